@@ -1,0 +1,438 @@
+#include "app/main_form.h"
+
+#include "platform/dhtml_edit.h"
+#include "platform/profile_file.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+#include "platform/web_browser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+MainForm* g_instance = nullptr;
+constexpr float kTwipsPerPixel = 15.0f;
+
+QTreeWidget* makeList(QWidget* parent, const QString& name) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(name);
+    t->setRootIsDecorated(false);
+    t->setUniformRowHeights(true);
+    return t;
+}
+} // namespace
+
+MainForm* MainForm::instance() { return g_instance; }
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
+    g_instance = this;
+    setObjectName("MainForm");
+    TimerFTP.setInterval(100);
+    TimerValidate.setInterval(1000);
+    Timer1.setInterval(100);
+    Timer1.setSingleShot(true);
+    buildWidgets();
+    buildMenus();
+}
+
+MainForm::~MainForm() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void MainForm::buildWidgets() {
+    tbToolBar = addToolBar("Main");
+    tbToolBar->setObjectName("tbToolBar");
+    tbToolBar->setMovable(false);
+    addToolBarBreak();
+    Toolbar1 = addToolBar("Format");
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setMovable(false);
+    FontCombo = new QComboBox(Toolbar1);
+    FontCombo->setObjectName("FontCombo");
+    FontSizeCombo = new QComboBox(Toolbar1);
+    FontSizeCombo->setObjectName("FontSizeCombo");
+    ComboStyle = new QComboBox(Toolbar1);
+    ComboStyle->setObjectName("ComboStyle");
+    ComboStyle->setMinimumContentsLength(10);
+    Toolbar1->addWidget(ComboStyle);
+    Toolbar1->addWidget(FontCombo);
+    Toolbar1->addWidget(FontSizeCombo);
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName("StatusBar1");
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel1->setMinimumWidth(200);
+    StatusBar1->addWidget(StatusPanel1);
+    StatusBar1->addWidget(StatusPanel2, 1);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("MainArea");
+    setCentralWidget(central);
+    central->installEventFilter(this);
+
+    PictureBackground = new QFrame(central);
+    static_cast<QFrame*>(PictureBackground)->setFrameShape(QFrame::Box);
+
+    auto makeStrip = [central](QTabBar*& bar, QFrame*& frame, const char* name, const QStringList& tabs) {
+        frame = new QFrame(central);
+        frame->setObjectName(QString(name) + "Frame");
+        frame->setFrameShape(QFrame::StyledPanel);
+        bar = new QTabBar(frame);
+        bar->setObjectName(name);
+        bar->setExpanding(false);
+        bar->setDrawBase(false);
+        for (const QString& t : tabs) bar->addTab(t);
+        bar->move(0, 0);
+    };
+    makeStrip(TabStrip1, TabStrip1Frame, "TabStrip1", {"Files", "Form Builder"});
+    makeStrip(TabStrip2, TabStrip2Frame, "TabStrip2",
+              {"Normal", "Page Properties", "HTML Source", "Preview", "Publish (FTP)"});
+
+    DHTMLEdit1 = new DHTMLEdit(central);
+    DHTMLEdit1->setObjectName("DHTMLEdit1");
+    PictureProperties = new QWidget(central);
+    PictureProperties->setObjectName("PictureProperties");
+    Source1 = new SourceEditor(central);
+    Source1->setObjectName("Source1");
+    WebBrowser1 = new WebBrowser(central);
+    WebBrowser1->setObjectName("WebBrowser1");
+    ProgressReport = new QProgressBar(central);
+    ProgressReport->setObjectName("ProgressReport");
+    PictureFTP = new QWidget(central);
+    PictureFTP->setObjectName("PictureFTP");
+    PictureWhiteOut = new QWidget(central);
+    PictureWhiteOut->setObjectName("PictureWhiteOut");
+    PictureWhiteOut->setAutoFillBackground(true);
+    PictureWhiteOut->setStyleSheet("background: white;");
+    auto* saving = new QLabel("Saving...", PictureWhiteOut);
+    saving->move(240 / 15, 240 / 15);
+
+    Tree1 = makeList(central, "Tree1");
+    ListKeywords = makeList(central, "ListKeywords");
+    ListGloss = makeList(central, "ListGloss");
+
+    // Files pane.
+    Picture2 = new QWidget(central);
+    Picture2->setObjectName("Picture2");
+    Drive1 = new QComboBox(Picture2);
+    Drive1->setObjectName("Drive1");
+    DirModel = new QFileSystemModel(this);
+    DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    DirModel->setRootPath("/");
+    Dir1 = new QTreeView(Picture2);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(DirModel);
+    for (int c = 1; c < DirModel->columnCount(); ++c) Dir1->hideColumn(c);
+    Dir1->setHeaderHidden(true);
+    CreDir = new QToolButton(Picture2);
+    CreDir->setObjectName("CreDir");
+    CreDir->setText("+");
+    CreDir->setToolTip("New Folder");
+    File1 = new QListWidget(Picture2);
+    File1->setObjectName("File1");
+    CommandHide = new QToolButton(Picture2);
+    CommandHide->setObjectName("CommandHide");
+    CommandHide->setText("X");
+    CommandHide->setToolTip("Hide Files/Form Builder Pane");
+    connect(CommandHide, &QToolButton::clicked, this, [this] { CommandHide_Click(); });
+
+    ListTopics = makeList(central, "ListTopics");
+    ListTopics->setSortingEnabled(true);
+
+    // Form builder pane.
+    Picture3 = new QWidget(central);
+    Picture3->setObjectName("Picture3");
+    auto* hint = new QLabel("Drag a form element onto the page.", Picture3);
+    hint->setWordWrap(true);
+    hint->setGeometry(0, 20, 180, 50);
+    ListForm2 = new QListWidget(Picture3);
+    ListForm2->setObjectName("ListForm2");
+    ListForm = new QListWidget(Picture3);
+    ListForm->setObjectName("ListForm");
+    CommandHide2 = new QToolButton(Picture3);
+    CommandHide2->setObjectName("CommandHide2");
+    CommandHide2->setText("X");
+    CommandHide2->setToolTip("Hide Files/Form Builder Pane");
+    connect(CommandHide2, &QToolButton::clicked, this, [this] { CommandHide2_Click(); });
+    Picture3->hide();
+
+    // Broken-link results.
+    PictureLinks = new QWidget(central);
+    PictureLinks->setObjectName("PictureLinks");
+    ListLinks = makeList(PictureLinks, "ListLinks");
+    PictureLinks->hide();
+
+    CommandShowAddress = new QPushButton(QString("> ").repeated(32), central);
+    CommandShowAddress->setObjectName("CommandShowAddress");
+    CommandShowAddress->setToolTip("Show Files/Form Builder Pane");
+    CommandShowAddress->setStyleSheet("text-align: top; padding: 0px;");
+    CommandShowAddress->hide();
+    connect(CommandShowAddress, &QPushButton::clicked, this, [this] { CommandShowAddress_Click(); });
+
+    imgSplitter = new QWidget(central);
+    imgSplitter->setObjectName("imgSplitter");
+    imgSplitter->setCursor(Qt::SplitHCursor);
+    imgSplitter->installEventFilter(this);
+    picSplitter = new QWidget(central);
+    picSplitter->setObjectName("picSplitter");
+    picSplitter->setAutoFillBackground(true);
+    picSplitter->setStyleSheet("background: rgb(128,128,128);");
+    picSplitter->hide();
+
+    // Views other than the design view start hidden; the view tabs switch them.
+    for (QWidget* w : {static_cast<QWidget*>(PictureProperties), static_cast<QWidget*>(Source1),
+                       static_cast<QWidget*>(WebBrowser1), static_cast<QWidget*>(ProgressReport), PictureFTP,
+                       PictureWhiteOut, static_cast<QWidget*>(Tree1), static_cast<QWidget*>(ListKeywords),
+                       static_cast<QWidget*>(ListGloss)})
+        w->hide();
+
+    // Stacking order, back to front.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, ListKeywords,
+             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, ListTopics, Picture3,
+             picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
+        w->raise();
+}
+
+void MainForm::buildMenus() {
+    fileMenu = menuBar()->addMenu("&File");
+    fileMenu->setObjectName("filemenu");
+    viewMenu = menuBar()->addMenu("&View");
+    viewMenu->setObjectName("viewmenu");
+    helpMenu = menuBar()->addMenu("&Help");
+    helpMenu->setObjectName("helpmenu");
+
+    QAction* open = fileMenu->addAction("&Open...");
+    open->setObjectName("fileopen");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] {
+        recent_proj.clear();
+        OpenProject_Click();
+    });
+    QAction* save = fileMenu->addAction("&Save");
+    save->setObjectName("FileSave");
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { SaveCurrentPage(); });
+    fileMenu->addSeparator();
+    for (int i = 0; i < 25; ++i) {
+        QAction* a = fileMenu->addAction(QString());
+        a->setObjectName(QString("recent%1").arg(i));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (i >= recent_list.size()) return;
+            recent_proj = recent_list[i].section('|', 0, 0);
+            OpenProject_Click();
+        });
+        recentItems << a;
+    }
+    fileMenu->addSeparator();
+    QAction* exit = fileMenu->addAction("E&xit");
+    exit->setObjectName("fileexit");
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QAction* borders = viewMenu->addAction("&Borders");
+    borders->setObjectName("viewsub0");
+    borders->setCheckable(true);
+    QAction* details = viewMenu->addAction("&Document Details");
+    details->setObjectName("viewsub1");
+    details->setCheckable(true);
+    autoformatItem = viewMenu->addAction("&Autoformat HTML Source");
+    autoformatItem->setObjectName("viewsub2");
+    autoformatItem->setCheckable(true);
+    viewMenu->addSeparator();
+    hidepane = viewMenu->addAction("&Show Files/Form Builder Pane");
+    hidepane->setObjectName("hidepane");
+    hidepane->setCheckable(true);
+    hidepane->setChecked(true);
+    // The handler decides from the mark as it was before the click.
+    connect(hidepane, &QAction::triggered, this, [this](bool checked) {
+        hidepane->setChecked(!checked);
+        hidepane_Click();
+    });
+
+    QAction* topics = helpMenu->addAction("&Help Topics...");
+    topics->setObjectName("helpcontents");
+    connect(topics, &QAction::triggered, this, [this] { helpcontents_Click(); });
+}
+
+float MainForm::twipsWidth() const { return frameGeometry().width() * kTwipsPerPixel; }
+
+float MainForm::twipsScaleHeight() const {
+    const int central = centralWidget() ? centralWidget()->height() : 0;
+    return MainLayout::kToolbarsHeight + central * kTwipsPerPixel + MainLayout::kStatusBarHeight;
+}
+
+void MainForm::applyLayout() {
+    auto px = [](float t) { return static_cast<int>(t / kTwipsPerPixel + (t >= 0 ? 0.5f : -0.5f)); };
+    // Controls on the window: its client top (twip 0) lies above the central widget by the toolbars.
+    auto place = [&](QWidget* w, MainLayout::Ctl c) {
+        if (!w) return;
+        const TwRect& r = m_layout[c];
+        w->setGeometry(px(r.Left), px(r.Top - MainLayout::kToolbarsHeight), std::max(0, px(r.Width)),
+                       std::max(0, px(r.Height)));
+    };
+    // Controls inside a pane: relative to the pane.
+    auto placeIn = [&](QWidget* w, MainLayout::Ctl c) {
+        const TwRect& r = m_layout[c];
+        w->setGeometry(px(r.Left), px(r.Top), std::max(0, px(r.Width)), std::max(0, px(r.Height)));
+    };
+    place(TabStrip1Frame, MainLayout::TabStrip1);
+    place(TabStrip2Frame, MainLayout::TabStrip2);
+    TabStrip1->resize(TabStrip1Frame->width(), TabStrip1->sizeHint().height());
+    TabStrip2->resize(TabStrip2Frame->width(), TabStrip2->sizeHint().height());
+    place(PictureBackground, MainLayout::PictureBackground);
+    place(DHTMLEdit1, MainLayout::DHTMLEdit1);
+    place(Source1, MainLayout::Source1);
+    place(WebBrowser1, MainLayout::WebBrowser1);
+    place(PictureProperties, MainLayout::PictureProperties);
+    place(PictureFTP, MainLayout::PictureFTP);
+    place(PictureWhiteOut, MainLayout::PictureWhiteOut);
+    place(ProgressReport, MainLayout::ProgressReport);
+    place(ListTopics, MainLayout::ListTopics);
+    place(Tree1, MainLayout::Tree1);
+    place(ListKeywords, MainLayout::ListKeywords);
+    place(ListGloss, MainLayout::ListGloss);
+    place(Picture2, MainLayout::Picture2);
+    place(Picture3, MainLayout::Picture3);
+    place(PictureLinks, MainLayout::PictureLinks);
+    place(CommandShowAddress, MainLayout::CommandShowAddress);
+    place(imgSplitter, MainLayout::imgSplitter);
+    place(picSplitter, MainLayout::picSplitter);
+    placeIn(Drive1, MainLayout::Drive1);
+    placeIn(Dir1, MainLayout::Dir1);
+    placeIn(CreDir, MainLayout::CreDir);
+    placeIn(File1, MainLayout::File1);
+    placeIn(CommandHide, MainLayout::CommandHide);
+    placeIn(CommandHide2, MainLayout::CommandHide2);
+    placeIn(ListForm2, MainLayout::ListForm2);
+    placeIn(ListForm, MainLayout::ListForm);
+    placeIn(ListLinks, MainLayout::ListLinks);
+    picSplitter->setVisible(m_layout.picSplitterVisible);
+}
+
+void MainForm::Form_Resize() {
+    m_layout.minimised = isMinimized();
+    m_layout.W = twipsWidth();
+    m_layout.ScaleHeight = twipsScaleHeight();
+    const QPoint origin = geometry().topLeft();
+    m_layout.WindowLeft = origin.x() * kTwipsPerPixel;
+    m_layout.WindowTop = origin.y() * kTwipsPerPixel;
+    m_layout.Form_Resize();
+    applyLayout();
+}
+
+void MainForm::SizeControls(float& X) {
+    m_layout.W = twipsWidth();
+    m_layout.side_pane_hidden = side_pane_hidden;
+    m_layout.SizeControls(X);
+    applyLayout();
+}
+
+void MainForm::imgSplitter_MouseDown() {
+    m_layout.splitterMouseDown();
+    applyLayout();
+}
+
+void MainForm::imgSplitter_MouseMove(float X) {
+    m_layout.splitterMouseMove(X);
+    applyLayout();
+}
+
+void MainForm::imgSplitter_MouseUp() {
+    m_layout.W = twipsWidth();
+    m_layout.side_pane_hidden = side_pane_hidden;
+    m_layout.splitterMouseUp();
+    applyLayout();
+}
+
+void MainForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+}
+
+void MainForm::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == centralWidget() && e->type() == QEvent::Resize) {
+        Form_Resize();
+    } else if (watched == imgSplitter) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: imgSplitter_MouseDown(); return true;
+        case QEvent::MouseMove: imgSplitter_MouseMove(me->position().x() * kTwipsPerPixel); return true;
+        case QEvent::MouseButtonRelease: imgSplitter_MouseUp(); return true;
+        default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+    if (m_unloaded) {
+        e->accept();
+        return;
+    }
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    Form_Unload();
+    e->accept();
+}
+
+// ---- Side panes ----
+
+void MainForm::CommandHide_Click() {
+    side_pane_hidden = true;
+    CommandHide->hide();
+    CommandShowAddress->show();
+    CommandShowAddress->raise();
+    hidepane->setChecked(false);
+    SizeControls(135.0f);
+}
+
+void MainForm::CommandShowAddress_Click() {
+    side_pane_hidden = false;
+    CommandHide->show();
+    CommandShowAddress->hide();
+    SizeControls(2800.0f);
+    hidepane->setChecked(true);
+}
+
+void MainForm::hidepane_Click() {
+    if (hidepane->isChecked()) CommandHide_Click();
+    else CommandShowAddress_Click();
+}
+
+void MainForm::helpcontents_Click() { HTMLHelpContext(1000); }
+
+// ---- Settings file ----
+
+QString MainForm::GetIni(const QString& sec, const QString& Item, const QString& def) {
+    return ProfileFile::GetString(sec, Item, def, ini_file);
+}
+
+void MainForm::SetIni(const QString& sec, const QString& Item, const QString& newval) {
+    ProfileFile::WriteString(sec, Item, newval, ini_file);
+}
+
+QString MainForm::GetIniKeys(const QString& sec) { return GetIni(sec, "0", ""); }

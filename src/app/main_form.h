@@ -1,0 +1,295 @@
+#pragma once
+// The main window and the state every window of the program shares. Other windows
+// read and write these members directly and call the procedures below; the procedures
+// are defined in the folder of the area they belong to.
+#include "app/main_layout.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+class DHTMLEdit;
+class SourceEditor;
+class WebBrowser;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QStatusBar;
+class QToolButton;
+
+class MainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainForm(QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // The single main window (nullptr before it exists or after it closed).
+    static MainForm* instance();
+    // Creates the window, runs start-up with the given arguments and the event loop.
+    static int run(const QStringList& arguments);
+
+    // ---- View: editing views and their options ----
+    bool ie8 = false;          // no separate engine version here: borders come from ShowBorders
+    bool ie8_borders = true;
+    QString ie8_border_code;
+    QString ie8_border_codeU;
+    bool unicode_dll = false;  // pages keep the encoding they were read in
+    bool shift_down = false;
+    bool ctrl_down = false;
+    bool alt_down = false;
+
+    // ---- Page: the open page ----
+    QString unicode_dll_save_encoding;
+    QString command_open;
+    bool has_body_tag = false;
+    QString backup_visual_source;
+    QString backup_tag_source;
+    QString backup_baseurl;
+    bool project_dirty = false;
+    QString main_path;
+    QString new_main_path;
+    bool ActiveDirty = false;
+    bool TopicPropDirty = false;
+
+    // ---- Select: selection bridge ----
+    QString docbuf;
+    bool multi_cell_selection = false;
+    bool DoRestoreSelection = false;
+    int SelStart = 0;
+    int SelLen = 0;
+    QString seltext;
+
+    // ---- Settings: fixed at start-up or read from the settings file ----
+    QString default_template;
+    bool auto_link_style_insert = false;
+    QString ascii_list;
+    QString def_ext;
+    bool auto_open = false;
+    bool auto_save = false;
+    QString java_encode;
+    bool save_immed = true;
+    bool use_ext_editor = false;
+    QString ext_editor;
+    int num_recent = 0;
+    QString ini_file;
+    QString APP_NAME;
+
+    // ---- Tools: external programs and files ----
+    QString Template_Dir;
+    QString javahelp_viewer;
+    QString javahelp_indexer;
+    QString javahelp_jar;
+    QString main_spell_dic;
+    QString custom_spell_dic;
+    QString hhc;
+    QString main_dir;  // the program folder, ending in "/"
+    QString help_file; // the program's own help index
+
+    // ---- Channel: values handed between windows ----
+    int field_type = 0;
+    bool new_folder_main = false;
+    bool dlg_is_replace = false;
+    int fnd_scope = 0;
+    int fnd_flags = 0;
+    bool showtopic_is_gloss = false;
+    bool present_active = false;
+    QString capture_output_title;
+    QString web_url;
+    int replace_topic_option = 0;
+    int ProjSettingsTab = 0;
+    bool proj_success = false;
+    QString capture_file;
+    int common_flag = 0;
+    int image_mode = 0;
+    QString last_file_path;
+    bool create_from_toc_selected = false;
+    QString SaveFind;
+    QString SaveReplace;
+    int cellprop_mode = 0;
+    QString recent_proj;
+    QString m_strImageMap;
+    QString m_strImageSrc;
+
+    // ---- Drag ----
+    void* PubOverNode = nullptr;
+    bool tree_drag_no_delete = false;
+
+    // ---- Project: the help project model ----
+    QString other_h_files;
+    QString whats_files;
+    QString jtoc_topicimage;
+    QString jh2_othersec;
+    bool is_jh2 = false;
+    bool jh2_has_gloss = false;
+    bool jh2_has_fav = false;
+    QString glossfile;
+    QString cssfile;
+    QString web_title;
+    QString web_first_topic;
+    QString status_file;
+    QString doc_outline;
+    bool doc_dirty = false;
+    int next_integer = 0;
+    bool toc_dirty = false;
+    bool index_dirty = false;
+    bool gloss_dirty = false;
+    int help_mode = 0;
+    QString Alias_Prefix;
+    QString Pages_SubDir;
+    QString Images_Subdir;
+    bool javahelp_do_fts = false;
+    QString proj;
+    QString hhcfile;
+    QString hhkfile;
+    QString java_map_file;
+    QString project_title;
+    QString project_def_topic;
+    QString proj_path;
+    int lngMapCount = 0;
+
+    // ---- Flag: state flags ----
+    bool is_init2 = false;
+    bool is_closing = false;
+    bool ignore_click = false;
+    bool doc_do_word_index = false;
+    bool is_javahelp_edition = false;
+    bool new_topic_template = false;
+
+    // ---- Window state (private to the main window in spirit; tests read it) ----
+    bool in_startup = false;
+    bool preserve_html = false;
+    bool going_back = false;
+    bool side_pane_hidden = false;
+    bool source_view_active = false;
+    bool style_names_loaded = false;
+    bool style_box_sync = false;
+    bool suppress_save = false;
+    int DragState = -1;
+    int current_topic_index = 0;
+    QStringList recent_list;
+    QStringList font_names;
+    QStringList font_sizes;
+    QString preview_temp_path;
+    QStringList back_history; // earlier pages, most recent last (at most 4)
+    bool splash_shown = false; // start-up showed the splash window
+
+    // ---- Settings file ----
+    QString GetIni(const QString& sec, const QString& Item, const QString& def);
+    void SetIni(const QString& sec, const QString& Item, const QString& newval);
+    QString GetIniKeys(const QString& sec);
+
+    // ---- Start-up and shut-down ----
+    void Form_Load(const QStringList& arguments);
+    // Returns true when the window may close (false: the user chose Cancel).
+    bool Form_QueryUnload();
+    void Form_Unload();
+
+    // ---- Layout and side panes ----
+    void Form_Resize();
+    void SizeControls(float& X);
+    void SizeControls(float&& X) { SizeControls(X); }
+    void imgSplitter_MouseDown();
+    void imgSplitter_MouseMove(float X);
+    void imgSplitter_MouseUp();
+    void CommandHide_Click();
+    void CommandHide2_Click() { CommandHide_Click(); }
+    void CommandShowAddress_Click();
+    void hidepane_Click();
+    void helpcontents_Click();
+    MainLayout& layoutModel() { return m_layout; }
+
+    // ---- Open page ----
+    void LoadFile();
+    void OpenProject_Click();
+    // 0 nothing to ask, 1 saved, 2 Cancel, 7 discarded.
+    int AskSaveChanges();
+    bool SaveCurrentPage();
+    void UpdateCaption();
+    void HTMLHelpContext(int ID);
+
+    // ---- Widgets other windows reach ----
+    DHTMLEdit* DHTMLEdit1 = nullptr;
+    SourceEditor* Source1 = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel1 = nullptr; // page title
+    QLabel* StatusPanel2 = nullptr; // page path
+    QTabBar* TabStrip1 = nullptr;
+    QTabBar* TabStrip2 = nullptr;
+    QFrame* TabStrip1Frame = nullptr;
+    QFrame* TabStrip2Frame = nullptr;
+    QWidget* Picture2 = nullptr;   // files pane
+    QWidget* Picture3 = nullptr;   // form builder pane
+    QWidget* PictureLinks = nullptr;
+    QWidget* PictureProperties = nullptr;
+    QWidget* PictureFTP = nullptr;
+    QWidget* PictureWhiteOut = nullptr;
+    QWidget* PictureBackground = nullptr;
+    QProgressBar* ProgressReport = nullptr;
+    QComboBox* Drive1 = nullptr;
+    QTreeView* Dir1 = nullptr;
+    QFileSystemModel* DirModel = nullptr;
+    QToolButton* CreDir = nullptr;
+    QListWidget* File1 = nullptr;
+    QTreeWidget* ListTopics = nullptr;
+    QTreeWidget* Tree1 = nullptr;
+    QTreeWidget* ListKeywords = nullptr;
+    QTreeWidget* ListGloss = nullptr;
+    QTreeWidget* ListLinks = nullptr;
+    QListWidget* ListForm = nullptr;
+    QListWidget* ListForm2 = nullptr;
+    QToolButton* CommandHide = nullptr;
+    QToolButton* CommandHide2 = nullptr;
+    QPushButton* CommandShowAddress = nullptr;
+    QWidget* imgSplitter = nullptr;
+    QWidget* picSplitter = nullptr;
+    QComboBox* FontCombo = nullptr;
+    QComboBox* FontSizeCombo = nullptr;
+    QComboBox* ComboStyle = nullptr;
+    QMenu* fileMenu = nullptr;
+    QMenu* viewMenu = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* hidepane = nullptr;
+    QAction* autoformatItem = nullptr;
+    QVector<QAction*> recentItems;
+    QTimer TimerFTP;
+    QTimer TimerValidate;
+    QTimer Timer1;
+
+    // Twips of the window, as the layout model sees it.
+    float twipsWidth() const;
+    float twipsScaleHeight() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    void applyLayout();
+    void readRecentList();
+    void fillRecentMenu();
+    QString loadBlankPagePath() const;
+
+    MainLayout m_layout;
+    bool m_unloaded = false;
+    bool m_loading = false;
+};

@@ -1,0 +1,44 @@
+// Shut-down: the save question, then the settings a run keeps.
+#include "app/main_form.h"
+
+#include "platform/source_editor.h"
+
+#include <QApplication>
+#include <QFile>
+
+bool MainForm::Form_QueryUnload() {
+    if (Source1->IsChanged()) ActiveDirty = true;
+    is_closing = true;
+    const int answer = AskSaveChanges();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (answer == 2) {
+        is_closing = false;
+        return false;
+    }
+    return true;
+}
+
+void MainForm::Form_Unload() {
+    m_unloaded = true;
+    TimerValidate.stop();
+    TimerFTP.stop();
+
+    // Printed form of a number: a blank before one that is not negative.
+    auto num = [](int v) { return v < 0 ? QString::number(v) : " " + QString::number(v); };
+    const QRect g = isMaximized() ? normalGeometry() : frameGeometry();
+    SetIni("Settings", "pos_x", num(g.x() * 15));
+    SetIni("Settings", "pos_y", num(g.y() * 15));
+    SetIni("Settings", "pos_w", num(g.width() * 15));
+    SetIni("Settings", "pos_h", num(g.height() * 15));
+    SetIni("Settings", "pos_max", isMaximized() ? "1" : "0");
+    // An unnamed page is no file to reopen.
+    SetIni("Settings", "last_file", main_path == "NEW PAGE" ? QString() : main_path);
+    SetIni("Settings", "showpane", hidepane->isChecked() ? "1" : "0");
+    if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
+    num_recent = recent_list.size();
+    for (int i = 0; i < num_recent; ++i) SetIni("Recent Projects", QString::number(i), recent_list[i]);
+    SetIni("Recent Projects", QString::number(num_recent), "");
+    SetIni("Recent Projects", QString::number(num_recent + 1), "");
+    SetIni("Settings", "preserveHTML", preserve_html ? "1" : "0");
+}

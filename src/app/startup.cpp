@@ -1,0 +1,231 @@
+// Start-up: brings the main window from creation into its working state.
+#include "app/main_form.h"
+#include "app/splash_window.h"
+
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+// The dictionary the speller uses when none is configured.
+QString defaultMainDictionary() {
+    for (const char* p : {"/usr/share/hunspell/en_US.dic", "/usr/share/myspell/dicts/en_US.dic"})
+        if (QFileInfo::exists(p)) return p;
+    return "/usr/share/hunspell/en_US.dic";
+}
+
+void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
+    QStringList labels;
+    for (const auto& c : cols) labels << c.first;
+    list->setColumnCount(cols.size());
+    list->setHeaderLabels(labels);
+    for (int i = 0; i < cols.size(); ++i) {
+        list->setColumnWidth(i, cols[i].second / 15);
+        list->setColumnHidden(i, cols[i].second == 0);
+    }
+}
+} // namespace
+
+int MainForm::run(const QStringList& arguments) {
+    MainForm form;
+    form.Form_Load(arguments);
+    return QApplication::exec();
+}
+
+void MainForm::Form_Load(const QStringList& arguments) {
+    // 1-4: fixed values. The design view draws table borders itself here.
+    is_jh2 = true;
+    is_init2 = true;
+    ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
+    ie8 = false;
+    unicode_dll = false;
+    ie8_borders = true;
+    DHTMLEdit1->setShowBorders(true);
+    ie8_border_code = "<style> table, td, th { border-color: #cccccc; border-style: solid; } table { "
+                      "border-width: 0 0 1px 1px; border-spacing: 0px; border-collapse: collapse; } td { "
+                      "border-width: 1px; } th { border-width: 1px; } </style>";
+    ie8_border_codeU = ie8_border_code;
+    ie8_border_codeU.replace("<style>", "<STYLE>").replace("</style>", "</STYLE>");
+    DragState = -1;
+
+    // 5
+    DHTMLEdit1->NewDocument();
+    in_startup = true;
+
+    // 6-7: command line. Only a leading "nosplash-" skips the splash window.
+    const QString commandLine = arguments.mid(1).join(' ');
+    if (commandLine.startsWith("nosplash-")) {
+        command_open = commandLine.mid(9);
+    } else {
+        command_open = commandLine;
+        frmSplash splash(commandLine);
+        splash_shown = true;
+        splash.exec();
+    }
+    command_open.remove('"');
+
+    // 8-10
+    save_immed = true;
+    style_names_loaded = false;
+    ini_file = "tarnwillow.ini";
+    use_ext_editor = false;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    auto_open = GetIni("Settings", "autoopen", "1") == "1";
+    auto_save = GetIni("Settings", "autosave", "0") == "1";
+    use_ext_editor = GetIni("Settings", "useexted", "0") == "1";
+    def_ext = GetIni("Settings", "defext", ".htm");
+
+    // 11: the publishing panel reads its host list when it is built (FTP_INIT).
+    // 12: the file pane's pattern gains the default extension.
+    File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + def_ext);
+
+    // 13-14
+    java_encode = GetIni("Settings", "xmlencode", "ISO-8859-1");
+    if (java_encode.size() <= 2) java_encode = "ISO-8859-1";
+    ext_editor = GetIni("Settings", "exted", "");
+    save_immed = GetIni("Settings", "saveimmed", "1") != "0";
+
+    // 15-16
+    jh2_has_fav = true;
+    is_javahelp_edition = true;
+    replace_topic_option = 0;
+    next_integer = 0;
+    Alias_Prefix.clear();
+    APP_NAME = "Tarnwillow HTML Editor";
+    UserPrompts::defaultTitle() = APP_NAME;
+    QApplication::setApplicationDisplayName(QString());
+    setWindowTitle(APP_NAME);
+
+    // 17
+    DragState = -1;
+    style_box_sync = false;
+    current_topic_index = 0;
+    project_dirty = TopicPropDirty = ActiveDirty = new_topic_template = false;
+
+    // 18: locations. An empty "main dir" means the program's own folder.
+    main_dir = GetIni("Locations", "main dir", "");
+    if (main_dir.isEmpty()) main_dir = AppPaths::programDir();
+    if (!main_dir.endsWith('/')) main_dir += '/';
+    main_spell_dic = GetIni("Locations", "main dictionary", "");
+    custom_spell_dic = GetIni("Locations", "custom dictionary", "");
+    preserve_html = GetIni("Settings", "preserveHTML", "0") == "1";
+    default_template = GetIni("Settings", "def_template", "_blank.htm");
+    const QString link = GetIni("Settings", "auto_link_style_insert", "1");
+    if (link == "1" || link == "0") auto_link_style_insert = link == "1";
+    DHTMLEdit1->setSourceCodePreservation(preserve_html);
+    autoformatItem->setChecked(!preserve_html);
+
+    // 19-20
+    if (main_spell_dic.isEmpty()) main_spell_dic = defaultMainDictionary();
+    if (custom_spell_dic.isEmpty()) custom_spell_dic = AppPaths::configDir() + "custom.dic";
+    help_file = main_dir + "help/index.htm";
+    Template_Dir = main_dir + "Templates";
+
+    // 21: the empty page enters no back history and is not a page of the user's.
+    going_back = true;
+    new_main_path = main_dir + "_blank.htm";
+    LoadFile();
+    going_back = false;
+    main_path = "NEW PAGE";
+    UpdateCaption();
+
+    // 22
+    if (GetIni("Settings", "showpane", "1") == "0") CommandHide_Click();
+
+    // 23
+    javahelp_viewer = GetIni("JavaHelp", "viewer", "");
+    javahelp_indexer = GetIni("JavaHelp", "indexer", "");
+    javahelp_jar = GetIni("JavaHelp", "jar", "");
+    hhc = GetIni("HTML Help", "hhc", "");
+    if (hhc.isEmpty()) {
+        const QString found = QStandardPaths::findExecutable("chmcmd");
+        hhc = found;
+    }
+
+    // 24: the palette; item texts are what the drop handler tells items by.
+    ListForm2->clear();
+    ListForm->clear();
+    ListForm2->addItems({"Form", "Knowledgebase"});
+    ListForm->addItems({"Text Box", "Text Area", "Listbox", "Drop-Down List", "Checkbox", "Radio Button",
+                        "Password Box", "Hidden Field", "Image", "Radio Group", "Check Group", "Validation"});
+
+    // 25
+    readRecentList();
+    fillRecentMenu();
+
+    // 26-27: list columns (widths in twips; width 0 keeps a column out of sight).
+    Pages_SubDir.clear();
+    Images_Subdir.clear();
+    addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
+    source_view_active = false;
+    addColumns(ListTopics, {{"Title", 3500}, {"MapID", 2500}, {"Location", 4000}, {"", 20000},
+                            {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}});
+    addColumns(ListKeywords, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
+    addColumns(ListGloss, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
+    ListKeywords->sortByColumn(2, Qt::AscendingOrder);
+    ListGloss->sortByColumn(2, Qt::AscendingOrder);
+    ListTopics->sortByColumn(0, Qt::AscendingOrder);
+    font_names = {"Times New Roman", "Arial", "Tahoma", "Courier", "Verdana", "Wingdings"};
+    font_sizes = {"1", "2", "3", "4", "5", "6", "7"};
+    FontCombo->clear();
+    FontCombo->addItems(font_names);
+    FontCombo->setCurrentIndex(0);
+    FontSizeCombo->clear();
+    FontSizeCombo->addItems(font_sizes);
+    FontSizeCombo->setCurrentIndex(0);
+    ComboStyle->clear();
+    ComboStyle->addItems({"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
+
+    // 29
+    ignore_click = true;
+    TabStrip2->setCurrentIndex(0);
+    TabStrip1->setCurrentIndex(0);
+    ignore_click = false;
+
+    // 30: lay out and show.
+    show();
+    Form_Resize();
+    SizeControls(2800.0f);
+
+    // 31
+    TabStrip2->setCurrentIndex(use_ext_editor ? 1 : 0);
+
+    // 32
+    in_startup = false;
+
+    // 34: the first page.
+    bool opened = false;
+    if (!command_open.isEmpty() || auto_open) {
+        recent_proj = GetIni("Settings", "last_file", "");
+        if (!command_open.isEmpty()) recent_proj = command_open;
+        if (!recent_proj.isEmpty()) {
+            if (QFileInfo(recent_proj).isFile()) {
+                OpenProject_Click();
+                opened = true;
+            } else {
+                MsgBox("Cannot find file " + recent_proj + ".", Msg::OKOnly, APP_NAME);
+                recent_proj.clear();
+            }
+        }
+    }
+
+    // 35-36
+    if (opened) Source1->ResetChanged();
+    Form_Resize();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    DHTMLEdit1->Refresh();
+    is_init2 = false;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    TimerFTP.start();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Windows-style profile ("ini") files: [section] headers and key=value lines.
+// Section and key names compare without regard to case and the first match wins;
+// a read trims blanks around the value and drops one pair of enclosing quotes;
+// a write keeps every other line of the file as it was. The file is read at every
+// call, so a name can be switched between calls and outside edits are seen.
+// A bare name ("tarnwillow.ini") lives in the user's settings folder; a name with
+// a folder is used as it is. New files are created readable by the owner only.
+class ProfileFile {
+public:
+    static QString resolve(const QString& name);
+
+    static QString GetString(const QString& section, const QString& key, const QString& def,
+                             const QString& file);
+    // Returns false when the file could not be written (the old file stays as it was).
+    static bool WriteString(const QString& section, const QString& key, const QString& value,
+                            const QString& file);
+    // Lines "key=value" of a section, in file order (empty when there is none).
+    static QStringList GetSection(const QString& section, const QString& file);
+    static QStringList SectionNames(const QString& file);
+    static bool DeleteKey(const QString& section, const QString& key, const QString& file);
+    static bool DeleteSection(const QString& section, const QString& file);
+};

@@ -1,0 +1,3 @@
+#include "platform/source_editor.h"
+
+SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {}

@@ -1,0 +1,106 @@
+#include "platform/user_prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+UserPrompts* g_installed = nullptr;
+
+QWidget* activeParent() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    return w;
+}
+} // namespace
+
+UserPrompts& UserPrompts::instance() {
+    static QtUserPrompts real;
+    return g_installed ? *g_installed : real;
+}
+
+void UserPrompts::install(UserPrompts* p) { g_installed = p; }
+
+QString& UserPrompts::defaultTitle() {
+    static QString title = QStringLiteral("Tarnwillow HTML Editor");
+    return title;
+}
+
+int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) {
+    QMessageBox box(activeParent());
+    box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
+    box.setText(text);
+    switch (style & 0x70) {
+    case Msg::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Msg::Question: box.setIcon(QMessageBox::Question); break;
+    case Msg::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Msg::Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton b; int answer; };
+    QList<B> buttons;
+    switch (style & 0x7) {
+    case Msg::OKCancel: buttons = {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}}; break;
+    case Msg::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+        break;
+    case Msg::YesNoCancel:
+        buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+        break;
+    case Msg::YesNo: buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}}; break;
+    case Msg::RetryCancel: buttons = {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, Msg::OK}}; break;
+    }
+    for (const B& b : buttons) box.addButton(b.b);
+    const int def = (style & Msg::DefaultButton3) ? 2 : (style & Msg::DefaultButton2) ? 1 : 0;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const B& b : buttons)
+        if (b.b == clicked) return b.answer;
+    // Closed with Escape or the close box: the cancelling answer of the set.
+    if ((style & 0x7) == Msg::YesNo) return Msg::No;
+    return buttons.size() > 1 ? Msg::Cancel : Msg::OK;
+}
+
+bool QtUserPrompts::InputBox(const QString& prompt, const QString& title, QString& value) {
+    bool ok = false;
+    const QString v = QInputDialog::getText(activeParent(), title.isEmpty() ? defaultTitle() : title, prompt,
+                                            QLineEdit::Normal, value, &ok);
+    if (ok) value = v;
+    return ok;
+}
+
+QString QtUserPrompts::OpenFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+}
+
+QString QtUserPrompts::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
+}
+
+QString QtUserPrompts::FolderName(const QString& caption, const QString& dir) {
+    return QFileDialog::getExistingDirectory(activeParent(), caption, dir);
+}
+
+bool QtUserPrompts::ChooseColor(QColor& color, QList<QColor>& customColors) {
+    for (int i = 0; i < 16 && i < customColors.size(); ++i) QColorDialog::setCustomColor(i, customColors[i]);
+    const QColor c = QColorDialog::getColor(color, activeParent());
+    customColors.clear();
+    for (int i = 0; i < 16; ++i) customColors << QColorDialog::customColor(i);
+    if (!c.isValid()) return false;
+    color = c;
+    return true;
+}
+
+bool QtUserPrompts::ChooseFont(QFont& font) {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, font, activeParent());
+    if (ok) font = f;
+    return ok;
+}
+
+int QtUserPrompts::ExecModal(QDialog& dialog) { return dialog.exec(); }

@@ -1,0 +1,126 @@
+#include "platform/profile_file.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    TempSettings settings;
+    QString ini() const { return settings.iniPath(); }
+};
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* expected;
+};
+
+// Each row guards one rule of the format that callers rely on.
+const ReadCase kReadCases[] = {
+    {"missing key gives default", "[Settings]\nother=1\n", "Settings", "autoopen", "1", "1"},
+    {"missing section gives default", "[Locations]\nautoopen=0\n", "Settings", "autoopen", "1", "1"},
+    {"present empty value is empty, not default", "[Settings]\nautoopen=\n", "Settings", "autoopen", "1", ""},
+    {"section and key ignore case", "[SETTINGS]\nAutoOpen=0\n", "settings", "AUTOOPEN", "1", "0"},
+    {"first matching key wins", "[Settings]\nk=first\nk=second\n", "Settings", "k", "", "first"},
+    {"first matching section wins", "[S]\nk=a\n[s]\nk=b\n", "S", "k", "", "a"},
+    {"blanks around value trimmed", "[S]\nk =   spaced value  \n", "S", "k", "", "spaced value"},
+    {"one pair of double quotes dropped", "[S]\nk=\"quoted value\"\n", "S", "k", "", "quoted value"},
+    {"one pair of single quotes dropped", "[S]\nk='x'\n", "S", "k", "", "x"},
+    {"inner quotes kept", "[S]\nk=a \"b\" c\n", "S", "k", "", "a \"b\" c"},
+    {"value may hold '='", "[S]\nurl=a=b=c\n", "S", "url", "", "a=b=c"},
+    {"CR LF lines", "[S]\r\nk=v\r\n[T]\r\nk=w\r\n", "T", "k", "", "w"},
+    {"key of the next section is not found", "[S]\na=1\n[T]\nk=v\n", "S", "k", "d", "d"},
+    {"UTF-8 text", "[S]\nk=Grüße\n", "S", "k", "", "Grüße"},
+};
+
+TEST_F(ProfileFileTest, ReadTable) {
+    for (const ReadCase& c : kReadCases) {
+        testutil::writeFile(ini(), QByteArray(c.content));
+        EXPECT_EQ(ProfileFile::GetString(c.section, c.key, c.def, "tarnwillow.ini"), QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+TEST_F(ProfileFileTest, MissingFileGivesDefaultAndBareNameLivesInConfigFolder) {
+    EXPECT_EQ(ProfileFile::GetString("Settings", "defext", ".htm", "tarnwillow.ini"), ".htm");
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "defext", ".html", "tarnwillow.ini"));
+    EXPECT_TRUE(QFileInfo::exists(ini()));
+    // New settings files may hold host and user names: owner-only access.
+    const auto perms = QFile::permissions(ini());
+    EXPECT_TRUE(perms & QFileDevice::WriteOwner);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther));
+}
+
+TEST_F(ProfileFileTest, WriteKeepsOtherLinesAndEmptyValueStays) {
+    testutil::writeFile(ini(), "; comment\n[Settings]\nA=1\nodd line\n\n[Recent Projects]\n0=/a.htm| \n");
+    ASSERT_TRUE(ProfileFile::WriteString("settings", "a", "2", "tarnwillow.ini"));
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "B", "x", "tarnwillow.ini"));
+    ASSERT_TRUE(ProfileFile::WriteString("Recent Projects", "3", "", "tarnwillow.ini"));
+    ASSERT_TRUE(ProfileFile::WriteString("New", "k", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("; comment\n[Settings]\na=2\nodd line\nB=x\n\n"
+                                                    "[Recent Projects]\n0=/a.htm| \n3=\n[New]\nk=v\n"));
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "3", "default", "tarnwillow.ini"), "");
+}
+
+TEST_F(ProfileFileTest, WriteKeepsCrLfStyle) {
+    testutil::writeFile(ini(), "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "2", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\r\nk=1\r\nj=2\r\n"));
+}
+
+TEST_F(ProfileFileTest, LongValuesComeBackWhole) {
+    const QString longValue = QString("/very/long/path/").repeated(40); // 640 characters
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "last_file", longValue, "tarnwillow.ini"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "last_file", "", "tarnwillow.ini"), longValue);
+}
+
+TEST_F(ProfileFileTest, NameWithFolderIsUsedAsIsAndNamesSwitchBetweenCalls) {
+    const QString other = settings.root() + "/elsewhere/q.ini";
+    testutil::writeFile(other, "[Settings]\nqd_id=77\n");
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "qd_id", "1", "tarnwillow.ini"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "qd_id", "", other), "77");
+    EXPECT_EQ(ProfileFile::GetString("Settings", "qd_id", "", "tarnwillow.ini"), "1");
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "qd_id", "78", "quandrelle.ini"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "qd_id", "", "quandrelle.ini"), "78");
+    EXPECT_EQ(ProfileFile::GetString("Settings", "qd_id", "", "tarnwillow.ini"), "1");
+}
+
+TEST_F(ProfileFileTest, SectionsAndDeletes) {
+    testutil::writeFile(ini(), "[FTP:a]\nuser=u\npw=\n\n[FTP:b]\nuser=v\n");
+    EXPECT_EQ(ProfileFile::GetSection("ftp:A", "tarnwillow.ini"), QStringList({"user=u", "pw="}));
+    EXPECT_EQ(ProfileFile::SectionNames("tarnwillow.ini"), QStringList({"FTP:a", "FTP:b"}));
+    ASSERT_TRUE(ProfileFile::DeleteKey("FTP:b", "USER", "tarnwillow.ini"));
+    ASSERT_TRUE(ProfileFile::DeleteSection("FTP:a", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[FTP:b]\n"));
+}
+
+TEST_F(ProfileFileTest, FailedWriteLeavesFileAndReportsIt) {
+    const QString dir = settings.root() + "/ro";
+    testutil::writeFile(dir + "/x.ini", "[S]\nk=1\n");
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(dir).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_FALSE(ProfileFile::WriteString("S", "k", "2", dir + "/x.ini"));
+    EXPECT_EQ(ProfileFile::GetString("S", "k", "", dir + "/x.ini"), "1");
+}
+
+TEST_F(ProfileFileTest, LargeFileFindsLastKey) {
+    QByteArray content = "[Settings]\n";
+    for (int i = 0; i < 5000; ++i) content += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\n";
+    content += "[Tail]\nlast=yes\n";
+    testutil::writeFile(ini(), content);
+    EXPECT_EQ(ProfileFile::GetString("Settings", "KEY4999", "", "tarnwillow.ini"), "value4999");
+    EXPECT_EQ(ProfileFile::GetString("Tail", "last", "", "tarnwillow.ini"), "yes");
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "key2500", "changed", "tarnwillow.ini"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "key2500", "", "tarnwillow.ini"), "changed");
+    EXPECT_EQ(ProfileFile::GetSection("Settings", "tarnwillow.ini").size(), 5000);
+}
+
+} // namespace
