@@ -38,7 +38,9 @@ QTreeWidget* makeList(QWidget* parent, const QString& name) {
 }
 } // namespace
 
-MainForm* MainForm::instance() { return g_instance; }
+MainForm* MainForm::instance() {
+    return g_instance;
+}
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     g_instance = this;
@@ -98,7 +100,8 @@ void MainForm::buildWidgets() {
         bar->setObjectName(name);
         bar->setExpanding(false);
         bar->setDrawBase(false);
-        for (const QString& t : tabs) bar->addTab(t);
+        for (const QString& t : tabs)
+            bar->addTab(t);
         bar->move(0, 0);
     };
     makeStrip(TabStrip1, TabStrip1Frame, "TabStrip1", {"Files", "Form Builder"});
@@ -139,7 +142,8 @@ void MainForm::buildWidgets() {
     Dir1 = new QTreeView(Picture2);
     Dir1->setObjectName("Dir1");
     Dir1->setModel(DirModel);
-    for (int c = 1; c < DirModel->columnCount(); ++c) Dir1->hideColumn(c);
+    for (int c = 1; c < DirModel->columnCount(); ++c)
+        Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
     CreDir = new QToolButton(Picture2);
     CreDir->setObjectName("CreDir");
@@ -272,7 +276,9 @@ void MainForm::buildMenus() {
     connect(topics, &QAction::triggered, this, [this] { helpcontents_Click(); });
 }
 
-float MainForm::twipsWidth() const { return frameGeometry().width() * kTwipsPerPixel; }
+float MainForm::twipsWidth() const {
+    return frameGeometry().width() * kTwipsPerPixel;
+}
 
 float MainForm::twipsScaleHeight() const {
     const int central = centralWidget() ? centralWidget()->height() : 0;
@@ -377,10 +383,17 @@ bool MainForm::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == imgSplitter) {
         auto* me = static_cast<QMouseEvent*>(e);
         switch (e->type()) {
-        case QEvent::MouseButtonPress: imgSplitter_MouseDown(); return true;
-        case QEvent::MouseMove: imgSplitter_MouseMove(me->position().x() * kTwipsPerPixel); return true;
-        case QEvent::MouseButtonRelease: imgSplitter_MouseUp(); return true;
-        default: break;
+        case QEvent::MouseButtonPress:
+            imgSplitter_MouseDown();
+            return true;
+        case QEvent::MouseMove:
+            imgSplitter_MouseMove(me->position().x() * kTwipsPerPixel);
+            return true;
+        case QEvent::MouseButtonRelease:
+            imgSplitter_MouseUp();
+            return true;
+        default:
+            break;
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -419,11 +432,15 @@ void MainForm::CommandShowAddress_Click() {
 }
 
 void MainForm::hidepane_Click() {
-    if (hidepane->isChecked()) CommandHide_Click();
-    else CommandShowAddress_Click();
+    if (hidepane->isChecked())
+        CommandHide_Click();
+    else
+        CommandShowAddress_Click();
 }
 
-void MainForm::helpcontents_Click() { HTMLHelpContext(1000); }
+void MainForm::helpcontents_Click() {
+    HTMLHelpContext(1000);
+}
 
 // ---- Settings file ----
 
@@ -435,4 +452,6 @@ void MainForm::SetIni(const QString& sec, const QString& Item, const QString& ne
     ProfileFile::WriteString(sec, Item, newval, ini_file);
 }
 
-QString MainForm::GetIniKeys(const QString& sec) { return GetIni(sec, "0", ""); }
+QString MainForm::GetIniKeys(const QString& sec) {
+    return GetIni(sec, "0", "");
+}

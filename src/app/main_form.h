@@ -32,7 +32,7 @@ class QToolButton;
 
 class MainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
@@ -42,11 +42,11 @@ public:
     static int run(const QStringList& arguments);
 
     // ---- View: editing views and their options ----
-    bool ie8 = false;          // no separate engine version here: borders come from ShowBorders
+    bool ie8 = false; // no separate engine version here: borders come from ShowBorders
     bool ie8_borders = true;
     QString ie8_border_code;
     QString ie8_border_codeU;
-    bool unicode_dll = false;  // pages keep the encoding they were read in
+    bool unicode_dll = false; // pages keep the encoding they were read in
     bool shift_down = false;
     bool ctrl_down = false;
     bool alt_down = false;
@@ -183,7 +183,7 @@ public:
     QStringList font_names;
     QStringList font_sizes;
     QString preview_temp_path;
-    QStringList back_history; // earlier pages, most recent last (at most 4)
+    QStringList back_history;  // earlier pages, most recent last (at most 4)
     bool splash_shown = false; // start-up showed the splash window
 
     // ---- Settings file ----
@@ -233,8 +233,8 @@ public:
     QTabBar* TabStrip2 = nullptr;
     QFrame* TabStrip1Frame = nullptr;
     QFrame* TabStrip2Frame = nullptr;
-    QWidget* Picture2 = nullptr;   // files pane
-    QWidget* Picture3 = nullptr;   // form builder pane
+    QWidget* Picture2 = nullptr; // files pane
+    QWidget* Picture3 = nullptr; // form builder pane
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
@@ -275,13 +275,13 @@ public:
     float twipsWidth() const;
     float twipsScaleHeight() const;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void buildWidgets();
     void buildMenus();
     void applyLayout();

@@ -144,9 +144,12 @@ void MainLayout::splitterMouseDown() {
 void MainLayout::splitterMouseMove(float X) {
     if (!splitter_dragging) return;
     const float p = r[imgSplitter].Left + X;
-    if (p < 500) r[picSplitter].Left = 500;
-    else if (p > W - 500) r[picSplitter].Left = W - 500;
-    else r[picSplitter].Left = p;
+    if (p < 500)
+        r[picSplitter].Left = 500;
+    else if (p > W - 500)
+        r[picSplitter].Left = W - 500;
+    else
+        r[picSplitter].Left = p;
 }
 
 void MainLayout::splitterMouseUp() {

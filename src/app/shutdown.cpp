@@ -37,7 +37,8 @@ void MainForm::Form_Unload() {
     SetIni("Settings", "showpane", hidepane->isChecked() ? "1" : "0");
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     num_recent = recent_list.size();
-    for (int i = 0; i < num_recent; ++i) SetIni("Recent Projects", QString::number(i), recent_list[i]);
+    for (int i = 0; i < num_recent; ++i)
+        SetIni("Recent Projects", QString::number(i), recent_list[i]);
     SetIni("Recent Projects", QString::number(num_recent), "");
     SetIni("Recent Projects", QString::number(num_recent + 1), "");
     SetIni("Settings", "preserveHTML", preserve_html ? "1" : "0");

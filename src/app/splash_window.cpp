@@ -48,7 +48,9 @@ frmSplash::frmSplash(const QString& commandLine, QWidget* parent)
     Timer1.start();
 }
 
-bool frmSplash::pictureShown() const { return !Image1->isHidden(); }
+bool frmSplash::pictureShown() const {
+    return !Image1->isHidden();
+}
 
 void frmSplash::keyPressEvent(QKeyEvent* e) {
     if (!e->text().isEmpty()) {

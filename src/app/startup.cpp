@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -25,7 +26,8 @@ QString defaultMainDictionary() {
 
 void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
     QStringList labels;
-    for (const auto& c : cols) labels << c.first;
+    for (const auto& c : cols)
+        labels << c.first;
     list->setColumnCount(cols.size());
     list->setHeaderLabels(labels);
     for (int i = 0; i < cols.size(); ++i) {
@@ -38,6 +40,8 @@ void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
 int MainForm::run(const QStringList& arguments) {
     MainForm form;
     form.Form_Load(arguments);
+    // Start-up measurements stop here, once the first page is in the design view.
+    if (qEnvironmentVariableIsSet("TARNWILLOW_EXIT_AFTER_START")) return 0;
     return QApplication::exec();
 }
 
@@ -78,6 +82,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     style_names_loaded = false;
     ini_file = "tarnwillow.ini";
     use_ext_editor = false;
+    // Without a window manager a maximise request is not honoured: fill the screen anyway.
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     auto_open = GetIni("Settings", "autoopen", "1") == "1";
     auto_save = GetIni("Settings", "autosave", "0") == "1";
@@ -167,8 +173,15 @@ void MainForm::Form_Load(const QStringList& arguments) {
     Images_Subdir.clear();
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
     source_view_active = false;
-    addColumns(ListTopics, {{"Title", 3500}, {"MapID", 2500}, {"Location", 4000}, {"", 20000},
-                            {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}});
+    addColumns(ListTopics, {{"Title", 3500},
+                            {"MapID", 2500},
+                            {"Location", 4000},
+                            {"", 20000},
+                            {"", 0},
+                            {"", 0},
+                            {"", 0},
+                            {"", 0},
+                            {"", 0}});
     addColumns(ListKeywords, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
     addColumns(ListGloss, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
     ListKeywords->sortByColumn(2, Qt::AscendingOrder);
@@ -183,7 +196,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     FontSizeCombo->addItems(font_sizes);
     FontSizeCombo->setCurrentIndex(0);
     ComboStyle->clear();
-    ComboStyle->addItems({"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
+    ComboStyle->addItems(
+        {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
     // 29
     ignore_click = true;

@@ -26,7 +26,8 @@ void MainForm::LoadFile() {
     m_loading = true;
     if (!going_back && !main_path.isEmpty() && main_path != "NEW PAGE" && main_path != path) {
         back_history.append(main_path);
-        while (back_history.size() > 4) back_history.removeFirst();
+        while (back_history.size() > 4)
+            back_history.removeFirst();
     }
     QEventLoop wait;
     auto conn = connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, &wait, &QEventLoop::quit);
@@ -48,8 +49,9 @@ void MainForm::OpenProject_Click() {
     QString path = recent_proj;
     recent_proj.clear();
     if (path.isEmpty()) {
-        path = UserPrompts::instance().OpenFileName("Open", QFileInfo(main_path).absolutePath(),
-                                                    "Web pages (*.htm *.html *.shtml *.php *.asp);;All files (*)");
+        path = UserPrompts::instance().OpenFileName(
+            "Open", QFileInfo(main_path).absolutePath(),
+            "Web pages (*.htm *.html *.shtml *.php *.asp);;All files (*)");
         if (path.isEmpty()) return;
     }
     new_main_path = path;
@@ -68,7 +70,8 @@ int MainForm::AskSaveChanges() {
 
 bool MainForm::SaveCurrentPage() {
     if (main_path.isEmpty() || main_path == "NEW PAGE") {
-        const QString path = UserPrompts::instance().SaveFileName("Save As", QString(), "Web pages (*.htm *.html)");
+        const QString path =
+            UserPrompts::instance().SaveFileName("Save As", QString(), "Web pages (*.htm *.html)");
         if (path.isEmpty()) return false;
         main_path = path;
     }

@@ -13,8 +13,7 @@ QString g_programDirOverride;
 
 QString xdgDir(const char* var, const QString& fallbackUnderHome) {
     QString base = qEnvironmentVariable(var);
-    if (base.isEmpty() || !base.startsWith('/'))
-        base = QDir::homePath() + "/" + fallbackUnderHome;
+    if (base.isEmpty() || !base.startsWith('/')) base = QDir::homePath() + "/" + fallbackUnderHome;
     QString dir = QDir::cleanPath(base + "/tarnwillow");
     if (!QFileInfo::exists(dir)) {
         QDir().mkpath(dir);
@@ -25,11 +24,19 @@ QString xdgDir(const char* var, const QString& fallbackUnderHome) {
 } // namespace
 
 namespace AppPaths {
-QString configDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
-QString dataDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
-QString stateDir() { return xdgDir("XDG_STATE_HOME", ".local/state"); }
+QString configDir() {
+    return xdgDir("XDG_CONFIG_HOME", ".config");
+}
+QString dataDir() {
+    return xdgDir("XDG_DATA_HOME", ".local/share");
+}
+QString stateDir() {
+    return xdgDir("XDG_STATE_HOME", ".local/state");
+}
 
-void setProgramDir(const QString& dir) { g_programDirOverride = dir; }
+void setProgramDir(const QString& dir) {
+    g_programDirOverride = dir;
+}
 
 QString programDir() {
     auto withSlash = [](QString d) { return d.endsWith('/') ? d : d + "/"; };
@@ -44,7 +51,9 @@ QString programDir() {
     return withSlash(QDir::cleanPath(exeDir + "/resources"));
 }
 
-QString errorLogPath() { return stateDir() + "TWJavaHelp.log"; }
+QString errorLogPath() {
+    return stateDir() + "TWJavaHelp.log";
+}
 
 void writeErrorLog(const QString& form, const QString& proc, int number, const QString& text) {
     QFile f(errorLogPath());

@@ -128,7 +128,8 @@ bool ProfileFile::WriteString(const QString& section, const QString& key, const 
         } else {
             // After the section's last non-blank line, so blank separators stay between sections.
             int at = r.end;
-            while (at > r.first && l.lines[at - 1].trimmed().isEmpty()) --at;
+            while (at > r.first && l.lines[at - 1].trimmed().isEmpty())
+                --at;
             l.lines.insert(at, line);
         }
     }

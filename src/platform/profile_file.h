@@ -10,7 +10,7 @@
 // A bare name ("tarnwillow.ini") lives in the user's settings folder; a name with
 // a folder is used as it is. New files are created readable by the owner only.
 class ProfileFile {
-public:
+  public:
     static QString resolve(const QString& name);
 
     static QString GetString(const QString& section, const QString& key, const QString& def,

@@ -23,7 +23,9 @@ UserPrompts& UserPrompts::instance() {
     return g_installed ? *g_installed : real;
 }
 
-void UserPrompts::install(UserPrompts* p) { g_installed = p; }
+void UserPrompts::install(UserPrompts* p) {
+    g_installed = p;
+}
 
 QString& UserPrompts::defaultTitle() {
     static QString title = QStringLiteral("Tarnwillow HTML Editor");
@@ -35,27 +37,51 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
     box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
     box.setText(text);
     switch (style & 0x70) {
-    case Msg::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Msg::Question: box.setIcon(QMessageBox::Question); break;
-    case Msg::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Msg::Information: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case Msg::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Msg::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Msg::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Msg::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
-    struct B { QMessageBox::StandardButton b; int answer; };
+    struct B {
+        QMessageBox::StandardButton b;
+        int answer;
+    };
     QList<B> buttons;
     switch (style & 0x7) {
-    case Msg::OKCancel: buttons = {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}}; break;
+    case Msg::OKCancel:
+        buttons = {{QMessageBox::Ok, Msg::OK}, {QMessageBox::Cancel, Msg::Cancel}};
+        break;
     case Msg::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+        buttons = {{QMessageBox::Abort, Msg::Abort},
+                   {QMessageBox::Retry, Msg::Retry},
+                   {QMessageBox::Ignore, Msg::Ignore}};
         break;
     case Msg::YesNoCancel:
-        buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+        buttons = {
+            {QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
         break;
-    case Msg::YesNo: buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}}; break;
-    case Msg::RetryCancel: buttons = {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, Msg::OK}}; break;
+    case Msg::YesNo:
+        buttons = {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}};
+        break;
+    case Msg::RetryCancel:
+        buttons = {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, Msg::OK}};
+        break;
     }
-    for (const B& b : buttons) box.addButton(b.b);
+    for (const B& b : buttons)
+        box.addButton(b.b);
     const int def = (style & Msg::DefaultButton3) ? 2 : (style & Msg::DefaultButton2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
@@ -87,10 +113,12 @@ QString QtUserPrompts::FolderName(const QString& caption, const QString& dir) {
 }
 
 bool QtUserPrompts::ChooseColor(QColor& color, QList<QColor>& customColors) {
-    for (int i = 0; i < 16 && i < customColors.size(); ++i) QColorDialog::setCustomColor(i, customColors[i]);
+    for (int i = 0; i < 16 && i < customColors.size(); ++i)
+        QColorDialog::setCustomColor(i, customColors[i]);
     const QColor c = QColorDialog::getColor(color, activeParent());
     customColors.clear();
-    for (int i = 0; i < 16; ++i) customColors << QColorDialog::customColor(i);
+    for (int i = 0; i < 16; ++i)
+        customColors << QColorDialog::customColor(i);
     if (!c.isValid()) return false;
     color = c;
     return true;
@@ -103,4 +131,6 @@ bool QtUserPrompts::ChooseFont(QFont& font) {
     return ok;
 }
 
-int QtUserPrompts::ExecModal(QDialog& dialog) { return dialog.exec(); }
+int QtUserPrompts::ExecModal(QDialog& dialog) {
+    return dialog.exec();
+}

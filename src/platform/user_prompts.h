@@ -12,15 +12,24 @@ class QWidget;
 // Button sets, icons and answers use the classic message-box numbers.
 namespace Msg {
 enum Style : int {
-    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
-    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
-    DefaultButton2 = 256, DefaultButton3 = 512,
+    OKOnly = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
 };
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 } // namespace Msg
 
 class UserPrompts {
-public:
+  public:
     virtual ~UserPrompts() = default;
 
     // Shows a message; returns one of Msg::Answer. An empty title means the program's name.
@@ -46,7 +55,7 @@ public:
 
 // The real dialogs.
 class QtUserPrompts : public UserPrompts {
-public:
+  public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;

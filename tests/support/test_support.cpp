@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -17,22 +17,30 @@ TempSettings::TempSettings() {
         m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
         m_old[i] = qgetenv(kVars[i]);
         const QString d = m_dir.path() + "/" + kSub[i];
-        QDir().mkpath(d);
+        QDir().mkpath(d + "/tarnwillow");
         qputenv(kVars[i], d.toUtf8());
     }
 }
 
 TempSettings::~TempSettings() {
     for (int i = 0; i < 3; ++i) {
-        if (m_had[i]) qputenv(kVars[i], m_old[i]);
-        else qunsetenv(kVars[i]);
+        if (m_had[i])
+            qputenv(kVars[i], m_old[i]);
+        else
+            qunsetenv(kVars[i]);
     }
 }
 
-QString TempSettings::configDir() const { return m_dir.path() + "/config/tarnwillow/"; }
+QString TempSettings::configDir() const {
+    return m_dir.path() + "/config/tarnwillow/";
+}
 
-ScriptedPrompts::ScriptedPrompts() { UserPrompts::install(this); }
-ScriptedPrompts::~ScriptedPrompts() { UserPrompts::install(nullptr); }
+ScriptedPrompts::ScriptedPrompts() {
+    UserPrompts::install(this);
+}
+ScriptedPrompts::~ScriptedPrompts() {
+    UserPrompts::install(nullptr);
+}
 
 QStringList ScriptedPrompts::messages() const {
     QStringList out;
@@ -41,7 +49,9 @@ QStringList ScriptedPrompts::messages() const {
     return out;
 }
 
-bool ScriptedPrompts::sawMessage(const QString& text) const { return messages().contains(text); }
+bool ScriptedPrompts::sawMessage(const QString& text) const {
+    return messages().contains(text);
+}
 
 int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title) {
     shown.push_back({"msg", text, style, title});
@@ -52,10 +62,14 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
     }
     switch (style & 0x7) {
     case Msg::YesNo:
-    case Msg::YesNoCancel: return Msg::Yes;
-    case Msg::RetryCancel: return Msg::Retry;
-    case Msg::AbortRetryIgnore: return Msg::Abort;
-    default: return Msg::OK;
+    case Msg::YesNoCancel:
+        return Msg::Yes;
+    case Msg::RetryCancel:
+        return Msg::Retry;
+    case Msg::AbortRetryIgnore:
+        return Msg::Abort;
+    default:
+        return Msg::OK;
     }
 }
 
@@ -119,10 +133,13 @@ QByteArray readFile(const QString& path) {
 void writeFile(const QString& path, const QByteArray& data) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
     f.write(data);
 }
-QString fixture(const QString& name) { return QStringLiteral(TW_FIXTURES_DIR) + "/" + name; }
+QString fixture(const QString& name) {
+    return QStringLiteral(TW_FIXTURES_DIR) + "/" + name;
+}
 bool waitFor(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer deadline(ms);
     while (!pred()) {

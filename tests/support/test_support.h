@@ -11,18 +11,19 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME at a fresh temporary folder
 // for the lifetime of the object, and restores them afterwards.
 class TempSettings {
-public:
+  public:
     TempSettings();
     ~TempSettings();
     QString root() const { return m_dir.path(); }
     QString configDir() const; // .../config/tarnwillow/
     QString iniPath() const { return configDir() + "tarnwillow.ini"; }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QByteArray m_old[3];
     bool m_had[3] = {};
@@ -30,7 +31,7 @@ private:
 
 // Answers prompts from queues and records what was shown. Installed for its lifetime.
 class ScriptedPrompts : public UserPrompts {
-public:
+  public:
     struct Shown {
         QString kind; // "msg", "input", "open", "save", "folder", "color", "font", "modal"
         QString text;
@@ -62,7 +63,7 @@ public:
     bool ChooseFont(QFont& font) override;
     int ExecModal(QDialog& dialog) override;
 
-private:
+  private:
     std::deque<int> m_answers;
     std::deque<QString> m_files;
     std::deque<std::pair<QString, bool>> m_inputs;
@@ -77,3 +78,13 @@ QString fixture(const QString& name); // path of tests/fixtures/<name>
 // Runs the event loop until pred() holds or ms pass; returns pred().
 bool waitFor(const std::function<bool()>& pred, int ms = 5000);
 } // namespace testutil
+
+// Readable QString values in assertion messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE

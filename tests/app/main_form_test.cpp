@@ -1,0 +1,216 @@
+#include "app/main_form.h"
+#include "app/splash_window.h"
+#include "platform/dhtml_edit.h"
+#include "platform/profile_file.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+
+    QString page(const QString& name, const QByteArray& body = "<p>hello</p>") {
+        const QString p = site.path() + "/" + name;
+        testutil::writeFile(p, "<html><head><title>T</title></head><body>" + body + "</body></html>");
+        return p;
+    }
+    QString ini(const QString& sec, const QString& key, const QString& def = "<missing>") {
+        return ProfileFile::GetString(sec, key, def, settings.iniPath());
+    }
+    void setIni(const QString& sec, const QString& key, const QString& value) {
+        ProfileFile::WriteString(sec, key, value, settings.iniPath());
+    }
+};
+
+TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
+    {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-"});
+        EXPECT_FALSE(form.splash_shown);
+        EXPECT_EQ(form.windowTitle(), "Tarnwillow HTML Editor");
+        EXPECT_TRUE(form.isMaximized());
+        EXPECT_EQ(form.main_path, "NEW PAGE");
+        EXPECT_TRUE(form.is_javahelp_edition);
+        EXPECT_EQ(form.def_ext, ".htm");
+        EXPECT_TRUE(form.main_dir.endsWith('/'));
+        EXPECT_TRUE(QFileInfo::exists(form.main_dir + "_blank.htm"));
+        EXPECT_TRUE(form.back_history.isEmpty());
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_EQ(ini("Settings", "last_file"), "");
+    EXPECT_EQ(ini("Settings", "showpane"), "1");
+    EXPECT_EQ(ini("Settings", "preserveHTML"), "0");
+    EXPECT_EQ(ini("Settings", "pos_max"), "1");
+    for (const char* k : {"pos_x", "pos_y", "pos_w", "pos_h"})
+        EXPECT_NE(ini("Settings", k), "<missing>") << k;
+    EXPECT_TRUE(
+        testutil::readFile(settings.iniPath()).contains("pos_w= ")); // printed form of a positive number
+    EXPECT_EQ(ini("Recent Projects", "0"), "");
+    EXPECT_EQ(ini("Recent Projects", "1"), "");
+    EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {
+    const QString a = page("a.htm");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + a});
+    EXPECT_FALSE(form.splash_shown);
+    EXPECT_EQ(form.main_path, a);
+    EXPECT_EQ(form.DHTMLEdit1->CurrentDocumentPath(), a);
+    form.close();
+    EXPECT_EQ(ini("Settings", "last_file"), a);
+}
+
+TEST_F(MainFormTest, MissingCommandLineFileKeepsTheEmptyPage) {
+    const QString missing = site.path() + "/b.htm";
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-\"" + missing + "\""});
+    EXPECT_EQ(prompts.messages(), QStringList{"Cannot find file " + missing + "."});
+    EXPECT_EQ(form.main_path, "NEW PAGE");
+    form.close();
+}
+
+TEST_F(MainFormTest, NosplashInsideAPathIsPartOfThePath) {
+    // Only a leading "nosplash-" is the no-splash form; this path is opened whole after the splash.
+    QDir(site.path()).mkpath("nosplash-x");
+    const QString p = page("nosplash-x/a.htm");
+    QElapsedTimer t;
+    t.start();
+    MainForm form;
+    form.Form_Load({"tarnwillow", p});
+    EXPECT_TRUE(form.splash_shown);
+    EXPECT_GE(t.elapsed(), 1400); // the splash closed itself
+    EXPECT_EQ(form.main_path, p);
+    form.close();
+}
+
+TEST_F(MainFormTest, AutoOpenDecidesWhetherLastFileIsReopened) {
+    const QString a = page("a.htm");
+    setIni("Settings", "last_file", a);
+    {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-"});
+        EXPECT_EQ(form.main_path, a);
+        form.close();
+    }
+    setIni("Settings", "autoopen", "0");
+    {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-"});
+        EXPECT_EQ(form.main_path, "NEW PAGE");
+        form.close();
+    }
+}
+
+TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
+    {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-"});
+        ASSERT_TRUE(form.hidepane->isChecked());
+        form.hidepane->trigger();
+        EXPECT_TRUE(form.side_pane_hidden);
+        EXPECT_FALSE(form.hidepane->isChecked());
+        EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 135);
+        EXPECT_TRUE(form.CommandHide->isHidden());
+        EXPECT_FALSE(form.CommandShowAddress->isHidden());
+        form.close();
+    }
+    EXPECT_EQ(ini("Settings", "showpane"), "0");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-"});
+    EXPECT_TRUE(form.side_pane_hidden);
+    EXPECT_FALSE(form.hidepane->isChecked());
+    // Reopening always gives the standard width, whatever it was before.
+    form.CommandShowAddress->click();
+    EXPECT_FALSE(form.side_pane_hidden);
+    EXPECT_TRUE(form.hidepane->isChecked());
+    EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 2800);
+    // The form builder pane's X collapses it the same way.
+    form.CommandHide2->click();
+    EXPECT_TRUE(form.side_pane_hidden);
+    form.close();
+}
+
+TEST_F(MainFormTest, SaveQuestionAtCloseCancelKeepsTheWindow) {
+    const QString a = page("a.htm");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + a});
+    const QByteArray before = testutil::readFile(settings.iniPath());
+    form.ActiveDirty = true;
+    prompts.answer(Msg::Cancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(prompts.messages().last(), "Save changes to " + a + "?");
+    EXPECT_FALSE(form.is_closing);
+    EXPECT_EQ(testutil::readFile(settings.iniPath()), before);
+    prompts.answer(Msg::No);
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(MainFormTest, FailedSaveAtCloseKeepsTheWindowOpen) {
+    const QString a = page("a.htm");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + a});
+    form.ActiveDirty = true;
+    QFile::remove(a);
+    QDir(site.path()).mkdir("a.htm"); // a folder where the page was: the write must fail
+    prompts.answer(Msg::Yes);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.ActiveDirty);
+    EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
+    prompts.answer(Msg::No);
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(MainFormTest, EmptyStartPageIsNeverWrittenAndAsksForAName) {
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-"});
+    const QString blank = form.main_dir + "_blank.htm";
+    const QByteArray blankBefore = testutil::readFile(blank);
+    form.ActiveDirty = true;
+    prompts.answer(Msg::Yes); // save? yes -> asks for a name; cancelled -> the window stays
+    EXPECT_FALSE(form.close());
+    ASSERT_GE(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown.back().kind, "save");
+    EXPECT_EQ(testutil::readFile(blank), blankBefore);
+    prompts.answer(Msg::No);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(ini("Settings", "last_file"), "");
+}
+
+struct SplashCase {
+    const char* commandLine;
+    bool picture;
+};
+
+TEST(SplashWindow, PictureAndClosing) {
+    const SplashCase cases[] = {
+        {"/web/page.html", false},
+        {"/web/PAGE.HTML", true}, // the test is case-sensitive
+        {"/html/page.htm", false},
+        {"/web/page.htm", true},
+    };
+    for (const SplashCase& c : cases) {
+        frmSplash s(c.commandLine);
+        EXPECT_EQ(s.pictureShown(), c.picture) << c.commandLine;
+    }
+    // A key closes it before the timer.
+    frmSplash s("");
+    s.setAttribute(Qt::WA_DontShowOnScreen);
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(50, &s, [&s] { QTest::keyClick(&s, Qt::Key_A); });
+    s.exec();
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
+} // namespace
