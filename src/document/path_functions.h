@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Conversions between full paths, paths relative to a page and paths relative to the project
+// folder. Pure string work: no file is looked at. Paths are POSIX: "/" separates folders, a path
+// is full when it starts with "/", a leading "~" is the home folder, and names compare exactly.
+// A "file:" address is taken as the path it names (scheme and host removed, %XX decoded).
+
+// `path` (a full path) relative to the folder of the page `CurrDoc`, climbing with "../":
+// "/site/img/a.gif" for "/site/pages/p.htm" gives "../img/a.gif". A path that is not full
+// (an address such as "http://...", or one already relative) comes back unchanged.
+QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
+
+// `path` as written in the page `CurrDoc` made full: "../img/a.gif" for "/site/pages/p.htm" gives
+// "/site/img/a.gif". "\" counts as "/" (browsers read it so in a page); "." and ".." are resolved,
+// never above the root. A full path comes back as it is, an address other than "file:" unchanged.
+QString MakeFullPathRel(const QString& path, const QString& CurrDoc);
+
+// `path` relative to the project folder `proj_path` made full ("\" counts as "/"); a full path
+// comes back as it is, an address other than "file:" unchanged.
+QString MakeFullPath(const QString& path, const QString& proj_path);
+
+// `path` (a path or "file:" address) with the open page's folder taken off the front when it
+// lies there (exact comparison); otherwise the path itself.
+QString GetRelativePath(const QString& path, const QString& main_path);
+
+// Splits a "file:" address into its path (host removed, %XX decoded) and what follows the path
+// ("?query#fragment", left encoded). False when `address` is not a "file:" address.
+bool SplitFileAddress(const QString& address, QString* path, QString* suffix);

@@ -1,0 +1,62 @@
+#pragma once
+// Reads the attributes of one tag held as text, the way a browser reads them: blanks and line
+// breaks separate attributes, blanks may stand around "=", a value is in double quotes, in single
+// quotes or bare, and a ">" inside a quoted value does not end the tag. Shared by the attribute
+// function and the markup clean-up so both agree on where an attribute begins and ends.
+// Positions are 0-based indexes into the text.
+#include <QString>
+
+namespace markup {
+
+inline bool IsBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
+}
+
+// One past the tag name that starts at `from` (just after the "<"): the name ends at a blank,
+// a ">" or the end of the text.
+int TagNameEnd(const QString& text, int from);
+
+struct Attribute {
+    int nameBegin = 0;
+    int nameEnd = 0;
+    int eq = -1;        // the "=", or -1 for an attribute without a value
+    int valueBegin = 0; // the value without its quotes
+    int valueEnd = 0;
+    int end = 0;        // one past the attribute, closing quote included
+    char16_t quote = 0; // '"', '\'' or 0 for a bare value
+    bool closed = true; // a quoted value found its closing quote
+    bool hasValue() const { return eq >= 0; }
+};
+
+// Last positions of each quote character, so that a long text with unbalanced quotes is still
+// scanned in one pass: a quote after which no partner exists is known at once.
+struct QuoteLimits {
+    int lastDouble = -1;
+    int lastSingle = -1;
+    explicit QuoteLimits(const QString& text)
+        : lastDouble(int(text.lastIndexOf(u'"'))), lastSingle(int(text.lastIndexOf(u'\''))) {}
+};
+
+class AttributeScanner {
+  public:
+    // Starts at `from`, normally just past the tag name. `limits` may be shared between scanners
+    // of the same text; without it each quote is looked up directly.
+    AttributeScanner(const QString& text, int from, const QuoteLimits* limits = nullptr)
+        : m_s(text), m_i(from), m_limits(limits) {}
+
+    // The next attribute; false once the tag's ">" or the end of the text is reached.
+    bool next(Attribute& a);
+    // The tag's ">" after next() returned false; -1 when the text ended first.
+    int tagEnd() const { return m_tagEnd; }
+
+  private:
+    int closingQuote(char16_t q, int from) const;
+
+    const QString& m_s;
+    int m_i;
+    const QuoteLimits* m_limits;
+    int m_tagEnd = -1;
+};
+
+} // namespace markup
