@@ -216,64 +216,56 @@ void MainForm::buildWidgets() {
 }
 
 void MainForm::buildMenus() {
-    fileMenu = menuBar()->addMenu("&File");
-    fileMenu->setObjectName("filemenu");
-    viewMenu = menuBar()->addMenu("&View");
-    viewMenu->setObjectName("viewmenu");
-    helpMenu = menuBar()->addMenu("&Help");
-    helpMenu->setObjectName("helpmenu");
+    // The menu bar in its order; each area fills its own menus.
+    auto menu = [this](const char* name, const QString& caption) {
+        QMenu* m = menuBar()->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    fileMenu = menu("file", "&File");
+    editMenu = menu("Edit", "&Edit");
+    viewMenu = menu("view", "&View");
+    insertMenu = menu("insert", "&Insert");
+    formatMenu = menu("FormatMain", "F&ormat");
+    tableMenu = menu("table", "T&able");
+    toolsMenu = menu("tools", "&Tools");
+    helpMenu = menu("help", "&Help");
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildInsertMenu();
+    buildFormatMenu();
+    buildTableMenu();
+    buildToolsMenu();
+    buildHelpMenu();
+    buildMainToolbar();
+    buildFormatToolbar();
+}
 
-    QAction* open = fileMenu->addAction("&Open...");
-    open->setObjectName("fileopen");
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this] {
-        recent_proj.clear();
-        OpenProject_Click();
-    });
-    QAction* save = fileMenu->addAction("&Save");
-    save->setObjectName("FileSave");
-    save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { SaveCurrentPage(); });
-    fileMenu->addSeparator();
-    for (int i = 0; i < 25; ++i) {
+void MainForm::buildFileMenu() {
+    auto fileItem = [this](const char* name, const QString& caption, auto handler) {
+        QAction* a = fileMenu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    fileItem("FileNew", "&New Page...", [this] { FileNew_Click(); });
+    fileItem("fileopen", "&Open...", [this] { fileopen_Click(); })->setShortcut(QKeySequence::Open);
+    fileItem("newwin", "Open in New Editor &Window", [this] { newwin_Click(); });
+    fileItem("FileSave", "&Save ", [this] { FileSave_Click(); })->setShortcut(QKeySequence("Ctrl+S"));
+    fileItem("FileSaveAs", "Save &As...", [this] { FileSaveAs_Click(); });
+    fileExtrasAnchor = fileMenu->addSeparator();
+    for (int i = 0; i < 5; ++i) {
         QAction* a = fileMenu->addAction(QString());
         a->setObjectName(QString("recent%1").arg(i));
         a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] {
-            if (i >= recent_list.size()) return;
-            recent_proj = recent_list[i].section('|', 0, 0);
-            OpenProject_Click();
-        });
+        connect(a, &QAction::triggered, this, [this, i] { recent_Click(i); });
         recentItems << a;
     }
-    fileMenu->addSeparator();
-    QAction* exit = fileMenu->addAction("E&xit");
-    exit->setObjectName("fileexit");
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QAction* borders = viewMenu->addAction("&Borders");
-    borders->setObjectName("viewsub0");
-    borders->setCheckable(true);
-    QAction* details = viewMenu->addAction("&Document Details");
-    details->setObjectName("viewsub1");
-    details->setCheckable(true);
-    autoformatItem = viewMenu->addAction("&Autoformat HTML Source");
-    autoformatItem->setObjectName("viewsub2");
-    autoformatItem->setCheckable(true);
-    viewMenu->addSeparator();
-    hidepane = viewMenu->addAction("&Show Files/Form Builder Pane");
-    hidepane->setObjectName("hidepane");
-    hidepane->setCheckable(true);
-    hidepane->setChecked(true);
-    // The handler decides from the mark as it was before the click.
-    connect(hidepane, &QAction::triggered, this, [this](bool checked) {
-        hidepane->setChecked(!checked);
-        hidepane_Click();
-    });
-
-    QAction* topics = helpMenu->addAction("&Help Topics...");
-    topics->setObjectName("helpcontents");
-    connect(topics, &QAction::triggered, this, [this] { helpcontents_Click(); });
+    recentSeparator = fileMenu->addSeparator();
+    recentSeparator->setObjectName("fileexitsep");
+    recentSeparator->setVisible(false);
+    fileItem("fileexit", "E&xit", [this] { close(); });
 }
 
 float MainForm::twipsWidth() const {

@@ -24,6 +24,7 @@ class QTabBar;
 class QToolBar;
 class QTreeView;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QComboBox;
 class QFileSystemModel;
 class QFrame;
@@ -211,14 +212,67 @@ class MainForm : public QMainWindow {
     void helpcontents_Click();
     MainLayout& layoutModel() { return m_layout; }
 
-    // ---- Open page ----
+    // ---- Open page: loading and saving ----
     void LoadFile();
-    void OpenProject_Click();
-    // 0 nothing to ask, 1 saved, 2 Cancel, 7 discarded.
-    int AskSaveChanges();
+    // Each returns true when the page really was written.
+    bool SaveHTML(const QString& path);
+    bool SetDirty();
     bool SaveCurrentPage();
+    bool SaveDocument(bool promptUser);
+    // 0 nothing to ask, 1 saved, 2 Cancel (also: the save failed), 7 discarded.
+    int AskSaveChanges();
+    void DeleteTempCopies();
+    bool source_blank_error(int who);
+    void save_sourceblank_error();
+    void SetHTMLTitle(const QString& newtit);
+    void AddNavLinkStyles();
     void UpdateCaption();
+    void SelectCurrentTopic();
+    bool isUnnamed() const;
+    // Lets events run while the design view takes in a document, at most ms.
+    void waitWhileBusy(int ms = 10000);
+    QTreeWidgetItem* topicRowFor(const QString& path) const;
+    // Carries edits of the source view into the design view.
+    void CommitSourceView();
+
+    // ---- Path functions ----
+    QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
+    QString MakeFullPathRel(const QString& path, const QString& CurrDoc);
+    QString MakeFullPath(const QString& path);
+    QString GetRelativePath(const QString& path);
+
+    // ---- File menu and recent list ----
+    void OpenProject_Click();
+    void fileopen_Click();
+    void newwin_Click();
+    bool FileSave_Click();
+    bool FileSaveAs_Click();
+    void FileNew_Click();
+    void recent_Click(int Index);
+    void UpdateRecentMenu();
+    QString recentCaption(int i) const;
+    void GoBack();
+
+    // ---- Menus and toolbars ----
+    void UpdateToolbars();
+    void DisableToolbars();
+
+    // ---- Help project side reached from the page ----
+    void LoadTopicProperties();
+    void SaveTopicProperties();
+    void ShowNewPageDialog();
+    QString GetProjFile();
+    bool WriteImageMapCount(int lngImageMapCount);
+    int ReadImageMapCount();
+
+    // ---- File pane ----
+    // Shows the open page's folder in the file pane.
+    void pageFolderChanged();
+
     void HTMLHelpContext(int ID);
+
+    bool reload_no_prompt = false;
+    bool open_new_window = false;
 
     // ---- Widgets other windows reach ----
     DHTMLEdit* DHTMLEdit1 = nullptr;
@@ -262,11 +316,18 @@ class MainForm : public QMainWindow {
     QComboBox* FontSizeCombo = nullptr;
     QComboBox* ComboStyle = nullptr;
     QMenu* fileMenu = nullptr;
+    QMenu* editMenu = nullptr;
     QMenu* viewMenu = nullptr;
+    QMenu* insertMenu = nullptr;
+    QMenu* formatMenu = nullptr;
+    QMenu* tableMenu = nullptr;
+    QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
     QAction* hidepane = nullptr;
     QAction* autoformatItem = nullptr;
     QVector<QAction*> recentItems;
+    QAction* recentSeparator = nullptr;
+    QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
     QTimer TimerFTP;
     QTimer TimerValidate;
     QTimer Timer1;
@@ -284,6 +345,17 @@ class MainForm : public QMainWindow {
   private:
     void buildWidgets();
     void buildMenus();
+    // Each area builds its own menus and toolbar buttons.
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildInsertMenu();
+    void buildFormatMenu();
+    void buildTableMenu();
+    void buildToolsMenu();
+    void buildHelpMenu();
+    void buildMainToolbar();
+    void buildFormatToolbar();
     void applyLayout();
     void readRecentList();
     void fillRecentMenu();
@@ -292,4 +364,9 @@ class MainForm : public QMainWindow {
     MainLayout m_layout;
     bool m_unloaded = false;
     bool m_loading = false;
+    QString m_page_encoding;  // the open page's encoding, kept when it is written
+    QString m_loaded_path;    // the file the open page was read from
+    QString m_blankGuardPath; // the page the blank-page backups belong to
+    bool m_loadedBodyEmpty = false;
+    QString m_lastDialogFile; // the open and save dialogs start here
 };

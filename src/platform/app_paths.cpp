@@ -51,6 +51,11 @@ QString programDir() {
     return withSlash(QDir::cleanPath(exeDir + "/resources"));
 }
 
+QString programExecutable() {
+    const QString beside = QCoreApplication::applicationDirPath() + "/tarnwillow";
+    return QFileInfo(beside).isExecutable() ? beside : QCoreApplication::applicationFilePath();
+}
+
 QString errorLogPath() {
     return stateDir() + "TWJavaHelp.log";
 }

@@ -12,6 +12,8 @@ QString stateDir();
 // The read-only program folder: resources/ next to the executable in the build tree,
 // share/tarnwillow when installed. Always ends in "/".
 QString programDir();
+// This program's executable (for starting a second editor window).
+QString programExecutable();
 // Overrides programDir() (tests, benchmarks); an empty value restores the search.
 void setProgramDir(const QString& dir);
 // Appends one line to the error log in the state folder.

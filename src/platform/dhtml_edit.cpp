@@ -13,6 +13,7 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
 
 void DHTMLEdit::LoadDocument(const QString& path, bool) {
     m_path = path;
+    m_base = path;
     m_busy = true;
     load(QUrl::fromLocalFile(path));
 }
@@ -25,6 +26,18 @@ void DHTMLEdit::NewDocument() {
 
 void DHTMLEdit::Refresh() { update(); }
 
+QString DHTMLEdit::DocumentTitle() {
+    QString result;
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    page()->runJavaScript("document.title", [&](const QVariant& v) {
+        result = v.toString();
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
+
 QString DHTMLEdit::DocumentHTML() {
     QString result;
     QEventLoop loop;
@@ -35,4 +48,9 @@ QString DHTMLEdit::DocumentHTML() {
     });
     loop.exec();
     return result;
+}
+
+void DHTMLEdit::setDocumentHTML(const QString& html) {
+    m_busy = true;
+    setHtml(html, QUrl::fromLocalFile(m_path));
 }

@@ -13,6 +13,12 @@ public:
     void Refresh();
     // The page's markup as text (waits for the engine, at most a few seconds).
     QString DocumentHTML();
+    void setDocumentHTML(const QString& html);
+    QString BaseURL() const { return m_base; }
+    void setBaseURL(const QString& base) { m_base = base; }
+    bool IsDirty() const { return m_dirty; }
+    QString DocumentTitle();
+    void SetFocus() { setFocus(); }
     bool Busy() const { return m_busy; }
     QString CurrentDocumentPath() const { return m_path; }
     void setShowBorders(bool on) { m_showBorders = on; }
@@ -25,6 +31,8 @@ signals:
 
 private:
     QString m_path;
+    QString m_base;
+    bool m_dirty = false;
     bool m_busy = false;
     bool m_showBorders = false;
     bool m_preserve = false;

@@ -1,0 +1,180 @@
+// File menu: opening, saving, new pages, a second editor window, the recent list and Back.
+#include "app/main_form.h"
+
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/shell.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabBar>
+
+void MainForm::OpenProject_Click() {
+    // With automatic saving the load writes the page without asking.
+    if (!auto_save && AskSaveChanges() == 2) {
+        in_startup = false;
+        recent_proj.clear();
+        return;
+    }
+    if (!recent_proj.isEmpty()) {
+        new_main_path = recent_proj;
+        recent_proj.clear();
+    } else {
+        const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
+        const QString start =
+            m_lastDialogFile.isEmpty() ? QFileInfo(main_path).absolutePath() : m_lastDialogFile;
+        const QString chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
+        if (chosen.isEmpty()) return;
+        m_lastDialogFile = chosen;
+        if (open_new_window) {
+            Shell::Start(AppPaths::programExecutable(), {"nosplash-" + chosen});
+            return;
+        }
+        new_main_path = chosen;
+    }
+    LoadFile();
+    UpdateRecentMenu();
+    pageFolderChanged();
+}
+
+void MainForm::fileopen_Click() {
+    OpenProject_Click();
+}
+
+void MainForm::newwin_Click() {
+    open_new_window = true;
+    OpenProject_Click();
+    open_new_window = false;
+}
+
+bool MainForm::FileSave_Click() {
+    if (TabStrip2->currentIndex() == 2) CommitSourceView();
+    if (isUnnamed()) {
+        main_path.clear();
+        return FileSaveAs_Click();
+    }
+    const QString kept = StatusPanel1->text();
+    StatusPanel1->setText("Saving Page...");
+    QApplication::processEvents();
+    const bool ok = SaveCurrentPage();
+    if (ok) {
+        StatusPanel1->setText("Page Saved.");
+        QApplication::processEvents();
+    }
+    StatusPanel1->setText(kept);
+    return ok;
+}
+
+bool MainForm::FileSaveAs_Click() {
+    const QString wasPath = main_path;
+    QString path = UserPrompts::instance().SaveFileName(
+        "Save As", main_path.isEmpty() ? m_lastDialogFile : main_path, "HTML Files (*.htm*)");
+    if (path.isEmpty()) {
+        if (main_path.isEmpty()) main_path = wasPath.isEmpty() ? "NEW PAGE" : wasPath;
+        return false;
+    }
+    // Only the file name decides whether an extension is missing ("my.site/index").
+    if (!QFileInfo(path).fileName().contains('.')) path += def_ext;
+    m_lastDialogFile = path;
+    const QString previous = main_path;
+    main_path = path; // links are made relative to the new place
+    if (!SaveHTML(path)) {
+        main_path = previous.isEmpty() ? "NEW PAGE" : previous;
+        return false;
+    }
+    new_main_path = path;
+    waitWhileBusy();
+    reload_no_prompt = true;
+    LoadFile();
+    reload_no_prompt = false;
+    pageFolderChanged();
+    UpdateCaption();
+    return true;
+}
+
+void MainForm::FileNew_Click() {
+    if (new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
+    new_topic_template = false;
+    create_from_toc_selected = false;
+    showtopic_is_gloss = false;
+    ShowNewPageDialog();
+}
+
+// ---- Recent list ----
+
+void MainForm::readRecentList() {
+    recent_list.clear();
+    for (int i = 0; i < 25; ++i) {
+        const QString entry = GetIni("Recent Projects", QString::number(i), "");
+        if (entry.isEmpty()) break;
+        // Pages that have gone since the last run are dropped.
+        if (QFileInfo(entry.section('|', 0, 0)).isFile()) recent_list << entry;
+    }
+    num_recent = recent_list.size();
+}
+
+QString MainForm::recentCaption(int i) const {
+    QString path = recent_list[i].section('|', 0, 0);
+    if (path.size() > 30) {
+        const int from = path.indexOf('/', path.size() - 31);
+        if (from >= 0) path = "..." + path.mid(from);
+    }
+    path.replace("&", "&&"); // shown as typed, not as a mnemonic
+    return QString("&%1  %2").arg(i).arg(path);
+}
+
+void MainForm::fillRecentMenu() {
+    num_recent = recent_list.size();
+    for (int i = 0; i < recentItems.size(); ++i) {
+        QAction* a = recentItems[i];
+        const bool used = i < num_recent;
+        a->setVisible(used);
+        if (used) a->setText(recentCaption(i));
+    }
+    if (recentSeparator) recentSeparator->setVisible(num_recent > 0);
+}
+
+void MainForm::UpdateRecentMenu() {
+    if (isUnnamed()) return;
+    int found = -1;
+    for (int i = 0; i < recent_list.size(); ++i)
+        if (recent_list[i].section('|', 0, 0) == main_path) {
+            found = i;
+            break;
+        }
+    if (found == 0) return;
+    if (found > 0) recent_list.removeAt(found);
+    recent_list.prepend(main_path + "| ");
+    while (recent_list.size() > 25)
+        recent_list.removeLast();
+    fillRecentMenu();
+}
+
+void MainForm::recent_Click(int Index) {
+    if (Index >= recent_list.size()) return;
+    recent_proj = recent_list[Index].section('|', 0, 0);
+    if (QFileInfo(recent_proj).isFile()) {
+        OpenProject_Click();
+    } else {
+        MsgBox("Cannot find file " + recent_proj + ".");
+        recent_proj.clear();
+    }
+}
+
+// ---- Back ----
+
+void MainForm::GoBack() {
+    if (back_history.isEmpty()) return;
+    const QString target = back_history.last();
+    new_main_path = target;
+    going_back = true;
+    LoadFile();
+    going_back = false;
+    // A load that was cancelled or failed keeps the entry for the next try.
+    if (main_path == target) back_history.removeLast();
+}

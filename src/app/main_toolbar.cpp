@@ -1,0 +1,4 @@
+// The main toolbar.
+#include "app/main_form.h"
+
+void MainForm::buildMainToolbar() {}

@@ -1,0 +1,4 @@
+// Tools menu.
+#include "app/main_form.h"
+
+void MainForm::buildToolsMenu() {}

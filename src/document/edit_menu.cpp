@@ -1,0 +1,4 @@
+// Edit menu, find and replace.
+#include "app/main_form.h"
+
+void MainForm::buildEditMenu() {}

@@ -1,0 +1,4 @@
+// Insert menu.
+#include "app/main_form.h"
+
+void MainForm::buildInsertMenu() {}

@@ -1,0 +1,422 @@
+// The open page: loading, saving, side copies, blank-page guards, title and link styles.
+#include "app/main_form.h"
+
+#include "document/markup_cleanup.h"
+#include "document/path_functions.h"
+#include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+#include "platform/web_browser.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabBar>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kColSideCopy = 6;
+constexpr int kColFullPath = 7;
+const QString kSideCopy = QStringLiteral(".tmp.htm");
+
+QString cutSideCopy(const QString& path) {
+    const int i = path.indexOf(kSideCopy);
+    return i >= 0 ? path.left(i) : path;
+}
+
+// The page writer's blank test: a text that lost the body the page had.
+bool saverRefuses(const QString& html, bool hasBodyTag) {
+    return hasBodyTag && !html.contains("<body", Qt::CaseInsensitive);
+}
+
+// True when the page text's body holds fewer than 10 characters.
+bool bodyIsEmpty(const QString& text) {
+    const int body = text.indexOf("<body", 0, Qt::CaseInsensitive);
+    if (body < 0) return false;
+    const int g = text.indexOf('>', body);
+    const int e = g < 0 ? -1 : text.indexOf("</body>", g, Qt::CaseInsensitive);
+    return e >= 0 && e - g < 10;
+}
+} // namespace
+
+// ---- helpers shared by the page procedures ----
+
+void MainForm::waitWhileBusy(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (DHTMLEdit1->Busy() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (DHTMLEdit1->Busy()) QThread::msleep(2);
+    }
+}
+
+bool MainForm::isUnnamed() const {
+    return main_path.isEmpty() || main_path == "NEW PAGE";
+}
+
+QTreeWidgetItem* MainForm::topicRowFor(const QString& path) const {
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
+        if (row->text(kColFullPath).compare(path, Qt::CaseInsensitive) == 0) return row;
+    }
+    return nullptr;
+}
+
+void MainForm::SelectCurrentTopic() {
+    current_topic_index = 0;
+    const QString page = cutSideCopy(main_path);
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
+        if (row->text(kColFullPath) == page) {
+            current_topic_index = i + 1;
+            ListTopics->setCurrentItem(row);
+            ListTopics->scrollToItem(row);
+            return;
+        }
+    }
+}
+
+// ---- LoadFile ----
+
+void MainForm::LoadFile() {
+    // A load started from an event of a running load would interleave two pages.
+    if (m_loading) return;
+    m_loading = true;
+    struct Guard {
+        bool& f;
+        ~Guard() { f = false; }
+    } guard{m_loading};
+
+    TimerValidate.stop();
+    if (!QFileInfo(new_main_path).isFile()) {
+        MsgBox("Error: File " + new_main_path + " does not exist.", Msg::OKOnly, APP_NAME);
+        return;
+    }
+    const int tab = TabStrip2->currentIndex() + 1;
+
+    // Changes of the page being left.
+    if (tab == 3) {
+        if (Source1->IsChanged()) ActiveDirty = true;
+    } else if (DHTMLEdit1->IsDirty()) {
+        ActiveDirty = true;
+    }
+    style_names_loaded = false;
+    if (tab == 3 && ActiveDirty) {
+        const QString base = DHTMLEdit1->BaseURL();
+        DHTMLEdit1->setDocumentHTML(Source1->Text());
+        DHTMLEdit1->setBaseURL(base);
+        waitWhileBusy();
+    }
+    if (TopicPropDirty) SaveTopicProperties();
+
+    // The save question; a page that could not be written is not left.
+    if (!reload_no_prompt && (DHTMLEdit1->IsDirty() || ActiveDirty)) {
+        if (auto_save) {
+            if (!SetDirty()) return;
+        } else {
+            const int answer =
+                MsgBox("Save changes to " + main_path + "?", Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
+            if (answer == Msg::Cancel) return;
+            if (answer == Msg::Yes && !SetDirty()) return;
+            if (answer == Msg::No) DeleteTempCopies();
+            ActiveDirty = false;
+            Source1->ResetChanged();
+        }
+    }
+
+    // The file to load: the page, or its side copy while edits are kept there.
+    QString chosen = cutSideCopy(new_main_path);
+    if (!save_immed) {
+        if (QTreeWidgetItem* row = topicRowFor(chosen); row && row->text(kColSideCopy) == "1")
+            chosen += kSideCopy;
+        if (!QFileInfo(chosen).isFile())
+            chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
+        if (!QFileInfo(chosen).isFile()) chosen = cutSideCopy(chosen);
+    }
+
+    // Read the text first: a page that cannot be read leaves the old page open.
+    PageTextFile text;
+    if (!text.read(chosen)) {
+        MsgBox("Error occurred while loading document: " + text.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
+    const QString leaving = main_path;
+    DHTMLEdit1->LoadDocument(chosen, false);
+    waitWhileBusy(15000);
+    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen) {
+        // The component did not take the page: go back to the page that was open.
+        if (!leaving.isEmpty() && leaving != "NEW PAGE" && QFileInfo(leaving).isFile()) {
+            DHTMLEdit1->LoadDocument(leaving, false);
+            waitWhileBusy(15000);
+        }
+        MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
+               APP_NAME);
+        return;
+    }
+
+    if (!going_back && !leaving.isEmpty() && leaving != "NEW PAGE") {
+        back_history.append(leaving);
+        while (back_history.size() > 4)
+            back_history.removeFirst();
+    }
+    main_path = new_main_path;
+    m_page_encoding = text.encodingName();
+    unicode_dll_save_encoding = m_page_encoding;
+    has_body_tag = text.text().contains("<body") || text.text().contains("<BODY");
+    m_loadedBodyEmpty = bodyIsEmpty(text.text());
+    m_loaded_path = chosen;
+    Source1->setText(text.text());
+    Source1->ResetChanged();
+    if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
+        backup_visual_source.clear();
+        backup_tag_source.clear();
+        backup_baseurl.clear();
+    }
+    m_blankGuardPath = cutSideCopy(main_path);
+    UpdateToolbars();
+    TopicPropDirty = false;
+    UpdateCaption();
+    pageFolderChanged();
+    SelectCurrentTopic();
+
+    switch (tab) {
+    case 1:
+        DHTMLEdit1->SetFocus();
+        break;
+    case 2:
+        LoadTopicProperties();
+        break;
+    case 4:
+        WebBrowser1->Navigate(chosen);
+        source_view_active = false;
+        [[fallthrough]];
+    default:
+        QApplication::processEvents();
+        Source1->ResetChanged();
+        break;
+    }
+}
+
+void MainForm::UpdateCaption() {
+    if (isUnnamed()) {
+        StatusPanel1->setText("[No Title]");
+        StatusPanel2->setText(QString());
+        setWindowTitle(APP_NAME);
+        return;
+    }
+    QString title = DHTMLEdit1->DocumentTitle();
+    if (title.isEmpty()) title = "[No Title]";
+    StatusPanel1->setText(title);
+    StatusPanel2->setText(main_path);
+    setWindowTitle(title + " - " + APP_NAME);
+}
+
+// ---- Saving ----
+
+bool MainForm::SaveHTML(const QString& path) {
+    if (path.isEmpty() || suppress_save) return false;
+    waitWhileBusy();
+    if (DHTMLEdit1->Busy()) {
+        MsgBox("Error occurred while saving document: the page is still loading.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return false;
+    }
+    QString html = DHTMLEdit1->DocumentHTML();
+    if (saverRefuses(html, has_body_tag)) {
+        MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return false;
+    }
+    html = MakeFileLinksRelative(html, main_path);
+    html = FixupHTML(html);
+    Source1->setText(html);
+    Source1->ResetChanged();
+
+    // A short, bounded retry: another program may hold the file for a moment.
+    PageTextFile out;
+    out.setEncodingName(m_page_encoding);
+    out.setLineEndingsLike(m_loaded_path);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (out.write(path, html)) {
+            ActiveDirty = false;
+            WriteImageMapCount(lngMapCount);
+            return true;
+        }
+        QThread::msleep(50);
+        QApplication::processEvents();
+    }
+    MsgBox("Error occurred while saving document: " + out.errorString() + ".", Msg::OKOnly | Msg::Critical,
+           APP_NAME);
+    return false;
+}
+
+bool MainForm::SetDirty() {
+    if (TopicPropDirty) SaveTopicProperties();
+    if (use_ext_editor) return true;
+    project_dirty = true;
+    // An unnamed page has no file to write yet: it stays changed until Save As.
+    if (isUnnamed()) return false;
+    QString target = cutSideCopy(main_path);
+    if (!save_immed) {
+        if (QTreeWidgetItem* row = topicRowFor(target)) {
+            row->setText(kColSideCopy, "1");
+            target += kSideCopy;
+        }
+    }
+    const bool ok = SaveHTML(target);
+    if (!save_immed) ActiveDirty = true;
+    return ok;
+}
+
+bool MainForm::SaveCurrentPage() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    const QString page = cutSideCopy(main_path);
+    bool ok = SaveHTML(page);
+    if (ok && !save_immed) {
+        ok = SaveHTML(page + kSideCopy);
+        if (current_topic_index > 0 && current_topic_index <= ListTopics->topLevelItemCount())
+            ListTopics->topLevelItem(current_topic_index - 1)->setText(kColSideCopy, "1");
+        else if (QTreeWidgetItem* row = topicRowFor(page))
+            row->setText(kColSideCopy, "1");
+    }
+    if (ok) project_dirty = false;
+    return ok;
+}
+
+bool MainForm::SaveDocument(bool promptUser) {
+    DisableToolbars();
+    bool result = false;
+    if (promptUser) {
+        FileSaveAs_Click();
+        result = !ActiveDirty;
+    } else if (!isUnnamed()) {
+        QString target = cutSideCopy(main_path);
+        if (!save_immed) target += kSideCopy;
+        result = SaveHTML(target);
+    }
+    UpdateToolbars();
+    return result;
+}
+
+int MainForm::AskSaveChanges() {
+    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+    if (TopicPropDirty) SaveTopicProperties();
+    if (!ActiveDirty) return 0;
+    if (main_path.isEmpty()) main_path = "NEW PAGE";
+    const int answer =
+        MsgBox("Save changes to " + main_path + "?", Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
+    if (answer == Msg::Cancel) return 2;
+    if (answer == Msg::No) {
+        DeleteTempCopies();
+        return 7;
+    }
+    // Yes counts only when the page really was written; otherwise the caller stays.
+    return FileSave_Click() ? 1 : 2;
+}
+
+void MainForm::DeleteTempCopies() {
+    if (save_immed) return;
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
+        if (row->text(kColSideCopy) != "1") continue;
+        const QString copy = row->text(kColFullPath) + kSideCopy;
+        if (QFileInfo::exists(copy)) QFile::remove(copy);
+    }
+    project_dirty = false;
+}
+
+// ---- Blank-page guards ----
+
+bool MainForm::source_blank_error(int who) {
+    if (is_init2) return false;
+    const QString text = (who == 1 ? DHTMLEdit1->DocumentHTML() : Source1->Text()).toLower();
+    const int body = text.indexOf("<body");
+    if (body < 0) return has_body_tag; // the body the page had has vanished
+    const int g = text.indexOf('>', body);
+    if (g < 0) return false;
+    const int e = text.indexOf("</body>", g);
+    if (e < 0) return true;
+    // An empty body is blank only when the page's own file had content in it.
+    return e - g < 10 && !m_loadedBodyEmpty;
+}
+
+void MainForm::save_sourceblank_error() {
+    if (!source_blank_error(1)) {
+        backup_visual_source = DHTMLEdit1->DocumentHTML();
+        backup_baseurl = DHTMLEdit1->BaseURL();
+    }
+    if (!source_blank_error(2)) backup_tag_source = Source1->Text();
+    m_blankGuardPath = cutSideCopy(main_path);
+}
+
+// ---- Title and link styles ----
+
+void MainForm::SetHTMLTitle(const QString& newtit) {
+    waitWhileBusy();
+    if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
+    const QString base = DHTMLEdit1->BaseURL();
+    QString html = DHTMLEdit1->DocumentHTML();
+    const int t = html.toUpper().indexOf("<TITLE>");
+    if (t >= 0) {
+        const int e = html.indexOf('<', t + 5);
+        if (e >= 0) {
+            QString escaped = newtit;
+            escaped.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+            html = html.left(t + 7) + escaped + html.mid(e);
+        }
+    }
+    Source1->setText(html);
+    DHTMLEdit1->setDocumentHTML(html);
+    DHTMLEdit1->setBaseURL(base);
+    waitWhileBusy();
+}
+
+void MainForm::AddNavLinkStyles() {
+    if (!auto_link_style_insert) return;
+    waitWhileBusy();
+    if (DHTMLEdit1->Busy()) return;
+    const QString base = DHTMLEdit1->BaseURL();
+    QString html = DHTMLEdit1->DocumentHTML();
+    if (html.contains("a.navwhite") || html.contains("a.navblack")) return;
+    const int t = html.toUpper().indexOf("</TITLE>");
+    if (t < 0) return;
+    const QString font = "font-family: Verdana, Arial, sans-serif; font-size: 10px; font-weight: bold; }";
+    QString block = "<style>\r\n";
+    for (const char* cls : {"navwhite", "navblack"}) {
+        const QString colour = QString(cls) == "navwhite" ? "#ffffff" : "#000000";
+        for (const char* state : {"link", "visited", "hover"}) {
+            const QString deco = QString(state) == "hover" ? "underline" : "none";
+            block += QString("a.%1:%2 { text-decoration: %3; color: %4; ").arg(cls, state, deco, colour) +
+                     font + "\r\n";
+        }
+    }
+    block += "</style>";
+    html = html.left(t + 8) + block + html.mid(t + 8);
+    Source1->setText(html);
+    DHTMLEdit1->setDocumentHTML(html);
+    DHTMLEdit1->setBaseURL(base);
+    waitWhileBusy();
+}
+
+// ---- Path functions bound to the open project ----
+
+QString MainForm::MakeRelPathRel(const QString& path, const QString& CurrDoc) {
+    return ::MakeRelPathRel(path, CurrDoc);
+}
+QString MainForm::MakeFullPathRel(const QString& path, const QString& CurrDoc) {
+    return ::MakeFullPathRel(path, CurrDoc);
+}
+QString MainForm::MakeFullPath(const QString& path) {
+    return ::MakeFullPath(path, proj_path);
+}
+QString MainForm::GetRelativePath(const QString& path) {
+    return ::GetRelativePath(path, main_path);
+}

@@ -1,0 +1,4 @@
+// Table menu.
+#include "app/main_form.h"
+
+void MainForm::buildTableMenu() {}

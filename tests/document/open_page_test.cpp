@@ -1,0 +1,273 @@
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "platform/profile_file.h"
+#include "platform/shell.h"
+#include "platform/source_editor.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+// A started main window on a private settings folder and a temporary site.
+class OpenPageTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+
+    void start(const QStringList& settingsLines = {}) {
+        for (const QString& l : settingsLines)
+            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-"});
+    }
+    void TearDown() override {
+        if (form) {
+            prompts.answer(Msg::No);
+            form->close();
+        }
+    }
+    QString page(const QString& name, const QByteArray& text) {
+        const QString p = site.path() + "/" + name;
+        testutil::writeFile(p, text);
+        return p;
+    }
+    QString simple(const QString& name, const QString& title = "T") {
+        return page(name, ("<html><head><title>" + title + "</title></head><body><p>Text of " + name +
+                           "</p></body></html>\n")
+                              .toUtf8());
+    }
+    void open(const QString& path) {
+        form->recent_proj = path;
+        form->OpenProject_Click();
+    }
+    // An edit made in the design view.
+    void edit(const QString& bodyText = "changed") {
+        QString html = form->DHTMLEdit1->DocumentHTML();
+        html.replace("</body>", "<p>" + bodyText + "</p></body>");
+        form->DHTMLEdit1->setDocumentHTML(html);
+        form->waitWhileBusy();
+        form->ActiveDirty = true;
+    }
+};
+
+TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
+    start();
+    const QString a = simple("a.htm", "Alpha");
+    open(a);
+    EXPECT_EQ(form->main_path, a);
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of a.htm"));
+    EXPECT_TRUE(form->Source1->Text().contains("Text of a.htm"));
+    EXPECT_EQ(form->StatusPanel1->text(), "Alpha");
+    EXPECT_EQ(form->StatusPanel2->text(), a);
+    EXPECT_EQ(form->windowTitle(), "Alpha - Tarnwillow HTML Editor");
+
+    const QString untitled = page("u.htm", "<html><head></head><body><p>x</p></body></html>");
+    open(untitled);
+    EXPECT_EQ(form->StatusPanel1->text(), "[No Title]");
+    EXPECT_EQ(form->windowTitle(), "[No Title] - Tarnwillow HTML Editor");
+
+    const QString missing = site.path() + "/missing.htm";
+    open(missing);
+    EXPECT_TRUE(prompts.sawMessage("Error: File " + missing + " does not exist."));
+    EXPECT_EQ(form->main_path, untitled);
+}
+
+TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
+    start();
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    open(a);
+
+    edit("first");
+    prompts.answer(Msg::Cancel);
+    open(b);
+    EXPECT_EQ(form->main_path, a);
+    EXPECT_TRUE(prompts.sawMessage("Save changes to " + a + "?"));
+    EXPECT_FALSE(testutil::readFile(a).contains("first"));
+
+    // No leaves the page changed, so the load asks once more before it goes on.
+    prompts.answer(Msg::No);
+    prompts.answer(Msg::No);
+    open(b);
+    EXPECT_EQ(form->main_path, b);
+    EXPECT_FALSE(testutil::readFile(a).contains("first"));
+
+    open(a);
+    edit("second");
+    prompts.answer(Msg::Yes);
+    open(b);
+    EXPECT_EQ(form->main_path, b);
+    EXPECT_TRUE(testutil::readFile(a).contains("second"));
+}
+
+TEST_F(OpenPageTest, AutoSaveWritesWithoutAsking) {
+    start({"autosave=1"});
+    const QString a = simple("a.htm");
+    open(a);
+    edit("auto");
+    const size_t before = prompts.shown.size();
+    open(simple("b.htm"));
+    EXPECT_EQ(prompts.shown.size(), before);
+    EXPECT_TRUE(testutil::readFile(a).contains("auto"));
+}
+
+TEST_F(OpenPageTest, FailedWriteKeepsTheOldPageOpenAndChanged) {
+    start();
+    QDir(site.path()).mkdir("gone");
+    const QString a = page("gone/a.htm", "<html><head><title>A</title></head><body><p>a</p></body></html>");
+    const QString b = simple("b.htm");
+    open(a);
+    edit("unsaved");
+    QDir(site.path() + "/gone").removeRecursively(); // nowhere to write any more
+    prompts.answer(Msg::Yes);
+    open(b);
+    EXPECT_EQ(form->main_path, a);
+    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
+    EXPECT_FALSE(prompts.sawMessage("Page Saved."));
+}
+
+TEST_F(OpenPageTest, SaveWritesCleanedMarkupAndIsStable) {
+    start();
+    const QString a =
+        page("a.htm", "<!DOCTYPE html>\n<HTML><HEAD><TITLE>Clean</TITLE></HEAD>\n"
+                      "<BODY><TABLE border=1 cellPadding=3><TR><TD>x</TD></TR></TABLE>\n"
+                      "<A href='x y.htm'>q</A> <IMG src=\"img/a.gif\" alt=\"a b\"></BODY></HTML>\n");
+    open(a);
+    edit("saved");
+    ASSERT_TRUE(form->FileSave_Click());
+    const QByteArray saved = testutil::readFile(a);
+    EXPECT_TRUE(saved.contains("<table border=\"1\" cellpadding=\"3\">")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("href=\"x y.htm\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("src=\"img/a.gif\"")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("saved"));
+    EXPECT_FALSE(saved.contains("contenteditable"));
+    EXPECT_FALSE(saved.contains("TWZSEL28"));
+    EXPECT_FALSE(form->ActiveDirty);
+    EXPECT_FALSE(prompts.messages().contains("Error"));
+
+    // A second save without edits gives the same bytes.
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(testutil::readFile(a), saved);
+}
+
+TEST_F(OpenPageTest, UnnamedPageSavesThroughSaveAs) {
+    start();
+    const QString blank = form->main_dir + "_blank.htm";
+    const QByteArray blankBefore = testutil::readFile(blank);
+    edit("new page text");
+    const QString target = site.path() + "/my.site/index"; // a dot in the folder only
+    QDir(site.path()).mkdir("my.site");
+    prompts.file(target);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(form->main_path, target + ".htm");
+    EXPECT_TRUE(testutil::readFile(target + ".htm").contains("new page text"));
+    EXPECT_EQ(testutil::readFile(blank), blankBefore);
+}
+
+TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
+    start({"saveimmed=0"});
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    auto* row = new QTreeWidgetItem(form->ListTopics);
+    row->setText(0, "a.htm");
+    row->setText(7, a);
+    open(a);
+    const QByteArray original = testutil::readFile(a);
+
+    edit("kept aside");
+    ASSERT_TRUE(form->SetDirty());
+    EXPECT_EQ(testutil::readFile(a), original);
+    EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("kept aside"));
+    EXPECT_TRUE(form->ActiveDirty);
+
+    // Reopening prefers the side copy; main_path still names the page.
+    prompts.answer(Msg::Yes);
+    open(b);
+    open(a);
+    EXPECT_EQ(form->main_path, a);
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("kept aside"));
+
+    // File > Save writes the page and the side copy.
+    edit("both");
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(a).contains("both"));
+    EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("both"));
+
+    // No at the question deletes the side copies.
+    edit("discard");
+    prompts.answer(Msg::No);
+    prompts.answer(Msg::No);
+    open(b);
+    EXPECT_FALSE(QFileInfo::exists(a + ".tmp.htm"));
+}
+
+TEST_F(OpenPageTest, BackHistoryKeepsFourPages) {
+    start();
+    QStringList pages;
+    for (int i = 0; i < 5; ++i)
+        pages << simple(QString("p%1.htm").arg(i));
+    for (const QString& p : pages)
+        open(p);
+    EXPECT_EQ(form->back_history, pages.mid(0, 4));
+    for (int i = 3; i >= 0; --i) {
+        form->GoBack();
+        EXPECT_EQ(form->main_path, pages[i]);
+    }
+    EXPECT_TRUE(form->back_history.isEmpty());
+}
+
+TEST_F(OpenPageTest, RecentListAcrossRuns) {
+    const QString a = simple("a.htm");
+    const QString longer = simple("a folder with a rather long name/b & c.htm");
+    const QString gone = simple("gone.htm");
+    ProfileFile::WriteString("Recent Projects", "0", gone + "|Gone", settings.iniPath());
+    start();
+    ASSERT_EQ(form->recent_list.size(), 1);
+    QFile::remove(gone);
+    prompts.file(a);
+    form->fileopen_Click();
+    prompts.file(longer);
+    form->fileopen_Click();
+    EXPECT_EQ(form->recent_list, QStringList({longer + "| ", a + "| ", gone + "|Gone"}));
+    EXPECT_EQ(form->recentItems[1]->text(),
+              "&1  " + a.right(a.size() - a.lastIndexOf('/', a.size() - 31)).prepend("..."));
+    EXPECT_TRUE(form->recentItems[0]->text().contains("&&"));
+    prompts.answer(Msg::No);
+    form->close();
+    form.reset();
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "0", "x", settings.iniPath()), longer + "|");
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "3", "x", settings.iniPath()), "");
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "4", "x", settings.iniPath()), "");
+
+    // The vanished page is dropped at the next start.
+    start();
+    EXPECT_EQ(form->recent_list.size(), 2);
+    EXPECT_FALSE(form->recentItems[2]->isVisible());
+}
+
+TEST_F(OpenPageTest, OpenInNewEditorWindowStartsASecondProgram) {
+    start();
+    const QString a = simple("a.htm");
+    QString program;
+    QStringList args;
+    Shell::setStarter([&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    });
+    prompts.file(a);
+    form->newwin_Click();
+    Shell::setStarter(nullptr);
+    EXPECT_TRUE(program.endsWith("/tarnwillow")) << program.toStdString();
+    EXPECT_EQ(args, QStringList{"nosplash-" + a});
+    EXPECT_EQ(form->main_path, "NEW PAGE");
+}
+
+} // namespace
