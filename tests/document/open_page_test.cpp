@@ -271,3 +271,70 @@ TEST_F(OpenPageTest, OpenInNewEditorWindowStartsASecondProgram) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenPageTest, BlankPageGuards) {
+    start();
+    const QString a = simple("a.htm");
+    open(a);
+    form->is_init2 = false;
+    struct Case {
+        const char* why;
+        const char* source;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"a body with content", "<html><body><p>Some real text</p></body></html>", false},
+        {"an emptied body", "<html><body> </body></html>", true},
+        {"no closing body tag", "<html><body><p>text", true},
+        {"the body vanished from a page that had one", "<html><head></head></html>", true},
+        {"generator mark alone does not make a page blank",
+         "<html><head><meta content=\"mshtml 6\" name=generator></head><body><p>Text here</p></body></html>", false},
+    };
+    for (const Case& c : cases) {
+        form->Source1->setText(c.source);
+        EXPECT_EQ(form->source_blank_error(2), c.blank) << c.why;
+    }
+    // During start-up nothing counts as blank.
+    form->is_init2 = true;
+    EXPECT_FALSE(form->source_blank_error(2));
+    form->is_init2 = false;
+
+    // A page whose own file has an empty body stays editable and savable as it is.
+    const QString empty = page("empty.htm", "<html><head><title>E</title></head><body></body></html>");
+    open(empty);
+    form->Source1->setText("<html><body></body></html>");
+    EXPECT_FALSE(form->source_blank_error(2));
+
+    // The writer refuses a text that lost its body, and says so.
+    open(a);
+    form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head></html>");
+    form->waitWhileBusy();
+    const QByteArray before = testutil::readFile(a);
+    if (!form->DHTMLEdit1->DocumentHTML().contains("<body")) {
+        EXPECT_FALSE(form->SaveHTML(a));
+        EXPECT_EQ(testutil::readFile(a), before);
+        EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
+    }
+}
+
+TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
+    start();
+    const QString a = simple("a.htm", "Old");
+    open(a);
+    form->SetHTMLTitle("Fish & Chips <best>");
+    EXPECT_TRUE(form->Source1->Text().contains("<title>Fish &amp; Chips &lt;best&gt;</title>"))
+        << form->Source1->Text().toStdString();
+    EXPECT_EQ(form->DHTMLEdit1->DocumentTitle(), "Fish & Chips <best>");
+
+    // A page without a name stays changed until Save As; nothing is written beside it.
+    form->main_path = "NEW PAGE";
+    form->ActiveDirty = true;
+    EXPECT_FALSE(form->SetDirty());
+    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_FALSE(QFileInfo::exists("NEW PAGE.htm"));
+    EXPECT_FALSE(QFileInfo::exists(site.path() + "/NEW PAGE.htm"));
+}
+
+} // namespace
