@@ -123,7 +123,8 @@ QPoint SpellDialog::placeAvoiding(QSize d, QRect avoid, QRect screen) {
     const int h = d.height();
     auto clampX = [&](int x) { return std::max(screen.left(), std::min(x, screen.right() + 1 - w)); };
     auto clampY = [&](int y) { return std::max(screen.top(), std::min(y, screen.bottom() + 1 - h)); };
-    if (avoid.isEmpty()) return {clampX(screen.center().x() - w / 2), clampY(screen.center().y() - h / 2)};
+    if (avoid.isEmpty())
+        return {clampX(screen.left() + (screen.width() - w) / 2), clampY(screen.top() + (screen.height() - h) / 2)};
 
     const int below = avoid.bottom() + 1 + gap;
     if (below + h <= screen.bottom() + 1) return {clampX(avoid.left()), below};
