@@ -143,6 +143,8 @@ void FormBuy::newPage() {
     connect(m_page, &QWebEnginePage::certificateError, this,
             [](const QWebEngineCertificateError& error) { QWebEngineCertificateError(error).rejectCertificate(); });
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
+    connect(m_page, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
     connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
         if (!title.isEmpty()) setWindowTitle(title);
     });
