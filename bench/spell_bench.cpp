@@ -36,12 +36,12 @@ class FirstSuggestion : public SpellPrompt {
 };
 
 QString pageText(int typoEvery) {
-    const QStringList words = QString(
-        "the quick brown fox jumps over lazy dog while our editor keeps every page safe and clean "
-        "people write pages about their gardens, their travels and their work; they add pictures, "
-        "tables and links. A good spelling check finds mistakes without getting in the way of "
-        "writing, because nobody likes waiting for a program to finish its job before typing again")
-                                  .split(' ', Qt::SkipEmptyParts);
+    const QStringList words =
+        QString("the quick brown fox jumps over lazy dog while our editor keeps every page safe and clean "
+                "people write pages about their gardens, their travels and their work; they add pictures, "
+                "tables and links. A good spelling check finds mistakes without getting in the way of "
+                "writing, because nobody likes waiting for a program to finish its job before typing again")
+            .split(' ', Qt::SkipEmptyParts);
     const QStringList typos = {"teh", "recieve", "wrod", "seperate", "occured", "definately"};
     QRandomGenerator rng(42);
     QString text;

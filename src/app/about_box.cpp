@@ -25,7 +25,8 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
     else
         Image1->hide();
 
-    LabelTitle = new QLabel(form.APP_NAME.isEmpty() ? QString("Tarnwillow HTML Editor") : form.APP_NAME, this);
+    LabelTitle =
+        new QLabel(form.APP_NAME.isEmpty() ? QString("Tarnwillow HTML Editor") : form.APP_NAME, this);
     LabelTitle->setObjectName("LabelTitle");
     QFont big = LabelTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);

@@ -140,8 +140,9 @@ void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
     m_page = new QWebEnginePage(profile(), this);
     // Certificate errors are never overridden: the engine then refuses the page.
-    connect(m_page, &QWebEnginePage::certificateError, this,
-            [](const QWebEngineCertificateError& error) { QWebEngineCertificateError(error).rejectCertificate(); });
+    connect(m_page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        QWebEngineCertificateError(error).rejectCertificate();
+    });
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });

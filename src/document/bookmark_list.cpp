@@ -108,8 +108,7 @@ void ComboBookmark_DropDown(QComboBox& box, bool& bookmarksListed, const QString
     if (bookmarksListed) return;
     const QString kept = box.currentText();
     box.clear();
-    const QString page =
-        QDir::cleanPath(location.startsWith('/') ? location : projPath + "/" + location);
+    const QString page = QDir::cleanPath(location.startsWith('/') ? location : projPath + "/" + location);
     const bool openPage = !mainPath.isEmpty() && page == QDir::cleanPath(mainPath);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

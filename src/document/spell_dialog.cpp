@@ -109,8 +109,9 @@ void SpellDialog::setQuestion(const SpellQuestion& q) {
 
 void SpellDialog::finish(SpellAction action) {
     m_answer.action = action;
-    m_answer.replacement =
-        (action == SpellAction::Change || action == SpellAction::ChangeAll) ? EditChangeTo->text() : QString();
+    m_answer.replacement = (action == SpellAction::Change || action == SpellAction::ChangeAll)
+                               ? EditChangeTo->text()
+                               : QString();
     if (action == SpellAction::Cancel)
         reject();
     else
@@ -124,7 +125,8 @@ QPoint SpellDialog::placeAvoiding(QSize d, QRect avoid, QRect screen) {
     auto clampX = [&](int x) { return std::max(screen.left(), std::min(x, screen.right() + 1 - w)); };
     auto clampY = [&](int y) { return std::max(screen.top(), std::min(y, screen.bottom() + 1 - h)); };
     if (avoid.isEmpty())
-        return {clampX(screen.left() + (screen.width() - w) / 2), clampY(screen.top() + (screen.height() - h) / 2)};
+        return {clampX(screen.left() + (screen.width() - w) / 2),
+                clampY(screen.top() + (screen.height() - h) / 2)};
 
     const int below = avoid.bottom() + 1 + gap;
     if (below + h <= screen.bottom() + 1) return {clampX(avoid.left()), below};

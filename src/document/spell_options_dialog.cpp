@@ -30,8 +30,8 @@ FormSpellOptions::FormSpellOptions(const QString& mainDictionary, const QString&
     auto* customLabel = new QLabel("Default Custom Dictionary", this);
     customLabel->setBuddy(EditCustom);
     LabelNote = new QLabel("Non US-Enlish dictionaries can be obtained at <a href=\"" +
-                               dictionariesAddress.toHtmlEscaped() + "\">" + dictionariesAddress.toHtmlEscaped() +
-                               "</a>",
+                               dictionariesAddress.toHtmlEscaped() + "\">" +
+                               dictionariesAddress.toHtmlEscaped() + "</a>",
                            this);
     LabelNote->setObjectName("LabelNote");
     LabelNote->setWordWrap(true);
@@ -80,7 +80,8 @@ void FormSpellOptions::OKButton_Click() {
     if (ComboMain->currentIndex() >= 0) {
         const int language = ComboMain->currentData().toInt();
         // A dictionary of the chosen language that is already in use stays.
-        const bool keep = SpellLanguages::languageOfDictionary(m_main) == language && QFileInfo(m_main).isFile();
+        const bool keep =
+            SpellLanguages::languageOfDictionary(m_main) == language && QFileInfo(m_main).isFile();
         if (!keep) m_main = SpellLanguages::installedDictionary(language, m_folders);
     }
     m_custom = EditCustom->text();
@@ -92,7 +93,8 @@ void FormSpellOptions::CancelButton_Click() {
 }
 
 void FormSpellOptions::Command1_Click() {
-    const QString dir = EditCustom->text().isEmpty() ? QString() : QFileInfo(EditCustom->text()).absolutePath();
+    const QString dir =
+        EditCustom->text().isEmpty() ? QString() : QFileInfo(EditCustom->text()).absolutePath();
     const QString file =
         UserPrompts::instance().OpenFileName("Open Custom Dictionary", dir, "Dictionary Files (*.dic)");
     if (file.isEmpty()) return;

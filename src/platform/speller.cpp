@@ -23,7 +23,8 @@ QString affEncoding(const QString& affPath) {
     while (!f.atEnd()) {
         QByteArray line = f.readLine().trimmed();
         if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3);
-        if (line.startsWith("SET ") || line.startsWith("SET\t")) return QString::fromLatin1(line.mid(4).trimmed());
+        if (line.startsWith("SET ") || line.startsWith("SET\t"))
+            return QString::fromLatin1(line.mid(4).trimmed());
     }
     return "ISO8859-1";
 }
@@ -63,7 +64,8 @@ bool Speller::openMain(const QString& requested) {
         m_error = "The dictionary " + dic + " uses the encoding " + encoding + ", which is not supported.";
         return false;
     }
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    m_hunspell =
+        std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
     m_encoder = std::move(encoder);
     m_decoder = std::move(decoder);
     m_encoding = encoding;
@@ -217,7 +219,8 @@ bool Speller::addWord(const QString& word) {
 
     QSaveFile out(m_customPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        m_error = "The word could not be saved in the custom dictionary " + m_customPath + ": " + out.errorString();
+        m_error =
+            "The word could not be saved in the custom dictionary " + m_customPath + ": " + out.errorString();
         return false;
     }
     return true;

@@ -46,7 +46,8 @@ TEST_F(AboutBoxTest, ShowsNameAndVersionOverTheMainWindow) {
 TEST_F(AboutBoxTest, SystemInfoStartsTheConfiguredProgramWithItsArguments) {
     const QString marker = dir.path() + "/started.txt";
     const QString tool = dir.path() + "/sys info";
-    testutil::writeFile(tool, ("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + marker + "'\n").toUtf8());
+    testutil::writeFile(tool,
+                        ("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + marker + "'\n").toUtf8());
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // Quoted so the blank in the path and in an argument survive; ";" is no command separator.

@@ -30,7 +30,8 @@ class ProjectChooserTest : public ::testing::Test {
     QStringList rows(const FormStartup& c) {
         QStringList out;
         for (int i = 0; i < c.ListProjects->topLevelItemCount(); ++i)
-            out << c.ListProjects->topLevelItem(i)->text(0) + " @ " + c.ListProjects->topLevelItem(i)->text(1);
+            out << c.ListProjects->topLevelItem(i)->text(0) + " @ " +
+                       c.ListProjects->topLevelItem(i)->text(1);
         return out;
     }
     TempSettings settings;
@@ -106,7 +107,8 @@ TEST_F(ProjectChooserTest, MoreProjectsNewProjectAndErrors) {
     chooser.Command1->click(); // the new-project dialog was cancelled
     EXPECT_EQ(calls, (QStringList{"open:", "new"}));
     EXPECT_TRUE(chooser.isVisible());
-    EXPECT_TRUE(testutil::readFile(AppPaths::errorLogPath()).contains("FormStartup Command4_Click: 0 disk gone"));
+    EXPECT_TRUE(
+        testutil::readFile(AppPaths::errorLogPath()).contains("FormStartup Command4_Click: 0 disk gone"));
 
     chooser.Command3->click();
     EXPECT_FALSE(chooser.isVisible());

@@ -26,8 +26,10 @@ class UserGuideTest : public ::testing::Test {
     }
     // What was started, waiting a little for a start that may come.
     QString started(bool expectOne) {
-        if (expectOne) testutil::waitFor([&] { return QFile(marker).size() > 0; });
-        else QTest::qWait(300);
+        if (expectOne)
+            testutil::waitFor([&] { return QFile(marker).size() > 0; });
+        else
+            QTest::qWait(300);
         return QString::fromUtf8(testutil::readFile(marker)).trimmed();
     }
     TempSettings settings;
@@ -38,8 +40,9 @@ class UserGuideTest : public ::testing::Test {
     MainForm form;
 };
 
-const char* const kMessage = "You must specify the location of the JavaHelp Viewer (hsviewer.jar or hsviewer.exe) "
-                             "so that Ostrameade can locate the JavaHelp User's Guide.";
+const char* const kMessage =
+    "You must specify the location of the JavaHelp Viewer (hsviewer.jar or hsviewer.exe) "
+    "so that Ostrameade can locate the JavaHelp User's Guide.";
 
 TEST_F(UserGuideTest, WhatStartsFromTheViewersFolder) {
     struct Case {
@@ -102,7 +105,9 @@ TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     LinkHelp_Click(form);
     QWebEngineView* help = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<QWebEngineView*>(w); v && w->windowTitle() == "Tarnwillow HTML Editor Help") help = v;
+        if (auto* v = qobject_cast<QWebEngineView*>(w);
+            v && w->windowTitle() == "Tarnwillow HTML Editor Help")
+            help = v;
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 1);
     help->close();

@@ -27,8 +27,8 @@ class WebWindowTest : public ::testing::Test {
         form.APP_NAME = "Tarnwillow HTML Editor";
         for (const char* name : {"Updates Page", "Home Page", "Product Updates", "Typed Page"}) {
             const QString file = site.path() + "/" + QString(name).replace(' ', '_') + ".htm";
-            testutil::writeFile(file, QByteArray("<html><head><title>") + name + "</title></head><body>" + name +
-                                          "</body></html>");
+            testutil::writeFile(file, QByteArray("<html><head><title>") + name + "</title></head><body>" +
+                                          name + "</body></html>");
             pages[name] = file;
         }
         setAddress("updates", "Updates Page");
@@ -167,8 +167,9 @@ TEST_F(WebWindowTest, OwnProfileAndHttpsDefaults) {
 TEST_F(WebWindowTest, CertificateErrorsAreNotIgnored) {
     QTemporaryDir tls;
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", tls.path() + "/key.pem",
-                              "-out", tls.path() + "/cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1"});
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", tls.path() + "/key.pem",
+                   "-out", tls.path() + "/cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1"});
     ASSERT_TRUE(openssl.waitForFinished(30000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     testutil::writeFile(tls.path() + "/server.py", R"(import http.server, ssl, sys
@@ -190,7 +191,8 @@ print(s.server_address[1], flush=True)
 s.serve_forever()
 )");
     QProcess server;
-    server.start("/usr/bin/python3", {tls.path() + "/server.py", tls.path() + "/cert.pem", tls.path() + "/key.pem"});
+    server.start("/usr/bin/python3",
+                 {tls.path() + "/server.py", tls.path() + "/cert.pem", tls.path() + "/key.pem"});
     ASSERT_TRUE(server.waitForReadyRead(10000));
     const QString port = QString::fromLatin1(server.readLine()).trimmed();
 

@@ -68,7 +68,8 @@ TEST(BookmarkListTest, DropDownFillsOnceAndKeepsTheText) {
 
     // The open page: from the design view, not from the file.
     listed = false;
-    ComboBookmark_DropDown(box, listed, proj.path(), "pages/a.htm", proj.path() + "/pages/a.htm", false, html);
+    ComboBookmark_DropDown(box, listed, proj.path(), "pages/a.htm", proj.path() + "/pages/a.htm", false,
+                           html);
     EXPECT_EQ(htmlCalls, 1);
     ASSERT_EQ(box.count(), 1);
     EXPECT_EQ(box.itemText(0), "live");

@@ -61,7 +61,8 @@ TEST_F(SpellOptionsTest, OffersInstalledLanguagesAndOpensOnTheStoredOne) {
         {"", "U.S. English"},
     };
     for (const Case& c : cases) {
-        FormSpellOptions d(c.stored, "/x/custom.dic", "https://dictionaries.example/", nullptr, {folder.path()});
+        FormSpellOptions d(c.stored, "/x/custom.dic", "https://dictionaries.example/", nullptr,
+                           {folder.path()});
         QStringList offered;
         for (int i = 0; i < d.ComboMain->count(); ++i)
             offered << d.ComboMain->itemText(i);

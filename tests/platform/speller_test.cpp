@@ -57,10 +57,15 @@ TEST(SpellerTest, DictionaryEncodingsFromTheSetLine) {
         QString expected;
     };
     const Case cases[] = {
-        {"ISO8859-1", {QString::fromUtf8("café"), QString::fromUtf8("naïve")}, "cafe", QString::fromUtf8("café")},
+        {"ISO8859-1",
+         {QString::fromUtf8("café"), QString::fromUtf8("naïve")},
+         "cafe",
+         QString::fromUtf8("café")},
         {"ISO8859-15", {QString::fromUtf8("œuvre"), "open"}, "ouvre", QString::fromUtf8("œuvre")},
         {"UTF-8", {QString::fromUtf8("straße"), "road"}, "strase", QString::fromUtf8("straße")},
-        {"microsoft-cp1251", {QString::fromUtf8("привет"), QString::fromUtf8("мир")}, QString::fromUtf8("привт"),
+        {"microsoft-cp1251",
+         {QString::fromUtf8("привет"), QString::fromUtf8("мир")},
+         QString::fromUtf8("привт"),
          QString::fromUtf8("привет")},
         {"KOI8-R", {QString::fromUtf8("слово")}, QString::fromUtf8("слов"), QString::fromUtf8("слово")},
     };
@@ -98,7 +103,11 @@ TEST(SpellerTest, AddWordKeepsTheListsForm) {
         {"new file", {}, "zork\n"},
         {"LF list", "alpha\n", "alpha\nzork\n"},
         {"no final line end", "alpha", "alpha\nzork\n"},
-        {"UTF-8 mark and CR LF", "\xEF\xBB\xBF" "alpha\r\nbeta\r\n", "\xEF\xBB\xBF" "alpha\r\nbeta\r\nzork\r\n"},
+        {"UTF-8 mark and CR LF",
+         "\xEF\xBB\xBF"
+         "alpha\r\nbeta\r\n",
+         "\xEF\xBB\xBF"
+         "alpha\r\nbeta\r\nzork\r\n"},
         {"UTF-16 list", utf16("alpha\r\n"), utf16("alpha\r\nzork\r\n")},
     };
     for (const Case& c : cases) {
@@ -169,18 +178,25 @@ TEST(SpellerTest, IgnoredWordsOutliveReopeningTheDictionaries) {
 
 TEST(SpellerTest, LanguagesAndTheirDictionaries) {
     const QStringList names = SpellLanguages::names();
-    EXPECT_EQ(names, (QStringList{"U.S. English", "British English", "Dutch", "French", "German", "Italian"}));
+    EXPECT_EQ(names,
+              (QStringList{"U.S. English", "British English", "Dutch", "French", "German", "Italian"}));
     struct Case {
         const char* path;
         int language;
     };
     const Case cases[] = {
-        {"/usr/share/hunspell/en_US.dic", 0}, {"/usr/share/hunspell/en_GB.dic", 1},
-        {"/usr/share/hunspell/nl.dic", 2},    {"/usr/share/hunspell/nl_NL.dic", 2},
-        {"/usr/share/hunspell/fr_FR.dic", 3}, {"/usr/share/hunspell/de_DE_frami.dic", 4},
-        {"/x/de-AT.dic", 4},                  {"/usr/share/hunspell/it_IT.dic", 5},
-        {"/x/german/en_US.dic", 0},           {"/x/german.dic", 4},
-        {"/x/custom.dic", 0},                 {"", 0},
+        {"/usr/share/hunspell/en_US.dic", 0},
+        {"/usr/share/hunspell/en_GB.dic", 1},
+        {"/usr/share/hunspell/nl.dic", 2},
+        {"/usr/share/hunspell/nl_NL.dic", 2},
+        {"/usr/share/hunspell/fr_FR.dic", 3},
+        {"/usr/share/hunspell/de_DE_frami.dic", 4},
+        {"/x/de-AT.dic", 4},
+        {"/usr/share/hunspell/it_IT.dic", 5},
+        {"/x/german/en_US.dic", 0},
+        {"/x/german.dic", 4},
+        {"/x/custom.dic", 0},
+        {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpellLanguages::languageOfDictionary(c.path), c.language) << c.path;
