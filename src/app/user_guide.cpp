@@ -1,0 +1,41 @@
+#include "app/user_guide.h"
+
+#include "app/main_form.h"
+#include "platform/user_prompts.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+const char* const kNoViewer = "You must specify the location of the JavaHelp Viewer (hsviewer.jar or "
+                              "hsviewer.exe) so that Ostrameade can locate the JavaHelp User's Guide.";
+
+void askForViewer(MainForm& form, const std::function<void()>& showProjectSettings) {
+    MsgBox(kNoViewer, Msg::OKOnly, form.APP_NAME);
+    form.ProjSettingsTab = 3;
+    if (showProjectSettings) showProjectSettings();
+}
+} // namespace
+
+void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSettings) {
+    if (form.javahelp_viewer.isEmpty()) {
+        askForViewer(form, showProjectSettings);
+        if (form.javahelp_viewer.isEmpty()) return;
+    }
+    if (!QFileInfo::exists(form.javahelp_viewer)) askForViewer(form, showProjectSettings);
+
+    const QString viewer = form.javahelp_viewer;
+    const qsizetype slash = viewer.lastIndexOf('/');
+    const QString folder = slash < 0 ? viewer : viewer.left(slash + 1);
+    const QString jar = folder + "UserGuide.jar";
+    if (QFileInfo(jar).isFile()) {
+        QProcess::startDetached("java", {"-jar", jar});
+        return;
+    }
+    const QFileInfo guide(folder + "UserGuide");
+    if (guide.isFile() && guide.isExecutable()) QProcess::startDetached(guide.filePath(), {});
+}
+
+void LinkHelp_Click(MainForm& form) {
+    form.HTMLHelpContext(8008);
+}

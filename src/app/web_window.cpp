@@ -1,0 +1,247 @@
+#include "app/web_window.h"
+
+#include "app/main_form.h"
+#include "platform/app_paths.h"
+#include "platform/user_prompts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace WebAddresses {
+QString key(WebPage page) {
+    switch (page) {
+    case WebPage::Updates:
+        return "updates";
+    case WebPage::ProductUpdates:
+        return "product updates";
+    case WebPage::Home:
+        return "home";
+    case WebPage::Templates:
+        return "templates";
+    case WebPage::Knowledgebase:
+        return "knowledgebase";
+    case WebPage::FormProcessing:
+        return "form processing";
+    case WebPage::Dictionaries:
+        return "dictionaries";
+    }
+    return {};
+}
+
+QString defaultAddress(WebPage page) {
+    switch (page) {
+    case WebPage::Updates:
+        return "https://tarnwillow.example/editor/updates/";
+    case WebPage::ProductUpdates:
+        return "https://tarnwillow.example/updates/";
+    case WebPage::Home:
+        return "https://tarnwillow.example/";
+    case WebPage::Templates:
+        return "https://tarnwillow.example/editor/templates/";
+    case WebPage::Knowledgebase:
+        return "https://knowledgebase.tarnwillow.example/";
+    case WebPage::FormProcessing:
+        return "https://forms.tarnwillow.example/";
+    case WebPage::Dictionaries:
+        return "https://packages.debian.org/search?keywords=hunspell";
+    }
+    return {};
+}
+} // namespace WebAddresses
+
+QString WebAddress(MainForm& form, WebPage page) {
+    const QString v = form.GetIni(WebAddresses::kSection, WebAddresses::key(page), QString()).trimmed();
+    return v.isEmpty() ? WebAddresses::defaultAddress(page) : v;
+}
+
+// ---- FormBuy ----
+
+QWebEngineProfile* FormBuy::profile() {
+    static QPointer<QWebEngineProfile> p;
+    if (!p) {
+        p = new QWebEngineProfile("web-window", QCoreApplication::instance());
+        // Sign-ins on the services stay from one run to the next, like in a browser.
+        p->setPersistentStoragePath(AppPaths::dataDir() + "web");
+        p->setCachePath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                        "/tarnwillow/web");
+        QWebEngineSettings* s = p->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    }
+    return p;
+}
+
+FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
+    setObjectName("FormBuy");
+    setWindowTitle("Web Browser");
+    setWindowIcon(QIcon());
+    resize(800, 600);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        const char* key;
+        const char* text;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"go", "Go", QStyle::SP_ArrowRight},
+        {"back", "Go Back", QStyle::SP_ArrowBack},
+        {"forward", "Go Forward", QStyle::SP_ArrowForward},
+        {"refresh", "Refresh", QStyle::SP_BrowserReload},
+        {"stop", "Stop", QStyle::SP_BrowserStop},
+    };
+    for (const auto& b : buttons) {
+        QAction* a = Toolbar1->addAction(style()->standardIcon(b.icon), b.text);
+        a->setObjectName(b.key);
+        const QString key = b.key;
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+
+    Text1 = new QLabel("Address:", this);
+    Text1->setObjectName("Text1");
+    AddressCombo = new QLineEdit("http://", this);
+    AddressCombo->setObjectName("AddressCombo");
+    Text1->setBuddy(AddressCombo);
+    connect(AddressCombo, &QLineEdit::returnPressed, this, [this] { Navigate(AddressCombo->text()); });
+
+    WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1->setObjectName("WebBrowser1");
+    newPage();
+
+    auto* address = new QHBoxLayout;
+    address->addWidget(Text1);
+    address->addWidget(AddressCombo, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Toolbar1);
+    layout->addLayout(address);
+    layout->addWidget(WebBrowser1, 1);
+}
+
+void FormBuy::newPage() {
+    QWebEnginePage* old = m_page;
+    m_page = new QWebEnginePage(profile(), this);
+    // Certificate errors are never overridden: the engine then refuses the page.
+    connect(m_page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        QWebEngineCertificateError(error).rejectCertificate();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
+    connect(m_page, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (!title.isEmpty()) setWindowTitle(title);
+    });
+    WebBrowser1->setPage(m_page);
+    if (old) old->deleteLater();
+}
+
+void FormBuy::Form_Load() {
+    if (!m_form.web_url.isEmpty()) Navigate(m_form.web_url);
+    m_form.web_url.clear();
+}
+
+void FormBuy::Navigate(const QString& address) {
+    const QString a = address.trimmed();
+    if (a.isEmpty()) return;
+    WebBrowser1->load(a.startsWith('/') ? QUrl::fromLocalFile(a) : QUrl::fromUserInput(a));
+}
+
+void FormBuy::Toolbar1_ButtonClick(const QString& key) {
+    if (key == "go")
+        Navigate(AddressCombo->text());
+    else if (key == "back")
+        WebBrowser1->back();
+    else if (key == "forward")
+        WebBrowser1->forward();
+    else if (key == "refresh")
+        WebBrowser1->reload();
+    else if (key == "stop")
+        WebBrowser1->stop();
+}
+
+void FormBuy::onLoadFinished(bool ok) {
+    AddressCombo->setText(WebBrowser1->url().toString());
+    const QString title = WebBrowser1->title();
+    if (!title.isEmpty()) setWindowTitle(title);
+    emit NavigateComplete(ok);
+}
+
+void FormBuy::closeEvent(QCloseEvent* e) {
+    // Closing unloads the window: the next opening starts with a fresh page and history.
+    WebBrowser1->stop();
+    newPage();
+    setWindowTitle("Web Browser");
+    AddressCombo->setText("http://");
+    QDialog::closeEvent(e);
+}
+
+FormBuy* WebWindowOf(MainForm& form) {
+    return form.findChild<FormBuy*>("FormBuy", Qt::FindDirectChildrenOnly);
+}
+
+void ShowWebWindow(MainForm& form, bool blocking) {
+    FormBuy* w = WebWindowOf(form);
+    if (w && w->isVisible()) {
+        // Already open (a blocking request cannot make an open window modal): bring it
+        // to the front at the new page.
+        w->Form_Load();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    if (!w) w = new FormBuy(form);
+    w->Form_Load();
+    if (blocking) {
+        UserPrompts::instance().ExecModal(*w);
+        w->setWindowModality(Qt::NonModal);
+    } else {
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+const QList<WebOpener>& webOpeners() {
+    static const QList<WebOpener> openers = {
+        {"checkforupdates", "Help", "Check for &Updates (online)...", WebPage::Updates, false},
+        {"twhome", "Help", "Tarnwillow Home Page (online)...", WebPage::Home, false},
+        {"pgtemp", "Help", "Templates and Tools (online)...", WebPage::Templates, false},
+        {"webtemplates", "File", "Get Website Templates...", WebPage::Templates, false},
+        {"klogin1", "Form", "K&nowledgebase login...", WebPage::Knowledgebase, false},
+        {"Label26", "", "Form Processing", WebPage::FormProcessing, false},
+        {"Label27", "", "Knowledgebase", WebPage::Knowledgebase, false},
+        {"StatusBar1", "", "Click Here to Check for Updates", WebPage::ProductUpdates, true},
+        {"frmAbout.Label1", "", "Check for Updates", WebPage::ProductUpdates, true},
+        {"frmAbout.Label9", "", "", WebPage::Home, true},
+    };
+    return openers;
+}
+
+bool OpenWebWindow(MainForm& form, const QString& control) {
+    for (const WebOpener& o : webOpeners()) {
+        if (control != QLatin1String(o.control)) continue;
+        form.web_url = WebAddress(form, o.page);
+        ShowWebWindow(form, o.blocking);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The web window: a small browser for the online pages that belong with the editor.
+// Openers put the address into MainForm::web_url and show the window; it navigates
+// there and empties web_url.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class MainForm;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class QWebEngineCertificateError;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// Online pages the program opens; their addresses are settings (section "Web Addresses").
+enum class WebPage {
+    Updates,        // the editor's updates page on the maker's site
+    ProductUpdates, // the updates page of the product's own site
+    Home,           // the product's home page
+    Templates,      // the editor's page of templates and tools
+    Knowledgebase,  // start page of the question-and-answer service
+    FormProcessing, // start page of the form-processing service
+    Dictionaries,   // where further spelling dictionaries come from
+};
+
+namespace WebAddresses {
+inline const char* const kSection = "Web Addresses";
+QString key(WebPage page);
+QString defaultAddress(WebPage page);
+} // namespace WebAddresses
+
+// The address of a page: its setting, or the built-in default when it is not set.
+QString WebAddress(MainForm& form, WebPage page);
+
+class FormBuy : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FormBuy(MainForm& form);
+
+    // Navigates to the waiting web_url (when there is one) and empties it.
+    void Form_Load();
+    // Goes to the address as typed; a path starting with "/" is a local file.
+    void Navigate(const QString& address);
+    // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
+    void Toolbar1_ButtonClick(const QString& key);
+
+    // The browser profile of the web window: its own cookies and cache, apart from the
+    // design view and the preview.
+    static QWebEngineProfile* profile();
+
+    QWebEngineView* WebBrowser1 = nullptr;
+    QLineEdit* AddressCombo = nullptr;
+    QLabel* Text1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+
+  signals:
+    // A navigation of the browser completed (ok false when the page could not be shown).
+    void NavigateComplete(bool ok);
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void newPage();
+    void onLoadFinished(bool ok);
+
+    MainForm& m_form;
+    QWebEnginePage* m_page = nullptr;
+};
+
+// Shows the web window of form at form.web_url. A window already open comes to the
+// front at the new address; otherwise it is created (or loaded again after a close).
+// blocking: the call returns when the window is closed, unless it was already open.
+void ShowWebWindow(MainForm& form, bool blocking);
+// The window, when it exists.
+FormBuy* WebWindowOf(MainForm& form);
+
+// The openers of the web window, by the name of their control.
+struct WebOpener {
+    const char* control; // "checkforupdates", "twhome", ...
+    const char* menu;    // "Help", "File", "Form"; empty for labels and the status bar
+    const char* caption; // of the menu item or label
+    WebPage page;
+    bool blocking;
+};
+const QList<WebOpener>& webOpeners();
+// Sets web_url to the opener's page and shows the window; false for an unknown control.
+bool OpenWebWindow(MainForm& form, const QString& control);

@@ -1,0 +1,116 @@
+#include "app/main_form.h"
+#include "app/user_guide.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace {
+
+// Puts a "java" on the path that notes its arguments, so no Java is needed.
+class UserGuideTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form.ini_file = "tarnwillow.ini";
+        form.APP_NAME = "Tarnwillow HTML Editor";
+        marker = bin.path() + "/started.txt";
+        script(bin.path() + "/java", "java");
+        oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + oldPath);
+    }
+    void TearDown() override { qputenv("PATH", oldPath); }
+    void script(const QString& path, const QString& name) {
+        testutil::writeFile(path, ("#!/bin/sh\necho \"" + name + " $*\" > '" + marker + "'\n").toUtf8());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What was started, waiting a little for a start that may come.
+    QString started(bool expectOne) {
+        if (expectOne)
+            testutil::waitFor([&] { return QFile(marker).size() > 0; });
+        else
+            QTest::qWait(300);
+        return QString::fromUtf8(testutil::readFile(marker)).trimmed();
+    }
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir bin, viewerDir;
+    QString marker;
+    QByteArray oldPath;
+    MainForm form;
+};
+
+const char* const kMessage =
+    "You must specify the location of the JavaHelp Viewer (hsviewer.jar or hsviewer.exe) "
+    "so that Ostrameade can locate the JavaHelp User's Guide.";
+
+TEST_F(UserGuideTest, WhatStartsFromTheViewersFolder) {
+    struct Case {
+        const char* name;
+        bool jar;
+        bool guide;
+        const char* expected; // "" nothing started
+    };
+    const Case cases[] = {
+        {"both: the jar through Java", true, true, "java -jar %1/UserGuide.jar"},
+        {"only the jar", true, false, "java -jar %1/UserGuide.jar"},
+        {"only the guide's program", false, true, "guide"},
+        {"neither: nothing, silently", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        QFile::remove(marker);
+        prompts.shown.clear();
+        testutil::writeFile(folder.path() + "/hsviewer.jar", "x");
+        if (c.jar) testutil::writeFile(folder.path() + "/UserGuide.jar", "x");
+        if (c.guide) script(folder.path() + "/UserGuide", "guide");
+        form.javahelp_viewer = folder.path() + "/hsviewer.jar";
+        int asked = 0;
+        OpenUserGuide(form, [&] { ++asked; });
+        EXPECT_EQ(started(*c.expected), QString(c.expected).replace("%1", folder.path())) << c.name;
+        EXPECT_EQ(asked, 0) << c.name;
+        EXPECT_TRUE(prompts.messages().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(UserGuideTest, NoViewerAsksForOneAndStartsNothingWithoutIt) {
+    form.javahelp_viewer.clear();
+    int asked = 0;
+    OpenUserGuide(form, [&] { ++asked; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form.ProjSettingsTab, 3);
+    EXPECT_EQ(prompts.messages(), QStringList{kMessage});
+    EXPECT_EQ(started(false), "");
+
+    // The options dialog sets the viewer: the guide beside it starts.
+    testutil::writeFile(viewerDir.path() + "/hsviewer.jar", "x");
+    testutil::writeFile(viewerDir.path() + "/UserGuide.jar", "x");
+    OpenUserGuide(form, [&] { form.javahelp_viewer = viewerDir.path() + "/hsviewer.jar"; });
+    EXPECT_EQ(started(true), "java -jar " + viewerDir.path() + "/UserGuide.jar");
+}
+
+TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
+    testutil::writeFile(viewerDir.path() + "/UserGuide.jar", "x");
+    form.javahelp_viewer = viewerDir.path() + "/hsviewer.jar"; // not there
+    int asked = 0;
+    OpenUserGuide(form, [&] { ++asked; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompts.messages(), QStringList{kMessage});
+    EXPECT_EQ(started(true), "java -jar " + viewerDir.path() + "/UserGuide.jar");
+}
+
+TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
+    form.main_dir = "/nonexistent/";
+    const int before = int(QApplication::topLevelWidgets().size());
+    LinkHelp_Click(form);
+    QWebEngineView* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<QWebEngineView*>(w);
+            v && w->windowTitle() == "Tarnwillow HTML Editor Help")
+            help = v;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 1);
+    help->close();
+}
+
+} // namespace
