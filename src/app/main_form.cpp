@@ -50,6 +50,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     Timer1.setInterval(100);
     Timer1.setSingleShot(true);
     buildWidgets();
+    buildPagePropertiesPanel();
     buildMenus();
 }
 

@@ -30,6 +30,9 @@ class QFileSystemModel;
 class QFrame;
 class QStatusBar;
 class QToolButton;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
 
 class MainForm : public QMainWindow {
     Q_OBJECT
@@ -335,6 +338,45 @@ class MainForm : public QMainWindow {
     // Twips of the window, as the layout model sees it.
     float twipsWidth() const;
     float twipsScaleHeight() const;
+
+    // ---- Page Properties panel (view tab 2) and new pages: src/help/project ----
+    // Boxes of the open page's head; LoadTopicProperties fills them, SaveTopicProperties
+    // writes them back. EditAlias and EditInteger belong to a help project's topic and
+    // are shown only while a project is open.
+    QLineEdit* EditTitle = nullptr;
+    QLineEdit* EditStyle = nullptr;
+    QLineEdit* EditAlias = nullptr;
+    QLineEdit* EditInteger = nullptr;
+    QPlainTextEdit* TextMetaKeys = nullptr;
+    QPlainTextEdit* TextMetaDesc = nullptr;
+    // Keyword area: index keys (ListKeys) or glossary terms (ListGy) in panel form.
+    QLineEdit* EditKeyword = nullptr;
+    QLineEdit* EditSubKey = nullptr;
+    QPushButton* Command1 = nullptr; // "Add >>"
+    QPushButton* CommandEdit = nullptr;
+    QPushButton* CommandDelete = nullptr;
+    QPushButton* CommandAddFromIndex = nullptr;
+    QPushButton* CommandPropHelp = nullptr;
+    QRadioButton* OptionIndex = nullptr;
+    QRadioButton* OptionGloss = nullptr;
+    QLabel* Label11 = nullptr; // the keyword area's hint
+    QListWidget* ListKeys = nullptr;
+    QListWidget* ListGy = nullptr;
+    bool editing_keyword = false; // a key taken back by "<< Edit " waits for "Add >>"
+
+    void buildPagePropertiesPanel();
+    void Command1_Click();
+    void CommandEdit_Click();
+    void CommandDelete_Click();
+    void CommandAddFromIndex_Click();
+    void EditGlossKeyword();
+    void DeleteGlossKeyword();
+    void OptionIndex_Click();
+    void OptionGloss_Click();
+    void delglossentry_Click();
+    void CommandPropHelp_Click();
+    // True when the project targets JavaHelp 2.0, after offering to switch it there.
+    bool CheckJHVer();
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,16 +1,15 @@
-// File > New Page.
+// File > New Page: the "Create New Page" dialog, then the new page in the editor.
 #include "app/main_form.h"
 
+#include "help/project/new_page_dialog.h"
+#include "platform/user_prompts.h"
+
 void MainForm::ShowNewPageDialog() {
-    // A new unnamed page from the program's empty page; Save asks for its name.
-    if (AskSaveChanges() == 2) return;
-    new_main_path = main_dir + "_blank.htm";
-    reload_no_prompt = true;
-    going_back = false;
+    FormNewTopic dialog(*this, this);
+    if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
+    const QString made = dialog.createdPath();
+    if (made.isEmpty()) return;
+    // Opening the page also brings the file pane to its folder and selects its row there.
+    new_main_path = made;
     LoadFile();
-    reload_no_prompt = false;
-    if (main_path == new_main_path) {
-        main_path = "NEW PAGE";
-        UpdateCaption();
-    }
 }

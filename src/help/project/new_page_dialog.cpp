@@ -1,0 +1,528 @@
+#include "help/project/new_page_dialog.h"
+
+#include "app/main_form.h"
+#include "help/project/page_head.h"
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
+#include "platform/user_prompts.h"
+#include "platform/web_browser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// ---- Page text and names ----
+
+namespace newpage {
+
+QString BuiltInPage() {
+    return QStringLiteral("<HTML><TITLE>[TITLE]</TITLE><BODY>[TITLE]<P></BODY></HTML>");
+}
+
+QString FileStem(const QString& title) {
+    QString stem;
+    stem.reserve(title.size());
+    for (const char32_t c : title.toUcs4()) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        stem.append(keep ? QChar(char16_t(c)) : QChar(u'_'));
+    }
+    return stem;
+}
+
+QString FolderPart(const QString& folder, const QString& proj_path) {
+    QString project = proj_path;
+    while (project.size() > 1 && project.endsWith(u'/'))
+        project.chop(1);
+    if (project.isEmpty()) return folder;
+    if (folder == project) return QString();
+    if (folder.startsWith(project + u'/')) return folder.mid(project.size() + 1);
+    return folder;
+}
+
+QString JoinPath(const QString& folder, const QString& name) {
+    QString path = folder.isEmpty() ? name : folder + u'/' + name;
+    while (path.contains(QStringLiteral("//")))
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return path;
+}
+
+QString FillTemplate(const QString& page, const QString& title) {
+    const QString escaped = pagehead::Encode(title);
+    QString s = page;
+    s.replace(QStringLiteral("[title]"), escaped);
+    s.replace(QStringLiteral("[TITLE]"), escaped);
+    const qsizetype t = s.indexOf(QStringLiteral("<title>"), 0, Qt::CaseInsensitive);
+    if (t >= 0) {
+        const qsizetype e = s.indexOf(u'<', t + 7);
+        if (e >= 0) s = s.left(t + 7) + escaped + s.mid(e);
+    }
+    return s;
+}
+
+QList<Template> ListTemplates(const QStringList& folders) {
+    QList<Template> list;
+    QStringList seen;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
+        for (const QFileInfo& f : files) {
+            if (seen.contains(f.fileName())) continue;
+            seen << f.fileName();
+            list.append({f.fileName(), f.absoluteFilePath()});
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Template& a, const Template& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return list;
+}
+
+} // namespace newpage
+
+// ---- The dialog ----
+
+FormNewTopic::FormNewTopic(MainForm& main, QWidget* parent) : QDialog(parent), m(main) {
+    setObjectName("FormNewTopic");
+    setWindowTitle("Create New Page");
+    m_userTemplates = AppPaths::dataDir() + "Templates";
+    buildControls();
+    Form_Load();
+}
+
+void FormNewTopic::buildControls() {
+    auto* outer = new QVBoxLayout(this);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    m_mainPage = new QWidget(m_stack);
+    auto* column = new QVBoxLayout(m_mainPage);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* titleFrame = new QGroupBox("Page Title", m_mainPage);
+    auto* titleLayout = new QVBoxLayout(titleFrame);
+    EditTitle = new QLineEdit(titleFrame);
+    EditTitle->setObjectName("EditTitle");
+    CheckHome = new QCheckBox("This is the home page", titleFrame);
+    CheckHome->setObjectName("CheckHome");
+    titleLayout->addWidget(EditTitle);
+    titleLayout->addWidget(CheckHome);
+    column->addWidget(titleFrame);
+
+    auto* templateFrame = new QGroupBox("Base this new page on a template:", m_mainPage);
+    auto* templateLayout = new QHBoxLayout(templateFrame);
+    FileTemplate = new QListWidget(templateFrame);
+    FileTemplate->setObjectName("FileTemplate");
+    templateLayout->addWidget(FileTemplate, 1);
+    auto* templateSide = new QVBoxLayout;
+    Command3 = new QPushButton("&Preview Templates", templateFrame);
+    Command3->setObjectName("Command3");
+    Command5 = new QPushButton("Make Template the Default", templateFrame);
+    Command5->setObjectName("Command5");
+    auto* tip = new QLabel("Tip:", templateFrame);
+    tip->setObjectName("Label1");
+    auto* tipText = new QLabel("You can create a template from any HTML page by using the \"Save Copy as "
+                               "Template\" command under the File menu. Then you can easily create new pages "
+                               "based on that page.",
+                               templateFrame);
+    tipText->setObjectName("Label2");
+    tipText->setWordWrap(true);
+    templateSide->addWidget(Command3);
+    templateSide->addWidget(Command5);
+    templateSide->addWidget(tip);
+    templateSide->addWidget(tipText);
+    templateSide->addStretch();
+    templateLayout->addLayout(templateSide, 1);
+    column->addWidget(templateFrame);
+
+    auto* fileFrame = new QGroupBox("File Location", m_mainPage);
+    auto* fileLayout = new QVBoxLayout(fileFrame);
+    EditFile = new QLineEdit(fileFrame);
+    EditFile->setObjectName("EditFile");
+    fileLayout->addWidget(EditFile);
+    auto* folderRow = new QHBoxLayout;
+    Dir1 = new QTreeView(fileFrame);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(m.DirModel);
+    for (int c = 1; c < m.DirModel->columnCount(); ++c)
+        Dir1->hideColumn(c);
+    Dir1->setHeaderHidden(true);
+    Dir1->setMinimumHeight(140);
+    Command2 = new QToolButton(fileFrame);
+    Command2->setObjectName("Command2");
+    Command2->setText("+");
+    Command2->setToolTip("Create New Folder");
+    folderRow->addWidget(Dir1, 1);
+    folderRow->addWidget(Command2, 0, Qt::AlignTop);
+    fileLayout->addLayout(folderRow);
+    column->addWidget(fileFrame);
+
+    auto* buttons = new QHBoxLayout;
+    OkCmd = new QPushButton("OK", m_mainPage);
+    OkCmd->setObjectName("OkCmd");
+    OkCmd->setDefault(true);
+    OkCmd->setEnabled(false);
+    CancelCmd = new QPushButton("Cancel", m_mainPage);
+    CancelCmd->setObjectName("CancelCmd");
+    CommandHelp = new QPushButton("Help", m_mainPage);
+    CommandHelp->setObjectName("CommandHelp");
+    buttons->addStretch();
+    buttons->addWidget(OkCmd);
+    buttons->addWidget(CancelCmd);
+    buttons->addWidget(CommandHelp);
+    column->addLayout(buttons);
+    m_stack->addWidget(m_mainPage);
+
+    // The preview covers the whole dialog while it shows.
+    PicturePreview = new QWidget(m_stack);
+    PicturePreview->setObjectName("PicturePreview");
+    auto* previewLayout = new QVBoxLayout(PicturePreview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    auto* previewBar = new QHBoxLayout;
+    auto* browse = new QLabel("Browse Templates:", PicturePreview);
+    browse->setObjectName("Label3");
+    LabelTempName = new QLabel(PicturePreview);
+    LabelTempName->setObjectName("LabelTempName");
+    QFont bold = LabelTempName->font();
+    bold.setBold(true);
+    LabelTempName->setFont(bold);
+    Command6 = new QPushButton("<<", PicturePreview);
+    Command6->setObjectName("Command6");
+    Command7 = new QPushButton(">>", PicturePreview);
+    Command7->setObjectName("Command7");
+    Command4 = new QPushButton("Close Preview", PicturePreview);
+    Command4->setObjectName("Command4");
+    previewBar->addWidget(browse);
+    previewBar->addWidget(LabelTempName, 1);
+    previewBar->addWidget(Command6);
+    previewBar->addWidget(Command7);
+    previewBar->addWidget(Command4);
+    previewLayout->addLayout(previewBar);
+    m_stack->addWidget(PicturePreview);
+    resize(560, 600);
+
+    connect(EditTitle, &QLineEdit::textChanged, this, [this] { EditTitle_Change(); });
+    connect(CheckHome, &QCheckBox::clicked, this, [this] { EditTitle_Change(); });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid()) return;
+                m_folder = m.DirModel->filePath(current);
+                Dir1_Change();
+            });
+    connect(FileTemplate, &QListWidget::itemDoubleClicked, this, [this] { OkCmd_Click(); });
+    connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
+    connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
+    connect(Command2, &QToolButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+}
+
+void FormNewTopic::Form_Load() {
+    m_stack->setCurrentWidget(m_mainPage);
+
+    // The start folder is the main window's folder list's; without one, the open page's folder.
+    QString start;
+    if (const QModelIndex i = m.Dir1->currentIndex(); i.isValid()) start = m.DirModel->filePath(i);
+    if (start.isEmpty() && !m.isUnnamed()) start = QFileInfo(m.main_path).absolutePath();
+    // The program folder holds the empty start page but is no place for the user's pages.
+    if (start.isEmpty() || QDir(start) == QDir(m.main_dir) ||
+        (QFileInfo::exists(start) && !QFileInfo(start).isWritable()))
+        start = QDir::homePath();
+    if (!QFileInfo::exists(start)) QDir().mkpath(start);
+
+    if (m.new_topic_template) {
+        // The page becomes a template: it goes into the templates folder, not a chosen one.
+        Dir1->setEnabled(false);
+        Command2->setEnabled(false);
+        m_folder = start;
+    } else {
+        setFolder(start);
+    }
+
+    fillTemplates();
+
+    if (m.create_from_toc_selected) {
+        if (const QTreeWidgetItem* node = m.Tree1->currentItem()) EditTitle->setText(node->text(0));
+    }
+
+    if (m.common_flag == 1) {
+        // The first page of a new project is made without asking anything.
+        EditTitle->setText("FirstTopic");
+        QApplication::processEvents();
+        OkCmd_Click();
+        m_finished = true;
+    }
+}
+
+void FormNewTopic::setFolder(const QString& folder) {
+    m_folder = folder;
+    const QModelIndex idx = m.DirModel->index(folder);
+    if (idx.isValid()) {
+        const QSignalBlocker block(Dir1->selectionModel());
+        Dir1->setCurrentIndex(idx);
+        Dir1->scrollTo(idx);
+    }
+    Dir1_Change();
+}
+
+void FormNewTopic::fillTemplates() {
+    if (!QFileInfo::exists(m_userTemplates)) QDir().mkpath(m_userTemplates);
+    FileTemplate->clear();
+    for (const newpage::Template& t : newpage::ListTemplates({m_userTemplates, m.Template_Dir})) {
+        auto* item = new QListWidgetItem(t.name, FileTemplate);
+        item->setData(Qt::UserRole, t.path);
+    }
+    if (FileTemplate->count() == 0) return;
+    FileTemplate->setCurrentRow(0);
+    if (m.default_template.isEmpty()) return;
+    for (int i = 0; i < FileTemplate->count(); ++i) {
+        if (FileTemplate->item(i)->text() == m.default_template) {
+            FileTemplate->setCurrentRow(i);
+            break;
+        }
+    }
+}
+
+bool FormNewTopic::previewShowing() const {
+    return m_stack->currentWidget() == PicturePreview;
+}
+
+// ---- Proposals ----
+
+void FormNewTopic::EditTitle_Change() {
+    const QString title = EditTitle->text();
+    if (title.isEmpty()) {
+        EditFile->clear();
+        OkCmd->setEnabled(false);
+        return;
+    }
+    const QString stem = newpage::FileStem(title);
+    if (m.new_topic_template) {
+        EditFile->setText(stem + m.def_ext);
+    } else {
+        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.def_ext;
+        EditFile->setText(newpage::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+    }
+    OkCmd->setEnabled(true);
+}
+
+void FormNewTopic::Dir1_Change() {
+    const QString text = EditFile->text();
+    if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
+    const QString name = text.section(u'/', -1);
+    EditFile->setText(newpage::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+}
+
+// ---- Making the page ----
+
+QString FormNewTopic::targetPath(const QString& fileBox) const {
+    QString path;
+    if (fileBox.startsWith(u'/'))
+        path = fileBox;
+    else if (m.new_topic_template)
+        path = m_userTemplates + u'/' + fileBox;
+    else if (!m.proj_path.isEmpty())
+        path = m.proj_path + u'/' + fileBox; // proposals inside the project are relative to it
+    else
+        path = m_folder + u'/' + fileBox;
+    return QDir::cleanPath(path);
+}
+
+void FormNewTopic::OkCmd_Click() {
+    if (previewShowing()) {
+        Command4_Click();
+        return;
+    }
+    if (!OkCmd->isEnabled()) return;
+
+    QString fileBox = EditFile->text();
+    const QString fileName = fileBox.section(u'/', -1);
+    if (fileName.isEmpty()) {
+        MsgBox("You must specify a name for your new file.", Msg::OKOnly, m.APP_NAME);
+        EditFile->setFocus();
+        return;
+    }
+    // Only the file name decides whether an extension is missing ("my.site/page").
+    if (!fileName.contains(u'.')) {
+        fileBox += ".htm";
+        EditFile->setText(fileBox);
+    }
+    const QString target = targetPath(fileBox);
+
+    QString page = newpage::BuiltInPage();
+    QString templatePath;
+    QString encoding;
+    if (const QListWidgetItem* item = FileTemplate->currentItem()) {
+        const QString path = item->data(Qt::UserRole).toString();
+        if (QFileInfo(path).isFile()) {
+            PageTextFile in;
+            if (!in.read(path)) {
+                MsgBox("Error occurred while loading document: " + in.errorString() + ".",
+                       Msg::OKOnly | Msg::Critical, m.APP_NAME);
+                return;
+            }
+            page = in.text();
+            encoding = in.encodingName();
+            templatePath = path;
+        }
+    }
+    const QString templateText = page;
+    page = newpage::FillTemplate(page, EditTitle->text());
+
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo::exists(folder)) QDir().mkdir(folder); // only the last level; a failure shows below
+
+    if (QFileInfo::exists(target) &&
+        MsgBox("A file named " + target + " already exists. Do you want to overwrite the existing file?",
+               Msg::OKCancel, m.APP_NAME) != Msg::OK)
+        return;
+
+    PageTextFile out;
+    if (!encoding.isEmpty()) out.setEncodingName(encoding);
+    if (!out.write(target, page)) {
+        // The dialog stays open so the name or folder can be corrected.
+        MsgBox("Error occurred while saving document " + target + ": " + out.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, m.APP_NAME);
+        return;
+    }
+    if (!templatePath.isEmpty()) copyLinkedStyleSheet(templatePath, templateText, target);
+
+    m_created = target;
+    done(QDialog::Accepted);
+}
+
+// A template's own style sheet, linked by a plain relative name, goes beside the new page so
+// the link works there too; a file of that name already there is kept.
+void FormNewTopic::copyLinkedStyleSheet(const QString& templatePath, const QString& templateText,
+                                        const QString& target) const {
+    const pagehead::ReadResult head = pagehead::Read(templateText);
+    const QString href = head.values.style;
+    if (!head.hasStyleLink || href.isEmpty() || href.startsWith(u'/') || href.contains(u':') ||
+        href.contains(u'?') || href.contains(u'#') || href.split(u'/').contains(QStringLiteral("..")))
+        return;
+    const QString source = QFileInfo(templatePath).absolutePath() + u'/' + href;
+    const QString dest = QFileInfo(target).absolutePath() + u'/' + href;
+    if (!QFileInfo(source).isFile() || QFileInfo::exists(dest)) return;
+    QDir().mkpath(QFileInfo(dest).absolutePath());
+    if (!QFile::copy(source, dest))
+        AppPaths::writeErrorLog("formnewtopic", "OkCmd_Click:", 0, "cannot copy " + source + " to " + dest);
+}
+
+void FormNewTopic::CancelCmd_Click() {
+    if (previewShowing()) {
+        Command4_Click();
+        return;
+    }
+    m.new_topic_template = false;
+    QDialog::reject();
+    if (m.TabStrip2->currentIndex() == 0) m.DHTMLEdit1->SetFocus();
+}
+
+void FormNewTopic::reject() {
+    CancelCmd_Click();
+}
+
+void FormNewTopic::keyPressEvent(QKeyEvent* e) {
+    // Enter runs OK's step, which first closes an open preview.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        OkCmd_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void FormNewTopic::CommandHelp_Click() {
+    m.HTMLHelpContext(5004);
+}
+
+void FormNewTopic::Command2_Click() {
+    QString name;
+    if (!UserPrompts::instance().InputBox("Name of the new folder:", "Create New Folder", name)) return;
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    if (name.contains(u'/') || name == u"." || name == u"..") {
+        MsgBox("A folder name cannot contain \"/\" or be \".\" or \"..\".", Msg::OKOnly | Msg::Exclamation,
+               m.APP_NAME);
+        return;
+    }
+    const QString path = QDir::cleanPath(m_folder + u'/' + name);
+    if (!QFileInfo(path).isDir() && !QDir(m_folder).mkdir(name)) {
+        MsgBox("Error occurred while creating the folder " + path + ".", Msg::OKOnly | Msg::Critical,
+               m.APP_NAME);
+        return;
+    }
+    setFolder(path);
+}
+
+// ---- Template preview ----
+
+void FormNewTopic::Command3_Click() {
+    if (!WebBrowser1) {
+        WebBrowser1 = new WebBrowser(PicturePreview);
+        WebBrowser1->setObjectName("WebBrowser1");
+        PicturePreview->layout()->addWidget(WebBrowser1);
+    }
+    const QListWidgetItem* item = FileTemplate->currentItem();
+    if (item)
+        WebBrowser1->Navigate(item->data(Qt::UserRole).toString());
+    else
+        WebBrowser1->setHtml(QString());
+    m_stack->setCurrentWidget(PicturePreview);
+    LabelTempName->setText(item ? item->text() : QString());
+}
+
+void FormNewTopic::Command4_Click() {
+    m_stack->setCurrentWidget(m_mainPage);
+}
+
+void FormNewTopic::Command6_Click() {
+    const int row = FileTemplate->currentRow();
+    if (row > 0) {
+        Command6->setEnabled(true);
+        Command7->setEnabled(true);
+        FileTemplate->setCurrentRow(row - 1);
+        Command3_Click();
+    } else {
+        Command6->setEnabled(false);
+    }
+}
+
+void FormNewTopic::Command7_Click() {
+    const int row = FileTemplate->currentRow();
+    if (row < FileTemplate->count() - 1) {
+        Command6->setEnabled(true);
+        Command7->setEnabled(true);
+        FileTemplate->setCurrentRow(row + 1);
+        Command3_Click();
+    } else {
+        Command7->setEnabled(false);
+    }
+}
+
+void FormNewTopic::Command5_Click() {
+    const QListWidgetItem* item = FileTemplate->currentItem();
+    m.default_template = item ? item->text() : QString();
+    m.SetIni("Settings", "def_template", m.default_template);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// "Create New Page": makes a page from a template (or the built-in page) with the typed title,
+// in the chosen folder, and hands its path back to the main window, which opens it.
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class MainForm;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+class WebBrowser;
+
+namespace newpage {
+
+// The page made when no template is chosen or the chosen one is gone.
+QString BuiltInPage();
+
+// The title as a file name stem: every character other than A-Z, a-z and 0-9 becomes "_".
+QString FileStem(const QString& title);
+
+// The folder as the file box shows it: inside the project folder relative to it (empty for the
+// project folder itself), elsewhere the full folder. Whole folder names are compared.
+QString FolderPart(const QString& folder, const QString& proj_path);
+
+// `name` in `folder` ("" gives `name` alone), with "//" made "/".
+QString JoinPath(const QString& folder, const QString& name);
+
+// The template text with the title put in: every "[title]" and "[TITLE]" and the text of the
+// TITLE element (up to the next tag) become the title, escaped for markup.
+QString FillTemplate(const QString& page, const QString& title);
+
+struct Template {
+    QString name; // file name, as the list shows it
+    QString path;
+};
+// The "*.htm" and "*.html" files of the folders, sorted by name; a name found in an earlier
+// folder hides the same name in a later one.
+QList<Template> ListTemplates(const QStringList& folders);
+
+} // namespace newpage
+
+class FormNewTopic : public QDialog {
+    Q_OBJECT
+  public:
+    // Runs the opening steps; in first-topic mode (common_flag 1) the page is made at once.
+    explicit FormNewTopic(MainForm& main, QWidget* parent = nullptr);
+
+    // The page OK wrote; empty until then.
+    QString createdPath() const { return m_created; }
+    // True when the dialog ended without being shown (first-topic mode).
+    bool finished() const { return m_finished; }
+    // The folder the folder list shows.
+    QString currentFolder() const { return m_folder; }
+    void setFolder(const QString& folder);
+    bool previewShowing() const;
+    // The per-user templates folder, where template mode writes its pages.
+    QString userTemplateDir() const { return m_userTemplates; }
+
+    void EditTitle_Change();
+    void Dir1_Change();
+    void OkCmd_Click();
+    void CancelCmd_Click();
+    void CommandHelp_Click();
+    void Command2_Click(); // new folder
+    void Command3_Click(); // preview
+    void Command4_Click(); // close preview
+    void Command5_Click(); // make the selected template the default
+    void Command6_Click(); // previous template
+    void Command7_Click(); // next template
+
+    QLineEdit* EditTitle = nullptr;
+    QCheckBox* CheckHome = nullptr;
+    QListWidget* FileTemplate = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QLineEdit* EditFile = nullptr;
+    QTreeView* Dir1 = nullptr;
+    QToolButton* Command2 = nullptr;
+    QPushButton* OkCmd = nullptr;
+    QPushButton* CancelCmd = nullptr;
+    QPushButton* CommandHelp = nullptr;
+    QWidget* PicturePreview = nullptr;
+    WebBrowser* WebBrowser1 = nullptr; // made on the first preview
+    QLabel* LabelTempName = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command4 = nullptr;
+
+  public slots:
+    void reject() override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void buildControls();
+    void Form_Load();
+    void fillTemplates();
+    QString targetPath(const QString& fileBox) const;
+    void copyLinkedStyleSheet(const QString& templatePath, const QString& templateText,
+                              const QString& target) const;
+
+    MainForm& m;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_mainPage = nullptr;
+    QString m_folder;
+    QString m_userTemplates;
+    QString m_created;
+    bool m_finished = false;
+};

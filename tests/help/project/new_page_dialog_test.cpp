@@ -1,0 +1,257 @@
+#include "help/project/new_page_dialog.h"
+#include "help/project/started_form.h"
+#include "platform/app_paths.h"
+#include "platform/profile_file.h"
+#include "platform/web_browser.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+TEST(NewPageText, FileStemKeepsOnlyLettersAndDigits) {
+    const std::pair<QString, QString> cases[] = {
+        {"My Page 2!", "My_Page_2_"},
+        {"Caf\u00E9 & Bar", "Caf____Bar"},
+        {"a\U0001F600b", "a_b"}, // one character outside the BMP is one "_"
+        {"", ""},
+    };
+    for (const auto& [title, stem] : cases)
+        EXPECT_EQ(newpage::FileStem(title), stem) << title.toStdString();
+}
+
+TEST(NewPageText, FolderPartIsRelativeOnlyInsideTheProject) {
+    struct Case {
+        QString folder, project, expected;
+    } const cases[] = {
+        {"/web", "", "/web"},
+        {"/proj/html/sub", "/proj", "html/sub"},
+        {"/proj", "/proj/", ""},
+        {"/projects/x", "/proj", "/projects/x"}, // a sibling with a longer name is not inside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(newpage::FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
+    EXPECT_EQ(newpage::JoinPath("", "a.htm"), "a.htm");
+    EXPECT_EQ(newpage::JoinPath("/", "a.htm"), "/a.htm");
+}
+
+TEST(NewPageText, TitleGoesIntoPlaceholdersAndTheTitleElement) {
+    EXPECT_EQ(newpage::FillTemplate(newpage::BuiltInPage(), "T"),
+              "<HTML><TITLE>T</TITLE><BODY>T<P></BODY></HTML>");
+    EXPECT_EQ(newpage::FillTemplate("<head><title>Old</title></head><h1>[title]</h1>", "Fish & Chips <2>"),
+              "<head><title>Fish &amp; Chips &lt;2&gt;</title></head><h1>Fish &amp; Chips &lt;2&gt;</h1>");
+    EXPECT_EQ(newpage::FillTemplate("<p>no title element</p>", "T"), "<p>no title element</p>");
+}
+
+TEST(NewPageText, TemplatesOfTheUsersFolderComeFirstAndHideTheProgramsOwn) {
+    QTemporaryDir user, program;
+    testutil::writeFile(user.path() + "/mine.htm", "u");
+    testutil::writeFile(user.path() + "/Shared.htm", "user copy");
+    testutil::writeFile(program.path() + "/Shared.htm", "program copy");
+    testutil::writeFile(program.path() + "/_blank.htm", "b");
+    testutil::writeFile(program.path() + "/page.html", "h");
+    testutil::writeFile(program.path() + "/style.css", "c");
+    const QList<newpage::Template> list = newpage::ListTemplates({user.path(), program.path()});
+    QStringList names;
+    for (const auto& t : list)
+        names << t.name;
+    EXPECT_EQ(names, (QStringList{"_blank.htm", "mine.htm", "page.html", "Shared.htm"}));
+    EXPECT_EQ(list[3].path, user.path() + "/Shared.htm");
+}
+
+class NewPageDialogTest : public StartedFormTest {
+  protected:
+    void start() {
+        StartedFormTest::start();
+        // An open page puts the file pane into the site folder.
+        open(page("start.htm", "<title>Start</title>"));
+    }
+    // Runs File > New Page with `drive` acting on the shown dialog.
+    void newPage(const std::function<void(FormNewTopic&)>& drive) {
+        prompts.modal([drive](QDialog& d) {
+            auto& dlg = dynamic_cast<FormNewTopic&>(d);
+            drive(dlg);
+            return dlg.result();
+        });
+        form->FileNew_Click();
+    }
+    static void choose(FormNewTopic& dlg, const QString& name) {
+        const auto found = dlg.FileTemplate->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        dlg.FileTemplate->setCurrentItem(found.first());
+    }
+    QString text(const QString& path) { return QString::fromUtf8(testutil::readFile(path)); }
+};
+
+TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
+    start();
+    const QString made = site.path() + "/My_Page_2_.htm";
+    newPage([&](FormNewTopic& dlg) {
+        EXPECT_EQ(dlg.currentFolder(), site.path());
+        EXPECT_EQ(dlg.FileTemplate->currentItem()->text(), "_blank.htm") << "the default template";
+        EXPECT_FALSE(dlg.OkCmd->isEnabled());
+        dlg.EditTitle->setText("My Page 2!");
+        EXPECT_EQ(dlg.EditFile->text(), made);
+        EXPECT_TRUE(dlg.OkCmd->isEnabled());
+        choose(dlg, "article.htm");
+        dlg.OkCmd->click();
+    });
+    EXPECT_EQ(form->main_path, made);
+    const QString page = text(made);
+    EXPECT_TRUE(page.contains("<title>My Page 2!</title>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
+    EXPECT_FALSE(page.contains("[TITLE]"));
+    EXPECT_TRUE(QFileInfo(site.path() + "/article.css").isFile()) << "the template's style sheet comes along";
+    EXPECT_EQ(form->DirModel->filePath(form->Dir1->currentIndex()), site.path());
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
+}
+
+TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
+    start();
+    const QString existing = site.path() + "/Existing.htm";
+    testutil::writeFile(existing, "keep me");
+    QDir(site.path()).mkdir("my.site");
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText("Existing");
+        prompts.answer(Msg::Cancel);
+        dlg.OkCmd->click();
+        EXPECT_TRUE(prompts.sawMessage("A file named " + existing +
+                                       " already exists. Do you want to overwrite the existing file?"));
+        EXPECT_TRUE(dlg.isVisible()) << "Cancel keeps the dialog open";
+        EXPECT_EQ(testutil::readFile(existing), "keep me");
+
+        // Clearing the title clears the proposal; typing again replaces a hand-made name.
+        dlg.EditFile->setText("/elsewhere/typed.htm");
+        dlg.EditTitle->clear();
+        EXPECT_EQ(dlg.EditFile->text(), "");
+        EXPECT_FALSE(dlg.OkCmd->isEnabled());
+        dlg.EditTitle->setText("Home");
+        dlg.CheckHome->click();
+        EXPECT_EQ(dlg.EditFile->text(), site.path() + "/index.html");
+
+        // A folder change keeps the file name; a name without "." gets ".htm", also in a dotted folder.
+        dlg.setFolder(site.path() + "/my.site");
+        EXPECT_EQ(dlg.EditFile->text(), site.path() + "/my.site/index.html");
+        dlg.EditFile->setText(site.path() + "/my.site/notes");
+        dlg.OkCmd->click();
+    });
+    EXPECT_EQ(form->main_path, site.path() + "/my.site/notes.htm");
+    EXPECT_TRUE(text(form->main_path).contains("<title>Home</title>"));
+}
+
+TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
+    start();
+    const QString before = form->main_path;
+    testutil::writeFile(site.path() + "/plain.htm", "a file, not a folder");
+    QDir(site.path()).mkdir("folder.htm");
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText("T");
+        dlg.EditFile->setText(site.path() + "/plain.htm/inner.htm");
+        dlg.OkCmd->click();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith("Error occurred while saving document " + site.path() +
+                                                     "/plain.htm/inner.htm: "));
+        EXPECT_TRUE(dlg.isVisible());
+
+        // An existing folder of that name: overwriting is asked, then the write fails.
+        dlg.EditFile->setText(site.path() + "/folder.htm");
+        prompts.answer(Msg::OK);
+        dlg.OkCmd->click();
+        EXPECT_EQ(prompts.messages().size(), 3);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.CancelCmd->click();
+    });
+    EXPECT_EQ(form->main_path, before);
+    EXPECT_FALSE(form->new_topic_template);
+}
+
+TEST_F(NewPageDialogTest, PreviewStepsThroughTemplatesAndTheDefaultIsKept) {
+    start();
+    testutil::writeFile(AppPaths::dataDir() + "Templates/zebra.htm",
+                        "<html><head><title>Z</title></head></html>");
+    newPage([&](FormNewTopic& dlg) {
+        const int last = dlg.FileTemplate->count() - 1;
+        ASSERT_GE(last, 2);
+        EXPECT_EQ(dlg.FileTemplate->item(last)->text(), "zebra.htm");
+
+        // A double click before a title is typed does nothing.
+        emit dlg.FileTemplate->itemDoubleClicked(dlg.FileTemplate->item(0));
+        EXPECT_TRUE(dlg.isVisible());
+
+        dlg.FileTemplate->setCurrentRow(0);
+        dlg.Command3->click();
+        EXPECT_TRUE(dlg.previewShowing());
+        EXPECT_EQ(dlg.LabelTempName->text(), dlg.FileTemplate->item(0)->text());
+        dlg.Command6->click();
+        EXPECT_FALSE(dlg.Command6->isEnabled()) << "no template before the first";
+        dlg.Command7->click();
+        EXPECT_TRUE(dlg.Command6->isEnabled());
+        EXPECT_EQ(dlg.FileTemplate->currentRow(), 1);
+        EXPECT_EQ(dlg.LabelTempName->text(), dlg.FileTemplate->item(1)->text());
+        dlg.FileTemplate->setCurrentRow(last);
+        dlg.Command7->click();
+        EXPECT_FALSE(dlg.Command7->isEnabled()) << "no template after the last";
+        const QString shown = "/" + dlg.FileTemplate->item(1)->text();
+        EXPECT_TRUE(testutil::waitFor([&] { return dlg.WebBrowser1->url().toLocalFile().endsWith(shown); }));
+
+        // With the preview open, OK and Cancel only close it.
+        dlg.EditTitle->setText("T");
+        dlg.OkCmd_Click();
+        EXPECT_FALSE(dlg.previewShowing());
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.Command3_Click();
+        dlg.CancelCmd_Click();
+        EXPECT_FALSE(dlg.previewShowing());
+        EXPECT_TRUE(dlg.isVisible());
+
+        dlg.Command5->click();
+        dlg.CancelCmd->click();
+    });
+    EXPECT_EQ(form->default_template, "zebra.htm");
+    EXPECT_EQ(ProfileFile::GetString("Settings", "def_template", "", settings.iniPath()), "zebra.htm");
+    EXPECT_FALSE(QFileInfo::exists(site.path() + "/T.htm"));
+
+    newPage([&](FormNewTopic& dlg) {
+        EXPECT_EQ(dlg.FileTemplate->currentItem()->text(), "zebra.htm");
+        dlg.CancelCmd->click();
+    });
+    form->default_template = "ZEBRA.htm"; // letter case counts
+    newPage([&](FormNewTopic& dlg) {
+        EXPECT_EQ(dlg.FileTemplate->currentRow(), 0);
+        dlg.CancelCmd->click();
+    });
+}
+
+TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
+    start();
+    {
+        // Template mode: the page goes into the user's templates folder, the folder list is off.
+        form->new_topic_template = true;
+        FormNewTopic dlg(*form);
+        EXPECT_FALSE(dlg.Dir1->isEnabled());
+        dlg.EditTitle->setText("My Tmpl");
+        EXPECT_EQ(dlg.EditFile->text(), "My_Tmpl.htm");
+        dlg.FileTemplate->setCurrentRow(-1); // no template chosen: the built-in page
+        dlg.OkCmd_Click();
+        EXPECT_EQ(dlg.createdPath(), AppPaths::dataDir() + "Templates/My_Tmpl.htm");
+        EXPECT_EQ(text(dlg.createdPath()), "<HTML><TITLE>My Tmpl</TITLE><BODY>My Tmpl<P></BODY></HTML>");
+        form->new_topic_template = false;
+    }
+    {
+        // First-topic mode makes the page without being shown.
+        form->common_flag = 1;
+        FormNewTopic dlg(*form);
+        form->common_flag = 0;
+        EXPECT_TRUE(dlg.finished());
+        EXPECT_EQ(dlg.createdPath(), site.path() + "/FirstTopic.htm");
+        EXPECT_TRUE(text(dlg.createdPath()).contains("<title>FirstTopic</title>"));
+    }
+}
+
+} // namespace
