@@ -51,6 +51,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     Timer1.setSingleShot(true);
     buildWidgets();
     buildMenus();
+    buildFilePane();
 }
 
 MainForm::~MainForm() {
