@@ -50,8 +50,8 @@ TEST(PageSideTools, SourceColours) {
     const QString text = "<p class=\"note\" id=x>Hello = world</p>";
     editor.setText(text);
     editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
-    auto colourAt = [&](const QString& piece, int offset = 0) {
-        const long pos = text.indexOf(piece) + offset;
+    auto colourAt = [&](const QString& fragment, int offset = 0) {
+        const long pos = text.indexOf(fragment) + offset;
         const int style = int(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos));
         return editor.lexer()->color(style);
     };
