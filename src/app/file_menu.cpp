@@ -39,7 +39,7 @@ void MainForm::OpenProject_Click() {
     }
     LoadFile();
     UpdateRecentMenu();
-    pageFolderChanged();
+    ShowPageFolder();
 }
 
 void MainForm::fileopen_Click() {
@@ -92,7 +92,7 @@ bool MainForm::FileSaveAs_Click() {
     reload_no_prompt = true;
     LoadFile();
     reload_no_prompt = false;
-    pageFolderChanged();
+    ShowPageFolder();
     UpdateCaption();
     return true;
 }

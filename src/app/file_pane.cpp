@@ -1,15 +1,430 @@
-// The file pane: the open page's folder and its files.
+// The file pane: the open page's folder and its files, and the commands of the file list.
+#include "app/file_list.h"
 #include "app/main_form.h"
+#include "app/new_folder_dialog.h"
+#include "document/page_side_tools.h"
+#include "document/side_drag.h"
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/shell.h"
+#include "platform/user_prompts.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIcon>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
-void MainForm::pageFolderChanged() {
-    if (isUnnamed()) return;
-    const QString folder = QFileInfo(main_path).absolutePath();
-    const QModelIndex idx = DirModel->index(folder);
-    if (!idx.isValid()) return;
+namespace {
+constexpr int kColFullPath = 7;
+constexpr int kColMapId = 1;
+constexpr int kPictureRole = Qt::UserRole + 1;
+const char* kPathProperty = "path";
+const char* kPatternProperty = "pattern";
+
+// A row of the file list; rows sort by their text with letter case ignored.
+class FileRow : public QTreeWidgetItem {
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QString a = text(column), b = other.text(column);
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    }
+};
+
+QIcon drawnIcon(const QColor& colour, const QString& letter) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 0, 11, 15);
+    p.fillRect(4, 3, 8, 10, colour);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(8);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(4, 3, 8, 10), Qt::AlignCenter, letter);
+    return QIcon(pm);
+}
+
+QTreeWidgetItem* selectedRow(QTreeWidget* list) {
+    QTreeWidgetItem* row = list->currentItem();
+    if (row && row->isSelected()) return row;
+    const QList<QTreeWidgetItem*> sel = list->selectedItems();
+    return sel.isEmpty() ? nullptr : sel.first();
+}
+
+// The folder of the open page, or nothing for a page without a file of its own.
+QString pageFolder(const QString& mainPath, const QString& mainDir) {
+    if (mainPath.isEmpty() || mainPath == "NEW PAGE" || mainPath == mainDir + "_blank.htm") return {};
+    const int slash = mainPath.lastIndexOf('/');
+    return slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : mainPath.left(slash));
+}
+} // namespace
+
+// ---- Wiring ----
+
+void MainForm::buildFilePane() {
+    File1->setProperty(kPatternProperty, filelist::kPagePattern);
+    Drive1->clear();
+    Drive1->addItems({"/", QDir::homePath()});
+    Drive1->setCurrentIndex(1);
+    // The pane starts in the home folder; start-up fills the table.
+    const QModelIndex home = DirModel->index(QDir::homePath());
+    if (home.isValid()) {
+        Dir1->setCurrentIndex(home);
+        Dir1->scrollTo(home);
+    }
+    File1->setProperty(kPathProperty, QDir::homePath());
+    File1_Refresh();
+
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
+    connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
+    connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
+
+    ListTopics->setIconSize(QSize(16, 16));
+    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListTopics, &QTreeWidget::itemDoubleClicked, this, [this] { ListTopics_DblClick(); });
+    // A click on a heading always sorts ascending, also when that column is already the key.
+    QHeaderView* header = ListTopics->header();
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int c) { ListTopics_ColumnClick(c); });
+
+    mnulistpop = new QMenu(this);
+    mnulistpop->setObjectName("mnulistpop");
+    auto item = [this](const char* name, const QString& caption, auto handler) {
+        QAction* a = mnulistpop->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    poplstopen = item("poplstopen", "&Open Page", [this] { poplstopen_Click(); });
+    mnulistpop->addSeparator()->setObjectName("poplstsep1");
+    poplstnewtopic = item("poplstnewtopic", "&New Page...\tF2", [this] { poplstnewtopic_Click(); });
+    mnulistpop->addSeparator()->setObjectName("pop2sep");
+    poplstdelete = item("poplstdelete", "&Delete File", [this] { poplstdelete_Click(); });
+    mnulistpop->addSeparator()->setObjectName("dfdf");
+    mnurefreshfilelist =
+        item("mnurefreshfilelist", "&Refresh File List", [this] { mnurefreshfilelist_Click(); });
+    ListTopics->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListTopics, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        mnulistpop_Click();
+        mnulistpop->popup(ListTopics->viewport()->mapToGlobal(pos));
+    });
+
+    // Drag sources: the file list, the hidden file list box and the form-builder palette.
+    new SideDragSource(
+        *this, ListTopics,
+        [this] {
+            ListTopics_OLEStartDrag();
+            QTreeWidgetItem* row = selectedRow(ListTopics);
+            return DragState >= 0 && row ? row->text(0) : QString();
+        },
+        [this] { ListTopics_OLECompleteDrag(); });
+    new SideDragSource(
+        *this, File1,
+        [this] {
+            File1_OLEStartDrag();
+            return DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
+        },
+        [this] { File1_OLECompleteDrag(); });
+    for (QListWidget* palette : {ListForm, ListForm2}) {
+        new SideDragSource(
+            *this, palette,
+            [this, palette] {
+                if (!palette->currentItem()) return QString();
+                ListForm_OLEStartDrag(palette->currentItem()->text());
+                return palette->currentItem()->text();
+            },
+            [this] { ListForm_OLECompleteDrag(); });
+    }
+    installSideDropTarget(*this);
+
+    auto* templateCopy = new QAction("Save Copy of Page as Template...", this);
+    templateCopy->setObjectName("saveastemplate");
+    connect(templateCopy, &QAction::triggered, this, [this] { saveastemplate_Click(); });
+    fileMenu->insertAction(fileExtrasAnchor, templateCopy);
+    CreatePageSideTools(*this);
+}
+
+QIcon MainForm::ImageListDoc(int picture) {
+    // Drawn once per run and owned by the application, so they go before the window system does.
+    QObject* cache = qApp->findChild<QObject*>("ImageListDoc", Qt::FindDirectChildrenOnly);
+    if (!cache) {
+        cache = new QObject(qApp);
+        cache->setObjectName("ImageListDoc");
+        cache->setProperty("3", drawnIcon(QColor(40, 110, 190), "W"));
+        cache->setProperty("5", drawnIcon(QColor(120, 120, 120), "T"));
+        cache->setProperty("6", drawnIcon(QColor(190, 190, 190), ""));
+        cache->setProperty("7", drawnIcon(QColor(30, 80, 160), "D"));
+        cache->setProperty("8", drawnIcon(QColor(200, 40, 40), "P"));
+    }
+    return cache->property(QByteArray::number(picture).constData()).value<QIcon>();
+}
+
+// ---- The chain: places → folder tree → file list box → table ----
+
+QString MainForm::File1_Path() const {
+    return File1->property(kPathProperty).toString();
+}
+
+QString MainForm::File1_Pattern() const {
+    return File1->property(kPatternProperty).toString();
+}
+
+void MainForm::File1_Refresh() {
+    File1->clear();
+    File1->addItems(filelist::listFolder(File1_Path(), File1_Pattern()));
+}
+
+void MainForm::setFile1Pattern(const QString& pattern) {
+    File1->setProperty(kPatternProperty, pattern);
+    File1_Refresh();
+}
+
+void MainForm::setFile1Path(const QString& path) {
+    const bool changed = path != File1_Path();
+    File1->setProperty(kPathProperty, path);
+    File1_Refresh();
+    if (changed) File1_PathChange();
+}
+
+QString MainForm::Dir1_Path() const {
+    return DirModel->filePath(Dir1->currentIndex());
+}
+
+bool MainForm::setDir1Path(const QString& path) {
+    if (!QFileInfo(path).isDir()) return false;
+    const QModelIndex idx = DirModel->index(QDir::cleanPath(path));
+    if (!idx.isValid()) return false;
     Dir1->setCurrentIndex(idx);
     Dir1->scrollTo(idx);
+    return Dir1_Path() == QDir::cleanPath(path);
+}
+
+void MainForm::Drive1_Change() {
+    const QString place = Drive1->currentText();
+    // A place that cannot be read leaves the tree and the list where they were.
+    if (!QDir(place).isReadable()) return;
+    if (setDir1Path(place)) setFile1Path(Dir1_Path());
+}
+
+void MainForm::Dir1_Change() {
+    setFile1Path(Dir1_Path());
+}
+
+void MainForm::File1_PathChange() {
+    ListTopics->clear();
+    const bool allFiles = File1_Pattern() == filelist::kAllFiles;
+    const QString folder = File1_Path();
+    QTreeWidgetItem* open = nullptr;
+    for (int i = 0; i < File1->count(); ++i) {
+        const QString name = File1->item(i)->text();
+        if (name.contains(filelist::kPreviewCopy)) continue;
+        const int picture = filelist::pictureFor(name, allFiles, ascii_list);
+        auto* row = new FileRow();
+        row->setText(0, name);
+        row->setIcon(0, ImageListDoc(picture));
+        row->setData(0, kPictureRole, picture);
+        row->setText(kColFullPath, filelist::joinPath(folder, name));
+        ListTopics->addTopLevelItem(row);
+        if (row->text(kColFullPath) == main_path) open = row;
+    }
+    if (open) {
+        ListTopics->setCurrentItem(open);
+        ListTopics->scrollToItem(open);
+    }
+    if (TabStrip2->currentIndex() != 3 && !preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
+}
+
+void MainForm::Refresh_file_list() {
+    setFile1Pattern(filelist::kAllFiles);
+    QApplication::processEvents();
+    setFile1Pattern(filelist::kPagePattern);
+    File1_PathChange();
+}
+
+void MainForm::Refresh_file_list_all() {
+    setFile1Pattern(filelist::kPagePattern);
+    QApplication::processEvents();
+    setFile1Pattern(filelist::kAllFiles);
+    File1_PathChange();
+}
+
+void MainForm::mnurefreshfilelist_Click() {
+    if (File1_Pattern() == filelist::kAllFiles)
+        Refresh_file_list_all();
+    else
+        Refresh_file_list();
+}
+
+void MainForm::pageFolderChanged() {
+    const QString folder = pageFolder(main_path, main_dir);
+    if (folder.isEmpty() || folder == Dir1_Path()) return;
+    if (setDir1Path(folder)) setFile1Path(Dir1_Path());
+}
+
+void MainForm::ShowPageFolder() {
+    const QString folder = pageFolder(main_path, main_dir);
+    if (folder.isEmpty()) return;
+    {
+        const QSignalBlocker block(Drive1);
+        const QString home = QDir::homePath();
+        Drive1->setCurrentIndex(folder == home || folder.startsWith(home + '/') ? 1 : 0);
+    }
+    setDir1Path(folder);
+    File1->setProperty(kPathProperty, folder);
+    File1_Refresh();
+    File1_PathChange();
+}
+
+void MainForm::CreDir_Click() {
+    new_folder_main = true;
+    FormNewFolder dialog(this, Dir1_Path(), [this](const QString& path) {
+        if (!setDir1Path(path)) return false;
+        setFile1Path(Dir1_Path());
+        return true;
+    });
+    UserPrompts::instance().ExecModal(dialog);
+    new_folder_main = false;
+}
+
+void MainForm::File1_DblClick() {
+    if (!File1->currentItem()) return;
+    new_main_path = filelist::joinPath(File1_Path(), File1->currentItem()->text());
+    LoadFile();
+}
+
+void MainForm::File1_OLEStartDrag() {
+    QListWidgetItem* item = File1->currentItem();
+    if (!item) return;
+    QString target = filelist::joinPath(File1_Path(), item->text());
+    if (!isUnnamed()) target = MakeRelPathRel(target, main_path);
+    DropHTML = filelist::dropLink(target, "Page Title");
+    DragState = 1;
+}
+
+void MainForm::File1_OLECompleteDrag() {
+    DragState = -1;
+    PubOverNode = nullptr;
+}
+
+// ---- The file list's commands ----
+
+void MainForm::ListTopics_ColumnClick(int column) {
+    ListTopics->sortByColumn(column, Qt::AscendingOrder);
+}
+
+void MainForm::ListTopics_DblClick() {
+    QTreeWidgetItem* row = selectedRow(ListTopics);
+    if (!row) return;
+    if (TabStrip2->currentIndex() == 4) return; // the publishing view
+    const QString path = row->text(kColFullPath).section('#', 0, 0);
+    if (shift_down || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
+        return;
+    }
+    new_main_path = path;
+    LoadFile();
+}
+
+void MainForm::ListTopics_OLEStartDrag() {
+    QTreeWidgetItem* row = selectedRow(ListTopics);
+    if (!row) return;
+    const QString file = row->text(kColFullPath).section('#', 0, 0);
+    const QString target = isUnnamed() ? file : MakeRelPathRel(file, main_path);
+    QString text = filelist::readPageTitle(file);
+    if (text.isEmpty()) text = row->text(0);
+    DropHTML = filelist::dropLink(target, text);
+    DragState = 1;
+}
+
+void MainForm::ListTopics_OLECompleteDrag() {
+    DragState = -1;
+    PubOverNode = nullptr;
+}
+
+void MainForm::mnulistpop_Click() {
+    const bool rows = ListTopics->topLevelItemCount() > 0;
+    for (QAction* a : {poplstopen, poplstnewtopic, poplstdelete})
+        a->setEnabled(rows);
+}
+
+void MainForm::poplstopen_Click() {
+    ListTopics_DblClick();
+}
+
+void MainForm::poplstnewtopic_Click() {
+    FileNew_Click();
+}
+
+void MainForm::poplstdelete_Click() {
+    DeleteTopicFile(true);
+}
+
+void MainForm::RemoveTopicFromProject() {
+    DeleteTopicFile(false);
+}
+
+void MainForm::DeleteTopicFile(bool deleteFiles) {
+    QTreeWidgetItem* row = selectedRow(ListTopics);
+    if (!row) return;
+    const QString path = row->text(kColFullPath);
+    if (deleteFiles) {
+        if (MsgBox("Delete " + row->text(0) + "?", Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes) return;
+        // The row goes only with the file: a file that stays must stay listed.
+        const QString file = path.section('#', 0, 0);
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, APP_NAME);
+            return;
+        }
+        if (QFileInfo::exists(file + ".tmp.htm")) QFile::remove(file + ".tmp.htm");
+    }
+    int r = ListTopics->indexOfTopLevelItem(row);
+    if (r == ListTopics->topLevelItemCount() - 1) --r;
+    delete row;
+    QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
+    if (next) ListTopics->setCurrentItem(next);
+    if (path == main_path && next) {
+        new_main_path = next->text(kColFullPath).section('#', 0, 0);
+        LoadFile();
+    }
+    project_dirty = true;
+}
+
+void MainForm::OpenTopicProperties() {
+    ListTopics_DblClick();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitWhileBusy();
+    QApplication::restoreOverrideCursor();
+    TabStrip2->setCurrentIndex(1);
+}
+
+int MainForm::FindTopic(const QString& fname) {
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i)
+        if (ListTopics->topLevelItem(i)->text(kColFullPath) == fname) return i + 1;
+    return -1;
+}
+
+int MainForm::FindAlias(const QString& fname) {
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i)
+        if (ListTopics->topLevelItem(i)->text(kColMapId).compare(fname, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return -1;
 }

@@ -52,6 +52,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     buildWidgets();
     buildPagePropertiesPanel();
     buildMenus();
+    buildFilePane();
 }
 
 MainForm::~MainForm() {

@@ -23,6 +23,9 @@ class QPushButton;
 class QTabBar;
 class QToolBar;
 class QTreeView;
+class QCheckBox;
+class QIcon;
+class QPointF;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
@@ -269,7 +272,7 @@ class MainForm : public QMainWindow {
     int ReadImageMapCount();
 
     // ---- File pane ----
-    // Shows the open page's folder in the file pane.
+    // After a load: moves the file pane to the open page's folder when it shows another one.
     void pageFolderChanged();
 
     void HTMLHelpContext(int ID);
@@ -377,6 +380,89 @@ class MainForm : public QMainWindow {
     void CommandPropHelp_Click();
     // True when the project targets JavaHelp 2.0, after offering to switch it there.
     bool CheckJHVer();
+    // ==== File pane and file list, drops on the page, options, page side tools ====
+    // Wires the file pane, the file list, its pop-up menu, the drag sources and the page side
+    // tools (run once by the constructor).
+    void buildFilePane();
+
+    // File pane: Drive1 offers "/" and the home folder, Dir1 is the folder tree, File1 holds the
+    // names of Dir1's folder that match its pattern, and ListTopics shows them as rows.
+    QString File1_Path() const;
+    QString File1_Pattern() const;
+    void setFile1Path(const QString& path); // refills the table when the path changes
+    void setFile1Pattern(const QString& pattern);
+    void File1_Refresh(); // reads the folder again
+    void File1_PathChange();
+    void Refresh_file_list();     // the page files
+    void Refresh_file_list_all(); // all files
+    void mnurefreshfilelist_Click();
+    QString Dir1_Path() const;
+    // False when the folder does not exist; the tree then stays where it was.
+    bool setDir1Path(const QString& path);
+    void Drive1_Change();
+    void Dir1_Change();
+    void CreDir_Click();
+    void File1_DblClick();
+    void File1_OLEStartDrag();
+    void File1_OLECompleteDrag();
+    // Moves the pane to the open page's folder and refills the table (opening, Save As).
+    void ShowPageFolder();
+    // The picture (3, 5, 6, 7 or 8) of a row of the file table.
+    static QIcon ImageListDoc(int picture);
+
+    // File list (ListTopics) commands.
+    void ListTopics_ColumnClick(int column);
+    void ListTopics_DblClick();
+    void ListTopics_OLEStartDrag();
+    void ListTopics_OLECompleteDrag();
+    void mnulistpop_Click(); // enables the pop-up's items as it opens
+    void poplstopen_Click();
+    void poplstnewtopic_Click();
+    void poplstdelete_Click();
+    void DeleteTopicFile(bool deleteFiles);
+    void RemoveTopicFromProject();
+    void OpenTopicProperties();
+    // 1-based row of the first row with that full path / map ID; -1 when there is none.
+    int FindTopic(const QString& fname);
+    int FindAlias(const QString& fname);
+    QMenu* mnulistpop = nullptr;
+    QAction* poplstopen = nullptr;
+    QAction* poplstnewtopic = nullptr;
+    QAction* poplstdelete = nullptr;
+    QAction* mnurefreshfilelist = nullptr;
+
+    // Drops of side-pane items on the page. A drag source sets DropHTML (the markup to paste,
+    // or "exform" for a palette item), DragItemText and DragState; the design view's display
+    // change completes the drop once the drag is over.
+    QString DropHTML;
+    QString DragItemText;
+    bool DropPending = false;
+    void DHTMLEdit1_DisplayChanged();
+    void ListForm_OLEStartDrag(const QString& caption);
+    void ListForm_OLECompleteDrag();
+    // Replaces the design view's selection (or inserts at the caret) with markup.
+    void PasteAtSelection(const QString& html);
+    // Puts the design view's caret at a point of the view (pixels of the view).
+    void PlaceCaretAt(const QPointF& viewPos);
+    // Dialogs of the form builder that a palette drop opens.
+    void ShowFormField();
+    void ShowFormInsForm();
+    void ShowFormSiftwren();
+    void formval_Click();
+
+    // Options dialog and page side tools.
+    void mnuomsettings_Click();
+    void editcssfile_Click();
+    void saveastemplate_Click();
+    void CheckUseExtEd_Click();
+    void Command3_Click(); // "Set Page Background..."
+    void Command4_Click(); // "Edit..." beside the style sheet box
+    // Source view colours and the external-editor box as start-up leaves them.
+    void SetupPageSideTools();
+    QCheckBox* CheckUseExtEd = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -212,6 +212,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     // 31
     TabStrip2->setCurrentIndex(use_ext_editor ? 1 : 0);
+    SetupPageSideTools();
 
     // 32
     in_startup = false;
@@ -235,6 +236,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // 35-36
     if (opened) Source1->ResetChanged();
     Form_Resize();
+    File1_Refresh();
+    File1_PathChange();
     QApplication::processEvents();
     QApplication::processEvents();
     DHTMLEdit1->Refresh();

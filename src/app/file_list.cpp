@@ -1,0 +1,111 @@
+#include "app/file_list.h"
+
+#include "platform/page_text_file.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+
+namespace filelist {
+
+bool matchesPattern(const QString& name, const QString& pattern) {
+    for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
+        const QString p = part.trimmed();
+        if (p.isEmpty()) continue;
+        if (p == kAllFiles || p == QLatin1String("*")) return true;
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(name).hasMatch()) return true;
+    }
+    return false;
+}
+
+QStringList listFolder(const QString& folder, const QString& pattern) {
+    QStringList names;
+    if (folder.isEmpty()) return names;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
+        if (matchesPattern(name, pattern)) names << name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+int pictureFor(const QString& name, bool allFiles, const QString& asciiList) {
+    if (!allFiles) return PicturePage;
+    const QString lower = name.toLower();
+    int picture = PictureOther;
+    const QStringList exts = asciiList.split(',');
+    for (int i = 0; i < exts.size(); ++i) {
+        if (exts[i].isEmpty() || !lower.contains(exts[i])) continue;
+        picture = i < 4 ? PicturePage : PictureText;
+        break;
+    }
+    if (lower.contains(QLatin1String(".doc"))) picture = PictureDoc;
+    if (lower.contains(QLatin1String(".pdf"))) picture = PicturePdf;
+    return picture;
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    QString path = folder + '/' + name;
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
+QString encodeHref(const QString& target) {
+    // Unreserved characters and the sub-delimiters that are harmless in a path stay as they are.
+    return QString::fromLatin1(QUrl::toPercentEncoding(target, "/!$'()*+,;=@~"));
+}
+
+QString escapeLinkText(const QString& text) {
+    static const QRegularExpression entity(
+        QStringLiteral("^&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '<')
+            out += QLatin1String("&lt;");
+        else if (c == '>')
+            out += QLatin1String("&gt;");
+        else if (c == '"')
+            out += QLatin1String("&quot;");
+        else if (c == '&' && !entity.match(QStringView(text).mid(i)).hasMatch())
+            out += QLatin1String("&amp;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString dropLink(const QString& target, const QString& text) {
+    return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), escapeLinkText(text));
+}
+
+QString readPageTitle(const QString& path) {
+    PageTextFile file;
+    if (!file.read(path)) return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression open(QStringLiteral("<title(\\s[^>]*)?>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QStringList lines = file.text().split(lineBreak);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = open.match(lines[i]);
+        if (m.hasMatch()) {
+            // A title may run over a few lines; its line breaks read as blanks.
+            const QString joined = lines.mid(i, 4).join(' ');
+            const int from = int(m.capturedStart()) + int(m.capturedLength());
+            const int end = joined.indexOf(QLatin1String("</title>"), from, Qt::CaseInsensitive);
+            if (end < 0) return {};
+            return joined.mid(from, end - from).simplified();
+        }
+        if (lines[i].contains(QLatin1String("<body"), Qt::CaseInsensitive)) return {};
+    }
+    return {};
+}
+
+} // namespace filelist

@@ -1,0 +1,56 @@
+#pragma once
+// The file pane's logic without widgets: which names of a folder a file pattern lists, which
+// picture a listed file gets, and the link a file dragged onto the page becomes.
+#include <QString>
+#include <QStringList>
+
+namespace filelist {
+
+// The pattern that lists every file of a folder.
+inline const QString kAllFiles = QStringLiteral("*.*");
+// The pattern that lists the pages of a folder.
+inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*");
+// The preview copy of the open page; it never shows in the file list.
+inline const QString kPreviewCopy = QStringLiteral("_trnwl_temp.htm");
+
+// Pictures of the file list: a page, another text file, any other file, a word-processor
+// document, a PDF document.
+enum Picture { PicturePage = 3, PictureText = 5, PictureOther = 6, PictureDoc = 7, PicturePdf = 8 };
+
+// Whether `name` matches one of the ";"-separated wildcard patterns, letter case ignored.
+// "*.*" matches every name, names without a dot included.
+bool matchesPattern(const QString& name, const QString& pattern);
+
+// The names of the files (not folders) in `folder` that match `pattern`, hidden files
+// included, in name order with letter case ignored. Empty when the folder cannot be read.
+QStringList listFolder(const QString& folder, const QString& pattern);
+
+// The picture of a listed file. With the all-files pattern the name is compared, in lower
+// case, with the comma-separated extensions of `asciiList` in their order (a test whether the
+// name contains the extension anywhere): one of the first four is a page, a later one another
+// text file, none another file; then ".doc" and ".pdf" in the name win. With a page pattern
+// every file is a page.
+int pictureFor(const QString& name, bool allFiles, const QString& asciiList);
+
+// `folder` + "/" + `name` with doubled slashes collapsed ("/" + "a.htm" gives "/a.htm").
+QString joinPath(const QString& folder, const QString& name);
+
+// A link target as written into a page: percent-encoded where a URL path needs it (blanks,
+// quotes, "%", "#", "?", ":", "&", characters outside ASCII), "/" kept.
+QString encodeHref(const QString& target);
+
+// Text for an HTML text node: "<", ">" and "\"" escaped, and "&" unless it already starts an
+// entity ("&amp;", "&#233;"), so page titles keep their own entities.
+QString escapeLinkText(const QString& text);
+
+// What a drop of a file on the page inserts: " <a href="target">text</a> ", the target
+// encoded and the text escaped.
+QString dropLink(const QString& target, const QString& text);
+
+// The title of the page file at `path`, read the way the file list reads it for a link:
+// the first line holding "<title>" joined with up to three following lines, the text between
+// "<title>" and "</title>" with its blanks trimmed. Reading stops at the body. Empty when the
+// file has no title there or cannot be read.
+QString readPageTitle(const QString& path);
+
+} // namespace filelist

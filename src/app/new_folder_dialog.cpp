@@ -1,0 +1,60 @@
+#include "app/new_folder_dialog.h"
+
+#include "app/file_list.h"
+#include "platform/app_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+FormNewFolder::FormNewFolder(QWidget* owner, const QString& folder, std::function<bool(const QString&)> enter)
+    : QDialog(owner), m_folder(folder), m_enter(std::move(enter)) {
+    setObjectName("FormNewFolder");
+    setWindowTitle("Create New Folder");
+    setWindowIcon(QIcon());
+    auto* label = new QLabel("Folder Name", this);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    label->setBuddy(Text1);
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(Text1);
+    layout->addLayout(buttons);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FormNewFolder::OKButton_Click() {
+    auto logFailure = [](int number, const QString& text) {
+        AppPaths::writeErrorLog("FormNewFolder", "OKButton_Click:", number, text);
+    };
+    const QString path = filelist::joinPath(m_folder, Text1->text());
+    bool logged = false;
+    // A folder that is already there is simply entered.
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+        logFailure(errno, QString::fromLocal8Bit(std::strerror(errno)));
+        logged = true;
+    }
+    if (!QFileInfo(path).isDir()) {
+        if (!logged) logFailure(ENOTDIR, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    } else if (m_enter && !m_enter(path) && !logged) {
+        logFailure(ENOENT, "Cannot enter " + path);
+    }
+    accept();
+}

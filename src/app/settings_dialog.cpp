@@ -1,0 +1,113 @@
+#include "app/settings_dialog.h"
+
+#include "app/main_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::function<void(QComboBox&)>& FormSettings::loadSpellLanguages() {
+    static std::function<void(QComboBox&)> f;
+    return f;
+}
+
+std::function<void(const QComboBox&)>& FormSettings::saveSpellLanguage() {
+    static std::function<void(const QComboBox&)> f;
+    return f;
+}
+
+FormSettings::FormSettings(MainForm& owner) : QDialog(&owner), m_main(owner) {
+    setObjectName("FormSettings");
+    setWindowTitle("Tarnwillow Settings");
+
+    auto* frame = new QGroupBox("Preferences", this);
+    CheckAutoOpen = new QCheckBox("Automatically re-open the last file you worked on.", frame);
+    CheckAutoOpen->setObjectName("CheckAutoOpen");
+    CheckAutoSave = new QCheckBox("When opening a new file, save changes without prompting.", frame);
+    CheckAutoSave->setObjectName("CheckAutoSave");
+    auto* label = new QLabel("Extension for new HTMLfiles:", frame);
+    EditExt = new QLineEdit(".htm", frame);
+    EditExt->setObjectName("EditExt");
+    label->setBuddy(EditExt);
+    CheckAutoLinkStyles =
+        new QCheckBox("Automatically insert style definitions for special navigation links", frame);
+    CheckAutoLinkStyles->setObjectName("CheckAutoLinkStyles");
+    auto* extRow = new QHBoxLayout;
+    extRow->addWidget(label);
+    extRow->addWidget(EditExt);
+    extRow->addStretch();
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(CheckAutoOpen);
+    frameLayout->addWidget(CheckAutoSave);
+    frameLayout->addLayout(extRow);
+    frameLayout->addWidget(CheckAutoLinkStyles);
+
+    // Spell-checking language: filled and stored by the spell-checking code (see the header).
+    FrameSpelling = new QGroupBox("Spell Checking", this);
+    FrameSpelling->setObjectName("FrameSpelling");
+    ComboSpellLanguage = new QComboBox(FrameSpelling);
+    ComboSpellLanguage->setObjectName("ComboSpellLanguage");
+    auto* spellRow = new QHBoxLayout(FrameSpelling);
+    spellRow->addWidget(new QLabel("Language:", FrameSpelling));
+    spellRow->addWidget(ComboSpellLanguage, 1);
+
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    buttons->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(frame);
+    left->addWidget(FrameSpelling);
+    left->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+QString FormSettings::normalisedExtension(const QString& typed) {
+    if (typed.size() < 2) return QStringLiteral(".htm");
+    return typed.startsWith('.') ? typed : '.' + typed;
+}
+
+void FormSettings::Form_Load() {
+    setWindowIcon(QIcon());
+    EditExt->setText(m_main.def_ext);
+    if (m_main.auto_open) CheckAutoOpen->setChecked(true);
+    if (m_main.auto_save) CheckAutoSave->setChecked(true);
+    if (m_main.auto_link_style_insert) CheckAutoLinkStyles->setChecked(true);
+    if (loadSpellLanguages())
+        loadSpellLanguages()(*ComboSpellLanguage);
+    else
+        FrameSpelling->hide();
+}
+
+void FormSettings::OKButton_Click() {
+    m_main.auto_open = CheckAutoOpen->isChecked();
+    m_main.auto_save = CheckAutoSave->isChecked();
+    m_main.auto_link_style_insert = CheckAutoLinkStyles->isChecked();
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    m_main.SetIni("Settings", "autoopen", flag(m_main.auto_open));
+    m_main.SetIni("Settings", "autosave", flag(m_main.auto_save));
+    m_main.SetIni("Settings", "auto_link_style_insert", flag(m_main.auto_link_style_insert));
+    m_main.def_ext = normalisedExtension(EditExt->text());
+    m_main.SetIni("Settings", "defext", m_main.def_ext);
+    // The file pane shows files of the new extension until its list is next refreshed.
+    m_main.setFile1Pattern(m_main.File1_Pattern() + ";*" + m_main.def_ext);
+    if (saveSpellLanguage() && !FrameSpelling->isHidden()) saveSpellLanguage()(*ComboSpellLanguage);
+    accept();
+}

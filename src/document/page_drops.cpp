@@ -1,0 +1,280 @@
+// Drops of side-pane items on the page: the drag sources' hand-over and its completion.
+#include "app/main_form.h"
+#include "document/side_drag.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <memory>
+
+namespace {
+const QString kPaletteDrop = QStringLiteral("exform");
+
+// A value as a JavaScript literal.
+QString jsString(const QString& s) {
+    const QByteArray json = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// Runs a script in the design view and waits for it, at most `ms`.
+QVariant runScript(QWebEnginePage* page, const QString& script, int ms = 5000) {
+    struct Wait {
+        QVariant value;
+        bool done = false;
+        QEventLoop loop;
+    };
+    auto wait = std::make_shared<Wait>();
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant& v) {
+        wait->value = v;
+        wait->done = true;
+        wait->loop.quit();
+    });
+    if (!wait->done) {
+        QTimer::singleShot(ms, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+    }
+    return wait->value;
+}
+
+// The form-field type a palette caption selects; other captions keep the current one.
+int fieldTypeFor(const QString& caption, int current) {
+    static const QHash<QString, int> types = {
+        {"Text Box", 0},     {"Text Area", 1},    {"Listbox", 2},      {"Drop-Down List", 3},
+        {"Checkbox", 4},     {"Radio Button", 5}, {"Image", 6},        {"Hidden Field", 7},
+        {"Password Box", 8}, {"Button", 11},      {"Check Group", 12}, {"Radio Group", 13},
+    };
+    return types.value(caption, current);
+}
+
+class SideDropTarget : public QObject {
+  public:
+    SideDropTarget(MainForm& form, QObject* parent) : QObject(parent), m_form(form) {
+        setObjectName("SideDropTarget");
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        // Drags from elsewhere, and drags inside the page, are the view's own business.
+        if (m_form.DragState < 0) return false;
+        auto* drop = static_cast<QDropEvent*>(e);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (t == QEvent::Drop) {
+            QPointF pos = drop->position();
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w != m_form.DHTMLEdit1)
+                pos = w->mapTo(m_form.DHTMLEdit1, pos.toPoint());
+            m_form.PlaceCaretAt(pos);
+            m_form.DHTMLEdit1_DisplayChanged();
+        }
+        return true;
+    }
+
+  private:
+    MainForm& m_form;
+};
+} // namespace
+
+// ---- Drag sources and drop target ----
+
+SideDragSource::SideDragSource(MainForm& form, QAbstractItemView* view, std::function<QString()> start,
+                               std::function<void()> complete)
+    : QObject(view), m_form(form), m_view(view), m_start(std::move(start)), m_complete(std::move(complete)) {
+    view->viewport()->installEventFilter(this);
+}
+
+bool SideDragSource::eventFilter(QObject*, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        m_pressed = me->button() == Qt::LeftButton && m_view->indexAt(me->position().toPoint()).isValid();
+        m_pressPos = me->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!m_pressed || !(me->buttons() & Qt::LeftButton)) return false;
+        if ((me->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_pressed = false;
+        drag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SideDragSource::drag() {
+    installSideDropTarget(m_form);
+    const QString text = m_start();
+    if (!text.isEmpty()) {
+        auto* mime = new QMimeData;
+        mime->setText(text);
+        auto* drag = new QDrag(m_view); // the drag manager deletes it
+        drag->setMimeData(mime);
+        drag->exec(Qt::CopyAction);
+    }
+    m_complete();
+    // The display change that follows the drop completes it.
+    if (m_form.DropPending) m_form.DHTMLEdit1_DisplayChanged();
+}
+
+void installSideDropTarget(MainForm& form) {
+    QWidget* view = form.DHTMLEdit1;
+    auto* target = view->findChild<QObject*>("SideDropTarget", Qt::FindDirectChildrenOnly);
+    if (!target) target = new SideDropTarget(form, view);
+    view->setAcceptDrops(true);
+    view->installEventFilter(target);
+    // The engine draws into child widgets it makes when it needs them.
+    for (QWidget* w : view->findChildren<QWidget*>())
+        w->installEventFilter(target);
+}
+
+// ---- Palette ----
+
+void MainForm::ListForm_OLEStartDrag(const QString& caption) {
+    DropHTML = kPaletteDrop;
+    DragItemText = caption;
+    DragState = 1;
+}
+
+void MainForm::ListForm_OLECompleteDrag() {
+    DragState = -1;
+}
+
+// ---- Completion ----
+
+void MainForm::DHTMLEdit1_DisplayChanged() {
+    if (is_closing || TabStrip2->currentIndex() != 0) return;
+    if (DragState >= 0) {
+        DropPending = true;
+        return;
+    }
+    if (!DropPending) return;
+    // Nothing stays pending: a later display change must never act on a stale drop.
+    DropPending = false;
+    if (DropHTML != kPaletteDrop) {
+        if (!DropHTML.isEmpty()) PasteAtSelection(DropHTML);
+        DropHTML.clear();
+        return;
+    }
+    DropHTML.clear();
+    if (DragItemText == "Validation") {
+        formval_Click();
+    } else if (DragItemText == "Form") {
+        ShowFormInsForm();
+    } else if (DragItemText == "Knowledgebase") {
+        ShowFormSiftwren();
+    } else {
+        field_type = fieldTypeFor(DragItemText, field_type);
+        ShowFormField();
+    }
+}
+
+void MainForm::PlaceCaretAt(const QPointF& viewPos) {
+    const qreal zoom = DHTMLEdit1->zoomFactor() > 0 ? DHTMLEdit1->zoomFactor() : 1.0;
+    const QString script =
+        QStringLiteral(
+            "(function (x, y) { var r = document.caretRangeFromPoint(x, y); if (!r) return false;"
+            " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); return true; })(%1, %2)")
+            .arg(viewPos.x() / zoom)
+            .arg(viewPos.y() / zoom);
+    // Scripts run in order: a paste sent after this lands at the new caret.
+    DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    DHTMLEdit1->SetFocus();
+}
+
+void MainForm::PasteAtSelection(const QString& html) {
+    waitWhileBusy();
+    const QString script = QStringLiteral(R"JS((function (html) {
+  var sel = window.getSelection();
+  var body = document.body || document.documentElement;
+  if (!sel.rangeCount || !body.contains(sel.getRangeAt(0).commonAncestorContainer)) {
+    var end = document.createRange();
+    end.selectNodeContents(body);
+    end.collapse(false);
+    sel.removeAllRanges();
+    sel.addRange(end);
+  }
+  var done = false;
+  try { done = document.queryCommandEnabled('insertHTML') && document.execCommand('insertHTML', false, html); }
+  catch (e) { done = false; }
+  if (done && /\s$/.test(html)) {
+    // The engine drops the closing blank of inserted markup and leaves the caret inside a link it
+    // inserted last; the blank belongs after the link, keeping it off the next word.
+    var at = sel.getRangeAt(0);
+    var inside = at.startContainer.nodeType === 3 ? at.startContainer.parentNode : at.startContainer;
+    var link = inside && inside.closest ? inside.closest('a') : null;
+    if (link) {
+      var rest = document.createRange();
+      rest.setStart(at.startContainer, at.startOffset);
+      rest.setEnd(link, link.childNodes.length);
+      if (rest.toString() === '') { at.setStartAfter(link); at.collapse(true); }
+    }
+    var before = document.createRange();
+    before.setStart(body, 0);
+    before.setEnd(at.startContainer, at.startOffset);
+    if (!/[\s\u00a0]$/.test(before.toString())) {
+      var blank = document.createTextNode(' ');
+      at.insertNode(blank);
+      at.setStartAfter(blank);
+      at.collapse(true);
+    }
+    sel.removeAllRanges();
+    sel.addRange(at);
+  }
+  if (!done) {
+    var range = sel.getRangeAt(0);
+    range.deleteContents();
+    var frag = range.createContextualFragment(html);
+    var last = frag.lastChild;
+    range.insertNode(frag);
+    if (last) {
+      range.setStartAfter(last);
+      range.collapse(true);
+      sel.removeAllRanges();
+      sel.addRange(range);
+    }
+  }
+  return true;
+})(%1))JS")
+                               .arg(jsString(html));
+    if (runScript(DHTMLEdit1->page(), script).toBool()) ActiveDirty = true;
+}
+
+// ---- Form-builder dialogs (they come with the form builder) ----
+
+void MainForm::ShowFormField() {
+    MsgBox(QString("The form field dialog is not available yet (field type %1).").arg(field_type),
+           Msg::OKOnly | Msg::Information, APP_NAME);
+}
+
+void MainForm::ShowFormInsForm() {
+    MsgBox("The form dialog is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
+}
+
+void MainForm::ShowFormSiftwren() {
+    MsgBox("The question-and-answer box dialog is not available yet.", Msg::OKOnly | Msg::Information,
+           APP_NAME);
+}
+
+void MainForm::formval_Click() {
+    MsgBox("Form field validation is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
+}

@@ -1,0 +1,227 @@
+// Page side tools: external editor switch, Page Properties buttons, style sheet editor,
+// template copies and source view colours.
+#include "document/page_side_tools.h"
+
+#include "app/main_form.h"
+#include "app/settings_dialog.h"
+#include "app/text_file_window.h"
+#include "document/path_functions.h"
+#include "document/tag_value.h"
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/shell.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QUrl>
+#include <Qsci/qscilexerhtml.h>
+
+QString LinkedStyleSheet(const QString& html) {
+    static const QRegularExpression link(QStringLiteral("<link[\\s/>]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const int start = int(it.next().capturedStart()) + 1;
+        if (TagValue(html, start, "REL", "", 0).trimmed().compare("stylesheet", Qt::CaseInsensitive) == 0)
+            return TagValue(html, start, "HREF", "", 0);
+    }
+    return {};
+}
+
+QString StyleSheetFile(const QString& href, const QString& pagePath, QString* why) {
+    QString path = href.trimmed();
+    QString suffix;
+    if (SplitFileAddress(path, &path, &suffix)) return path;
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (path.startsWith("//") || scheme.match(path).hasMatch()) {
+        if (why) *why = "The style sheet " + href + " is not a file on this computer.";
+        return {};
+    }
+    const int cut = int(path.indexOf(QRegularExpression("[?#]")));
+    if (cut >= 0) path.truncate(cut);
+    path = QUrl::fromPercentEncoding(path.toUtf8());
+    if (!path.startsWith('/') && !pagePath.startsWith('/')) {
+        if (why) *why = "Save the page first: its style sheet is found from the page's folder.";
+        return {};
+    }
+    return MakeFullPathRel(path, pagePath);
+}
+
+void ApplySourceColours(QsciScintilla* editor) {
+    auto* lexer = qobject_cast<QsciLexerHTML*>(editor->lexer());
+    if (!lexer) {
+        lexer = new QsciLexerHTML(editor);
+        editor->setLexer(lexer);
+    }
+    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0);
+    lexer->setDefaultColor(black);
+    for (int style = 0; style < 128; ++style)
+        if (!lexer->description(style).isEmpty()) lexer->setColor(black, style);
+    // Everything that makes up a tag is red, from its "<" to its ">".
+    for (int style : {QsciLexerHTML::Tag,
+                      QsciLexerHTML::UnknownTag,
+                      QsciLexerHTML::Attribute,
+                      QsciLexerHTML::UnknownAttribute,
+                      QsciLexerHTML::OtherInTag,
+                      QsciLexerHTML::HTMLComment,
+                      QsciLexerHTML::XMLTagEnd,
+                      QsciLexerHTML::XMLStart,
+                      QsciLexerHTML::XMLEnd,
+                      QsciLexerHTML::Script,
+                      QsciLexerHTML::SGMLDefault,
+                      QsciLexerHTML::SGMLCommand,
+                      QsciLexerHTML::SGMLParameter,
+                      QsciLexerHTML::SGMLDoubleQuotedString,
+                      QsciLexerHTML::SGMLSingleQuotedString,
+                      QsciLexerHTML::SGMLError,
+                      QsciLexerHTML::SGMLSpecial,
+                      QsciLexerHTML::SGMLEntity,
+                      QsciLexerHTML::SGMLComment,
+                      QsciLexerHTML::SGMLParameterComment,
+                      QsciLexerHTML::SGMLBlockDefault})
+        lexer->setColor(red, style);
+    // Attribute values are green.
+    for (int style : {QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLDoubleQuotedString,
+                      QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLValue})
+        lexer->setColor(green, style);
+}
+
+namespace {
+// Keeps the side tools at the foot of the Page Properties panel as it is resized.
+class FootKeeper : public QObject {
+  public:
+    FootKeeper(QWidget* panel, QWidget* foot) : QObject(foot), m_panel(panel), m_foot(foot) {
+        panel->installEventFilter(this);
+        place();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) place();
+        return false;
+    }
+
+  private:
+    void place() {
+        const int h = m_foot->sizeHint().height();
+        m_foot->setGeometry(0, std::max(0, m_panel->height() - h), m_panel->width(), h);
+    }
+    QWidget* m_panel;
+    QWidget* m_foot;
+};
+} // namespace
+
+void CreatePageSideTools(MainForm& form) {
+    form.PageSideTools = new QWidget(form.PictureProperties);
+    form.PageSideTools->setObjectName("PageSideTools");
+    form.CheckUseExtEd = new QCheckBox("Use External HTML Editor", form.PageSideTools);
+    form.CheckUseExtEd->setObjectName("CheckUseExtEd");
+    form.Command3 = new QPushButton("Set Page Background...", form.PageSideTools);
+    form.Command3->setObjectName("Command3");
+    form.Command4 = new QPushButton("Edit...", form.PageSideTools);
+    form.Command4->setObjectName("Command4");
+    form.Command4->setToolTip("Edit the page's style sheet");
+    auto* row = new QHBoxLayout(form.PageSideTools);
+    row->addWidget(form.CheckUseExtEd);
+    row->addStretch();
+    row->addWidget(form.Command3);
+    row->addWidget(form.Command4);
+    new FootKeeper(form.PictureProperties, form.PageSideTools);
+    // Every change of the box runs the switch, also the one the switch itself makes.
+    QObject::connect(form.CheckUseExtEd, &QCheckBox::toggled, &form, [&form] { form.CheckUseExtEd_Click(); });
+    QObject::connect(form.Command3, &QPushButton::clicked, &form, [&form] { form.Command3_Click(); });
+    QObject::connect(form.Command4, &QPushButton::clicked, &form, [&form] { form.Command4_Click(); });
+}
+
+// ---- MainForm procedures ----
+
+void MainForm::SetupPageSideTools() {
+    ApplySourceColours(Source1);
+    const QSignalBlocker block(CheckUseExtEd);
+    CheckUseExtEd->setChecked(use_ext_editor);
+    Command3->setEnabled(!use_ext_editor);
+}
+
+void MainForm::CheckUseExtEd_Click() {
+    if (CheckUseExtEd->isChecked()) {
+        use_ext_editor = true;
+        if (ext_editor.isEmpty()) {
+            MsgBox("You must specify the location of an HTML editor.", Msg::OKOnly, APP_NAME);
+            FormSettings settings(*this);
+            UserPrompts::instance().ExecModal(settings);
+            if (ext_editor.isEmpty()) {
+                use_ext_editor = false;
+                CheckUseExtEd->setChecked(false); // runs the switch-off as a change of its own
+                return;
+            }
+        }
+        // The external editor gets the page as it stands on disk.
+        if (!isUnnamed() && AskSaveChanges() != 2) Shell::Start(ext_editor, {main_path});
+    } else {
+        use_ext_editor = false;
+        if (!isUnnamed()) {
+            new_main_path = main_path;
+            LoadFile();
+        }
+    }
+    SetIni("Settings", "useexted", use_ext_editor ? "1" : "0");
+}
+
+void MainForm::Command3_Click() {
+    MsgBox("The page background dialog is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
+}
+
+void MainForm::Command4_Click() {
+    editcssfile_Click();
+}
+
+void MainForm::mnuomsettings_Click() {
+    FormSettings settings(*this);
+    UserPrompts::instance().ExecModal(settings);
+}
+
+void MainForm::editcssfile_Click() {
+    // The style sheet is the one the page links now, not one remembered from another page.
+    waitWhileBusy();
+    const QString html = TabStrip2->currentIndex() == 2 ? Source1->Text() : DHTMLEdit1->DocumentHTML();
+    const QString href = LinkedStyleSheet(html);
+    if (href.isEmpty()) {
+        MsgBox("This page does not link a style sheet.", Msg::OKOnly | Msg::Information, APP_NAME);
+        return;
+    }
+    QString why;
+    const QString file = StyleSheetFile(href, isUnnamed() ? QString() : main_path, &why);
+    if (file.isEmpty()) {
+        MsgBox(why, Msg::OKOnly | Msg::Information, APP_NAME);
+        return;
+    }
+    cssfile = file;
+    FormErrorLog window(*this);
+    window.open_flag = 1;
+    window.Form_Load();
+    UserPrompts::instance().ExecModal(window);
+}
+
+void MainForm::saveastemplate_Click() {
+    // Templates the user makes go to the user's own templates folder.
+    const QString folder = AppPaths::dataDir() + "Templates";
+    QDir().mkpath(folder);
+    const QString proposed = folder + '/' + (isUnnamed() ? QString() : QFileInfo(main_path).fileName());
+    QString path =
+        UserPrompts::instance().SaveFileName("Save Copy as Template", proposed, "HTML Files (*.htm*)");
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).fileName().contains('.')) path += ".htm";
+    // Edits typed in the source view go into the copy, and stay unsaved in the page.
+    if (TabStrip2->currentIndex() == 2) CommitSourceView();
+    const bool wasDirty = ActiveDirty;
+    const bool written = SaveHTML(path);
+    ActiveDirty = wasDirty;
+    if (written) MsgBox("A copy of this page has been saved to " + path, Msg::OKOnly, APP_NAME);
+}

@@ -1,0 +1,292 @@
+#include "app/file_list.h"
+#include "app/main_form.h"
+#include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
+#include "platform/shell.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// A started main window and a site folder with pages and other files.
+class FilePaneTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override {
+        for (const char* name : {"b.htm", "A.htm", "c.html", "_trnwl_temp.htm"})
+            page(name, QString("Title of %1").arg(name));
+        for (const char* name :
+             {"notes.txt", "style.css", "report.pdf", "letter.doc", "logo.gif", ".htaccess"})
+            testutil::writeFile(path(name), "x");
+        page("sub/my page.htm", "Page Title");
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-"});
+    }
+    void TearDown() override {
+        prompts.answer(Msg::No);
+        form->close();
+    }
+    QString path(const QString& name) const { return site.path() + "/" + name; }
+    QString page(const QString& name, const QString& title) {
+        testutil::writeFile(path(name), ("<html><head><title>" + title + "</title></head><body><p>Text of " +
+                                         name + "</p></body></html>\n")
+                                            .toUtf8());
+        return path(name);
+    }
+    void open(const QString& p) {
+        form->recent_proj = p;
+        form->OpenProject_Click();
+    }
+    QStringList rows() const {
+        QStringList out;
+        for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
+            out << form->ListTopics->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTreeWidgetItem* row(const QString& name) const {
+        for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
+            if (form->ListTopics->topLevelItem(i)->text(0) == name) return form->ListTopics->topLevelItem(i);
+        return nullptr;
+    }
+    int picture(const QString& name) const { return row(name)->data(0, Qt::UserRole + 1).toInt(); }
+    QString selected() const {
+        const auto sel = form->ListTopics->selectedItems();
+        return sel.isEmpty() ? QString() : sel.first()->text(0);
+    }
+    void select(const QString& name) { form->ListTopics->setCurrentItem(row(name)); }
+};
+
+TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
+    open(path("b.htm"));
+    EXPECT_EQ(form->File1_Pattern(), filelist::kPagePattern + ";*.htm");
+    EXPECT_EQ(form->Dir1_Path(), site.path());
+    EXPECT_EQ(form->File1_Path(), site.path());
+    EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
+    EXPECT_EQ(selected(), "b.htm");
+    EXPECT_EQ(row("b.htm")->text(7), path("b.htm"));
+    EXPECT_EQ(picture("c.html"), filelist::PicturePage);
+
+    // All files, hidden ones too; the preview copy never.
+    form->Refresh_file_list_all();
+    EXPECT_EQ(rows(), QStringList({".htaccess", "A.htm", "b.htm", "c.html", "letter.doc", "logo.gif",
+                                   "notes.txt", "report.pdf", "style.css"}));
+    EXPECT_EQ(picture("A.htm"), 3);
+    EXPECT_EQ(picture("notes.txt"), 5);
+    EXPECT_EQ(picture("style.css"), 5);
+    EXPECT_EQ(picture(".htaccess"), 5);
+    EXPECT_EQ(picture("logo.gif"), 6);
+    EXPECT_EQ(picture("letter.doc"), 7);
+    EXPECT_EQ(picture("report.pdf"), 8);
+    EXPECT_EQ(selected(), "b.htm");
+    form->mnurefreshfilelist_Click(); // stays on all files
+    EXPECT_EQ(rows().size(), 9);
+
+    // Back to the pages; the default extension start-up added to the pattern is gone.
+    EXPECT_EQ(form->File1_Pattern(), filelist::kAllFiles);
+    form->Refresh_file_list();
+    EXPECT_EQ(form->File1_Pattern(), filelist::kPagePattern);
+    EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
+
+    // A refill outside the preview deletes the last preview copy.
+    form->preview_temp_path = path("_trnwl_temp.htm");
+    form->mnurefreshfilelist_Click();
+    EXPECT_FALSE(QFileInfo::exists(path("_trnwl_temp.htm")));
+
+    // A page of another folder moves the pane there.
+    open(path("sub/my page.htm"));
+    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    EXPECT_EQ(rows(), QStringList({"my page.htm"}));
+    EXPECT_EQ(selected(), "my page.htm");
+}
+
+TEST_F(FilePaneTest, OpeningRowsAndSorting) {
+    open(path("b.htm"));
+
+    select("c.html");
+    form->ListTopics_DblClick();
+    EXPECT_EQ(form->main_path, path("c.html"));
+
+    // Shift: a second program on the row's page; this window keeps its page.
+    QString program;
+    QStringList args;
+    Shell::setStarter([&](const QString& p, const QStringList& a) {
+        program = p;
+        args = a;
+        return true;
+    });
+    select("A.htm");
+    form->shift_down = true;
+    form->ListTopics_DblClick();
+    form->shift_down = false;
+    Shell::setStarter(nullptr);
+    EXPECT_EQ(program, AppPaths::programExecutable());
+    EXPECT_EQ(args, QStringList{"nosplash-" + path("A.htm")});
+    EXPECT_EQ(form->main_path, path("c.html"));
+
+    // Nothing opens on the publishing view.
+    {
+        const QSignalBlocker block(form->TabStrip2);
+        form->TabStrip2->setCurrentIndex(4);
+        form->ListTopics_DblClick();
+        form->TabStrip2->setCurrentIndex(0);
+    }
+    EXPECT_EQ(form->main_path, path("c.html"));
+
+    // A row whose path carries a bookmark opens the file.
+    row("A.htm")->setText(7, path("A.htm") + "#top");
+    select("A.htm");
+    form->poplstopen_Click();
+    EXPECT_EQ(form->main_path, path("A.htm"));
+
+    // Clicking a heading sorts ascending, a second click too.
+    QHeaderView* header = form->ListTopics->header();
+    const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
+    }
+    row("A.htm")->setText(2, "z");
+    row("b.htm")->setText(2, "y");
+    row("c.html")->setText(2, "x");
+    form->ListTopics_ColumnClick(2);
+    form->ListTopics_ColumnClick(2);
+    EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
+    EXPECT_EQ(form->FindTopic(path("b.htm")), 2);
+    EXPECT_EQ(form->FindTopic(path("B.htm")), -1); // file names compare exactly
+}
+
+TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
+    open(path("b.htm"));
+    form->mnulistpop_Click();
+    EXPECT_TRUE(form->poplstdelete->isEnabled());
+
+    select("c.html");
+    prompts.answer(Msg::No);
+    form->poplstdelete_Click();
+    EXPECT_TRUE(prompts.sawMessage("Delete c.html?"));
+    EXPECT_TRUE(QFileInfo::exists(path("c.html")));
+    EXPECT_EQ(rows().size(), 3);
+
+    // The last row: the one before it is selected; the open page stays.
+    testutil::writeFile(path("c.html.tmp.htm"), "side copy");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_FALSE(QFileInfo::exists(path("c.html")));
+    EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
+    EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
+    EXPECT_EQ(selected(), "b.htm");
+    EXPECT_EQ(form->main_path, path("b.htm"));
+
+    // A file that cannot be deleted keeps its row (here: a folder under a file's name).
+    row("A.htm")->setText(7, path("sub"));
+    select("A.htm");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_TRUE(prompts.sawMessage("Unable to delete " + path("sub") + "."));
+    EXPECT_EQ(rows().size(), 2);
+    row("A.htm")->setText(7, path("A.htm"));
+
+    // The first row: the row after it is selected. The only row: nothing is left to open.
+    select("A.htm");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_EQ(rows(), QStringList({"b.htm"}));
+    select("b.htm");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
+    EXPECT_TRUE(form->project_dirty);
+
+    form->mnulistpop_Click();
+    for (QAction* a : {form->poplstopen, form->poplstnewtopic, form->poplstdelete})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(form->mnurefreshfilelist->isEnabled());
+}
+
+TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
+    open(path("A.htm"));
+    select("A.htm");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_EQ(selected(), "b.htm");
+    EXPECT_EQ(form->main_path, path("b.htm"));
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of b.htm"));
+}
+
+TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
+    open(path("b.htm"));
+    auto typeAndOk = [](const QString& name) {
+        return [name](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Create New Folder");
+            d.findChild<QLineEdit*>("Text1")->setText(name);
+            d.findChild<QPushButton*>("OKButton")->click();
+            return d.result();
+        };
+    };
+    prompts.modal(typeAndOk("new"));
+    form->CreDir_Click();
+    EXPECT_FALSE(form->new_folder_main);
+    EXPECT_TRUE(QFileInfo(path("new")).isDir());
+    EXPECT_EQ(form->Dir1_Path(), path("new"));
+    EXPECT_EQ(form->File1_Path(), path("new"));
+    EXPECT_TRUE(rows().isEmpty());
+
+    // A folder that is there already is entered.
+    form->setDir1Path(site.path());
+    prompts.modal(typeAndOk("sub"));
+    form->CreDir_Click();
+    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    EXPECT_EQ(rows(), QStringList({"my page.htm"}));
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::errorLogPath()));
+
+    // One that cannot be made is logged and the list stays.
+    prompts.modal(typeAndOk("missing/deeper"));
+    form->CreDir_Click();
+    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    EXPECT_TRUE(testutil::readFile(AppPaths::errorLogPath()).startsWith("FormNewFolder OKButton_Click: 2 "));
+
+    // Cancel makes nothing.
+    prompts.modal([](QDialog& d) {
+        d.findChild<QLineEdit*>("Text1")->setText("never");
+        d.findChild<QPushButton*>("CancelButton")->click();
+        return d.result();
+    });
+    form->CreDir_Click();
+    EXPECT_FALSE(QFileInfo::exists(path("sub/never")));
+}
+
+TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
+    open(path("b.htm"));
+    form->setDir1Path(path("sub"));
+    select("my page.htm");
+    form->ListTopics_OLEStartDrag();
+    EXPECT_EQ(form->DragState, 1);
+    EXPECT_EQ(form->DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
+    form->ListTopics_OLECompleteDrag();
+    EXPECT_EQ(form->DragState, -1);
+
+    // A page without a title gives the row's text; a row of the open page's folder just its name.
+    form->setDir1Path(site.path());
+    testutil::writeFile(path("c.html"), "<html><body>no title</body></html>");
+    form->File1_PathChange();
+    select("c.html");
+    form->ListTopics_OLEStartDrag();
+    EXPECT_EQ(form->DropHTML, " <a href=\"c.html\">c.html</a> ");
+}
+} // namespace

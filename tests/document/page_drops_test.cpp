@@ -1,0 +1,167 @@
+#include "app/main_form.h"
+#include "document/side_drag.h"
+#include "platform/dhtml_edit.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+
+namespace {
+
+class PageDropsTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override {
+        testutil::writeFile(
+            site.path() + "/index.htm",
+            "<html><head><title>Home</title></head><body><p id=\"p\">Before <span id=\"t\">X</span> "
+            "after</p><p id=\"q\">Keep this text</p></body></html>\n");
+        testutil::writeFile(site.path() + "/sub/my page.htm",
+                            "<html><head><title>Page Title</title></head><body></body></html>\n");
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-"});
+        form->recent_proj = site.path() + "/index.htm";
+        form->OpenProject_Click();
+    }
+    void TearDown() override {
+        prompts.answer(Msg::No);
+        form->close();
+    }
+    QVariant js(const QString& script) {
+        QVariant result;
+        bool done = false;
+        form->DHTMLEdit1->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(testutil::waitFor([&] { return done; }));
+        return result;
+    }
+    QString body() { return js("document.body.innerHTML").toString(); }
+    void selectText(const QString& id) {
+        js("var r = document.createRange(); r.selectNodeContents(document.getElementById('" + id +
+           "')); var s = getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    }
+    // What the engine does while an item is dragged over the design view and let go.
+    bool dropAt(const QPoint& p, const QString& text) {
+        QMimeData mime;
+        mime.setText(text);
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->DHTMLEdit1, &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->DHTMLEdit1, &move);
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->DHTMLEdit1, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+};
+
+TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
+    form->setDir1Path(site.path() + "/sub");
+    form->ListTopics->setCurrentItem(form->ListTopics->topLevelItem(0));
+    const QString link = "<a href=\"sub/my%20page.htm\">Page Title</a>";
+    // The design view as it is read-only, and in edit mode.
+    for (const char* mode : {"off", "on"}) {
+        js(QString("document.designMode = '%1'; document.getElementById('p').innerHTML = 'Before <span "
+                   "id=\"t\">X</span> after'; true")
+               .arg(mode));
+        form->ListTopics_OLEStartDrag();
+        installSideDropTarget(*form);
+        const QVariantList rect =
+            js("var b = document.getElementById('t').getBoundingClientRect(); [b.left, b.top, b.height]")
+                .toList();
+        ASSERT_EQ(rect.size(), 3);
+        const QPoint at(int(rect[0].toDouble()) + 1, int(rect[1].toDouble() + rect[2].toDouble() / 2));
+        ASSERT_TRUE(dropAt(at, "my page.htm"));
+        EXPECT_TRUE(form->DropPending);
+
+        form->ListTopics_OLECompleteDrag();
+        form->DHTMLEdit1_DisplayChanged(); // the drop's own display change
+        EXPECT_FALSE(form->DropPending);
+        const QString html = body();
+        ASSERT_TRUE(html.contains(link)) << html.toStdString();
+        // At the drop point, with its blanks on both sides.
+        const QString text =
+            js("document.getElementById('p').textContent").toString().replace(QChar(0xA0), ' ');
+        EXPECT_TRUE(QRegularExpression("^Before\\s+Page Title\\s+X\\s+after$").match(text).hasMatch())
+            << mode << ": " << text.toStdString();
+        EXPECT_TRUE(html.contains("Keep this text"));
+        EXPECT_TRUE(form->ActiveDirty);
+
+        // Later display changes leave the page alone.
+        selectText("q");
+        form->DHTMLEdit1_DisplayChanged();
+        EXPECT_EQ(body(), html);
+    }
+}
+
+TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
+    // No side-pane drag under way: the filter does not take the drop.
+    QMimeData mime;
+    mime.setText("outside");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    installSideDropTarget(*form);
+    QApplication::sendEvent(form->DHTMLEdit1, &drop);
+    EXPECT_FALSE(form->DropPending);
+
+    // A drag that ends without touching the page pastes nothing.
+    form->DropHTML = " <a href=\"x.htm\">X</a> ";
+    form->DragState = 1;
+    form->ListTopics_OLECompleteDrag();
+    const QString before = body();
+    form->DHTMLEdit1_DisplayChanged();
+    EXPECT_EQ(body(), before);
+
+    // Off the design view display changes do nothing.
+    {
+        const QSignalBlocker block(form->TabStrip2);
+        form->TabStrip2->setCurrentIndex(2);
+        form->DragState = 1;
+        form->DHTMLEdit1_DisplayChanged();
+        EXPECT_FALSE(form->DropPending);
+        form->DragState = -1;
+        form->TabStrip2->setCurrentIndex(0);
+    }
+}
+
+TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
+    struct Case {
+        const char* caption;
+        int fieldType;
+        const char* message;
+    } cases[] = {
+        {"Radio Group", 13, "The form field dialog is not available yet (field type 13)."},
+        {"Something Else", 13,
+         "The form field dialog is not available yet (field type 13)."}, // keeps the type
+        {"Text Box", 0, "The form field dialog is not available yet (field type 0)."},
+        {"Validation", 0, "Form field validation is not available yet."},
+        {"Form", 0, "The form dialog is not available yet."},
+        {"Knowledgebase", 0, "The question-and-answer box dialog is not available yet."},
+    };
+    const QString page = body();
+    for (const Case& c : cases) {
+        form->ListForm_OLEStartDrag(c.caption);
+        form->DHTMLEdit1_DisplayChanged(); // the drop, while the drag is under way
+        EXPECT_TRUE(form->DropPending) << c.caption;
+        form->ListForm_OLECompleteDrag();
+        form->DHTMLEdit1_DisplayChanged();
+        EXPECT_EQ(prompts.messages().last(), c.message) << c.caption;
+        EXPECT_EQ(form->field_type, c.fieldType) << c.caption;
+        EXPECT_FALSE(form->DropPending) << c.caption;
+        EXPECT_TRUE(form->DropHTML.isEmpty()) << c.caption;
+        // The user's next selection survives the next display change.
+        selectText("q");
+        form->DHTMLEdit1_DisplayChanged();
+        EXPECT_EQ(body(), page) << c.caption;
+    }
+}
+} // namespace
