@@ -1,3 +1,4 @@
+#include "platform/shell.h"
 #include "app/about_box.h"
 
 #include "app/main_form.h"
@@ -79,7 +80,7 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
 
 void frmAbout::StartSysInfo() {
     const QStringList command = QProcess::splitCommand(m_form.GetIni("Locations", "system info", QString()));
-    if (!command.isEmpty() && QProcess::startDetached(command.first(), command.mid(1))) return;
+    if (!command.isEmpty() && Shell::Start(command.first(), command.mid(1))) return;
     MsgBox("System Information Is Unavailable At This Time", Msg::OKOnly, m_form.APP_NAME);
 }
 

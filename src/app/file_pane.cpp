@@ -428,3 +428,7 @@ int MainForm::FindAlias(const QString& fname) {
             return i + 1;
     return -1;
 }
+
+void MainForm::leaveAllFilesView() {
+    if (File1_Pattern() == filelist::kAllFiles) Refresh_file_list();
+}

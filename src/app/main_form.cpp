@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/web_window.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/source_editor.h"
@@ -46,6 +47,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     g_instance = this;
     setObjectName("MainForm");
     TimerFTP.setInterval(100);
+    connect(&TimerFTP, &QTimer::timeout, this, [this] { TimerFTP_Timer(); });
     TimerValidate.setInterval(1000);
     Timer1.setInterval(100);
     Timer1.setSingleShot(true);
@@ -85,6 +87,10 @@ void MainForm::buildWidgets() {
     StatusPanel1->setMinimumWidth(200);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2, 1);
+    StatusPanel3 = new QLabel("Click Here to Check for Updates", StatusBar1);
+    StatusPanel3->setToolTip("Click Here to Check for Updates");
+    StatusBar1->addPermanentWidget(StatusPanel3);
+    for (QLabel* panel : {StatusPanel1, StatusPanel2, StatusPanel3}) panel->installEventFilter(this);
 
     auto* central = new QWidget(this);
     central->setObjectName("MainArea");
@@ -109,9 +115,12 @@ void MainForm::buildWidgets() {
     makeStrip(TabStrip1, TabStrip1Frame, "TabStrip1", {"Files", "Form Builder"});
     makeStrip(TabStrip2, TabStrip2Frame, "TabStrip2",
               {"Normal", "Page Properties", "HTML Source", "Preview", "Publish (FTP)"});
+    connect(TabStrip2, &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     DHTMLEdit1 = new DHTMLEdit(central);
     DHTMLEdit1->setObjectName("DHTMLEdit1");
+    connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, this, [this] { DHTMLEdit1_DocumentComplete(); });
     PictureProperties = new QWidget(central);
     PictureProperties->setObjectName("PictureProperties");
     Source1 = new SourceEditor(central);
@@ -256,6 +265,7 @@ void MainForm::buildFileMenu() {
     fileItem("newwin", "Open in New Editor &Window", [this] { newwin_Click(); });
     fileItem("FileSave", "&Save ", [this] { FileSave_Click(); })->setShortcut(QKeySequence("Ctrl+S"));
     fileItem("FileSaveAs", "Save &As...", [this] { FileSaveAs_Click(); });
+    fileItem("webtemplates", "Get Website Templates...", [this] { OpenWebWindow(*this, "webtemplates"); });
     fileExtrasAnchor = fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         QAction* a = fileMenu->addAction(QString());
@@ -372,6 +382,11 @@ void MainForm::changeEvent(QEvent* e) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease &&
+        (watched == StatusPanel1 || watched == StatusPanel2 || watched == StatusPanel3)) {
+        OpenWebWindow(*this, "StatusBar1");
+        return true;
+    }
     if (watched == centralWidget() && e->type() == QEvent::Resize) {
         Form_Resize();
     } else if (watched == imgSplitter) {

@@ -3,7 +3,10 @@
 // read and write these members directly and call the procedures below; the procedures
 // are defined in the folder of the area they belong to.
 #include "app/main_layout.h"
+#include "platform/page_text_file.h"
 
+#include <QColor>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -259,9 +262,56 @@ class MainForm : public QMainWindow {
     QString recentCaption(int i) const;
     void GoBack();
 
+    // ---- View tabs ----
+    void TabStrip2_Click();
+    void TabStrip1_Click();
+    void TimerFTP_Timer();
+    void ArrangeViewPanes();
+    QString previewCopyPath() const;
+
     // ---- Menus and toolbars ----
     void UpdateToolbars();
     void DisableToolbars();
+    void EnableToolbars();
+    void tbToolBar_ButtonClick(const QString& key);
+    void ViewSub_Click(int Index);
+    void viewbrowse_Click();
+    // The page element dialogs (tables, pictures, links, bookmarks).
+    void ShowElementDialog(const QString& name);
+
+    // ---- Formatting toolbar and Format menu ----
+    void InitFormatCommands();
+    void Toolbar1_ButtonClick(const QString& key);
+    void center_kb_Click();
+    void Font_Click();
+    void FontCombo_Click();
+    void FontSizeCombo_Click();
+    void ComboStyle_Click();
+    void FormatSub_Click(int Index);
+    void Format_Click();
+    void UpdateFormatToolbar();
+    // Button states from the design view's command states (after every display change).
+    void UpdateFormatButtons();
+    // Block-format names into the style box and the Style menu (after a load).
+    void LoadStyleNames();
+
+    // ---- Colours ----
+    int ChooseAColor(int color);
+    QString helpPage(int ID) const;
+
+    // ---- Selection bridge ----
+    void GetSelection();
+    void SaveSelection();
+    void RestoreSelection();
+    bool caret_lookup = false;
+    int sel_shift = 0;
+
+    // ---- Design view events ----
+    void DHTMLEdit1_DocumentComplete();
+
+    // ---- File pane (the view tabs switch its list) ----
+    // Back to the page list after the Publish view listed all files.
+    void leaveAllFilesView();
 
     // ---- Help project side reached from the page ----
     void LoadTopicProperties();
@@ -276,6 +326,8 @@ class MainForm : public QMainWindow {
     void pageFolderChanged();
 
     void HTMLHelpContext(int ID);
+    // Tools > Spell Check over the design view (the selection, else the whole page).
+    void SpellCheckPage();
 
     bool reload_no_prompt = false;
     bool open_new_window = false;
@@ -289,6 +341,7 @@ class MainForm : public QMainWindow {
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr; // page title
     QLabel* StatusPanel2 = nullptr; // page path
+    QLabel* StatusPanel3 = nullptr; // the updates link
     QTabBar* TabStrip1 = nullptr;
     QTabBar* TabStrip2 = nullptr;
     QFrame* TabStrip1Frame = nullptr;
@@ -331,6 +384,16 @@ class MainForm : public QMainWindow {
     QMenu* helpMenu = nullptr;
     QAction* hidepane = nullptr;
     QAction* autoformatItem = nullptr;
+    QAction* spellck = nullptr;
+    QVector<QAction*> Viewsub;
+    QVector<QAction*> FormatSub;
+    QMenu* FormatStyleMenu = nullptr;
+    QAction* center_kb = nullptr;
+    QHash<QString, QAction*> tbButtons;  // main toolbar buttons by key
+    QHash<QString, QAction*> fmtButtons; // formatting toolbar buttons by key
+    QStringList format_button_keys;
+    QList<int> format_button_cmds;
+    QList<QColor> custom_colors;
     QVector<QAction*> recentItems;
     QAction* recentSeparator = nullptr;
     QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
@@ -472,6 +535,13 @@ class MainForm : public QMainWindow {
 
   private:
     void buildWidgets();
+    void showOnly(QWidget* view);
+    void enterSourceView();
+    void enterPreview();
+    void placeSourceCaret(int position);
+    void printPage();
+    void findInSource();
+    void setToolbarsEnabled(bool on);
     void buildMenus();
     // Each area builds its own menus and toolbar buttons.
     void buildFileMenu();
@@ -492,8 +562,7 @@ class MainForm : public QMainWindow {
     MainLayout m_layout;
     bool m_unloaded = false;
     bool m_loading = false;
-    QString m_page_encoding;  // the open page's encoding, kept when it is written
-    QString m_loaded_path;    // the file the open page was read from
+    PageTextFile m_pageFile;   // the open page as read: its encoding and line endings
     QString m_blankGuardPath; // the page the blank-page backups belong to
     bool m_loadedBodyEmpty = false;
     QString m_lastDialogFile; // the open and save dialogs start here

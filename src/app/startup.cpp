@@ -199,6 +199,10 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ComboStyle->addItems(
         {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
+    // 28
+    InitFormatCommands();
+    DisableToolbars();
+
     // 29
     ignore_click = true;
     TabStrip2->setCurrentIndex(0);
@@ -208,6 +212,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // 30: lay out and show.
     show();
     Form_Resize();
+    UpdateToolbars();
     SizeControls(2800.0f);
 
     // 31

@@ -1,12 +1,69 @@
-// Menu and toolbar enabling.
+// Menu and toolbar enabling for the selected view.
 #include "app/main_form.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
 #include <QToolBar>
 
 void MainForm::UpdateToolbars() {
-    Toolbar1->setEnabled(true);
+    spellck->setEnabled(false);
+    toolsMenu->menuAction()->setEnabled(true);
+    auto menus = [this](bool file, bool edit, bool view, bool insert, bool format, bool table) {
+        fileMenu->menuAction()->setEnabled(file);
+        editMenu->menuAction()->setEnabled(edit);
+        viewMenu->menuAction()->setEnabled(view);
+        insertMenu->menuAction()->setEnabled(insert);
+        formatMenu->menuAction()->setEnabled(format);
+        tableMenu->menuAction()->setEnabled(table);
+    };
+    auto only = [this](const QStringList& keys) {
+        for (auto it = tbButtons.begin(); it != tbButtons.end(); ++it) it.value()->setEnabled(keys.contains(it.key()));
+    };
+    switch (TabStrip2->currentIndex() + 1) {
+    case 1:
+        EnableToolbars();
+        tbButtons["GoBack"]->setEnabled(!back_history.isEmpty());
+        tbButtons["Refresh"]->setEnabled(false);
+        tbButtons["Stop"]->setEnabled(false);
+        menus(true, true, true, true, true, true);
+        spellck->setEnabled(true);
+        break;
+    case 2:
+        DisableToolbars();
+        only({"Save"});
+        menus(true, false, false, false, false, false);
+        break;
+    case 3:
+        DisableToolbars();
+        only({"Open", "Save", "Print", "Cut", "Copy", "Paste", "Find"});
+        menus(true, true, false, false, false, false);
+        break;
+    case 4:
+        DisableToolbars();
+        only({"Save", "GoBack", "Refresh", "Stop"});
+        menus(false, false, false, false, false, false);
+        break;
+    case 5:
+        DisableToolbars();
+        only({"Save"});
+        menus(false, false, false, false, false, false);
+        break;
+    default: break;
+    }
 }
 
-void MainForm::DisableToolbars() {
-    Toolbar1->setEnabled(false);
+void MainForm::setToolbarsEnabled(bool on) {
+    FontCombo->setEnabled(on);
+    ComboStyle->setEnabled(on);
+    FontSizeCombo->setEnabled(on);
+    for (QAction* a : Toolbar1->actions()) a->setEnabled(on);
+    for (QAction* a : tbToolBar->actions()) a->setEnabled(on);
+    QApplication::processEvents();
 }
+
+void MainForm::DisableToolbars() { setToolbarsEnabled(false); }
+
+void MainForm::EnableToolbars() { setToolbarsEnabled(true); }

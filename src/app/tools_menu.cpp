@@ -1,5 +1,7 @@
 // Tools menu.
 #include "app/main_form.h"
+#include "document/spell_options_dialog.h"
+#include "platform/speller.h"
 
 #include <QAction>
 #include <QMenu>
@@ -11,6 +13,10 @@ void MainForm::buildToolsMenu() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    spellck = toolsItem("spellck", "&Spell Check", [this] { SpellCheckPage(); });
+    toolsItem("spellcksettings", "S&pell Check Settings...",
+              [this] { spellcksettings_Click(*this, Speller::instance()); });
+    toolsMenu->addSeparator();
     toolsItem("editcssfile", "Edit &Style Sheet File...", [this] { editcssfile_Click(); });
     toolsItem("mnuomsettings", "&Settings...", [this] { mnuomsettings_Click(); });
 }

@@ -1,3 +1,4 @@
+#include "platform/shell.h"
 #include "app/user_guide.h"
 
 #include "app/main_form.h"
@@ -29,11 +30,11 @@ void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSetti
     const QString folder = slash < 0 ? viewer : viewer.left(slash + 1);
     const QString jar = folder + "UserGuide.jar";
     if (QFileInfo(jar).isFile()) {
-        QProcess::startDetached("java", {"-jar", jar});
+        Shell::Start("java", {"-jar", jar});
         return;
     }
     const QFileInfo guide(folder + "UserGuide");
-    if (guide.isFile() && guide.isExecutable()) QProcess::startDetached(guide.filePath(), {});
+    if (guide.isFile() && guide.isExecutable()) Shell::Start(guide.filePath(), {});
 }
 
 void LinkHelp_Click(MainForm& form) {

@@ -1,15 +1,168 @@
-// Moving the open page between the views.
+// Moving the open page between the views, and the side-pane tabs.
 #include "app/main_form.h"
 
+#include "document/markup_cleanup.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
+#include "platform/web_browser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTreeWidget>
 
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
     const QString base = DHTMLEdit1->BaseURL();
+    DoRestoreSelection = true;
     DHTMLEdit1->setDocumentHTML(Source1->Text());
     DHTMLEdit1->setBaseURL(base);
     waitWhileBusy();
     Source1->ResetChanged();
     ActiveDirty = true;
+}
+
+QString MainForm::previewCopyPath() const {
+    if (!isUnnamed()) return QFileInfo(main_path).absolutePath() + "/_trnwl_temp.htm";
+    // A page without a folder of its own is previewed from a private folder.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/tarnwillow-preview";
+    QDir().mkpath(dir);
+    return dir + "/_trnwl_temp.htm";
+}
+
+void MainForm::showOnly(QWidget* view) {
+    for (QWidget* w : {static_cast<QWidget*>(DHTMLEdit1), PictureProperties, static_cast<QWidget*>(Source1),
+                       static_cast<QWidget*>(WebBrowser1), PictureFTP})
+        w->setVisible(w == view);
+}
+
+void MainForm::ArrangeViewPanes() {
+    if (TabStrip2->currentIndex() == 4) return;
+    Tree1->setGeometry(ListTopics->x(), Tree1->y(), ListTopics->width(), ListTopics->height());
+    if (TabStrip1->currentIndex() != 0) Tree1->hide();
+    TabStrip1->setEnabled(true);
+}
+
+void MainForm::TabStrip2_Click() {
+    const int view = TabStrip2->currentIndex() + 1;
+    TimerFTP.stop();
+    PictureFTP->hide();
+    leaveAllFilesView();
+    save_sourceblank_error();
+    if (TopicPropDirty) SaveTopicProperties();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitWhileBusy();
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+    UpdateToolbars();
+
+    // What was typed in the source view goes back into the design view first.
+    if (source_view_active) {
+        CommitSourceView();
+        source_view_active = false;
+    }
+
+    switch (view) {
+    case 1:
+        showOnly(DHTMLEdit1);
+        ArrangeViewPanes();
+        break;
+    case 2:
+        if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+        ArrangeViewPanes();
+        LoadTopicProperties();
+        showOnly(PictureProperties);
+        break;
+    case 3: enterSourceView(); return;
+    case 4: enterPreview(); return;
+    case 5:
+        showOnly(PictureFTP);
+        Refresh_file_list_all();
+        TimerFTP.start();
+        break;
+    default: break;
+    }
+    if (in_startup && main_path.contains('.')) WebBrowser1->Navigate(main_path);
+}
+
+void MainForm::enterSourceView() {
+    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+    const QString text = DHTMLEdit1->DocumentHTML();
+    showOnly(Source1);
+    ArrangeViewPanes();
+    QApplication::processEvents();
+
+    caret_lookup = true;
+    sel_shift = 0;
+    GetSelection();
+    caret_lookup = false;
+    waitWhileBusy();
+
+    // The source view always shows the page as it is now, never an older text.
+    int shift = 0;
+    Source1->setText(FixupHTML(text, SelStart, &shift));
+    if (Source1->Text().size() < text.size()) Source1->setText(text);
+    else sel_shift = shift;
+    Source1->ResetChanged();
+    SaveSelection();
+    source_view_active = true;
+    placeSourceCaret(SelStart + sel_shift);
+}
+
+void MainForm::placeSourceCaret(int position) {
+    SelStart = position;
+    const QString text = Source1->Text();
+    const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
+    const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
+    const int line = static_cast<int>(text.left(lineStart).count('\n'));
+    // The editor counts a line's columns in bytes of its UTF-8 text.
+    const int column = text.mid(lineStart, offset - lineStart).toUtf8().size();
+    QApplication::processEvents();
+    Source1->setSelection(line, column, line, column);
+    Source1->setCursorPosition(line, column);
+    Source1->ensureCursorVisible();
+    Source1->setFocus();
+}
+
+void MainForm::enterPreview() {
+    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+    showOnly(WebBrowser1);
+    ArrangeViewPanes();
+    if (in_startup) {
+        if (main_path.contains('.')) WebBrowser1->Navigate(main_path);
+        return;
+    }
+    if (DHTMLEdit1->IsDirty() || ActiveDirty) {
+        const QString copy = previewCopyPath();
+        const QString page = main_path;
+        // Links in the copy are made relative as for the page itself.
+        if (SaveHTML(copy)) {
+            WebBrowser1->Navigate(copy);
+            preview_temp_path = copy;
+        }
+        main_path = page;
+        ActiveDirty = true;
+    } else if (main_path.contains('.')) {
+        WebBrowser1->Navigate(main_path);
+    }
+}
+
+void MainForm::TabStrip1_Click() {
+    if (ignore_click) return;
+    const bool files = TabStrip1->currentIndex() == 0;
+    ListGloss->hide();
+    Tree1->hide();
+    ListKeywords->hide();
+    Picture2->setVisible(files);
+    ListTopics->setVisible(files);
+    Picture3->setVisible(!files);
+    ListForm->setVisible(!files);
+    ListForm2->setVisible(!files);
+}
+
+void MainForm::TimerFTP_Timer() {
+    // The publishing window is a panel of the Publish view here: nothing floats to follow.
 }

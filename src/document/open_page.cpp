@@ -139,7 +139,7 @@ void MainForm::LoadFile() {
 
     // Read the text first: a page that cannot be read leaves the old page open.
     PageTextFile text;
-    if (!text.read(chosen)) {
+    if (!text.LoadFile(chosen)) {
         MsgBox("Error occurred while loading document: " + text.errorString() + ".",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
@@ -165,12 +165,11 @@ void MainForm::LoadFile() {
             back_history.removeFirst();
     }
     main_path = new_main_path;
-    m_page_encoding = text.encodingName();
-    unicode_dll_save_encoding = m_page_encoding;
-    has_body_tag = text.text().contains("<body") || text.text().contains("<BODY");
-    m_loadedBodyEmpty = bodyIsEmpty(text.text());
-    m_loaded_path = chosen;
-    Source1->setText(text.text());
+    m_pageFile = text;
+    unicode_dll_save_encoding = text.encoding();
+    has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
+    m_loadedBodyEmpty = bodyIsEmpty(text.Text());
+    Source1->setText(text.Text());
     Source1->ResetChanged();
     if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
         backup_visual_source.clear();
@@ -238,11 +237,11 @@ bool MainForm::SaveHTML(const QString& path) {
     Source1->ResetChanged();
 
     // A short, bounded retry: another program may hold the file for a moment.
-    PageTextFile out;
-    out.setEncodingName(m_page_encoding);
-    out.setLineEndingsLike(m_loaded_path);
+    // The page keeps the encoding and line-ending style it was read with.
+    PageTextFile out = m_pageFile;
+    out.setText(html);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (out.write(path, html)) {
+        if (out.SaveFile(path)) {
             ActiveDirty = false;
             WriteImageMapCount(lngMapCount);
             return true;

@@ -373,18 +373,17 @@ void FormNewTopic::OkCmd_Click() {
 
     QString page = newpage::BuiltInPage();
     QString templatePath;
-    QString encoding;
+    // The new page is written in the template's own encoding and line-ending style.
+    PageTextFile out;
     if (const QListWidgetItem* item = FileTemplate->currentItem()) {
         const QString path = item->data(Qt::UserRole).toString();
         if (QFileInfo(path).isFile()) {
-            PageTextFile in;
-            if (!in.read(path)) {
-                MsgBox("Error occurred while loading document: " + in.errorString() + ".",
+            if (!out.LoadFile(path)) {
+                MsgBox("Error occurred while loading document: " + out.errorString() + ".",
                        Msg::OKOnly | Msg::Critical, m.APP_NAME);
                 return;
             }
-            page = in.text();
-            encoding = in.encodingName();
+            page = out.Text();
             templatePath = path;
         }
     }
@@ -399,9 +398,8 @@ void FormNewTopic::OkCmd_Click() {
                Msg::OKCancel, m.APP_NAME) != Msg::OK)
         return;
 
-    PageTextFile out;
-    if (!encoding.isEmpty()) out.setEncodingName(encoding);
-    if (!out.write(target, page)) {
+    out.setText(page);
+    if (!out.SaveFile(target)) {
         // The dialog stays open so the name or folder can be corrected.
         MsgBox("Error occurred while saving document " + target + ": " + out.errorString() + ".",
                Msg::OKOnly | Msg::Critical, m.APP_NAME);
