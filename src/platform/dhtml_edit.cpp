@@ -1,56 +1,511 @@
 #include "platform/dhtml_edit.h"
 
-#include <QEventLoop>
-#include <QTimer>
-#include <QUrl>
+#include "platform/design_bridge.h"
+#include "platform/design_scheme.h"
+#include "platform/find_text_dialog.h"
+#include "platform/user_prompts.h"
 
-DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
-        m_busy = false;
-        emit DocumentComplete();
-    });
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <memory>
+
+namespace {
+
+const QString kBlankPage = QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
+const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
+
+// Only our own documents load into the main frame: no link, form, refresh or drop
+// navigates the design view away from the page being edited.
+class DesignPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        return !isMainFrame || DesignScheme::documentId(url) != 0;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
+quint64 nextDocumentId() {
+    static quint64 id = 0;
+    return ++id;
 }
 
-void DHTMLEdit::LoadDocument(const QString& path, bool) {
-    m_path = path;
-    m_base = path;
+bool isPositioning(int cmd) {
+    return cmd == DECMD_LOCK_ELEMENT || cmd == DECMD_MAKE_ABSOLUTE || (cmd >= DECMD_SEND_BACKWARD && cmd <= DECMD_BRING_TO_FRONT) ||
+           cmd == DECMD_PROPERTIES;
+}
+
+bool isCommand(int cmd) { return cmd >= DECMD_BOLD && cmd <= DECMD_UNORDERLIST && cmd != 5001 && !isPositioning(cmd); }
+
+DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
+    switch (e) {
+    case PageTextFile::Error::None: return DHTMLEdit::DocError::None;
+    case PageTextFile::Error::FileNotFound: return DHTMLEdit::DocError::FileNotFound;
+    case PageTextFile::Error::PathNotFound: return DHTMLEdit::DocError::PathNotFound;
+    case PageTextFile::Error::AccessDenied: return DHTMLEdit::DocError::AccessDenied;
+    case PageTextFile::Error::DiskFull: return DHTMLEdit::DocError::DiskFull;
+    case PageTextFile::Error::Unknown: break;
+    }
+    return DHTMLEdit::DocError::Unexpected;
+}
+
+// HTML font sizes 1 to 7 and the point sizes they stand for.
+const int kPoints[7] = {8, 10, 12, 14, 18, 24, 36};
+int pointsForSize(int size) { return kPoints[qBound(1, size, 7) - 1]; }
+int sizeForPoints(int pt) {
+    int best = 1;
+    for (int s = 1; s <= 7; ++s)
+        if (qAbs(kPoints[s - 1] - pt) < qAbs(kPoints[best - 1] - pt)) best = s;
+    return best;
+}
+
+// The part of clipboard markup that was copied, without the document around it.
+QString clipboardFragment(const QString& html) {
+    const int a = html.indexOf(QLatin1String("<!--StartFragment-->"));
+    const int b = html.indexOf(QLatin1String("<!--EndFragment-->"));
+    if (a >= 0 && b > a) return html.mid(a + 20, b - a - 20);
+    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = body.match(html);
+    return m.hasMatch() ? m.captured(1) : html;
+}
+
+QString plainToMarkup(const QString& text) {
+    QString t = text.toHtmlEscaped();
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return t;
+}
+
+} // namespace
+
+DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
+    auto* page = new DesignPage(DesignScheme::profile(), this);
+    setPage(page);
+    QWebEngineSettings* s = page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    m_bridge = new DesignBridge(page, this);
+    connect(page, &QWebEnginePage::loadFinished, this, &DHTMLEdit::onLoadFinished);
+    connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
+}
+
+DHTMLEdit::~DHTMLEdit() { DesignScheme::withdraw(m_docId); }
+
+// ---- Loading
+
+void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
+    DesignScheme::withdraw(m_docId);
+    m_docId = nextDocumentId();
+    m_pendingText = text;
+    m_pendingDirty = keepDirty;
     m_busy = true;
-    load(QUrl::fromLocalFile(path));
+    m_bridge->reset();
+    m_expected = DesignScheme::publish(m_docId, text, m_base);
+    page()->load(m_expected);
+}
+
+void DHTMLEdit::onLoadFinished(bool ok) {
+    if (!m_busy) return;
+    if (m_bridge->install(options(m_pendingDirty))) {
+        m_busy = false;
+        emit DocumentComplete();
+        return;
+    }
+    // A finished load of another document (one this load superseded) is not ours; a failed
+    // load of ours ends the wait all the same.
+    if (ok || page()->url() != m_expected) return;
+    m_busy = false;
+    fail(DocError::Unexpected);
+    emit DocumentComplete();
+}
+
+QVariantMap DHTMLEdit::options(bool dirty) const {
+    return {{QStringLiteral("borders"), m_showBorders},
+            {QStringLiteral("details"), m_showDetails},
+            {QStringLiteral("dirty"), dirty},
+            {QStringLiteral("doc"), QString::number(m_docId)}};
+}
+
+void DHTMLEdit::pushOptions() {
+    if (m_bridge->ready()) call(QStringLiteral("setOptions"), {options(false)});
+}
+
+QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) { return m_bridge->call(name, args, ok); }
+
+bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
+    m_error = DocError::None;
+    QString file = path;
+    if (prompt) {
+        const QString dir = QFileInfo(path.isEmpty() ? m_path : path).absolutePath();
+        file = UserPrompts::instance().OpenFileName(QStringLiteral("Open"), dir, kPageFilter);
+        if (file.isEmpty()) {
+            fail(DocError::Cancelled);
+            return false;
+        }
+    }
+    if (file.isEmpty()) {
+        fail(DocError::InvalidArgument);
+        return false;
+    }
+    PageTextFile f;
+    if (!f.LoadFile(file)) {
+        fail(fromFileError(f.error()));
+        return false;
+    }
+    m_file = f;
+    m_path = QFileInfo(file).absoluteFilePath();
+    m_base = QUrl::fromLocalFile(m_path);
+    m_preservedText = f.Text();
+    startLoad(f.Text());
+    return true;
 }
 
 void DHTMLEdit::NewDocument() {
+    m_error = DocError::None;
     m_path.clear();
-    m_busy = true;
-    setHtml(QStringLiteral("<html><head></head><body></body></html>"));
+    m_base = QUrl();
+    m_file = PageTextFile();
+    m_preservedText = kBlankPage;
+    startLoad(kBlankPage);
 }
 
-void DHTMLEdit::Refresh() { update(); }
-
-QString DHTMLEdit::DocumentTitle() {
-    QString result;
-    QEventLoop loop;
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    page()->runJavaScript("document.title", [&](const QVariant& v) {
-        result = v.toString();
-        loop.quit();
-    });
-    loop.exec();
-    return result;
+bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
+    m_error = DocError::None;
+    QString target = path.isEmpty() ? m_path : path;
+    if (prompt) {
+        target = UserPrompts::instance().SaveFileName(QStringLiteral("Save As"), target, kPageFilter);
+        if (target.isEmpty()) {
+            fail(DocError::Cancelled);
+            return false;
+        }
+    }
+    if (target.isEmpty()) {
+        fail(DocError::InvalidArgument);
+        return false;
+    }
+    const QString text = DocumentHTML();
+    m_file.setText(text);
+    if (!m_file.SaveFile(target)) {
+        fail(fromFileError(m_file.error()));
+        return false;
+    }
+    m_path = QFileInfo(target).absoluteFilePath();
+    m_preservedText = text;
+    if (m_busy) m_pendingDirty = false;
+    else if (m_bridge->ready()) call(QStringLiteral("markSaved"));
+    return true;
 }
 
 QString DHTMLEdit::DocumentHTML() {
-    QString result;
-    QEventLoop loop;
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    page()->runJavaScript("document.documentElement.outerHTML", [&](const QVariant& v) {
-        result = v.toString();
-        loop.quit();
-    });
-    loop.exec();
-    return result;
+    if (m_busy || !m_bridge->ready()) return m_pendingText;
+    if (m_preserve && !IsDirty()) return m_preservedText;
+    bool ok = false;
+    const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
+    return ok ? html : QString();
 }
 
 void DHTMLEdit::setDocumentHTML(const QString& html) {
-    m_busy = true;
-    setHtml(html, QUrl::fromLocalFile(m_path));
+    m_error = DocError::None;
+    m_preservedText = html;
+    startLoad(html);
+}
+
+QString DHTMLEdit::BaseURL() const { return m_base.toString(); }
+
+void DHTMLEdit::setBaseURL(const QString& url) {
+    QUrl u;
+    if (url.startsWith('/')) u = QUrl::fromLocalFile(url);
+    else if (!url.isEmpty()) u = QUrl(url);
+    if (u == m_base) return;
+    m_base = u;
+    if (m_busy) {
+        startLoad(m_pendingText, m_pendingDirty);
+    } else if (m_bridge->ready()) {
+        // Relative references are resolved when the document is read: read it again.
+        const bool dirty = IsDirty();
+        startLoad(DocumentHTML(), dirty);
+    }
+}
+
+QString DHTMLEdit::DocumentTitle() {
+    if (m_busy || !m_bridge->ready()) return {};
+    return call(QStringLiteral("title")).toString();
+}
+
+bool DHTMLEdit::IsDirty() {
+    if (m_busy) return m_pendingDirty;
+    if (!m_bridge->ready()) return false;
+    return call(QStringLiteral("isDirty")).toBool();
+}
+
+void DHTMLEdit::Refresh() {
+    pushOptions();
+    update();
+}
+
+void DHTMLEdit::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+    if (m_bridge->ready()) call(QStringLiteral("focus"));
+}
+
+void DHTMLEdit::setShowBorders(bool on) {
+    m_showBorders = on;
+    pushOptions();
+}
+
+void DHTMLEdit::setShowDetails(bool on) {
+    m_showDetails = on;
+    pushOptions();
+}
+
+DomDocument DHTMLEdit::DOM() { return DomDocument(m_bridge); }
+
+QMenu* DHTMLEdit::ContextMenuWidget() const { return m_menu; }
+
+FindTextDialog* DHTMLEdit::FindDialog() const { return m_find; }
+
+// ---- Commands
+
+QVariant DHTMLEdit::ExecCommand(int cmd, int option, const QVariant& arg) {
+    if (m_busy || !m_bridge->ready() || !isCommand(cmd)) return {};
+    auto result = [](bool ok) { return ok ? QVariant(true) : QVariant(); };
+    QVariant jsArg = arg;
+    switch (cmd) {
+    case DECMD_COPY:
+        return result(copySelection());
+    case DECMD_CUT:
+        if (QueryStatus(DECMD_CUT) < DECMDF_ENABLED || !copySelection()) return {};
+        cmd = DECMD_DELETE;
+        break;
+    case DECMD_PASTE:
+        return result(paste());
+    case DECMD_FINDTEXT:
+        return result(showFindDialog());
+    case DECMD_FONT:
+        return result(QueryStatus(DECMD_FONT) >= DECMDF_ENABLED && showFontDialog());
+    case DECMD_IMAGE:
+        if (arg.toString().isEmpty()) return result(option == OLECMDEXECOPT_PROMPTUSER && insertPictureFromDialog());
+        break;
+    case DECMD_INSERTTABLE:
+        if (arg.canConvert<DEInsertTableParam>() && arg.userType() == qMetaTypeId<DEInsertTableParam>()) {
+            const auto p = arg.value<DEInsertTableParam>();
+            jsArg = QVariantMap{{QStringLiteral("NumRows"), p.NumRows},
+                                {QStringLiteral("NumCols"), p.NumCols},
+                                {QStringLiteral("TableAttrs"), p.TableAttrs},
+                                {QStringLiteral("CellAttrs"), p.CellAttrs},
+                                {QStringLiteral("Caption"), p.Caption}};
+        }
+        break;
+    default:
+        break;
+    }
+    bool ok = false;
+    const QVariant v = call(QStringLiteral("execCommand"), {cmd, jsArg}, &ok);
+    if (!ok) return {};
+    if (cmd == DECMD_GETBLOCKFMTNAMES) return v.toStringList();
+    return v;
+}
+
+bool DHTMLEdit::ExecCommand(int cmd, int option, const DEInsertTableParam& table) {
+    return ExecCommand(cmd, option, QVariant::fromValue(table)).isValid();
+}
+
+bool DHTMLEdit::ExecCommand(int cmd, int option, DEGetBlockFmtNamesParam& names) {
+    const QVariant v = ExecCommand(cmd, option, QVariant());
+    if (!v.isValid()) return false;
+    names.Names = v.toStringList();
+    return true;
+}
+
+int DHTMLEdit::QueryStatus(int cmd) {
+    if (!isCommand(cmd)) return DECMDF_NOTSUPPORTED;
+    if (m_busy || !m_bridge->ready()) return DECMDF_DISABLED;
+    switch (cmd) {
+    case DECMD_COPY:
+    case DECMD_CUT:
+        return DOM().selection().type() == QLatin1String("None") ? DECMDF_DISABLED : DECMDF_ENABLED;
+    case DECMD_PASTE:
+        return clipboardStatus();
+    case DECMD_FINDTEXT:
+        return DECMDF_ENABLED;
+    case DECMD_FONT:
+        return DOM().selection().type() == QLatin1String("Control") ? DECMDF_DISABLED : DECMDF_ENABLED;
+    default:
+        break;
+    }
+    bool ok = false;
+    const int v = call(QStringLiteral("queryStatus"), {cmd}, &ok).toInt();
+    return ok ? v : DECMDF_DISABLED;
+}
+
+int DHTMLEdit::clipboardStatus() {
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    return md && (md->hasHtml() || md->hasText()) ? DECMDF_ENABLED : DECMDF_DISABLED;
+}
+
+bool DHTMLEdit::copySelection() {
+    const QVariantMap data = call(QStringLiteral("selectionData")).toMap();
+    const QString html = data.value(QStringLiteral("html")).toString();
+    const QString text = data.value(QStringLiteral("text")).toString();
+    if (html.isEmpty() && text.isEmpty()) return false;
+    auto* md = new QMimeData;
+    md->setHtml(html);
+    if (!text.isEmpty()) md->setText(text);
+    QGuiApplication::clipboard()->setMimeData(md);
+    return true;
+}
+
+bool DHTMLEdit::paste() {
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    if (!md) return false;
+    QString html;
+    if (md->hasHtml()) html = clipboardFragment(md->html());
+    else if (md->hasText()) html = plainToMarkup(md->text());
+    else return false;
+    bool ok = false;
+    call(QStringLiteral("pasteSelection"), {html}, &ok);
+    return ok;
+}
+
+bool DHTMLEdit::showFindDialog() {
+    if (!m_find) {
+        m_find = new FindTextDialog(
+            [this](const QString& text, bool down, bool whole, bool matchCase) {
+                DomSelection sel = DOM().selection();
+                if (sel.type() == QLatin1String("Control")) return false;
+                TextRange r = sel.createRange();
+                if (r.isNull()) return false;
+                r.collapse(!down);
+                const int flags = (whole ? 2 : 0) | (matchCase ? 4 : 0);
+                if (!r.findText(text, down ? 1000000000 : -1000000000, flags)) return false;
+                r.select();
+                r.scrollIntoView();
+                return true;
+            },
+            this);
+        m_find->setWindowFlag(Qt::Window);
+    }
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+    return true;
+}
+
+bool DHTMLEdit::showFontDialog() {
+    QFont font;
+    const QString name = ExecCommand(DECMD_GETFONTNAME).toString();
+    if (!name.isEmpty()) font.setFamily(name);
+    const int size = ExecCommand(DECMD_GETFONTSIZE).toInt();
+    font.setPointSize(pointsForSize(size > 0 ? size : 3));
+    font.setBold(QueryStatus(DECMD_BOLD) == DECMDF_LATCHED);
+    font.setItalic(QueryStatus(DECMD_ITALIC) == DECMDF_LATCHED);
+    font.setUnderline(QueryStatus(DECMD_UNDERLINE) == DECMDF_LATCHED);
+    if (!UserPrompts::instance().ChooseFont(font)) return false;
+    bool ok = false;
+    call(QStringLiteral("applyFont"), {QVariantMap{{QStringLiteral("name"), font.family()},
+                                                   {QStringLiteral("size"), sizeForPoints(font.pointSize())},
+                                                   {QStringLiteral("bold"), font.bold()},
+                                                   {QStringLiteral("italic"), font.italic()},
+                                                   {QStringLiteral("underline"), font.underline()}}},
+         &ok);
+    return ok;
+}
+
+bool DHTMLEdit::insertPictureFromDialog() {
+    const QString dir = m_base.isLocalFile() ? QFileInfo(m_base.toLocalFile()).absolutePath() : QDir::homePath();
+    const QString file = UserPrompts::instance().OpenFileName(
+        QStringLiteral("Insert Picture"), dir, QStringLiteral("Pictures (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp);;All Files (*)"));
+    if (file.isEmpty()) return false;
+    const QString src = m_base.isLocalFile() ? QDir(dir).relativeFilePath(file) : QUrl::fromLocalFile(file).toString();
+    bool ok = false;
+    call(QStringLiteral("execCommand"), {int(DECMD_IMAGE), src}, &ok);
+    return ok;
+}
+
+// ---- Events and context menu
+
+void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
+    if (kind == QLatin1String("display")) {
+        emit DisplayChanged();
+        return;
+    }
+    if (kind == QLatin1String("print")) {
+        PrintDocument();
+        return;
+    }
+    DHTMLEvent e;
+    e.type = kind;
+    e.keyCode = data.value(QStringLiteral("keyCode")).toInt();
+    e.shiftKey = data.value(QStringLiteral("shiftKey")).toBool();
+    e.ctrlKey = data.value(QStringLiteral("ctrlKey")).toBool();
+    e.altKey = data.value(QStringLiteral("altKey")).toBool();
+    e.button = data.value(QStringLiteral("button")).toInt();
+    e.clientX = data.value(QStringLiteral("x")).toInt();
+    e.clientY = data.value(QStringLiteral("y")).toInt();
+    m_event = e;
+    if (kind == QLatin1String("click")) emit onclick(e);
+    else if (kind == QLatin1String("dblclick")) emit ondblclick(e);
+    else if (kind == QLatin1String("keydown")) emit onkeydown(e);
+    else if (kind == QLatin1String("keyup")) emit onkeyup(e);
+}
+
+void DHTMLEdit::SetContextMenu(const QStringList& captions, const QList<int>& states) {
+    m_menuCaptions = captions;
+    m_menuStates = states;
+}
+
+void DHTMLEdit::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (m_busy || !m_bridge->ready()) return;
+    m_menuCaptions.clear();
+    m_menuStates.clear();
+    emit ShowContextMenu(event->pos());
+    if (m_menuCaptions.isEmpty()) return;
+    if (m_menu) m_menu->close();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < m_menuCaptions.size(); ++i) {
+        if (m_menuCaptions[i].isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(m_menuCaptions[i]);
+        const int state = i < m_menuStates.size() ? m_menuStates[i] : 0;
+        a->setEnabled(state != 2);
+        if (state == 1) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        connect(a, &QAction::triggered, this, [this, i] { emit ContextMenuAction(i); });
+    }
+    m_menu = menu;
+    menu->popup(event->globalPos());
+}
+
+void DHTMLEdit::PrintDocument() {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), this);
+    if (UserPrompts::instance().ExecModal(dialog) != QDialog::Accepted) return;
+    // The printer has to live until the engine has finished with it.
+    connect(this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
+    print(printer.get());
 }

@@ -1,39 +1,151 @@
 #pragma once
+#include "platform/dhtml_commands.h"
+#include "platform/dhtml_dom.h"
+#include "platform/page_text_file.h"
+
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
 #include <QWebEngineView>
 
-// The design view's editing component: a web view with the page in edit mode.
+class DesignBridge;
+class FindTextDialog;
+class QMenu;
+
+// The design view's editing component: a web view with the page in edit mode, driven
+// through a script bridge. Page scripts never run here.
+//
+// Loading is asynchronous: LoadDocument, NewDocument and setDocumentHTML start taking the
+// text in, Busy() is true until it is in, and DocumentComplete is emitted then (also when
+// the load failed, so nobody waits forever). Everything else answers synchronously.
 class DHTMLEdit : public QWebEngineView {
     Q_OBJECT
 public:
-    explicit DHTMLEdit(QWidget* parent = nullptr);
+    // Why a load or save failed.
+    enum class DocError { None, Cancelled, FileNotFound, PathNotFound, AccessDenied, DiskFull, InvalidArgument, Unexpected };
 
-    void LoadDocument(const QString& path, bool prompt = false);
+    explicit DHTMLEdit(QWidget* parent = nullptr);
+    ~DHTMLEdit() override;
+
+    // ---- Document
+    // Reads the page file as text (its own encoding) and starts showing it. prompt asks for
+    // the file first. False, with LastError(), when the file cannot be read or was not chosen.
+    bool LoadDocument(const QString& path, bool prompt = false);
     void NewDocument();
-    void Refresh();
-    // The page's markup as text (waits for the engine, at most a few seconds).
+    // Writes the document to path in the encoding and line-ending style it was read with.
+    // An empty path means CurrentDocumentPath(); prompt asks for the path first.
+    bool SaveDocument(const QString& path = {}, bool prompt = false);
+    // The whole page: doctype and anything before <html> included, comments kept, nothing
+    // of the editing machinery. With SourceCodePreservation on and no change since the
+    // text was loaded, put or saved, that text exactly. While Busy, the text being taken in.
     QString DocumentHTML();
+    // Replaces the document by the text, read against BaseURL() (relative pictures show).
     void setDocumentHTML(const QString& html);
-    QString BaseURL() const { return m_base; }
-    void setBaseURL(const QString& base) { m_base = base; }
-    bool IsDirty() const { return m_dirty; }
-    QString DocumentTitle();
-    void SetFocus() { setFocus(); }
-    bool Busy() const { return m_busy; }
+    // The address relative references are read against: a file URL for a page from disk.
+    QString BaseURL() const;
+    // Accepts a URL or a full path; a different base reloads the document against it.
+    void setBaseURL(const QString& url);
     QString CurrentDocumentPath() const { return m_path; }
-    void setShowBorders(bool on) { m_showBorders = on; }
+    QString DocumentTitle();
+    // The document changed since it was loaded, put or saved.
+    bool IsDirty();
+    bool Busy() const { return m_busy; }
+    void Refresh();
+    void SetFocus();
+    bool Visible() const { return isVisible(); }
+    DocError LastError() const { return m_error; }
+
+    // ---- Commands by their published numbers (DECMD_*)
+    // Runs a command; option is OLECMDEXECOPT_*. Getters answer their value (GETFORECOLOR
+    // "#RRGGBB", GETFONTSIZE 1-7, GETBLOCKFMTNAMES a QStringList); other commands answer
+    // true. An invalid QVariant when the command is not supported, disabled or failed.
+    QVariant ExecCommand(int cmd, int option = OLECMDEXECOPT_DODEFAULT, const QVariant& arg = {});
+    bool ExecCommand(int cmd, int option, const DEInsertTableParam& table);
+    bool ExecCommand(int cmd, int option, DEGetBlockFmtNamesParam& names);
+    // DECMDF_*: 0 not supported, 1 disabled, 3 enabled, 7 latched, 11 mixed. The
+    // positioning commands (DECMD_LOCK_ELEMENT, DECMD_MAKE_ABSOLUTE, DECMD_SEND_BACKWARD to
+    // DECMD_BRING_TO_FRONT) and DECMD_PROPERTIES answer 0.
+    int QueryStatus(int cmd);
+
+    // ---- Options
+    // Outlines every table and cell (borderless ones too) while editing; never saved.
     bool ShowBorders() const { return m_showBorders; }
-    void setSourceCodePreservation(bool on) { m_preserve = on; }
+    void setShowBorders(bool on);
+    // Marks named anchors and forms while editing; never saved.
+    bool ShowDetails() const { return m_showDetails; }
+    void setShowDetails(bool on);
     bool SourceCodePreservation() const { return m_preserve; }
+    void setSourceCodePreservation(bool on) { m_preserve = on; }
+    // Kept for the program's menu; nothing here moves positioned elements.
+    bool SnapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool on) { m_snapToGrid = on; }
+    // Called from a ShowContextMenu handler: the menu's captions (empty = separator) and
+    // states (0 normal, 1 checked, 2 greyed). Without it no menu is shown.
+    void SetContextMenu(const QStringList& captions, const QList<int>& states);
+    // The context menu being shown, if any.
+    QMenu* ContextMenuWidget() const;
+
+    // ---- Document object model
+    DomDocument DOM();
+    // The event the last event signal reported.
+    const DHTMLEvent& CurrentEvent() const { return m_event; }
+
+    // Prints the document after the print dialog.
+    void PrintDocument();
+    // The find dialog of DECMD_FINDTEXT, once shown.
+    FindTextDialog* FindDialog() const;
+    DesignBridge* bridge() const { return m_bridge; }
 
 signals:
     void DocumentComplete();
+    // The caret moved, text was typed or dropped, the selection or formatting changed.
+    void DisplayChanged();
+    // A handler calls SetContextMenu to have a menu shown.
+    void ShowContextMenu(const QPoint& pos);
+    void ContextMenuAction(int itemIndex);
+    void onclick(const DHTMLEvent& event);
+    void ondblclick(const DHTMLEvent& event);
+    void onkeydown(const DHTMLEvent& event);
+    void onkeyup(const DHTMLEvent& event);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void startLoad(const QString& text, bool keepDirty = false);
+    void onLoadFinished(bool ok);
+    void onBridgeEvent(const QString& kind, const QVariantMap& data);
+    QVariantMap options(bool dirty) const;
+    void pushOptions();
+    QVariant call(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
+    int clipboardStatus();
+    bool copySelection();
+    bool paste();
+    bool showFontDialog();
+    bool insertPictureFromDialog();
+    bool showFindDialog();
+    void fail(DocError e) { m_error = e; }
+
+    DesignBridge* m_bridge = nullptr;
+    quint64 m_docId = 0;
+    QUrl m_expected;
+    QUrl m_base;
     QString m_path;
-    QString m_base;
-    bool m_dirty = false;
+    QString m_pendingText;
+    QString m_preservedText;
+    PageTextFile m_file;
     bool m_busy = false;
+    bool m_pendingDirty = false;
     bool m_showBorders = false;
+    bool m_showDetails = false;
     bool m_preserve = false;
+    bool m_snapToGrid = false;
+    DocError m_error = DocError::None;
+    DHTMLEvent m_event;
+    QStringList m_menuCaptions;
+    QList<int> m_menuStates;
+    QPointer<QMenu> m_menu;
+    QPointer<FindTextDialog> m_find;
 };

@@ -1,23 +1,292 @@
 #include "platform/page_text_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cerrno>
 
-bool PageTextFile::read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_error = f.errorString();
+namespace {
+
+const QString kUtf8 = QStringLiteral("UTF-8");
+const QString kCp1252 = QStringLiteral("windows-1252");
+
+// Windows-1252 bytes 0x80-0x9F; the five unassigned ones map to the C1 controls of the
+// same number, so every byte survives a round trip.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeCp1252(const QByteArray& bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+void appendReference(QByteArray& out, char32_t cp) {
+    out += "&#";
+    out += QByteArray::number(static_cast<uint>(cp));
+    out += ';';
+}
+
+QByteArray encodeCp1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 32; ++k)
+            if (kCp1252High[k] == c) found = k;
+        if (found >= 0) {
+            out += static_cast<char>(0x80 + found);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            appendReference(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+        } else {
+            appendReference(out, c);
+        }
+    }
+    return out;
+}
+
+bool isLatin1Alias(const QString& name) {
+    static const QStringList aliases = {
+        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1",
+        "latin-1", "l1", "us-ascii", "ascii", "ansi_x3.4-1968", "cp819", "ibm819",
+    };
+    return aliases.contains(name);
+}
+
+bool isUtf8Alias(const QString& name) {
+    // A page cannot declare UTF-16 in a readable meta tag; browsers read such pages as UTF-8.
+    return name == "utf-8" || name == "utf8" || name == "unicode-1-1-utf-8" || name.startsWith("utf-16") ||
+           name == "unicode" || name == "ucs-2";
+}
+
+// Decodes strictly; false when the bytes are not valid in the encoding.
+bool decodeExact(const QByteArray& bytes, QStringConverter::Encoding enc, QString& out) {
+    QStringDecoder dec(enc, QStringConverter::Flag::Stateless);
+    out = dec(bytes);
+    return !dec.hasError();
+}
+
+bool decodeNamed(const QByteArray& bytes, const QString& name, QString& out) {
+    QStringDecoder dec(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!dec.isValid()) return false;
+    out = dec(bytes);
+    if (dec.hasError()) return false;
+    QStringEncoder enc(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    return enc.isValid() && QByteArray(enc(out)) == bytes;
+}
+
+QByteArray encodeNamed(const QString& text, const QString& name) {
+    QStringEncoder enc(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!enc.isValid()) return QByteArray(QStringEncoder(QStringConverter::Utf8)(text));
+    QByteArray whole = enc(text);
+    QStringDecoder back(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!enc.hasError() && back.isValid() && QString(back(whole)) == text) return whole;
+    // Some characters do not exist in the encoding: write those as references.
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString one = text.mid(i, pair ? 2 : 1);
+        QStringEncoder e(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QStringDecoder d(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        const QByteArray b = e(one);
+        if (!e.hasError() && QString(d(b)) == one) out += b;
+        else appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : one[0].unicode());
+        i += pair ? 2 : 1;
+    }
+    return out;
+}
+
+QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
+    using LE = PageTextFile::LineEnding;
+    if (style == LE::None || style == LE::Mixed) return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (style == LE::CRLF) t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    else if (style == LE::CR) t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return t;
+}
+
+} // namespace
+
+QString PageTextFile::declaredCharset(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(65536);
+    const qsizetype at = head.toLower().indexOf("charset=");
+    if (at < 0) return {};
+    qsizetype i = at + 8;
+    while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' ')) ++i;
+    qsizetype j = i;
+    while (j < head.size() && (QChar::isLetterOrNumber(head[j]) || head[j] == '-' || head[j] == '_' ||
+                               head[j] == '.' || head[j] == ':'))
+        ++j;
+    return QString::fromLatin1(head.mid(i, j - i));
+}
+
+PageTextFile::LineEnding PageTextFile::detectLineEnding(const QString& text) {
+    qsizetype crlf = 0, lf = 0, cr = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++crlf;
+                ++i;
+            } else {
+                ++cr;
+            }
+        } else if (text[i] == '\n') {
+            ++lf;
+        }
+    }
+    const int kinds = (crlf > 0) + (lf > 0) + (cr > 0);
+    if (kinds == 0) return LineEnding::None;
+    if (kinds > 1) return LineEnding::Mixed;
+    return crlf ? LineEnding::CRLF : lf ? LineEnding::LF : LineEnding::CR;
+}
+
+PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
+    Decoded d;
+    struct Bom {
+        QByteArray mark;
+        QStringConverter::Encoding enc;
+        const char* name;
+    };
+    // Longest marks first: the UTF-32 little-endian mark begins with the UTF-16 one.
+    static const Bom boms[] = {
+        {QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE, "UTF-32LE"},
+        {QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE, "UTF-32BE"},
+        {QByteArray("\xEF\xBB\xBF", 3), QStringConverter::Utf8, "UTF-8"},
+        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE, "UTF-16LE"},
+        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE, "UTF-16BE"},
+    };
+    bool decoded = false;
+    for (const Bom& b : boms) {
+        if (!bytes.startsWith(b.mark)) continue;
+        if (decodeExact(bytes.mid(b.mark.size()), b.enc, d.text)) {
+            d.encoding = QString::fromLatin1(b.name);
+            d.bom = true;
+            decoded = true;
+        }
+        break;
+    }
+    if (!decoded) {
+        const QString declared = declaredCharset(bytes).toLower();
+        if (!declared.isEmpty() && !isUtf8Alias(declared) && !isLatin1Alias(declared) &&
+            decodeNamed(bytes, declared, d.text)) {
+            d.encoding = declared;
+            decoded = true;
+        } else if (!isLatin1Alias(declared) && decodeExact(bytes, QStringConverter::Utf8, d.text)) {
+            d.encoding = kUtf8;
+            decoded = true;
+        }
+    }
+    if (!decoded) {
+        d.text = decodeCp1252(bytes);
+        d.encoding = kCp1252;
+        d.bom = false;
+    }
+    d.lineEnding = detectLineEnding(d.text);
+    return d;
+}
+
+QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bool bom, LineEnding style) {
+    const QString t = withLineEnding(text, style);
+    const QString e = encoding.toLower();
+    QByteArray out;
+    auto utf = [&](QStringConverter::Encoding enc) {
+        QStringEncoder coder(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        out = coder(t);
+    };
+    if (e == "utf-8" || e.isEmpty()) utf(QStringConverter::Utf8);
+    else if (e == "utf-16le") utf(QStringConverter::Utf16LE);
+    else if (e == "utf-16be") utf(QStringConverter::Utf16BE);
+    else if (e == "utf-32le") utf(QStringConverter::Utf32LE);
+    else if (e == "utf-32be") utf(QStringConverter::Utf32BE);
+    else if (isLatin1Alias(e)) out = encodeCp1252(t);
+    else out = encodeNamed(t, e);
+    return out;
+}
+
+void PageTextFile::fail(Error e, const QString& text) {
+    m_error = e;
+    m_errorString = text;
+}
+
+bool PageTextFile::LoadFile(const QString& path) {
+    m_error = Error::None;
+    m_errorString.clear();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!info.absoluteDir().exists()) fail(Error::PathNotFound, QStringLiteral("Path not found: %1").arg(path));
+        else fail(Error::FileNotFound, QStringLiteral("File not found: %1").arg(path));
         return false;
     }
-    m_text = QString::fromUtf8(f.readAll());
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        fail(Error::Unknown, f.errorString());
+        return false;
+    }
+    Decoded d = decode(bytes);
+    m_text = std::move(d.text);
+    m_encoding = d.encoding;
+    m_bom = d.bom;
+    m_lineEnding = d.lineEnding;
+    m_loaded = true;
     return true;
 }
 
-bool PageTextFile::write(const QString& path, const QString& text) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        m_error = f.errorString();
+bool PageTextFile::SaveFile(const QString& path) {
+    m_error = Error::None;
+    m_errorString.clear();
+    QString encoding = m_encoding;
+    if (!m_loaded) {
+        // A new file takes the charset its text declares, when that charset is usable.
+        const QString declared = declaredCharset(m_text.left(65536).toLatin1()).toLower();
+        if (isLatin1Alias(declared)) encoding = kCp1252;
+        else if (!declared.isEmpty() && !isUtf8Alias(declared) && QStringEncoder(declared.toLatin1().constData()).isValid())
+            encoding = declared;
+        else encoding = kUtf8;
+    }
+    const QByteArray bytes = encode(m_text, encoding, m_bom, m_lineEnding);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.absoluteDir().exists()) {
+        fail(Error::PathNotFound, QStringLiteral("Path not found: %1").arg(path));
         return false;
     }
+    if (info.isDir()) {
+        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        const bool full = errno == ENOSPC || f.error() == QFileDevice::ResourceError;
+        fail(full ? Error::DiskFull : Error::Unknown, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    if (!m_loaded) m_encoding = encoding;
     return true;
 }

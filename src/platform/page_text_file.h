@@ -1,19 +1,60 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
-// A page file read and written as text.
+// A page file read as text and written back in its own form.
+//
+// Reading detects the encoding: a byte-order mark first, then the page's own charset=
+// declaration, then UTF-8 when the bytes are valid UTF-8, else Windows-1252 (which maps
+// every byte, so nothing is ever lost). Writing uses the encoding and the line-ending
+// style found when reading, so a text written back unchanged gives the same bytes.
+// Characters the encoding cannot hold are written as numeric character references.
+// A file that was never read is written in the charset its text declares, else UTF-8.
 class PageTextFile {
 public:
-    bool read(const QString& path);
-    bool write(const QString& path, const QString& text);
-    QString text() const { return m_text; }
-    QString errorString() const { return m_error; }
-    QString encodingName() const { return m_encoding; }
-    void setEncodingName(const QString& e) { m_encoding = e; }
-    void setLineEndingsLike(const QString&) {}
+    enum class LineEnding { None, LF, CRLF, CR, Mixed };
+    enum class Error { None, FileNotFound, PathNotFound, AccessDenied, DiskFull, Unknown };
+
+    bool LoadFile(const QString& path);
+    // Writes Text() through a temporary file beside the target; the old file stays whole
+    // when anything fails.
+    bool SaveFile(const QString& path);
+
+    QString Text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
+
+    // "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", or another
+    // charset name the text codecs know.
+    QString encoding() const { return m_encoding; }
+    bool hasBom() const { return m_bom; }
+    LineEnding lineEnding() const { return m_lineEnding; }
+    bool isLoaded() const { return m_loaded; }
+
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+
+    struct Decoded {
+        QString text;
+        QString encoding;
+        bool bom = false;
+        LineEnding lineEnding = LineEnding::None;
+    };
+    static Decoded decode(const QByteArray& bytes);
+    // The text in the encoding, with line breaks turned to the style (None and Mixed keep
+    // the text's own), preceded by the byte-order mark when bom is set.
+    static QByteArray encode(const QString& text, const QString& encoding, bool bom, LineEnding style);
+    // The value of the first charset= in the text ("" when none).
+    static QString declaredCharset(const QByteArray& bytes);
+    static LineEnding detectLineEnding(const QString& text);
 
 private:
+    void fail(Error e, const QString& text);
+
     QString m_text;
-    QString m_error;
-    QString m_encoding = "UTF-8";
+    QString m_encoding = QStringLiteral("UTF-8");
+    bool m_bom = false;
+    LineEnding m_lineEnding = LineEnding::None;
+    bool m_loaded = false;
+    Error m_error = Error::None;
+    QString m_errorString;
 };

@@ -1,3 +1,101 @@
 #include "platform/source_editor.h"
 
-SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {}
+#include "platform/find_text_dialog.h"
+#include "platform/user_prompts.h"
+
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciprinter.h>
+#include <QFontDatabase>
+#include <QPrintDialog>
+
+SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
+    auto* lexer = new QsciLexerHTML(this);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    lexer->setDefaultFont(fixed);
+    lexer->setFont(fixed);
+    lexer->setDefaultColor(Qt::black);
+    const QColor red(255, 0, 0), green(0, 128, 0);
+    for (int style = 0; style <= QsciLexerHTML::PHPDefault; ++style) lexer->setColor(Qt::black, style);
+    for (int style : {QsciLexerHTML::Tag, QsciLexerHTML::UnknownTag, QsciLexerHTML::Attribute,
+                      QsciLexerHTML::UnknownAttribute, QsciLexerHTML::OtherInTag, QsciLexerHTML::XMLTagEnd,
+                      QsciLexerHTML::XMLStart, QsciLexerHTML::XMLEnd, QsciLexerHTML::SGMLDefault})
+        lexer->setColor(red, style);
+    for (int style : {QsciLexerHTML::HTMLDoubleQuotedString, QsciLexerHTML::HTMLSingleQuotedString,
+                      QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLValue})
+        lexer->setColor(green, style);
+    setLexer(lexer);
+    setUtf8(true);
+    setMarginWidth(0, 0);
+    setWrapMode(WrapNone);
+}
+
+int SourceEditor::LineLength(int line) const {
+    if (line < 1 || line > lines()) return 0;
+    QString t = text(line - 1);
+    while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+    return t.size();
+}
+
+int SourceEditor::CaretLine() const {
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return line + 1;
+}
+
+int SourceEditor::CaretColumn() const {
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    return index;
+}
+
+int SourceEditor::AnchorLine() const {
+    int line = 0, index = 0;
+    lineIndexFromPosition(static_cast<int>(SendScintilla(SCI_GETANCHOR)), &line, &index);
+    return line + 1;
+}
+
+int SourceEditor::AnchorColumn() const {
+    int line = 0, index = 0;
+    lineIndexFromPosition(static_cast<int>(SendScintilla(SCI_GETANCHOR)), &line, &index);
+    return index;
+}
+
+void SourceEditor::SetSelection(int anchorLine, int anchorColumn, int caretLine, int caretColumn) {
+    auto clampLine = [this](int line) { return qBound(0, line - 1, qMax(0, lines() - 1)); };
+    const int al = clampLine(anchorLine), cl = clampLine(caretLine);
+    const int ac = qBound(0, anchorColumn, LineLength(al + 1));
+    const int cc = qBound(0, caretColumn, LineLength(cl + 1));
+    setSelection(al, ac, cl, cc);
+}
+
+bool SourceEditor::Print(QsciPrinter& printer) { return printer.printRange(this) >= 0; }
+
+void SourceEditor::Print() {
+    QsciPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted) Print(printer);
+}
+
+bool SourceEditor::FindNext(const QString& what, bool down, bool wholeWord, bool matchCase) {
+    if (what.isEmpty()) return false;
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    int line = 0, index = 0;
+    if (lineFrom < 0) getCursorPosition(&line, &index);
+    else if (down) line = lineTo, index = indexTo;
+    else line = lineFrom, index = indexFrom;
+    return findFirst(what, false, matchCase, wholeWord, false, down, line, index, true);
+}
+
+FindTextDialog* SourceEditor::FindDialog() const { return m_find; }
+
+void SourceEditor::ShowFind() {
+    if (!m_find) {
+        m_find = new FindTextDialog(
+            [this](const QString& t, bool down, bool whole, bool matchCase) { return FindNext(t, down, whole, matchCase); }, this);
+        m_find->setWindowFlag(Qt::Window);
+    }
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}

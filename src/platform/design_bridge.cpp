@@ -1,0 +1,156 @@
+#include "platform/design_bridge.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <memory>
+
+// Resources of a static library are registered by hand, from the global namespace.
+static void initPlatformResources() { Q_INIT_RESOURCE(platform); }
+
+namespace {
+
+QString resourceText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The channel library and our bridge, read once.
+const QString& bridgeSource() {
+    static const QString source = [] {
+        initPlatformResources();
+        return resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QStringLiteral("\n;\n") +
+               resourceText(QStringLiteral(":/tarnwillow/dhtml_bridge.js"));
+    }();
+    return source;
+}
+
+QString json(const QJsonValue& v) {
+    QJsonArray wrap{v};
+    const QByteArray text = QJsonDocument(wrap).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(text.mid(1, text.size() - 2));
+}
+
+} // namespace
+
+DesignBridge::DesignBridge(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page) {
+    m_channel = new QWebChannel(this);
+    m_host = new DesignBridgeHost(this);
+    m_channel->registerObject(QStringLiteral("twHost"), m_host);
+    page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+    connect(m_host, &DesignBridgeHost::posted, this, &DesignBridge::onPosted);
+}
+
+DesignBridge::~DesignBridge() = default;
+
+void DesignBridge::reset() {
+    m_ready = false;
+    ++m_generation;
+    m_released.clear();
+    m_events.clear();
+}
+
+bool DesignBridge::install(const QVariantMap& options) {
+    m_ready = false;
+    bool ok = false;
+    const QString script = bridgeSource() + QStringLiteral("\n;tw.call('init', [%1]);")
+                                                .arg(json(QJsonValue::fromVariant(options)));
+    const QVariant answer = run(script, &ok);
+    const QVariantMap map = answer.toMap();
+    m_ready = ok && map.value(QStringLiteral("ok")).toBool();
+    if (!m_ready && m_lastError.isEmpty()) m_lastError = map.value(QStringLiteral("e")).toString();
+    return m_ready;
+}
+
+QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool* ok) {
+    if (ok) *ok = false;
+    if (!m_ready || !m_page) {
+        m_lastError = QStringLiteral("the document is not ready");
+        return {};
+    }
+    QJsonArray released;
+    for (int id : std::as_const(m_released)) released.append(id);
+    m_released.clear();
+    const QString script = QStringLiteral("tw.call(%1, %2, %3)")
+                               .arg(json(name), json(QJsonArray::fromVariantList(args)), json(released));
+    bool ran = false;
+    const QVariantMap answer = run(script, &ran).toMap();
+    if (!ran) return {};
+    if (!answer.value(QStringLiteral("ok")).toBool()) {
+        m_lastError = answer.value(QStringLiteral("e")).toString();
+        return {};
+    }
+    if (ok) *ok = true;
+    return answer.value(QStringLiteral("v"));
+}
+
+QVariant DesignBridge::run(const QString& script, bool* ok) {
+    *ok = false;
+    m_lastError.clear();
+    if (!m_page) {
+        m_lastError = QStringLiteral("the view is gone");
+        return {};
+    }
+    struct Wait {
+        bool done = false;
+        QVariant value;
+        QEventLoop* loop = nullptr;
+    };
+    // The answer may come after the deadline, when this frame is gone: it only ever
+    // touches the shared state.
+    auto wait = std::make_shared<Wait>();
+    QEventLoop loop;
+    wait->loop = &loop;
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant& v) {
+        wait->value = v;
+        wait->done = true;
+        if (wait->loop) wait->loop->quit();
+    });
+    QPointer<DesignBridge> self(this);
+    if (!wait->done) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(m_page, &QObject::destroyed, &loop, &QEventLoop::quit);
+        deadline.start(m_timeoutMs);
+        ++m_depth;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (self) --m_depth;
+    }
+    wait->loop = nullptr;
+    if (!self) return {};
+    if (!m_events.isEmpty() && m_depth == 0 && !m_flushPending) {
+        m_flushPending = true;
+        QTimer::singleShot(0, this, &DesignBridge::flushEvents);
+    }
+    if (!wait->done) {
+        m_lastError = m_page ? QStringLiteral("no answer from the page in time") : QStringLiteral("the view is gone");
+        return {};
+    }
+    *ok = true;
+    return wait->value;
+}
+
+void DesignBridge::release(int handle, quint64 generation) {
+    if (generation == m_generation && m_ready && handle > 0) m_released.append(handle);
+}
+
+void DesignBridge::onPosted(const QString& kind, const QVariantMap& data) {
+    if (!m_ready) return;
+    m_events.append({kind, data});
+    if (m_depth == 0 && !m_flushPending) flushEvents();
+}
+
+void DesignBridge::flushEvents() {
+    m_flushPending = false;
+    QPointer<DesignBridge> self(this);
+    while (self && m_depth == 0 && !m_events.isEmpty()) {
+        const auto e = m_events.takeFirst();
+        emit eventArrived(e.first, e.second);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class QWebChannel;
+class QWebEnginePage;
+
+// Receives the events the bridge script posts through the web channel.
+class DesignBridgeHost : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public slots:
+    void event(const QString& kind, const QVariantMap& data) { emit posted(kind, data); }
+signals:
+    void posted(const QString& kind, const QVariantMap& data);
+};
+
+// The one way into the editing bridge script of a design view's page.
+//
+// runJavaScript answers asynchronously; call() waits for the answer in a nested event loop
+// (user input held back) with a deadline, so callers read results synchronously. Calls are
+// refused until install() has put the script into the current document, and fail quietly
+// once the page is gone. Events the script posts while a call waits are delivered after
+// the outermost call returns, so no event handler runs in the middle of a call.
+class DesignBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit DesignBridge(QWebEnginePage* page, QObject* parent = nullptr);
+    ~DesignBridge() override;
+
+    // Puts the script into the page's current document and runs its init(options).
+    bool install(const QVariantMap& options);
+    // The page is starting another document: every handle of the old one is dead.
+    void reset();
+    bool ready() const { return m_ready; }
+    // Counts documents; handles carry the generation they were made in.
+    quint64 generation() const { return m_generation; }
+
+    // Calls the script function name with args. ok is false when the bridge is not ready,
+    // the page is gone, the deadline passed or the script reported an error.
+    QVariant call(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
+    QString lastError() const { return m_lastError; }
+
+    // Lets the script drop a handle (sent along with the next call).
+    void release(int handle, quint64 generation);
+
+    int timeoutMs() const { return m_timeoutMs; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Number of calls waiting right now (nested calls count each).
+    int callDepth() const { return m_depth; }
+
+signals:
+    // kind: "display", "click", "dblclick", "keydown", "keyup" or "print".
+    void eventArrived(const QString& kind, const QVariantMap& data);
+
+private:
+    QVariant run(const QString& script, bool* ok);
+    void onPosted(const QString& kind, const QVariantMap& data);
+    void flushEvents();
+
+    QPointer<QWebEnginePage> m_page;
+    QWebChannel* m_channel = nullptr;
+    DesignBridgeHost* m_host = nullptr;
+    bool m_ready = false;
+    quint64 m_generation = 1;
+    QList<int> m_released;
+    QList<QPair<QString, QVariantMap>> m_events;
+    bool m_flushPending = false;
+    int m_depth = 0;
+    int m_timeoutMs = 15000;
+    QString m_lastError;
+};

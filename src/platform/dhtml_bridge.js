@@ -1,0 +1,1491 @@
+// Editing bridge of the design view.
+//
+// Runs in an isolated script world of the page: the page's own scripts are switched off,
+// this code shares only the DOM with them. The C++ side (DesignBridge) calls
+// tw.call(name, args, released) through runJavaScript and waits for the answer; events go
+// the other way through the web channel object "twHost".
+//
+// Nothing here leaves a mark in the document's markup: the document is editable through
+// designMode, the border and detail styles are adopted style sheets, and the selection
+// model keeps no attributes. Every change to the document is recorded by one mutation
+// observer, which gives the dirty state and an undo history that covers typing, the
+// engine's own commands and this bridge's own DOM work alike.
+'use strict';
+(function () {
+if (window.tw) return;
+const tw = {};
+window.tw = tw;
+
+// ---------------------------------------------------------------------------------------
+// Host channel
+
+let host = null;
+const queued = [];
+function post(kind, data) {
+    if (host) host.event(kind, data || {});
+    else queued.push([kind, data || {}]);
+}
+new QWebChannel(qt.webChannelTransport, (channel) => {
+    host = channel.objects.twHost;
+    for (const [k, d] of queued) host.event(k, d);
+    queued.length = 0;
+});
+
+let displayTimer = 0;
+function displayChanged() {
+    if (displayTimer) return;
+    displayTimer = setTimeout(() => { displayTimer = 0; post('display'); }, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Element classes
+
+const ELEMENT = 1, TEXT = 3;
+const BLOCK = new Set(['address', 'article', 'aside', 'blockquote', 'body', 'caption', 'center', 'dd',
+    'details', 'dialog', 'dir', 'div', 'dl', 'dt', 'fieldset', 'figcaption', 'figure', 'footer', 'form',
+    'frameset', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'header', 'hgroup', 'hr', 'html', 'legend', 'li',
+    'listing', 'main', 'menu', 'nav', 'ol', 'p', 'plaintext', 'pre', 'section', 'summary', 'table',
+    'tbody', 'td', 'tfoot', 'th', 'thead', 'tr', 'ul', 'xmp']);
+// Never rendered: no characters, no caret positions.
+const SKIP = new Set(['head', 'script', 'style', 'template', 'title', 'meta', 'link', 'base', 'map',
+    'area', 'noframes', 'col', 'colgroup', 'param', 'source', 'track', 'datalist']);
+// Shown as one object: one character, and its inside is not text.
+const ATOMIC = new Set(['img', 'input', 'select', 'textarea', 'button', 'object', 'embed', 'iframe',
+    'frame', 'applet', 'hr', 'video', 'audio', 'canvas', 'svg', 'math', 'meter', 'progress', 'marquee']);
+// Selected as a whole by a click ("Control" selection).
+const CONTROL = new Set(['img', 'input', 'select', 'textarea', 'button', 'object', 'embed', 'iframe',
+    'applet', 'hr', 'video', 'audio', 'canvas', 'marquee', 'table']);
+const PRE = new Set(['pre', 'listing', 'xmp', 'plaintext', 'textarea']);
+// Blocks that may hold only inline content: a table or paragraph pasted inside one splits it.
+const PHRASING_BLOCK = new Set(['p', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'pre', 'address', 'dt']);
+
+function tag(n) { return n.nodeType === ELEMENT ? n.localName : ''; }
+function isSkipped(n) {
+    const t = tag(n);
+    return SKIP.has(t) || (t === 'input' && (n.getAttribute('type') || '').toLowerCase() === 'hidden');
+}
+function isAtomic(n) { return ATOMIC.has(tag(n)); }
+function isBlock(n) { return BLOCK.has(tag(n)); }
+function indexOf(n) { let i = 0; while ((n = n.previousSibling)) i++; return i; }
+function nodeLength(n) { return n.nodeType === ELEMENT ? n.childNodes.length : (n.length || 0); }
+function root() { return document.body || document.documentElement; }
+function inRoot(n) { const r = root(); return !!r && (n === r || r.contains(n)); }
+
+// ---------------------------------------------------------------------------------------
+// Text model: the character counting of text ranges.
+//
+// The body is read in document order and cut into units; a text range offset counts units:
+//  - every character of text is one unit, except collapsible white space: a run of blanks,
+//    tabs and line breaks is one unit (a blank), and none at the start or end of a line;
+//    inside pre, listing, xmp and textarea every character counts, a line break as one unit;
+//  - a paragraph break (leaving one block element - p, div, li, td, h1... - and entering the
+//    next with text on both sides) is one unit, however many elements end and start there;
+//  - a <br> is one unit; a break that directly follows a <br> is not counted again;
+//  - a picture, form field, object, rule or similar element is one unit;
+//  - script, style, head content, hidden fields and map areas count nothing.
+// In a range's text a paragraph break or <br> reads "\r\n" (two characters for one unit), a
+// picture or form field reads as nothing, everything else as its character.
+
+const UNIT_TEXT = 1, UNIT_BREAK = 2, UNIT_ATOM = 3;
+let model = null;
+let modelSeq = -1;
+let mutationSeq = 0;
+
+function isWs(c) { return c === 32 || c === 9 || c === 10 || c === 13 || c === 12; }
+
+function buildModel() {
+    const segs = [];
+    const textSeg = new Map();
+    let dom = new Int32Array(1024);
+    const parts = [];
+    let count = 0;
+    let pendSpace = null, pendBreak = null, lineStart = true, lastWasBr = false, lastAfter = null;
+
+    function grow(n) {
+        if (count + n <= dom.length) return;
+        let cap = dom.length * 2;
+        while (cap < count + n) cap *= 2;
+        const d = new Int32Array(cap);
+        d.set(dom);
+        dom = d;
+    }
+    function textSegFor(node) {
+        let si = textSeg.get(node);
+        if (si === undefined) {
+            si = segs.length;
+            segs.push({ k: UNIT_TEXT, s: count, n: 0, node });
+            textSeg.set(node, si);
+        }
+        return segs[si];
+    }
+    function beforeContent(node, off) {
+        if (pendBreak) {
+            grow(1);
+            segs.push({ k: UNIT_BREAK, s: count, n: 1, fn: pendBreak[0], fo: pendBreak[1], tn: node, to: off });
+            dom[count++] = -1;
+            parts.push('\n');
+        } else if (pendSpace) {
+            const seg = textSegFor(pendSpace[0]);
+            grow(1);
+            dom[count++] = pendSpace[1];
+            seg.n++;
+            parts.push(' ');
+        }
+        pendBreak = null;
+        pendSpace = null;
+        lineStart = false;
+        lastWasBr = false;
+    }
+    function boundary() {
+        pendSpace = null;
+        if (count > 0 && !lastWasBr && lastAfter) pendBreak = lastAfter;
+        lineStart = true;
+    }
+    function atom(el, parent, idx, text) {
+        beforeContent(parent, idx);
+        grow(1);
+        segs.push({ k: UNIT_ATOM, s: count, n: 1, node: el, p: parent, i: idx });
+        dom[count++] = -1;
+        parts.push(text);
+        lastAfter = [parent, idx + 1];
+    }
+    function text(node, pre) {
+        const d = node.data;
+        const L = d.length;
+        let i = 0;
+        while (i < L) {
+            const c = d.charCodeAt(i);
+            if (pre) {
+                beforeContent(node, i);
+                const seg = textSegFor(node);
+                grow(1);
+                dom[count++] = i;
+                seg.n++;
+                parts.push(c === 10 ? '\n' : d[i]);
+                lastAfter = [node, i + 1];
+                i++;
+                continue;
+            }
+            if (isWs(c)) {
+                let j = i + 1;
+                while (j < L && isWs(d.charCodeAt(j))) j++;
+                if (!lineStart && !pendSpace && !pendBreak) pendSpace = [node, i];
+                i = j;
+                continue;
+            }
+            let j = i + 1;
+            while (j < L && !isWs(d.charCodeAt(j))) j++;
+            beforeContent(node, i);
+            const seg = textSegFor(node);
+            grow(j - i);
+            for (let k = i; k < j; k++) dom[count++] = k;
+            seg.n += j - i;
+            parts.push(d.slice(i, j));
+            lastAfter = [node, j];
+            i = j;
+        }
+    }
+    function walk(el, pre) {
+        const kids = el.childNodes;
+        for (let i = 0; i < kids.length; i++) {
+            const n = kids[i];
+            if (n.nodeType === TEXT) { if (n.length) text(n, pre); continue; }
+            if (n.nodeType !== ELEMENT || isSkipped(n)) continue;
+            const t = n.localName;
+            if (t === 'br') {
+                pendSpace = null;
+                atom(n, el, i, '\n');
+                lineStart = true;
+                lastWasBr = true;
+            } else if (ATOMIC.has(t)) {
+                const block = BLOCK.has(t);
+                if (block) boundary();
+                atom(n, el, i, '\ufffc');
+                if (block) boundary();
+            } else {
+                const block = BLOCK.has(t);
+                if (block) boundary();
+                walk(n, pre || PRE.has(t));
+                if (block) boundary();
+            }
+        }
+    }
+    const r = root();
+    if (r) walk(r, false);
+    return { segs, textSeg, dom, count, text: parts.join(''), root: r, searchText: null };
+}
+
+function flushObserver() {
+    const recs = observer.takeRecords();
+    if (recs.length) collect(recs);
+}
+function getModel() {
+    flushObserver();
+    if (!model || modelSeq !== mutationSeq || model.root !== root()) {
+        model = buildModel();
+        modelSeq = mutationSeq;
+    }
+    return model;
+}
+
+const cmpRange = document.createRange();
+// Sign of (a - b) for two boundary points [node, offset].
+function cmpPoints(an, ao, bn, bo) {
+    if (an === bn) return ao === bo ? 0 : (ao < bo ? -1 : 1);
+    cmpRange.setStart(an, ao);
+    return -cmpRange.comparePoint(bn, bo);
+}
+function segStart(m, seg) {
+    if (seg.k === UNIT_TEXT) return [seg.node, m.dom[seg.s]];
+    if (seg.k === UNIT_BREAK) return [seg.fn, seg.fo];
+    return [seg.p, seg.i];
+}
+function segEnd(m, seg) {
+    if (seg.k === UNIT_TEXT) return [seg.node, m.dom[seg.s + seg.n - 1] + 1];
+    if (seg.k === UNIT_BREAK) return [seg.tn, seg.to];
+    return [seg.p, seg.i + 1];
+}
+// A point at the end of inline content is read as the end of that content, not as the start
+// of what follows a paragraph break.
+function normPoint(node, off) {
+    while (node.nodeType === ELEMENT && !isAtomic(node) && off > 0) {
+        const prev = node.childNodes[off - 1];
+        if (!prev) break;
+        if (prev.nodeType === TEXT) return [prev, prev.length];
+        if (prev.nodeType === ELEMENT && !isBlock(prev) && !isAtomic(prev) && !isSkipped(prev) && prev.localName !== 'br') {
+            node = prev;
+            off = prev.childNodes.length;
+            continue;
+        }
+        break;
+    }
+    return [node, off];
+}
+function offsetOf(m, node, off) {
+    [node, off] = normPoint(node, off);
+    if (node.nodeType === TEXT) {
+        const si = m.textSeg.get(node);
+        if (si !== undefined) {
+            const seg = m.segs[si];
+            let lo = seg.s, hi = seg.s + seg.n;
+            while (lo < hi) {
+                const mid = (lo + hi) >> 1;
+                if (m.dom[mid] < off) lo = mid + 1; else hi = mid;
+            }
+            return lo;
+        }
+    }
+    const segs = m.segs;
+    let lo = 0, hi = segs.length - 1, found = -1;
+    while (lo <= hi) {
+        const mid = (lo + hi) >> 1;
+        const [sn, so] = segStart(m, segs[mid]);
+        if (cmpPoints(sn, so, node, off) <= 0) { found = mid; lo = mid + 1; } else hi = mid - 1;
+    }
+    if (found < 0) return 0;
+    const seg = segs[found];
+    const [en, eo] = segEnd(m, seg);
+    if (cmpPoints(node, off, en, eo) >= 0) return seg.s + seg.n;
+    if (seg.k === UNIT_BREAK) {
+        const [sn, so] = segStart(m, seg);
+        return cmpPoints(node, off, sn, so) > 0 ? seg.s + 1 : seg.s;
+    }
+    return seg.s;
+}
+function segOfUnit(m, u) {
+    const segs = m.segs;
+    let lo = 0, hi = segs.length - 1;
+    while (lo < hi) {
+        const mid = (lo + hi + 1) >> 1;
+        if (segs[mid].s <= u) lo = mid; else hi = mid - 1;
+    }
+    return segs[lo];
+}
+function pointAt(m, o) {
+    if (!m.count) return [m.root, 0];
+    if (o <= 0) return segStart(m, m.segs[0]);
+    if (o >= m.count) return segEnd(m, m.segs[m.segs.length - 1]);
+    const u = o - 1;
+    const seg = segOfUnit(m, u);
+    if (seg.k === UNIT_TEXT) return [seg.node, m.dom[u] + 1];
+    if (seg.k === UNIT_BREAK) return [seg.tn, seg.to];
+    return [seg.p, seg.i + 1];
+}
+function unitText(s) { return s.replace(/\n/g, '\r\n').replace(/\ufffc/g, ''); }
+
+// ---------------------------------------------------------------------------------------
+// Handles: C++ holds numbers for ranges and elements.
+
+const handles = new Map();
+const elementIds = new WeakMap();
+let nextHandle = 1;
+function putRange(r) { const id = nextHandle++; handles.set(id, r); return id; }
+function putElement(el) {
+    if (!el) return 0;
+    let id = elementIds.get(el);
+    if (id && handles.get(id) === el) return id;
+    id = nextHandle++;
+    handles.set(id, el);
+    elementIds.set(el, id);
+    return id;
+}
+function getRange(id) {
+    const r = handles.get(id);
+    if (!(r instanceof Range)) throw new Error('no such range');
+    return r;
+}
+function getElement(id) {
+    const e = handles.get(id);
+    if (!e || e.nodeType !== ELEMENT) throw new Error('no such element');
+    return e;
+}
+
+// ---------------------------------------------------------------------------------------
+// Selection
+
+function selRange() {
+    const s = getSelection();
+    if (!s.rangeCount) return null;
+    const r = s.getRangeAt(0);
+    return inRoot(r.startContainer) && inRoot(r.endContainer) ? r : null;
+}
+function controlOf(r) {
+    if (!r || r.startContainer !== r.endContainer || r.startContainer.nodeType !== ELEMENT) return null;
+    if (r.endOffset !== r.startOffset + 1) return null;
+    const n = r.startContainer.childNodes[r.startOffset];
+    return n && CONTROL.has(tag(n)) ? n : null;
+}
+function selControl() { return controlOf(selRange()); }
+function selType() {
+    const r = selRange();
+    if (!r) return 'None';
+    if (controlOf(r)) return 'Control';
+    return r.collapsed ? 'None' : 'Text';
+}
+function selectRange(r) {
+    const s = getSelection();
+    s.removeAllRanges();
+    s.addRange(r.cloneRange());
+}
+function selectNode(n) {
+    const r = document.createRange();
+    r.selectNode(n);
+    selectRange(r);
+}
+function caretAt(node, off) {
+    const r = document.createRange();
+    r.setStart(node, off);
+    r.collapse(true);
+    selectRange(r);
+}
+function caretInto(el) {
+    const m = getModel();
+    const o = offsetOf(m, el, 0);
+    const [n, off] = pointAt(m, o);
+    if (el.contains(n)) caretAt(n, off); else caretAt(el, 0);
+}
+// The current selection as a range, or a caret at the start of the body.
+function selectionOrStart() {
+    const r = selRange();
+    if (r) return r.cloneRange();
+    const m = getModel();
+    const [n, o] = pointAt(m, 0);
+    const c = document.createRange();
+    c.setStart(n, o);
+    c.collapse(true);
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// Undo history and dirty state
+
+const undoStack = [], redoStack = [];
+const UNDO_LIMIT = 200;
+let group = null;         // changes being gathered: {kind, recs, sel}
+let changed = false;      // changed since load, put or save
+let applying = false;
+let typingEnd = null;     // selection after the last typed character, for coalescing
+
+function saveSel() {
+    const s = getSelection();
+    if (!s.rangeCount) return null;
+    return [s.anchorNode, s.anchorOffset, s.focusNode, s.focusOffset];
+}
+function restoreSel(v) {
+    if (!v || !v[0].isConnected || !v[2].isConnected) return;
+    try { getSelection().setBaseAndExtent(v[0], v[1], v[2], v[3]); } catch (e) { /* stale offsets */ }
+}
+function collect(recs) {
+    mutationSeq++;
+    changed = true;
+    if (applying) return;
+    if (!group) group = { kind: 'edit', recs: [], sel: null };
+    for (const r of recs) group.recs.push(r);
+}
+function closeGroup() {
+    flushObserver();
+    if (group && group.recs.length) {
+        undoStack.push(group);
+        if (undoStack.length > UNDO_LIMIT) undoStack.shift();
+        redoStack.length = 0;
+    }
+    group = null;
+}
+function openGroup(kind) {
+    closeGroup();
+    group = { kind, recs: [], sel: saveSel() };
+}
+const observer = new MutationObserver(collect);
+
+function revert(recs) {
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        const t = r.target;
+        if (r.type === 'characterData') {
+            t.data = r.oldValue;
+        } else if (r.type === 'attributes') {
+            if (r.oldValue === null) t.removeAttributeNS(r.attributeNamespace, r.attributeName);
+            else t.setAttributeNS(r.attributeNamespace, r.attributeName, r.oldValue);
+        } else {
+            for (const n of r.addedNodes) if (n.parentNode === t) t.removeChild(n);
+            let ref = r.nextSibling;
+            if (ref && ref.parentNode !== t) ref = r.previousSibling && r.previousSibling.parentNode === t ? r.previousSibling.nextSibling : null;
+            for (const n of r.removedNodes) t.insertBefore(n, ref);
+        }
+    }
+}
+function replay(from, to) {
+    closeGroup();
+    const g = from.pop();
+    if (!g) return false;
+    const now = saveSel();
+    applying = true;
+    try {
+        revert(g.recs);
+    } finally {
+        const recs = observer.takeRecords();
+        mutationSeq++;
+        changed = true;
+        applying = false;
+        to.push({ kind: g.kind, recs, sel: now });
+    }
+    restoreSel(g.sel);
+    typingEnd = null;
+    displayChanged();
+    return true;
+}
+function undo() { return replay(undoStack, redoStack); }
+function redo() { return replay(redoStack, undoStack); }
+function canUndo() { flushObserver(); return undoStack.length > 0 || !!(group && group.recs.length); }
+function canRedo() { flushObserver(); return redoStack.length > 0 && !(group && group.recs.length); }
+
+// Runs one change of the bridge as one undo step.
+function edit(kind, fn) {
+    openGroup(kind);
+    try {
+        return fn();
+    } finally {
+        closeGroup();
+        typingEnd = null;
+        displayChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Markup helpers
+
+function parseFragment(html, context) {
+    const r = document.createRange();
+    const ctx = context && context.nodeType === ELEMENT ? context : root();
+    r.selectNodeContents(ctx);
+    return r.createContextualFragment(html);
+}
+function hasContent(n) {
+    if (n.nodeType === TEXT) return /[^ \t\n\r\f]/.test(n.data);
+    if (n.nodeType !== ELEMENT && n.nodeType !== 11) return false;
+    if (n.nodeType === ELEMENT && (isAtomic(n) || tag(n) === 'br')) return true;
+    for (let c = n.firstChild; c; c = c.nextSibling) if (hasContent(c)) return true;
+    return false;
+}
+function containsBlock(n) {
+    for (let c = n.firstChild; c; c = c.nextSibling)
+        if (c.nodeType === ELEMENT && (isBlock(c) || containsBlock(c))) return true;
+    return false;
+}
+function contextElement(r) {
+    const n = r.startContainer;
+    return n.nodeType === ELEMENT ? n : n.parentNode;
+}
+// Puts the nodes of frag where r stands (r is collapsed). A fragment with block content
+// inside a paragraph-like block splits that block, so the markup stays what the parser
+// would make of it. Returns the range of the inserted nodes.
+function insertFragment(r, frag) {
+    const nodes = Array.from(frag.childNodes);
+    const out = document.createRange();
+    if (!nodes.length) { out.setStart(r.startContainer, r.startOffset); out.collapse(true); return out; }
+    let split = null;
+    if (containsBlock(frag) || Array.from(frag.childNodes).some(n => n.nodeType === ELEMENT && isBlock(n))) {
+        for (let a = contextElement(r); a && a !== root(); a = a.parentNode)
+            if (PHRASING_BLOCK.has(tag(a))) { split = a; break; }
+    }
+    if (split) {
+        const tail = document.createRange();
+        tail.setStart(r.startContainer, r.startOffset);
+        tail.setEnd(split, split.childNodes.length);
+        const rest = tail.extractContents();
+        const parent = split.parentNode;
+        let after = split.nextSibling;
+        for (const n of nodes) parent.insertBefore(n, after);
+        if (hasContent(rest)) {
+            const twin = split.cloneNode(false);
+            twin.removeAttribute('id');
+            twin.appendChild(rest);
+            parent.insertBefore(twin, after);
+        }
+        if (!hasContent(split)) split.remove();
+    } else {
+        r.insertNode(frag);
+    }
+    out.setStartBefore(nodes[0]);
+    out.setEndAfter(nodes[nodes.length - 1]);
+    return out;
+}
+function escapeHtml(s) {
+    return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+// Attributes given as markup ("border=1 width=100%") copied onto el; nothing else of the
+// text can reach the document.
+function applyAttributeMarkup(el, attrs) {
+    if (!attrs) return;
+    const t = document.createElement('template');
+    t.innerHTML = '<' + el.localName + ' ' + attrs + '>';
+    const src = t.content.firstElementChild;
+    if (!src || src.localName !== el.localName) return;
+    for (const a of src.attributes) el.setAttribute(a.name, a.value);
+}
+function serialize(frag) {
+    const d = document.createElement('div');
+    d.appendChild(frag);
+    return d.innerHTML;
+}
+function doctypeText(dt) {
+    let s = '<!DOCTYPE ' + dt.name;
+    if (dt.publicId) s += ' PUBLIC "' + dt.publicId + '"';
+    if (dt.systemId) s += (dt.publicId ? ' "' : ' SYSTEM "') + dt.systemId + '"';
+    return s + '>';
+}
+function documentHTML() {
+    const out = [];
+    for (const n of document.childNodes) {
+        if (n.nodeType === 10) out.push(doctypeText(n));
+        else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
+        else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
+        else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
+    }
+    return out.join('\n');
+}
+
+// ---------------------------------------------------------------------------------------
+// Text ranges
+
+function rangeOffsets(r) {
+    const m = getModel();
+    return [m, offsetOf(m, r.startContainer, r.startOffset), offsetOf(m, r.endContainer, r.endOffset)];
+}
+function setStartAt(r, m, o) { const [n, off] = pointAt(m, o); r.setStart(n, off); }
+function setEndAt(r, m, o) { const [n, off] = pointAt(m, o); r.setEnd(n, off); }
+function clampUnits(m, o) { return Math.max(0, Math.min(m.count, o)); }
+function unitDelta(unit, n, m, from) {
+    unit = String(unit).toLowerCase();
+    if (unit === 'character') return clampUnits(m, from + n) - from;
+    if (unit === 'textedit') return (n < 0 ? 0 : n > 0 ? m.count : from) - from;
+    throw new Error('unit not supported: ' + unit);
+}
+function reportedSteps(unit, d) {
+    // "textedit" moves report one step, as a jump to either end of the document.
+    return String(unit).toLowerCase() === 'textedit' ? Math.sign(d) : d;
+}
+function isSelected(r) {
+    const s = selRange();
+    return !!s && s.compareBoundaryPoints(Range.START_TO_START, r) === 0 && s.compareBoundaryPoints(Range.END_TO_END, r) === 0;
+}
+function findIn(m, needle, from, count, flags) {
+    if (!needle) return null;
+    if (!m.searchText) m.searchText = m.text.replace(/\u00a0/g, ' ');
+    const matchCase = (flags & 4) !== 0, whole = (flags & 2) !== 0;
+    const hay = matchCase ? m.searchText : m.searchText.toLowerCase();
+    const pat = (matchCase ? needle : needle.toLowerCase()).replace(/\u00a0/g, ' ');
+    const isWord = (ch) => !!ch && /[\p{L}\p{N}_]/u.test(ch);
+    const ok = (i) => !whole || (!isWord(hay[i - 1]) && !isWord(hay[i + pat.length]));
+    if (count >= 0) {
+        const limit = Math.min(hay.length, from + count);
+        for (let i = hay.indexOf(pat, from); i >= 0 && i + pat.length <= limit; i = hay.indexOf(pat, i + 1))
+            if (ok(i)) return i;
+    } else {
+        const limit = Math.max(0, from + count);
+        for (let i = hay.lastIndexOf(pat, from - pat.length); i >= limit && i >= 0; i = hay.lastIndexOf(pat, i - 1))
+            if (ok(i)) return i;
+    }
+    return null;
+}
+function rangeRect(r) {
+    let rect = r.getBoundingClientRect();
+    if (!rect.width && !rect.height) {
+        const rects = r.getClientRects();
+        if (rects.length) rect = rects[0];
+        else {
+            const el = r.startContainer.nodeType === ELEMENT ? (r.startContainer.childNodes[r.startOffset] || r.startContainer) : r.startContainer.parentNode;
+            if (el && el.getBoundingClientRect) rect = el.getBoundingClientRect();
+        }
+    }
+    return rect;
+}
+function parentOfRange(r) {
+    let n = r.collapsed ? r.startContainer : r.commonAncestorContainer;
+    if (!r.collapsed && r.startContainer === r.endContainer && r.startContainer.nodeType === ELEMENT && r.endOffset === r.startOffset + 1)
+        n = r.startContainer;
+    while (n && n.nodeType !== ELEMENT) n = n.parentNode;
+    return n;
+}
+function setRangeText(r, value) {
+    const wasSel = isSelected(r);
+    r.deleteContents();
+    const lines = String(value).split(/\r\n|\r|\n/);
+    const frag = document.createDocumentFragment();
+    lines.forEach((line, i) => {
+        if (i) frag.appendChild(document.createElement('br'));
+        if (line) frag.appendChild(document.createTextNode(line));
+    });
+    const ins = insertFragment(r, frag);
+    r.setStart(ins.endContainer, ins.endOffset);
+    r.collapse(true);
+    if (wasSel) selectRange(r);
+}
+function pasteInto(r, html) {
+    const wasSel = isSelected(r);
+    const ctx = contextElement(r);
+    r.deleteContents();
+    const ins = insertFragment(r, parseFragment(String(html), ctx));
+    r.setStart(ins.endContainer, ins.endOffset);
+    r.collapse(true);
+    if (wasSel) selectRange(r);
+}
+
+const rangeApi = {
+    htmlText(id) { const r = getRange(id); return r.collapsed ? '' : serialize(r.cloneContents()); },
+    text(id) { const r = getRange(id); const [m, a, b] = rangeOffsets(r); return unitText(m.text.slice(a, Math.max(a, b))); },
+    setText(id, v) { const r = getRange(id); edit('text', () => setRangeText(r, v)); return true; },
+    pasteHTML(id, html) { const r = getRange(id); edit('paste', () => pasteInto(r, html)); return true; },
+    collapse(id, start) { getRange(id).collapse(start !== false); return true; },
+    move(id, unit, n) {
+        const r = getRange(id);
+        const m = getModel();
+        const from = offsetOf(m, r.startContainer, r.startOffset);
+        const d = unitDelta(unit, n, m, from);
+        setStartAt(r, m, from + d);
+        r.collapse(true);
+        return reportedSteps(unit, d);
+    },
+    moveStart(id, unit, n) {
+        const r = getRange(id);
+        const [m, a, b] = rangeOffsets(r);
+        const d = unitDelta(unit, n, m, a);
+        setStartAt(r, m, a + d);
+        if (a + d > b) r.collapse(true);
+        return reportedSteps(unit, d);
+    },
+    moveEnd(id, unit, n) {
+        const r = getRange(id);
+        const [m, a, b] = rangeOffsets(r);
+        const d = unitDelta(unit, n, m, b);
+        setEndAt(r, m, b + d);
+        if (b + d < a) r.collapse(false);
+        return reportedSteps(unit, d);
+    },
+    findText(id, needle, count, flags) {
+        const r = getRange(id);
+        const [m, a, b] = rangeOffsets(r);
+        count = Number(count) || 0;
+        if (!count) count = m.count;
+        const at = findIn(m, String(needle), count >= 0 ? a : b, count, Number(flags) || 0);
+        if (at === null) return false;
+        setStartAt(r, m, at);
+        setEndAt(r, m, at + String(needle).length);
+        return true;
+    },
+    select(id) { selectRange(getRange(id)); return true; },
+    scrollIntoView(id, top) {
+        const rect = rangeRect(getRange(id));
+        const h = window.innerHeight;
+        if (top === false) window.scrollBy(0, rect.bottom - h + 8);
+        else if (rect.top < 0 || rect.bottom > h) window.scrollBy(0, rect.top - 8);
+        return true;
+    },
+    parentElement(id) { return putElement(parentOfRange(getRange(id))); },
+    offsetTop(id) { return Math.round(rangeRect(getRange(id)).top); },
+    duplicate(id) { return putRange(getRange(id).cloneRange()); },
+    isEqual(id, other) { const a = getRange(id), b = getRange(other); return a.compareBoundaryPoints(Range.START_TO_START, b) === 0 && a.compareBoundaryPoints(Range.END_TO_END, b) === 0; },
+    inRange(id, other) { const a = getRange(id), b = getRange(other); return a.compareBoundaryPoints(Range.START_TO_START, b) <= 0 && a.compareBoundaryPoints(Range.END_TO_END, b) >= 0; },
+    offsets(id) { const [, a, b] = rangeOffsets(getRange(id)); return [a, b]; },
+};
+
+// ---------------------------------------------------------------------------------------
+// Elements
+
+const elementApi = {
+    outerHTML(id) { return getElement(id).outerHTML; },
+    setOuterHTML(id, html) {
+        const el = getElement(id);
+        if (!el.parentNode || el === root() || el === document.documentElement) throw new Error('cannot replace this element');
+        edit('outer', () => {
+            const frag = parseFragment(String(html), el.parentNode);
+            el.replaceWith(frag);
+        });
+        return true;
+    },
+    innerHTML(id) { return getElement(id).innerHTML; },
+    setInnerHTML(id, html) {
+        const el = getElement(id);
+        edit('inner', () => {
+            while (el.firstChild) el.removeChild(el.firstChild);
+            el.appendChild(parseFragment(String(html), el));
+        });
+        return true;
+    },
+    innerText(id) { const el = getElement(id); const r = document.createRange(); r.selectNodeContents(el); const [m, a, b] = rangeOffsets(r); return unitText(m.text.slice(a, b)); },
+    parentElement(id) {
+        const el = getElement(id);
+        const p = el.parentNode;
+        return p && p.nodeType === ELEMENT ? putElement(p) : 0;
+    },
+    tagName(id) { return getElement(id).tagName; },
+    getAttribute(id, name) { const v = getElement(id).getAttribute(String(name)); return v === null ? null : v; },
+    setAttribute(id, name, value) { const el = getElement(id); edit('attr', () => el.setAttribute(String(name), String(value))); return true; },
+    removeAttribute(id, name) { const el = getElement(id); edit('attr', () => el.removeAttribute(String(name))); return true; },
+    insertAdjacentHTML(id, where, html) {
+        const el = getElement(id);
+        const w = String(where).toLowerCase();
+        if (!['beforebegin', 'afterbegin', 'beforeend', 'afterend'].includes(w)) throw new Error('bad position');
+        edit('adjacent', () => el.insertAdjacentHTML(w, String(html)));
+        return true;
+    },
+    createTextRange(id) { const r = document.createRange(); r.selectNodeContents(getElement(id)); return putRange(r); },
+    select(id) { selectNode(getElement(id)); return true; },
+    scrollIntoView(id) { getElement(id).scrollIntoView(); return true; },
+    isConnected(id) { return getElement(id).isConnected; },
+};
+
+// ---------------------------------------------------------------------------------------
+// Formatting queries
+
+function textNodesIn(r, limit) {
+    const out = [];
+    const common = r.commonAncestorContainer;
+    if (common.nodeType === TEXT) return /\S/.test(common.data) ? [common] : [];
+    const walker = document.createTreeWalker(common, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n && out.length < limit; n = walker.nextNode())
+        if (r.intersectsNode(n) && /\S/.test(n.data) && !isSkipped(n.parentNode)) out.push(n);
+    return out;
+}
+// 'all', 'none' or 'some' of the selected text satisfies pred (on its element).
+function coverage(pred) {
+    const r = selRange();
+    if (!r || r.collapsed) return null;
+    const nodes = textNodesIn(r, 5000);
+    if (!nodes.length) return null;
+    let yes = 0;
+    for (const n of nodes) if (pred(n.parentNode)) yes++;
+    return yes === nodes.length ? 'all' : yes ? 'some' : 'none';
+}
+function distinctValues(fn) {
+    const r = selRange();
+    if (!r || r.collapsed) return 1;
+    const seen = new Set();
+    for (const n of textNodesIn(r, 5000)) { seen.add(fn(n.parentNode)); if (seen.size > 1) break; }
+    return seen.size;
+}
+function isBold(el) { const w = getComputedStyle(el).fontWeight; return (parseInt(w, 10) || (w === 'bold' ? 700 : 400)) >= 600; }
+function isItalic(el) { return getComputedStyle(el).fontStyle !== 'normal'; }
+function isUnderlined(el) {
+    for (let e = el; e && e !== document.documentElement; e = e.parentElement)
+        if (getComputedStyle(e).textDecorationLine.includes('underline')) return true;
+    return false;
+}
+function firstFamily(f) { return String(f || '').split(',')[0].trim().replace(/^["']|["']$/g, ''); }
+function hexColor(c) {
+    const m = String(c).match(/rgba?\(\s*(\d+)[,\s]+(\d+)[,\s]+(\d+)(?:[,\s/]+([\d.]+))?/);
+    if (!m) return String(c).startsWith('#') && String(c).length === 7 ? String(c).toUpperCase() : '';
+    if (m[4] !== undefined && Number(m[4]) === 0) return null;
+    return '#' + [m[1], m[2], m[3]].map(v => Number(v).toString(16).padStart(2, '0')).join('').toUpperCase();
+}
+function startElement() {
+    const r = selRange();
+    if (!r) return root();
+    const n = r.startContainer;
+    return n.nodeType === ELEMENT ? (n.childNodes[r.startOffset] && n.childNodes[r.startOffset].nodeType === ELEMENT ? n.childNodes[r.startOffset] : n) : n.parentNode;
+}
+function backColorAt(el) {
+    for (let e = el; e; e = e.parentElement) {
+        const c = hexColor(getComputedStyle(e).backgroundColor);
+        if (c) return c;
+    }
+    return '#FFFFFF';
+}
+
+const BLOCK_FORMATS = [
+    ['Normal', 'p'], ['Formatted', 'pre'], ['Address', 'address'],
+    ['Heading 1', 'h1'], ['Heading 2', 'h2'], ['Heading 3', 'h3'], ['Heading 4', 'h4'], ['Heading 5', 'h5'], ['Heading 6', 'h6'],
+    ['Numbered List', 'ol'], ['Bulleted List', 'ul'], ['Definition Term', 'dt'], ['Definition', 'dd'],
+];
+function blockFormat() {
+    for (let e = startElement(); e && e !== root(); e = e.parentElement) {
+        const t = tag(e);
+        if (t === 'li') {
+            const list = e.closest('ol,ul');
+            return list && tag(list) === 'ol' ? 'Numbered List' : 'Bulleted List';
+        }
+        const f = BLOCK_FORMATS.find(([, tg]) => tg === t);
+        if (f) return f[0];
+        if (t === 'div' || t === 'td' || t === 'th' || t === 'blockquote') return 'Normal';
+    }
+    return 'Normal';
+}
+function setBlockFormat(name) {
+    const f = BLOCK_FORMATS.find(([n]) => n === name);
+    if (!f) throw new Error('unknown block format');
+    const t = f[1];
+    if (t === 'ol' || t === 'ul') {
+        const cmd = t === 'ol' ? 'insertOrderedList' : 'insertUnorderedList';
+        if (!document.queryCommandState(cmd)) document.execCommand(cmd);
+        return;
+    }
+    for (const c of ['insertOrderedList', 'insertUnorderedList']) if (document.queryCommandState(c)) document.execCommand(c);
+    document.execCommand('formatBlock', false, '<' + t + '>');
+}
+
+// ---------------------------------------------------------------------------------------
+// Tables
+
+function currentCell(edge) {
+    const r = selRange();
+    if (!r) return null;
+    let n = edge === 'end' ? r.endContainer : r.startContainer;
+    const ctl = controlOf(r);
+    if (ctl) n = tag(ctl) === 'table' ? ctl.parentNode : ctl;
+    const e = n.nodeType === ELEMENT ? n : n.parentNode;
+    const cell = e && e.closest ? e.closest('td,th') : null;
+    return cell && inRoot(cell) ? cell : null;
+}
+function grid(table) {
+    const rows = Array.from(table.rows);
+    const g = rows.map(() => []);
+    const pos = new Map();
+    rows.forEach((tr, r) => {
+        let c = 0;
+        for (const cell of tr.cells) {
+            while (g[r][c]) c++;
+            const cs = Math.max(1, cell.colSpan | 0);
+            let rs = cell.rowSpan | 0;
+            if (rs <= 0) rs = rows.length - r;
+            rs = Math.min(rs, rows.length - r);
+            pos.set(cell, { r, c, rs, cs });
+            for (let i = 0; i < rs; i++) for (let j = 0; j < cs; j++) g[r + i][c + j] = cell;
+            c += cs;
+        }
+    });
+    const width = g.reduce((w, row) => Math.max(w, row.length), 0);
+    return { rows, g, pos, width };
+}
+function tableOf(cell) { return cell.closest('table'); }
+function newCell(like) {
+    const c = document.createElement(like ? like.localName : 'td');
+    if (like) for (const a of like.attributes) if (!['id', 'rowspan', 'colspan'].includes(a.name)) c.setAttribute(a.name, a.value);
+    c.appendChild(document.createTextNode('\u00a0'));
+    return c;
+}
+function setSpan(cell, attr, n) {
+    if (n > 1) cell.setAttribute(attr, String(n));
+    else cell.removeAttribute(attr);
+}
+// The block of cells from the selection's start cell to its end cell, widened until no
+// cell crosses its edge.
+function selectedBlock() {
+    const a = currentCell('start');
+    if (!a) return null;
+    const table = tableOf(a);
+    let b = currentCell('end');
+    if (!b || tableOf(b) !== table) b = a;
+    const t = grid(table);
+    const pa = t.pos.get(a), pb = t.pos.get(b);
+    let r1 = Math.min(pa.r, pb.r), r2 = Math.max(pa.r + pa.rs, pb.r + pb.rs) - 1;
+    let c1 = Math.min(pa.c, pb.c), c2 = Math.max(pa.c + pa.cs, pb.c + pb.cs) - 1;
+    for (let grown = true; grown;) {
+        grown = false;
+        for (let r = r1; r <= r2; r++) for (let c = c1; c <= c2; c++) {
+            const cell = t.g[r] && t.g[r][c];
+            if (!cell) continue;
+            const p = t.pos.get(cell);
+            if (p.r < r1) { r1 = p.r; grown = true; }
+            if (p.c < c1) { c1 = p.c; grown = true; }
+            if (p.r + p.rs - 1 > r2) { r2 = p.r + p.rs - 1; grown = true; }
+            if (p.c + p.cs - 1 > c2) { c2 = p.c + p.cs - 1; grown = true; }
+        }
+    }
+    const cells = [];
+    for (const [cell, p] of t.pos) if (p.r >= r1 && p.r <= r2 && p.c >= c1 && p.c <= c2) cells.push(cell);
+    return { table, t, r1, r2, c1, c2, cells, start: a };
+}
+function removeEmptyRows(table) {
+    const t = grid(table);
+    const shrink = new Map();
+    t.rows.forEach((tr, r) => {
+        if (tr.cells.length) return;
+        for (let c = 0; c < t.width; c++) {
+            const cell = t.g[r][c];
+            if (cell && t.pos.get(cell).c === c) shrink.set(cell, (shrink.get(cell) || 0) + 1);
+        }
+        tr.remove();
+    });
+    for (const [cell, n] of shrink) setSpan(cell, 'rowspan', t.pos.get(cell).rs - n);
+    if (!table.rows.length) { table.remove(); return false; }
+    return true;
+}
+function caretNear(table, r, c) {
+    if (!table.isConnected) return;
+    const t = grid(table);
+    if (!t.rows.length) return;
+    const row = t.g[Math.max(0, Math.min(r, t.rows.length - 1))];
+    const cell = row[Math.max(0, Math.min(c, row.length - 1))] || row.find(x => x);
+    if (cell) caretInto(cell);
+}
+function afterTableRemoved(parent, next) {
+    if (next && next.isConnected) caretAt(next.parentNode, indexOf(next));
+    else if (parent && parent.isConnected) caretAt(parent, parent.childNodes.length);
+}
+
+const tableOps = {
+    insertRow() {
+        const cell = currentCell('start');
+        const t = grid(tableOf(cell));
+        const r = t.pos.get(cell).r;
+        const tr = document.createElement('tr');
+        for (let c = 0; c < t.width;) {
+            const x = t.g[r][c];
+            if (!x) { tr.appendChild(newCell(null)); c++; continue; }
+            const p = t.pos.get(x);
+            if (p.r < r) setSpan(x, 'rowspan', p.rs + 1);
+            else { const n = newCell(x); setSpan(n, 'colspan', p.cs); tr.appendChild(n); }
+            c += p.cs;
+        }
+        t.rows[r].parentNode.insertBefore(tr, t.rows[r]);
+    },
+    insertColumn() {
+        const cell = currentCell('start');
+        const t = grid(tableOf(cell));
+        const c0 = t.pos.get(cell).c;
+        const widened = new Set();
+        t.rows.forEach((tr, r) => {
+            const x = t.g[r][c0];
+            if (!x) { tr.appendChild(newCell(null)); return; }
+            const p = t.pos.get(x);
+            if (p.c < c0) { if (!widened.has(x)) { widened.add(x); setSpan(x, 'colspan', p.cs + 1); } return; }
+            if (p.r !== r) return;
+            const n = newCell(x);
+            setSpan(n, 'rowspan', p.rs);
+            x.parentNode.insertBefore(n, x);
+        });
+    },
+    insertCell() {
+        const cell = currentCell('start');
+        cell.parentNode.insertBefore(newCell(cell), cell);
+    },
+    deleteRows() {
+        const b = selectedBlock();
+        const { table, t } = b;
+        const r1 = b.r1, r2 = b.r2;
+        const c = t.pos.get(b.start).c;
+        const parent = table.parentNode, next = table.nextSibling;
+        for (const [cell, p] of t.pos) {
+            const last = p.r + p.rs - 1;
+            if (p.r >= r1 && p.r <= r2) {
+                if (last > r2) {
+                    const target = t.rows[r2 + 1];
+                    let ref = null;
+                    for (const x of target.cells) if (t.pos.get(x).c > p.c) { ref = x; break; }
+                    target.insertBefore(cell, ref);
+                    setSpan(cell, 'rowspan', last - r2);
+                }
+            } else if (p.r < r1 && last >= r1) {
+                setSpan(cell, 'rowspan', p.rs - (Math.min(last, r2) - r1 + 1));
+            }
+        }
+        for (let r = r1; r <= r2; r++) t.rows[r].remove();
+        if (!table.rows.length) { table.remove(); afterTableRemoved(parent, next); return; }
+        caretNear(table, r1, c);
+    },
+    deleteColumns() {
+        const b = selectedBlock();
+        const { table, t, c1, c2 } = b;
+        const r = t.pos.get(b.start).r;
+        const parent = table.parentNode, next = table.nextSibling;
+        for (const [cell, p] of t.pos) {
+            const overlap = Math.min(c2, p.c + p.cs - 1) - Math.max(c1, p.c) + 1;
+            if (overlap <= 0) continue;
+            if (overlap >= p.cs) cell.remove(); else setSpan(cell, 'colspan', p.cs - overlap);
+        }
+        if (!removeEmptyRows(table)) { afterTableRemoved(parent, next); return; }
+        caretNear(table, r, c1);
+    },
+    deleteCells() {
+        const b = selectedBlock();
+        const { table } = b;
+        const p0 = b.t.pos.get(b.start);
+        const parent = table.parentNode, next = table.nextSibling;
+        for (const cell of b.cells) cell.remove();
+        if (!removeEmptyRows(table)) { afterTableRemoved(parent, next); return; }
+        caretNear(table, p0.r, p0.c);
+    },
+    mergeCells() {
+        const b = selectedBlock();
+        if (!b || b.cells.length < 2) throw new Error('nothing to merge');
+        const first = b.t.g[b.r1][b.c1];
+        const isPlaceholder = (cell) => cell.textContent === '\u00a0' && cell.children.length === 0;
+        if (isPlaceholder(first)) while (first.firstChild) first.removeChild(first.firstChild);
+        for (const cell of b.cells) {
+            if (cell === first) continue;
+            if (!isPlaceholder(cell) && hasContent(cell)) {
+                if (hasContent(first)) first.appendChild(document.createTextNode(' '));
+                while (cell.firstChild) first.appendChild(cell.firstChild);
+            }
+            cell.remove();
+        }
+        if (!first.firstChild) first.appendChild(document.createTextNode('\u00a0'));
+        setSpan(first, 'colspan', b.c2 - b.c1 + 1);
+        setSpan(first, 'rowspan', b.r2 - b.r1 + 1);
+        caretInto(first);
+    },
+    splitCell() {
+        const cell = currentCell('start');
+        const t = grid(tableOf(cell));
+        const p = t.pos.get(cell);
+        if (p.cs > 1) {
+            const half = Math.floor(p.cs / 2);
+            const n = newCell(cell);
+            setSpan(n, 'colspan', half);
+            setSpan(n, 'rowspan', p.rs);
+            setSpan(cell, 'colspan', p.cs - half);
+            cell.after(n);
+        } else if (p.rs > 1) {
+            const top = p.rs - Math.floor(p.rs / 2);
+            const row = t.rows[p.r + top];
+            let ref = null;
+            for (const x of row.cells) if (t.pos.get(x).c > p.c) { ref = x; break; }
+            const n = newCell(cell);
+            setSpan(n, 'rowspan', p.rs - top);
+            row.insertBefore(n, ref);
+            setSpan(cell, 'rowspan', top);
+        } else {
+            const widened = new Set();
+            t.rows.forEach((tr, r) => {
+                if (r === p.r) return;
+                const x = t.g[r][p.c];
+                if (x && !widened.has(x)) { widened.add(x); setSpan(x, 'colspan', t.pos.get(x).cs + 1); }
+            });
+            cell.after(newCell(cell));
+        }
+    },
+};
+
+function insertTable(p) {
+    const rows = Math.trunc(Number(p.NumRows)), cols = Math.trunc(Number(p.NumCols));
+    if (!(rows > 0 && cols > 0) || rows * cols > 1000000) throw new Error('bad table size');
+    const table = document.createElement('table');
+    applyAttributeMarkup(table, String(p.TableAttrs || ''));
+    if (p.Caption) {
+        const cap = document.createElement('caption');
+        cap.textContent = String(p.Caption);
+        table.appendChild(cap);
+    }
+    const body = document.createElement('tbody');
+    const proto = document.createElement('td');
+    applyAttributeMarkup(proto, String(p.CellAttrs || ''));
+    for (let r = 0; r < rows; r++) {
+        const tr = document.createElement('tr');
+        for (let c = 0; c < cols; c++) {
+            const td = proto.cloneNode(false);
+            td.appendChild(document.createTextNode('\u00a0'));
+            tr.appendChild(td);
+        }
+        body.appendChild(tr);
+    }
+    table.appendChild(body);
+    const r = selectionOrStart();
+    r.deleteContents();
+    const frag = document.createDocumentFragment();
+    frag.appendChild(table);
+    insertFragment(r, frag);
+    caretInto(table.querySelector('td'));
+}
+
+// ---------------------------------------------------------------------------------------
+// Links
+
+function linkAt(node) {
+    const e = node && (node.nodeType === ELEMENT ? node : node.parentNode);
+    const a = e && e.closest ? e.closest('a[href]') : null;
+    return a && inRoot(a) ? a : null;
+}
+function linksInSelection() {
+    const r = selRange();
+    if (!r) return [];
+    const out = new Set();
+    const a = linkAt(r.startContainer), b = linkAt(r.endContainer);
+    if (a) out.add(a);
+    if (b) out.add(b);
+    if (!r.collapsed) {
+        const common = r.commonAncestorContainer;
+        const scope = common.nodeType === ELEMENT ? common : common.parentNode;
+        for (const l of scope.querySelectorAll('a[href]')) if (r.intersectsNode(l)) out.add(l);
+    }
+    return Array.from(out);
+}
+function hyperlink(url) {
+    url = String(url);
+    const ctl = selControl();
+    const r = selRange() || selectionOrStart();
+    const existing = ctl ? linkAt(ctl.parentNode) : linkAt(r.startContainer);
+    if (existing && (r.collapsed || ctl || existing.contains(r.endContainer))) {
+        existing.setAttribute('href', url);
+        if (ctl) selectNode(ctl); else { const s = document.createRange(); s.selectNodeContents(existing); selectRange(s); }
+        return;
+    }
+    if (r.collapsed) {
+        const a = document.createElement('a');
+        a.setAttribute('href', url);
+        a.textContent = url;
+        const frag = document.createDocumentFragment();
+        frag.appendChild(a);
+        insertFragment(r, frag);
+        const s = document.createRange();
+        s.selectNodeContents(a);
+        selectRange(s);
+        return;
+    }
+    document.execCommand('createLink', false, url);
+    const made = ctl ? linkAt(ctl.parentNode) : linksInSelection().find(l => l.getAttribute('href') === url);
+    if (ctl) selectNode(ctl);
+    else if (made) { const s = document.createRange(); s.selectNodeContents(made); selectRange(s); }
+}
+function unlink() {
+    const links = linksInSelection();
+    if (!links.length) throw new Error('no link');
+    const sel = saveSel();
+    for (const a of links) a.replaceWith(...Array.from(a.childNodes));
+    restoreSel(sel);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands by their published numbers (see dhtml_commands.h)
+
+const NOT_SUPPORTED = 0, DISABLED = 1, ENABLED = 3, LATCHED = 7, MIXED = 11;
+function textFormatStatus(test, native) {
+    if (selControl()) return DISABLED;
+    const r = selRange();
+    if (r && !r.collapsed) {
+        const c = coverage(test);
+        if (c) return c === 'all' ? LATCHED : c === 'some' ? MIXED : ENABLED;
+    }
+    return native && document.queryCommandState(native) ? LATCHED : ENABLED;
+}
+function inTable() { return !!currentCell('start') && !(selControl() && tag(selControl()) === 'table'); }
+function notControl() { return selControl() ? DISABLED : ENABLED; }
+function hasSelection() { const r = selRange(); return r && !r.collapsed ? ENABLED : DISABLED; }
+
+const commands = {
+    5000: { status: () => textFormatStatus(isBold, 'bold'), exec: () => document.execCommand('bold') },
+    5023: { status: () => textFormatStatus(isItalic, 'italic'), exec: () => document.execCommand('italic') },
+    5048: { status: () => textFormatStatus(isUnderlined, 'underline'), exec: () => document.execCommand('underline') },
+    5030: { status: () => selControl() ? DISABLED : document.queryCommandState('insertOrderedList') ? LATCHED : ENABLED, exec: () => document.execCommand('insertOrderedList') },
+    5051: { status: () => selControl() ? DISABLED : document.queryCommandState('insertUnorderedList') ? LATCHED : ENABLED, exec: () => document.execCommand('insertUnorderedList') },
+    5018: { status: notControl, exec: () => document.execCommand('indent') },
+    5031: { status: notControl, exec: () => document.execCommand('outdent') },
+    5024: { status: () => selControl() ? DISABLED : document.queryCommandState('justifyCenter') ? LATCHED : ENABLED, exec: () => document.execCommand('justifyCenter') },
+    5025: { status: () => selControl() ? DISABLED : document.queryCommandState('justifyLeft') ? LATCHED : ENABLED, exec: () => document.execCommand('justifyLeft') },
+    5026: { status: () => selControl() ? DISABLED : document.queryCommandState('justifyRight') ? LATCHED : ENABLED, exec: () => document.execCommand('justifyRight') },
+    5034: { status: () => selControl() ? DISABLED : hasSelection(), exec: () => document.execCommand('removeFormat') },
+    5046: { status: notControl, exec: (a) => { if (!a) throw new Error('no colour'); document.execCommand('foreColor', false, String(a)); } },
+    5042: { status: notControl, exec: (a) => { if (!a) throw new Error('no colour'); document.execCommand('hiliteColor', false, String(a)); } },
+    5044: { status: notControl, exec: (a) => { if (!a) throw new Error('no font'); document.execCommand('fontName', false, String(a)); } },
+    5045: {
+        status: notControl,
+        exec: (a) => {
+            const n = Math.trunc(Number(a));
+            if (!(n >= 1 && n <= 7)) throw new Error('font size must be 1 to 7');
+            document.execCommand('fontSize', false, String(n));
+        },
+    },
+    5013: {
+        status: () => selControl() ? DISABLED : distinctValues(el => firstFamily(getComputedStyle(el).fontFamily)) > 1 ? MIXED : ENABLED,
+        get: () => firstFamily(getComputedStyle(startElement()).fontFamily),
+    },
+    5014: {
+        status: () => selControl() ? DISABLED : distinctValues(el => getComputedStyle(el).fontSize) > 1 ? MIXED : ENABLED,
+        get: () => parseInt(document.queryCommandValue('fontSize'), 10) || 0,
+    },
+    5015: {
+        status: () => selControl() ? DISABLED : distinctValues(el => getComputedStyle(el).color) > 1 ? MIXED : ENABLED,
+        get: () => hexColor(getComputedStyle(startElement()).color) || '#000000',
+    },
+    5010: {
+        status: () => selControl() ? DISABLED : distinctValues(backColorAt) > 1 ? MIXED : ENABLED,
+        get: () => backColorAt(startElement()),
+    },
+    5011: { status: notControl, get: blockFormat },
+    5043: { status: notControl, exec: (a) => setBlockFormat(String(a)) },
+    5012: { status: () => ENABLED, get: () => BLOCK_FORMATS.map(([n]) => n) },
+    5004: {
+        status: () => ENABLED,
+        exec: () => {
+            const ctl = selControl();
+            if (ctl) { const p = ctl.parentNode, i = indexOf(ctl); ctl.remove(); caretAt(p, i); return; }
+            const r = selRange();
+            document.execCommand(r && !r.collapsed ? 'delete' : 'forwardDelete');
+        },
+    },
+    5035: { status: () => ENABLED, exec: () => { const r = document.createRange(); r.selectNodeContents(root()); selectRange(r); } },
+    5016: { status: () => ENABLED, exec: (a) => { if (!a) throw new Error('no address'); hyperlink(a); } },
+    5050: { status: () => linksInSelection().length ? ENABLED : DISABLED, exec: unlink },
+    5017: {
+        status: () => ENABLED,
+        exec: (a) => {
+            if (!a) throw new Error('no picture');
+            const img = document.createElement('img');
+            img.setAttribute('src', String(a));
+            const ctl = selControl();
+            if (ctl) { ctl.replaceWith(img); selectNode(img); return; }
+            const r = selectionOrStart();
+            r.deleteContents();
+            const f = document.createDocumentFragment();
+            f.appendChild(img);
+            insertFragment(r, f);
+            caretAt(img.parentNode, indexOf(img) + 1);
+        },
+    },
+    5022: { status: notControl, exec: (a) => insertTable(a || {}) },
+    5021: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.insertRow },
+    5020: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.insertColumn },
+    5019: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.insertCell },
+    5007: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.deleteRows },
+    5006: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.deleteColumns },
+    5005: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.deleteCells },
+    5029: {
+        status: () => { if (!inTable()) return DISABLED; const b = selectedBlock(); return b && b.cells.length > 1 ? ENABLED : DISABLED; },
+        exec: tableOps.mergeCells,
+    },
+    5047: { status: () => inTable() ? ENABLED : DISABLED, exec: tableOps.splitCell },
+    5049: { status: () => canUndo() ? ENABLED : DISABLED },
+    5033: { status: () => canRedo() ? ENABLED : DISABLED },
+};
+
+function queryStatus(cmd) {
+    const c = commands[cmd];
+    return c ? c.status() : NOT_SUPPORTED;
+}
+function execCommand(cmd, arg) {
+    if (cmd === 5049) return undo();
+    if (cmd === 5033) return redo();
+    const c = commands[cmd];
+    if (!c) throw new Error('command not supported');
+    if (c.status() < ENABLED) throw new Error('command disabled');
+    if (c.get) return c.get(arg);
+    if (cmd === 5035) { c.exec(arg); displayChanged(); return true; }
+    edit('cmd' + cmd, () => c.exec(arg));
+    return true;
+}
+function applyFont(f) {
+    edit('font', () => {
+        if (f.name) document.execCommand('fontName', false, String(f.name));
+        if (f.size >= 1 && f.size <= 7) document.execCommand('fontSize', false, String(f.size));
+        for (const [key, cmd] of [['bold', 'bold'], ['italic', 'italic'], ['underline', 'underline']])
+            if (typeof f[key] === 'boolean' && document.queryCommandState(cmd) !== f[key]) document.execCommand(cmd);
+    });
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Options
+
+const sheet = new CSSStyleSheet();
+function setOptions(o) {
+    const rules = [];
+    if (o.borders) rules.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
+    if (o.details) {
+        rules.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');
+        rules.push('form { outline: 1px dashed #c08080; outline-offset: 1px; }');
+    }
+    sheet.replaceSync(rules.join('\n'));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// User input
+
+function eventInfo(e) {
+    return {
+        keyCode: e.keyCode || 0, shiftKey: !!e.shiftKey, ctrlKey: !!e.ctrlKey, altKey: !!e.altKey,
+        button: e.button || 0, x: Math.round(e.clientX || 0), y: Math.round(e.clientY || 0),
+    };
+}
+function controlTarget(t) {
+    for (let e = t; e && e !== root() && e.nodeType === ELEMENT; e = e.parentElement) {
+        const n = tag(e);
+        if (n === 'table') return e === t ? e : null;
+        if (n === 'td' || n === 'th' || n === 'tr') return null;
+        if (CONTROL.has(n)) return e;
+    }
+    return null;
+}
+function onMouseDown(e) {
+    if (!inRoot(e.target)) return;
+    const ctl = controlTarget(e.target);
+    if (ctl) {
+        e.preventDefault();
+        closeTyping();
+        selectNode(ctl);
+        return;
+    }
+    if (e.button === 2) {
+        // A right click outside the selection moves the caret there first, so the
+        // context menu is about the place clicked.
+        const r = selRange();
+        const at = document.caretRangeFromPoint(e.clientX, e.clientY);
+        if (at && (!r || r.collapsed || r.comparePoint(at.startContainer, at.startOffset) !== 0)) {
+            e.preventDefault();
+            selectRange(at);
+        }
+    }
+}
+function closeTyping() { typingEnd = null; }
+function onKeyDown(e) {
+    post('keydown', eventInfo(e));
+    if (e.ctrlKey && !e.altKey) {
+        const k = e.keyCode;
+        if (k === 90 && !e.shiftKey) { e.preventDefault(); undo(); return; }
+        if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); redo(); return; }
+        if (k === 80) { e.preventDefault(); post('print'); return; }
+    }
+}
+function onBeforeInput(e) {
+    const t = e.inputType;
+    if (t === 'historyUndo' || t === 'historyRedo') {
+        e.preventDefault();
+        if (t === 'historyUndo') undo(); else redo();
+        return;
+    }
+    const s = saveSel();
+    const continues = t === 'insertText' && group && group.kind === 'typing' && typingEnd && s &&
+        s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
+    if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
+}
+function onInput() {
+    flushObserver();
+    typingEnd = group && group.kind === 'typing' ? saveSel() : null;
+    if (!typingEnd) closeGroup();
+    displayChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// API called from C++
+
+const api = {
+    init(o) {
+        o = o || {};
+        // The page may already show another document than the one this load was for.
+        if (o.doc && new URLSearchParams(location.search).get('tw-doc') !== String(o.doc)) throw new Error('another document');
+        document.designMode = 'on';
+        document.execCommand('defaultParagraphSeparator', false, 'p');
+        document.execCommand('styleWithCSS', false, false);
+        document.adoptedStyleSheets = [sheet];
+        setOptions(o);
+        observer.observe(document, {
+            subtree: true, childList: true, attributes: true, attributeOldValue: true,
+            characterData: true, characterDataOldValue: true,
+        });
+        document.addEventListener('mousedown', onMouseDown, true);
+        document.addEventListener('keydown', onKeyDown, true);
+        document.addEventListener('keyup', (e) => post('keyup', eventInfo(e)), true);
+        document.addEventListener('click', (e) => post('click', eventInfo(e)), true);
+        document.addEventListener('dblclick', (e) => post('dblclick', eventInfo(e)), true);
+        document.addEventListener('beforeinput', onBeforeInput, true);
+        document.addEventListener('input', onInput, true);
+        document.addEventListener('selectionchange', () => { displayChanged(); });
+        document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
+        // Links and forms never navigate the design view.
+        document.addEventListener('submit', (e) => e.preventDefault(), true);
+        const m = getModel();
+        const [n, off] = pointAt(m, 0);
+        caretAt(n, off);
+        changed = !!o.dirty;
+        undoStack.length = 0;
+        redoStack.length = 0;
+        group = null;
+        return true;
+    },
+    setOptions,
+    documentHTML,
+    title() { return document.title; },
+    isDirty() { flushObserver(); return changed; },
+    markSaved() { flushObserver(); changed = false; return true; },
+    focus() { window.focus(); if (root()) root().focus({ preventScroll: true }); return true; },
+    selectionType: selType,
+    createRange() {
+        if (selControl()) return 0;
+        return putRange(selectionOrStart());
+    },
+    controlElement() { return putElement(selControl()); },
+    emptySelection() { getSelection().removeAllRanges(); return true; },
+    body() { return putElement(root()); },
+    // Markup and text of the selection, for the clipboard.
+    selectionData() {
+        const ctl = selControl();
+        if (ctl) return { html: ctl.outerHTML, text: '' };
+        const r = selRange();
+        if (!r || r.collapsed) return { html: '', text: '' };
+        const [m, a, b] = rangeOffsets(r);
+        return { html: serialize(r.cloneContents()), text: unitText(m.text.slice(a, b)) };
+    },
+    // Markup from the clipboard over the selection (a selected element is replaced).
+    pasteSelection(html) {
+        edit('paste', () => {
+            const ctl = selControl();
+            if (ctl) {
+                const frag = parseFragment(String(html), ctl.parentNode);
+                const last = frag.lastChild;
+                ctl.replaceWith(frag);
+                if (last && last.parentNode) caretAt(last.parentNode, indexOf(last) + 1);
+                return;
+            }
+            pasteInto(selectionOrStart(), html);
+        });
+        return true;
+    },
+    queryStatus,
+    execCommand,
+    applyFont,
+    rectOf(id) { const x = handles.get(id); const r = x instanceof Range ? rangeRect(x) : x.getBoundingClientRect(); return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; },
+};
+for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;
+for (const [k, f] of Object.entries(elementApi)) api['element.' + k] = f;
+
+tw.call = function (name, args, released) {
+    if (released) for (const id of released) handles.delete(id);
+    const f = api[name];
+    if (!f) return { ok: false, e: 'unknown call ' + name };
+    try {
+        const v = f.apply(null, args || []);
+        return { ok: true, v: v === undefined ? null : v };
+    } catch (e) {
+        return { ok: false, e: String((e && e.message) || e) };
+    }
+};
+})();
