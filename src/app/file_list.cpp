@@ -88,11 +88,11 @@ QString dropLink(const QString& target, const QString& text) {
 
 QString readPageTitle(const QString& path) {
     PageTextFile file;
-    if (!file.read(path)) return {};
+    if (!file.LoadFile(path)) return {};
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     static const QRegularExpression open(QStringLiteral("<title(\\s[^>]*)?>"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = file.text().split(lineBreak);
+    const QStringList lines = file.Text().split(lineBreak);
     for (int i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = open.match(lines[i]);
         if (m.hasMatch()) {
