@@ -263,6 +263,13 @@ TEST_F(DesignView, DirtyAfterTypingAndCleanAfterLoadOrSave) {
     ASSERT_TRUE(testutil::waitFor([&] { return edit->IsDirty(); }));
     EXPECT_TRUE(edit->DocumentHTML().contains("abc"));
 
+    // The typed word is one step of the undo history, taken back from the keyboard too.
+    QTest::keyClick(input(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return !body().contains("abc"); }));
+    EXPECT_EQ(body(), "<p>Hello world</p>\n");
+    QTest::keyClick(input(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains("abc"); }));
+
     ASSERT_TRUE(edit->SaveDocument());
     EXPECT_FALSE(edit->IsDirty());
     const QByteArray saved = testutil::readFile(path("page.htm"));
@@ -359,6 +366,24 @@ TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
     after.moveEnd("character", 3);
     EXPECT_EQ(after.text(), "ond");
     EXPECT_EQ(after.parentElement().tagName(), "P");
+}
+
+// Guards: a range scrolled to or measured in the wrong place (spell checking places its
+// dialog by the word's distance from the top of the view).
+TEST_F(DesignView, RangesScrollIntoViewAndTellTheirTop) {
+    QString paragraphs;
+    for (int i = 0; i < 80; ++i) paragraphs += QString("<p>line %1</p>").arg(i, 2, 10, QChar('0'));
+    putBody(paragraphs);
+    TextRange last = bodyRange();
+    ASSERT_TRUE(last.findText("line 79"));
+    EXPECT_GT(last.offsetTop(), 600);
+    ASSERT_TRUE(last.scrollIntoView());
+    settle();
+    EXPECT_GE(last.offsetTop(), 0);
+    EXPECT_LT(last.offsetTop(), 600);
+    TextRange first = bodyRange();
+    first.collapse(true);
+    EXPECT_LT(first.offsetTop(), 0);
 }
 
 struct FindCase {
@@ -649,6 +674,9 @@ TEST_F(DesignView, CutCopyPasteThroughTheClipboard) {
     ASSERT_TRUE(edit->ExecCommand(DECMD_CUT).isValid());
     EXPECT_EQ(body(), "<p><b>two</b> three <b>two</b> </p>");
     EXPECT_EQ(QApplication::clipboard()->text(), "one ");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SELECTALL).isValid());
+    EXPECT_EQ(selection().createRange().text(), "two three two");
+    selectChars(0, 0);
     QApplication::clipboard()->setText("a < b\nc");
     selectChars(3, 3);
     ASSERT_TRUE(edit->ExecCommand(DECMD_PASTE).isValid());
