@@ -8,6 +8,7 @@
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <functional>
 #include <memory>
 
 // Resources of a static library are registered by hand, from the global namespace.
@@ -55,16 +56,31 @@ void DesignBridge::reset() {
     m_events.clear();
 }
 
-bool DesignBridge::install(const QVariantMap& options) {
+void DesignBridge::install(const QVariantMap& options, std::function<void(bool, const QString&)> done) {
     m_ready = false;
-    bool ok = false;
+    if (!m_page) {
+        done(false, QStringLiteral("the view is gone"));
+        return;
+    }
     const QString script = bridgeSource() + QStringLiteral("\n;tw.call('init', [%1]);")
                                                 .arg(json(QJsonValue::fromVariant(options)));
-    const QVariant answer = run(script, &ok);
-    const QVariantMap map = answer.toMap();
-    m_ready = ok && map.value(QStringLiteral("ok")).toBool();
-    if (!m_ready && m_lastError.isEmpty()) m_lastError = map.value(QStringLiteral("e")).toString();
-    return m_ready;
+    // The first script of a fresh document may only be answered once the event loop that
+    // delivered the load is free again: no nested wait here, the answer comes to us.
+    QPointer<DesignBridge> self(this);
+    const quint64 generation = m_generation;
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, generation, done](const QVariant& v) {
+        if (!self || self->m_generation != generation) return;
+        const QVariantMap map = v.toMap();
+        const bool ok = map.value(QStringLiteral("ok")).toBool();
+        QString error = ok ? QString() : map.value(QStringLiteral("e")).toString();
+        if (!ok && error.isEmpty()) error = QStringLiteral("the bridge script failed");
+        self->m_ready = ok;
+        self->m_lastError = error;
+        // The event channel opens on its own; its handshake needs nobody waiting.
+        if (ok && self->m_page)
+            self->m_page->runJavaScript(QStringLiteral("tw.call('connect')"), QWebEngineScript::ApplicationWorld);
+        done(ok, error);
+    });
 }
 
 QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool* ok) {
@@ -110,6 +126,7 @@ QVariant DesignBridge::run(const QString& script, bool* ok) {
         wait->value = v;
         wait->done = true;
         if (wait->loop) wait->loop->quit();
+
     });
     QPointer<DesignBridge> self(this);
     if (!wait->done) {
@@ -143,12 +160,18 @@ void DesignBridge::release(int handle, quint64 generation) {
 void DesignBridge::onPosted(const QString& kind, const QVariantMap& data) {
     if (!m_ready) return;
     m_events.append({kind, data});
-    if (m_depth == 0 && !m_flushPending) flushEvents();
+    // Never from inside the engine's own message delivery: a handler that calls back into
+    // the page would wait for an answer the engine cannot send until we return.
+    if (!m_flushPending) {
+        m_flushPending = true;
+        QTimer::singleShot(0, this, &DesignBridge::flushEvents);
+    }
 }
 
 void DesignBridge::flushEvents() {
     m_flushPending = false;
     QPointer<DesignBridge> self(this);
+    if (m_depth > 0) return; // the outermost call flushes when it returns
     while (self && m_depth == 0 && !m_events.isEmpty()) {
         const auto e = m_events.takeFirst();
         emit eventArrived(e.first, e.second);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class QWebChannel;
 class QWebEnginePage;
@@ -33,8 +34,9 @@ public:
     explicit DesignBridge(QWebEnginePage* page, QObject* parent = nullptr);
     ~DesignBridge() override;
 
-    // Puts the script into the page's current document and runs its init(options).
-    bool install(const QVariantMap& options);
+    // Puts the script into the page's current document and runs its init(options); done
+    // gets the outcome later, from the engine's answer (it must not wait on the page).
+    void install(const QVariantMap& options, std::function<void(bool ok, const QString& error)> done);
     // The page is starting another document: every handle of the old one is dead.
     void reset();
     bool ready() const { return m_ready; }

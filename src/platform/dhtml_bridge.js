@@ -25,16 +25,26 @@ function post(kind, data) {
     if (host) host.event(kind, data || {});
     else queued.push([kind, data || {}]);
 }
-new QWebChannel(qt.webChannelTransport, (channel) => {
-    host = channel.objects.twHost;
-    for (const [k, d] of queued) host.event(k, d);
-    queued.length = 0;
-});
+// Connected by the host once the bridge is in (see DesignBridge::install).
+let connecting = false;
+function connectHost() {
+    if (connecting) return true;
+    connecting = true;
+    new QWebChannel(qt.webChannelTransport, (channel) => {
+        host = channel.objects.twHost;
+        for (const [k, d] of queued) host.event(k, d);
+        queued.length = 0;
+    });
+    return true;
+}
 
-let displayTimer = 0;
+// One notice per burst of changes. Timers do not run in this world (the page's scripts are
+// switched off), microtasks do.
+let displayQueued = false;
 function displayChanged() {
-    if (displayTimer) return;
-    displayTimer = setTimeout(() => { displayTimer = 0; post('display'); }, 0);
+    if (displayQueued) return;
+    displayQueued = true;
+    queueMicrotask(() => { displayQueued = false; post('display'); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -311,6 +321,15 @@ function pointAt(m, o) {
     if (seg.k === UNIT_BREAK) return [seg.tn, seg.to];
     return [seg.p, seg.i + 1];
 }
+// The point right before unit o: where a range starting at o begins, inside the element
+// that holds that unit.
+function pointBefore(m, o) {
+    if (o <= 0 || o >= m.count) return pointAt(m, o);
+    const seg = segOfUnit(m, o);
+    if (seg.k === UNIT_TEXT) return [seg.node, m.dom[o]];
+    if (seg.k === UNIT_BREAK) return [seg.fn, seg.fo];
+    return [seg.p, seg.i];
+}
 function unitText(s) { return s.replace(/\n/g, '\r\n').replace(/\ufffc/g, ''); }
 
 // ---------------------------------------------------------------------------------------
@@ -559,8 +578,8 @@ function applyAttributeMarkup(el, attrs) {
     if (!attrs) return;
     const t = document.createElement('template');
     t.innerHTML = '<' + el.localName + ' ' + attrs + '>';
-    const src = t.content.firstElementChild;
-    if (!src || src.localName !== el.localName) return;
+    const src = t.content.querySelector(el.localName);
+    if (!src) return;
     for (const a of src.attributes) el.setAttribute(a.name, a.value);
 }
 function serialize(frag) {
@@ -592,7 +611,7 @@ function rangeOffsets(r) {
     const m = getModel();
     return [m, offsetOf(m, r.startContainer, r.startOffset), offsetOf(m, r.endContainer, r.endOffset)];
 }
-function setStartAt(r, m, o) { const [n, off] = pointAt(m, o); r.setStart(n, off); }
+function setStartAt(r, m, o) { const [n, off] = pointBefore(m, o); r.setStart(n, off); }
 function setEndAt(r, m, o) { const [n, off] = pointAt(m, o); r.setEnd(n, off); }
 function clampUnits(m, o) { return Math.max(0, Math.min(m.count, o)); }
 function unitDelta(unit, n, m, from) {
@@ -690,16 +709,16 @@ const rangeApi = {
         const r = getRange(id);
         const [m, a, b] = rangeOffsets(r);
         const d = unitDelta(unit, n, m, a);
-        setStartAt(r, m, a + d);
-        if (a + d > b) r.collapse(true);
+        if (!d) return 0;
+        if (a + d >= b) { setStartAt(r, m, a + d); r.collapse(true); } else setStartAt(r, m, a + d);
         return reportedSteps(unit, d);
     },
     moveEnd(id, unit, n) {
         const r = getRange(id);
         const [m, a, b] = rangeOffsets(r);
         const d = unitDelta(unit, n, m, b);
-        setEndAt(r, m, b + d);
-        if (b + d < a) r.collapse(false);
+        if (!d) return 0;
+        if (b + d <= a) { setStartAt(r, m, b + d); r.collapse(true); } else setEndAt(r, m, b + d);
         return reportedSteps(unit, d);
     },
     findText(id, needle, count, flags) {
@@ -1431,6 +1450,7 @@ const api = {
         group = null;
         return true;
     },
+    connect: connectHost,
     setOptions,
     documentHTML,
     title() { return document.title; },

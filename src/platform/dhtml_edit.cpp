@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <memory>
@@ -104,7 +105,9 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     m_bridge = new DesignBridge(page, this);
-    connect(page, &QWebEnginePage::loadFinished, this, &DHTMLEdit::onLoadFinished);
+    // Handled from the event loop, not inside the engine's notification: installing the
+    // bridge waits for answers from the page.
+    connect(page, &QWebEnginePage::loadFinished, this, &DHTMLEdit::onLoadFinished, Qt::QueuedConnection);
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
 }
 
@@ -118,23 +121,46 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_pendingText = text;
     m_pendingDirty = keepDirty;
     m_busy = true;
+    m_installing = false;
     m_bridge->reset();
     m_expected = DesignScheme::publish(m_docId, text, m_base);
     page()->load(m_expected);
 }
 
-void DHTMLEdit::onLoadFinished(bool ok) {
-    if (!m_busy) return;
-    if (m_bridge->install(options(m_pendingDirty))) {
-        m_busy = false;
-        emit DocumentComplete();
-        return;
+void DHTMLEdit::onLoadFinished(bool) {
+    if (!m_busy || m_installing) return;
+    installBridge(0);
+}
+
+void DHTMLEdit::installBridge(int attempt) {
+    m_installing = true;
+    const quint64 doc = m_docId;
+    m_bridge->install(options(m_pendingDirty), [this, doc, attempt](bool ok, const QString& error) {
+        // Answers come inside the engine's own work: carry on from the event loop, where
+        // handlers of DocumentComplete may call into the page.
+        QTimer::singleShot(0, this, [this, doc, attempt, ok, error] { finishLoad(doc, attempt, ok, error); });
+    });
+    // A document whose script never answers does not keep callers waiting for ever.
+    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, doc, attempt] {
+        if (m_busy && m_installing && m_docId == doc && m_installAttempt == attempt)
+            finishLoad(doc, attempt, false, QStringLiteral("no answer from the page in time"));
+    });
+    m_installAttempt = attempt;
+}
+
+void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& error) {
+    if (!m_busy || doc != m_docId || attempt != m_installAttempt) return;
+    m_installing = false;
+    if (!ok) {
+        // The page still showed the document this load replaced: its own load comes next.
+        if (error.contains(QLatin1String("another document"))) return;
+        if (attempt < 2) {
+            installBridge(attempt + 1);
+            return;
+        }
+        fail(DocError::Unexpected);
     }
-    // A finished load of another document (one this load superseded) is not ours; a failed
-    // load of ours ends the wait all the same.
-    if (ok || page()->url() != m_expected) return;
     m_busy = false;
-    fail(DocError::Unexpected);
     emit DocumentComplete();
 }
 
@@ -468,6 +494,19 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     else if (kind == QLatin1String("keyup")) emit onkeyup(e);
 }
 
+bool DHTMLEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded)
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) w->installEventFilter(this);
+    return QWebEngineView::event(event);
+}
+
+bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The engine counts clicks itself from presses; Qt's extra double-click event would
+    // count as a third press, and the page would never see a double click.
+    if (event->type() == QEvent::MouseButtonDblClick) return true;
+    return QWebEngineView::eventFilter(watched, event);
+}
+
 void DHTMLEdit::SetContextMenu(const QStringList& captions, const QList<int>& states) {
     m_menuCaptions = captions;
     m_menuStates = states;
@@ -476,9 +515,17 @@ void DHTMLEdit::SetContextMenu(const QStringList& captions, const QList<int>& st
 void DHTMLEdit::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (m_busy || !m_bridge->ready()) return;
+    // The engine asks for the menu from inside its own message delivery; handlers ask the
+    // page about the selection, which only answers once that delivery is over.
+    const QPoint pos = event->pos(), global = event->globalPos();
+    QTimer::singleShot(0, this, [this, pos, global] { showContextMenu(pos, global); });
+}
+
+void DHTMLEdit::showContextMenu(const QPoint& pos, const QPoint& global) {
+    if (m_busy || !m_bridge->ready()) return;
     m_menuCaptions.clear();
     m_menuStates.clear();
-    emit ShowContextMenu(event->pos());
+    emit ShowContextMenu(pos);
     if (m_menuCaptions.isEmpty()) return;
     if (m_menu) m_menu->close();
     auto* menu = new QMenu(this);
@@ -498,7 +545,7 @@ void DHTMLEdit::contextMenuEvent(QContextMenuEvent* event) {
         connect(a, &QAction::triggered, this, [this, i] { emit ContextMenuAction(i); });
     }
     m_menu = menu;
-    menu->popup(event->globalPos());
+    menu->popup(global);
 }
 
 void DHTMLEdit::PrintDocument() {

@@ -112,11 +112,16 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startLoad(const QString& text, bool keepDirty = false);
     void onLoadFinished(bool ok);
+    void installBridge(int attempt);
+    void finishLoad(quint64 doc, int attempt, bool ok, const QString& error);
     void onBridgeEvent(const QString& kind, const QVariantMap& data);
+    void showContextMenu(const QPoint& pos, const QPoint& global);
     QVariantMap options(bool dirty) const;
     void pushOptions();
     QVariant call(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
@@ -137,6 +142,8 @@ private:
     QString m_preservedText;
     PageTextFile m_file;
     bool m_busy = false;
+    bool m_installing = false;
+    int m_installAttempt = 0;
     bool m_pendingDirty = false;
     bool m_showBorders = false;
     bool m_showDetails = false;

@@ -1,14 +1,18 @@
 // The design view's editing component against the real web engine (offscreen).
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "platform/find_text_dialog.h"
 #include "platform/page_text_file.h"
 #include "support/test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,7 +34,7 @@ protected:
     bool complete(const std::function<void()>& start) {
         QSignalSpy spy(edit.get(), &DHTMLEdit::DocumentComplete);
         start();
-        return spy.count() > 0 || spy.wait(30000);
+        return spy.count() > 0 || spy.wait(60000);
     }
     void put(const QString& html) { ASSERT_TRUE(complete([&] { edit->setDocumentHTML(html); })); }
     void putBody(const QString& body) { put("<html><head><title>t</title></head><body>" + body + "</body></html>"); }
@@ -38,39 +42,781 @@ protected:
         ASSERT_TRUE(complete([&] { ASSERT_TRUE(edit->LoadDocument(path)); }));
     }
     QString body() { return edit->DOM().body().innerHTML(); }
-    QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.path() + "/" + name;
-        testutil::writeFile(path, bytes);
-        return path;
+    QString path(const QString& name) { return dir.path() + "/" + name; }
+    QString copyFixture(const QString& name) {
+        QFile::copy(testutil::fixture(name), path(name));
+        return path(name);
     }
-    // Puts the caret (or a selection) at character offsets of the body.
-    void selectChars(int from, int to) {
-        TextRange r = edit->DOM().body().createTextRange();
+    TextRange bodyRange() { return edit->DOM().body().createTextRange(); }
+    TextRange rangeAt(int from, int to) {
+        TextRange r = bodyRange();
         r.collapse(true);
         r.move("character", from);
         r.moveEnd("character", to - from);
-        ASSERT_TRUE(r.select());
+        return r;
     }
-    QPoint centerOf(const DomElement& e) { return e.getBoundingClientRect().center(); }
-    void click(const QPoint& p) { QTest::mouseClick(edit->focusProxy(), Qt::LeftButton, {}, p); }
-    // Lets queued engine events arrive.
-    void settle(int ms = 150) { QTest::qWait(ms); }
+    void selectChars(int from, int to) { ASSERT_TRUE(rangeAt(from, to).select()); }
+    DomSelection selection() { return edit->DOM().selection(); }
+    // The element holding the character after offset `at`.
+    DomElement elementAt(int at) { return rangeAt(at, at + 1).parentElement(); }
+    QWidget* input() { return edit->focusProxy(); }
+    void click(const QPoint& p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(input(), b, m, p);
+    }
+    // A double click as the engine needs it: two quick presses at one place.
+    void doubleClick(const QPoint& p) {
+        static ulong t = 1000000;
+        t += 10000;
+        auto send = [&](QEvent::Type type, ulong ts) {
+            QMouseEvent e(type, QPointF(p), QPointF(input()->mapToGlobal(p)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            e.setTimestamp(ts);
+            QApplication::sendEvent(input(), &e);
+        };
+        send(QEvent::MouseButtonPress, t);
+        send(QEvent::MouseButtonRelease, t + 5);
+        send(QEvent::MouseButtonPress, t + 40);
+        send(QEvent::MouseButtonDblClick, t + 40);
+        send(QEvent::MouseButtonRelease, t + 45);
+    }
+    // Lets events from the engine arrive.
+    void settle(int ms = 200) { QTest::qWait(ms); }
 
     TempSettings settings;
     QTemporaryDir dir;
     std::unique_ptr<DHTMLEdit> edit;
 };
 
-TEST_F(DesignView, Smoke) {
-    putBody("<p>Hello <b>world</b></p>");
-    EXPECT_EQ(body(), "<p>Hello <b>world</b></p>");
-    EXPECT_EQ(edit->DOM().selection().type(), "None");
+// Row by row, the cells of the first table: "a1,b1/a2,b2"; a spanned cell shows its spans
+// as "x[2x1]" (columns x rows).
+QString tableShape(const QString& html) {
+    QStringList rows;
+    static const QRegularExpression rowRe("<tr[^>]*>(.*?)</tr>", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellRe("<t[dh]([^>]*)>(.*?)</t[dh]>", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression spanRe("(col|row)span=\"(\\d+)\"");
+    for (auto r = rowRe.globalMatch(html); r.hasNext();) {
+        QStringList cells;
+        const QString row = r.next().captured(1);
+        for (auto c = cellRe.globalMatch(row); c.hasNext();) {
+            const auto m = c.next();
+            QString text = m.captured(2).replace("&nbsp;", "_");
+            int cs = 1, rs = 1;
+            for (auto s = spanRe.globalMatch(m.captured(1)); s.hasNext();) {
+                const auto sm = s.next();
+                (sm.captured(1) == "col" ? cs : rs) = sm.captured(2).toInt();
+            }
+            if (cs > 1 || rs > 1) text += QString("[%1x%2]").arg(cs).arg(rs);
+            cells << text;
+        }
+        rows << cells.join(',');
+    }
+    return rows.join('/');
+}
+
+// ---- Document text
+
+// Guards: markup lost or rewritten between load, get and put; the editing machinery
+// leaking into the saved page; preservation returning anything but the file's text.
+TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
+    copyFixture("pic.png");
+    const QString page = copyFixture("design_page.htm");
+    const QByteArray original = testutil::readFile(page);
+    edit->setShowBorders(true);
+    edit->setShowDetails(true);
+    load(page);
+    EXPECT_EQ(edit->DocumentTitle(), "Design fixture");
+    EXPECT_FALSE(edit->IsDirty());
+
+    edit->setSourceCodePreservation(true);
+    PageTextFile text;
+    ASSERT_TRUE(text.LoadFile(page));
+    EXPECT_EQ(edit->DocumentHTML(), text.Text());
+    ASSERT_TRUE(edit->SaveDocument(path("saved.htm")));
+    EXPECT_EQ(testutil::readFile(path("saved.htm")), original);
+
+    edit->setSourceCodePreservation(false);
+    const QString html = edit->DocumentHTML();
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                                "\"http://www.w3.org/TR/html4/loose.dtd\">\n<!-- Saved by the editor: keep this comment -->\n<html>"))
+        << qPrintable(html.left(200));
+    EXPECT_TRUE(html.contains("<!-- trailing comment -->"));
+    for (const char* piece :
+         {"<!-- a comment in the body -->", "<form action=\"send.php\" method=\"post\">", "<map name=\"map1\">",
+          "<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.htm\" alt=\"A\">", "document.title = 'hacked';",
+          "return 1 < 2 &amp;&amp; \"x\";", "p.note { color: #336699; }", "<textarea name=\"msg\">Hi there</textarea>",
+          "<input type=\"hidden\" name=\"secret\" value=\"x\">", "<option value=\"2\" selected=\"\">Two</option>",
+          "<img src=\"pic.png\" usemap=\"#map1\" alt=\"picture\">", "Café menu", "world \u2013 déjà vu",
+          "<table border=\"0\" id=\"grid\">"}) {
+        if (QString(piece).contains("&amp;&amp;")) continue; // script text is not escaped
+        EXPECT_TRUE(html.contains(QString::fromUtf8(piece))) << piece;
+    }
+    EXPECT_TRUE(html.contains("return 1 < 2 && \"x\";"));
+    for (const char* trace : {"contenteditable", "tw-design", "tw-doc", "designmode", "outline", "2693", "<style>"})
+        EXPECT_FALSE(html.contains(trace, Qt::CaseInsensitive)) << trace;
+
+    const QString base = edit->BaseURL();
+    put(html);
+    edit->setBaseURL(base);
+    EXPECT_FALSE(edit->Busy());
+    EXPECT_EQ(edit->DocumentHTML(), html);
+    EXPECT_EQ(edit->CurrentDocumentPath(), path("saved.htm"));
+}
+
+// Guards: the 2 MB limit of data: URLs; a large page cut short.
+TEST_F(DesignView, FiveMegabytePageComesBackWhole) {
+    QByteArray page = "<html><head><title>big</title></head><body>\n";
+    for (int i = 0; page.size() < 5 * 1024 * 1024; ++i)
+        page += "<p>Paragraph " + QByteArray::number(i) + " with some text to fill the page &amp; more.</p>\n";
+    page += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
+    testutil::writeFile(path("big.htm"), page);
+    load(path("big.htm"));
+    const QString html = edit->DocumentHTML();
+    EXPECT_GT(html.size(), 5 * 1024 * 1024);
+    EXPECT_TRUE(html.contains("<p>Paragraph 0 with some text"));
+    EXPECT_TRUE(html.endsWith("<p>LAST-PARAGRAPH</p>\n\n</body></html>"));
+    edit->setSourceCodePreservation(true);
+    EXPECT_EQ(edit->DocumentHTML(), QString::fromUtf8(page));
+}
+
+// Guards: page scripts, inline handlers or a refresh changing the document being edited.
+TEST_F(DesignView, PageScriptsNeverRun) {
+    put("<html><head><title>orig</title><script>document.title='hacked'</script>"
+        "<meta http-equiv=\"refresh\" content=\"0;url=http://example.invalid/\"></head>"
+        "<body onload=\"document.body.innerHTML='gone'\"><p>text</p>"
+        "<script>document.write('<p>written</p>')</script><img src=\"none.png\" onerror=\"document.title='err'\"></body></html>");
+    settle(1500);
+    EXPECT_EQ(edit->DocumentTitle(), "orig");
+    EXPECT_TRUE(body().startsWith("<p>text</p>"));
+    EXPECT_EQ(bodyRange().text(), "text\r\n"); // the script's text is kept, never run
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_ENABLED); // still our document
+}
+
+// Guards: relative pictures broken after a put (base lost), a page file's encoding misread.
+TEST_F(DesignView, RelativePicturesShowAfterLoadAndPut) {
+    copyFixture("pic.png");
+    // The box around the picture takes the picture's own size once it was read from disk.
+    const QByteArray boxed = "<div style=\"display:inline-block\"><img src=\"pic.png\" style=\"display:block\"></div>";
+    testutil::writeFile(path("page.htm"),
+                        "<html><head><meta charset=\"windows-1252\"></head><body>" + boxed + "<p>Caf\xe9</p></body></html>");
+    load(path("page.htm"));
+    EXPECT_EQ(edit->BaseURL(), QUrl::fromLocalFile(path("page.htm")).toString());
+    EXPECT_TRUE(body().contains(QString::fromUtf8("<p>Café</p>")));
+    auto pictureShown = [&] { return elementAt(0).getBoundingClientRect().size() == QSize(37, 23); };
+    EXPECT_TRUE(testutil::waitFor(pictureShown));
+    const QString base = edit->BaseURL();
+    put(QString::fromLatin1(boxed) + "<p>again</p>");
+    edit->setBaseURL(base);
+    EXPECT_FALSE(edit->Busy());
+    EXPECT_TRUE(testutil::waitFor(pictureShown));
+}
+
+// Guards: callers waiting for ever (no event), reading half-loaded text, bad paths.
+TEST_F(DesignView, BusyUntilTheTextIsInAndFailuresSaySo) {
+    QSignalSpy done(edit.get(), &DHTMLEdit::DocumentComplete);
+    edit->setDocumentHTML("<p>first</p>");
+    EXPECT_TRUE(edit->Busy());
+    EXPECT_EQ(edit->DocumentHTML(), "<p>first</p>");
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_DISABLED);
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_FALSE(edit->Busy());
+    EXPECT_EQ(body(), "<p>first</p>");
+
+    EXPECT_FALSE(edit->LoadDocument(path("missing.htm")));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::FileNotFound);
+    EXPECT_FALSE(edit->LoadDocument(path("no/such/folder/missing.htm")));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::PathNotFound);
+    EXPECT_FALSE(edit->Busy());
+
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(edit->LoadDocument({}, true));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::Cancelled);
+    testutil::writeFile(path("chosen.htm"), "<p>chosen</p>");
+    prompts.file(path("chosen.htm"));
+    ASSERT_TRUE(complete([&] { EXPECT_TRUE(edit->LoadDocument({}, true)); }));
+    EXPECT_EQ(body(), "<p>chosen</p>");
+    EXPECT_EQ(edit->CurrentDocumentPath(), path("chosen.htm"));
+
+    // Two puts in a row: the last one wins and is the one completed.
+    edit->setDocumentHTML("<p>one</p>");
+    put("<p>two</p>");
+    settle();
+    EXPECT_EQ(body(), "<p>two</p>");
+
+    ASSERT_TRUE(complete([&] { edit->NewDocument(); }));
+    EXPECT_EQ(edit->CurrentDocumentPath(), "");
+    EXPECT_EQ(edit->BaseURL(), "");
+    EXPECT_FALSE(edit->SaveDocument());
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::InvalidArgument);
+}
+
+// Guards: a dirty flag that misses typing, survives a load, or is raised by the borders.
+TEST_F(DesignView, DirtyAfterTypingAndCleanAfterLoadOrSave) {
+    testutil::writeFile(path("page.htm"), "<html><body><p>Hello world</p></body></html>\r\n");
+    load(path("page.htm"));
+    edit->setShowBorders(false);
+    edit->setShowBorders(true);
+    EXPECT_FALSE(edit->IsDirty());
+    edit->setSourceCodePreservation(true);
+    click(elementAt(0).getBoundingClientRect().topLeft() + QPoint(2, 5));
+    settle();
+    QTest::keyClicks(input(), "abc");
+    ASSERT_TRUE(testutil::waitFor([&] { return edit->IsDirty(); }));
+    EXPECT_TRUE(edit->DocumentHTML().contains("abc"));
+
+    // The typed word is one step of the undo history, taken back from the keyboard too.
+    QTest::keyClick(input(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return !body().contains("abc"); }));
+    EXPECT_EQ(body(), "<p>Hello world</p>\n");
+    QTest::keyClick(input(), Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains("abc"); }));
+
+    ASSERT_TRUE(edit->SaveDocument());
+    EXPECT_FALSE(edit->IsDirty());
+    const QByteArray saved = testutil::readFile(path("page.htm"));
+    EXPECT_TRUE(saved.contains("abc")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\r\n")); // the file's line-ending style is kept
+
+    QTest::keyClicks(input(), "x");
+    ASSERT_TRUE(testutil::waitFor([&] { return edit->IsDirty(); }));
+    load(path("page.htm"));
+    EXPECT_FALSE(edit->IsDirty());
+}
+
+// Guards: writes that report success without writing, and the old file spoiled on failure.
+TEST_F(DesignView, SaveFailuresAreReported) {
+    putBody("<p>x</p>");
+    EXPECT_FALSE(edit->SaveDocument(path("no/such/dir/page.htm")));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::PathNotFound);
+    QDir().mkdir(path("folder"));
+    EXPECT_FALSE(edit->SaveDocument(path("folder")));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::AccessDenied);
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(edit->SaveDocument({}, true));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::Cancelled);
+    prompts.file(path("asked.htm"));
+    EXPECT_TRUE(edit->SaveDocument({}, true));
+    EXPECT_TRUE(testutil::readFile(path("asked.htm")).contains("<p>x</p>"));
+    EXPECT_EQ(edit->CurrentDocumentPath(), path("asked.htm"));
+}
+
+// ---- Character counting of text ranges
+
+struct CountCase {
+    const char* body;
+    const char* text; // the body's text as text() reads it
+    int count;        // characters from start to end
+};
+
+// Guards: offsets that differ between moving back and moving forward, or between text()
+// and moves, which would put the caret elsewhere after a reload.
+TEST_F(DesignView, CharacterCountingFollowsTheDocumentedRule) {
+    const CountCase cases[] = {
+        {"<p>ab</p><p>cd</p>", "ab\r\ncd", 5},
+        {"<p>a<br>b</p>", "a\r\nb", 3},
+        {"<p>a<br></p><p>b</p>", "a\r\nb", 3},
+        {"<p>  a \n  b  </p>", "a b", 3},
+        {"<pre>a\n  b</pre>", "a\r\n  b", 5},
+        {"<p>x<img src=\"a.gif\">y</p>", "xy", 3},
+        {"<div><p>a</p></div><div><p>b</p></div>", "a\r\nb", 3},
+        {"<p>a<script>var x=1;</script><input type=\"hidden\" value=\"h\">b</p>", "ab", 2},
+        {"<table><tbody><tr><td>a</td><td>b</td></tr></tbody></table>", "a\r\nb", 3},
+        {"<p>a&nbsp;&nbsp;b</p>", "a\u00a0\u00a0b", 4},
+        {"<p><b>a</b> <i>b</i></p>", "a b", 3},
+        {"<p>a <b> b</b></p>", "a b", 3},
+        {"<p>a</p>\n  <p>b</p>", "a\r\nb", 3},
+        {"<p>a<br><br>b</p>", "a\r\n\r\nb", 4},
+    };
+    for (const CountCase& c : cases) {
+        putBody(c.body);
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(bodyRange().text(), QString::fromUtf8(c.text));
+        TextRange r = bodyRange();
+        r.collapse(false);
+        EXPECT_EQ(r.move("character", -5000000), -c.count);
+        EXPECT_EQ(r.move("character", 5000000), c.count);
+        for (int k = 0; k <= c.count; ++k) {
+            TextRange at = bodyRange();
+            at.collapse(true);
+            ASSERT_EQ(at.move("character", k), k);
+            ASSERT_TRUE(at.select());
+            TextRange back = selection().createRange();
+            EXPECT_EQ(back.move("character", -5000000), -k) << "offset " << k;
+        }
+    }
+}
+
+// Guards: a caret put back at the wrong place after the page was re-read (the program
+// keeps the caret as an offset across every dialog that rewrites the page).
+TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
+    putBody("<p>Hello <b>world</b></p>\n<p>Second line</p>");
+    selectChars(15, 15);
+    TextRange r = selection().createRange();
+    const int moved = r.move("character", -5000000);
+    EXPECT_EQ(moved, -15);
+    ASSERT_TRUE(r.select());
+    EXPECT_EQ(selection().createRange().offsets(), qMakePair(0, 0));
+
+    put(edit->DocumentHTML());
+    TextRange again = bodyRange();
+    again.collapse(false);
+    again.move("character", -5000000);
+    EXPECT_EQ(again.move("character", -moved), 15);
+    again.select();
+    TextRange after = selection().createRange();
+    after.moveEnd("character", 3);
+    EXPECT_EQ(after.text(), "ond");
+    EXPECT_EQ(after.parentElement().tagName(), "P");
+}
+
+// Guards: a range scrolled to or measured in the wrong place (spell checking places its
+// dialog by the word's distance from the top of the view).
+TEST_F(DesignView, RangesScrollIntoViewAndTellTheirTop) {
+    QString paragraphs;
+    for (int i = 0; i < 80; ++i) paragraphs += QString("<p>line %1</p>").arg(i, 2, 10, QChar('0'));
+    putBody(paragraphs);
+    TextRange last = bodyRange();
+    ASSERT_TRUE(last.findText("line 79"));
+    EXPECT_GT(last.offsetTop(), 600);
+    ASSERT_TRUE(last.scrollIntoView());
+    settle();
+    EXPECT_GE(last.offsetTop(), 0);
+    EXPECT_LT(last.offsetTop(), 600);
+    TextRange first = bodyRange();
+    first.collapse(true);
+    EXPECT_LT(first.offsetTop(), 0);
+}
+
+struct FindCase {
+    const char* what;
+    int from;
+    int count;
+    int flags;
+    int hit; // offset of the hit, -1 for none
+};
+
+// Guards: direction, whole-word and case options of the find commands.
+TEST_F(DesignView, FindTextHonoursDirectionWholeWordAndCase) {
+    putBody("<p>The cat. A Cat sat on the <i>cat</i>egory.</p>");
+    const FindCase cases[] = {
+        {"cat", 0, 1000000, 0, 4},   {"cat", 5, 1000000, 0, 11},  {"Cat", 0, 1000000, 4, 11},
+        {"cat", 5, 1000000, 2, 11},  {"cat", 12, 1000000, 2, -1}, {"cat", 5, 1000000, 6, -1},
+        {"cat", 35, -1000000, 0, 26}, {"cat", 35, -1000000, 2, 11}, {"cat", 11, -1000000, 0, 4},
+        {"cat", 0, 3, 0, -1},         {"dog", 0, 1000000, 0, -1},  {"egory", 0, 1000000, 2, -1},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(QString("%1 from %2 count %3 flags %4").arg(c.what).arg(c.from).arg(c.count).arg(c.flags).toStdString());
+        TextRange r = rangeAt(c.from, c.from);
+        const bool found = r.findText(c.what, c.count, c.flags);
+        EXPECT_EQ(found, c.hit >= 0);
+        if (found) {
+            EXPECT_EQ(r.offsets(), qMakePair(c.hit, c.hit + int(strlen(c.what))));
+            EXPECT_EQ(r.text().toLower(), QString(c.what).toLower());
+        } else {
+            EXPECT_EQ(r.offsets(), qMakePair(c.from, c.from));
+        }
+    }
+}
+
+// ---- Selection model
+
+// Guards: a picture click not giving a control selection, and the element markup.
+TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
+    putBody("<p>before</p><p><img src=\"x.png\" width=\"40\" height=\"30\"></p>");
+    QSignalSpy clicks(edit.get(), &DHTMLEdit::onclick);
+    QSignalSpy doubles(edit.get(), &DHTMLEdit::ondblclick);
+    const QRect para = elementAt(0).getBoundingClientRect();
+    const QRect box = elementAt(7).getBoundingClientRect(); // the picture's paragraph
+    const QPoint picture(box.left() + 20, box.top() + 15);
+    click(QPoint(para.left() + 2, para.center().y()));
+    settle();
+    EXPECT_EQ(selection().type(), "None");
+    click(picture);
+    settle();
+    ASSERT_EQ(selection().type(), "Control");
+    const DomElement img = selection().createControlRange().commonParentElement();
+    EXPECT_TRUE(img.outerHTML().startsWith("<img")) << qPrintable(img.outerHTML());
+    EXPECT_EQ(img.tagName(), "IMG");
+    EXPECT_EQ(img.parentElement().tagName(), "P");
+    EXPECT_TRUE(selection().createRange().isNull());
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_DISABLED);
+    EXPECT_EQ(edit->QueryStatus(DECMD_COPY), DECMDF_ENABLED);
+    EXPECT_TRUE(testutil::waitFor([&] { return clicks.count() == 2; }));
+
+    doubleClick(picture);
+    EXPECT_TRUE(testutil::waitFor([&] { return doubles.count() == 1; }));
+    EXPECT_EQ(selection().type(), "Control");
+    EXPECT_EQ(edit->CurrentEvent().type, "dblclick");
+
+    EXPECT_TRUE(edit->ExecCommand(DECMD_DELETE).isValid());
+    EXPECT_EQ(body(), "<p>before</p><p></p>");
+}
+
+// Guards: markup pasted as text, the selection not replaced, elements rewritten wrongly.
+TEST_F(DesignView, RangesAndElementsEditTheDocument) {
+    putBody("<p>one two three</p><table><tbody><tr><td>cell</td></tr></tbody></table>");
+    selectChars(4, 7);
+    TextRange r = selection().createRange();
+    EXPECT_EQ(r.htmlText(), "two");
+    ASSERT_TRUE(r.pasteHTML("<b>x</b>"));
+    EXPECT_EQ(body().left(30), "<p>one <b>x</b> three</p><tabl");
+    EXPECT_EQ(selection().createRange().offsets(), qMakePair(5, 5)); // caret after the paste
+
+    TextRange t = rangeAt(4, 5);
+    ASSERT_TRUE(t.setText("y & z"));
+    EXPECT_TRUE(body().startsWith("<p>one <b>y &amp; z</b> three</p>")) << qPrintable(body());
+
+    DomElement cell = elementAt(16);
+    ASSERT_EQ(cell.tagName(), "TD");
+    EXPECT_EQ(cell.outerHTML(), "<td>cell</td>");
+    ASSERT_TRUE(cell.setOuterHTML("<td bgcolor=\"red\">new</td>"));
+    EXPECT_TRUE(body().contains("<tr><td bgcolor=\"red\">new</td></tr>"));
+    DomElement para = elementAt(0);
+    ASSERT_TRUE(para.insertAdjacentHTML("AfterBegin", "TWZSEL28"));
+    EXPECT_TRUE(body().startsWith("<p>TWZSEL28one"));
+    EXPECT_EQ(para.innerHTML().left(11), "TWZSEL28one");
+    EXPECT_TRUE(para.parentElement().parentElement().parentElement().isNull()); // p, body, html, none
+    ASSERT_TRUE(para.setInnerHTML("plain"));
+    EXPECT_TRUE(body().startsWith("<p>plain</p>"));
+
+    // Undo takes each of those back, in order; redo brings the last one again.
+    const QString changed = body();
+    ASSERT_EQ(edit->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    EXPECT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
+    EXPECT_TRUE(body().startsWith("<p>TWZSEL28one"));
+    EXPECT_TRUE(edit->ExecCommand(DECMD_REDO).isValid());
+    EXPECT_EQ(body(), changed);
+    while (edit->QueryStatus(DECMD_UNDO) == DECMDF_ENABLED) edit->ExecCommand(DECMD_UNDO);
+    EXPECT_EQ(body(), "<p>one two three</p><table><tbody><tr><td>cell</td></tr></tbody></table>");
+    EXPECT_EQ(edit->QueryStatus(DECMD_REDO), DECMDF_ENABLED);
+}
+
+// Guards: the selection marker technique: paste at the selection, read the page text,
+// undo, and the live page is as before.
+TEST_F(DesignView, MarkerPasteIsTakenBackByUndo) {
+    putBody("<p>alpha <i>beta</i> gamma</p>");
+    const QString before = edit->DocumentHTML();
+    selectChars(6, 6);
+    TextRange r = selection().createRange();
+    ASSERT_TRUE(r.pasteHTML("TWZSEL28" + r.htmlText()));
+    const QString withMarker = edit->DocumentHTML();
+    EXPECT_TRUE(withMarker.contains("alpha <i>TWZSEL28beta</i>"));
+    ASSERT_TRUE(edit->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DODEFAULT).isValid());
+    EXPECT_EQ(edit->DocumentHTML(), before);
+    EXPECT_EQ(selection().createRange().offsets(), qMakePair(6, 6));
+}
+
+// ---- Commands
+
+// Guards: formatting status values the toolbar and menus depend on.
+TEST_F(DesignView, FormattingCommandsAndTheirStatus) {
+    putBody("<p>plain <b>bold</b> <font face=\"Arial\" color=\"#ff0000\" size=\"5\">red</font></p>");
     selectChars(0, 5);
-    EXPECT_EQ(edit->DOM().selection().type(), "Text");
-    EXPECT_EQ(edit->DOM().selection().createRange().text(), "Hello");
-    EXPECT_TRUE(edit->ExecCommand(DECMD_BOLD).isValid());
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_ENABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_BOLD, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
     EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
-    qDebug() << edit->DocumentHTML();
+    selectChars(7, 12);
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_NINCHED);
+    selectChars(12, 12);
+    EXPECT_EQ(edit->QueryStatus(DECMD_GETFONTNAME), DECMDF_ENABLED);
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFONTNAME).toString(), "Arial");
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFONTSIZE).toInt(), 5);
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFORECOLOR).toString(), "#FF0000");
+    selectChars(0, 14);
+    EXPECT_EQ(edit->QueryStatus(DECMD_GETFONTNAME), DECMDF_NINCHED);
+    EXPECT_EQ(edit->QueryStatus(DECMD_GETFONTSIZE), DECMDF_NINCHED);
+
+    selectChars(6, 10);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SETFORECOLOR, 2, "#00FF00").isValid());
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFORECOLOR).toString(), "#00FF00");
+    EXPECT_FALSE(edit->ExecCommand(DECMD_SETFONTSIZE, 2, 9).isValid());
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SETFONTSIZE, 2, 2).isValid());
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFONTSIZE).toInt(), 2);
+
+    DEGetBlockFmtNamesParam names;
+    ASSERT_TRUE(edit->ExecCommand(DECMD_GETBLOCKFMTNAMES, 2, names));
+    EXPECT_TRUE(names.Names.contains("Normal"));
+    EXPECT_TRUE(names.Names.contains("Heading 1"));
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETBLOCKFMT).toString(), "Normal");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SETBLOCKFMT, 2, "Heading 2").isValid());
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETBLOCKFMT).toString(), "Heading 2");
+    EXPECT_TRUE(body().startsWith("<h2>"));
+    ASSERT_TRUE(edit->ExecCommand(DECMD_UNORDERLIST, 2).isValid());
+    EXPECT_EQ(edit->QueryStatus(DECMD_UNORDERLIST), DECMDF_LATCHED);
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETBLOCKFMT).toString(), "Bulleted List");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_JUSTIFYCENTER, 2).isValid());
+    EXPECT_EQ(edit->QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
+
+    for (int hidden : std::initializer_list<int>{DECMD_LOCK_ELEMENT, DECMD_MAKE_ABSOLUTE, DECMD_SEND_BACKWARD, DECMD_BRING_FORWARD,
+                       DECMD_SEND_BELOW_TEXT, DECMD_BRING_ABOVE_TEXT, DECMD_SEND_TO_BACK, DECMD_BRING_TO_FRONT,
+                       DECMD_PROPERTIES, 5001, 4999, 6000}) {
+        EXPECT_EQ(edit->QueryStatus(hidden), DECMDF_NOTSUPPORTED) << hidden;
+        EXPECT_FALSE(edit->ExecCommand(hidden).isValid()) << hidden;
+    }
+}
+
+// Guards: links made around the wrong text, addresses written as markup, unlink leaving
+// the link behind.
+TEST_F(DesignView, HyperlinkAndUnlink) {
+    putBody("<p>see the page here</p>");
+    selectChars(8, 12);
+    EXPECT_EQ(edit->QueryStatus(DECMD_UNLINK), DECMDF_DISABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_HYPERLINK, 2, "a.htm?x=1&y=\"2\"").isValid());
+    EXPECT_EQ(body(), "<p>see the <a href=\"a.htm?x=1&amp;y=&quot;2&quot;\">page</a> here</p>");
+    // The selection lies inside the link.
+    TextRange r = selection().createRange();
+    r.collapse(true);
+    r.move("character", 1);
+    EXPECT_EQ(r.parentElement().tagName(), "A");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_HYPERLINK, 2, "b.htm").isValid());
+    EXPECT_EQ(body(), "<p>see the <a href=\"b.htm\">page</a> here</p>");
+    selectChars(10, 10);
+    EXPECT_EQ(edit->QueryStatus(DECMD_UNLINK), DECMDF_ENABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_UNLINK, 2).isValid());
+    EXPECT_EQ(body(), "<p>see the page here</p>");
+}
+
+struct TableCase {
+    const char* name;
+    int cmd;
+    int from, to; // selection in characters
+    const char* shape;
+};
+
+// Guards: table commands that break the grid or run outside a table.
+TEST_F(DesignView, TableCommandsChangeTheTableAsExpected) {
+    const QString grid =
+        "<p>out</p><table border=\"1\"><tbody><tr><td>a1</td><td>b1</td><td>c1</td></tr>"
+        "<tr><td>a2</td><td>b2</td><td>c2</td></tr></tbody></table>";
+    // Offsets: out=0-3, a1=4, b1=7, c1=10, a2=13, b2=16, c2=19.
+    const TableCase cases[] = {
+        {"insert row above", DECMD_INSERTROW, 14, 14, "a1,b1,c1/_,_,_/a2,b2,c2"},
+        {"insert column left", DECMD_INSERTCOL, 8, 8, "a1,_,b1,c1/a2,_,b2,c2"},
+        {"insert cell", DECMD_INSERTCELL, 8, 8, "a1,_,b1,c1/a2,b2,c2"},
+        {"delete row", DECMD_DELETEROWS, 5, 5, "a2,b2,c2"},
+        {"delete column", DECMD_DELETECOLS, 8, 8, "a1,c1/a2,c2"},
+        {"delete two columns", DECMD_DELETECOLS, 8, 11, "a1/a2"},
+        {"delete cells", DECMD_DELETECELLS, 17, 17, "a1,b1,c1/a2,c2"},
+        {"merge across", DECMD_MERGECELLS, 4, 8, "a1 b1[2x1],c1/a2,b2,c2"},
+        {"merge a block", DECMD_MERGECELLS, 7, 20, "a1,b1 c1 b2 c2[2x2]/a2"},
+        {"split a plain cell", DECMD_SPLITCELL, 8, 8, "a1,b1,_,c1/a2,b2[2x1],c2"},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBody(grid);
+        selectChars(1, 1);
+        EXPECT_EQ(edit->QueryStatus(c.cmd), DECMDF_DISABLED);
+        EXPECT_FALSE(edit->ExecCommand(c.cmd).isValid());
+        selectChars(c.from, c.to);
+        EXPECT_EQ(edit->QueryStatus(c.cmd), DECMDF_ENABLED);
+        ASSERT_TRUE(edit->ExecCommand(c.cmd).isValid());
+        EXPECT_EQ(tableShape(body()), c.shape);
+        EXPECT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
+        EXPECT_EQ(body(), grid);
+    }
+    // Merge then split gives two cells again.
+    putBody(grid);
+    selectChars(4, 8);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_MERGECELLS).isValid());
+    selectChars(5, 5);
+    EXPECT_EQ(edit->QueryStatus(DECMD_MERGECELLS), DECMDF_DISABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SPLITCELL).isValid());
+    EXPECT_EQ(tableShape(body()), "a1 b1,_,c1/a2,b2,c2");
+    // Deleting every row takes the table away.
+    selectChars(4, 20);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_DELETEROWS).isValid());
+    EXPECT_EQ(body(), "<p>out</p>");
+}
+
+// Guards: the insert-table parameters: shape, attribute markup, escaped caption, place.
+TEST_F(DesignView, InsertTableFromItsParameters) {
+    putBody("<p>before</p><p>after</p>");
+    selectChars(6, 6);
+    DEInsertTableParam p;
+    p.NumRows = 3;
+    p.NumCols = 2;
+    p.TableAttrs = " border=1 width=100%";
+    p.Caption = "Prices & <stock>";
+    EXPECT_EQ(edit->QueryStatus(DECMD_INSERTTABLE), DECMDF_ENABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, p));
+    const QString cells = "<tr><td>&nbsp;</td><td>&nbsp;</td></tr>";
+    EXPECT_EQ(body(), "<p>before</p><table border=\"1\" width=\"100%\"><caption>Prices &amp; &lt;stock&gt;</caption><tbody>" +
+                          cells + cells + cells + "</tbody></table><p>after</p>");
+    EXPECT_EQ(edit->QueryStatus(DECMD_INSERTROW), DECMDF_ENABLED); // the caret went into the table
+
+    // Inside a paragraph the table splits it; attribute markup cannot bring in elements.
+    putBody("<p>left right</p>");
+    selectChars(5, 5);
+    p.NumRows = 1;
+    p.NumCols = 1;
+    p.Caption.clear();
+    p.TableAttrs = " border=0><img src=x onerror=alert(1)";
+    p.CellAttrs = "valign=top";
+    ASSERT_TRUE(edit->ExecCommand(DECMD_INSERTTABLE, 2, p));
+    EXPECT_EQ(body(), "<p>left </p><table border=\"0\"><tbody><tr><td valign=\"top\">&nbsp;</td></tr></tbody></table><p>right</p>");
+    p.NumRows = 0;
+    EXPECT_FALSE(edit->ExecCommand(DECMD_INSERTTABLE, 2, p));
+}
+
+// Guards: clipboard commands that lose markup or enable without a selection.
+TEST_F(DesignView, CutCopyPasteThroughTheClipboard) {
+    putBody("<p>one <b>two</b> three</p>");
+    selectChars(0, 0);
+    EXPECT_EQ(edit->QueryStatus(DECMD_COPY), DECMDF_DISABLED);
+    selectChars(3, 8);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_COPY).isValid());
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->html(), " <b>two</b> ");
+    EXPECT_EQ(QApplication::clipboard()->text(), " two ");
+    selectChars(13, 13);
+    EXPECT_EQ(edit->QueryStatus(DECMD_PASTE), DECMDF_ENABLED);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_PASTE).isValid());
+    EXPECT_EQ(body(), "<p>one <b>two</b> three <b>two</b> </p>");
+    selectChars(0, 4);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_CUT).isValid());
+    EXPECT_EQ(body(), "<p><b>two</b> three <b>two</b> </p>");
+    EXPECT_EQ(QApplication::clipboard()->text(), "one ");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_SELECTALL).isValid());
+    EXPECT_EQ(selection().createRange().text(), "two three two");
+    selectChars(0, 0);
+    QApplication::clipboard()->setText("a < b\nc");
+    selectChars(3, 3);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_PASTE).isValid());
+    EXPECT_EQ(body(), "<p><b>two</b>a &lt; b<br>c three <b>two</b> </p>");
+}
+
+// Guards: the component's own dialogs (option 1) doing nothing or ignoring the answer.
+TEST_F(DesignView, FontFindAndPictureDialogs) {
+    struct FontPrompts : ScriptedPrompts {
+        bool ChooseFont(QFont& font) override {
+            asked = font;
+            font.setFamily("Courier");
+            font.setPointSize(18);
+            font.setBold(true);
+            return true;
+        }
+        QFont asked;
+    } prompts;
+    putBody("<p>some words here</p>");
+    selectChars(5, 10);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER).isValid());
+    EXPECT_FALSE(prompts.asked.bold());
+    EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFONTNAME).toString(), "Courier");
+    EXPECT_EQ(edit->ExecCommand(DECMD_GETFONTSIZE).toInt(), 5);
+
+    selectChars(0, 0);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER).isValid());
+    FindTextDialog* find = edit->FindDialog();
+    ASSERT_NE(find, nullptr);
+    find->findEdit()->setText("here");
+    EXPECT_TRUE(find->findNext());
+    EXPECT_EQ(selection().createRange().text(), "here");
+    EXPECT_FALSE(find->findNext());
+
+    copyFixture("pic.png");
+    testutil::writeFile(path("page.htm"), "<p>x</p>");
+    load(path("page.htm"));
+    prompts.file(path("pic.png"));
+    selectChars(1, 1);
+    ASSERT_TRUE(edit->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER).isValid());
+    EXPECT_EQ(body(), "<p>x<img src=\"pic.png\"></p>");
+    EXPECT_FALSE(edit->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER).isValid()); // cancelled
+}
+
+// ---- Events
+
+// Guards: events missing or carrying the wrong key state.
+TEST_F(DesignView, EventsReachTheProgram) {
+    putBody("<p>Hello world</p>");
+    QSignalSpy display(edit.get(), &DHTMLEdit::DisplayChanged);
+    QSignalSpy down(edit.get(), &DHTMLEdit::onkeydown);
+    QSignalSpy up(edit.get(), &DHTMLEdit::onkeyup);
+    QSignalSpy clicks(edit.get(), &DHTMLEdit::onclick);
+    const QRect para = elementAt(0).getBoundingClientRect();
+    click(para.topLeft() + QPoint(3, para.height() / 2));
+    ASSERT_TRUE(testutil::waitFor([&] { return clicks.count() == 1; }));
+    EXPECT_FALSE(edit->CurrentEvent().altKey);
+    click(para.topLeft() + QPoint(3, para.height() / 2), Qt::LeftButton, Qt::AltModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return clicks.count() == 2; }));
+    EXPECT_TRUE(edit->CurrentEvent().altKey);
+
+    settle();
+    display.clear();
+    QTest::keyClick(input(), Qt::Key_Right);
+    EXPECT_TRUE(testutil::waitFor([&] { return display.count() > 0; }));
+
+    down.clear();
+    QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return down.count() >= 2 && up.count() >= 1; }));
+    const auto first = down.at(0).at(0).value<DHTMLEvent>();
+    const auto second = down.at(1).at(0).value<DHTMLEvent>();
+    EXPECT_EQ(first.keyCode, 17);
+    EXPECT_EQ(second.keyCode, 83);
+    EXPECT_TRUE(second.ctrlKey);
+    EXPECT_EQ(body(), "<p>Hello world</p>"); // Ctrl+S typed nothing
+}
+
+// Guards: the context menu not built from the program's items, actions not reported, and
+// the caret not moved to where the user right-clicked.
+TEST_F(DesignView, ContextMenuComesFromTheProgram) {
+    putBody("<p>text</p><table border=\"1\"><tbody><tr><td>cell one</td></tr></tbody></table>");
+    int insertRowStatus = -1;
+    QObject::connect(edit.get(), &DHTMLEdit::ShowContextMenu, edit.get(), [&](const QPoint&) {
+        insertRowStatus = edit->QueryStatus(DECMD_INSERTROW);
+        edit->SetContextMenu({"Cut", "", "Insert Row"}, {2, 0, 0});
+    });
+    QSignalSpy actions(edit.get(), &DHTMLEdit::ContextMenuAction);
+    const QRect cell = elementAt(6).getBoundingClientRect();
+    click(cell.center(), Qt::RightButton);
+    ASSERT_TRUE(testutil::waitFor([&] { return edit->ContextMenuWidget() != nullptr; }));
+    EXPECT_EQ(insertRowStatus, DECMDF_ENABLED);
+    const QList<QAction*> items = edit->ContextMenuWidget()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_TRUE(items[1]->isSeparator());
+    items[2]->trigger();
+    ASSERT_EQ(actions.count(), 1);
+    EXPECT_EQ(actions.at(0).at(0).toInt(), 2);
+    edit->ContextMenuWidget()->close();
+
+    // No captions: no menu.
+    QObject::disconnect(edit.get(), &DHTMLEdit::ShowContextMenu, nullptr, nullptr);
+    settle();
+    click(cell.center(), Qt::RightButton);
+    settle(300);
+    EXPECT_EQ(edit->ContextMenuWidget(), nullptr);
+}
+
+// ---- The bridge
+
+// Guards: calls into a document that is not there, objects outliving their document or view.
+TEST_F(DesignView, ObjectsFailQuietlyOnceTheirDocumentIsGone) {
+    DHTMLEdit fresh;
+    EXPECT_FALSE(fresh.bridge()->ready());
+    bool ok = true;
+    fresh.bridge()->call("selectionType", {}, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(fresh.QueryStatus(DECMD_BOLD), DECMDF_DISABLED);
+    EXPECT_EQ(fresh.DOM().selection().type(), "None");
+    EXPECT_TRUE(fresh.DOM().body().isNull());
+
+    putBody("<p>old</p>");
+    TextRange range = bodyRange();
+    DomElement para = elementAt(0);
+    EXPECT_EQ(para.tagName(), "P");
+    putBody("<p>new</p>");
+    EXPECT_TRUE(range.isNull());
+    EXPECT_TRUE(para.isNull());
+    EXPECT_EQ(range.text(), "");
+    EXPECT_FALSE(para.setOuterHTML("<p>x</p>"));
+    EXPECT_EQ(body(), "<p>new</p>");
+
+    TextRange live = bodyRange();
+    DomDocument doc = edit->DOM();
+    edit.reset();
+    EXPECT_TRUE(live.isNull());
+    EXPECT_FALSE(live.pasteHTML("x"));
+    EXPECT_TRUE(doc.body().isNull());
+    EXPECT_EQ(doc.selection().type(), "None");
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// Page files read as text and written back in their own encoding and line endings.
+#include "platform/page_text_file.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    QByteArray bytes;
+    const char* encoding;
+    const char* text; // UTF-8 of the expected text
+};
+
+// Guards: a page read and written back unchanged coming out with different bytes
+// (encoding guessed wrong, mark dropped, line breaks rewritten, bytes lost).
+TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
+    const RoundTrip cases[] = {
+        {"utf-8 without mark", "<p>caf\xc3\xa9 \xe2\x82\xac</p>\n", "UTF-8", "<p>café €</p>\n"},
+        {"utf-8 with mark and CRLF", "\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>x</p>\r\n", "UTF-8", "<p>é</p>\r\n<p>x</p>\r\n"},
+        {"windows-1252 by bytes", "<p>caf\xe9 \x80 \x96</p>\n", "windows-1252", "<p>café € –</p>\n"},
+        {"declared latin-1 stays 1252", "<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>", "windows-1252", "<meta charset=\"iso-8859-1\"><p>Ã©</p>"},
+        {"declared utf-8 but invalid", "<meta charset=utf-8><p>caf\xe9</p>", "windows-1252", "<meta charset=utf-8><p>café</p>"},
+        {"unassigned 1252 bytes", "a\x81\x8d\x8f\x90\x9d" "b", "windows-1252", "a\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d" "b"},
+        {"iso-8859-2 declared", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>\xb1\xe6</p>",
+         "iso-8859-2", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>ąć</p>"},
+        {"utf-16le with mark", QByteArray("\xff\xfe<\0p\0>\0\xe9\0\r\0\n\0", 14), "UTF-16LE", "<p>é\r\n"},
+        {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
+        {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
+        {"empty file", "", "UTF-8", ""},
+    };
+    QTemporaryDir dir;
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/page.htm";
+        testutil::writeFile(path, c.bytes);
+        PageTextFile f;
+        ASSERT_TRUE(f.LoadFile(path));
+        EXPECT_EQ(f.encoding(), c.encoding);
+        EXPECT_EQ(f.Text(), QString::fromUtf8(c.text));
+        ASSERT_TRUE(f.SaveFile(dir.path() + "/copy.htm"));
+        EXPECT_EQ(testutil::readFile(dir.path() + "/copy.htm"), c.bytes);
+    }
+}
+
+// Guards: edited text written with the wrong line endings, or characters the encoding
+// lacks lost.
+TEST(PageTextFile, EditedTextKeepsTheFilesForm) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/page.htm";
+    testutil::writeFile(path, "<p>caf\xe9</p>\r\n<p>x</p>\r\n");
+    PageTextFile f;
+    ASSERT_TRUE(f.LoadFile(path));
+    EXPECT_EQ(f.lineEnding(), PageTextFile::LineEnding::CRLF);
+    f.setText(QString::fromUtf8("<p>café α 😀</p>\n<p>y</p>\n"));
+    ASSERT_TRUE(f.SaveFile(path));
+    EXPECT_EQ(testutil::readFile(path), QByteArray("<p>caf\xe9 &#945; &#128512;</p>\r\n<p>y</p>\r\n"));
+
+    testutil::writeFile(path, "<meta charset=\"iso-8859-2\">\n<p>a</p>\n");
+    ASSERT_TRUE(f.LoadFile(path));
+    f.setText(QString::fromUtf8("<meta charset=\"iso-8859-2\">\r\n<p>ą € ß</p>\r\n"));
+    ASSERT_TRUE(f.SaveFile(path));
+    EXPECT_EQ(testutil::readFile(path), QByteArray("<meta charset=\"iso-8859-2\">\n<p>\xb1 &#8364; \xdf</p>\n"));
+}
+
+// Guards: a new file ignoring the charset its text declares.
+TEST(PageTextFile, NewFileTakesTheDeclaredCharset) {
+    QTemporaryDir dir;
+    PageTextFile f;
+    f.setText(QString::fromUtf8("<meta charset=\"windows-1252\"><p>é</p>"));
+    ASSERT_TRUE(f.SaveFile(dir.path() + "/a.htm"));
+    EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"), QByteArray("<meta charset=\"windows-1252\"><p>\xe9</p>"));
+    PageTextFile g;
+    g.setText(QString::fromUtf8("<p>é</p>"));
+    ASSERT_TRUE(g.SaveFile(dir.path() + "/b.htm"));
+    EXPECT_EQ(testutil::readFile(dir.path() + "/b.htm"), QByteArray("<p>\xc3\xa9</p>"));
+}
+
+// Guards: failures reported as success.
+TEST(PageTextFile, FailuresAreReported) {
+    QTemporaryDir dir;
+    PageTextFile f;
+    EXPECT_FALSE(f.LoadFile(dir.path() + "/missing.htm"));
+    EXPECT_EQ(f.error(), PageTextFile::Error::FileNotFound);
+    EXPECT_FALSE(f.LoadFile(dir.path() + "/no/dir/missing.htm"));
+    EXPECT_EQ(f.error(), PageTextFile::Error::PathNotFound);
+    EXPECT_FALSE(f.LoadFile(dir.path()));
+    EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
+
+    f.setText("new");
+    EXPECT_FALSE(f.SaveFile(dir.path() + "/no/dir/page.htm"));
+    EXPECT_EQ(f.error(), PageTextFile::Error::PathNotFound);
+    EXPECT_FALSE(f.SaveFile(dir.path()));
+    EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
+}
+
+// Guards: a refused write spoiling the old file.
+TEST(PageTextFile, WriteRefusedLeavesTheOldFile) {
+    QTemporaryDir dir;
+    PageTextFile f;
+    f.setText("new");
+    const QString locked = dir.path() + "/locked";
+    QDir().mkdir(locked);
+    testutil::writeFile(locked + "/page.htm", "old");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_FALSE(f.SaveFile(locked + "/page.htm"));
+    EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
+    EXPECT_EQ(testutil::readFile(locked + "/page.htm"), QByteArray("old"));
+}
+
+} // namespace
