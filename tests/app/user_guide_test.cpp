@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 #include "app/user_guide.h"
+#include "app/web_window.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -101,15 +102,12 @@ TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
 
 TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     form.main_dir = "/nonexistent/";
-    const int before = int(QApplication::topLevelWidgets().size());
     LinkHelp_Click(form);
-    QWebEngineView* help = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<QWebEngineView*>(w);
-            v && w->windowTitle() == "Tarnwillow HTML Editor Help")
-            help = v;
+    // The program's help opens in the web window, at the help index when no page fits.
+    FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before + 1);
+    EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }, 3000))
+        << help->WebBrowser1->url().toString().toStdString();
     help->close();
 }
 

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include <QWebEngineScript>
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
 #include "support/test_support.h"
@@ -39,7 +40,8 @@ class PageDropsTest : public ::testing::Test {
     QVariant js(const QString& script) {
         QVariant result;
         bool done = false;
-        form->DHTMLEdit1->page()->runJavaScript(script, [&](const QVariant& v) {
+        // The page's own scripts are off in the design view; the editor's world can reach the page.
+        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
             result = v;
             done = true;
         });

@@ -1,3 +1,4 @@
+#include "app/web_window.h"
 #include "help/project/started_form.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
@@ -268,11 +269,10 @@ TEST_F(PagePropertiesTest, HelpButtonOpensThePanelsHelpPage) {
     form->CommandPropHelp->click();
     const QString expected = form->main_dir + "help/5035.htm";
     EXPECT_TRUE(QFileInfo::exists(expected));
-    EXPECT_TRUE(testutil::waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<WebBrowser*>(w); b && b->url().toLocalFile() == expected) return true;
-        return false;
-    }));
+    FormBuy* help = WebWindowOf(*form);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == expected; }));
+    help->close();
 }
 
 } // namespace
