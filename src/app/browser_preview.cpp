@@ -14,7 +14,8 @@
 
 namespace {
 const char* kBrowsers[] = {"MSIE", "Firefox", "Netscape", "Opera", "Other"};
-const char* kIcons[] = {"internet-web-browser", "firefox", "internet-web-browser", "opera", "applications-internet"};
+const char* kIcons[] = {"internet-web-browser", "firefox", "internet-web-browser", "opera",
+                        "applications-internet"};
 } // namespace
 
 FormBrowser::FormBrowser(MainForm& form) : QDialog(&form), m_form(form) {
@@ -27,8 +28,8 @@ FormBrowser::FormBrowser(MainForm& form) : QDialog(&form), m_form(form) {
     ListBrowser1->setViewMode(QListView::IconMode);
     ListBrowser1->setIconSize(QSize(32, 32));
     for (int i = 0; i < 5; ++i)
-        new QListWidgetItem(QIcon::fromTheme(kIcons[i], QIcon::fromTheme("internet-web-browser")), kBrowsers[i],
-                            ListBrowser1);
+        new QListWidgetItem(QIcon::fromTheme(kIcons[i], QIcon::fromTheme("internet-web-browser")),
+                            kBrowsers[i], ListBrowser1);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(ListBrowser1);
     auto* set = new QPushButton("Set Browser Location...", this);
@@ -49,13 +50,18 @@ FormBrowser::FormBrowser(MainForm& form) : QDialog(&form), m_form(form) {
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int FormBrowser::exec() { return UserPrompts::instance().ExecModal(*this); }
+int FormBrowser::exec() {
+    return UserPrompts::instance().ExecModal(*this);
+}
 
 QString FormBrowser::defaultProgram(const QString& name) {
     QStringList candidates;
-    if (name == "Firefox") candidates = {"/usr/bin/firefox", "/usr/bin/firefox-esr"};
-    else if (name == "Opera") candidates = {"/usr/bin/opera"};
-    else if (name == "Other") candidates = {"/usr/bin/chromium"};
+    if (name == "Firefox")
+        candidates = {"/usr/bin/firefox", "/usr/bin/firefox-esr"};
+    else if (name == "Opera")
+        candidates = {"/usr/bin/opera"};
+    else if (name == "Other")
+        candidates = {"/usr/bin/chromium"};
     for (const QString& c : candidates)
         if (QFileInfo(c).isExecutable()) return c;
     return candidates.isEmpty() ? QString() : candidates.first();
@@ -71,7 +77,8 @@ bool FormBrowser::startBrowser(const QString& program) {
 
 void FormBrowser::ListBrowser1_DblClick(const QString& name) {
     if (startBrowser(m_form.GetIni("Settings", name, defaultProgram(name)))) return;
-    MsgBox("Cannot locate " + name + ". Please specify the location of this browser.", Msg::OKOnly, m_form.APP_NAME);
+    MsgBox("Cannot locate " + name + ". Please specify the location of this browser.", Msg::OKOnly,
+           m_form.APP_NAME);
     Command2_Click(name);
     startBrowser(m_form.GetIni("Settings", name, ""));
 }

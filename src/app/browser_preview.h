@@ -8,7 +8,7 @@ class QListWidgetItem;
 // "View in Browser(s)": starts the user's browsers on the open page.
 class FormBrowser : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FormBrowser(MainForm& form);
     int exec() override;
 
@@ -21,7 +21,7 @@ public:
 
     QListWidget* ListBrowser1 = nullptr;
 
-private:
+  private:
     bool startBrowser(const QString& program);
     MainForm& m_form;
 };

@@ -6,12 +6,12 @@
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 
-#include <Qsci/qsciprinter.h>
 #include <QAction>
 #include <QIcon>
 #include <QPrintDialog>
 #include <QTabBar>
 #include <QToolBar>
+#include <Qsci/qsciprinter.h>
 
 namespace {
 struct Button {
@@ -21,16 +21,23 @@ struct Button {
     int group;
 };
 const Button kButtons[] = {
-    {"New", "New Page", "document-new", 1},          {"Open", "Open Page", "document-open", 1},
-    {"Save", "Save Page", "document-save", 1},       {"Print", "Print", "document-print", 2},
-    {"Cut", "Cut", "edit-cut", 3},                   {"Copy", "Copy", "edit-copy", 3},
-    {"Paste", "Paste", "edit-paste", 3},             {"Find", "Find", "edit-find", 4},
+    {"New", "New Page", "document-new", 1},
+    {"Open", "Open Page", "document-open", 1},
+    {"Save", "Save Page", "document-save", 1},
+    {"Print", "Print", "document-print", 2},
+    {"Cut", "Cut", "edit-cut", 3},
+    {"Copy", "Copy", "edit-copy", 3},
+    {"Paste", "Paste", "edit-paste", 3},
+    {"Find", "Find", "edit-find", 4},
     {"Graphic", "Insert/Edit Graphic", "insert-image", 5},
-    {"Table", "Insert Table", "insert-table", 5},    {"Link", "Insert/Edit Hyperlink", "insert-link", 5},
+    {"Table", "Insert Table", "insert-table", 5},
+    {"Link", "Insert/Edit Hyperlink", "insert-link", 5},
     {"Bookmark", "Insert Bookmark", "bookmark-new", 5},
     {"Spell", "Spelling Check", "tools-check-spelling", 6},
-    {"GoBack", "Go Back", "go-previous", 7},         {"Refresh", "Refresh", "view-refresh", 7},
-    {"Stop", "Stop", "process-stop", 7},             {"help", "Tarnwillow Help", "help-contents", 8},
+    {"GoBack", "Go Back", "go-previous", 7},
+    {"Refresh", "Refresh", "view-refresh", 7},
+    {"Stop", "Stop", "process-stop", 7},
+    {"help", "Tarnwillow Help", "help-contents", 8},
     {"showhide", "Show/Hide Details", "view-list-details", 9},
 };
 } // namespace
@@ -73,22 +80,33 @@ void MainForm::findInSource() {
 
 void MainForm::tbToolBar_ButtonClick(const QString& key) {
     const bool design = TabStrip2->currentIndex() == 0;
-    if (key == "New") FileNew_Click();
-    else if (key == "Open") OpenProject_Click();
-    else if (key == "Save") FileSave_Click();
-    else if (key == "Print") printPage();
-    else if (key == "Cut") design ? void(DHTMLEdit1->ExecCommand(DECMD_CUT, OLECMDEXECOPT_PROMPTUSER)) : Source1->cut();
-    else if (key == "Copy") design ? void(DHTMLEdit1->ExecCommand(DECMD_COPY, OLECMDEXECOPT_PROMPTUSER)) : Source1->copy();
+    if (key == "New")
+        FileNew_Click();
+    else if (key == "Open")
+        OpenProject_Click();
+    else if (key == "Save")
+        FileSave_Click();
+    else if (key == "Print")
+        printPage();
+    else if (key == "Cut")
+        design ? void(DHTMLEdit1->ExecCommand(DECMD_CUT, OLECMDEXECOPT_PROMPTUSER)) : Source1->cut();
+    else if (key == "Copy")
+        design ? void(DHTMLEdit1->ExecCommand(DECMD_COPY, OLECMDEXECOPT_PROMPTUSER)) : Source1->copy();
     else if (key == "Paste")
         design ? void(DHTMLEdit1->ExecCommand(DECMD_PASTE, OLECMDEXECOPT_PROMPTUSER)) : Source1->paste();
-    else if (key == "Find") design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
+    else if (key == "Find")
+        design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
     else if (key == "Graphic") {
         image_mode = 0;
         ShowElementDialog("FormImage");
-    } else if (key == "Table") ShowElementDialog("InsertTableDlg");
-    else if (key == "Link") ShowElementDialog("FormHyperLink");
-    else if (key == "Bookmark") ShowElementDialog("FormBookmark");
-    else if (key == "Spell") SpellCheckPage();
+    } else if (key == "Table")
+        ShowElementDialog("InsertTableDlg");
+    else if (key == "Link")
+        ShowElementDialog("FormHyperLink");
+    else if (key == "Bookmark")
+        ShowElementDialog("FormBookmark");
+    else if (key == "Spell")
+        SpellCheckPage();
     else if (key == "GoBack") {
         if (design) {
             GoBack();
@@ -96,8 +114,12 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
         } else {
             WebBrowser1->back();
         }
-    } else if (key == "Refresh") WebBrowser1->reload();
-    else if (key == "Stop") WebBrowser1->stop();
-    else if (key == "help") helpcontents_Click();
-    else if (key == "showhide") ViewSub_Click(1);
+    } else if (key == "Refresh")
+        WebBrowser1->reload();
+    else if (key == "Stop")
+        WebBrowser1->stop();
+    else if (key == "help")
+        helpcontents_Click();
+    else if (key == "showhide")
+        ViewSub_Click(1);
 }

@@ -20,7 +20,8 @@ void MainForm::UpdateToolbars() {
         tableMenu->menuAction()->setEnabled(table);
     };
     auto only = [this](const QStringList& keys) {
-        for (auto it = tbButtons.begin(); it != tbButtons.end(); ++it) it.value()->setEnabled(keys.contains(it.key()));
+        for (auto it = tbButtons.begin(); it != tbButtons.end(); ++it)
+            it.value()->setEnabled(keys.contains(it.key()));
     };
     switch (TabStrip2->currentIndex() + 1) {
     case 1:
@@ -51,7 +52,8 @@ void MainForm::UpdateToolbars() {
         only({"Save"});
         menus(false, false, false, false, false, false);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -59,11 +61,17 @@ void MainForm::setToolbarsEnabled(bool on) {
     FontCombo->setEnabled(on);
     ComboStyle->setEnabled(on);
     FontSizeCombo->setEnabled(on);
-    for (QAction* a : Toolbar1->actions()) a->setEnabled(on);
-    for (QAction* a : tbToolBar->actions()) a->setEnabled(on);
+    for (QAction* a : Toolbar1->actions())
+        a->setEnabled(on);
+    for (QAction* a : tbToolBar->actions())
+        a->setEnabled(on);
     QApplication::processEvents();
 }
 
-void MainForm::DisableToolbars() { setToolbarsEnabled(false); }
+void MainForm::DisableToolbars() {
+    setToolbarsEnabled(false);
+}
 
-void MainForm::EnableToolbars() { setToolbarsEnabled(true); }
+void MainForm::EnableToolbars() {
+    setToolbarsEnabled(true);
+}

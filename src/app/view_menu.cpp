@@ -60,7 +60,8 @@ void MainForm::ViewSub_Click(int Index) {
         preserve_html = preserve;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -28,7 +28,8 @@ void MainForm::CommitSourceView() {
 QString MainForm::previewCopyPath() const {
     if (!isUnnamed()) return QFileInfo(main_path).absolutePath() + "/_trnwl_temp.htm";
     // A page without a folder of its own is previewed from a private folder.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/tarnwillow-preview";
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/tarnwillow-preview";
     QDir().mkpath(dir);
     return dir + "/_trnwl_temp.htm";
 }
@@ -76,14 +77,19 @@ void MainForm::TabStrip2_Click() {
         LoadTopicProperties();
         showOnly(PictureProperties);
         break;
-    case 3: enterSourceView(); return;
-    case 4: enterPreview(); return;
+    case 3:
+        enterSourceView();
+        return;
+    case 4:
+        enterPreview();
+        return;
     case 5:
         showOnly(PictureFTP);
         Refresh_file_list_all();
         TimerFTP.start();
         break;
-    default: break;
+    default:
+        break;
     }
     if (in_startup && main_path.contains('.')) WebBrowser1->Navigate(main_path);
 }
@@ -104,8 +110,10 @@ void MainForm::enterSourceView() {
     // The source view always shows the page as it is now, never an older text.
     int shift = 0;
     Source1->setText(FixupHTML(text, SelStart, &shift));
-    if (Source1->Text().size() < text.size()) Source1->setText(text);
-    else sel_shift = shift;
+    if (Source1->Text().size() < text.size())
+        Source1->setText(text);
+    else
+        sel_shift = shift;
     Source1->ResetChanged();
     SaveSelection();
     source_view_active = true;

@@ -4,6 +4,6 @@
 #include "platform/user_prompts.h"
 
 void MainForm::ShowElementDialog(const QString& name) {
-    MsgBox("The " + name + " dialog is not part of this version of the program.", Msg::OKOnly | Msg::Information,
-           APP_NAME);
+    MsgBox("The " + name + " dialog is not part of this version of the program.",
+           Msg::OKOnly | Msg::Information, APP_NAME);
 }

@@ -107,13 +107,15 @@ void MainForm::Toolbar1_ButtonClick(const QString& key) {
     for (const FormatButton& b : kFormatButtons) {
         if (!b.key || key != b.key) continue;
         if (b.cmd == DECMD_SETFORECOLOR) {
-            const QVariant current = DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
+            const QVariant current =
+                DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
             if (!current.isValid()) return;
             const int value = RevFormatRGBString(current.toString());
             const int chosen = ChooseAColor(value);
             // Cancelled: the page stays exactly as it was.
             if (chosen == value) return;
-            DHTMLEdit1->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER, FormatRGBString(chosen));
+            DHTMLEdit1->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
+                                    FormatRGBString(chosen));
         } else {
             DHTMLEdit1->ExecCommand(b.cmd, OLECMDEXECOPT_DONTPROMPTUSER);
         }
@@ -122,9 +124,13 @@ void MainForm::Toolbar1_ButtonClick(const QString& key) {
     }
 }
 
-void MainForm::center_kb_Click() { DHTMLEdit1->ExecCommand(DECMD_JUSTIFYCENTER, OLECMDEXECOPT_DONTPROMPTUSER); }
+void MainForm::center_kb_Click() {
+    DHTMLEdit1->ExecCommand(DECMD_JUSTIFYCENTER, OLECMDEXECOPT_DONTPROMPTUSER);
+}
 
-void MainForm::Font_Click() { DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER); }
+void MainForm::Font_Click() {
+    DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
+}
 
 void MainForm::FontCombo_Click() {
     const int i = FontCombo->currentIndex();
@@ -156,7 +162,8 @@ void MainForm::FormatSub_Click(int Index) {
 void MainForm::Format_Click() {
     const int s = DHTMLEdit1->QueryStatus(DECMD_GETBLOCKFMT);
     if (s >= DECMDF_ENABLED) {
-        const QString current = DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+        const QString current =
+            DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
         for (QAction* a : FormatSub) {
             a->setEnabled(true);
             a->setChecked(a->text() == current);
@@ -213,7 +220,8 @@ void MainForm::UpdateFormatButtons() {
     }
     UpdateFormatToolbar();
     if (DHTMLEdit1->QueryStatus(DECMD_GETBLOCKFMT) >= DECMDF_ENABLED) {
-        const QString current = DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+        const QString current =
+            DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
         style_box_sync = true;
         ComboStyle->setCurrentIndex(ComboStyle->findText(current));
         style_box_sync = false;

@@ -8,7 +8,8 @@
 
 int MainForm::ChooseAColor(int color) {
     // The last custom colour always offers the colour we start from.
-    while (custom_colors.size() < 16) custom_colors << QColor(Qt::black);
+    while (custom_colors.size() < 16)
+        custom_colors << QColor(Qt::black);
     const QColor start(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     custom_colors[15] = start;
     QColor chosen = start;

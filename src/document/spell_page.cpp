@@ -11,10 +11,10 @@ namespace {
 // The checked text as the design view's text ranges read it. A paragraph break reads as
 // "\r\n" but counts as one character when a range moves, so positions are mapped.
 class DesignViewSpellSource : public TextSpellSource {
-public:
+  public:
     explicit DesignViewSpellSource(DHTMLEdit& view) : m_view(view) {}
 
-protected:
+  protected:
     QString readText() override {
         DomDocument dom = m_view.DOM();
         TextRange range = dom.selection().createRange();
@@ -53,7 +53,7 @@ protected:
         return r;
     }
 
-private:
+  private:
     // Characters a range moves for a position in the read text.
     int units(int pos) const { return pos - static_cast<int>(m_text.left(pos).count("\r\n")); }
 

@@ -1,0 +1,250 @@
+#include "app/browser_preview.h"
+#include "app/main_form.h"
+#include "app/web_window.h"
+#include "platform/dhtml_edit.h"
+#include "platform/profile_file.h"
+#include "platform/shell.h"
+#include "platform/source_editor.h"
+#include "platform/web_browser.h"
+#include "support/test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+class ViewTabsTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+    QString page;
+
+    void SetUp() override {
+        page = site.path() + "/index.htm";
+        testutil::writeFile(page, "<html><head><title>Home</title></head>\n<body>\n<p>First <b>bold</b> "
+                                  "paragraph</p>\n<p>Second</p>\n</body></html>\n");
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-" + page});
+    }
+    void TearDown() override {
+        if (!form) return;
+        prompts.answer(Msg::No);
+        prompts.answer(Msg::No);
+        form->close();
+    }
+    void view(int n) { form->TabStrip2->setCurrentIndex(n - 1); }
+    // Selects characters [from, to) of the body's text in the design view.
+    void selectChars(int from, int to) {
+        TextRange r = form->DHTMLEdit1->DOM().body().createTextRange();
+        r.collapse(true);
+        r.move("character", from);
+        r.moveEnd("character", to - from);
+        ASSERT_TRUE(r.select());
+    }
+    bool enabled(const char* key) { return form->tbButtons.value(key)->isEnabled(); }
+};
+
+TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
+    view(3);
+    EXPECT_TRUE(form->Source1->isVisible());
+    EXPECT_TRUE(form->source_view_active);
+    EXPECT_TRUE(form->Source1->Text().contains("<p>First <b>bold</b> paragraph</p>"));
+    EXPECT_FALSE(form->Source1->Text().contains("contenteditable"));
+
+    QString text = form->Source1->Text();
+    text.replace("Second", "Second, edited in the source");
+    form->Source1->setText(text);
+    view(1);
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second, edited in the source"));
+    EXPECT_TRUE(form->ActiveDirty);
+
+    // File > Save while on the source view writes what was typed there.
+    view(3);
+    text = form->Source1->Text();
+    text.replace("First", "Opening");
+    form->Source1->setText(text);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(page).contains("Opening <b>bold</b>"));
+    EXPECT_TRUE(testutil::readFile(page).contains("edited in the source"));
+}
+
+TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
+    view(4);
+    EXPECT_TRUE(form->WebBrowser1->isVisible());
+    EXPECT_TRUE(testutil::waitFor([&] { return form->WebBrowser1->url().toLocalFile() == page; }));
+    EXPECT_FALSE(QFileInfo::exists(site.path() + "/_trnwl_temp.htm"));
+
+    view(1);
+    selectChars(0, 5);
+    form->DHTMLEdit1->DOM().selection().createRange().setText("Changed");
+    view(4);
+    const QString copy = site.path() + "/_trnwl_temp.htm";
+    EXPECT_TRUE(testutil::waitFor([&] { return form->WebBrowser1->url().toLocalFile() == copy; }));
+    EXPECT_TRUE(testutil::readFile(copy).contains("Changed"));
+    EXPECT_FALSE(testutil::readFile(page).contains("Changed"));
+    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_EQ(form->main_path, page);
+    // The file pane never lists the copy, and drops it when it refreshes on another view.
+    for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
+        EXPECT_NE(form->ListTopics->topLevelItem(i)->text(0), "_trnwl_temp.htm");
+    view(1);
+    form->mnurefreshfilelist_Click();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
+    struct Row {
+        int view;
+        QStringList on;
+        bool file, edit, viewMenu, format;
+    };
+    const Row rows[] = {
+        {2, {"Save"}, true, false, false, false},
+        {3, {"Open", "Save", "Print", "Cut", "Copy", "Paste", "Find"}, true, true, false, false},
+        {4, {"Save", "GoBack", "Refresh", "Stop"}, false, false, false, false},
+        {5, {"Save"}, false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        view(r.view);
+        for (auto it = form->tbButtons.begin(); it != form->tbButtons.end(); ++it)
+            EXPECT_EQ(it.value()->isEnabled(), r.on.contains(it.key()))
+                << r.view << " " << it.key().toStdString();
+        EXPECT_EQ(form->fileMenu->menuAction()->isEnabled(), r.file) << r.view;
+        EXPECT_EQ(form->editMenu->menuAction()->isEnabled(), r.edit) << r.view;
+        EXPECT_EQ(form->viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;
+        EXPECT_EQ(form->formatMenu->menuAction()->isEnabled(), r.format) << r.view;
+        EXPECT_TRUE(form->toolsMenu->menuAction()->isEnabled()) << r.view;
+        EXPECT_FALSE(form->FontCombo->isEnabled()) << r.view;
+    }
+    view(1);
+    EXPECT_TRUE(enabled("New"));
+    EXPECT_FALSE(enabled("GoBack")); // no earlier page yet
+    EXPECT_FALSE(enabled("Refresh"));
+    EXPECT_TRUE(form->ComboStyle->isEnabled());
+}
+
+TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
+    view(1);
+    ASSERT_TRUE(testutil::waitFor([&] { return form->style_names_loaded; }));
+    EXPECT_GT(form->ComboStyle->count(), 3);
+    selectChars(0, 5); // "First"
+    form->fmtButtons["Bold"]->trigger();
+    EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
+    form->UpdateFormatButtons();
+    EXPECT_TRUE(form->fmtButtons["Bold"]->isChecked());
+
+    // Size box position 2 applies font size 3.
+    form->FontSizeCombo->setCurrentIndex(2);
+    form->FontSizeCombo_Click();
+    EXPECT_EQ(form->DHTMLEdit1->ExecCommand(DECMD_GETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER).toInt(), 3);
+
+    // The Style menu checks the current block format; Ctrl+E centres.
+    form->FormatStyleMenu->aboutToShow();
+    const QString current =
+        form->DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+    int checked = 0;
+    for (QAction* a : form->FormatSub)
+        if (a->isChecked()) {
+            ++checked;
+            EXPECT_EQ(a->text(), current);
+        }
+    EXPECT_EQ(checked, 1);
+    form->center_kb->trigger();
+    EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
+}
+
+TEST_F(ViewTabsTest, TextColourDialogAndItsCustomColours) {
+    view(1);
+    selectChars(0, 5);
+    const QString before = form->DHTMLEdit1->DocumentHTML();
+    // Cancelled: nothing changes.
+    form->fmtButtons["Color"]->trigger();
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, "color");
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
+    // Chosen: applied as #RRGGBB, and the colour stays among the custom colours.
+    prompts.color(QColor(0x12, 0x34, 0x56));
+    selectChars(0, 5);
+    form->fmtButtons["Color"]->trigger();
+    EXPECT_EQ(
+        form->DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER).toString().toUpper(),
+        "#123456");
+    EXPECT_EQ(prompts.shown.back().text, "#000000"); // preset with the current colour
+    EXPECT_EQ(form->custom_colors.size(), 16);
+    EXPECT_EQ(form->ChooseAColor(0x563412), 0x563412); // cancelled: the colour it was given
+    EXPECT_EQ(form->custom_colors[15], QColor(0x12, 0x34, 0x56));
+}
+
+TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
+    QAction* borders = form->Viewsub[0];
+    const bool bordersBefore = form->DHTMLEdit1->ShowBorders();
+    borders->trigger();
+    EXPECT_EQ(form->DHTMLEdit1->ShowBorders(), !bordersBefore);
+    EXPECT_EQ(borders->isChecked(), !bordersBefore);
+    EXPECT_FALSE(form->ActiveDirty);
+    form->Viewsub[1]->trigger();
+    EXPECT_TRUE(form->DHTMLEdit1->ShowDetails());
+    EXPECT_TRUE(form->tbButtons["showhide"]->isChecked());
+    form->tbToolBar_ButtonClick("showhide");
+    EXPECT_FALSE(form->Viewsub[1]->isChecked());
+    ASSERT_TRUE(form->Viewsub[2]->isChecked()); // autoformat by default
+    form->Viewsub[2]->trigger();
+    EXPECT_TRUE(form->DHTMLEdit1->SourceCodePreservation());
+    EXPECT_FALSE(form->Viewsub[2]->isChecked());
+    form->close();
+    form.reset();
+    EXPECT_EQ(ProfileFile::GetString("Settings", "preserveHTML", "", settings.iniPath()), "1");
+}
+
+TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
+    const QString second = site.path() + "/second.htm";
+    testutil::writeFile(second, "<html><head><title>Second</title></head><body><p>2</p></body></html>");
+    form->recent_proj = second;
+    form->OpenProject_Click();
+    view(1);
+    EXPECT_TRUE(enabled("GoBack"));
+    form->tbToolBar_ButtonClick("GoBack");
+    EXPECT_EQ(form->main_path, page);
+    EXPECT_FALSE(enabled("GoBack"));
+
+    // View in Browser(s): a configured program gets the page; a missing one is asked for.
+    QStringList started;
+    Shell::setStarter([&](const QString& p, const QStringList& a) {
+        started << p + " " + a.join("|");
+        return true;
+    });
+    const QString fake = site.path() + "/browser";
+    testutil::writeFile(fake, "#!/bin/sh\n");
+    QFile::setPermissions(fake, QFile::permissions(fake) | QFileDevice::ExeOwner);
+    ProfileFile::WriteString("Settings", "Firefox", fake, settings.iniPath());
+    FormBrowser chooser(*form);
+    chooser.ListBrowser1_DblClick("Firefox");
+    EXPECT_EQ(started, QStringList{fake + " " + page});
+    prompts.file(fake);
+    chooser.ListBrowser1_DblClick("Netscape");
+    EXPECT_TRUE(prompts.sawMessage("Cannot locate Netscape. Please specify the location of this browser."));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "Netscape", "", settings.iniPath()), fake);
+    EXPECT_EQ(started.size(), 2);
+    chooser.Command2_Click("");
+    EXPECT_TRUE(prompts.sawMessage("You must select a browser to set the location for."));
+    Shell::setStarter(nullptr);
+
+    // Help > Help Topics opens the help index in the web window.
+    form->helpcontents_Click();
+    FormBuy* help = WebWindowOf(*form);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return help->WebBrowser1->url().toLocalFile() == form->main_dir + "help/index.htm"; }));
+    help->close();
+}
+
+} // namespace
