@@ -1,5 +1,7 @@
 #include "app/text_file_window.h"
 
+#include "platform/safe_write.h"
+
 #include "app/main_form.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
@@ -166,10 +168,7 @@ void FormErrorLog::Command1_Click() {
     const QString path = fileForMode();
     QByteArray bytes;
     bool ok = !path.isEmpty() && encodeTextFile(Text1->toPlainText(), m_format, bytes);
-    if (ok) {
-        QSaveFile out(path);
-        ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-    }
+    if (ok) ok = bool(SafeWrite::writeFile(path, bytes));
     if (!ok) {
         // The window stays open with what was typed, so nothing is lost.
         MsgBox("Unable to save file. Is the file read-only?", Msg::OKOnly, m_main.APP_NAME);

@@ -1,5 +1,7 @@
 #include "platform/page_text_file.h"
 
+#include "platform/safe_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -276,15 +278,14 @@ bool PageTextFile::SaveFile(const QString& path) {
         fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        const bool full = errno == ENOSPC || f.error() == QFileDevice::ResourceError;
-        fail(full ? Error::DiskFull : Error::Unknown, f.errorString());
-        f.cancelWriting();
+    const SafeWrite::Result written = SafeWrite::writeFile(path, bytes);
+    if (!written) {
+        if (written.code == QFileDevice::OpenError) {
+            fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+            return false;
+        }
+        const bool full = errno == ENOSPC || written.code == QFileDevice::ResourceError;
+        fail(full ? Error::DiskFull : Error::Unknown, written.error);
         return false;
     }
     if (!m_loaded) m_encoding = encoding;

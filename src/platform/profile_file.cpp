@@ -1,6 +1,7 @@
 #include "platform/profile_file.h"
 
 #include "platform/app_paths.h"
+#include "platform/safe_write.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +33,9 @@ Lines readLines(const QString& path) {
 
 bool writeLines(const QString& path, const Lines& l) {
     const bool existed = QFileInfo::exists(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     QString text = l.lines.join(l.eol);
     if (!l.lines.isEmpty() && l.finalEol) text += l.eol;
-    f.write(text.toUtf8());
-    if (!f.commit()) return false;
+    if (!SafeWrite::writeFile(path, text.toUtf8())) return false;
     if (!existed) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/speller.h"
 
+#include "platform/safe_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,10 +219,8 @@ bool Speller::addWord(const QString& word) {
     if (!data.isEmpty() && data.size() > m_customBom.size() && !data.endsWith(lastChar)) add = eol + add;
     data += encode(add);
 
-    QSaveFile out(m_customPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        m_error =
-            "The word could not be saved in the custom dictionary " + m_customPath + ": " + out.errorString();
+    if (const SafeWrite::Result r = SafeWrite::writeFile(m_customPath, data); !r) {
+        m_error = "The word could not be saved in the custom dictionary " + m_customPath + ": " + r.error;
         return false;
     }
     return true;

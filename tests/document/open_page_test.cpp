@@ -338,3 +338,36 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
 }
 
 } // namespace
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A write that stops half way (here: the file-size limit is reached) never leaves a
+// truncated page: the file keeps its old text and the page stays unsaved.
+TEST_F(OpenPageTest, AWriteThatFailsHalfWayLeavesTheOldPage) {
+    start();
+    const QString a = simple("a.htm");
+    open(a);
+    const QByteArray original = testutil::readFile(a);
+    edit(QString("A long paragraph of new text. ").repeated(400));
+
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{4096, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = form->SaveHTML(a);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(testutil::readFile(a), original);
+    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
+    QDir dir(site.path());
+    EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"a.htm"}); // no temporary file left behind
+}
+
+} // namespace
