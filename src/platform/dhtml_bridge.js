@@ -1441,9 +1441,8 @@ const api = {
         document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
-        const m = getModel();
-        const [n, off] = pointAt(m, 0);
-        caretAt(n, off);
+        // A caret at the start; the engine moves it to the first place text can go.
+        if (root()) caretAt(root(), 0);
         changed = !!o.dirty;
         undoStack.length = 0;
         redoStack.length = 0;

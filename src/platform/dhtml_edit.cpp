@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -104,6 +106,17 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    // The page is laid out once, when its bridge is in, instead of again and again while a
+    // long page streams in (which grows with the square of its length).
+    QWebEngineScript hide;
+    hide.setName(QStringLiteral("tw-hide-while-loading"));
+    hide.setWorldId(QWebEngineScript::ApplicationWorld);
+    hide.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    hide.setRunsOnSubFrames(false);
+    hide.setSourceCode(QStringLiteral("window.twLoading = new CSSStyleSheet();"
+                                      "window.twLoading.replaceSync('html { display: none !important; }');"
+                                      "document.adoptedStyleSheets = [window.twLoading];"));
+    page->scripts().insert(hide);
     m_bridge = new DesignBridge(page, this);
     // Handled from the event loop, not inside the engine's notification: installing the
     // bridge waits for answers from the page.
@@ -159,6 +172,8 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
             return;
         }
         fail(DocError::Unexpected);
+        // Show whatever did arrive.
+        page()->runJavaScript(QStringLiteral("document.adoptedStyleSheets = [];"), QWebEngineScript::ApplicationWorld);
     }
     m_busy = false;
     emit DocumentComplete();
