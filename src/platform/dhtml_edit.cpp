@@ -24,21 +24,26 @@
 
 namespace {
 
-const QString kBlankPage = QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
+const QString kBlankPage =
+    QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
 // navigates the design view away from the page being edited.
 class DesignPage : public QWebEnginePage {
-public:
+  public:
     using QWebEnginePage::QWebEnginePage;
 
-protected:
+  protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         return !isMainFrame || DesignScheme::documentId(url) != 0;
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
 };
+
+// A full path stays as given, so callers can compare it with what they passed.
+QString fullPath(const QString& path) { return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath(); }
 
 quint64 nextDocumentId() {
     static quint64 id = 0;
@@ -46,27 +51,37 @@ quint64 nextDocumentId() {
 }
 
 bool isPositioning(int cmd) {
-    return cmd == DECMD_LOCK_ELEMENT || cmd == DECMD_MAKE_ABSOLUTE || (cmd >= DECMD_SEND_BACKWARD && cmd <= DECMD_BRING_TO_FRONT) ||
-           cmd == DECMD_PROPERTIES;
+    return cmd == DECMD_LOCK_ELEMENT || cmd == DECMD_MAKE_ABSOLUTE ||
+           (cmd >= DECMD_SEND_BACKWARD && cmd <= DECMD_BRING_TO_FRONT) || cmd == DECMD_PROPERTIES;
 }
 
-bool isCommand(int cmd) { return cmd >= DECMD_BOLD && cmd <= DECMD_UNORDERLIST && cmd != 5001 && !isPositioning(cmd); }
+bool isCommand(int cmd) {
+    return cmd >= DECMD_BOLD && cmd <= DECMD_UNORDERLIST && cmd != 5001 && !isPositioning(cmd);
+}
 
 DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     switch (e) {
-    case PageTextFile::Error::None: return DHTMLEdit::DocError::None;
-    case PageTextFile::Error::FileNotFound: return DHTMLEdit::DocError::FileNotFound;
-    case PageTextFile::Error::PathNotFound: return DHTMLEdit::DocError::PathNotFound;
-    case PageTextFile::Error::AccessDenied: return DHTMLEdit::DocError::AccessDenied;
-    case PageTextFile::Error::DiskFull: return DHTMLEdit::DocError::DiskFull;
-    case PageTextFile::Error::Unknown: break;
+    case PageTextFile::Error::None:
+        return DHTMLEdit::DocError::None;
+    case PageTextFile::Error::FileNotFound:
+        return DHTMLEdit::DocError::FileNotFound;
+    case PageTextFile::Error::PathNotFound:
+        return DHTMLEdit::DocError::PathNotFound;
+    case PageTextFile::Error::AccessDenied:
+        return DHTMLEdit::DocError::AccessDenied;
+    case PageTextFile::Error::DiskFull:
+        return DHTMLEdit::DocError::DiskFull;
+    case PageTextFile::Error::Unknown:
+        break;
     }
     return DHTMLEdit::DocError::Unexpected;
 }
 
 // HTML font sizes 1 to 7 and the point sizes they stand for.
 const int kPoints[7] = {8, 10, 12, 14, 18, 24, 36};
-int pointsForSize(int size) { return kPoints[qBound(1, size, 7) - 1]; }
+int pointsForSize(int size) {
+    return kPoints[qBound(1, size, 7) - 1];
+}
 int sizeForPoints(int pt) {
     int best = 1;
     for (int s = 1; s <= 7; ++s)
@@ -80,7 +95,8 @@ QString clipboardFragment(const QString& html) {
     const int b = html.indexOf(QLatin1String("<!--EndFragment-->"));
     if (a >= 0 && b > a) return html.mid(a + 20, b - a - 20);
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const auto m = body.match(html);
     return m.hasMatch() ? m.captured(1) : html;
 }
@@ -124,7 +140,9 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
 }
 
-DHTMLEdit::~DHTMLEdit() { DesignScheme::withdraw(m_docId); }
+DHTMLEdit::~DHTMLEdit() {
+    DesignScheme::withdraw(m_docId);
+}
 
 // ---- Loading
 
@@ -173,7 +191,8 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
         }
         fail(DocError::Unexpected);
         // Show whatever did arrive.
-        page()->runJavaScript(QStringLiteral("document.adoptedStyleSheets = [];"), QWebEngineScript::ApplicationWorld);
+        page()->runJavaScript(QStringLiteral("document.adoptedStyleSheets = [];"),
+                              QWebEngineScript::ApplicationWorld);
     }
     m_busy = false;
     emit DocumentComplete();
@@ -190,7 +209,9 @@ void DHTMLEdit::pushOptions() {
     if (m_bridge->ready()) call(QStringLiteral("setOptions"), {options(false)});
 }
 
-QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) { return m_bridge->call(name, args, ok); }
+QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) {
+    return m_bridge->call(name, args, ok);
+}
 
 bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
     m_error = DocError::None;
@@ -213,7 +234,7 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         return false;
     }
     m_file = f;
-    m_path = QFileInfo(file).absoluteFilePath();
+    m_path = fullPath(file);
     m_base = QUrl::fromLocalFile(m_path);
     m_preservedText = f.Text();
     startLoad(f.Text());
@@ -249,10 +270,12 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
         fail(fromFileError(m_file.error()));
         return false;
     }
-    m_path = QFileInfo(target).absoluteFilePath();
+    m_path = fullPath(target);
     m_preservedText = text;
-    if (m_busy) m_pendingDirty = false;
-    else if (m_bridge->ready()) call(QStringLiteral("markSaved"));
+    if (m_busy)
+        m_pendingDirty = false;
+    else if (m_bridge->ready())
+        call(QStringLiteral("markSaved"));
     return true;
 }
 
@@ -270,12 +293,16 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
     startLoad(html);
 }
 
-QString DHTMLEdit::BaseURL() const { return m_base.toString(); }
+QString DHTMLEdit::BaseURL() const {
+    return m_base.toString();
+}
 
 void DHTMLEdit::setBaseURL(const QString& url) {
     QUrl u;
-    if (url.startsWith('/')) u = QUrl::fromLocalFile(url);
-    else if (!url.isEmpty()) u = QUrl(url);
+    if (url.startsWith('/'))
+        u = QUrl::fromLocalFile(url);
+    else if (!url.isEmpty())
+        u = QUrl(url);
     if (u == m_base) return;
     m_base = u;
     if (m_busy) {
@@ -318,11 +345,17 @@ void DHTMLEdit::setShowDetails(bool on) {
     pushOptions();
 }
 
-DomDocument DHTMLEdit::DOM() { return DomDocument(m_bridge); }
+DomDocument DHTMLEdit::DOM() {
+    return DomDocument(m_bridge);
+}
 
-QMenu* DHTMLEdit::ContextMenuWidget() const { return m_menu; }
+QMenu* DHTMLEdit::ContextMenuWidget() const {
+    return m_menu;
+}
 
-FindTextDialog* DHTMLEdit::FindDialog() const { return m_find; }
+FindTextDialog* DHTMLEdit::FindDialog() const {
+    return m_find;
+}
 
 // ---- Commands
 
@@ -344,7 +377,8 @@ QVariant DHTMLEdit::ExecCommand(int cmd, int option, const QVariant& arg) {
     case DECMD_FONT:
         return result(QueryStatus(DECMD_FONT) >= DECMDF_ENABLED && showFontDialog());
     case DECMD_IMAGE:
-        if (arg.toString().isEmpty()) return result(option == OLECMDEXECOPT_PROMPTUSER && insertPictureFromDialog());
+        if (arg.toString().isEmpty())
+            return result(option == OLECMDEXECOPT_PROMPTUSER && insertPictureFromDialog());
         break;
     case DECMD_INSERTTABLE:
         if (arg.canConvert<DEInsertTableParam>() && arg.userType() == qMetaTypeId<DEInsertTableParam>()) {
@@ -419,9 +453,12 @@ bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     if (!md) return false;
     QString html;
-    if (md->hasHtml()) html = clipboardFragment(md->html());
-    else if (md->hasText()) html = plainToMarkup(md->text());
-    else return false;
+    if (md->hasHtml())
+        html = clipboardFragment(md->html());
+    else if (md->hasText())
+        html = plainToMarkup(md->text());
+    else
+        return false;
     bool ok = false;
     call(QStringLiteral("pasteSelection"), {html}, &ok);
     return ok;
@@ -462,21 +499,25 @@ bool DHTMLEdit::showFontDialog() {
     font.setUnderline(QueryStatus(DECMD_UNDERLINE) == DECMDF_LATCHED);
     if (!UserPrompts::instance().ChooseFont(font)) return false;
     bool ok = false;
-    call(QStringLiteral("applyFont"), {QVariantMap{{QStringLiteral("name"), font.family()},
-                                                   {QStringLiteral("size"), sizeForPoints(font.pointSize())},
-                                                   {QStringLiteral("bold"), font.bold()},
-                                                   {QStringLiteral("italic"), font.italic()},
-                                                   {QStringLiteral("underline"), font.underline()}}},
+    call(QStringLiteral("applyFont"),
+         {QVariantMap{{QStringLiteral("name"), font.family()},
+                      {QStringLiteral("size"), sizeForPoints(font.pointSize())},
+                      {QStringLiteral("bold"), font.bold()},
+                      {QStringLiteral("italic"), font.italic()},
+                      {QStringLiteral("underline"), font.underline()}}},
          &ok);
     return ok;
 }
 
 bool DHTMLEdit::insertPictureFromDialog() {
-    const QString dir = m_base.isLocalFile() ? QFileInfo(m_base.toLocalFile()).absolutePath() : QDir::homePath();
+    const QString dir =
+        m_base.isLocalFile() ? QFileInfo(m_base.toLocalFile()).absolutePath() : QDir::homePath();
     const QString file = UserPrompts::instance().OpenFileName(
-        QStringLiteral("Insert Picture"), dir, QStringLiteral("Pictures (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp);;All Files (*)"));
+        QStringLiteral("Insert Picture"), dir,
+        QStringLiteral("Pictures (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp);;All Files (*)"));
     if (file.isEmpty()) return false;
-    const QString src = m_base.isLocalFile() ? QDir(dir).relativeFilePath(file) : QUrl::fromLocalFile(file).toString();
+    const QString src =
+        m_base.isLocalFile() ? QDir(dir).relativeFilePath(file) : QUrl::fromLocalFile(file).toString();
     bool ok = false;
     call(QStringLiteral("execCommand"), {int(DECMD_IMAGE), src}, &ok);
     return ok;
@@ -503,22 +544,27 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     e.clientX = data.value(QStringLiteral("x")).toInt();
     e.clientY = data.value(QStringLiteral("y")).toInt();
     m_event = e;
-    if (kind == QLatin1String("click")) emit onclick(e);
-    else if (kind == QLatin1String("dblclick")) emit ondblclick(e);
-    else if (kind == QLatin1String("keydown")) emit onkeydown(e);
-    else if (kind == QLatin1String("keyup")) emit onkeyup(e);
+    if (kind == QLatin1String("click"))
+        emit onclick(e);
+    else if (kind == QLatin1String("dblclick"))
+        emit ondblclick(e);
+    else if (kind == QLatin1String("keydown"))
+        emit onkeydown(e);
+    else if (kind == QLatin1String("keyup"))
+        emit onkeyup(e);
 }
 
 bool DHTMLEdit::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded)
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) w->installEventFilter(this);
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            w->installEventFilter(this);
     return QWebEngineView::event(event);
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // The engine counts clicks itself from presses; Qt's extra double-click event would
     // count as a third press, and the page would never see a double click.
-    if (event->type() == QEvent::MouseButtonDblClick) return true;
+    if (event->type() == QEvent::MouseButtonDblClick && watched == focusProxy()) return true;
     return QWebEngineView::eventFilter(watched, event);
 }
 
@@ -568,6 +614,7 @@ void DHTMLEdit::PrintDocument() {
     QPrintDialog dialog(printer.get(), this);
     if (UserPrompts::instance().ExecModal(dialog) != QDialog::Accepted) return;
     // The printer has to live until the engine has finished with it.
-    connect(this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
+    connect(
+        this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
     print(printer.get());
 }
