@@ -84,7 +84,9 @@ int TextRange::moveEnd(const QString& unit, int count) {
 bool TextRange::findText(const QString& text, int count, int flags) {
     return DomCall::flag(m_h, "range.findText", {text, count, flags});
 }
-bool TextRange::moveToPoint(int x, int y) { return DomCall::flag(m_h, "range.moveToPoint", {x, y}); }
+bool TextRange::moveToPoint(int x, int y) {
+    return DomCall::flag(m_h, "range.moveToPoint", {x, y});
+}
 bool TextRange::select() {
     return DomCall::flag(m_h, "range.select");
 }

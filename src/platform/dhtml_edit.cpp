@@ -43,7 +43,9 @@ class DesignPage : public QWebEnginePage {
 };
 
 // A full path stays as given, so callers can compare it with what they passed.
-QString fullPath(const QString& path) { return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath(); }
+QString fullPath(const QString& path) {
+    return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+}
 
 quint64 nextDocumentId() {
     static quint64 id = 0;
@@ -153,13 +155,19 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_pendingDirty = keepDirty;
     m_busy = true;
     m_installing = false;
+    m_loadAgain = false;
     m_bridge->reset();
     m_expected = DesignScheme::publish(m_docId, text, m_base);
     page()->load(m_expected);
 }
 
 void DHTMLEdit::onLoadFinished(bool) {
-    if (!m_busy || m_installing) return;
+    if (!m_busy) return;
+    if (m_installing) {
+        // Another load finished while the bridge was going into the one before.
+        m_loadAgain = true;
+        return;
+    }
     installBridge(0);
 }
 
@@ -183,8 +191,15 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
     if (!m_busy || doc != m_docId || attempt != m_installAttempt) return;
     m_installing = false;
     if (!ok) {
-        // The page still showed the document this load replaced: its own load comes next.
-        if (error.contains(QLatin1String("another document"))) return;
+        // The page still showed the document this load replaced: its own load comes next,
+        // unless it has finished meanwhile.
+        if (error.contains(QLatin1String("another document"))) {
+            if (m_loadAgain) {
+                m_loadAgain = false;
+                installBridge(0);
+            }
+            return;
+        }
         if (attempt < 2) {
             installBridge(attempt + 1);
             return;

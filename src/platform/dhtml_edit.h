@@ -152,6 +152,7 @@ class DHTMLEdit : public QWebEngineView {
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
+    bool m_loadAgain = false;
     int m_installAttempt = 0;
     bool m_pendingDirty = false;
     bool m_showBorders = false;

@@ -236,12 +236,24 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
 void PageTextFile::fail(Error e) {
     m_error = e;
     switch (e) {
-    case Error::None: m_errorString.clear(); break;
-    case Error::FileNotFound: m_errorString = QStringLiteral("File not found"); break;
-    case Error::PathNotFound: m_errorString = QStringLiteral("Path not found"); break;
-    case Error::AccessDenied: m_errorString = QStringLiteral("Access denied"); break;
-    case Error::DiskFull: m_errorString = QStringLiteral("Disk is full"); break;
-    case Error::Unknown: m_errorString = QStringLiteral("Unknown error"); break;
+    case Error::None:
+        m_errorString.clear();
+        break;
+    case Error::FileNotFound:
+        m_errorString = QStringLiteral("File not found");
+        break;
+    case Error::PathNotFound:
+        m_errorString = QStringLiteral("Path not found");
+        break;
+    case Error::AccessDenied:
+        m_errorString = QStringLiteral("Access denied");
+        break;
+    case Error::DiskFull:
+        m_errorString = QStringLiteral("Disk is full");
+        break;
+    case Error::Unknown:
+        m_errorString = QStringLiteral("Unknown error");
+        break;
     }
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 class ProfileFileTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     QString ini() const { return settings.iniPath(); }
 };
@@ -43,7 +43,8 @@ const ReadCase kReadCases[] = {
 TEST_F(ProfileFileTest, ReadTable) {
     for (const ReadCase& c : kReadCases) {
         testutil::writeFile(ini(), QByteArray(c.content));
-        EXPECT_EQ(ProfileFile::GetString(c.section, c.key, c.def, "tarnwillow.ini"), QString::fromUtf8(c.expected))
+        EXPECT_EQ(ProfileFile::GetString(c.section, c.key, c.def, "tarnwillow.ini"),
+                  QString::fromUtf8(c.expected))
             << c.name;
     }
 }
@@ -113,7 +114,8 @@ TEST_F(ProfileFileTest, FailedWriteLeavesFileAndReportsIt) {
 
 TEST_F(ProfileFileTest, LargeFileFindsLastKey) {
     QByteArray content = "[Settings]\n";
-    for (int i = 0; i < 5000; ++i) content += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+        content += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\n";
     content += "[Tail]\nlast=yes\n";
     testutil::writeFile(ini(), content);
     EXPECT_EQ(ProfileFile::GetString("Settings", "KEY4999", "", "tarnwillow.ini"), "value4999");
