@@ -12,7 +12,9 @@
 #include <memory>
 
 // Resources of a static library are registered by hand, from the global namespace.
-static void initPlatformResources() { Q_INIT_RESOURCE(platform); }
+static void initPlatformResources() {
+    Q_INIT_RESOURCE(platform);
+}
 
 namespace {
 
@@ -62,25 +64,28 @@ void DesignBridge::install(const QVariantMap& options, std::function<void(bool, 
         done(false, QStringLiteral("the view is gone"));
         return;
     }
-    const QString script = bridgeSource() + QStringLiteral("\n;tw.call('init', [%1]);")
-                                                .arg(json(QJsonValue::fromVariant(options)));
+    const QString script =
+        bridgeSource() +
+        QStringLiteral("\n;tw.call('init', [%1]);").arg(json(QJsonValue::fromVariant(options)));
     // The first script of a fresh document may only be answered once the event loop that
     // delivered the load is free again: no nested wait here, the answer comes to us.
     QPointer<DesignBridge> self(this);
     const quint64 generation = m_generation;
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, generation, done](const QVariant& v) {
-        if (!self || self->m_generation != generation) return;
-        const QVariantMap map = v.toMap();
-        const bool ok = map.value(QStringLiteral("ok")).toBool();
-        QString error = ok ? QString() : map.value(QStringLiteral("e")).toString();
-        if (!ok && error.isEmpty()) error = QStringLiteral("the bridge script failed");
-        self->m_ready = ok;
-        self->m_lastError = error;
-        // The event channel opens on its own; its handshake needs nobody waiting.
-        if (ok && self->m_page)
-            self->m_page->runJavaScript(QStringLiteral("tw.call('connect')"), QWebEngineScript::ApplicationWorld);
-        done(ok, error);
-    });
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, generation, done](const QVariant& v) {
+                              if (!self || self->m_generation != generation) return;
+                              const QVariantMap map = v.toMap();
+                              const bool ok = map.value(QStringLiteral("ok")).toBool();
+                              QString error = ok ? QString() : map.value(QStringLiteral("e")).toString();
+                              if (!ok && error.isEmpty()) error = QStringLiteral("the bridge script failed");
+                              self->m_ready = ok;
+                              self->m_lastError = error;
+                              // The event channel opens on its own; its handshake needs nobody waiting.
+                              if (ok && self->m_page)
+                                  self->m_page->runJavaScript(QStringLiteral("tw.call('connect')"),
+                                                              QWebEngineScript::ApplicationWorld);
+                              done(ok, error);
+                          });
 }
 
 QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool* ok) {
@@ -90,7 +95,8 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
         return {};
     }
     QJsonArray released;
-    for (int id : std::as_const(m_released)) released.append(id);
+    for (int id : std::as_const(m_released))
+        released.append(id);
     m_released.clear();
     const QString script = QStringLiteral("tw.call(%1, %2, %3)")
                                .arg(json(name), json(QJsonArray::fromVariantList(args)), json(released));
@@ -126,7 +132,6 @@ QVariant DesignBridge::run(const QString& script, bool* ok) {
         wait->value = v;
         wait->done = true;
         if (wait->loop) wait->loop->quit();
-
     });
     QPointer<DesignBridge> self(this);
     if (!wait->done) {
@@ -146,7 +151,8 @@ QVariant DesignBridge::run(const QString& script, bool* ok) {
         QTimer::singleShot(0, this, &DesignBridge::flushEvents);
     }
     if (!wait->done) {
-        m_lastError = m_page ? QStringLiteral("no answer from the page in time") : QStringLiteral("the view is gone");
+        m_lastError =
+            m_page ? QStringLiteral("no answer from the page in time") : QStringLiteral("the view is gone");
         return {};
     }
     *ok = true;

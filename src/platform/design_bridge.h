@@ -13,11 +13,11 @@ class QWebEnginePage;
 // Receives the events the bridge script posts through the web channel.
 class DesignBridgeHost : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
-public slots:
+  public slots:
     void event(const QString& kind, const QVariantMap& data) { emit posted(kind, data); }
-signals:
+  signals:
     void posted(const QString& kind, const QVariantMap& data);
 };
 
@@ -30,7 +30,7 @@ signals:
 // the outermost call returns, so no event handler runs in the middle of a call.
 class DesignBridge : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit DesignBridge(QWebEnginePage* page, QObject* parent = nullptr);
     ~DesignBridge() override;
 
@@ -56,11 +56,11 @@ public:
     // Number of calls waiting right now (nested calls count each).
     int callDepth() const { return m_depth; }
 
-signals:
+  signals:
     // kind: "display", "click", "dblclick", "keydown", "keyup" or "print".
     void eventArrived(const QString& kind, const QVariantMap& data);
 
-private:
+  private:
     QVariant run(const QString& script, bool* ok);
     void onPosted(const QString& kind, const QVariantMap& data);
     void flushEvents();

@@ -26,7 +26,7 @@ QHash<quint64, QByteArray>& documents() {
 }
 
 class Handler : public QWebEngineUrlSchemeHandler {
-public:
+  public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
@@ -91,7 +91,9 @@ void DesignScheme::registerScheme() {
 
 // The scheme must be known before the web engine starts, which is before any widget of
 // ours exists.
-static void registerDesignScheme() { DesignScheme::registerScheme(); }
+static void registerDesignScheme() {
+    DesignScheme::registerScheme();
+}
 Q_COREAPP_STARTUP_FUNCTION(registerDesignScheme)
 
 QWebEngineProfile* DesignScheme::profile() {
@@ -110,7 +112,8 @@ QUrl DesignScheme::publish(quint64 id, const QString& text, const QUrl& base) {
     // The byte-order mark makes the engine read UTF-8 whatever the page's meta tag says.
     documents().insert(id, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
     QString path;
-    if (base.isLocalFile()) path = base.path();
+    if (base.isLocalFile())
+        path = base.path();
     else if (base.isValid() && !base.scheme().isEmpty() && !base.host().isEmpty())
         path = kRemote + base.scheme() + '/' + base.authority() + (base.path().isEmpty() ? "/" : base.path());
     if (path.isEmpty() || !path.startsWith('/')) path = QStringLiteral("/untitled.htm");
@@ -121,7 +124,9 @@ QUrl DesignScheme::publish(quint64 id, const QString& text, const QUrl& base) {
     return url;
 }
 
-void DesignScheme::withdraw(quint64 id) { documents().remove(id); }
+void DesignScheme::withdraw(quint64 id) {
+    documents().remove(id);
+}
 
 quint64 DesignScheme::documentId(const QUrl& url) {
     if (url.scheme() != QLatin1String(kScheme)) return 0;

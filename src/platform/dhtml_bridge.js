@@ -77,7 +77,6 @@ function isSkipped(n) {
 function isAtomic(n) { return ATOMIC.has(tag(n)); }
 function isBlock(n) { return BLOCK.has(tag(n)); }
 function indexOf(n) { let i = 0; while ((n = n.previousSibling)) i++; return i; }
-function nodeLength(n) { return n.nodeType === ELEMENT ? n.childNodes.length : (n.length || 0); }
 function root() { return document.body || document.documentElement; }
 function inRoot(n) { const r = root(); return !!r && (n === r || r.contains(n)); }
 
@@ -569,9 +568,6 @@ function insertFragment(r, frag) {
     out.setEndAfter(nodes[nodes.length - 1]);
     return out;
 }
-function escapeHtml(s) {
-    return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-}
 // Attributes given as markup ("border=1 width=100%") copied onto el; nothing else of the
 // text can reach the document.
 function applyAttributeMarkup(el, attrs) {
@@ -730,6 +726,14 @@ const rangeApi = {
         if (at === null) return false;
         setStartAt(r, m, at);
         setEndAt(r, m, at + String(needle).length);
+        return true;
+    },
+    moveToPoint(id, x, y) {
+        const at = document.caretRangeFromPoint(Number(x), Number(y));
+        if (!at) return false;
+        const r = getRange(id);
+        r.setStart(at.startContainer, at.startOffset);
+        r.collapse(true);
         return true;
     },
     select(id) { selectRange(getRange(id)); return true; },
@@ -1441,9 +1445,8 @@ const api = {
         document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
-        const m = getModel();
-        const [n, off] = pointAt(m, 0);
-        caretAt(n, off);
+        // A caret at the start; the engine moves it to the first place text can go.
+        if (root()) caretAt(root(), 0);
         changed = !!o.dirty;
         undoStack.length = 0;
         redoStack.length = 0;

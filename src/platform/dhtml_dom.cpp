@@ -15,7 +15,7 @@ struct DomHandle {
 
 // Calls on behalf of the wrapper objects: refused once the document is another one.
 class DomCall {
-public:
+  public:
     static bool alive(const std::shared_ptr<DomHandle>& h) {
         return h && h->bridge && h->bridge->ready() && h->bridge->generation() == h->generation;
     }
@@ -44,7 +44,8 @@ public:
         e.m_h = make(bridge, id.toInt());
         return e;
     }
-    static bool flag(const std::shared_ptr<DomHandle>& h, const QString& name, const QVariantList& args = {}) {
+    static bool flag(const std::shared_ptr<DomHandle>& h, const QString& name,
+                     const QVariantList& args = {}) {
         bool ok = false;
         const QVariant v = call(h, name, args, &ok);
         return ok && v.toBool();
@@ -53,13 +54,27 @@ public:
 
 // ---- TextRange
 
-bool TextRange::isNull() const { return !DomCall::alive(m_h); }
-QString TextRange::htmlText() const { return DomCall::call(m_h, "range.htmlText").toString(); }
-QString TextRange::text() const { return DomCall::call(m_h, "range.text").toString(); }
-bool TextRange::setText(const QString& text) { return DomCall::flag(m_h, "range.setText", {text}); }
-bool TextRange::pasteHTML(const QString& html) { return DomCall::flag(m_h, "range.pasteHTML", {html}); }
-bool TextRange::collapse(bool start) { return DomCall::flag(m_h, "range.collapse", {start}); }
-int TextRange::move(const QString& unit, int count) { return DomCall::call(m_h, "range.move", {unit, count}).toInt(); }
+bool TextRange::isNull() const {
+    return !DomCall::alive(m_h);
+}
+QString TextRange::htmlText() const {
+    return DomCall::call(m_h, "range.htmlText").toString();
+}
+QString TextRange::text() const {
+    return DomCall::call(m_h, "range.text").toString();
+}
+bool TextRange::setText(const QString& text) {
+    return DomCall::flag(m_h, "range.setText", {text});
+}
+bool TextRange::pasteHTML(const QString& html) {
+    return DomCall::flag(m_h, "range.pasteHTML", {html});
+}
+bool TextRange::collapse(bool start) {
+    return DomCall::flag(m_h, "range.collapse", {start});
+}
+int TextRange::move(const QString& unit, int count) {
+    return DomCall::call(m_h, "range.move", {unit, count}).toInt();
+}
 int TextRange::moveStart(const QString& unit, int count) {
     return DomCall::call(m_h, "range.moveStart", {unit, count}).toInt();
 }
@@ -69,12 +84,21 @@ int TextRange::moveEnd(const QString& unit, int count) {
 bool TextRange::findText(const QString& text, int count, int flags) {
     return DomCall::flag(m_h, "range.findText", {text, count, flags});
 }
-bool TextRange::select() { return DomCall::flag(m_h, "range.select"); }
-bool TextRange::scrollIntoView(bool alignToTop) { return DomCall::flag(m_h, "range.scrollIntoView", {alignToTop}); }
+bool TextRange::moveToPoint(int x, int y) {
+    return DomCall::flag(m_h, "range.moveToPoint", {x, y});
+}
+bool TextRange::select() {
+    return DomCall::flag(m_h, "range.select");
+}
+bool TextRange::scrollIntoView(bool alignToTop) {
+    return DomCall::flag(m_h, "range.scrollIntoView", {alignToTop});
+}
 DomElement TextRange::parentElement() const {
     return m_h ? DomCall::element(m_h->bridge, DomCall::call(m_h, "range.parentElement")) : DomElement();
 }
-int TextRange::offsetTop() const { return DomCall::call(m_h, "range.offsetTop").toInt(); }
+int TextRange::offsetTop() const {
+    return DomCall::call(m_h, "range.offsetTop").toInt();
+}
 TextRange TextRange::duplicate() const {
     return m_h ? DomCall::range(m_h->bridge, DomCall::call(m_h, "range.duplicate")) : TextRange();
 }
@@ -91,36 +115,58 @@ QPair<int, int> TextRange::offsets() const {
 
 // ---- DomElement
 
-bool DomElement::isNull() const { return !DomCall::alive(m_h); }
-QString DomElement::outerHTML() const { return DomCall::call(m_h, "element.outerHTML").toString(); }
-bool DomElement::setOuterHTML(const QString& html) { return DomCall::flag(m_h, "element.setOuterHTML", {html}); }
-QString DomElement::innerHTML() const { return DomCall::call(m_h, "element.innerHTML").toString(); }
-bool DomElement::setInnerHTML(const QString& html) { return DomCall::flag(m_h, "element.setInnerHTML", {html}); }
-QString DomElement::innerText() const { return DomCall::call(m_h, "element.innerText").toString(); }
+bool DomElement::isNull() const {
+    return !DomCall::alive(m_h);
+}
+QString DomElement::outerHTML() const {
+    return DomCall::call(m_h, "element.outerHTML").toString();
+}
+bool DomElement::setOuterHTML(const QString& html) {
+    return DomCall::flag(m_h, "element.setOuterHTML", {html});
+}
+QString DomElement::innerHTML() const {
+    return DomCall::call(m_h, "element.innerHTML").toString();
+}
+bool DomElement::setInnerHTML(const QString& html) {
+    return DomCall::flag(m_h, "element.setInnerHTML", {html});
+}
+QString DomElement::innerText() const {
+    return DomCall::call(m_h, "element.innerText").toString();
+}
 DomElement DomElement::parentElement() const {
     return m_h ? DomCall::element(m_h->bridge, DomCall::call(m_h, "element.parentElement")) : DomElement();
 }
-QString DomElement::tagName() const { return DomCall::call(m_h, "element.tagName").toString(); }
+QString DomElement::tagName() const {
+    return DomCall::call(m_h, "element.tagName").toString();
+}
 QString DomElement::getAttribute(const QString& name) const {
     return DomCall::call(m_h, "element.getAttribute", {name}).toString();
 }
 bool DomElement::setAttribute(const QString& name, const QString& value) {
     return DomCall::flag(m_h, "element.setAttribute", {name, value});
 }
-bool DomElement::removeAttribute(const QString& name) { return DomCall::flag(m_h, "element.removeAttribute", {name}); }
+bool DomElement::removeAttribute(const QString& name) {
+    return DomCall::flag(m_h, "element.removeAttribute", {name});
+}
 bool DomElement::insertAdjacentHTML(const QString& where, const QString& html) {
     return DomCall::flag(m_h, "element.insertAdjacentHTML", {where, html});
 }
 TextRange DomElement::createTextRange() const {
     return m_h ? DomCall::range(m_h->bridge, DomCall::call(m_h, "element.createTextRange")) : TextRange();
 }
-bool DomElement::select() { return DomCall::flag(m_h, "element.select"); }
-bool DomElement::scrollIntoView() { return DomCall::flag(m_h, "element.scrollIntoView"); }
+bool DomElement::select() {
+    return DomCall::flag(m_h, "element.select");
+}
+bool DomElement::scrollIntoView() {
+    return DomCall::flag(m_h, "element.scrollIntoView");
+}
 QRect DomElement::getBoundingClientRect() const {
     const QVariantList v = DomCall::call(m_h, "rectOf").toList();
     return v.size() == 4 ? QRect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()) : QRect();
 }
-bool DomElement::isConnected() const { return DomCall::flag(m_h, "element.isConnected"); }
+bool DomElement::isConnected() const {
+    return DomCall::flag(m_h, "element.isConnected");
+}
 bool DomElement::operator==(const DomElement& other) const {
     return m_h && other.m_h && m_h->bridge == other.m_h->bridge && m_h->generation == other.m_h->generation &&
            m_h->id == other.m_h->id;
@@ -128,20 +174,26 @@ bool DomElement::operator==(const DomElement& other) const {
 
 // ---- DomSelection and DomDocument
 
-DesignBridge* DomSelection::bridge() const { return DomCall::alive(m_doc) ? m_doc->bridge.data() : nullptr; }
+DesignBridge* DomSelection::bridge() const {
+    return DomCall::alive(m_doc) ? m_doc->bridge.data() : nullptr;
+}
 
 QString DomSelection::type() const {
     bool ok = false;
     const QString t = DomCall::call(m_doc, "selectionType", {}, &ok).toString();
     return ok ? t : QStringLiteral("None");
 }
-TextRange DomSelection::createRange() const { return DomCall::range(bridge(), DomCall::call(m_doc, "createRange")); }
+TextRange DomSelection::createRange() const {
+    return DomCall::range(bridge(), DomCall::call(m_doc, "createRange"));
+}
 ControlRange DomSelection::createControlRange() const {
     ControlRange c;
     c.m_element = DomCall::element(bridge(), DomCall::call(m_doc, "controlElement"));
     return c;
 }
-bool DomSelection::empty() { return DomCall::flag(m_doc, "emptySelection"); }
+bool DomSelection::empty() {
+    return DomCall::flag(m_doc, "emptySelection");
+}
 
 DomDocument::DomDocument(DesignBridge* bridge) {
     if (!bridge) return;
@@ -149,13 +201,18 @@ DomDocument::DomDocument(DesignBridge* bridge) {
     m_doc->bridge = bridge;
     m_doc->generation = bridge->generation();
 }
-bool DomDocument::isNull() const { return !DomCall::alive(m_doc); }
+bool DomDocument::isNull() const {
+    return !DomCall::alive(m_doc);
+}
 DomSelection DomDocument::selection() const {
     DomSelection s;
     s.m_doc = m_doc;
     return s;
 }
 DomElement DomDocument::body() const {
-    return DomCall::element(DomCall::alive(m_doc) ? m_doc->bridge.data() : nullptr, DomCall::call(m_doc, "body"));
+    return DomCall::element(DomCall::alive(m_doc) ? m_doc->bridge.data() : nullptr,
+                            DomCall::call(m_doc, "body"));
 }
-QString DomDocument::title() const { return DomCall::call(m_doc, "title").toString(); }
+QString DomDocument::title() const {
+    return DomCall::call(m_doc, "title").toString();
+}

@@ -28,12 +28,12 @@ class DomElement;
 
 // A range of the document's text (the old TextRange).
 class TextRange {
-public:
+  public:
     TextRange() = default;
     bool isNull() const;
 
-    QString htmlText() const;         // markup of the range's content
-    QString text() const;             // plain text, see the counting rule above
+    QString htmlText() const;          // markup of the range's content
+    QString text() const;              // plain text, see the counting rule above
     bool setText(const QString& text); // replaces the content by plain text; collapses to its end
     // Replaces the range by the parsed markup (at a caret: inserts it); the range collapses
     // after the inserted content, and so does the selection when the range was the selection.
@@ -48,17 +48,20 @@ public:
     // for at most |count| characters; flags: 2 whole word, 4 match case. A hit becomes the
     // range and true is returned; otherwise the range stays as it was.
     bool findText(const QString& text, int count = 1000000000, int flags = 0);
+    // Collapses to the caret position at a point of the view, in the page's CSS pixels
+    // (view pixels divided by the zoom factor).
+    bool moveToPoint(int x, int y);
     bool select();
     bool scrollIntoView(bool alignToTop = true);
     DomElement parentElement() const;
-    int offsetTop() const;            // distance of the range's top from the top of the view
+    int offsetTop() const; // distance of the range's top from the top of the view
     TextRange duplicate() const;
     bool isEqual(const TextRange& other) const;
     bool inRange(const TextRange& other) const; // other lies within this range
     // Start and end in the counting above (for tests and diagnostics).
     QPair<int, int> offsets() const;
 
-private:
+  private:
     friend class DomSelection;
     friend class DomElement;
     friend class DomCall;
@@ -67,7 +70,7 @@ private:
 
 // An element of the document.
 class DomElement {
-public:
+  public:
     DomElement() = default;
     bool isNull() const;
     explicit operator bool() const { return !isNull(); }
@@ -77,21 +80,21 @@ public:
     QString innerHTML() const;
     bool setInnerHTML(const QString& html);
     QString innerText() const;
-    DomElement parentElement() const;      // null above the root
-    QString tagName() const;               // upper case: "IMG", "TABLE"
+    DomElement parentElement() const; // null above the root
+    QString tagName() const;          // upper case: "IMG", "TABLE"
     QString getAttribute(const QString& name) const;
     bool setAttribute(const QString& name, const QString& value);
     bool removeAttribute(const QString& name);
     // where: "BeforeBegin", "AfterBegin", "BeforeEnd" or "AfterEnd".
     bool insertAdjacentHTML(const QString& where, const QString& html);
-    TextRange createTextRange() const;     // the element's content
-    bool select();                         // makes the element a control selection
+    TextRange createTextRange() const; // the element's content
+    bool select();                     // makes the element a control selection
     bool scrollIntoView();
-    QRect getBoundingClientRect() const;   // in the view's coordinates
-    bool isConnected() const;              // still part of the document
+    QRect getBoundingClientRect() const; // in the view's coordinates
+    bool isConnected() const;            // still part of the document
     bool operator==(const DomElement& other) const;
 
-private:
+  private:
     friend class DomSelection;
     friend class DomDocument;
     friend class ControlRange;
@@ -101,21 +104,21 @@ private:
 
 // The selected element of a "Control" selection (the old ControlRange).
 class ControlRange {
-public:
+  public:
     ControlRange() = default;
     bool isNull() const { return m_element.isNull(); }
     int length() const { return m_element.isNull() ? 0 : 1; }
     DomElement item(int index) const { return index == 0 ? m_element : DomElement(); }
     DomElement commonParentElement() const { return m_element; }
 
-private:
+  private:
     friend class DomSelection;
     DomElement m_element;
 };
 
 // The document's selection.
 class DomSelection {
-public:
+  public:
     DomSelection() = default;
     // "None" (a caret or nothing), "Text", or "Control" (one picture, form field, table or
     // object selected as a whole).
@@ -126,14 +129,14 @@ public:
     ControlRange createControlRange() const;
     bool empty();
 
-private:
+  private:
     friend class DomDocument;
     DesignBridge* bridge() const;
     std::shared_ptr<DomHandle> m_doc;
 };
 
 class DomDocument {
-public:
+  public:
     DomDocument() = default;
     explicit DomDocument(DesignBridge* bridge);
     bool isNull() const;
@@ -141,6 +144,6 @@ public:
     DomElement body() const;
     QString title() const;
 
-private:
+  private:
     std::shared_ptr<DomHandle> m_doc;
 };

@@ -17,26 +17,35 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <memory>
 
 namespace {
 
-const QString kBlankPage = QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
+const QString kBlankPage =
+    QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
 // navigates the design view away from the page being edited.
 class DesignPage : public QWebEnginePage {
-public:
+  public:
     using QWebEnginePage::QWebEnginePage;
 
-protected:
+  protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         return !isMainFrame || DesignScheme::documentId(url) != 0;
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
 };
+
+// A full path stays as given, so callers can compare it with what they passed.
+QString fullPath(const QString& path) {
+    return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+}
 
 quint64 nextDocumentId() {
     static quint64 id = 0;
@@ -44,27 +53,37 @@ quint64 nextDocumentId() {
 }
 
 bool isPositioning(int cmd) {
-    return cmd == DECMD_LOCK_ELEMENT || cmd == DECMD_MAKE_ABSOLUTE || (cmd >= DECMD_SEND_BACKWARD && cmd <= DECMD_BRING_TO_FRONT) ||
-           cmd == DECMD_PROPERTIES;
+    return cmd == DECMD_LOCK_ELEMENT || cmd == DECMD_MAKE_ABSOLUTE ||
+           (cmd >= DECMD_SEND_BACKWARD && cmd <= DECMD_BRING_TO_FRONT) || cmd == DECMD_PROPERTIES;
 }
 
-bool isCommand(int cmd) { return cmd >= DECMD_BOLD && cmd <= DECMD_UNORDERLIST && cmd != 5001 && !isPositioning(cmd); }
+bool isCommand(int cmd) {
+    return cmd >= DECMD_BOLD && cmd <= DECMD_UNORDERLIST && cmd != 5001 && !isPositioning(cmd);
+}
 
 DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     switch (e) {
-    case PageTextFile::Error::None: return DHTMLEdit::DocError::None;
-    case PageTextFile::Error::FileNotFound: return DHTMLEdit::DocError::FileNotFound;
-    case PageTextFile::Error::PathNotFound: return DHTMLEdit::DocError::PathNotFound;
-    case PageTextFile::Error::AccessDenied: return DHTMLEdit::DocError::AccessDenied;
-    case PageTextFile::Error::DiskFull: return DHTMLEdit::DocError::DiskFull;
-    case PageTextFile::Error::Unknown: break;
+    case PageTextFile::Error::None:
+        return DHTMLEdit::DocError::None;
+    case PageTextFile::Error::FileNotFound:
+        return DHTMLEdit::DocError::FileNotFound;
+    case PageTextFile::Error::PathNotFound:
+        return DHTMLEdit::DocError::PathNotFound;
+    case PageTextFile::Error::AccessDenied:
+        return DHTMLEdit::DocError::AccessDenied;
+    case PageTextFile::Error::DiskFull:
+        return DHTMLEdit::DocError::DiskFull;
+    case PageTextFile::Error::Unknown:
+        break;
     }
     return DHTMLEdit::DocError::Unexpected;
 }
 
 // HTML font sizes 1 to 7 and the point sizes they stand for.
 const int kPoints[7] = {8, 10, 12, 14, 18, 24, 36};
-int pointsForSize(int size) { return kPoints[qBound(1, size, 7) - 1]; }
+int pointsForSize(int size) {
+    return kPoints[qBound(1, size, 7) - 1];
+}
 int sizeForPoints(int pt) {
     int best = 1;
     for (int s = 1; s <= 7; ++s)
@@ -78,7 +97,8 @@ QString clipboardFragment(const QString& html) {
     const int b = html.indexOf(QLatin1String("<!--EndFragment-->"));
     if (a >= 0 && b > a) return html.mid(a + 20, b - a - 20);
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
-                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     const auto m = body.match(html);
     return m.hasMatch() ? m.captured(1) : html;
 }
@@ -104,6 +124,17 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    // The page is laid out once, when its bridge is in, instead of again and again while a
+    // long page streams in (which grows with the square of its length).
+    QWebEngineScript hide;
+    hide.setName(QStringLiteral("tw-hide-while-loading"));
+    hide.setWorldId(QWebEngineScript::ApplicationWorld);
+    hide.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    hide.setRunsOnSubFrames(false);
+    hide.setSourceCode(QStringLiteral("window.twLoading = new CSSStyleSheet();"
+                                      "window.twLoading.replaceSync('html { display: none !important; }');"
+                                      "document.adoptedStyleSheets = [window.twLoading];"));
+    page->scripts().insert(hide);
     m_bridge = new DesignBridge(page, this);
     // Handled from the event loop, not inside the engine's notification: installing the
     // bridge waits for answers from the page.
@@ -111,7 +142,9 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
 }
 
-DHTMLEdit::~DHTMLEdit() { DesignScheme::withdraw(m_docId); }
+DHTMLEdit::~DHTMLEdit() {
+    DesignScheme::withdraw(m_docId);
+}
 
 // ---- Loading
 
@@ -122,13 +155,19 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_pendingDirty = keepDirty;
     m_busy = true;
     m_installing = false;
+    m_loadAgain = false;
     m_bridge->reset();
     m_expected = DesignScheme::publish(m_docId, text, m_base);
     page()->load(m_expected);
 }
 
 void DHTMLEdit::onLoadFinished(bool) {
-    if (!m_busy || m_installing) return;
+    if (!m_busy) return;
+    if (m_installing) {
+        // Another load finished while the bridge was going into the one before.
+        m_loadAgain = true;
+        return;
+    }
     installBridge(0);
 }
 
@@ -152,13 +191,23 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
     if (!m_busy || doc != m_docId || attempt != m_installAttempt) return;
     m_installing = false;
     if (!ok) {
-        // The page still showed the document this load replaced: its own load comes next.
-        if (error.contains(QLatin1String("another document"))) return;
+        // The page still showed the document this load replaced: its own load comes next,
+        // unless it has finished meanwhile.
+        if (error.contains(QLatin1String("another document"))) {
+            if (m_loadAgain) {
+                m_loadAgain = false;
+                installBridge(0);
+            }
+            return;
+        }
         if (attempt < 2) {
             installBridge(attempt + 1);
             return;
         }
         fail(DocError::Unexpected);
+        // Show whatever did arrive.
+        page()->runJavaScript(QStringLiteral("document.adoptedStyleSheets = [];"),
+                              QWebEngineScript::ApplicationWorld);
     }
     m_busy = false;
     emit DocumentComplete();
@@ -175,7 +224,9 @@ void DHTMLEdit::pushOptions() {
     if (m_bridge->ready()) call(QStringLiteral("setOptions"), {options(false)});
 }
 
-QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) { return m_bridge->call(name, args, ok); }
+QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) {
+    return m_bridge->call(name, args, ok);
+}
 
 bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
     m_error = DocError::None;
@@ -198,7 +249,7 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         return false;
     }
     m_file = f;
-    m_path = QFileInfo(file).absoluteFilePath();
+    m_path = fullPath(file);
     m_base = QUrl::fromLocalFile(m_path);
     m_preservedText = f.Text();
     startLoad(f.Text());
@@ -234,10 +285,12 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
         fail(fromFileError(m_file.error()));
         return false;
     }
-    m_path = QFileInfo(target).absoluteFilePath();
+    m_path = fullPath(target);
     m_preservedText = text;
-    if (m_busy) m_pendingDirty = false;
-    else if (m_bridge->ready()) call(QStringLiteral("markSaved"));
+    if (m_busy)
+        m_pendingDirty = false;
+    else if (m_bridge->ready())
+        call(QStringLiteral("markSaved"));
     return true;
 }
 
@@ -255,12 +308,16 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
     startLoad(html);
 }
 
-QString DHTMLEdit::BaseURL() const { return m_base.toString(); }
+QString DHTMLEdit::BaseURL() const {
+    return m_base.toString();
+}
 
 void DHTMLEdit::setBaseURL(const QString& url) {
     QUrl u;
-    if (url.startsWith('/')) u = QUrl::fromLocalFile(url);
-    else if (!url.isEmpty()) u = QUrl(url);
+    if (url.startsWith('/'))
+        u = QUrl::fromLocalFile(url);
+    else if (!url.isEmpty())
+        u = QUrl(url);
     if (u == m_base) return;
     m_base = u;
     if (m_busy) {
@@ -303,11 +360,17 @@ void DHTMLEdit::setShowDetails(bool on) {
     pushOptions();
 }
 
-DomDocument DHTMLEdit::DOM() { return DomDocument(m_bridge); }
+DomDocument DHTMLEdit::DOM() {
+    return DomDocument(m_bridge);
+}
 
-QMenu* DHTMLEdit::ContextMenuWidget() const { return m_menu; }
+QMenu* DHTMLEdit::ContextMenuWidget() const {
+    return m_menu;
+}
 
-FindTextDialog* DHTMLEdit::FindDialog() const { return m_find; }
+FindTextDialog* DHTMLEdit::FindDialog() const {
+    return m_find;
+}
 
 // ---- Commands
 
@@ -329,7 +392,8 @@ QVariant DHTMLEdit::ExecCommand(int cmd, int option, const QVariant& arg) {
     case DECMD_FONT:
         return result(QueryStatus(DECMD_FONT) >= DECMDF_ENABLED && showFontDialog());
     case DECMD_IMAGE:
-        if (arg.toString().isEmpty()) return result(option == OLECMDEXECOPT_PROMPTUSER && insertPictureFromDialog());
+        if (arg.toString().isEmpty())
+            return result(option == OLECMDEXECOPT_PROMPTUSER && insertPictureFromDialog());
         break;
     case DECMD_INSERTTABLE:
         if (arg.canConvert<DEInsertTableParam>() && arg.userType() == qMetaTypeId<DEInsertTableParam>()) {
@@ -404,9 +468,12 @@ bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     if (!md) return false;
     QString html;
-    if (md->hasHtml()) html = clipboardFragment(md->html());
-    else if (md->hasText()) html = plainToMarkup(md->text());
-    else return false;
+    if (md->hasHtml())
+        html = clipboardFragment(md->html());
+    else if (md->hasText())
+        html = plainToMarkup(md->text());
+    else
+        return false;
     bool ok = false;
     call(QStringLiteral("pasteSelection"), {html}, &ok);
     return ok;
@@ -447,21 +514,25 @@ bool DHTMLEdit::showFontDialog() {
     font.setUnderline(QueryStatus(DECMD_UNDERLINE) == DECMDF_LATCHED);
     if (!UserPrompts::instance().ChooseFont(font)) return false;
     bool ok = false;
-    call(QStringLiteral("applyFont"), {QVariantMap{{QStringLiteral("name"), font.family()},
-                                                   {QStringLiteral("size"), sizeForPoints(font.pointSize())},
-                                                   {QStringLiteral("bold"), font.bold()},
-                                                   {QStringLiteral("italic"), font.italic()},
-                                                   {QStringLiteral("underline"), font.underline()}}},
+    call(QStringLiteral("applyFont"),
+         {QVariantMap{{QStringLiteral("name"), font.family()},
+                      {QStringLiteral("size"), sizeForPoints(font.pointSize())},
+                      {QStringLiteral("bold"), font.bold()},
+                      {QStringLiteral("italic"), font.italic()},
+                      {QStringLiteral("underline"), font.underline()}}},
          &ok);
     return ok;
 }
 
 bool DHTMLEdit::insertPictureFromDialog() {
-    const QString dir = m_base.isLocalFile() ? QFileInfo(m_base.toLocalFile()).absolutePath() : QDir::homePath();
+    const QString dir =
+        m_base.isLocalFile() ? QFileInfo(m_base.toLocalFile()).absolutePath() : QDir::homePath();
     const QString file = UserPrompts::instance().OpenFileName(
-        QStringLiteral("Insert Picture"), dir, QStringLiteral("Pictures (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp);;All Files (*)"));
+        QStringLiteral("Insert Picture"), dir,
+        QStringLiteral("Pictures (*.gif *.jpg *.jpeg *.png *.bmp *.svg *.webp);;All Files (*)"));
     if (file.isEmpty()) return false;
-    const QString src = m_base.isLocalFile() ? QDir(dir).relativeFilePath(file) : QUrl::fromLocalFile(file).toString();
+    const QString src =
+        m_base.isLocalFile() ? QDir(dir).relativeFilePath(file) : QUrl::fromLocalFile(file).toString();
     bool ok = false;
     call(QStringLiteral("execCommand"), {int(DECMD_IMAGE), src}, &ok);
     return ok;
@@ -488,22 +559,27 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     e.clientX = data.value(QStringLiteral("x")).toInt();
     e.clientY = data.value(QStringLiteral("y")).toInt();
     m_event = e;
-    if (kind == QLatin1String("click")) emit onclick(e);
-    else if (kind == QLatin1String("dblclick")) emit ondblclick(e);
-    else if (kind == QLatin1String("keydown")) emit onkeydown(e);
-    else if (kind == QLatin1String("keyup")) emit onkeyup(e);
+    if (kind == QLatin1String("click"))
+        emit onclick(e);
+    else if (kind == QLatin1String("dblclick"))
+        emit ondblclick(e);
+    else if (kind == QLatin1String("keydown"))
+        emit onkeydown(e);
+    else if (kind == QLatin1String("keyup"))
+        emit onkeyup(e);
 }
 
 bool DHTMLEdit::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded)
-        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) w->installEventFilter(this);
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            w->installEventFilter(this);
     return QWebEngineView::event(event);
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // The engine counts clicks itself from presses; Qt's extra double-click event would
     // count as a third press, and the page would never see a double click.
-    if (event->type() == QEvent::MouseButtonDblClick) return true;
+    if (event->type() == QEvent::MouseButtonDblClick && watched == focusProxy()) return true;
     return QWebEngineView::eventFilter(watched, event);
 }
 
@@ -553,6 +629,7 @@ void DHTMLEdit::PrintDocument() {
     QPrintDialog dialog(printer.get(), this);
     if (UserPrompts::instance().ExecModal(dialog) != QDialog::Accepted) return;
     // The printer has to live until the engine has finished with it.
-    connect(this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
+    connect(
+        this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
     print(printer.get());
 }

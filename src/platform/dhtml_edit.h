@@ -22,9 +22,18 @@ class QMenu;
 // the load failed, so nobody waits forever). Everything else answers synchronously.
 class DHTMLEdit : public QWebEngineView {
     Q_OBJECT
-public:
+  public:
     // Why a load or save failed.
-    enum class DocError { None, Cancelled, FileNotFound, PathNotFound, AccessDenied, DiskFull, InvalidArgument, Unexpected };
+    enum class DocError {
+        None,
+        Cancelled,
+        FileNotFound,
+        PathNotFound,
+        AccessDenied,
+        DiskFull,
+        InvalidArgument,
+        Unexpected
+    };
 
     explicit DHTMLEdit(QWidget* parent = nullptr);
     ~DHTMLEdit() override;
@@ -98,7 +107,7 @@ public:
     FindTextDialog* FindDialog() const;
     DesignBridge* bridge() const { return m_bridge; }
 
-signals:
+  signals:
     void DocumentComplete();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
@@ -110,12 +119,12 @@ signals:
     void onkeydown(const DHTMLEvent& event);
     void onkeyup(const DHTMLEvent& event);
 
-protected:
+  protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void startLoad(const QString& text, bool keepDirty = false);
     void onLoadFinished(bool ok);
     void installBridge(int attempt);
@@ -143,6 +152,7 @@ private:
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
+    bool m_loadAgain = false;
     int m_installAttempt = 0;
     bool m_pendingDirty = false;
     bool m_showBorders = false;

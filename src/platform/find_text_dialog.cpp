@@ -13,7 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-FindTextDialog::FindTextDialog(Finder finder, QWidget* parent) : QDialog(parent), m_finder(std::move(finder)) {
+FindTextDialog::FindTextDialog(Finder finder, QWidget* parent)
+    : QDialog(parent), m_finder(std::move(finder)) {
     setWindowTitle(QStringLiteral("Find"));
     m_find = new QLineEdit(this);
     m_whole = new QCheckBox(QStringLiteral("Match &whole word only"), this);
@@ -40,7 +41,8 @@ FindTextDialog::FindTextDialog(Finder finder, QWidget* parent) : QDialog(parent)
     grid->addWidget(m_case, 2, 0);
     grid->addWidget(direction, 2, 1);
 
-    connect(m_find, &QLineEdit::textChanged, this, [this](const QString& t) { m_next->setEnabled(!t.isEmpty()); });
+    connect(m_find, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_next->setEnabled(!t.isEmpty()); });
     connect(m_next, &QPushButton::clicked, this, [this] {
         if (!findNext()) MsgBox(QStringLiteral("Finished searching the document"), Msg::OKOnly);
     });

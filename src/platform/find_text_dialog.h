@@ -12,7 +12,7 @@ class QRadioButton;
 // selects the hit; the dialog reports a search that found nothing.
 class FindTextDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     using Finder = std::function<bool(const QString& text, bool down, bool wholeWord, bool matchCase)>;
     FindTextDialog(Finder finder, QWidget* parent);
 
@@ -25,7 +25,7 @@ public:
     // Runs one search with the dialog's settings; false when nothing was found.
     bool findNext();
 
-private:
+  private:
     Finder m_finder;
     QLineEdit* m_find;
     QCheckBox* m_whole;

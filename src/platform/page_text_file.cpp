@@ -65,8 +65,8 @@ QByteArray encodeCp1252(const QString& text) {
 
 bool isLatin1Alias(const QString& name) {
     static const QStringList aliases = {
-        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1", "latin1",
-        "latin-1", "l1", "us-ascii", "ascii", "ansi_x3.4-1968", "cp819", "ibm819",
+        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",      "iso_8859-1", "latin1",
+        "latin-1",      "l1",     "us-ascii", "ascii",      "ansi_x3.4-1968", "cp819",      "ibm819",
     };
     return aliases.contains(name);
 }
@@ -107,8 +107,10 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
         QStringEncoder e(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
         QStringDecoder d(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
         const QByteArray b = e(one);
-        if (!e.hasError() && QString(d(b)) == one) out += b;
-        else appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : one[0].unicode());
+        if (!e.hasError() && QString(d(b)) == one)
+            out += b;
+        else
+            appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : one[0].unicode());
         i += pair ? 2 : 1;
     }
     return out;
@@ -120,8 +122,10 @@ QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (style == LE::CRLF) t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    else if (style == LE::CR) t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    if (style == LE::CRLF)
+        t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    else if (style == LE::CR)
+        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     return t;
 }
 
@@ -132,7 +136,8 @@ QString PageTextFile::declaredCharset(const QByteArray& bytes) {
     const qsizetype at = head.toLower().indexOf("charset=");
     if (at < 0) return {};
     qsizetype i = at + 8;
-    while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' ')) ++i;
+    while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' '))
+        ++i;
     qsizetype j = i;
     while (j < head.size() && (QChar::isLetterOrNumber(head[j]) || head[j] == '-' || head[j] == '_' ||
                                head[j] == '.' || head[j] == ':'))
@@ -213,38 +218,79 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
         QStringEncoder coder(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         out = coder(t);
     };
-    if (e == "utf-8" || e.isEmpty()) utf(QStringConverter::Utf8);
-    else if (e == "utf-16le") utf(QStringConverter::Utf16LE);
-    else if (e == "utf-16be") utf(QStringConverter::Utf16BE);
-    else if (e == "utf-32le") utf(QStringConverter::Utf32LE);
-    else if (e == "utf-32be") utf(QStringConverter::Utf32BE);
-    else if (isLatin1Alias(e)) out = encodeCp1252(t);
-    else out = encodeNamed(t, e);
+    if (e == "utf-8" || e.isEmpty())
+        utf(QStringConverter::Utf8);
+    else if (e == "utf-16le")
+        utf(QStringConverter::Utf16LE);
+    else if (e == "utf-16be")
+        utf(QStringConverter::Utf16BE);
+    else if (e == "utf-32le")
+        utf(QStringConverter::Utf32LE);
+    else if (e == "utf-32be")
+        utf(QStringConverter::Utf32BE);
+    else if (isLatin1Alias(e))
+        out = encodeCp1252(t);
+    else
+        out = encodeNamed(t, e);
     return out;
 }
 
-void PageTextFile::fail(Error e, const QString& text) {
+void PageTextFile::fail(Error e) {
     m_error = e;
-    m_errorString = text;
+    switch (e) {
+    case Error::None:
+        m_errorString.clear();
+        break;
+    case Error::FileNotFound:
+        m_errorString = QStringLiteral("File not found");
+        break;
+    case Error::PathNotFound:
+        m_errorString = QStringLiteral("Path not found");
+        break;
+    case Error::AccessDenied:
+        m_errorString = QStringLiteral("Access denied");
+        break;
+    case Error::DiskFull:
+        m_errorString = QStringLiteral("Disk is full");
+        break;
+    case Error::Unknown:
+        m_errorString = QStringLiteral("Unknown error");
+        break;
+    }
+}
+
+void PageTextFile::setEncodingName(const QString& name) {
+    if (name.isEmpty()) return;
+    m_encoding = name;
+    m_encodingSet = true;
+}
+
+void PageTextFile::setLineEndingsLike(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const Decoded d = decode(f.readAll());
+    m_lineEnding = d.lineEnding;
+    m_bom = d.bom;
 }
 
 bool PageTextFile::LoadFile(const QString& path) {
-    m_error = Error::None;
-    m_errorString.clear();
+    fail(Error::None);
     const QFileInfo info(path);
     if (!info.exists()) {
-        if (!info.absoluteDir().exists()) fail(Error::PathNotFound, QStringLiteral("Path not found: %1").arg(path));
-        else fail(Error::FileNotFound, QStringLiteral("File not found: %1").arg(path));
+        if (!info.absoluteDir().exists())
+            fail(Error::PathNotFound);
+        else
+            fail(Error::FileNotFound);
         return false;
     }
     QFile f(path);
     if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
-        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+        fail(Error::AccessDenied);
         return false;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        fail(Error::Unknown, f.errorString());
+        fail(Error::Unknown);
         return false;
     }
     Decoded d = decode(bytes);
@@ -253,41 +299,44 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_bom = d.bom;
     m_lineEnding = d.lineEnding;
     m_loaded = true;
+    m_encodingSet = false;
     return true;
 }
 
 bool PageTextFile::SaveFile(const QString& path) {
-    m_error = Error::None;
-    m_errorString.clear();
+    fail(Error::None);
     QString encoding = m_encoding;
-    if (!m_loaded) {
+    if (!m_loaded && !m_encodingSet) {
         // A new file takes the charset its text declares, when that charset is usable.
         const QString declared = declaredCharset(m_text.left(65536).toLatin1()).toLower();
-        if (isLatin1Alias(declared)) encoding = kCp1252;
-        else if (!declared.isEmpty() && !isUtf8Alias(declared) && QStringEncoder(declared.toLatin1().constData()).isValid())
+        if (isLatin1Alias(declared))
+            encoding = kCp1252;
+        else if (!declared.isEmpty() && !isUtf8Alias(declared) &&
+                 QStringEncoder(declared.toLatin1().constData()).isValid())
             encoding = declared;
-        else encoding = kUtf8;
+        else
+            encoding = kUtf8;
     }
     const QByteArray bytes = encode(m_text, encoding, m_bom, m_lineEnding);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.absoluteDir().exists()) {
-        fail(Error::PathNotFound, QStringLiteral("Path not found: %1").arg(path));
+        fail(Error::PathNotFound);
         return false;
     }
     if (info.isDir()) {
-        fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+        fail(Error::AccessDenied);
         return false;
     }
     const SafeWrite::Result written = SafeWrite::writeFile(path, bytes);
     if (!written) {
         if (written.code == QFileDevice::OpenError) {
-            fail(Error::AccessDenied, QStringLiteral("Access denied: %1").arg(path));
+            fail(Error::AccessDenied);
             return false;
         }
         const bool full = errno == ENOSPC || written.code == QFileDevice::ResourceError;
-        fail(full ? Error::DiskFull : Error::Unknown, written.error);
+        fail(full ? Error::DiskFull : Error::Unknown);
         return false;
     }
-    if (!m_loaded) m_encoding = encoding;
+    m_encoding = encoding;
     return true;
 }

@@ -11,7 +11,7 @@
 // Characters the encoding cannot hold are written as numeric character references.
 // A file that was never read is written in the charset its text declares, else UTF-8.
 class PageTextFile {
-public:
+  public:
     enum class LineEnding { None, LF, CRLF, CR, Mixed };
     enum class Error { None, FileNotFound, PathNotFound, AccessDenied, DiskFull, Unknown };
 
@@ -23,6 +23,19 @@ public:
     QString Text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
 
+    // The same as one call each: LoadFile then Text(); setText(text) then SaveFile(path).
+    bool read(const QString& path) { return LoadFile(path); }
+    bool write(const QString& path, const QString& text) {
+        m_text = text;
+        return SaveFile(path);
+    }
+    QString text() const { return m_text; }
+    QString encodingName() const { return m_encoding; }
+    // Writes in this encoding from now on (a file that was read keeps its own otherwise).
+    void setEncodingName(const QString& name);
+    // Takes the line-ending style (and byte-order mark) of an existing file for writing.
+    void setLineEndingsLike(const QString& path);
+
     // "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", or another
     // charset name the text codecs know.
     QString encoding() const { return m_encoding; }
@@ -31,6 +44,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     Error error() const { return m_error; }
+    // The reason in a few words: "File not found", "Path not found", "Access denied",
+    // "Disk is full" or "Unknown error".
     QString errorString() const { return m_errorString; }
 
     struct Decoded {
@@ -47,14 +62,15 @@ public:
     static QString declaredCharset(const QByteArray& bytes);
     static LineEnding detectLineEnding(const QString& text);
 
-private:
-    void fail(Error e, const QString& text);
+  private:
+    void fail(Error e);
 
     QString m_text;
     QString m_encoding = QStringLiteral("UTF-8");
     bool m_bom = false;
     LineEnding m_lineEnding = LineEnding::None;
-    bool m_loaded = false;
+    bool m_loaded = false;      // read from a file: write back in its form
+    bool m_encodingSet = false; // encoding given by the caller
     Error m_error = Error::None;
     QString m_errorString;
 };

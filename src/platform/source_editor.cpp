@@ -3,10 +3,10 @@
 #include "platform/find_text_dialog.h"
 #include "platform/user_prompts.h"
 
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qsciprinter.h>
 #include <QFontDatabase>
 #include <QPrintDialog>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qsciprinter.h>
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
     auto* lexer = new QsciLexerHTML(this);
@@ -15,7 +15,8 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
     lexer->setFont(fixed);
     lexer->setDefaultColor(Qt::black);
     const QColor red(255, 0, 0), green(0, 128, 0);
-    for (int style = 0; style <= QsciLexerHTML::PHPDefault; ++style) lexer->setColor(Qt::black, style);
+    for (int style = 0; style <= QsciLexerHTML::PHPDefault; ++style)
+        lexer->setColor(Qt::black, style);
     for (int style : {QsciLexerHTML::Tag, QsciLexerHTML::UnknownTag, QsciLexerHTML::Attribute,
                       QsciLexerHTML::UnknownAttribute, QsciLexerHTML::OtherInTag, QsciLexerHTML::XMLTagEnd,
                       QsciLexerHTML::XMLStart, QsciLexerHTML::XMLEnd, QsciLexerHTML::SGMLDefault})
@@ -32,7 +33,8 @@ SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
 int SourceEditor::LineLength(int line) const {
     if (line < 1 || line > lines()) return 0;
     QString t = text(line - 1);
-    while (t.endsWith('\n') || t.endsWith('\r')) t.chop(1);
+    while (t.endsWith('\n') || t.endsWith('\r'))
+        t.chop(1);
     return t.size();
 }
 
@@ -68,7 +70,9 @@ void SourceEditor::SetSelection(int anchorLine, int anchorColumn, int caretLine,
     setSelection(al, ac, cl, cc);
 }
 
-bool SourceEditor::Print(QsciPrinter& printer) { return printer.printRange(this) >= 0; }
+bool SourceEditor::Print(QsciPrinter& printer) {
+    return printer.printRange(this) >= 0;
+}
 
 void SourceEditor::Print() {
     QsciPrinter printer(QPrinter::HighResolution);
@@ -81,18 +85,24 @@ bool SourceEditor::FindNext(const QString& what, bool down, bool wholeWord, bool
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
     getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     int line = 0, index = 0;
-    if (lineFrom < 0) getCursorPosition(&line, &index);
-    else if (down) line = lineTo, index = indexTo;
-    else line = lineFrom, index = indexFrom;
+    if (lineFrom < 0)
+        getCursorPosition(&line, &index);
+    else if (down)
+        line = lineTo, index = indexTo;
+    else
+        line = lineFrom, index = indexFrom;
     return findFirst(what, false, matchCase, wholeWord, false, down, line, index, true);
 }
 
-FindTextDialog* SourceEditor::FindDialog() const { return m_find; }
+FindTextDialog* SourceEditor::FindDialog() const {
+    return m_find;
+}
 
 void SourceEditor::ShowFind() {
     if (!m_find) {
-        m_find = new FindTextDialog(
-            [this](const QString& t, bool down, bool whole, bool matchCase) { return FindNext(t, down, whole, matchCase); }, this);
+        m_find = new FindTextDialog([this](const QString& t, bool down, bool whole,
+                                           bool matchCase) { return FindNext(t, down, whole, matchCase); },
+                                    this);
         m_find->setWindowFlag(Qt::Window);
     }
     m_find->show();

@@ -1,6 +1,6 @@
 #pragma once
-#include <Qsci/qsciscintilla.h>
 #include <QPointer>
+#include <Qsci/qsciscintilla.h>
 
 class FindTextDialog;
 class QsciPrinter;
@@ -9,7 +9,7 @@ class QsciPrinter;
 // values green, text black). Lines are counted from 1, columns from 0, in characters.
 class SourceEditor : public QsciScintilla {
     Q_OBJECT
-public:
+  public:
     explicit SourceEditor(QWidget* parent = nullptr);
 
     QString Text() const { return text(); }
@@ -42,6 +42,6 @@ public:
     // Searches from the selection; selects and shows the hit.
     bool FindNext(const QString& text, bool down, bool wholeWord, bool matchCase);
 
-private:
+  private:
     QPointer<FindTextDialog> m_find;
 };

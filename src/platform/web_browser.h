@@ -5,7 +5,7 @@
 // read neither other local files nor remote addresses.
 class WebBrowser : public QWebEngineView {
     Q_OBJECT
-public:
+  public:
     struct Document {
         QString title;
     };
@@ -20,7 +20,7 @@ public:
     Document document() const { return {title()}; }
     QString LocationURL() const { return url().toString(); }
 
-signals:
+  signals:
     // A navigation completed (also one that failed); url is where the browser now is.
     void NavigateComplete2(const QString& url);
 };

@@ -22,7 +22,7 @@
 namespace {
 
 class DesignView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         edit = std::make_unique<DHTMLEdit>();
         edit->setAttribute(Qt::WA_DontShowOnScreen);
@@ -36,8 +36,12 @@ protected:
         start();
         return spy.count() > 0 || spy.wait(60000);
     }
-    void put(const QString& html) { ASSERT_TRUE(complete([&] { edit->setDocumentHTML(html); })); }
-    void putBody(const QString& body) { put("<html><head><title>t</title></head><body>" + body + "</body></html>"); }
+    void put(const QString& html) {
+        ASSERT_TRUE(complete([&] { edit->setDocumentHTML(html); }));
+    }
+    void putBody(const QString& body) {
+        put("<html><head><title>t</title></head><body>" + body + "</body></html>");
+    }
     void load(const QString& path) {
         ASSERT_TRUE(complete([&] { ASSERT_TRUE(edit->LoadDocument(path)); }));
     }
@@ -91,8 +95,10 @@ protected:
 // as "x[2x1]" (columns x rows).
 QString tableShape(const QString& html) {
     QStringList rows;
-    static const QRegularExpression rowRe("<tr[^>]*>(.*?)</tr>", QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cellRe("<t[dh]([^>]*)>(.*?)</t[dh]>", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rowRe("<tr[^>]*>(.*?)</tr>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellRe("<t[dh]([^>]*)>(.*?)</t[dh]>",
+                                           QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression spanRe("(col|row)span=\"(\\d+)\"");
     for (auto r = rowRe.globalMatch(html); r.hasNext();) {
         QStringList cells;
@@ -136,22 +142,25 @@ TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
 
     edit->setSourceCodePreservation(false);
     const QString html = edit->DocumentHTML();
-    EXPECT_TRUE(html.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-                                "\"http://www.w3.org/TR/html4/loose.dtd\">\n<!-- Saved by the editor: keep this comment -->\n<html>"))
+    EXPECT_TRUE(html.startsWith(
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+        "\"http://www.w3.org/TR/html4/loose.dtd\">\n<!-- Saved by the editor: keep this comment -->\n<html>"))
         << qPrintable(html.left(200));
     EXPECT_TRUE(html.contains("<!-- trailing comment -->"));
     for (const char* piece :
-         {"<!-- a comment in the body -->", "<form action=\"send.php\" method=\"post\">", "<map name=\"map1\">",
-          "<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.htm\" alt=\"A\">", "document.title = 'hacked';",
-          "return 1 < 2 &amp;&amp; \"x\";", "p.note { color: #336699; }", "<textarea name=\"msg\">Hi there</textarea>",
-          "<input type=\"hidden\" name=\"secret\" value=\"x\">", "<option value=\"2\" selected=\"\">Two</option>",
+         {"<!-- a comment in the body -->", "<form action=\"send.php\" method=\"post\">",
+          "<map name=\"map1\">", "<area shape=\"rect\" coords=\"0,0,10,10\" href=\"a.htm\" alt=\"A\">",
+          "document.title = 'hacked';", "return 1 < 2 &amp;&amp; \"x\";", "p.note { color: #336699; }",
+          "<textarea name=\"msg\">Hi there</textarea>", "<input type=\"hidden\" name=\"secret\" value=\"x\">",
+          "<option value=\"2\" selected=\"\">Two</option>",
           "<img src=\"pic.png\" usemap=\"#map1\" alt=\"picture\">", "Café menu", "world \u2013 déjà vu",
           "<table border=\"0\" id=\"grid\">"}) {
         if (QString(piece).contains("&amp;&amp;")) continue; // script text is not escaped
         EXPECT_TRUE(html.contains(QString::fromUtf8(piece))) << piece;
     }
     EXPECT_TRUE(html.contains("return 1 < 2 && \"x\";"));
-    for (const char* trace : {"contenteditable", "tw-design", "tw-doc", "designmode", "outline", "2693", "<style>"})
+    for (const char* trace :
+         {"contenteditable", "tw-design", "tw-doc", "designmode", "outline", "2693", "<style>"})
         EXPECT_FALSE(html.contains(trace, Qt::CaseInsensitive)) << trace;
 
     const QString base = edit->BaseURL();
@@ -166,7 +175,8 @@ TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
 TEST_F(DesignView, FiveMegabytePageComesBackWhole) {
     QByteArray page = "<html><head><title>big</title></head><body>\n";
     for (int i = 0; page.size() < 5 * 1024 * 1024; ++i)
-        page += "<p>Paragraph " + QByteArray::number(i) + " with some text to fill the page &amp; more.</p>\n";
+        page +=
+            "<p>Paragraph " + QByteArray::number(i) + " with some text to fill the page &amp; more.</p>\n";
     page += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
     testutil::writeFile(path("big.htm"), page);
     load(path("big.htm"));
@@ -183,11 +193,12 @@ TEST_F(DesignView, PageScriptsNeverRun) {
     put("<html><head><title>orig</title><script>document.title='hacked'</script>"
         "<meta http-equiv=\"refresh\" content=\"0;url=http://example.invalid/\"></head>"
         "<body onload=\"document.body.innerHTML='gone'\"><p>text</p>"
-        "<script>document.write('<p>written</p>')</script><img src=\"none.png\" onerror=\"document.title='err'\"></body></html>");
+        "<script>document.write('<p>written</p>')</script><img src=\"none.png\" "
+        "onerror=\"document.title='err'\"></body></html>");
     settle(1500);
     EXPECT_EQ(edit->DocumentTitle(), "orig");
     EXPECT_TRUE(body().startsWith("<p>text</p>"));
-    EXPECT_EQ(bodyRange().text(), "text\r\n"); // the script's text is kept, never run
+    EXPECT_EQ(bodyRange().text(), "text\r\n");                // the script's text is kept, never run
     EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_ENABLED); // still our document
 }
 
@@ -195,9 +206,10 @@ TEST_F(DesignView, PageScriptsNeverRun) {
 TEST_F(DesignView, RelativePicturesShowAfterLoadAndPut) {
     copyFixture("pic.png");
     // The box around the picture takes the picture's own size once it was read from disk.
-    const QByteArray boxed = "<div style=\"display:inline-block\"><img src=\"pic.png\" style=\"display:block\"></div>";
-    testutil::writeFile(path("page.htm"),
-                        "<html><head><meta charset=\"windows-1252\"></head><body>" + boxed + "<p>Caf\xe9</p></body></html>");
+    const QByteArray boxed =
+        "<div style=\"display:inline-block\"><img src=\"pic.png\" style=\"display:block\"></div>";
+    testutil::writeFile(path("page.htm"), "<html><head><meta charset=\"windows-1252\"></head><body>" + boxed +
+                                              "<p>Caf\xe9</p></body></html>");
     load(path("page.htm"));
     EXPECT_EQ(edit->BaseURL(), QUrl::fromLocalFile(path("page.htm")).toString());
     EXPECT_TRUE(body().contains(QString::fromUtf8("<p>Café</p>")));
@@ -372,7 +384,8 @@ TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
 // dialog by the word's distance from the top of the view).
 TEST_F(DesignView, RangesScrollIntoViewAndTellTheirTop) {
     QString paragraphs;
-    for (int i = 0; i < 80; ++i) paragraphs += QString("<p>line %1</p>").arg(i, 2, 10, QChar('0'));
+    for (int i = 0; i < 80; ++i)
+        paragraphs += QString("<p>line %1</p>").arg(i, 2, 10, QChar('0'));
     putBody(paragraphs);
     TextRange last = bodyRange();
     ASSERT_TRUE(last.findText("line 79"));
@@ -398,13 +411,18 @@ struct FindCase {
 TEST_F(DesignView, FindTextHonoursDirectionWholeWordAndCase) {
     putBody("<p>The cat. A Cat sat on the <i>cat</i>egory.</p>");
     const FindCase cases[] = {
-        {"cat", 0, 1000000, 0, 4},   {"cat", 5, 1000000, 0, 11},  {"Cat", 0, 1000000, 4, 11},
-        {"cat", 5, 1000000, 2, 11},  {"cat", 12, 1000000, 2, -1}, {"cat", 5, 1000000, 6, -1},
+        {"cat", 0, 1000000, 0, 4},    {"cat", 5, 1000000, 0, 11},   {"Cat", 0, 1000000, 4, 11},
+        {"cat", 5, 1000000, 2, 11},   {"cat", 12, 1000000, 2, -1},  {"cat", 5, 1000000, 6, -1},
         {"cat", 35, -1000000, 0, 26}, {"cat", 35, -1000000, 2, 11}, {"cat", 11, -1000000, 0, 4},
-        {"cat", 0, 3, 0, -1},         {"dog", 0, 1000000, 0, -1},  {"egory", 0, 1000000, 2, -1},
+        {"cat", 0, 3, 0, -1},         {"dog", 0, 1000000, 0, -1},   {"egory", 0, 1000000, 2, -1},
     };
     for (const FindCase& c : cases) {
-        SCOPED_TRACE(QString("%1 from %2 count %3 flags %4").arg(c.what).arg(c.from).arg(c.count).arg(c.flags).toStdString());
+        SCOPED_TRACE(QString("%1 from %2 count %3 flags %4")
+                         .arg(c.what)
+                         .arg(c.from)
+                         .arg(c.count)
+                         .arg(c.flags)
+                         .toStdString());
         TextRange r = rangeAt(c.from, c.from);
         const bool found = r.findText(c.what, c.count, c.flags);
         EXPECT_EQ(found, c.hit >= 0);
@@ -441,6 +459,9 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
     EXPECT_EQ(edit->QueryStatus(DECMD_BOLD), DECMDF_DISABLED);
     EXPECT_EQ(edit->QueryStatus(DECMD_COPY), DECMDF_ENABLED);
     EXPECT_TRUE(testutil::waitFor([&] { return clicks.count() == 2; }));
+    TextRange atPoint = bodyRange();
+    ASSERT_TRUE(atPoint.moveToPoint(para.left() + 1, para.center().y()));
+    EXPECT_EQ(atPoint.offsets(), qMakePair(0, 0));
 
     doubleClick(picture);
     EXPECT_TRUE(testutil::waitFor([&] { return doubles.count() == 1; }));
@@ -485,7 +506,8 @@ TEST_F(DesignView, RangesAndElementsEditTheDocument) {
     EXPECT_TRUE(body().startsWith("<p>TWZSEL28one"));
     EXPECT_TRUE(edit->ExecCommand(DECMD_REDO).isValid());
     EXPECT_EQ(body(), changed);
-    while (edit->QueryStatus(DECMD_UNDO) == DECMDF_ENABLED) edit->ExecCommand(DECMD_UNDO);
+    while (edit->QueryStatus(DECMD_UNDO) == DECMDF_ENABLED)
+        edit->ExecCommand(DECMD_UNDO);
     EXPECT_EQ(body(), "<p>one two three</p><table><tbody><tr><td>cell</td></tr></tbody></table>");
     EXPECT_EQ(edit->QueryStatus(DECMD_REDO), DECMDF_ENABLED);
 }
@@ -546,9 +568,10 @@ TEST_F(DesignView, FormattingCommandsAndTheirStatus) {
     ASSERT_TRUE(edit->ExecCommand(DECMD_JUSTIFYCENTER, 2).isValid());
     EXPECT_EQ(edit->QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
 
-    for (int hidden : std::initializer_list<int>{DECMD_LOCK_ELEMENT, DECMD_MAKE_ABSOLUTE, DECMD_SEND_BACKWARD, DECMD_BRING_FORWARD,
-                       DECMD_SEND_BELOW_TEXT, DECMD_BRING_ABOVE_TEXT, DECMD_SEND_TO_BACK, DECMD_BRING_TO_FRONT,
-                       DECMD_PROPERTIES, 5001, 4999, 6000}) {
+    for (int hidden : std::initializer_list<int>{DECMD_LOCK_ELEMENT, DECMD_MAKE_ABSOLUTE, DECMD_SEND_BACKWARD,
+                                                 DECMD_BRING_FORWARD, DECMD_SEND_BELOW_TEXT,
+                                                 DECMD_BRING_ABOVE_TEXT, DECMD_SEND_TO_BACK,
+                                                 DECMD_BRING_TO_FRONT, DECMD_PROPERTIES, 5001, 4999, 6000}) {
         EXPECT_EQ(edit->QueryStatus(hidden), DECMDF_NOTSUPPORTED) << hidden;
         EXPECT_FALSE(edit->ExecCommand(hidden).isValid()) << hidden;
     }
@@ -584,9 +607,8 @@ struct TableCase {
 
 // Guards: table commands that break the grid or run outside a table.
 TEST_F(DesignView, TableCommandsChangeTheTableAsExpected) {
-    const QString grid =
-        "<p>out</p><table border=\"1\"><tbody><tr><td>a1</td><td>b1</td><td>c1</td></tr>"
-        "<tr><td>a2</td><td>b2</td><td>c2</td></tr></tbody></table>";
+    const QString grid = "<p>out</p><table border=\"1\"><tbody><tr><td>a1</td><td>b1</td><td>c1</td></tr>"
+                         "<tr><td>a2</td><td>b2</td><td>c2</td></tr></tbody></table>";
     // Offsets: out=0-3, a1=4, b1=7, c1=10, a2=13, b2=16, c2=19.
     const TableCase cases[] = {
         {"insert row above", DECMD_INSERTROW, 14, 14, "a1,b1,c1/_,_,_/a2,b2,c2"},
@@ -639,7 +661,8 @@ TEST_F(DesignView, InsertTableFromItsParameters) {
     EXPECT_EQ(edit->QueryStatus(DECMD_INSERTTABLE), DECMDF_ENABLED);
     ASSERT_TRUE(edit->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, p));
     const QString cells = "<tr><td>&nbsp;</td><td>&nbsp;</td></tr>";
-    EXPECT_EQ(body(), "<p>before</p><table border=\"1\" width=\"100%\"><caption>Prices &amp; &lt;stock&gt;</caption><tbody>" +
+    EXPECT_EQ(body(), "<p>before</p><table border=\"1\" width=\"100%\"><caption>Prices &amp; "
+                      "&lt;stock&gt;</caption><tbody>" +
                           cells + cells + cells + "</tbody></table><p>after</p>");
     EXPECT_EQ(edit->QueryStatus(DECMD_INSERTROW), DECMDF_ENABLED); // the caret went into the table
 
@@ -652,7 +675,8 @@ TEST_F(DesignView, InsertTableFromItsParameters) {
     p.TableAttrs = " border=0><img src=x onerror=alert(1)";
     p.CellAttrs = "valign=top";
     ASSERT_TRUE(edit->ExecCommand(DECMD_INSERTTABLE, 2, p));
-    EXPECT_EQ(body(), "<p>left </p><table border=\"0\"><tbody><tr><td valign=\"top\">&nbsp;</td></tr></tbody></table><p>right</p>");
+    EXPECT_EQ(body(), "<p>left </p><table border=\"0\"><tbody><tr><td "
+                      "valign=\"top\">&nbsp;</td></tr></tbody></table><p>right</p>");
     p.NumRows = 0;
     EXPECT_FALSE(edit->ExecCommand(DECMD_INSERTTABLE, 2, p));
 }

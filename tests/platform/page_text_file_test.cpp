@@ -20,13 +20,23 @@ struct RoundTrip {
 TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
     const RoundTrip cases[] = {
         {"utf-8 without mark", "<p>caf\xc3\xa9 \xe2\x82\xac</p>\n", "UTF-8", "<p>café €</p>\n"},
-        {"utf-8 with mark and CRLF", "\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>x</p>\r\n", "UTF-8", "<p>é</p>\r\n<p>x</p>\r\n"},
+        {"utf-8 with mark and CRLF", "\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>x</p>\r\n", "UTF-8",
+         "<p>é</p>\r\n<p>x</p>\r\n"},
         {"windows-1252 by bytes", "<p>caf\xe9 \x80 \x96</p>\n", "windows-1252", "<p>café € –</p>\n"},
-        {"declared latin-1 stays 1252", "<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>", "windows-1252", "<meta charset=\"iso-8859-1\"><p>Ã©</p>"},
-        {"declared utf-8 but invalid", "<meta charset=utf-8><p>caf\xe9</p>", "windows-1252", "<meta charset=utf-8><p>café</p>"},
-        {"unassigned 1252 bytes", "a\x81\x8d\x8f\x90\x9d" "b", "windows-1252", "a\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d" "b"},
-        {"iso-8859-2 declared", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>\xb1\xe6</p>",
-         "iso-8859-2", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>ąć</p>"},
+        {"declared latin-1 stays 1252", "<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>", "windows-1252",
+         "<meta charset=\"iso-8859-1\"><p>Ã©</p>"},
+        {"declared utf-8 but invalid", "<meta charset=utf-8><p>caf\xe9</p>", "windows-1252",
+         "<meta charset=utf-8><p>café</p>"},
+        {"unassigned 1252 bytes",
+         "a\x81\x8d\x8f\x90\x9d"
+         "b",
+         "windows-1252",
+         "a\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"
+         "b"},
+        {"iso-8859-2 declared",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>\xb1\xe6</p>",
+         "iso-8859-2",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>ąć</p>"},
         {"utf-16le with mark", QByteArray("\xff\xfe<\0p\0>\0\xe9\0\r\0\n\0", 14), "UTF-16LE", "<p>é\r\n"},
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
@@ -63,7 +73,30 @@ TEST(PageTextFile, EditedTextKeepsTheFilesForm) {
     ASSERT_TRUE(f.LoadFile(path));
     f.setText(QString::fromUtf8("<meta charset=\"iso-8859-2\">\r\n<p>ą € ß</p>\r\n"));
     ASSERT_TRUE(f.SaveFile(path));
-    EXPECT_EQ(testutil::readFile(path), QByteArray("<meta charset=\"iso-8859-2\">\n<p>\xb1 &#8364; \xdf</p>\n"));
+    EXPECT_EQ(testutil::readFile(path),
+              QByteArray("<meta charset=\"iso-8859-2\">\n<p>\xb1 &#8364; \xdf</p>\n"));
+}
+
+// Guards: a page written by another part of the program (read, then write with the
+// encoding and line endings of the page it came from) losing that form.
+TEST(PageTextFile, WritingLikeAnotherFile) {
+    QTemporaryDir dir;
+    const QString original = dir.path() + "/page.htm";
+    testutil::writeFile(original, "\xef\xbb\xbf<p>a</p>\r\n");
+    PageTextFile in;
+    ASSERT_TRUE(in.read(original));
+    EXPECT_EQ(in.text(), "<p>a</p>\r\n");
+    PageTextFile out;
+    out.setEncodingName("windows-1252");
+    out.setLineEndingsLike(dir.path() + "/missing.htm"); // nothing to copy: text as given
+    ASSERT_TRUE(out.write(dir.path() + "/a.htm", QString::fromUtf8("<p>é</p>\n")));
+    EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"), QByteArray("<p>\xe9</p>\n"));
+    PageTextFile like;
+    like.setEncodingName(in.encodingName());
+    like.setLineEndingsLike(original);
+    ASSERT_TRUE(like.write(dir.path() + "/b.htm", QString::fromUtf8("<p>é</p>\n<p>b</p>\n")));
+    EXPECT_EQ(testutil::readFile(dir.path() + "/b.htm"),
+              QByteArray("\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>b</p>\r\n"));
 }
 
 // Guards: a new file ignoring the charset its text declares.
@@ -72,7 +105,8 @@ TEST(PageTextFile, NewFileTakesTheDeclaredCharset) {
     PageTextFile f;
     f.setText(QString::fromUtf8("<meta charset=\"windows-1252\"><p>é</p>"));
     ASSERT_TRUE(f.SaveFile(dir.path() + "/a.htm"));
-    EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"), QByteArray("<meta charset=\"windows-1252\"><p>\xe9</p>"));
+    EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"),
+              QByteArray("<meta charset=\"windows-1252\"><p>\xe9</p>"));
     PageTextFile g;
     g.setText(QString::fromUtf8("<p>é</p>"));
     ASSERT_TRUE(g.SaveFile(dir.path() + "/b.htm"));
@@ -85,6 +119,7 @@ TEST(PageTextFile, FailuresAreReported) {
     PageTextFile f;
     EXPECT_FALSE(f.LoadFile(dir.path() + "/missing.htm"));
     EXPECT_EQ(f.error(), PageTextFile::Error::FileNotFound);
+    EXPECT_EQ(f.errorString(), "File not found");
     EXPECT_FALSE(f.LoadFile(dir.path() + "/no/dir/missing.htm"));
     EXPECT_EQ(f.error(), PageTextFile::Error::PathNotFound);
     EXPECT_FALSE(f.LoadFile(dir.path()));

@@ -2,12 +2,12 @@
 #include "platform/source_editor.h"
 #include "support/test_support.h"
 
-#include <Qsci/qsciprinter.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <Qsci/qsciprinter.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST(SourceEditor, LinesCaretAndAnchorByLineAndColumn) {
     ed.setText(QString::fromUtf8("h\u00e9llo\r\nde\n\nxyz"));
     EXPECT_EQ(ed.LineCount(), 4);
     const int lengths[] = {0, 5, 2, 0, 3, 0};
-    for (int line = 0; line <= 5; ++line) EXPECT_EQ(ed.LineLength(line), lengths[line]) << line;
+    for (int line = 0; line <= 5; ++line)
+        EXPECT_EQ(ed.LineLength(line), lengths[line]) << line;
 
     ed.SetCaret(1, 2);
     EXPECT_EQ(ed.CaretLine(), 1);
