@@ -327,7 +327,8 @@ class MainForm : public QMainWindow {
 
     void HTMLHelpContext(int ID);
     // Tools > Spell Check over the design view (the selection, else the whole page).
-    void SpellCheckPage();
+    // prompt: who answers for each word (the suggestion dialog when none is given).
+    void SpellCheckPage(class SpellPrompt* prompt = nullptr);
 
     bool reload_no_prompt = false;
     bool open_new_window = false;

@@ -78,10 +78,11 @@ class DesignViewSpellSource : public TextSpellSource {
 
 } // namespace
 
-void MainForm::SpellCheckPage() {
+void MainForm::SpellCheckPage(SpellPrompt* prompt) {
     DesignViewSpellSource source(*DHTMLEdit1);
-    DialogSpellPrompt prompt(this);
+    DialogSpellPrompt dialog(this);
     int replacements = 0;
-    RunSpellCheck(Speller::instance(), main_spell_dic, custom_spell_dic, source, prompt, &replacements);
+    RunSpellCheck(Speller::instance(), main_spell_dic, custom_spell_dic, source, prompt ? *prompt : dialog,
+                  &replacements);
     if (replacements > 0) ActiveDirty = true;
 }

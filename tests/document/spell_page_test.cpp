@@ -1,0 +1,92 @@
+#include "app/main_form.h"
+#include "document/spell_check.h"
+#include "platform/dhtml_edit.h"
+#include "platform/speller.h"
+#include "support/test_support.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Answers from a list and remembers what it was asked, with what the page had selected.
+class ScriptedSpeller : public SpellPrompt {
+  public:
+    explicit ScriptedSpeller(DHTMLEdit& view) : m_view(view) {}
+    std::deque<SpellAnswer> answers;
+    QStringList asked;
+    QStringList selectedWhenAsked;
+    SpellAnswer ask(const SpellQuestion& q) override {
+        asked << q.word.text;
+        selectedWhenAsked << m_view.DOM().selection().createRange().text();
+        if (answers.empty()) return {SpellAction::Ignore, {}};
+        SpellAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+  private:
+    DHTMLEdit& m_view;
+};
+
+class SpellPageTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override {
+        if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "no en_US dictionary";
+        const QString page = site.path() + "/p.htm";
+        testutil::writeFile(page, "<html><head><title>S</title></head><body><p>This is teh first line.</p>"
+                                  "<p>Second zorblax line.</p></body></html>");
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-" + page});
+        Speller::instance().closeMain();
+        Speller::instance().closeCustom();
+    }
+    void TearDown() override {
+        if (!form) return;
+        prompts.answer(Msg::No);
+        prompts.answer(Msg::No);
+        form->close();
+    }
+};
+
+TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
+    ScriptedSpeller speller(*form->DHTMLEdit1);
+    speller.answers = {{SpellAction::Change, "the"}, {SpellAction::Add, {}}};
+    form->SpellCheckPage(&speller);
+    EXPECT_EQ(speller.asked, QStringList({"teh", "zorblax"}));
+    EXPECT_EQ(speller.selectedWhenAsked.value(0), "teh"); // the word is selected in the page
+    const QString html = form->DHTMLEdit1->DocumentHTML();
+    EXPECT_TRUE(html.contains("This is the first line.")) << html.toStdString();
+    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(prompts.sawMessage("The spelling check is complete."));
+
+    // The added word is known from now on; Cancel ends without a message.
+    ScriptedSpeller again(*form->DHTMLEdit1);
+    form->SpellCheckPage(&again);
+    EXPECT_TRUE(again.asked.isEmpty());
+    EXPECT_TRUE(testutil::readFile(form->custom_spell_dic).contains("zorblax"));
+
+    form->DHTMLEdit1->setDocumentHTML("<html><body><p>Wrnog and baad.</p></body></html>");
+    form->waitWhileBusy();
+    ScriptedSpeller cancel(*form->DHTMLEdit1);
+    cancel.answers = {{SpellAction::Cancel, {}}};
+    const size_t shown = prompts.messages().size();
+    form->SpellCheckPage(&cancel);
+    EXPECT_EQ(cancel.asked, QStringList{"Wrnog"});
+    EXPECT_EQ(prompts.messages().size(), shown);
+}
+
+TEST_F(SpellPageTest, OnlyTheSelectionIsChecked) {
+    TextRange r = form->DHTMLEdit1->DOM().body().createTextRange();
+    ASSERT_TRUE(r.findText("Second zorblax line"));
+    ASSERT_TRUE(r.select());
+    ScriptedSpeller speller(*form->DHTMLEdit1);
+    form->SpellCheckPage(&speller);
+    EXPECT_EQ(speller.asked, QStringList{"zorblax"});
+}
+
+} // namespace
