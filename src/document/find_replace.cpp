@@ -5,7 +5,6 @@
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,14 +121,13 @@ void FormReplace::Form_Unload() {
     m_main.SaveReplace = EditReplace->text();
 }
 
-void FormReplace::closeEvent(QCloseEvent* e) {
+// Cancel, Escape and the close box all end here.
+void FormReplace::done(int result) {
     if (isVisible()) Form_Unload();
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
-void FormReplace::reject() { close(); }
-
-void FormReplace::CancelButton_Click() { close(); }
+void FormReplace::CancelButton_Click() { reject(); }
 
 void FormReplace::EditFind_Change() {
     if (EditFind->text().isEmpty()) return;

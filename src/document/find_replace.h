@@ -42,8 +42,7 @@ class FormReplace : public QDialog {
     int just_loaded = 0;
 
   protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void done(int result) override;
 
   private:
     // False when the selection allows no search (a selected element).
