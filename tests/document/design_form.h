@@ -66,6 +66,13 @@ class DesignFormTest : public ::testing::Test {
     int count(const QString& selector) {
         return js("document.querySelectorAll('" + selector + "').length").toInt();
     }
+    // The middle of the element with that id, in the design view's coordinates.
+    QPoint centreOf(const QString& id) {
+        const QVariantList r = js("var b = document.getElementById('" + id +
+                                  "').getBoundingClientRect(); [b.left + b.width / 2, b.top + b.height / 2]")
+                                   .toList();
+        return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint();
+    }
     // The caret's place in the design view's character counting.
     int caretOffset() { return form->DHTMLEdit1->DOM().selection().createRange().offsets().first; }
 };
