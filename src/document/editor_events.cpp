@@ -4,7 +4,11 @@
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
+#include <QChildEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QUrl>
@@ -24,9 +28,49 @@ DomElement linkAtSelection(DHTMLEdit* view) {
         if (el.tagName() == QLatin1String("A") && !el.getAttribute(QStringLiteral("href")).isNull()) return el;
     return {};
 }
+// Ctrl+S and Ctrl+X in the design view are the program's, not the page's: Ctrl+S saves once
+// (never also through the menu's shortcut), Ctrl+X cuts the way Edit > Cut does. Both run from
+// the event loop once the key has been taken, never while the page is still handling it.
+class DesignViewKeys : public QObject {
+  public:
+    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form) { watch(form.DHTMLEdit1); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded) {
+            if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) watch(w);
+            return false;
+        }
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool save = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_S);
+        const bool cut = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X);
+        if (!save && !cut) return false;
+        key->accept();
+        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            QPointer<MainForm> form(&m_form);
+            QTimer::singleShot(0, &m_form, [form, save] {
+                if (!form) return;
+                if (save) form->FileSave_Click();
+                else form->EditSub_Click(3);
+            });
+        }
+        Q_UNUSED(watched);
+        return true;
+    }
+
+  private:
+    void watch(QWidget* w) {
+        w->installEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    MainForm& m_form;
+};
 } // namespace
 
 void MainForm::connectDesignViewEvents() {
+    new DesignViewKeys(*this);
     connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] {
         // During a side-pane drag only the drop itself marks a drop as pending: a display
         // change of a drag that ends elsewhere must not paste anything afterwards.
@@ -148,10 +192,8 @@ void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {
     case 17: ctrl_down = true; break;
     default: break;
     }
-    if (!e.ctrlKey || e.altKey) return;
-    if (e.keyCode == 83 && !e.shiftKey) FileSave_Click();
-    // The page leaves Ctrl+X to us: a cut picture takes its image map along.
-    else if (e.keyCode == 88 && !e.shiftKey) EditSub_Click(3);
+    // Ctrl+S normally never reaches the page (see DesignViewKeys); should it, it saves.
+    if (e.keyCode == 83 && e.ctrlKey && !e.altKey && !e.shiftKey) FileSave_Click();
 }
 
 void MainForm::DHTMLEdit1_onkeyup(const DHTMLEvent&) {

@@ -1472,8 +1472,6 @@ function onKeyDown(e) {
         if (k === 90 && !e.shiftKey) { e.preventDefault(); undo(); return; }
         if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); redo(); return; }
         if (k === 80) { e.preventDefault(); post('print'); return; }
-        // The host cuts (a picture's image map goes with it): see the key-down it was sent.
-        if (k === 88 && !e.shiftKey) { e.preventDefault(); return; }
     }
 }
 function onBeforeInput(e) {
