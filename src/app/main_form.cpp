@@ -55,6 +55,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     buildPagePropertiesPanel();
     buildMenus();
     buildFilePane();
+    connectDesignViewEvents();
 }
 
 MainForm::~MainForm() {

@@ -39,6 +39,9 @@ class QToolButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class DomElement;
+class FormReplace;
+struct DHTMLEvent;
 
 class MainForm : public QMainWindow {
     Q_OBJECT
@@ -300,7 +303,8 @@ class MainForm : public QMainWindow {
     QString helpPage(int ID) const;
 
     // ---- Selection bridge ----
-    void GetSelection();
+    // True when the selection was found in the page text (see the editing block below).
+    bool GetSelection();
     void SaveSelection();
     void RestoreSelection();
     bool caret_lookup = false;
@@ -527,6 +531,87 @@ class MainForm : public QMainWindow {
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
+
+    // ==== Selection bridge, design view events, context menu, Edit/Insert/Table menus, find ====
+    // GetSelection finds the selection in a marked copy of the page text; the live page, its
+    // undo history and the clipboard stay as they are. When it cannot (the design view stayed
+    // busy, no document), it returns false with docbuf empty and SelStart 0.
+    // WriteBackDocbuf commits docbuf the way a dialog does: caret restored after the load,
+    // BaseURL kept, page marked changed. It refuses (false, nothing written) when the last
+    // GetSelection failed or the design view has loaded another document since.
+    bool WriteBackDocbuf();
+    void GotoDocStart();
+    DomElement GetSelParentElement();
+    void SetHTML();
+    void LocateSelectionByMarker();
+    void MarkSelectionElement();
+    QString TagValue(const QString& sel, int start, const QString& token, const QString& rep, int dorep);
+    int saved_caret_pos = 0;
+    quint64 sel_document = 0; // the design view's document GetSelection last read (0: none)
+
+    // Design view events (connected once by connectDesignViewEvents).
+    void connectDesignViewEvents();
+    void DHTMLEdit1_onclick(const DHTMLEvent& e);
+    void DHTMLEdit1_ondblclick(const DHTMLEvent& e);
+    void DHTMLEdit1_onkeydown(const DHTMLEvent& e);
+    void DHTMLEdit1_onkeyup(const DHTMLEvent& e);
+    bool blank_restore_done = false; // the last document complete put a backup back
+
+    // Context menu and menu command tables.
+    void InitMenuCommands();
+    void DHTMLEdit1_ShowContextMenu();
+    void DHTMLEdit1_ContextMenuAction(int itemIndex);
+    void Timer1_Timer();
+    void EnableMenuByCommand(QAction* item, int cmd);
+    bool ctx_has_position = false;
+    bool ctx_is_absolute = false;
+    bool ctx_has_table = false;
+    int ctx_base_last = 6;
+    int ctx_position_count = 0;
+    int ctx_table_count = 0;
+    int pending_dialog = 0; // 1 FormCellProp, 2 FormTableProp
+    QList<int> edit_cmds;
+    QList<int> insert_cmds;
+    QList<int> table_cmds;
+    QList<int> position_cmds;
+
+    // Edit menu, find and replace.
+    void Edit_Click();
+    void EditSub_Click(int Index);
+    void DoFindNext();
+    // Cuts the selection to the clipboard; a picture's image map goes with it.
+    void DeleteImageMapTag();
+    QVector<QAction*> EditSub;
+    FormReplace* replaceDialog = nullptr;
+
+    // Insert menu.
+    void insert_Click();
+    void InsertSub_Click(int Index);
+    void insertboomkark_Click();
+    void insertmidkey_Click();
+    void insertexpsec_Click();
+    void insertpopup_Click();
+    void InsertButton_Click();
+    void horizline_Click();
+    void InsertHTML_Click();
+    QVector<QAction*> InsertSub;
+    QAction* insertboomkark = nullptr;
+    QAction* insertmidkey = nullptr;
+    QAction* insertexpsec = nullptr;
+    QAction* insertpopup = nullptr;
+    QAction* InsertButton = nullptr;
+    QAction* horizline = nullptr;
+    QAction* InsertHTML = nullptr;
+
+    // Table and positioning menus.
+    void table_Click();
+    void tablesub_Click(int Index);
+    void ShowCellProperties();
+    void D2D_Click();
+    void D2DSub_Click(int Index);
+    QVector<QAction*> tablesub;
+    QMenu* D2D = nullptr;
+    QVector<QAction*> D2DSub;
 
   protected:
     void closeEvent(QCloseEvent* e) override;

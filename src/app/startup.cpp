@@ -201,6 +201,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     // 28
     InitFormatCommands();
+    InitMenuCommands();
     DisableToolbars();
 
     // 29

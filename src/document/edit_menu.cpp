@@ -1,4 +1,143 @@
-// Edit menu, find and replace.
+// Edit menu: clipboard and undo commands of the design view, find and replace.
 #include "app/main_form.h"
 
-void MainForm::buildEditMenu() {}
+#include "document/find_replace.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QRegularExpression>
+
+namespace {
+struct EditItem {
+    const char* caption;
+    const char* shortcut;
+    bool visible;
+};
+const EditItem kEditItems[] = {
+    {"&Undo", "Ctrl+Z", true},     {"&Redo", "Ctrl+Y", true},         {nullptr, nullptr, true},
+    {"Cu&t", "Ctrl+X", true},      {"&Copy", "Ctrl+C", true},         {"&Paste", "Ctrl+V", true},
+    {"Select &All", "Ctrl+A", true}, {nullptr, nullptr, true},        {"&Find", "Ctrl+F", true},
+    {"Find &Next", "F3", true},    {"&Replace...", nullptr, true},    {"&Global Find/Replace...", nullptr, true},
+    {nullptr, nullptr, false},     {"&Snap To Grid", nullptr, false},
+};
+
+// The page text without the image map of that name; unchanged when there is none.
+QString withoutImageMap(const QString& page, const QString& name) {
+    static const QRegularExpression mapTag(QStringLiteral("<map\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nameAttr(
+        QStringLiteral("\\b(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = mapTag.globalMatch(page); it.hasNext();) {
+        const auto m = it.next();
+        bool named = false;
+        for (auto a = nameAttr.globalMatch(m.captured(0)); a.hasNext() && !named;) {
+            const auto v = a.next();
+            const QString value = v.captured(1) + v.captured(2) + v.captured(3);
+            named = value.compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (!named) continue;
+        const int end = int(page.indexOf(QLatin1String("</map>"), m.capturedEnd(), Qt::CaseInsensitive));
+        if (end < 0) return page;
+        return page.left(m.capturedStart()) + page.mid(end + 6);
+    }
+    return page;
+}
+
+// True when some element of the page still uses the image map of that name.
+bool imageMapUsed(const QString& page, const QString& name) {
+    const QRegularExpression use(QStringLiteral("\\busemap\\s*=\\s*[\"']?#?") + QRegularExpression::escape(name) +
+                                     QStringLiteral("(?=[\"'\\s>])"),
+                                 QRegularExpression::CaseInsensitiveOption);
+    return use.match(page).hasMatch();
+}
+} // namespace
+
+void MainForm::buildEditMenu() {
+    for (int i = 0; i < int(std::size(kEditItems)); ++i) {
+        const EditItem& it = kEditItems[i];
+        QAction* a = it.caption ? editMenu->addAction(it.caption) : editMenu->addSeparator();
+        a->setObjectName(QString("EditSub%1").arg(i));
+        a->setVisible(it.visible);
+        if (it.shortcut) a->setShortcut(QKeySequence(it.shortcut));
+        if (it.caption) {
+            connect(a, &QAction::triggered, this, [this, i] {
+                // Shortcuts count only while the menu is available in the current view.
+                if (editMenu->menuAction()->isEnabled()) EditSub_Click(i);
+            });
+        }
+        EditSub << a;
+    }
+    EditSub[13]->setCheckable(true);
+    connect(editMenu, &QMenu::aboutToShow, this, [this] { Edit_Click(); });
+}
+
+void MainForm::Edit_Click() {
+    for (int i = 0; i <= 8 && i < EditSub.size(); ++i)
+        EnableMenuByCommand(EditSub[i], edit_cmds.value(i));
+}
+
+void MainForm::EditSub_Click(int Index) {
+    switch (Index) {
+    case 3: DeleteImageMapTag(); break;
+    case 8:
+    case 10:
+        dlg_is_replace = Index == 10;
+        if (!replaceDialog) replaceDialog = new FormReplace(*this);
+        replaceDialog->showDialog();
+        break;
+    case 9: DoFindNext(); break;
+    case 11: ShowElementDialog("DialogGlobalReplace"); break;
+    case 13: {
+        const bool snap = !DHTMLEdit1->SnapToGrid();
+        DHTMLEdit1->setSnapToGrid(snap);
+        EditSub[13]->setChecked(snap);
+        break;
+    }
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 6: DHTMLEdit1->ExecCommand(edit_cmds.value(Index), OLECMDEXECOPT_DODEFAULT); break;
+    default: break;
+    }
+}
+
+void MainForm::DoFindNext() {
+    if (SaveFind.isEmpty()) return;
+    bool found = false;
+    DomSelection sel = DHTMLEdit1->DOM().selection();
+    const QString type = sel.type();
+    if (type == QLatin1String("None") || type == QLatin1String("Text")) {
+        TextRange r = sel.createRange();
+        r.collapse(fnd_scope <= 0);
+        found = r.findText(SaveFind, fnd_scope, fnd_flags);
+        r.select();
+        if (found) r.scrollIntoView();
+    }
+    if (!found) MsgBox("Finished searching the document", Msg::OKOnly, APP_NAME);
+}
+
+void MainForm::DeleteImageMapTag() {
+    waitWhileBusy();
+    DomSelection sel = DHTMLEdit1->DOM().selection();
+    QString mapName;
+    if (sel.type() == QLatin1String("Control")) {
+        mapName = sel.createControlRange().commonParentElement().getAttribute("usemap").trimmed();
+        if (mapName.startsWith('#')) mapName.remove(0, 1);
+    }
+    if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
+    if (mapName.isEmpty()) return;
+    const QString page = DHTMLEdit1->DocumentHTML();
+    // A map another picture still uses stays.
+    if (imageMapUsed(page, mapName)) return;
+    const QString cut = withoutImageMap(page, mapName);
+    if (cut == page) return;
+    const QString base = DHTMLEdit1->BaseURL();
+    DHTMLEdit1->setDocumentHTML(cut);
+    DHTMLEdit1->setBaseURL(base);
+    waitWhileBusy();
+    ActiveDirty = true;
+    DHTMLEdit1->SetFocus();
+}

@@ -1,6 +1,203 @@
-// Events of the design view.
+// Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QChildEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QUrl>
+
+namespace {
+QString withoutSideCopy(const QString& path) {
+    const int i = path.indexOf(QLatin1String(".tmp.htm"));
+    return i >= 0 ? path.left(i) : path;
+}
+
+// The link that holds the selection: the selection's element, its parent or its grandparent.
+DomElement linkAtSelection(DHTMLEdit* view) {
+    TextRange r = view->DOM().selection().createRange();
+    if (r.isNull()) return {};
+    DomElement el = r.parentElement();
+    for (int i = 0; i < 3 && !el.isNull(); ++i, el = el.parentElement())
+        if (el.tagName() == QLatin1String("A") && !el.getAttribute(QStringLiteral("href")).isNull()) return el;
+    return {};
+}
+// Ctrl+S and Ctrl+X in the design view are the program's, not the page's: Ctrl+S saves once
+// (never also through the menu's shortcut), Ctrl+X cuts the way Edit > Cut does. Both run from
+// the event loop once the key has been taken, never while the page is still handling it.
+class DesignViewKeys : public QObject {
+  public:
+    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form) { watch(form.DHTMLEdit1); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded) {
+            if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) watch(w);
+            return false;
+        }
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool save = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_S);
+        const bool cut = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X);
+        if (!save && !cut) return false;
+        key->accept();
+        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            QPointer<MainForm> form(&m_form);
+            QTimer::singleShot(0, &m_form, [form, save] {
+                if (!form) return;
+                if (save) form->FileSave_Click();
+                else form->EditSub_Click(3);
+            });
+        }
+        Q_UNUSED(watched);
+        return true;
+    }
+
+  private:
+    void watch(QWidget* w) {
+        w->installEventFilter(this);
+        for (QWidget* child : w->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    MainForm& m_form;
+};
+} // namespace
+
+void MainForm::connectDesignViewEvents() {
+    new DesignViewKeys(*this);
+    connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] {
+        // During a side-pane drag only the drop itself marks a drop as pending: a display
+        // change of a drag that ends elsewhere must not paste anything afterwards.
+        if (DragState < 0) DHTMLEdit1_DisplayChanged();
+    });
+    connect(DHTMLEdit1, &DHTMLEdit::ShowContextMenu, this, [this] { DHTMLEdit1_ShowContextMenu(); });
+    connect(DHTMLEdit1, &DHTMLEdit::ContextMenuAction, this, [this](int i) { DHTMLEdit1_ContextMenuAction(i); });
+    connect(DHTMLEdit1, &DHTMLEdit::onclick, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onclick(e); });
+    connect(DHTMLEdit1, &DHTMLEdit::ondblclick, this, [this](const DHTMLEvent& e) { DHTMLEdit1_ondblclick(e); });
+    connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
+    connect(DHTMLEdit1, &DHTMLEdit::onkeyup, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeyup(e); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
 void MainForm::DHTMLEdit1_DocumentComplete() {
-    if (!style_names_loaded) LoadStyleNames();
+    if (is_closing || TabStrip2->currentIndex() == 3) return;
+    if (DoRestoreSelection) {
+        RestoreSelection();
+        DoRestoreSelection = false;
+    }
+    if (!style_names_loaded) {
+        LoadStyleNames();
+        FontSizeCombo->setCurrentIndex(-1);
+    }
+
+    if (cssfile == QLatin1String("none")) {
+        const QString page = DHTMLEdit1->DocumentHTML();
+        const int link = int(page.toLower().indexOf(QLatin1String("<link ")));
+        if (link >= 0) {
+            cssfile = TagValue(page, link + 1, "HREF", "", 0);
+            if (!cssfile.isEmpty()) cssfile = MakeFullPathRel(cssfile, new_main_path);
+        } else {
+            cssfile = MakeFullPath("javahelp.css");
+        }
+    }
+
+    // A page that came back blank gets its last good text again - only the same page's text,
+    // never while a page is being opened, and only once in a row.
+    const bool justRestored = blank_restore_done;
+    blank_restore_done = false;
+    const QString page = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
+    const bool samePage = !m_loading && !page.isEmpty() && page == m_blankGuardPath &&
+                          page == withoutSideCopy(main_path);
+    if (justRestored || !samePage || !source_blank_error(1)) return;
+    const QString good = backup_visual_source.size() > backup_tag_source.size() + 30 ? backup_visual_source
+                                                                                        : backup_tag_source;
+    if (good.trimmed().isEmpty()) return;
+    blank_restore_done = true;
+    DHTMLEdit1->setDocumentHTML(good);
+    if (!backup_baseurl.isEmpty()) DHTMLEdit1->setBaseURL(backup_baseurl);
+}
+
+void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
+    // Alt+click follows a link; so does Ctrl+click, for desktops that take Alt+click for
+    // moving windows. The event's own modifiers count: a flag left from a key-up the page
+    // never saw must not turn a plain click into a jump.
+    if (!e.altKey && !e.ctrlKey) return;
+    alt_down = false;
+    if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
+    const DomElement link = linkAtSelection(DHTMLEdit1);
+    if (link.isNull()) return;
+    QString href = link.getAttribute(QStringLiteral("href"));
+    const QString lower = href.toLower();
+    QString message;
+    if (lower.contains("http://") || lower.contains("https://") || lower.contains("ftp://"))
+        message = "This is an external URL (" + href +
+                  ") and cannot be loaded into the editor. You can test this link in the Preview tab.";
+    else if (lower.contains("mailto:"))
+        message = "This is a MailTo URL (" + href +
+                  ") and cannot be loaded into the editor. You can test this link in the Preview tab.";
+    else if (lower.contains("javascript:"))
+        message = "This is a Javascript function (" + href +
+                  ") and cannot be loaded into the editor. You can test this link in the Preview tab.";
+    else if (href.startsWith('#'))
+        message = "This is a link to the bookmark \"" + href +
+                  "\" in the current document. You can test this link in the Preview tab.";
+    if (!message.isEmpty()) {
+        MsgBox(message, Msg::OKOnly, APP_NAME);
+        return;
+    }
+    const int hash = int(href.indexOf('#'));
+    if (hash >= 0) href = href.left(hash);
+    QString path = MakeFullPathRel(href, main_path);
+    if (path.isEmpty() || path.compare(main_path, Qt::CaseInsensitive) == 0) return;
+    if (!QFileInfo(path).isFile()) {
+        // Links write blanks and other characters %-encoded.
+        const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(href.toUtf8()), main_path);
+        if (QFileInfo(decoded).isFile()) path = decoded;
+    }
+    if (path.compare(main_path, Qt::CaseInsensitive) == 0) return;
+    if (QFileInfo(path).isFile()) {
+        new_main_path = path;
+        LoadFile();
+    } else {
+        MsgBox("The file " + path + " does not exist.", Msg::OKOnly, APP_NAME);
+    }
+}
+
+void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
+    DomSelection sel = DHTMLEdit1->DOM().selection();
+    if (sel.type() == QLatin1String("Control")) {
+        seltext = sel.createControlRange().commonParentElement().outerHTML();
+        const QString upper = seltext.toUpper();
+        if (seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1) ShowElementDialog("FormJavaPopup");
+        if (upper.contains("<IMG")) {
+            image_mode = 0;
+            ShowElementDialog("FormImage");
+        }
+        if (upper.contains("<INPUT") || upper.contains("<SELECT") || upper.contains("<TEXTAREA")) ShowFormField();
+        return;
+    }
+    if (!linkAtSelection(DHTMLEdit1).isNull()) ShowElementDialog("FormHyperLink");
+}
+
+void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {
+    switch (e.keyCode) {
+    case 18: alt_down = true; break;
+    case 16: shift_down = true; break;
+    case 17: ctrl_down = true; break;
+    default: break;
+    }
+    // Ctrl+S normally never reaches the page (see DesignViewKeys); should it, it saves.
+    if (e.keyCode == 83 && e.ctrlKey && !e.altKey && !e.shiftKey) FileSave_Click();
+}
+
+void MainForm::DHTMLEdit1_onkeyup(const DHTMLEvent&) {
+    shift_down = false;
+    alt_down = false;
+    ctrl_down = false;
 }

@@ -600,6 +600,86 @@ function documentHTML() {
     return out.join('\n');
 }
 
+// Puts text at a boundary point; the function returned takes it out again. Live ranges (the
+// selection among them) come back to the same boundary points.
+function putMark(node, off, text) {
+    if (node.nodeType === TEXT || node.nodeType === 8) {
+        node.insertData(off, text);
+        return () => node.deleteData(off, text.length);
+    }
+    const t = document.createTextNode(text);
+    node.insertBefore(t, node.childNodes[off] || null);
+    return () => t.remove();
+}
+function commonPrefix(a, b) {
+    const n = Math.min(a.length, b.length);
+    let i = 0;
+    while (i < n && a.charCodeAt(i) === b.charCodeAt(i)) i++;
+    return i;
+}
+function commonSuffix(a, b) {
+    const n = Math.min(a.length, b.length);
+    let i = 0;
+    while (i < n && a.charCodeAt(a.length - 1 - i) === b.charCodeAt(b.length - 1 - i)) i++;
+    return i;
+}
+// The page text as documentHTML() gives it, and where the selection starts and ends in it.
+// The marks go into the document only for one serialisation and are taken out unrecorded: no
+// undo step, no dirty state, the selection as it was. A selected element is marked before and
+// after its markup; a selection that holds a cell end is marked from the start of the content
+// of the element holding its start. start and end are offsets into html, -1 when not found.
+function markedSelection(mark, endMark) {
+    flushObserver();
+    const type = selType();
+    const ctl = selControl();
+    let sn, so, en, eo, multi = false;
+    if (ctl) {
+        sn = en = ctl.parentNode; so = indexOf(ctl); eo = so + 1;
+    } else {
+        const r = selectionOrStart();
+        sn = r.startContainer; so = r.startOffset; en = r.endContainer; eo = r.endOffset;
+        if (!r.collapsed && /<\/td>/i.test(serialize(r.cloneContents()))) {
+            multi = true;
+            const c = r.cloneRange();
+            c.collapse(true);
+            const p = parentOfRange(c);
+            if (p) { sn = p; so = 0; }
+        }
+    }
+    const undoMarks = [];
+    let marked;
+    try {
+        undoMarks.push(putMark(en, eo, endMark));
+        undoMarks.push(putMark(sn, so, mark));
+        marked = documentHTML();
+    } finally {
+        for (let i = undoMarks.length - 1; i >= 0; i--) undoMarks[i]();
+        observer.takeRecords();
+    }
+    const result = { html: '', start: -1, end: -1, type, multi };
+    const a = marked.indexOf(mark), b = marked.indexOf(endMark);
+    if (a < 0 || b < 0) { result.html = documentHTML(); return result; }
+    if (marked.indexOf(mark, a + 1) < 0 && marked.indexOf(endMark, b + 1) < 0 && a < b) {
+        result.html = marked.slice(0, a) + marked.slice(a + mark.length, b) + marked.slice(b + endMark.length);
+        result.start = a;
+        result.end = b - mark.length;
+        return result;
+    }
+    // The page holds the marks' text itself: compare with the unmarked text.
+    const plain = documentHTML();
+    const pre = commonPrefix(marked, plain);
+    let p = marked.lastIndexOf(mark, pre);
+    if (p < 0) { result.html = plain; return result; }
+    const once = marked.slice(0, p) + marked.slice(p + mark.length);
+    const suf = commonSuffix(once, plain);
+    const q = once.indexOf(endMark, Math.max(p, plain.length - suf));
+    if (q < 0) { result.html = plain; return result; }
+    result.html = plain;
+    result.start = p;
+    result.end = q;
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------
 // Text ranges
 
@@ -1495,6 +1575,7 @@ const api = {
     queryStatus,
     execCommand,
     applyFont,
+    markedSelection,
     rectOf(id) { const x = handles.get(id); const r = x instanceof Range ? rangeRect(x) : x.getBoundingClientRect(); return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; },
 };
 for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;

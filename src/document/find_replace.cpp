@@ -1,0 +1,226 @@
+#include "document/find_replace.h"
+
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSearchDown = 9999999;
+constexpr int kSearchUp = -9999999;
+
+// What a search compares: blanks as the reader sees them.
+QString searchable(QString s) {
+    s.replace(QChar(0x00a0), u' ');
+    return s;
+}
+} // namespace
+
+FormReplace::FormReplace(MainForm& main) : QDialog(&main), m_main(main) {
+    setObjectName("FormReplace");
+    setModal(false);
+    auto* grid = new QGridLayout;
+    auto* findLabel = new QLabel("Find what:", this);
+    EditFind = new QLineEdit(this);
+    EditFind->setObjectName("EditFind");
+    findLabel->setBuddy(EditFind);
+    LabelRep = new QLabel("Replace with", this);
+    LabelRep->setObjectName("LabelRep");
+    EditReplace = new QLineEdit(this);
+    EditReplace->setObjectName("EditReplace");
+    LabelRep->setBuddy(EditReplace);
+    grid->addWidget(findLabel, 0, 0);
+    grid->addWidget(EditFind, 0, 1);
+    grid->addWidget(LabelRep, 1, 0);
+    grid->addWidget(EditReplace, 1, 1);
+
+    Frame1 = new QGroupBox("Direction", this);
+    Frame1->setObjectName("Frame1");
+    OptionDown = new QRadioButton("Down", Frame1);
+    OptionDown->setObjectName("OptionDown");
+    Option1 = new QRadioButton("Up", Frame1);
+    Option1->setObjectName("Option1");
+    auto* dir = new QHBoxLayout(Frame1);
+    dir->addWidget(Option1);
+    dir->addWidget(OptionDown);
+    CheckWholeWords = new QCheckBox("Find whole words only", this);
+    CheckWholeWords->setObjectName("CheckWholeWords");
+    CheckCase = new QCheckBox("Match Case", this);
+    CheckCase->setObjectName("CheckCase");
+    auto* checks = new QVBoxLayout;
+    checks->addWidget(CheckWholeWords);
+    checks->addWidget(CheckCase);
+    auto* options = new QHBoxLayout;
+    options->addLayout(checks);
+    options->addWidget(Frame1);
+    grid->addLayout(options, 2, 0, 1, 2);
+
+    OKButton = new QPushButton("Find Next", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    Command2 = new QPushButton("Replace", this);
+    Command2->setObjectName("Command2");
+    Command1 = new QPushButton("Replace All", this);
+    Command1->setObjectName("Command1");
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {OKButton, Command2, Command1, CancelButton}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    OKButton->setAutoDefault(true);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(grid, 1);
+    top->addLayout(buttons);
+
+    connect(EditFind, &QLineEdit::textChanged, this, [this] { EditFind_Change(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+}
+
+void FormReplace::showDialog() {
+    if (!isVisible()) {
+        Form_Load();
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void FormReplace::Form_Load() {
+    just_loaded = 1;
+    setWindowIcon(QIcon());
+    setReplaceLayout(m_main.dlg_is_replace);
+    OptionDown->setChecked(true);
+    CheckWholeWords->setChecked(false);
+    CheckCase->setChecked(false);
+    for (QPushButton* b : {OKButton, Command2, Command1})
+        b->setEnabled(false);
+    EditFind->setText(m_main.SaveFind);
+    EditReplace->setText(m_main.SaveReplace);
+    EditFind->selectAll();
+    EditFind->setFocus();
+}
+
+void FormReplace::Form_Unload() {
+    m_main.SaveFind = EditFind->text();
+    m_main.SaveReplace = EditReplace->text();
+}
+
+// Cancel, Escape and the close box all end here.
+void FormReplace::done(int result) {
+    if (isVisible()) Form_Unload();
+    QDialog::done(result);
+}
+
+void FormReplace::CancelButton_Click() { reject(); }
+
+void FormReplace::EditFind_Change() {
+    if (EditFind->text().isEmpty()) return;
+    for (QPushButton* b : {OKButton, Command2, Command1})
+        b->setEnabled(true);
+}
+
+void FormReplace::setReplaceLayout(bool replace) {
+    LabelRep->setVisible(replace);
+    EditReplace->setVisible(replace);
+    Command1->setVisible(replace);
+    setWindowTitle(replace ? "Replace" : "Find");
+}
+
+bool FormReplace::refuseEmpty() {
+    if (!EditFind->text().isEmpty()) return false;
+    MsgBox("Type the text to search for in the \"Find what\" box.", Msg::OKOnly | Msg::Exclamation, m_main.APP_NAME);
+    EditFind->setFocus();
+    return true;
+}
+
+bool FormReplace::FindNext() {
+    just_loaded = 0;
+    DomSelection sel = m_main.DHTMLEdit1->DOM().selection();
+    const QString type = sel.type();
+    if (type != QLatin1String("None") && type != QLatin1String("Text")) return false;
+    const int count = OptionDown->isChecked() ? kSearchDown : kSearchUp;
+    int flags = CheckWholeWords->isChecked() ? 2 : 0;
+    if (CheckCase->isChecked()) flags += 4;
+    m_main.fnd_flags = flags;
+    m_main.fnd_scope = count;
+    // Find Next from the menu repeats this search, also while the dialog stays open.
+    m_main.SaveFind = EditFind->text();
+    TextRange r = sel.createRange();
+    r.collapse(count < 0);
+    match_found = r.findText(EditFind->text(), count, flags);
+    r.select();
+    if (match_found) r.scrollIntoView();
+    return true;
+}
+
+// Replaces the selection; the next search starts past the replacement in the direction of
+// the search, so a replacement that holds the search text is never found again.
+void FormReplace::replaceSelection(bool down) {
+    DHTMLEdit* view = m_main.DHTMLEdit1;
+    TextRange r = view->DOM().selection().createRange();
+    if (r.isNull()) return;
+    const int start = r.offsets().first;
+    r.pasteHTML(EditReplace->text());
+    if (down) return;
+    TextRange before = view->DOM().body().createTextRange();
+    before.collapse(true);
+    before.move(QStringLiteral("character"), start);
+    before.select();
+}
+
+void FormReplace::OKButton_Click() {
+    if (refuseEmpty()) return;
+    FindNext();
+    if (!match_found) MsgBox("Finished searching the document", Msg::OKOnly, m_main.APP_NAME);
+}
+
+void FormReplace::Command2_Click() {
+    if (!m_main.dlg_is_replace) {
+        m_main.dlg_is_replace = true;
+        setReplaceLayout(true);
+        return;
+    }
+    if (refuseEmpty()) return;
+    // Only the found text is replaced: when the selection is no longer a match, find one.
+    if (match_found) {
+        DomSelection sel = m_main.DHTMLEdit1->DOM().selection();
+        const QString selected = sel.type() == QLatin1String("Text") ? searchable(sel.createRange().text()) : QString();
+        const Qt::CaseSensitivity cs = CheckCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (selected.compare(searchable(EditFind->text()), cs) != 0) match_found = false;
+    }
+    if (!match_found) {
+        FindNext();
+        if (!match_found) return;
+    }
+    replaceSelection(OptionDown->isChecked());
+    if (just_loaded != 1) FindNext();
+}
+
+void FormReplace::Command1_Click() {
+    if (refuseEmpty()) return;
+    int count = 0;
+    bool searched = FindNext();
+    while (searched && match_found) {
+        replaceSelection(OptionDown->isChecked());
+        ++count;
+        searched = FindNext();
+    }
+    if (count == 1) MsgBox("1 replacement made.", Msg::OKOnly, m_main.APP_NAME);
+    else if (count > 1) MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly, m_main.APP_NAME);
+}

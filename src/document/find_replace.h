@@ -1,0 +1,55 @@
+#pragma once
+// The find and replace dialog of the open page. Modeless; one instance lives as long as the
+// main window, so the result of its last search survives closing and opening it again.
+#include <QDialog>
+
+class MainForm;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class FormReplace : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FormReplace(MainForm& main);
+
+    // Shows the dialog (loading it when it is closed) or brings it to the front.
+    void showDialog();
+    void Form_Load();
+    void Form_Unload();
+    void EditFind_Change();
+    void OKButton_Click();
+    void Command2_Click();
+    void Command1_Click();
+    void CancelButton_Click();
+
+    QLineEdit* EditFind = nullptr;
+    QLineEdit* EditReplace = nullptr;
+    QLabel* LabelRep = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* OptionDown = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QCheckBox* CheckWholeWords = nullptr;
+    QCheckBox* CheckCase = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* CancelButton = nullptr;
+    bool match_found = false;
+    int just_loaded = 0;
+
+  protected:
+    void done(int result) override;
+
+  private:
+    // False when the selection allows no search (a selected element).
+    bool FindNext();
+    bool refuseEmpty();
+    void replaceSelection(bool down);
+    void setReplaceLayout(bool replace);
+
+    MainForm& m_main;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// A started main window with a page of a temporary site open in the design view, and small
+// helpers that reach the page the way the editor's own script does.
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <memory>
+
+class DesignFormTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    std::unique_ptr<MainForm> form;
+
+    void SetUp() override {
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-"});
+    }
+    void TearDown() override {
+        if (form) {
+            prompts.answer(Msg::No);
+            form->close();
+        }
+    }
+    // Writes a page with that body and opens it.
+    QString open(const QString& name, const QString& body) {
+        const QString path = site.path() + "/" + name;
+        testutil::writeFile(path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
+        form->recent_proj = path;
+        form->OpenProject_Click();
+        form->waitWhileBusy();
+        return path;
+    }
+    QVariant js(const QString& script) {
+        QVariant result;
+        bool done = false;
+        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(testutil::waitFor([&] { return done; }));
+        return result;
+    }
+    // Selects from (start node, offset) to (end node, offset); nodes are script expressions.
+    void select(const QString& startNode, int startOffset, const QString& endNode, int endOffset) {
+        js(QString("var r = document.createRange(); r.setStart(%1, %2); r.setEnd(%3, %4);"
+                   " var s = getSelection(); s.removeAllRanges(); s.addRange(r); true")
+               .arg(startNode)
+               .arg(startOffset)
+               .arg(endNode)
+               .arg(endOffset));
+    }
+    // The first text node inside the element with that id, as a script expression.
+    static QString text(const QString& id) { return "document.getElementById('" + id + "').firstChild"; }
+    void caret(const QString& id, int offset) { select(text(id), offset, text(id), offset); }
+    void selectElement(const QString& id) {
+        js("var r = document.createRange(); r.selectNode(document.getElementById('" + id +
+           "')); var s = getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    }
+    QString body() { return js("document.body.innerHTML").toString(); }
+    int count(const QString& selector) {
+        return js("document.querySelectorAll('" + selector + "').length").toInt();
+    }
+    // The middle of the element with that id, in the design view's coordinates.
+    QPoint centreOf(const QString& id) {
+        const QVariantList r = js("var b = document.getElementById('" + id +
+                                  "').getBoundingClientRect(); [b.left + b.width / 2, b.top + b.height / 2]")
+                                   .toList();
+        return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint();
+    }
+    // The caret's place in the design view's character counting.
+    int caretOffset() { return form->DHTMLEdit1->DOM().selection().createRange().offsets().first; }
+};

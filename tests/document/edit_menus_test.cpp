@@ -1,0 +1,185 @@
+#include "design_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kTable = "<table id=\"t\" border=\"1\"><tbody><tr><td id=\"a\">A</td><td id=\"b\">B</td></tr>"
+                       "<tr><td id=\"c\">C</td><td id=\"d\">D</td></tr></tbody></table>";
+const QString kCellDialog = "The FormCellProp dialog is not part of this version of the program.";
+
+class EditMenusTest : public DesignFormTest {
+  protected:
+    // Right-click on the element with that id; the menu it shows.
+    QMenu* contextMenu(const QString& id) {
+        if (QMenu* old = form->DHTMLEdit1->ContextMenuWidget()) old->close();
+        testutil::waitFor([&] { return form->DHTMLEdit1->ContextMenuWidget() == nullptr; }, 1000);
+        QTest::mouseClick(form->DHTMLEdit1->focusProxy(), Qt::RightButton, {}, centreOf(id));
+        EXPECT_TRUE(testutil::waitFor([&] { return form->DHTMLEdit1->ContextMenuWidget() != nullptr; }));
+        return form->DHTMLEdit1->ContextMenuWidget();
+    }
+    static QStringList captions(QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            out << (a->isSeparator() ? QString() : a->text());
+        return out;
+    }
+    static QAction* item(QMenu* m, const QString& caption) {
+        for (QAction* a : m->actions())
+            if (a->text() == caption) return a;
+        return nullptr;
+    }
+    void resetTable() { js("document.getElementById('t').outerHTML = '" + kTable + "'; true"); }
+};
+
+TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
+    open("c.htm", "<p id=\"o\">Outside</p>" + kTable);
+    QGuiApplication::clipboard()->setText("clip");
+    caret("o", 2);
+    QMenu* m = contextMenu("o");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(captions(m), (QStringList{"Cut", "Copy", "Paste", "", "Select All", "", "Font..."}));
+    // A caret has nothing to cut or copy.
+    EXPECT_FALSE(item(m, "Cut")->isEnabled());
+    EXPECT_FALSE(item(m, "Copy")->isEnabled());
+    EXPECT_TRUE(item(m, "Paste")->isEnabled());
+    EXPECT_TRUE(item(m, "Select All")->isEnabled());
+    EXPECT_TRUE(item(m, "Font...")->isEnabled());
+
+    caret("a", 1);
+    m = contextMenu("a");
+    const QStringList all = captions(m);
+    ASSERT_EQ(all.size(), 18);
+    EXPECT_EQ(all.mid(7), (QStringList{"", "Insert Row", "Insert Column", "", "Delete Row", "Delete Column", "",
+                                       "Cell Properties", "Row Properties", "Column Properties", "Table Properties"}));
+    item(m, "Insert Row")->trigger();
+    EXPECT_EQ(count("#t tr"), 3);
+    EXPECT_TRUE(form->backup_visual_source.contains("id=\"t\"")); // kept before the table changed
+
+    // The properties dialogs open once the menu has closed, with the scope chosen.
+    struct Case {
+        const char* caption;
+        int mode;
+        QString message;
+    };
+    for (const Case& c : {Case{"Cell Properties", 0, kCellDialog}, Case{"Column Properties", 2, kCellDialog},
+                          Case{"Row Properties", 1, kCellDialog},
+                          Case{"Table Properties", -1,
+                               "The FormTableProp dialog is not part of this version of the program."}}) {
+        SCOPED_TRACE(c.caption);
+        m = contextMenu("a");
+        prompts.shown.clear();
+        form->cellprop_mode = 7;
+        item(m, c.caption)->trigger();
+        EXPECT_TRUE(prompts.messages().isEmpty()); // not from inside the menu's action
+        ASSERT_TRUE(testutil::waitFor([&] { return !prompts.messages().isEmpty(); }));
+        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        EXPECT_EQ(form->cellprop_mode, c.mode < 0 ? 7 : c.mode);
+        EXPECT_FALSE(form->Timer1.isActive());
+        EXPECT_EQ(form->pending_dialog, 0);
+    }
+}
+
+TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
+    open("t.htm", "<p id=\"o\">Outside</p>" + kTable);
+    caret("o", 1);
+    form->table_Click();
+    EXPECT_TRUE(form->tablesub[0]->isEnabled());
+    for (int i : {2, 3, 4, 6, 7, 8, 10, 11, 13, 14, 15, 16})
+        EXPECT_FALSE(form->tablesub[i]->isEnabled()) << i;
+    caret("a", 0);
+    form->table_Click();
+    for (int i : {2, 3, 4, 6, 7, 8, 11, 13, 14, 15, 16})
+        EXPECT_TRUE(form->tablesub[i]->isEnabled()) << i;
+
+    struct Case {
+        int index;
+        bool twoCells; // A and B selected, else a caret in A
+        int rows, cells;
+    };
+    for (const Case& c : {Case{2, false, 3, 6}, Case{3, false, 2, 6}, Case{4, false, 2, 5}, Case{6, false, 1, 2},
+                          Case{7, false, 2, 2}, Case{8, false, 2, 3}, Case{10, true, 2, 3}, Case{11, false, 2, 5}}) {
+        SCOPED_TRACE(c.index);
+        resetTable();
+        if (c.twoCells) select(text("a"), 0, text("b"), 1);
+        else caret("a", 0);
+        form->tablesub_Click(c.index);
+        EXPECT_EQ(count("#t tr"), c.rows);
+        EXPECT_EQ(count("#t td"), c.cells);
+    }
+    EXPECT_EQ(js("document.querySelector('#t td').colSpan").toInt(), 1); // after the split
+
+    for (int i : {15, 14, 13}) {
+        prompts.shown.clear();
+        form->tablesub_Click(i);
+        EXPECT_EQ(form->cellprop_mode, i - 13);
+        EXPECT_EQ(prompts.messages(), QStringList{kCellDialog});
+    }
+}
+
+TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
+    open("i.htm", "<p id=\"p\">Hello world</p><p id=\"w\">old words</p><p id=\"q\"><img id=\"i\" src=\"pic.png\"></p>");
+    caret("p", 5);
+    form->horizline_Click();
+    EXPECT_EQ(count("hr"), 1);
+    form->Edit_Click();
+    EXPECT_TRUE(form->EditSub[0]->isEnabled());
+    form->EditSub_Click(0);
+    EXPECT_EQ(count("hr"), 0);
+    EXPECT_EQ(js("document.getElementById('p').textContent").toString(), "Hello world");
+    form->EditSub_Click(1);
+    EXPECT_EQ(count("hr"), 1);
+
+    // HTML Code: not offered while a picture is selected; otherwise the markup replaces the selection.
+    selectElement("i");
+    form->insert_Click();
+    EXPECT_FALSE(form->InsertHTML->isEnabled());
+    select(text("w"), 4, text("w"), 9);
+    form->insert_Click();
+    EXPECT_TRUE(form->InsertHTML->isEnabled());
+    prompts.modal([](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("HTMLText")->setPlainText("<i id=\"n\">new</i>");
+        d.findChild<QPushButton*>("CmdOK")->click();
+        return int(QDialog::Accepted);
+    });
+    form->InsertHTML_Click();
+    EXPECT_EQ(count("#n"), 1);
+    EXPECT_EQ(js("document.getElementById('w').textContent").toString(), "old new");
+}
+
+TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
+    const QString area = "<area shape=\"rect\" coords=\"0,0,5,5\" href=\"x.htm\">";
+    open("m.htm", "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav1\" alt=\"x\"></p>"
+                  "<p><img id=\"j\" src=\"pic.png\" usemap=\"#Nav2\"><img id=\"k\" src=\"pic.png\" usemap=\"#Nav2\"></p>"
+                  "<map name=\"Nav1\">" + area + "</map><map name=\"Nav2\">" + area + "</map>");
+    select(text("p"), 0, text("p"), 5);
+    form->EditSub_Click(3);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello");
+    EXPECT_EQ(js("document.getElementById('p').textContent").toString().replace(QChar(0xA0), ' '), " world");
+
+    selectElement("i");
+    form->EditSub_Click(3);
+    EXPECT_EQ(count("#i"), 0);
+    EXPECT_EQ(count("map[name=Nav1]"), 0);
+    EXPECT_EQ(count("map[name=Nav2]"), 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("Nav1"))
+        << QGuiApplication::clipboard()->mimeData()->html().toStdString();
+    // The text cut before stays cut: nothing is pasted back.
+    EXPECT_EQ(js("document.getElementById('p').textContent").toString().replace(QChar(0xA0), ' '), " world");
+
+    // A map another picture still uses stays.
+    selectElement("j");
+    form->EditSub_Click(3);
+    EXPECT_EQ(count("#j"), 0);
+    EXPECT_EQ(count("map[name=Nav2]"), 1);
+}
+
+} // namespace

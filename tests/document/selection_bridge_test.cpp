@@ -1,0 +1,114 @@
+#include "design_form.h"
+
+#include "platform/source_editor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTabBar>
+
+namespace {
+
+class SelectionBridgeTest : public DesignFormTest {
+  protected:
+    const QString tablePage = "<p id=\"a\">Intro <b id=\"b\">bold</b> text</p>"
+                              "<table border=\"1\"><tbody><tr><td id=\"c1\">AlphaBeta</td><td id=\"c2\">Gamma</td>"
+                              "</tr></tbody></table><p id=\"z\">End <img id=\"i\" src=\"pic.png\" alt=\"a b\"></p>";
+};
+
+TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
+    open("t.htm", tablePage);
+    QGuiApplication::clipboard()->setText("clip");
+    const QString before = form->DHTMLEdit1->DocumentHTML();
+    caret("c1", 5);
+    const int offset = caretOffset();
+
+    ASSERT_TRUE(form->GetSelection());
+    EXPECT_EQ(form->docbuf, before);
+    EXPECT_EQ(form->SelLen, 0);
+    EXPECT_EQ(form->seltext, "");
+    EXPECT_FALSE(form->multi_cell_selection);
+    EXPECT_EQ(form->docbuf.mid(form->SelStart - 6, 9), "AlphaBeta");
+    EXPECT_EQ(form->docbuf.mid(form->SelStart - 1, 4), "Beta");
+
+    // The live page, its history, the clipboard and the caret are as they were.
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
+    EXPECT_FALSE(form->DHTMLEdit1->IsDirty());
+    EXPECT_LT(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
+    EXPECT_EQ(caretOffset(), offset);
+    EXPECT_EQ(js("getSelection().anchorNode === " + text("c1") + " && getSelection().anchorOffset").toInt(), 5);
+
+    // A dialog's round trip: rewrite the cell tag, write the text back, caret where it was.
+    form->SaveSelection();
+    EXPECT_EQ(form->saved_caret_pos, offset);
+    ASSERT_TRUE(form->GetSelection());
+    const int td = int(form->docbuf.lastIndexOf("<td", form->SelStart - 1, Qt::CaseInsensitive)) + 1;
+    form->docbuf = form->TagValue(form->docbuf, td, "BGCOLOR", "#FF0000", 1);
+    ASSERT_TRUE(form->WriteBackDocbuf());
+    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->DoRestoreSelection; }));
+    EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
+    EXPECT_EQ(caretOffset(), offset);
+    EXPECT_TRUE(form->ActiveDirty);
+    // One snapshot is written once.
+    EXPECT_FALSE(form->WriteBackDocbuf());
+
+    // An offset beyond the end leaves the caret at the end.
+    form->saved_caret_pos = 1000000;
+    form->RestoreSelection();
+    EXPECT_EQ(caretOffset(), form->DHTMLEdit1->DOM().body().createTextRange().offsets().second);
+}
+
+TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
+    open("t.htm", tablePage + "<p id=\"m\">x TWZSEL28 y</p>");
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        QString seltext; // expected, or empty for the checks below only
+        bool multi;
+    };
+    const std::vector<Case> cases = {
+        {"word", [&] { select(text("c1"), 5, text("c1"), 9); }, "Beta", false},
+        {"across elements", [&] { select(text("b"), 2, "document.getElementById('b').nextSibling", 3); },
+         "ld</b> te", false},
+        {"picture", [&] { selectElement("i"); }, "<img id=\"i\" src=\"pic.png\" alt=\"a b\">", false},
+        {"across two cells", [&] { select(text("c1"), 2, text("c2"), 3); }, "AlphaBeta</td><td id=\"c2\">Gam", true},
+        {"caret after the marker's own text", [&] { caret("m", 11); }, "", false},
+    };
+    const QString page = form->DHTMLEdit1->DocumentHTML();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        ASSERT_TRUE(form->GetSelection());
+        EXPECT_EQ(form->docbuf, page); // the page's own "TWZSEL28" stays
+        EXPECT_EQ(form->seltext, c.seltext);
+        EXPECT_EQ(form->SelLen, c.seltext.size());
+        EXPECT_EQ(form->docbuf.mid(form->SelStart - 1, form->SelLen), form->seltext);
+        EXPECT_EQ(form->multi_cell_selection, c.multi);
+        EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), page);
+    }
+    // The caret after the page's own marker text stands behind it.
+    EXPECT_EQ(form->docbuf.mid(form->SelStart - 12, 12), "x TWZSEL28 y");
+    EXPECT_FALSE(form->DHTMLEdit1->IsDirty());
+}
+
+TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
+    open("t.htm", tablePage);
+    caret("c1", 2);
+    ASSERT_TRUE(form->GetSelection());
+    const QString other = open("other.htm", "<p id=\"o\">Other page</p>");
+    ASSERT_EQ(form->main_path, other);
+    EXPECT_FALSE(form->WriteBackDocbuf());
+    EXPECT_TRUE(body().contains("Other page"));
+    EXPECT_FALSE(body().contains("AlphaBeta"));
+}
+
+TEST_F(SelectionBridgeTest, SourceViewOpensAtTheDesignCaret) {
+    open("t.htm", tablePage);
+    caret("c1", 5);
+    form->TabStrip2->setCurrentIndex(2);
+    const long pos = form->Source1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const QByteArray before = form->Source1->text().toUtf8().left(pos);
+    EXPECT_TRUE(before.endsWith("Alpha")) << before.right(40).toStdString();
+}
+
+} // namespace
