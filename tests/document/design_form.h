@@ -3,49 +3,26 @@
 // helpers that reach the page the way the editor's own script does.
 #include "app/main_form.h"
 #include "platform/dhtml_edit.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
 
-class DesignFormTest : public ::testing::Test {
+class DesignFormTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
-    void SetUp() override {
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-    }
-    void TearDown() override {
-        if (form) {
-            prompts.answer(Msg::No);
-            form->close();
-        }
-    }
+    void SetUp() override { start(); }
     // Writes a page with that body and opens it.
     QString open(const QString& name, const QString& body) {
         const QString path = site.path() + "/" + name;
-        testutil::writeFile(path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
-        form->recent_proj = path;
-        form->OpenProject_Click();
+        testutil::writeFile(
+            path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
+        openPath(path);
         form->waitWhileBusy();
         return path;
     }
-    QVariant js(const QString& script) {
-        QVariant result;
-        bool done = false;
-        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(testutil::waitFor([&] { return done; }));
-        return result;
-    }
+    QVariant js(const QString& script) { return testutil::designScript(*form, script); }
     // Selects from (start node, offset) to (end node, offset); nodes are script expressions.
     void select(const QString& startNode, int startOffset, const QString& endNode, int endOffset) {
         js(QString("var r = document.createRange(); r.setStart(%1, %2); r.setEnd(%3, %4);"

@@ -3,7 +3,7 @@
 #include "platform/profile_file.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -13,24 +13,12 @@
 namespace {
 
 // A started main window on a private settings folder and a temporary site.
-class OpenPageTest : public ::testing::Test {
+class OpenPageTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
     void start(const QStringList& settingsLines = {}) {
         for (const QString& l : settingsLines)
             ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-    }
-    void TearDown() override {
-        if (form) {
-            prompts.answer(Msg::No);
-            form->close();
-        }
+        StartedForm::start();
     }
     QString page(const QString& name, const QByteArray& text) {
         const QString p = site.path() + "/" + name;
@@ -42,10 +30,7 @@ class OpenPageTest : public ::testing::Test {
                            "</p></body></html>\n")
                               .toUtf8());
     }
-    void open(const QString& path) {
-        form->recent_proj = path;
-        form->OpenProject_Click();
-    }
+    void open(const QString& path) { openPath(path); }
     // An edit made in the design view.
     void edit(const QString& bodyText = "changed") {
         QString html = form->DHTMLEdit1->DocumentHTML();

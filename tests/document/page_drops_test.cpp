@@ -2,7 +2,7 @@
 #include <QWebEngineScript>
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -37,17 +37,7 @@ class PageDropsTest : public ::testing::Test {
         prompts.answer(Msg::No);
         form->close();
     }
-    QVariant js(const QString& script) {
-        QVariant result;
-        bool done = false;
-        // The page's own scripts are off in the design view; the editor's world can reach the page.
-        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        EXPECT_TRUE(testutil::waitFor([&] { return done; }));
-        return result;
-    }
+    QVariant js(const QString& script) { return testutil::designScript(*form, script); }
     QString body() { return js("document.body.innerHTML").toString(); }
     void selectText(const QString& id) {
         js("var r = document.createRange(); r.selectNodeContents(document.getElementById('" + id +

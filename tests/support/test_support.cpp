@@ -150,3 +150,21 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     return true;
 }
 } // namespace testutil
+
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+
+#include <QWebEngineScript>
+
+namespace testutil {
+QVariant designScript(MainForm& form, const QString& script) {
+    QVariant result;
+    bool done = false;
+    form.DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done; }));
+    return result;
+}
+} // namespace testutil

@@ -1,27 +1,9 @@
 #pragma once
-// A started main window on private settings, with a temporary site folder for pages.
-#include "app/main_form.h"
-#include "support/test_support.h"
+// A started main window for the Page Properties tests.
+#include "support/started_form.h"
 
-#include <memory>
-
-class StartedFormTest : public ::testing::Test {
+class StartedFormTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
-    void start() {
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-    }
-    void TearDown() override {
-        if (form) {
-            prompts.answer(Msg::No);
-            form->close();
-        }
-    }
     // A page in the site folder with `head` inside its HEAD.
     QString page(const QString& name, const QString& head) {
         const QString p = site.path() + "/" + name;
@@ -30,8 +12,7 @@ class StartedFormTest : public ::testing::Test {
         return p;
     }
     void open(const QString& path) {
-        form->recent_proj = path;
-        form->OpenProject_Click();
+        openPath(path);
         ASSERT_EQ(form->main_path, path);
     }
 };
