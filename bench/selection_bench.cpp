@@ -15,7 +15,8 @@ QByteArray makePage(int bytes) {
     int i = 0;
     while (page.size() < bytes) {
         page += "<P class=para id=p" + QByteArray::number(i) + ">Paragraph " + QByteArray::number(i) +
-                " with <A href=page" + QByteArray::number(i % 50) + ".htm>a link</A> and <B>bold</B> text.</P>\n";
+                " with <A href=page" + QByteArray::number(i % 50) +
+                ".htm>a link</A> and <B>bold</B> text.</P>\n";
         if (i % 20 == 0)
             page += "<TABLE border=1 cellPadding=2><TR><TD width=50>cell</TD><TD>cell</TD></TR></TABLE>\n";
         ++i;

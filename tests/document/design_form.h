@@ -30,7 +30,8 @@ class DesignFormTest : public ::testing::Test {
     // Writes a page with that body and opens it.
     QString open(const QString& name, const QString& body) {
         const QString path = site.path() + "/" + name;
-        testutil::writeFile(path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
+        testutil::writeFile(
+            path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
         form->recent_proj = path;
         form->OpenProject_Click();
         form->waitWhileBusy();
@@ -39,10 +40,11 @@ class DesignFormTest : public ::testing::Test {
     QVariant js(const QString& script) {
         QVariant result;
         bool done = false;
-        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
+        form->DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                [&](const QVariant& v) {
+                                                    result = v;
+                                                    done = true;
+                                                });
         EXPECT_TRUE(testutil::waitFor([&] { return done; }));
         return result;
     }
