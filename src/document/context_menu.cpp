@@ -7,14 +7,37 @@
 #include <QAction>
 
 void MainForm::InitMenuCommands() {
-    edit_cmds = {DECMD_UNDO, DECMD_REDO, 0, DECMD_CUT, DECMD_COPY, DECMD_PASTE, DECMD_SELECTALL, 0, DECMD_FINDTEXT};
+    edit_cmds = {DECMD_UNDO,  DECMD_REDO,      0, DECMD_CUT,     DECMD_COPY,
+                 DECMD_PASTE, DECMD_SELECTALL, 0, DECMD_FINDTEXT};
     insert_cmds = {DECMD_IMAGE, DECMD_HYPERLINK};
-    table_cmds = {DECMD_INSERTTABLE, 0, DECMD_INSERTROW, DECMD_INSERTCOL, DECMD_INSERTCELL, 0,
-                  DECMD_DELETEROWS,  DECMD_DELETECOLS, DECMD_DELETECELLS, 0, DECMD_MERGECELLS, DECMD_SPLITCELL,
-                  0,                 DECMD_INSERTCELL, DECMD_INSERTCELL, DECMD_INSERTCELL, DECMD_INSERTCELL};
-    position_cmds = {DECMD_MAKE_ABSOLUTE,   DECMD_BRING_TO_FRONT,  DECMD_SEND_TO_BACK, DECMD_BRING_FORWARD,
-                     DECMD_SEND_BACKWARD,   DECMD_BRING_ABOVE_TEXT, DECMD_SEND_BELOW_TEXT, 0,
-                     DECMD_LOCK_ELEMENT,    0,                      0};
+    table_cmds = {DECMD_INSERTTABLE,
+                  0,
+                  DECMD_INSERTROW,
+                  DECMD_INSERTCOL,
+                  DECMD_INSERTCELL,
+                  0,
+                  DECMD_DELETEROWS,
+                  DECMD_DELETECOLS,
+                  DECMD_DELETECELLS,
+                  0,
+                  DECMD_MERGECELLS,
+                  DECMD_SPLITCELL,
+                  0,
+                  DECMD_INSERTCELL,
+                  DECMD_INSERTCELL,
+                  DECMD_INSERTCELL,
+                  DECMD_INSERTCELL};
+    position_cmds = {DECMD_MAKE_ABSOLUTE,
+                     DECMD_BRING_TO_FRONT,
+                     DECMD_SEND_TO_BACK,
+                     DECMD_BRING_FORWARD,
+                     DECMD_SEND_BACKWARD,
+                     DECMD_BRING_ABOVE_TEXT,
+                     DECMD_SEND_BELOW_TEXT,
+                     0,
+                     DECMD_LOCK_ELEMENT,
+                     0,
+                     0};
 }
 
 void MainForm::EnableMenuByCommand(QAction* item, int cmd) {
@@ -57,12 +80,23 @@ void MainForm::DHTMLEdit1_ShowContextMenu() {
 
 void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
     switch (itemIndex) {
-    case 0: DHTMLEdit1->ExecCommand(DECMD_CUT); break;
-    case 1: DHTMLEdit1->ExecCommand(DECMD_COPY); break;
-    case 2: DHTMLEdit1->ExecCommand(DECMD_PASTE); break;
-    case 4: DHTMLEdit1->ExecCommand(DECMD_SELECTALL); break;
-    case 6: DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER); break;
-    default: break;
+    case 0:
+        DHTMLEdit1->ExecCommand(DECMD_CUT);
+        break;
+    case 1:
+        DHTMLEdit1->ExecCommand(DECMD_COPY);
+        break;
+    case 2:
+        DHTMLEdit1->ExecCommand(DECMD_PASTE);
+        break;
+    case 4:
+        DHTMLEdit1->ExecCommand(DECMD_SELECTALL);
+        break;
+    case 6:
+        DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
+        break;
+    default:
+        break;
     }
     if (ctx_has_position && itemIndex == ctx_base_last + 2) DHTMLEdit1->ExecCommand(DECMD_MAKE_ABSOLUTE);
     if (!ctx_has_table) return;
@@ -70,10 +104,18 @@ void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
     const int c = ctx_base_last + ctx_position_count;
     const int i = itemIndex - c;
     switch (i) {
-    case 2: DHTMLEdit1->ExecCommand(DECMD_INSERTROW); break;
-    case 3: DHTMLEdit1->ExecCommand(DECMD_INSERTCOL); break;
-    case 5: DHTMLEdit1->ExecCommand(DECMD_DELETEROWS); break;
-    case 6: DHTMLEdit1->ExecCommand(DECMD_DELETECOLS); break;
+    case 2:
+        DHTMLEdit1->ExecCommand(DECMD_INSERTROW);
+        break;
+    case 3:
+        DHTMLEdit1->ExecCommand(DECMD_INSERTCOL);
+        break;
+    case 5:
+        DHTMLEdit1->ExecCommand(DECMD_DELETEROWS);
+        break;
+    case 6:
+        DHTMLEdit1->ExecCommand(DECMD_DELETECOLS);
+        break;
     case 8:
     case 9:
     case 10:
@@ -85,7 +127,8 @@ void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
         pending_dialog = 2;
         Timer1.start();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -93,6 +136,8 @@ void MainForm::Timer1_Timer() {
     const int dialog = pending_dialog;
     pending_dialog = 0;
     Timer1.stop();
-    if (dialog == 1) ShowElementDialog("FormCellProp");
-    else if (dialog == 2) ShowElementDialog("FormTableProp");
+    if (dialog == 1)
+        ShowElementDialog("FormCellProp");
+    else if (dialog == 2)
+        ShowElementDialog("FormTableProp");
 }

@@ -16,16 +16,19 @@ struct EditItem {
     bool visible;
 };
 const EditItem kEditItems[] = {
-    {"&Undo", "Ctrl+Z", true},     {"&Redo", "Ctrl+Y", true},         {nullptr, nullptr, true},
-    {"Cu&t", "Ctrl+X", true},      {"&Copy", "Ctrl+C", true},         {"&Paste", "Ctrl+V", true},
-    {"Select &All", "Ctrl+A", true}, {nullptr, nullptr, true},        {"&Find", "Ctrl+F", true},
-    {"Find &Next", "F3", true},    {"&Replace...", nullptr, true},    {"&Global Find/Replace...", nullptr, true},
-    {nullptr, nullptr, false},     {"&Snap To Grid", nullptr, false},
+    {"&Undo", "Ctrl+Z", true},       {"&Redo", "Ctrl+Y", true},
+    {nullptr, nullptr, true},        {"Cu&t", "Ctrl+X", true},
+    {"&Copy", "Ctrl+C", true},       {"&Paste", "Ctrl+V", true},
+    {"Select &All", "Ctrl+A", true}, {nullptr, nullptr, true},
+    {"&Find", "Ctrl+F", true},       {"Find &Next", "F3", true},
+    {"&Replace...", nullptr, true},  {"&Global Find/Replace...", nullptr, true},
+    {nullptr, nullptr, false},       {"&Snap To Grid", nullptr, false},
 };
 
 // The page text without the image map of that name; unchanged when there is none.
 QString withoutImageMap(const QString& page, const QString& name) {
-    static const QRegularExpression mapTag(QStringLiteral("<map\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mapTag(QStringLiteral("<map\\b[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nameAttr(
         QStringLiteral("\\b(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);
@@ -47,8 +50,8 @@ QString withoutImageMap(const QString& page, const QString& name) {
 
 // True when some element of the page still uses the image map of that name.
 bool imageMapUsed(const QString& page, const QString& name) {
-    const QRegularExpression use(QStringLiteral("\\busemap\\s*=\\s*[\"']?#?") + QRegularExpression::escape(name) +
-                                     QStringLiteral("(?=[\"'\\s>])"),
+    const QRegularExpression use(QStringLiteral("\\busemap\\s*=\\s*[\"']?#?") +
+                                     QRegularExpression::escape(name) + QStringLiteral("(?=[\"'\\s>])"),
                                  QRegularExpression::CaseInsensitiveOption);
     return use.match(page).hasMatch();
 }
@@ -80,15 +83,21 @@ void MainForm::Edit_Click() {
 
 void MainForm::EditSub_Click(int Index) {
     switch (Index) {
-    case 3: DeleteImageMapTag(); break;
+    case 3:
+        DeleteImageMapTag();
+        break;
     case 8:
     case 10:
         dlg_is_replace = Index == 10;
         if (!replaceDialog) replaceDialog = new FormReplace(*this);
         replaceDialog->showDialog();
         break;
-    case 9: DoFindNext(); break;
-    case 11: ShowElementDialog("DialogGlobalReplace"); break;
+    case 9:
+        DoFindNext();
+        break;
+    case 11:
+        ShowElementDialog("DialogGlobalReplace");
+        break;
     case 13: {
         const bool snap = !DHTMLEdit1->SnapToGrid();
         DHTMLEdit1->setSnapToGrid(snap);
@@ -99,8 +108,11 @@ void MainForm::EditSub_Click(int Index) {
     case 1:
     case 4:
     case 5:
-    case 6: DHTMLEdit1->ExecCommand(edit_cmds.value(Index), OLECMDEXECOPT_DODEFAULT); break;
-    default: break;
+    case 6:
+        DHTMLEdit1->ExecCommand(edit_cmds.value(Index), OLECMDEXECOPT_DODEFAULT);
+        break;
+    default:
+        break;
     }
 }
 

@@ -6,11 +6,11 @@
 
 #include <QChildEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
-#include <QFileInfo>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -25,7 +25,8 @@ DomElement linkAtSelection(DHTMLEdit* view) {
     if (r.isNull()) return {};
     DomElement el = r.parentElement();
     for (int i = 0; i < 3 && !el.isNull(); ++i, el = el.parentElement())
-        if (el.tagName() == QLatin1String("A") && !el.getAttribute(QStringLiteral("href")).isNull()) return el;
+        if (el.tagName() == QLatin1String("A") && !el.getAttribute(QStringLiteral("href")).isNull())
+            return el;
     return {};
 }
 // Ctrl+S and Ctrl+X in the design view are the program's, not the page's: Ctrl+S saves once
@@ -51,8 +52,10 @@ class DesignViewKeys : public QObject {
             QPointer<MainForm> form(&m_form);
             QTimer::singleShot(0, &m_form, [form, save] {
                 if (!form) return;
-                if (save) form->FileSave_Click();
-                else form->EditSub_Click(3);
+                if (save)
+                    form->FileSave_Click();
+                else
+                    form->EditSub_Click(3);
             });
         }
         Q_UNUSED(watched);
@@ -77,10 +80,13 @@ void MainForm::connectDesignViewEvents() {
         if (DragState < 0) DHTMLEdit1_DisplayChanged();
     });
     connect(DHTMLEdit1, &DHTMLEdit::ShowContextMenu, this, [this] { DHTMLEdit1_ShowContextMenu(); });
-    connect(DHTMLEdit1, &DHTMLEdit::ContextMenuAction, this, [this](int i) { DHTMLEdit1_ContextMenuAction(i); });
+    connect(DHTMLEdit1, &DHTMLEdit::ContextMenuAction, this,
+            [this](int i) { DHTMLEdit1_ContextMenuAction(i); });
     connect(DHTMLEdit1, &DHTMLEdit::onclick, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onclick(e); });
-    connect(DHTMLEdit1, &DHTMLEdit::ondblclick, this, [this](const DHTMLEvent& e) { DHTMLEdit1_ondblclick(e); });
-    connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
+    connect(DHTMLEdit1, &DHTMLEdit::ondblclick, this,
+            [this](const DHTMLEvent& e) { DHTMLEdit1_ondblclick(e); });
+    connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this,
+            [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
     connect(DHTMLEdit1, &DHTMLEdit::onkeyup, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeyup(e); });
     connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
@@ -112,11 +118,11 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     const bool justRestored = blank_restore_done;
     blank_restore_done = false;
     const QString page = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
-    const bool samePage = !m_loading && !page.isEmpty() && page == m_blankGuardPath &&
-                          page == withoutSideCopy(main_path);
+    const bool samePage =
+        !m_loading && !page.isEmpty() && page == m_blankGuardPath && page == withoutSideCopy(main_path);
     if (justRestored || !samePage || !source_blank_error(1)) return;
     const QString good = backup_visual_source.size() > backup_tag_source.size() + 30 ? backup_visual_source
-                                                                                        : backup_tag_source;
+                                                                                     : backup_tag_source;
     if (good.trimmed().isEmpty()) return;
     blank_restore_done = true;
     DHTMLEdit1->setDocumentHTML(good);
@@ -174,12 +180,14 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
     if (sel.type() == QLatin1String("Control")) {
         seltext = sel.createControlRange().commonParentElement().outerHTML();
         const QString upper = seltext.toUpper();
-        if (seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1) ShowElementDialog("FormJavaPopup");
+        if (seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1)
+            ShowElementDialog("FormJavaPopup");
         if (upper.contains("<IMG")) {
             image_mode = 0;
             ShowElementDialog("FormImage");
         }
-        if (upper.contains("<INPUT") || upper.contains("<SELECT") || upper.contains("<TEXTAREA")) ShowFormField();
+        if (upper.contains("<INPUT") || upper.contains("<SELECT") || upper.contains("<TEXTAREA"))
+            ShowFormField();
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowElementDialog("FormHyperLink");
@@ -187,10 +195,17 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
 
 void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {
     switch (e.keyCode) {
-    case 18: alt_down = true; break;
-    case 16: shift_down = true; break;
-    case 17: ctrl_down = true; break;
-    default: break;
+    case 18:
+        alt_down = true;
+        break;
+    case 16:
+        shift_down = true;
+        break;
+    case 17:
+        ctrl_down = true;
+        break;
+    default:
+        break;
     }
     // Ctrl+S normally never reaches the page (see DesignViewKeys); should it, it saves.
     if (e.keyCode == 83 && e.ctrlKey && !e.altKey && !e.shiftKey) FileSave_Click();

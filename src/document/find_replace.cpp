@@ -127,7 +127,9 @@ void FormReplace::done(int result) {
     QDialog::done(result);
 }
 
-void FormReplace::CancelButton_Click() { reject(); }
+void FormReplace::CancelButton_Click() {
+    reject();
+}
 
 void FormReplace::EditFind_Change() {
     if (EditFind->text().isEmpty()) return;
@@ -144,7 +146,8 @@ void FormReplace::setReplaceLayout(bool replace) {
 
 bool FormReplace::refuseEmpty() {
     if (!EditFind->text().isEmpty()) return false;
-    MsgBox("Type the text to search for in the \"Find what\" box.", Msg::OKOnly | Msg::Exclamation, m_main.APP_NAME);
+    MsgBox("Type the text to search for in the \"Find what\" box.", Msg::OKOnly | Msg::Exclamation,
+           m_main.APP_NAME);
     EditFind->setFocus();
     return true;
 }
@@ -200,7 +203,8 @@ void FormReplace::Command2_Click() {
     // Only the found text is replaced: when the selection is no longer a match, find one.
     if (match_found) {
         DomSelection sel = m_main.DHTMLEdit1->DOM().selection();
-        const QString selected = sel.type() == QLatin1String("Text") ? searchable(sel.createRange().text()) : QString();
+        const QString selected =
+            sel.type() == QLatin1String("Text") ? searchable(sel.createRange().text()) : QString();
         const Qt::CaseSensitivity cs = CheckCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (selected.compare(searchable(EditFind->text()), cs) != 0) match_found = false;
     }
@@ -221,6 +225,8 @@ void FormReplace::Command1_Click() {
         ++count;
         searched = FindNext();
     }
-    if (count == 1) MsgBox("1 replacement made.", Msg::OKOnly, m_main.APP_NAME);
-    else if (count > 1) MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly, m_main.APP_NAME);
+    if (count == 1)
+        MsgBox("1 replacement made.", Msg::OKOnly, m_main.APP_NAME);
+    else if (count > 1)
+        MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly, m_main.APP_NAME);
 }

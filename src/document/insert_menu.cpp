@@ -68,7 +68,8 @@ class InsertHTMLDlg : public QDialog {
 } // namespace
 
 void MainForm::buildInsertMenu() {
-    auto item = [this](const char* name, const QString& caption, const char* shortcut, bool visible, auto handler) {
+    auto item = [this](const char* name, const QString& caption, const char* shortcut, bool visible,
+                       auto handler) {
         QAction* a = insertMenu->addAction(caption);
         a->setObjectName(name);
         if (shortcut) a->setShortcut(QKeySequence(shortcut));
@@ -80,12 +81,14 @@ void MainForm::buildInsertMenu() {
     };
     InsertSub << item("InsertSub0", "&Graphic...", "F5", true, [this] { InsertSub_Click(0); });
     InsertSub << item("InsertSub1", "&Hyperlink...", "F2", true, [this] { InsertSub_Click(1); });
-    insertboomkark = item("insertboomkark", "&Bookmark...", nullptr, true, [this] { insertboomkark_Click(); });
-    insertmidkey = item("insertmidkey", "&Mid-Topic Keyword...", nullptr, false, [this] { insertmidkey_Click(); });
-    insertexpsec =
-        item("insertexpsec", "&Expanding/Contracting Section...", nullptr, false, [this] { insertexpsec_Click(); });
-    insertpopup =
-        item("insertpopup", "&Pop-up/Secondary Window Link...", nullptr, false, [this] { insertpopup_Click(); });
+    insertboomkark =
+        item("insertboomkark", "&Bookmark...", nullptr, true, [this] { insertboomkark_Click(); });
+    insertmidkey =
+        item("insertmidkey", "&Mid-Topic Keyword...", nullptr, false, [this] { insertmidkey_Click(); });
+    insertexpsec = item("insertexpsec", "&Expanding/Contracting Section...", nullptr, false,
+                        [this] { insertexpsec_Click(); });
+    insertpopup = item("insertpopup", "&Pop-up/Secondary Window Link...", nullptr, false,
+                       [this] { insertpopup_Click(); });
     InsertButton = item("InsertButton", "B&utton", nullptr, false, [this] { InsertButton_Click(); });
     horizline = item("horizline", "Horizontal Line", nullptr, true, [this] { horizline_Click(); });
     InsertHTML = item("InsertHTML", "&HTML Code...", nullptr, true, [this] { InsertHTML_Click(); });
@@ -114,17 +117,29 @@ void MainForm::InsertSub_Click(int Index) {
     }
 }
 
-void MainForm::insertboomkark_Click() { ShowElementDialog("FormBookmark"); }
+void MainForm::insertboomkark_Click() {
+    ShowElementDialog("FormBookmark");
+}
 
-void MainForm::insertmidkey_Click() { ShowElementDialog("FormMidTopicKey"); }
+void MainForm::insertmidkey_Click() {
+    ShowElementDialog("FormMidTopicKey");
+}
 
-void MainForm::insertexpsec_Click() { ShowElementDialog("FormExSection"); }
+void MainForm::insertexpsec_Click() {
+    ShowElementDialog("FormExSection");
+}
 
-void MainForm::insertpopup_Click() { ShowElementDialog(is_javahelp_edition ? "FormJavaPopup" : "FormHTMLPopup"); }
+void MainForm::insertpopup_Click() {
+    ShowElementDialog(is_javahelp_edition ? "FormJavaPopup" : "FormHTMLPopup");
+}
 
-void MainForm::InsertButton_Click() { pasteAtSelection(DHTMLEdit1, "<BUTTON TITLE=Button>Button!</BUTTON>"); }
+void MainForm::InsertButton_Click() {
+    pasteAtSelection(DHTMLEdit1, "<BUTTON TITLE=Button>Button!</BUTTON>");
+}
 
-void MainForm::horizline_Click() { pasteAtSelection(DHTMLEdit1, "<HR>"); }
+void MainForm::horizline_Click() {
+    pasteAtSelection(DHTMLEdit1, "<HR>");
+}
 
 void MainForm::InsertHTML_Click() {
     // Not while an element is selected: the markup would have nowhere to go.

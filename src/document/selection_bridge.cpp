@@ -94,9 +94,13 @@ void caretAtOffset(DHTMLEdit* view, int offset) {
 }
 } // namespace
 
-void MainForm::RestoreSelection() { caretAtOffset(DHTMLEdit1, saved_caret_pos); }
+void MainForm::RestoreSelection() {
+    caretAtOffset(DHTMLEdit1, saved_caret_pos);
+}
 
-void MainForm::GotoDocStart() { caretAtOffset(DHTMLEdit1, 1); }
+void MainForm::GotoDocStart() {
+    caretAtOffset(DHTMLEdit1, 1);
+}
 
 DomElement MainForm::GetSelParentElement() {
     DomSelection sel = DHTMLEdit1->DOM().selection();
@@ -119,6 +123,7 @@ void MainForm::SetHTML() {
     DHTMLEdit1->setBaseURL(base);
 }
 
-QString MainForm::TagValue(const QString& sel, int start, const QString& token, const QString& rep, int dorep) {
+QString MainForm::TagValue(const QString& sel, int start, const QString& token, const QString& rep,
+                           int dorep) {
     return ::TagValue(sel, start, token, rep, dorep);
 }

@@ -8,14 +8,34 @@
 
 namespace {
 const char* const kTableItems[] = {
-    "&Insert Table...", nullptr,           "Insert &Row",     "Insert &Column",     "Insert C&ell",
-    nullptr,            "&Delete Row",     "De&lete Column",  "Dele&te Cells",      nullptr,
-    "&Merge Cells",     "&Split Cell",     nullptr,           "&Cell Properties",   "&Row Properties",
-    "C&olumn Properties", "&Table Properties",
+    "&Insert Table...",
+    nullptr,
+    "Insert &Row",
+    "Insert &Column",
+    "Insert C&ell",
+    nullptr,
+    "&Delete Row",
+    "De&lete Column",
+    "Dele&te Cells",
+    nullptr,
+    "&Merge Cells",
+    "&Split Cell",
+    nullptr,
+    "&Cell Properties",
+    "&Row Properties",
+    "C&olumn Properties",
+    "&Table Properties",
 };
 const char* const kPositionItems[] = {
-    "Set Position Attribute To Absolute", "Bring To Front",   "Send To Back",    "Bring Forward", "Send Back",
-    "Bring Above Text",                   "Send Below Text",  nullptr,           "Lock Element",
+    "Set Position Attribute To Absolute",
+    "Bring To Front",
+    "Send To Back",
+    "Bring Forward",
+    "Send Back",
+    "Bring Above Text",
+    "Send Below Text",
+    nullptr,
+    "Lock Element",
 };
 } // namespace
 
@@ -52,21 +72,27 @@ void MainForm::table_Click() {
 void MainForm::tablesub_Click(int Index) {
     save_sourceblank_error();
     switch (Index) {
-    case 0: ShowElementDialog("InsertTableDlg"); break;
+    case 0:
+        ShowElementDialog("InsertTableDlg");
+        break;
     case 13:
     case 14:
     case 15:
         cellprop_mode = Index - 13;
         ShowElementDialog("FormCellProp");
         break;
-    case 16: ShowElementDialog("FormTableProp"); break;
+    case 16:
+        ShowElementDialog("FormTableProp");
+        break;
     default:
         if (const int cmd = table_cmds.value(Index)) DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
         break;
     }
 }
 
-void MainForm::ShowCellProperties() { ShowElementDialog("FormCellProp"); }
+void MainForm::ShowCellProperties() {
+    ShowElementDialog("FormCellProp");
+}
 
 void MainForm::D2D_Click() {
     for (int i = 0; i <= 10 && i < D2DSub.size(); ++i)
@@ -77,6 +103,7 @@ void MainForm::D2D_Click() {
 void MainForm::D2DSub_Click(int Index) {
     if (const int cmd = position_cmds.value(Index)) DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
     const int s = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE);
-    D2DSub[0]->setText(s == DECMDF_LATCHED ? "Set Position Attribute To 1D" : "Set Position Attribute To Absolute");
+    D2DSub[0]->setText(s == DECMDF_LATCHED ? "Set Position Attribute To 1D"
+                                           : "Set Position Attribute To Absolute");
     D2DSub[0]->setEnabled(s == DECMDF_LATCHED || s == DECMDF_ENABLED);
 }

@@ -58,8 +58,9 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
     m = contextMenu("a");
     const QStringList all = captions(m);
     ASSERT_EQ(all.size(), 18);
-    EXPECT_EQ(all.mid(7), (QStringList{"", "Insert Row", "Insert Column", "", "Delete Row", "Delete Column", "",
-                                       "Cell Properties", "Row Properties", "Column Properties", "Table Properties"}));
+    EXPECT_EQ(all.mid(7),
+              (QStringList{"", "Insert Row", "Insert Column", "", "Delete Row", "Delete Column", "",
+                           "Cell Properties", "Row Properties", "Column Properties", "Table Properties"}));
     item(m, "Insert Row")->trigger();
     EXPECT_EQ(count("#t tr"), 3);
     EXPECT_TRUE(form->backup_visual_source.contains("id=\"t\"")); // kept before the table changed
@@ -105,12 +106,15 @@ TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
         bool twoCells; // A and B selected, else a caret in A
         int rows, cells;
     };
-    for (const Case& c : {Case{2, false, 3, 6}, Case{3, false, 2, 6}, Case{4, false, 2, 5}, Case{6, false, 1, 2},
-                          Case{7, false, 2, 2}, Case{8, false, 2, 3}, Case{10, true, 2, 3}, Case{11, false, 2, 5}}) {
+    for (const Case& c :
+         {Case{2, false, 3, 6}, Case{3, false, 2, 6}, Case{4, false, 2, 5}, Case{6, false, 1, 2},
+          Case{7, false, 2, 2}, Case{8, false, 2, 3}, Case{10, true, 2, 3}, Case{11, false, 2, 5}}) {
         SCOPED_TRACE(c.index);
         resetTable();
-        if (c.twoCells) select(text("a"), 0, text("b"), 1);
-        else caret("a", 0);
+        if (c.twoCells)
+            select(text("a"), 0, text("b"), 1);
+        else
+            caret("a", 0);
         form->tablesub_Click(c.index);
         EXPECT_EQ(count("#t tr"), c.rows);
         EXPECT_EQ(count("#t td"), c.cells);
@@ -126,7 +130,9 @@ TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
 }
 
 TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
-    open("i.htm", "<p id=\"p\">Hello world</p><p id=\"w\">old words</p><p id=\"q\"><img id=\"i\" src=\"pic.png\"></p>");
+    open(
+        "i.htm",
+        "<p id=\"p\">Hello world</p><p id=\"w\">old words</p><p id=\"q\"><img id=\"i\" src=\"pic.png\"></p>");
     caret("p", 5);
     form->horizline_Click();
     EXPECT_EQ(count("hr"), 1);
@@ -157,9 +163,12 @@ TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
 
 TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
     const QString area = "<area shape=\"rect\" coords=\"0,0,5,5\" href=\"x.htm\">";
-    open("m.htm", "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav1\" alt=\"x\"></p>"
-                  "<p><img id=\"j\" src=\"pic.png\" usemap=\"#Nav2\"><img id=\"k\" src=\"pic.png\" usemap=\"#Nav2\"></p>"
-                  "<map name=\"Nav1\">" + area + "</map><map name=\"Nav2\">" + area + "</map>");
+    open("m.htm",
+         "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav1\" alt=\"x\"></p>"
+         "<p><img id=\"j\" src=\"pic.png\" usemap=\"#Nav2\"><img id=\"k\" src=\"pic.png\" "
+         "usemap=\"#Nav2\"></p>"
+         "<map name=\"Nav1\">" +
+             area + "</map><map name=\"Nav2\">" + area + "</map>");
     select(text("p"), 0, text("p"), 5);
     form->EditSub_Click(3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello");

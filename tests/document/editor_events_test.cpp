@@ -20,9 +20,10 @@ class EditorEventsTest : public DesignFormTest {
 TEST_F(EditorEventsTest, CtrlOrAltClickFollowsLinks) {
     testutil::writeFile(site.path() + "/sub/page2.htm",
                         "<html><head><title>Two</title></head><body><p>Second page</p></body></html>\n");
-    const QString links = "<p><a id=\"rel\" href=\"sub/page2.htm#top\">relative</a> <a id=\"bm\" href=\"#top\">mark</a> "
-                          "<a id=\"ext\" href=\"http://example.com/\">external</a> <a id=\"miss\" href=\"gone.htm\">gone</a> "
-                          "<span id=\"s\">plain</span></p>";
+    const QString links =
+        "<p><a id=\"rel\" href=\"sub/page2.htm#top\">relative</a> <a id=\"bm\" href=\"#top\">mark</a> "
+        "<a id=\"ext\" href=\"http://example.com/\">external</a> <a id=\"miss\" href=\"gone.htm\">gone</a> "
+        "<span id=\"s\">plain</span></p>";
     const QString first = open("links.htm", links);
 
     struct Case {
@@ -30,10 +31,12 @@ TEST_F(EditorEventsTest, CtrlOrAltClickFollowsLinks) {
         QString message;
     };
     const Case cases[] = {
-        {"bm", "This is a link to the bookmark \"#top\" in the current document. You can test this link in the "
-               "Preview tab."},
-        {"ext", "This is an external URL (http://example.com/) and cannot be loaded into the editor. You can test "
-                "this link in the Preview tab."},
+        {"bm",
+         "This is a link to the bookmark \"#top\" in the current document. You can test this link in the "
+         "Preview tab."},
+        {"ext",
+         "This is an external URL (http://example.com/) and cannot be loaded into the editor. You can test "
+         "this link in the Preview tab."},
         {"miss", "The file " + site.path() + "/gone.htm does not exist."},
         {"s", ""},
     };
@@ -64,9 +67,11 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"picture", [&] { selectElement("i"); }, "The FormImage dialog is not part of this version of the program."},
+        {"picture", [&] { selectElement("i"); },
+         "The FormImage dialog is not part of this version of the program."},
         {"field", [&] { selectElement("f"); }, "The form field dialog is not available yet (field type 0)."},
-        {"link", [&] { caret("a", 3); }, "The FormHyperLink dialog is not part of this version of the program."},
+        {"link", [&] { caret("a", 3); },
+         "The FormHyperLink dialog is not part of this version of the program."},
         {"plain text", [&] { caret("s", 2); }, ""},
     };
     for (const Case& c : cases) {
@@ -87,7 +92,8 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     form->DHTMLEdit1->SetFocus();
     QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
     auto saveDialogs = [&] {
-        return std::count_if(prompts.shown.begin(), prompts.shown.end(), [](const auto& s) { return s.kind == "save"; });
+        return std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                             [](const auto& s) { return s.kind == "save"; });
     };
     ASSERT_TRUE(testutil::waitFor([&] { return saveDialogs() > 0; }));
     QTest::qWait(300);
@@ -109,6 +115,19 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     QTest::qWait(200);
     EXPECT_EQ(js("document.getElementById('p').textContent").toString(), "! world");
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+TEST_F(EditorEventsTest, DisplayChangesOfADragThatEndsElsewherePasteNothing) {
+    open("g.htm", "<p id=\"p\">Some text</p>");
+    form->DropHTML = "<b id=\"x\">dropped</b>";
+    form->DragState = 1;
+    caret("p", 2); // the design view reports a display change
+    QTest::qWait(300);
+    EXPECT_FALSE(form->DropPending);
+    form->DragState = -1;
+    caret("p", 4);
+    QTest::qWait(300);
+    EXPECT_EQ(count("#x"), 0);
 }
 
 TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {

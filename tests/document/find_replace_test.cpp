@@ -104,13 +104,16 @@ TEST_F(FindReplaceTest, ReplaceMovesOnAndReplaceAllEndsInBothDirections) {
         const char* start;
         QString message;
     };
-    for (const Case& c : {Case{true, "a cat", " 3 replacements made."}, Case{false, "a cat", " 3 replacements made."},
-                          Case{true, "one cat", "1 replacement made."}}) {
+    for (const Case& c :
+         {Case{true, "a cat", " 3 replacements made."}, Case{false, "a cat", " 3 replacements made."},
+          Case{true, "one cat", "1 replacement made."}}) {
         SCOPED_TRACE(c.down ? "down" : "up");
         const bool three = QString(c.message).startsWith(' ');
         setParagraph(three ? "cat dog cat bird cat" : "one cat");
-        if (c.down) caret("p", 0);
-        else caretAtEnd();
+        if (c.down)
+            caret("p", 0);
+        else
+            caretAtEnd();
         (c.down ? d->OptionDown : d->Option1)->setChecked(true);
         d->EditReplace->setText("a cat");
         prompts.shown.clear();

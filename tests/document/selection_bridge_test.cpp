@@ -10,9 +10,10 @@ namespace {
 
 class SelectionBridgeTest : public DesignFormTest {
   protected:
-    const QString tablePage = "<p id=\"a\">Intro <b id=\"b\">bold</b> text</p>"
-                              "<table border=\"1\"><tbody><tr><td id=\"c1\">AlphaBeta</td><td id=\"c2\">Gamma</td>"
-                              "</tr></tbody></table><p id=\"z\">End <img id=\"i\" src=\"pic.png\" alt=\"a b\"></p>";
+    const QString tablePage =
+        "<p id=\"a\">Intro <b id=\"b\">bold</b> text</p>"
+        "<table border=\"1\"><tbody><tr><td id=\"c1\">AlphaBeta</td><td id=\"c2\">Gamma</td>"
+        "</tr></tbody></table><p id=\"z\">End <img id=\"i\" src=\"pic.png\" alt=\"a b\"></p>";
 };
 
 TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
@@ -36,7 +37,8 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     EXPECT_LT(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
     EXPECT_EQ(caretOffset(), offset);
-    EXPECT_EQ(js("getSelection().anchorNode === " + text("c1") + " && getSelection().anchorOffset").toInt(), 5);
+    EXPECT_EQ(js("getSelection().anchorNode === " + text("c1") + " && getSelection().anchorOffset").toInt(),
+              5);
 
     // A dialog's round trip: rewrite the cell tag, write the text back, caret where it was.
     form->SaveSelection();
@@ -71,7 +73,8 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
         {"across elements", [&] { select(text("b"), 2, "document.getElementById('b').nextSibling", 3); },
          "ld</b> te", false},
         {"picture", [&] { selectElement("i"); }, "<img id=\"i\" src=\"pic.png\" alt=\"a b\">", false},
-        {"across two cells", [&] { select(text("c1"), 2, text("c2"), 3); }, "AlphaBeta</td><td id=\"c2\">Gam", true},
+        {"across two cells", [&] { select(text("c1"), 2, text("c2"), 3); }, "AlphaBeta</td><td id=\"c2\">Gam",
+         true},
         {"caret after the marker's own text", [&] { caret("m", 11); }, "", false},
     };
     const QString page = form->DHTMLEdit1->DocumentHTML();
