@@ -405,6 +405,7 @@ class MainForm : public QMainWindow {
     QTimer TimerFTP;
     QTimer TimerValidate;
     QTimer Timer1;
+    QTimer formatRefresh; // the formatting toolbar follows display changes through it
 
     // Twips of the window, as the layout model sees it.
     float twipsWidth() const;

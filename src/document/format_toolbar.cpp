@@ -90,7 +90,12 @@ void MainForm::buildFormatMenu() {
     center_kb->setShortcutContext(Qt::ApplicationShortcut);
     addAction(center_kb);
     connect(center_kb, &QAction::triggered, this, [this] { center_kb_Click(); });
-    connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] { UpdateFormatButtons(); });
+    // Refreshed from the event loop, once for a burst of display changes, never from
+    // inside the design view's own delivery of an event.
+    formatRefresh.setSingleShot(true);
+    formatRefresh.setInterval(30);
+    connect(&formatRefresh, &QTimer::timeout, this, [this] { UpdateFormatButtons(); });
+    connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] { formatRefresh.start(); });
 }
 
 void MainForm::InitFormatCommands() {
