@@ -1,0 +1,34 @@
+#pragma once
+// Shared pieces of the benchmarks that run a main window offscreen.
+#include <QApplication>
+#include <QByteArray>
+#include <benchmark/benchmark.h>
+
+namespace benchpages {
+// A page of about `bytes` bytes in the old editor's style: upper-case tags, unquoted values,
+// links and a small table every twenty paragraphs.
+inline QByteArray makePage(int bytes) {
+    QByteArray page = "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>\n";
+    int i = 0;
+    while (page.size() < bytes) {
+        page += "<P class=para id=p" + QByteArray::number(i) + ">Paragraph " + QByteArray::number(i) +
+                " with <A href=page" + QByteArray::number(i % 50) +
+                ".htm>a link</A> and <B>bold</B> text.</P>\n";
+        if (i % 20 == 0)
+            page += "<TABLE border=1 cellPadding=2><TR><TD width=50>cell</TD><TD>cell</TD></TR></TABLE>\n";
+        ++i;
+    }
+    return page + "</BODY></HTML>\n";
+}
+
+// main() of a benchmark program that needs the web engine, offscreen.
+inline int runOffscreen(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
+} // namespace benchpages
