@@ -3,7 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,13 +19,8 @@
 namespace {
 
 // A started main window and a site folder with pages and other files.
-class FilePaneTest : public ::testing::Test {
+class FilePaneTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
     void SetUp() override {
         for (const char* name : {"b.htm", "A.htm", "c.html", "_trnwl_temp.htm"})
             page(name, QString("Title of %1").arg(name));
@@ -33,12 +28,7 @@ class FilePaneTest : public ::testing::Test {
              {"notes.txt", "style.css", "report.pdf", "letter.doc", "logo.gif", ".htaccess"})
             testutil::writeFile(path(name), "x");
         page("sub/my page.htm", "Page Title");
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-    }
-    void TearDown() override {
-        prompts.answer(Msg::No);
-        form->close();
+        start();
     }
     QString path(const QString& name) const { return site.path() + "/" + name; }
     QString page(const QString& name, const QString& title) {

@@ -7,7 +7,7 @@
 #include "platform/profile_file.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,20 +20,10 @@
 
 namespace {
 
-class OptionsAndToolsTest : public ::testing::Test {
+class OptionsAndToolsTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
     void SetUp() override {
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-    }
-    void TearDown() override {
-        prompts.answer(Msg::No);
-        form->close();
+        start();
     }
     QString ini(const QString& key) {
         return ProfileFile::GetString("Settings", key, "<missing>", settings.iniPath());
