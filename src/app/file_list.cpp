@@ -1,5 +1,6 @@
 #include "app/file_list.h"
 
+#include "document/markup_text.h"
 #include "platform/page_text_file.h"
 
 #include <QDir>
@@ -49,41 +50,13 @@ int pictureFor(const QString& name, bool allFiles, const QString& asciiList) {
     return picture;
 }
 
-QString joinPath(const QString& folder, const QString& name) {
-    QString path = folder + '/' + name;
-    while (path.contains(QLatin1String("//")))
-        path.replace(QLatin1String("//"), QLatin1String("/"));
-    return path;
-}
-
 QString encodeHref(const QString& target) {
     // Unreserved characters and the sub-delimiters that are harmless in a path stay as they are.
     return QString::fromLatin1(QUrl::toPercentEncoding(target, "/!$'()*+,;=@~"));
 }
 
-QString escapeLinkText(const QString& text) {
-    static const QRegularExpression entity(
-        QStringLiteral("^&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '<')
-            out += QLatin1String("&lt;");
-        else if (c == '>')
-            out += QLatin1String("&gt;");
-        else if (c == '"')
-            out += QLatin1String("&quot;");
-        else if (c == '&' && !entity.match(QStringView(text).mid(i)).hasMatch())
-            out += QLatin1String("&amp;");
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString dropLink(const QString& target, const QString& text) {
-    return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), escapeLinkText(text));
+    return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), markup::EscapeText(text));
 }
 
 QString readPageTitle(const QString& path) {
@@ -101,7 +74,7 @@ QString readPageTitle(const QString& path) {
             const int from = int(m.capturedStart()) + int(m.capturedLength());
             const int end = joined.indexOf(QLatin1String("</title>"), from, Qt::CaseInsensitive);
             if (end < 0) return {};
-            return joined.mid(from, end - from).simplified();
+            return markup::DecodeReferences(joined.mid(from, end - from).simplified());
         }
         if (lines[i].contains(QLatin1String("<body"), Qt::CaseInsensitive)) return {};
     }

@@ -32,16 +32,9 @@ QStringList listFolder(const QString& folder, const QString& pattern);
 // every file is a page.
 int pictureFor(const QString& name, bool allFiles, const QString& asciiList);
 
-// `folder` + "/" + `name` with doubled slashes collapsed ("/" + "a.htm" gives "/a.htm").
-QString joinPath(const QString& folder, const QString& name);
-
 // A link target as written into a page: percent-encoded where a URL path needs it (blanks,
 // quotes, "%", "#", "?", ":", "&", characters outside ASCII), "/" kept.
 QString encodeHref(const QString& target);
-
-// Text for an HTML text node: "<", ">" and "\"" escaped, and "&" unless it already starts an
-// entity ("&amp;", "&#233;"), so page titles keep their own entities.
-QString escapeLinkText(const QString& text);
 
 // What a drop of a file on the page inserts: " <a href="target">text</a> ", the target
 // encoded and the text escaped.

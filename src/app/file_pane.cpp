@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/new_folder_dialog.h"
 #include "document/page_side_tools.h"
+#include "document/path_functions.h"
 #include "document/side_drag.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -242,7 +243,7 @@ void MainForm::File1_PathChange() {
         row->setText(0, name);
         row->setIcon(0, ImageListDoc(picture));
         row->setData(0, kPictureRole, picture);
-        row->setText(kColFullPath, filelist::joinPath(folder, name));
+        row->setText(kColFullPath, JoinPath(folder, name));
         ListTopics->addTopLevelItem(row);
         if (row->text(kColFullPath) == main_path) open = row;
     }
@@ -307,14 +308,14 @@ void MainForm::CreDir_Click() {
 
 void MainForm::File1_DblClick() {
     if (!File1->currentItem()) return;
-    new_main_path = filelist::joinPath(File1_Path(), File1->currentItem()->text());
+    new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
     LoadFile();
 }
 
 void MainForm::File1_OLEStartDrag() {
     QListWidgetItem* item = File1->currentItem();
     if (!item) return;
-    QString target = filelist::joinPath(File1_Path(), item->text());
+    QString target = JoinPath(File1_Path(), item->text());
     if (!isUnnamed()) target = MakeRelPathRel(target, main_path);
     DropHTML = filelist::dropLink(target, "Page Title");
     DragState = 1;

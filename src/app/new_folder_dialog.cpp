@@ -1,6 +1,7 @@
 #include "app/new_folder_dialog.h"
 
 #include "app/file_list.h"
+#include "document/path_functions.h"
 #include "platform/app_paths.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ void FormNewFolder::OKButton_Click() {
     auto logFailure = [](int number, const QString& text) {
         AppPaths::writeErrorLog("FormNewFolder", "OKButton_Click:", number, text);
     };
-    const QString path = filelist::joinPath(m_folder, Text1->text());
+    const QString path = JoinPath(m_folder, Text1->text());
     bool logged = false;
     // A folder that is already there is simply entered.
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {

@@ -1,5 +1,7 @@
 #include "document/markup_cleanup.h"
 
+#include "document/markup_text.h"
+
 #include "document/path_functions.h"
 #include "document/tag_scan.h"
 
@@ -177,53 +179,6 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
 
 namespace {
 
-// Attribute text as its characters: the references a serialised page uses.
-QString DecodeEntities(const QString& v) {
-    if (!v.contains(u'&')) return v;
-    QString r;
-    r.reserve(v.size());
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        if (v[i] == u'&') {
-            const qsizetype semi = v.indexOf(u';', i + 1);
-            if (semi > i + 1 && semi - i <= 10) {
-                const QStringView name = QStringView(v).mid(i + 1, semi - i - 1);
-                QChar c;
-                if (name == u"amp")
-                    c = u'&';
-                else if (name == u"quot")
-                    c = u'"';
-                else if (name == u"apos")
-                    c = u'\'';
-                else if (name == u"lt")
-                    c = u'<';
-                else if (name == u"gt")
-                    c = u'>';
-                else if (name == u"nbsp")
-                    c = QChar(0xA0);
-                else if (name.startsWith(u'#')) {
-                    bool ok = false;
-                    const uint code = name.size() > 1 && (name[1] == u'x' || name[1] == u'X')
-                                          ? name.mid(2).toUInt(&ok, 16)
-                                          : name.mid(1).toUInt(&ok, 10);
-                    if (ok && code > 0 && code <= 0x10FFFF) {
-                        const char32_t cp = code;
-                        r.append(QString::fromUcs4(&cp, 1));
-                        i = semi;
-                        continue;
-                    }
-                }
-                if (!c.isNull()) {
-                    r.append(c);
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        r.append(v[i]);
-    }
-    return r;
-}
-
 // A path as the text of a reference inside a double-quoted attribute value.
 QString PathAsReference(const QString& path) {
     QString r;
@@ -246,13 +201,6 @@ QString PathAsReference(const QString& path) {
     return r;
 }
 
-QString EscapeAttributeText(const QString& v) {
-    QString r = v;
-    r.replace(u'&', QStringLiteral("&amp;"));
-    r.replace(u'"', QStringLiteral("&quot;"));
-    return r;
-}
-
 } // namespace
 
 QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
@@ -267,9 +215,9 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
         const qsizetype valueTo = html.indexOf(u'"', valueFrom);
         if (valueTo < 0) break;
         QString path, suffix;
-        SplitFileAddress(DecodeEntities(html.mid(valueFrom, valueTo - valueFrom)), &path, &suffix);
+        SplitFileAddress(markup::DecodeReferences(html.mid(valueFrom, valueTo - valueFrom)), &path, &suffix);
         out.append(QStringView(html).mid(copied, valueFrom - copied));
-        out.append(EscapeAttributeText(PathAsReference(MakeRelPathRel(path, page_path)) + suffix));
+        out.append(markup::EscapeText(PathAsReference(MakeRelPathRel(path, page_path)) + suffix));
         copied = valueTo;
         at = html.indexOf(needle, valueTo, Qt::CaseInsensitive);
     }

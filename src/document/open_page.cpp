@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 
 #include "document/markup_cleanup.h"
+#include "document/markup_text.h"
 #include "document/path_functions.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -367,9 +368,7 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
     if (t >= 0) {
         const int e = html.indexOf('<', t + 5);
         if (e >= 0) {
-            QString escaped = newtit;
-            escaped.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-            html = html.left(t + 7) + escaped + html.mid(e);
+            html = html.left(t + 7) + markup::EscapeText(newtit) + html.mid(e);
         }
     }
     Source1->setText(html);

@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
+#include "document/markup_text.h"
 #include "document/path_functions.h"
 #include "document/tag_value.h"
 #include "platform/app_paths.h"
@@ -25,14 +26,7 @@
 #include <Qsci/qscilexerhtml.h>
 
 QString LinkedStyleSheet(const QString& html) {
-    static const QRegularExpression link(QStringLiteral("<link[\\s/>]"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (auto it = link.globalMatch(html); it.hasNext();) {
-        const int start = int(it.next().capturedStart()) + 1;
-        if (TagValue(html, start, "REL", "", 0).trimmed().compare("stylesheet", Qt::CaseInsensitive) == 0)
-            return TagValue(html, start, "HREF", "", 0);
-    }
-    return {};
+    return markup::DecodeReferences(markup::LinkedStyleSheetHref(html));
 }
 
 QString StyleSheetFile(const QString& href, const QString& pagePath, QString* why) {

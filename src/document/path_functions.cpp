@@ -153,3 +153,10 @@ QString GetRelativePath(const QString& path, const QString& main_path) {
     const QString base = slash < 0 ? main_path : main_path.left(slash + 1);
     return p.startsWith(base) ? p.mid(base.size()) : p;
 }
+
+QString JoinPath(const QString& folder, const QString& name) {
+    QString path = folder.isEmpty() ? name : folder + u'/' + name;
+    while (path.contains(QStringLiteral("//")))
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return path;
+}

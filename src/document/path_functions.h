@@ -24,6 +24,10 @@ QString MakeFullPath(const QString& path, const QString& proj_path);
 // lies there (exact comparison); otherwise the path itself.
 QString GetRelativePath(const QString& path, const QString& main_path);
 
+// `folder` + "/" + `name` with doubled slashes collapsed; an empty folder gives `name` as it is
+// (never a path from the file-system root).
+QString JoinPath(const QString& folder, const QString& name);
+
 // Splits a "file:" address into its path (host removed, %XX decoded) and what follows the path
 // ("?query#fragment", left encoded). False when `address` is not a "file:" address.
 bool SplitFileAddress(const QString& address, QString* path, QString* suffix);

@@ -62,17 +62,7 @@ TEST(FileList, DropLinksAreWellFormed) {
     };
     for (const auto& c : hrefs)
         EXPECT_EQ(encodeHref(c.target), c.href) << c.target.toStdString();
-    struct Text {
-        QString in, out;
-    } texts[] = {
-        {"Tom & Jerry", "Tom &amp; Jerry"},
-        {"Tom &amp; Jerry", "Tom &amp; Jerry"}, // a title's own entities stay
-        {"caf&#233; &eacute;", "caf&#233; &eacute;"},
-        {"a <b> \"c\"", "a &lt;b&gt; &quot;c&quot;"},
-        {"AT&T and R&D", "AT&amp;T and R&amp;D"},
-    };
-    for (const auto& t : texts)
-        EXPECT_EQ(escapeLinkText(t.in), t.out) << t.in.toStdString();
+    EXPECT_EQ(dropLink("a.htm", "a <b> \"c\" & d"), " <a href=\"a.htm\">a &lt;b&gt; &quot;c&quot; &amp; d</a> ");
 }
 
 TEST(FileList, PageTitleForLinks) {
@@ -88,12 +78,14 @@ TEST(FileList, PageTitleForLinks) {
         {"<title>Far\n1\n2\n3\n4\n</title>", ""}, // the end lies beyond the lines read with it
         {"<head></head>\n<body>\n<title>Late</title>", ""},
         {"<head></head><body>no title</body>", ""},
+        // The title's references are read as its characters; a dropped link escapes them again.
+        {"<title>Tom &amp; Jerry caf&#233; &eacute;</title>", "Tom & Jerry caf\xC3\xA9 &eacute;"},
     };
     int i = 0;
     for (const Case& c : cases) {
         const QString path = dir.path() + QString("/p%1.htm").arg(i++);
         testutil::writeFile(path, c.text);
-        EXPECT_EQ(readPageTitle(path), QString(c.title)) << c.text;
+        EXPECT_EQ(readPageTitle(path), QString::fromUtf8(c.title)) << c.text;
     }
     EXPECT_EQ(readPageTitle(dir.path() + "/missing.htm"), QString());
 }

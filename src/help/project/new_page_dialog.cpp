@@ -1,4 +1,5 @@
 #include "help/project/new_page_dialog.h"
+#include "document/path_functions.h"
 
 #include "app/main_form.h"
 #include "help/project/page_head.h"
@@ -54,13 +55,6 @@ QString FolderPart(const QString& folder, const QString& proj_path) {
     if (folder == project) return QString();
     if (folder.startsWith(project + u'/')) return folder.mid(project.size() + 1);
     return folder;
-}
-
-QString JoinPath(const QString& folder, const QString& name) {
-    QString path = folder.isEmpty() ? name : folder + u'/' + name;
-    while (path.contains(QStringLiteral("//")))
-        path.replace(QStringLiteral("//"), QStringLiteral("/"));
-    return path;
 }
 
 QString FillTemplate(const QString& page, const QString& title) {
@@ -323,7 +317,7 @@ void FormNewTopic::EditTitle_Change() {
         EditFile->setText(stem + m.def_ext);
     } else {
         const QString name = CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.def_ext;
-        EditFile->setText(newpage::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
     }
     OkCmd->setEnabled(true);
 }
@@ -332,7 +326,7 @@ void FormNewTopic::Dir1_Change() {
     const QString text = EditFile->text();
     if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
     const QString name = text.section(u'/', -1);
-    EditFile->setText(newpage::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
 }
 
 // ---- Making the page ----

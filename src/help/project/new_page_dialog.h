@@ -29,9 +29,6 @@ QString FileStem(const QString& title);
 // project folder itself), elsewhere the full folder. Whole folder names are compared.
 QString FolderPart(const QString& folder, const QString& proj_path);
 
-// `name` in `folder` ("" gives `name` alone), with "//" made "/".
-QString JoinPath(const QString& folder, const QString& name);
-
 // The template text with the title put in: every "[title]" and "[TITLE]" and the text of the
 // TITLE element (up to the next tag) become the title, escaped for markup.
 QString FillTemplate(const QString& page, const QString& title);

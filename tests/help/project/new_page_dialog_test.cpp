@@ -1,3 +1,4 @@
+#include "document/path_functions.h"
 #include "help/project/new_page_dialog.h"
 #include "help/project/started_form.h"
 #include "platform/app_paths.h"
@@ -37,8 +38,8 @@ TEST(NewPageText, FolderPartIsRelativeOnlyInsideTheProject) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(newpage::FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
-    EXPECT_EQ(newpage::JoinPath("", "a.htm"), "a.htm");
-    EXPECT_EQ(newpage::JoinPath("/", "a.htm"), "/a.htm");
+    EXPECT_EQ(JoinPath("", "a.htm"), "a.htm");
+    EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
 }
 
 TEST(NewPageText, TitleGoesIntoPlaceholdersAndTheTitleElement) {

@@ -1,0 +1,167 @@
+#include "document/markup_text.h"
+
+#include "document/tag_value.h"
+
+#include <QRegularExpression>
+
+namespace markup {
+
+namespace {
+
+// The named references DecodeReferences turns into characters.
+QChar NamedCharacter(QStringView name) {
+    if (name == u"amp") return u'&';
+    if (name == u"lt") return u'<';
+    if (name == u"gt") return u'>';
+    if (name == u"quot") return u'"';
+    if (name == u"apos") return u'\'';
+    if (name == u"nbsp") return QChar(0xA0);
+    return {};
+}
+
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsHexDigit(QChar c) {
+    return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Length of the name of a named reference "&name;" starting at `amp`, or 0.
+qsizetype NamedReferenceLength(const QString& s, qsizetype amp) {
+    qsizetype i = amp + 1;
+    if (i >= s.size() || !IsAsciiLetter(s[i])) return 0;
+    while (i < s.size() && (IsAsciiLetter(s[i]) || IsAsciiDigit(s[i])))
+        ++i;
+    return (i < s.size() && s[i] == u';') ? i - amp - 1 : 0;
+}
+
+// A numeric reference "&#123;" / "&#x7B;" at `amp`: its code point and its length, or false.
+// Surrogates, NUL and values past Unicode are no characters and stay as written.
+bool NumericReference(const QString& s, qsizetype amp, char32_t* cp, qsizetype* len) {
+    qsizetype i = amp + 1;
+    if (i >= s.size() || s[i] != u'#') return false;
+    ++i;
+    const bool hex = i < s.size() && (s[i] == u'x' || s[i] == u'X');
+    if (hex) ++i;
+    const qsizetype digits = i;
+    while (i < s.size() && (hex ? IsHexDigit(s[i]) : IsAsciiDigit(s[i])) && i - digits < 8)
+        ++i;
+    if (i == digits || i >= s.size() || s[i] != u';') return false;
+    bool ok = false;
+    const uint code = QStringView(s).mid(digits, i - digits).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    *cp = code;
+    *len = i + 1 - amp;
+    return true;
+}
+
+} // namespace
+
+QString DecodeReferences(const QString& raw) {
+    if (!raw.contains(u'&')) return raw;
+    QString r;
+    r.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] == u'&') {
+            if (const qsizetype n = NamedReferenceLength(raw, i); n > 0) {
+                const QChar c = NamedCharacter(QStringView(raw).mid(i + 1, n));
+                if (!c.isNull()) {
+                    r.append(c);
+                    i += n + 1;
+                    continue;
+                }
+            }
+            char32_t cp = 0;
+            qsizetype len = 0;
+            if (NumericReference(raw, i, &cp, &len)) {
+                r.append(QString::fromUcs4(&cp, 1));
+                i += len - 1;
+                continue;
+            }
+        }
+        r.append(raw[i]);
+    }
+    return r;
+}
+
+QString EscapeText(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '<':
+            r.append(u"&lt;");
+            break;
+        case '>':
+            r.append(u"&gt;");
+            break;
+        case '"':
+            r.append(u"&quot;");
+            break;
+        case '&': {
+            // A reference the decoder leaves alone ("&copy;") is kept, so it still works in the page.
+            const qsizetype n = NamedReferenceLength(text, i);
+            if (n > 0 && NamedCharacter(QStringView(text).mid(i + 1, n)).isNull())
+                r.append(c);
+            else
+                r.append(u"&amp;");
+            break;
+        }
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
+QString EscapeXml(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '<':
+            r.append(u"&lt;");
+            break;
+        case '>':
+            r.append(u"&gt;");
+            break;
+        case '"':
+            r.append(u"&quot;");
+            break;
+        case '\'':
+            r.append(u"&#39;");
+            break;
+        case '&':
+            r.append(u"&amp;");
+            break;
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
+int LinkedStyleSheetTag(const QString& html) {
+    static const QRegularExpression link(QStringLiteral("<link[\\s/>]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const int start = int(it.next().capturedStart()) + 1;
+        const QString rel = TagValue(html, start, QStringLiteral("REL"), QString(), 0);
+        if (rel.trimmed().compare(u"stylesheet", Qt::CaseInsensitive) == 0) return start;
+    }
+    return 0;
+}
+
+QString LinkedStyleSheetHref(const QString& html, bool* found) {
+    const int start = LinkedStyleSheetTag(html);
+    if (found) *found = start > 0;
+    if (start == 0) return {};
+    const QString href = TagValue(html, start, QStringLiteral("HREF"), QString(), 0);
+    return href == u"<ON>" ? QString() : href;
+}
+
+} // namespace markup

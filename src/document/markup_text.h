@@ -1,0 +1,31 @@
+#pragma once
+// Text inside markup: the one rule for escaping text and attribute values, and for decoding
+// the character references a page holds. Every builder of markup and every reader of page
+// text goes through these, so what one writes the other reads back unchanged.
+#include <QString>
+
+namespace markup {
+
+// Text of an element or of a double-quoted attribute value as it reads: "&amp;", "&lt;",
+// "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric references become their characters; any
+// other reference ("&copy;") stays as written.
+QString DecodeReferences(const QString& raw);
+
+// Text for an element or a double-quoted attribute value: "<", ">" and "\"" become references,
+// and "&" becomes "&amp;" unless it starts a reference DecodeReferences keeps as written, so
+// DecodeReferences(EscapeText(x)) == x for every x.
+QString EscapeText(const QString& text);
+
+// Text for an XML file (helpsets, contents, index): every markup character becomes a reference,
+// "'" included, and no reference of the text is kept.
+QString EscapeXml(const QString& text);
+
+// 1-based position of the style sheet link (see below) in the page text, or 0.
+int LinkedStyleSheetTag(const QString& html);
+
+// The HREF of the style sheet a page links: the first LINK whose REL, without blanks around it
+// and in any letter case, is "stylesheet" (a REL of more words does not count); the value as written
+// (references not decoded). found tells whether there was such a link at all.
+QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
+
+} // namespace markup

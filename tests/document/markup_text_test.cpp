@@ -1,0 +1,80 @@
+#include "document/markup_text.h"
+#include "document/page_side_tools.h"
+#include "help/project/page_head.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace markup;
+
+TEST(MarkupText, EscapeAndDecodeAreInverse) {
+    struct Case {
+        const char* text;    // the characters
+        const char* escaped; // as written into a page
+    } cases[] = {
+        {"Tom & Jerry", "Tom &amp; Jerry"},
+        {"a <b> \"c\"", "a &lt;b&gt; &quot;c&quot;"},
+        {"&amp; as text", "&amp;amp; as text"},
+        {"&copy; stays", "&copy; stays"}, // a reference the decoder keeps is kept as written
+        {"AT&T;R&D", "AT&T;R&amp;D"},
+        {"caf\xC3\xA9 \xC2\xA0", "caf\xC3\xA9 \xC2\xA0"}, // characters stay characters
+        {"&#233; &#x41;", "&amp;#233; &amp;#x41;"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(EscapeText(text), QString::fromUtf8(c.escaped)) << c.text;
+        EXPECT_EQ(DecodeReferences(EscapeText(text)), text) << c.text;
+    }
+}
+
+TEST(MarkupText, DecodeTakesOnlyRealCharacters) {
+    struct Case {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"caf&#233; &#xE9; &#XE9;", "caf\xC3\xA9 \xC3\xA9 \xC3\xA9"},
+        {"&lt;&gt;&quot;&apos;&amp;&nbsp;", "<>\"'&\xC2\xA0"},
+        {"&#55296; &#xD800; &#0; &#x110000; &#99999999999;",
+         "&#55296; &#xD800; &#0; &#x110000; &#99999999999;"},
+        {"&eacute; &unknown &#; &#x;", "&eacute; &unknown &#; &#x;"},
+        {"&amp;amp;", "&amp;"},
+        {"trailing &", "trailing &"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeReferences(QString::fromUtf8(c.raw)), QString::fromUtf8(c.text)) << c.raw;
+}
+
+TEST(MarkupText, XmlEscapesEveryMarkupCharacter) {
+    EXPECT_EQ(EscapeXml("A & B <c> \"d\" 'e' &amp;"),
+              "A &amp; B &lt;c&gt; &quot;d&quot; &#39;e&#39; &amp;amp;");
+}
+
+// The Page Properties panel and Tools > Edit Style Sheet once found different links and read the
+// address differently: both now take the same link and the same file name.
+TEST(MarkupText, OneStyleSheetRuleForEveryCaller) {
+    struct Case {
+        const char* html;
+        const char* href; // decoded
+    } cases[] = {
+        {"<link rel=\"stylesheet\" href=\"a&amp;b.css\">", "a&b.css"},
+        {"<link href=\"s.css\" rel=\" stylesheet \">", "s.css"},
+        {"<LINK REL=\"alternate stylesheet\" HREF=\"alt.css\"><link rel=stylesheet href=main.css>",
+         "main.css"},
+        {"<link rel=\"icon\" href=\"i.ico\"><link rel='StyleSheet' href='b.css'>", "b.css"},
+        {"<link rel=\"stylesheets\" href=\"no.css\">", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinkedStyleSheet(c.html), QString(c.href)) << c.html;
+        EXPECT_EQ(pagehead::Read(c.html).values.style, QString(c.href)) << c.html;
+        bool found = false;
+        LinkedStyleSheetHref(c.html, &found);
+        EXPECT_EQ(found, QString(c.href).size() > 0) << c.html;
+    }
+    EXPECT_EQ(StyleSheetFile(LinkedStyleSheet("<link rel=\"stylesheet\" href=\"a&amp;b.css\">"),
+                             "/site/p.htm", nullptr),
+              "/site/a&b.css");
+}
+
+} // namespace
