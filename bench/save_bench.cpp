@@ -19,10 +19,10 @@ static void BM_SavePage1MB(benchmark::State& state) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     for (auto _ : state) {
-        form.ActiveDirty = true;
+        form.page().setModified(true);
         if (!form.SaveHTML(path)) state.SkipWithError("save failed");
     }
-    form.ActiveDirty = false;
+    form.page().setModified(false);
 }
 BENCHMARK(BM_SavePage1MB)
     ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 // text, rewrite the cell tag before it, write the text back and put the caret back.
 #include "app/main_form.h"
 #include "bench_pages.h"
+#include "document/tag_value.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ static void BM_SelectionRoundTrip1MB(benchmark::State& state) {
     f.close();
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
-    form.waitWhileBusy();
+    form.page().waitWhileBusy();
     // The caret in a cell half way down the page.
     TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
     r.move("character", r.duplicate().offsets().second / 2);
@@ -28,22 +29,23 @@ static void BM_SelectionRoundTrip1MB(benchmark::State& state) {
     r.collapse(true);
     r.select();
     for (auto _ : state) {
-        form.SaveSelection();
-        if (!form.GetSelection()) {
+        form.page().SaveSelection();
+        if (!form.page().GetSelection()) {
             state.SkipWithError("selection not found");
             break;
         }
-        const int td = int(form.docbuf.lastIndexOf("<td", form.SelStart - 1, Qt::CaseInsensitive)) + 1;
-        form.docbuf = form.TagValue(form.docbuf, td, "BGCOLOR", "#FFFF00", 1);
-        if (!form.WriteBackDocbuf()) {
+        PageDocument& page = form.page();
+        const int td = int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+        if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;
         }
         QDeadlineTimer deadline(30000);
-        while ((form.DHTMLEdit1->Busy() || form.DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.DHTMLEdit1->Busy() || form.page().DoRestoreSelection) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    form.ActiveDirty = false;
+    form.page().setModified(false);
 }
 BENCHMARK(BM_SelectionRoundTrip1MB)
     ->Unit(benchmark::kMillisecond)

@@ -71,7 +71,7 @@ bool FormBrowser::startBrowser(const QString& program) {
     const QFileInfo info(program);
     if (program.isEmpty() || !info.isFile() || !info.isExecutable()) return false;
     // The page goes as one argument, whatever blanks it holds.
-    Shell::Start(program, {m_form.main_path});
+    Shell::Start(program, {m_form.page().main_path});
     return true;
 }
 

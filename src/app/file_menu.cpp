@@ -22,12 +22,12 @@ void MainForm::OpenProject_Click() {
         return;
     }
     if (!recent_proj.isEmpty()) {
-        new_main_path = recent_proj;
+        page().new_main_path = recent_proj;
         recent_proj.clear();
     } else {
         const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
         const QString start =
-            m_lastDialogFile.isEmpty() ? QFileInfo(main_path).absolutePath() : m_lastDialogFile;
+            m_lastDialogFile.isEmpty() ? QFileInfo(page().main_path).absolutePath() : m_lastDialogFile;
         const QString chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
         if (chosen.isEmpty()) return;
         m_lastDialogFile = chosen;
@@ -35,7 +35,7 @@ void MainForm::OpenProject_Click() {
             Shell::Start(AppPaths::programExecutable(), {"nosplash-" + chosen});
             return;
         }
-        new_main_path = chosen;
+        page().new_main_path = chosen;
     }
     LoadFile();
     UpdateRecentMenu();
@@ -53,9 +53,9 @@ void MainForm::newwin_Click() {
 }
 
 bool MainForm::FileSave_Click() {
-    if (TabStrip2->currentIndex() == 2) CommitSourceView();
-    if (isUnnamed()) {
-        main_path.clear();
+    if (currentView() == View::Source) CommitSourceView();
+    if (page().isUnnamed()) {
+        page().main_path.clear();
         return FileSaveAs_Click();
     }
     const QString kept = StatusPanel1->text();
@@ -71,24 +71,24 @@ bool MainForm::FileSave_Click() {
 }
 
 bool MainForm::FileSaveAs_Click() {
-    const QString wasPath = main_path;
+    const QString wasPath = page().main_path;
     QString path = UserPrompts::instance().SaveFileName(
-        "Save As", main_path.isEmpty() ? m_lastDialogFile : main_path, "HTML Files (*.htm*)");
+        "Save As", page().main_path.isEmpty() ? m_lastDialogFile : page().main_path, "HTML Files (*.htm*)");
     if (path.isEmpty()) {
-        if (main_path.isEmpty()) main_path = wasPath.isEmpty() ? "NEW PAGE" : wasPath;
+        if (page().main_path.isEmpty()) page().main_path = wasPath;
         return false;
     }
     // Only the file name decides whether an extension is missing ("my.site/index").
     if (!QFileInfo(path).fileName().contains('.')) path += def_ext;
     m_lastDialogFile = path;
-    const QString previous = main_path;
-    main_path = path; // links are made relative to the new place
+    const QString previous = page().main_path;
+    page().main_path = path; // links are made relative to the new place
     if (!SaveHTML(path)) {
-        main_path = previous.isEmpty() ? "NEW PAGE" : previous;
+        page().main_path = previous;
         return false;
     }
-    new_main_path = path;
-    waitWhileBusy();
+    page().new_main_path = path;
+    page().waitWhileBusy();
     reload_no_prompt = true;
     LoadFile();
     reload_no_prompt = false;
@@ -140,16 +140,16 @@ void MainForm::fillRecentMenu() {
 }
 
 void MainForm::UpdateRecentMenu() {
-    if (isUnnamed()) return;
+    if (page().isUnnamed()) return;
     int found = -1;
     for (int i = 0; i < recent_list.size(); ++i)
-        if (recent_list[i].section('|', 0, 0) == main_path) {
+        if (recent_list[i].section('|', 0, 0) == page().main_path) {
             found = i;
             break;
         }
     if (found == 0) return;
     if (found > 0) recent_list.removeAt(found);
-    recent_list.prepend(main_path + "| ");
+    recent_list.prepend(page().main_path + "| ");
     while (recent_list.size() > 25)
         recent_list.removeLast();
     fillRecentMenu();
@@ -169,12 +169,12 @@ void MainForm::recent_Click(int Index) {
 // ---- Back ----
 
 void MainForm::GoBack() {
-    if (back_history.isEmpty()) return;
-    const QString target = back_history.last();
-    new_main_path = target;
-    going_back = true;
+    if (page().back_history.isEmpty()) return;
+    const QString target = page().back_history.last();
+    page().new_main_path = target;
+    page().going_back = true;
     LoadFile();
-    going_back = false;
+    page().going_back = false;
     // A load that was cancelled or failed keeps the entry for the next try.
-    if (main_path == target) back_history.removeLast();
+    if (page().main_path == target) page().back_history.removeLast();
 }

@@ -72,7 +72,7 @@ QTreeWidgetItem* selectedRow(QTreeWidget* list) {
 
 // The folder of the open page, or nothing for a page without a file of its own.
 QString pageFolder(const QString& mainPath, const QString& mainDir) {
-    if (mainPath.isEmpty() || mainPath == "NEW PAGE" || mainPath == mainDir + "_blank.htm") return {};
+    if (mainPath.isEmpty() || mainPath == mainDir + "_blank.htm") return {};
     const int slash = mainPath.lastIndexOf('/');
     return slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : mainPath.left(slash));
 }
@@ -245,7 +245,7 @@ void MainForm::File1_PathChange() {
         row->setData(0, kPictureRole, picture);
         row->setText(kColFullPath, JoinPath(folder, name));
         ListTopics->addTopLevelItem(row);
-        if (row->text(kColFullPath) == main_path) open = row;
+        if (row->text(kColFullPath) == page().main_path) open = row;
     }
     if (open) {
         ListTopics->setCurrentItem(open);
@@ -276,13 +276,13 @@ void MainForm::mnurefreshfilelist_Click() {
 }
 
 void MainForm::pageFolderChanged() {
-    const QString folder = pageFolder(main_path, main_dir);
+    const QString folder = pageFolder(page().main_path, main_dir);
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }
 
 void MainForm::ShowPageFolder() {
-    const QString folder = pageFolder(main_path, main_dir);
+    const QString folder = pageFolder(page().main_path, main_dir);
     if (folder.isEmpty()) return;
     {
         const QSignalBlocker block(Drive1);
@@ -308,7 +308,7 @@ void MainForm::CreDir_Click() {
 
 void MainForm::File1_DblClick() {
     if (!File1->currentItem()) return;
-    new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
+    page().new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
     LoadFile();
 }
 
@@ -316,7 +316,7 @@ void MainForm::File1_OLEStartDrag() {
     QListWidgetItem* item = File1->currentItem();
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
-    if (!isUnnamed()) target = MakeRelPathRel(target, main_path);
+    if (!page().isUnnamed()) target = MakeRelPathRel(target, page().main_path);
     DropHTML = filelist::dropLink(target, "Page Title");
     DragState = 1;
 }
@@ -341,7 +341,7 @@ void MainForm::ListTopics_DblClick() {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
         return;
     }
-    new_main_path = path;
+    page().new_main_path = path;
     LoadFile();
 }
 
@@ -349,7 +349,7 @@ void MainForm::ListTopics_OLEStartDrag() {
     QTreeWidgetItem* row = selectedRow(ListTopics);
     if (!row) return;
     const QString file = row->text(kColFullPath).section('#', 0, 0);
-    const QString target = isUnnamed() ? file : MakeRelPathRel(file, main_path);
+    const QString target = page().isUnnamed() ? file : MakeRelPathRel(file, page().main_path);
     QString text = filelist::readPageTitle(file);
     if (text.isEmpty()) text = row->text(0);
     DropHTML = filelist::dropLink(target, text);
@@ -402,17 +402,17 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
     delete row;
     QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
     if (next) ListTopics->setCurrentItem(next);
-    if (path == main_path && next) {
-        new_main_path = next->text(kColFullPath).section('#', 0, 0);
+    if (path == page().main_path && next) {
+        page().new_main_path = next->text(kColFullPath).section('#', 0, 0);
         LoadFile();
     }
-    project_dirty = true;
+    page().project_dirty = true;
 }
 
 void MainForm::OpenTopicProperties() {
     ListTopics_DblClick();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waitWhileBusy();
+    page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
     TabStrip2->setCurrentIndex(1);
 }

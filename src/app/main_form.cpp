@@ -126,6 +126,7 @@ void MainForm::buildWidgets() {
     PictureProperties->setObjectName("PictureProperties");
     Source1 = new SourceEditor(central);
     Source1->setObjectName("Source1");
+    m_page = std::make_unique<PageDocument>(*DHTMLEdit1, *Source1, [this] { return currentView(); });
     WebBrowser1 = new WebBrowser(central);
     WebBrowser1->setObjectName("WebBrowser1");
     ProgressReport = new QProgressBar(central);
@@ -464,4 +465,8 @@ void MainForm::SetIni(const QString& sec, const QString& Item, const QString& ne
 
 QString MainForm::GetIniKeys(const QString& sec) {
     return GetIni(sec, "0", "");
+}
+
+View MainForm::currentView() const {
+    return TabStrip2 ? View(TabStrip2->currentIndex()) : View::Normal;
 }

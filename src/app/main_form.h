@@ -3,7 +3,7 @@
 // read and write these members directly and call the procedures below; the procedures
 // are defined in the folder of the area they belong to.
 #include "app/main_layout.h"
-#include "platform/page_text_file.h"
+#include "document/page_document.h"
 
 #include <QColor>
 #include <QHash>
@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
+#include <memory>
 
 class DHTMLEdit;
 class SourceEditor;
@@ -49,6 +50,12 @@ class MainForm : public QMainWindow {
     explicit MainForm(QWidget* parent = nullptr);
     ~MainForm() override;
 
+    // The open page, shown in the design, source and preview views.
+    PageDocument& page() { return *m_page; }
+    const PageDocument& page() const { return *m_page; }
+    // The view tab the user is on.
+    View currentView() const;
+
     // The single main window (nullptr before it exists or after it closed).
     static MainForm* instance();
     // Creates the window, runs start-up with the given arguments and the event loop.
@@ -64,26 +71,8 @@ class MainForm : public QMainWindow {
     bool ctrl_down = false;
     bool alt_down = false;
 
-    // ---- Page: the open page ----
-    QString unicode_dll_save_encoding;
     QString command_open;
-    bool has_body_tag = false;
-    QString backup_visual_source;
-    QString backup_tag_source;
-    QString backup_baseurl;
-    bool project_dirty = false;
-    QString main_path;
-    QString new_main_path;
-    bool ActiveDirty = false;
-    bool TopicPropDirty = false;
 
-    // ---- Select: selection bridge ----
-    QString docbuf;
-    bool multi_cell_selection = false;
-    bool DoRestoreSelection = false;
-    int SelStart = 0;
-    int SelLen = 0;
-    QString seltext;
 
     // ---- Settings: fixed at start-up or read from the settings file ----
     QString default_template;
@@ -184,7 +173,6 @@ class MainForm : public QMainWindow {
     // ---- Window state (private to the main window in spirit; tests read it) ----
     bool in_startup = false;
     bool preserve_html = false;
-    bool going_back = false;
     bool side_pane_hidden = false;
     bool source_view_active = false;
     bool style_names_loaded = false;
@@ -196,7 +184,6 @@ class MainForm : public QMainWindow {
     QStringList font_names;
     QStringList font_sizes;
     QString preview_temp_path;
-    QStringList back_history;  // earlier pages, most recent last (at most 4)
     bool splash_shown = false; // start-up showed the splash window
 
     // ---- Settings file ----
@@ -240,9 +227,6 @@ class MainForm : public QMainWindow {
     void AddNavLinkStyles();
     void UpdateCaption();
     void SelectCurrentTopic();
-    bool isUnnamed() const;
-    // Lets events run while the design view takes in a document, at most ms.
-    void waitWhileBusy(int ms = 10000);
     QTreeWidgetItem* topicRowFor(const QString& path) const;
     // Carries edits of the source view into the design view.
     void CommitSourceView();
@@ -302,11 +286,6 @@ class MainForm : public QMainWindow {
     int ChooseAColor(int color);
     QString helpPage(int ID) const;
 
-    // ---- Selection bridge ----
-    // True when the selection was found in the page text (see the editing block below).
-    bool GetSelection();
-    void SaveSelection();
-    void RestoreSelection();
     bool caret_lookup = false;
     int sel_shift = 0;
 
@@ -533,22 +512,7 @@ class MainForm : public QMainWindow {
     QPushButton* Command4 = nullptr;
     QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
 
-    // ==== Selection bridge, design view events, context menu, Edit/Insert/Table menus, find ====
-    // GetSelection finds the selection in a marked copy of the page text; the live page, its
-    // undo history and the clipboard stay as they are. When it cannot (the design view stayed
-    // busy, no document), it returns false with docbuf empty and SelStart 0.
-    // WriteBackDocbuf commits docbuf the way a dialog does: caret restored after the load,
-    // BaseURL kept, page marked changed. It refuses (false, nothing written) when the last
-    // GetSelection failed or the design view has loaded another document since.
-    bool WriteBackDocbuf();
-    void GotoDocStart();
-    DomElement GetSelParentElement();
-    void SetHTML();
-    void LocateSelectionByMarker();
-    void MarkSelectionElement();
-    QString TagValue(const QString& sel, int start, const QString& token, const QString& rep, int dorep);
-    int saved_caret_pos = 0;
-    quint64 sel_document = 0; // the design view's document GetSelection last read (0: none)
+    // ==== Design view events, context menu, Edit/Insert/Table menus, find ====
 
     // Design view events (connected once by connectDesignViewEvents).
     void connectDesignViewEvents();
@@ -647,10 +611,8 @@ class MainForm : public QMainWindow {
     QString loadBlankPagePath() const;
 
     MainLayout m_layout;
+    std::unique_ptr<PageDocument> m_page;
     bool m_unloaded = false;
     bool m_loading = false;
-    PageTextFile m_pageFile;   // the open page as read: its encoding and line endings
-    QString m_blankGuardPath; // the page the blank-page backups belong to
-    bool m_loadedBodyEmpty = false;
     QString m_lastDialogFile; // the open and save dialogs start here
 };

@@ -110,7 +110,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
     else if (key == "GoBack") {
         if (design) {
             GoBack();
-            tbButtons["GoBack"]->setEnabled(!back_history.isEmpty());
+            tbButtons["GoBack"]->setEnabled(!page().back_history.isEmpty());
         } else {
             WebBrowser1->back();
         }

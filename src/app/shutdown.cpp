@@ -7,7 +7,7 @@
 #include <QFile>
 
 bool MainForm::Form_QueryUnload() {
-    if (Source1->IsChanged()) ActiveDirty = true;
+    if (Source1->IsChanged()) page().setModified(true);
     is_closing = true;
     const int answer = AskSaveChanges();
     QApplication::processEvents();
@@ -33,7 +33,7 @@ void MainForm::Form_Unload() {
     SetIni("Settings", "pos_h", num(g.height() * 15));
     SetIni("Settings", "pos_max", isMaximized() ? "1" : "0");
     // An unnamed page is no file to reopen.
-    SetIni("Settings", "last_file", isUnnamed() ? QString() : main_path);
+    SetIni("Settings", "last_file", page().isUnnamed() ? QString() : page().main_path);
     SetIni("Settings", "showpane", hidepane->isChecked() ? "1" : "0");
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     num_recent = recent_list.size();

@@ -115,7 +115,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     DragState = -1;
     style_box_sync = false;
     current_topic_index = 0;
-    project_dirty = TopicPropDirty = ActiveDirty = new_topic_template = false;
+    page().project_dirty = page().TopicPropDirty = new_topic_template = false;
+    page().setModified(false);
 
     // 18: locations. An empty "main dir" means the program's own folder.
     main_dir = GetIni("Locations", "main dir", "");
@@ -137,11 +138,11 @@ void MainForm::Form_Load(const QStringList& arguments) {
     Template_Dir = main_dir + "Templates";
 
     // 21: the empty page enters no back history and is not a page of the user's.
-    going_back = true;
-    new_main_path = main_dir + "_blank.htm";
+    page().going_back = true;
+    page().new_main_path = main_dir + "_blank.htm";
     LoadFile();
-    going_back = false;
-    main_path = "NEW PAGE";
+    page().going_back = false;
+    page().main_path.clear(); // the empty page has no name of its own
     UpdateCaption();
 
     // 22

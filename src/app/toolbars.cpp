@@ -26,7 +26,7 @@ void MainForm::UpdateToolbars() {
     switch (TabStrip2->currentIndex() + 1) {
     case 1:
         EnableToolbars();
-        tbButtons["GoBack"]->setEnabled(!back_history.isEmpty());
+        tbButtons["GoBack"]->setEnabled(!page().back_history.isEmpty());
         tbButtons["Refresh"]->setEnabled(false);
         tbButtons["Stop"]->setEnabled(false);
         menus(true, true, true, true, true, true);

@@ -66,7 +66,7 @@ void MainForm::ViewSub_Click(int Index) {
 }
 
 void MainForm::viewbrowse_Click() {
-    if (Source1->IsChanged()) ActiveDirty = true;
+    if (Source1->IsChanged()) page().setModified(true);
     if (AskSaveChanges() == 2) return;
     FormBrowser chooser(*this);
     chooser.exec();

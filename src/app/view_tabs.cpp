@@ -17,16 +17,16 @@
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
     const QString base = DHTMLEdit1->BaseURL();
-    DoRestoreSelection = true;
+    page().DoRestoreSelection = true;
     DHTMLEdit1->setDocumentHTML(Source1->Text());
     DHTMLEdit1->setBaseURL(base);
-    waitWhileBusy();
+    page().waitWhileBusy();
     Source1->ResetChanged();
-    ActiveDirty = true;
+    page().setModified(true);
 }
 
 QString MainForm::previewCopyPath() const {
-    if (!isUnnamed()) return QFileInfo(main_path).absolutePath() + "/_trnwl_temp.htm";
+    if (!page().isUnnamed()) return QFileInfo(page().main_path).absolutePath() + "/_trnwl_temp.htm";
     // A page without a folder of its own is previewed from a private folder.
     const QString dir =
         QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/tarnwillow-preview";
@@ -53,9 +53,9 @@ void MainForm::TabStrip2_Click() {
     PictureFTP->hide();
     leaveAllFilesView();
     save_sourceblank_error();
-    if (TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) SaveTopicProperties();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waitWhileBusy();
+    page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
     QApplication::processEvents();
     UpdateToolbars();
@@ -72,7 +72,7 @@ void MainForm::TabStrip2_Click() {
         ArrangeViewPanes();
         break;
     case 2:
-        if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+        if (DHTMLEdit1->IsDirty()) page().setModified(true);
         ArrangeViewPanes();
         LoadTopicProperties();
         showOnly(PictureProperties);
@@ -91,11 +91,11 @@ void MainForm::TabStrip2_Click() {
     default:
         break;
     }
-    if (in_startup && main_path.contains('.')) WebBrowser1->Navigate(main_path);
+    if (in_startup && page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
 }
 
 void MainForm::enterSourceView() {
-    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+    if (DHTMLEdit1->IsDirty()) page().setModified(true);
     const QString text = DHTMLEdit1->DocumentHTML();
     showOnly(Source1);
     ArrangeViewPanes();
@@ -103,25 +103,25 @@ void MainForm::enterSourceView() {
 
     caret_lookup = true;
     sel_shift = 0;
-    GetSelection();
+    page().GetSelection();
     caret_lookup = false;
-    waitWhileBusy();
+    page().waitWhileBusy();
 
     // The source view always shows the page as it is now, never an older text.
     int shift = 0;
-    Source1->setText(FixupHTML(text, SelStart, &shift));
+    Source1->setText(FixupHTML(text, page().sel.SelStart, &shift));
     if (Source1->Text().size() < text.size())
         Source1->setText(text);
     else
         sel_shift = shift;
     Source1->ResetChanged();
-    SaveSelection();
+    page().SaveSelection();
     source_view_active = true;
-    placeSourceCaret(SelStart + sel_shift);
+    placeSourceCaret(page().sel.SelStart + sel_shift);
 }
 
 void MainForm::placeSourceCaret(int position) {
-    SelStart = position;
+    page().sel.SelStart = position;
     const QString text = Source1->Text();
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
@@ -136,25 +136,25 @@ void MainForm::placeSourceCaret(int position) {
 }
 
 void MainForm::enterPreview() {
-    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
+    if (DHTMLEdit1->IsDirty()) page().setModified(true);
     showOnly(WebBrowser1);
     ArrangeViewPanes();
     if (in_startup) {
-        if (main_path.contains('.')) WebBrowser1->Navigate(main_path);
+        if (page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
         return;
     }
-    if (DHTMLEdit1->IsDirty() || ActiveDirty) {
+    if (page().isModified()) {
         const QString copy = previewCopyPath();
-        const QString page = main_path;
+        const QString path = page().main_path;
         // Links in the copy are made relative as for the page itself.
         if (SaveHTML(copy)) {
             WebBrowser1->Navigate(copy);
             preview_temp_path = copy;
         }
-        main_path = page;
-        ActiveDirty = true;
-    } else if (main_path.contains('.')) {
-        WebBrowser1->Navigate(main_path);
+        page().main_path = path;
+        page().setModified(true);
+    } else if (page().main_path.contains('.')) {
+        WebBrowser1->Navigate(page().main_path);
     }
 }
 

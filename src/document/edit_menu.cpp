@@ -132,7 +132,7 @@ void MainForm::DoFindNext() {
 }
 
 void MainForm::DeleteImageMapTag() {
-    waitWhileBusy();
+    page().waitWhileBusy();
     DomSelection sel = DHTMLEdit1->DOM().selection();
     QString mapName;
     if (sel.type() == QLatin1String("Control")) {
@@ -141,15 +141,12 @@ void MainForm::DeleteImageMapTag() {
     }
     if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
-    const QString page = DHTMLEdit1->DocumentHTML();
+    const QString html = DHTMLEdit1->DocumentHTML();
     // A map another picture still uses stays.
-    if (imageMapUsed(page, mapName)) return;
-    const QString cut = withoutImageMap(page, mapName);
-    if (cut == page) return;
-    const QString base = DHTMLEdit1->BaseURL();
-    DHTMLEdit1->setDocumentHTML(cut);
-    DHTMLEdit1->setBaseURL(base);
-    waitWhileBusy();
-    ActiveDirty = true;
+    if (imageMapUsed(html, mapName)) return;
+    const QString cut = withoutImageMap(html, mapName);
+    if (cut == html) return;
+    page().replaceText(cut);
+    page().setModified(true);
     DHTMLEdit1->SetFocus();
 }

@@ -1,6 +1,8 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 
+#include "document/markup_text.h"
+
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -93,9 +95,9 @@ void MainForm::connectDesignViewEvents() {
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
     if (is_closing || TabStrip2->currentIndex() == 3) return;
-    if (DoRestoreSelection) {
-        RestoreSelection();
-        DoRestoreSelection = false;
+    if (page().DoRestoreSelection) {
+        page().RestoreSelection();
+        page().DoRestoreSelection = false;
     }
     if (!style_names_loaded) {
         LoadStyleNames();
@@ -103,11 +105,11 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     }
 
     if (cssfile == QLatin1String("none")) {
-        const QString page = DHTMLEdit1->DocumentHTML();
-        const int link = int(page.toLower().indexOf(QLatin1String("<link ")));
-        if (link >= 0) {
-            cssfile = TagValue(page, link + 1, "HREF", "", 0);
-            if (!cssfile.isEmpty()) cssfile = MakeFullPathRel(cssfile, new_main_path);
+        bool linked = false;
+        const QString href = markup::LinkedStyleSheetHref(DHTMLEdit1->DocumentHTML(), &linked);
+        if (linked) {
+            cssfile = markup::DecodeReferences(href);
+            if (!cssfile.isEmpty()) cssfile = MakeFullPathRel(cssfile, page().new_main_path);
         } else {
             cssfile = MakeFullPath("javahelp.css");
         }
@@ -117,16 +119,16 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     // never while a page is being opened, and only once in a row.
     const bool justRestored = blank_restore_done;
     blank_restore_done = false;
-    const QString page = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
-    const bool samePage =
-        !m_loading && !page.isEmpty() && page == m_blankGuardPath && page == withoutSideCopy(main_path);
+    const QString shown = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
+    const bool samePage = !m_loading && !shown.isEmpty() && shown == page().blankGuardPath &&
+                          shown == withoutSideCopy(page().main_path);
     if (justRestored || !samePage || !source_blank_error(1)) return;
-    const QString good = backup_visual_source.size() > backup_tag_source.size() + 30 ? backup_visual_source
-                                                                                     : backup_tag_source;
+    const QString good = page().backup_visual_source.size() > page().backup_tag_source.size() + 30 ? page().backup_visual_source
+                                                                                     : page().backup_tag_source;
     if (good.trimmed().isEmpty()) return;
     blank_restore_done = true;
     DHTMLEdit1->setDocumentHTML(good);
-    if (!backup_baseurl.isEmpty()) DHTMLEdit1->setBaseURL(backup_baseurl);
+    if (!page().backup_baseurl.isEmpty()) DHTMLEdit1->setBaseURL(page().backup_baseurl);
 }
 
 void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
@@ -159,16 +161,16 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     }
     const int hash = int(href.indexOf('#'));
     if (hash >= 0) href = href.left(hash);
-    QString path = MakeFullPathRel(href, main_path);
-    if (path.isEmpty() || path.compare(main_path, Qt::CaseInsensitive) == 0) return;
+    QString path = MakeFullPathRel(href, page().main_path);
+    if (path.isEmpty() || path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
     if (!QFileInfo(path).isFile()) {
         // Links write blanks and other characters %-encoded.
-        const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(href.toUtf8()), main_path);
+        const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(href.toUtf8()), page().main_path);
         if (QFileInfo(decoded).isFile()) path = decoded;
     }
-    if (path.compare(main_path, Qt::CaseInsensitive) == 0) return;
+    if (path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
     if (QFileInfo(path).isFile()) {
-        new_main_path = path;
+        page().new_main_path = path;
         LoadFile();
     } else {
         MsgBox("The file " + path + " does not exist.", Msg::OKOnly, APP_NAME);
@@ -178,9 +180,9 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
 void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
     DomSelection sel = DHTMLEdit1->DOM().selection();
     if (sel.type() == QLatin1String("Control")) {
-        seltext = sel.createControlRange().commonParentElement().outerHTML();
-        const QString upper = seltext.toUpper();
-        if (seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1)
+        page().sel.seltext = sel.createControlRange().commonParentElement().outerHTML();
+        const QString upper = page().sel.seltext.toUpper();
+        if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1)
             ShowElementDialog("FormJavaPopup");
         if (upper.contains("<IMG")) {
             image_mode = 0;

@@ -143,7 +143,7 @@ void MainForm::FontCombo_Click() {
     if (style_names_loaded && DHTMLEdit1->QueryStatus(DECMD_SETFONTNAME) >= DECMDF_ENABLED)
         DHTMLEdit1->ExecCommand(DECMD_SETFONTNAME, OLECMDEXECOPT_DONTPROMPTUSER, font_names[i]);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waitWhileBusy();
+    page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
 }
 

@@ -22,11 +22,10 @@
 namespace {
 constexpr int kColSideCopy = 6;
 constexpr int kColFullPath = 7;
-const QString kSideCopy = QStringLiteral(".tmp.htm");
+const QString& kSideCopy = PageDocument::kSideCopy;
 
 QString cutSideCopy(const QString& path) {
-    const int i = path.indexOf(kSideCopy);
-    return i >= 0 ? path.left(i) : path;
+    return PageDocument::withoutSideCopy(path);
 }
 
 // The page writer's blank test: a text that lost the body the page had.
@@ -46,18 +45,6 @@ bool bodyIsEmpty(const QString& text) {
 
 // ---- helpers shared by the page procedures ----
 
-void MainForm::waitWhileBusy(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (DHTMLEdit1->Busy() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (DHTMLEdit1->Busy()) QThread::msleep(2);
-    }
-}
-
-bool MainForm::isUnnamed() const {
-    return main_path.isEmpty() || main_path == "NEW PAGE";
-}
-
 QTreeWidgetItem* MainForm::topicRowFor(const QString& path) const {
     for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = ListTopics->topLevelItem(i);
@@ -68,10 +55,10 @@ QTreeWidgetItem* MainForm::topicRowFor(const QString& path) const {
 
 void MainForm::SelectCurrentTopic() {
     current_topic_index = 0;
-    const QString page = cutSideCopy(main_path);
+    const QString path = page().pagePath();
     for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = ListTopics->topLevelItem(i);
-        if (row->text(kColFullPath) == page) {
+        if (row->text(kColFullPath) == path) {
             current_topic_index = i + 1;
             ListTopics->setCurrentItem(row);
             ListTopics->scrollToItem(row);
@@ -92,44 +79,34 @@ void MainForm::LoadFile() {
     } guard{m_loading};
 
     TimerValidate.stop();
-    if (!QFileInfo(new_main_path).isFile()) {
-        MsgBox("Error: File " + new_main_path + " does not exist.", Msg::OKOnly, APP_NAME);
+    if (!QFileInfo(page().new_main_path).isFile()) {
+        MsgBox("Error: File " + page().new_main_path + " does not exist.", Msg::OKOnly, APP_NAME);
         return;
     }
-    const int tab = TabStrip2->currentIndex() + 1;
+    const View view = currentView();
 
-    // Changes of the page being left.
-    if (tab == 3) {
-        if (Source1->IsChanged()) ActiveDirty = true;
-    } else if (DHTMLEdit1->IsDirty()) {
-        ActiveDirty = true;
-    }
+    // Changes of the page being left; the source view's go into the design view first.
     style_names_loaded = false;
-    if (tab == 3 && ActiveDirty) {
-        const QString base = DHTMLEdit1->BaseURL();
-        DHTMLEdit1->setDocumentHTML(Source1->Text());
-        DHTMLEdit1->setBaseURL(base);
-        waitWhileBusy();
-    }
-    if (TopicPropDirty) SaveTopicProperties();
+    if (view == View::Source && page().isModified()) page().replaceText(Source1->Text());
+    if (page().TopicPropDirty) SaveTopicProperties();
 
     // The save question; a page that could not be written is not left.
-    if (!reload_no_prompt && (DHTMLEdit1->IsDirty() || ActiveDirty)) {
+    if (!reload_no_prompt && page().isModified()) {
         if (auto_save) {
             if (!SetDirty()) return;
         } else {
-            const int answer =
-                MsgBox("Save changes to " + main_path + "?", Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
+            const int answer = MsgBox("Save changes to " + page().displayName() + "?",
+                                      Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
             if (answer == Msg::Cancel) return;
             if (answer == Msg::Yes && !SetDirty()) return;
             if (answer == Msg::No) DeleteTempCopies();
-            ActiveDirty = false;
+            page().setModified(false);
             Source1->ResetChanged();
         }
     }
 
     // The file to load: the page, or its side copy while edits are kept there.
-    QString chosen = cutSideCopy(new_main_path);
+    QString chosen = cutSideCopy(page().new_main_path);
     if (!save_immed) {
         if (QTreeWidgetItem* row = topicRowFor(chosen); row && row->text(kColSideCopy) == "1")
             chosen += kSideCopy;
@@ -146,52 +123,47 @@ void MainForm::LoadFile() {
         return;
     }
 
-    const QString leaving = main_path;
+    const QString leaving = page().main_path;
     DHTMLEdit1->LoadDocument(chosen, false);
-    waitWhileBusy(15000);
+    page().waitWhileBusy(15000);
     if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen) {
         // The component did not take the page: go back to the page that was open.
-        if (!leaving.isEmpty() && leaving != "NEW PAGE" && QFileInfo(leaving).isFile()) {
+        if (!leaving.isEmpty() && QFileInfo(leaving).isFile()) {
             DHTMLEdit1->LoadDocument(leaving, false);
-            waitWhileBusy(15000);
+            page().waitWhileBusy(15000);
         }
         MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
                APP_NAME);
         return;
     }
 
-    if (!going_back && !leaving.isEmpty() && leaving != "NEW PAGE") {
-        back_history.append(leaving);
-        while (back_history.size() > 4)
-            back_history.removeFirst();
-    }
-    main_path = new_main_path;
-    m_pageFile = text;
-    unicode_dll_save_encoding = text.encoding();
-    has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
-    m_loadedBodyEmpty = bodyIsEmpty(text.Text());
+    page().rememberLeftPage(leaving);
+    page().main_path = page().new_main_path;
+    page().file = text;
+    page().has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
+    page().loadedBodyEmpty = bodyIsEmpty(text.Text());
     Source1->setText(text.Text());
     Source1->ResetChanged();
-    if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
-        backup_visual_source.clear();
-        backup_tag_source.clear();
-        backup_baseurl.clear();
+    if (!page().blankGuardPath.isEmpty() && page().blankGuardPath != cutSideCopy(page().main_path)) {
+        page().backup_visual_source.clear();
+        page().backup_tag_source.clear();
+        page().backup_baseurl.clear();
     }
-    m_blankGuardPath = cutSideCopy(main_path);
+    page().blankGuardPath = cutSideCopy(page().main_path);
     UpdateToolbars();
-    TopicPropDirty = false;
+    page().TopicPropDirty = false;
     UpdateCaption();
     pageFolderChanged();
     SelectCurrentTopic();
 
-    switch (tab) {
-    case 1:
+    switch (view) {
+    case View::Normal:
         DHTMLEdit1->SetFocus();
         break;
-    case 2:
+    case View::Properties:
         LoadTopicProperties();
         break;
-    case 4:
+    case View::Preview:
         WebBrowser1->Navigate(chosen);
         source_view_active = false;
         [[fallthrough]];
@@ -203,7 +175,7 @@ void MainForm::LoadFile() {
 }
 
 void MainForm::UpdateCaption() {
-    if (isUnnamed()) {
+    if (page().isUnnamed()) {
         StatusPanel1->setText("[No Title]");
         StatusPanel2->setText(QString());
         setWindowTitle(APP_NAME);
@@ -212,7 +184,7 @@ void MainForm::UpdateCaption() {
     QString title = DHTMLEdit1->DocumentTitle();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
-    StatusPanel2->setText(main_path);
+    StatusPanel2->setText(page().main_path);
     setWindowTitle(title + " - " + APP_NAME);
 }
 
@@ -220,30 +192,32 @@ void MainForm::UpdateCaption() {
 
 bool MainForm::SaveHTML(const QString& path) {
     if (path.isEmpty() || suppress_save) return false;
-    waitWhileBusy();
+    page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) {
         MsgBox("Error occurred while saving document: the page is still loading.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return false;
     }
     QString html = DHTMLEdit1->DocumentHTML();
-    if (saverRefuses(html, has_body_tag)) {
+    if (saverRefuses(html, page().has_body_tag)) {
         MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    html = MakeFileLinksRelative(html, main_path);
+    html = MakeFileLinksRelative(html, page().main_path);
     html = FixupHTML(html);
     Source1->setText(html);
     Source1->ResetChanged();
 
     // A short, bounded retry: another program may hold the file for a moment.
     // The page keeps the encoding and line-ending style it was read with.
-    PageTextFile out = m_pageFile;
+    PageTextFile out = page().file;
     out.setText(html);
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (out.SaveFile(path)) {
-            ActiveDirty = false;
+            // Only a write of the page (or its side copy) makes it unchanged; copies such as
+            // the preview or a template leave its state alone.
+            if (path == page().pagePath() || path == page().pagePath() + kSideCopy) page().markSaved(html);
             WriteImageMapCount(lngMapCount);
             return true;
         }
@@ -256,12 +230,12 @@ bool MainForm::SaveHTML(const QString& path) {
 }
 
 bool MainForm::SetDirty() {
-    if (TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) SaveTopicProperties();
     if (use_ext_editor) return true;
-    project_dirty = true;
+    page().project_dirty = true;
     // An unnamed page has no file to write yet: it stays changed until Save As.
-    if (isUnnamed()) return false;
-    QString target = cutSideCopy(main_path);
+    if (page().isUnnamed()) return false;
+    QString target = cutSideCopy(page().main_path);
     if (!save_immed) {
         if (QTreeWidgetItem* row = topicRowFor(target)) {
             row->setText(kColSideCopy, "1");
@@ -269,7 +243,7 @@ bool MainForm::SetDirty() {
         }
     }
     const bool ok = SaveHTML(target);
-    if (!save_immed) ActiveDirty = true;
+    if (!save_immed) page().setModified(true);
     return ok;
 }
 
@@ -278,16 +252,16 @@ bool MainForm::SaveCurrentPage() {
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    const QString page = cutSideCopy(main_path);
-    bool ok = SaveHTML(page);
+    const QString path = page().pagePath();
+    bool ok = SaveHTML(path);
     if (ok && !save_immed) {
-        ok = SaveHTML(page + kSideCopy);
+        ok = SaveHTML(path + kSideCopy);
         if (current_topic_index > 0 && current_topic_index <= ListTopics->topLevelItemCount())
             ListTopics->topLevelItem(current_topic_index - 1)->setText(kColSideCopy, "1");
-        else if (QTreeWidgetItem* row = topicRowFor(page))
+        else if (QTreeWidgetItem* row = topicRowFor(path))
             row->setText(kColSideCopy, "1");
     }
-    if (ok) project_dirty = false;
+    if (ok) page().project_dirty = false;
     return ok;
 }
 
@@ -296,9 +270,9 @@ bool MainForm::SaveDocument(bool promptUser) {
     bool result = false;
     if (promptUser) {
         FileSaveAs_Click();
-        result = !ActiveDirty;
-    } else if (!isUnnamed()) {
-        QString target = cutSideCopy(main_path);
+        result = !page().isModified();
+    } else if (!page().isUnnamed()) {
+        QString target = cutSideCopy(page().main_path);
         if (!save_immed) target += kSideCopy;
         result = SaveHTML(target);
     }
@@ -307,12 +281,10 @@ bool MainForm::SaveDocument(bool promptUser) {
 }
 
 int MainForm::AskSaveChanges() {
-    if (DHTMLEdit1->IsDirty()) ActiveDirty = true;
-    if (TopicPropDirty) SaveTopicProperties();
-    if (!ActiveDirty) return 0;
-    if (main_path.isEmpty()) main_path = "NEW PAGE";
-    const int answer =
-        MsgBox("Save changes to " + main_path + "?", Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
+    if (page().TopicPropDirty) SaveTopicProperties();
+    if (!page().isModified()) return 0;
+    const int answer = MsgBox("Save changes to " + page().displayName() + "?",
+                              Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
     if (answer == Msg::Cancel) return 2;
     if (answer == Msg::No) {
         DeleteTempCopies();
@@ -330,7 +302,7 @@ void MainForm::DeleteTempCopies() {
         const QString copy = row->text(kColFullPath) + kSideCopy;
         if (QFileInfo::exists(copy)) QFile::remove(copy);
     }
-    project_dirty = false;
+    page().project_dirty = false;
 }
 
 // ---- Blank-page guards ----
@@ -339,28 +311,28 @@ bool MainForm::source_blank_error(int who) {
     if (is_init2) return false;
     const QString text = (who == 1 ? DHTMLEdit1->DocumentHTML() : Source1->Text()).toLower();
     const int body = text.indexOf("<body");
-    if (body < 0) return has_body_tag; // the body the page had has vanished
+    if (body < 0) return page().has_body_tag; // the body the page had has vanished
     const int g = text.indexOf('>', body);
     if (g < 0) return false;
     const int e = text.indexOf("</body>", g);
     if (e < 0) return true;
     // An empty body is blank only when the page's own file had content in it.
-    return e - g < 10 && !m_loadedBodyEmpty;
+    return e - g < 10 && !page().loadedBodyEmpty;
 }
 
 void MainForm::save_sourceblank_error() {
     if (!source_blank_error(1)) {
-        backup_visual_source = DHTMLEdit1->DocumentHTML();
-        backup_baseurl = DHTMLEdit1->BaseURL();
+        page().backup_visual_source = DHTMLEdit1->DocumentHTML();
+        page().backup_baseurl = DHTMLEdit1->BaseURL();
     }
-    if (!source_blank_error(2)) backup_tag_source = Source1->Text();
-    m_blankGuardPath = cutSideCopy(main_path);
+    if (!source_blank_error(2)) page().backup_tag_source = Source1->Text();
+    page().blankGuardPath = cutSideCopy(page().main_path);
 }
 
 // ---- Title and link styles ----
 
 void MainForm::SetHTMLTitle(const QString& newtit) {
-    waitWhileBusy();
+    page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
     const QString base = DHTMLEdit1->BaseURL();
     QString html = DHTMLEdit1->DocumentHTML();
@@ -374,12 +346,12 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
     Source1->setText(html);
     DHTMLEdit1->setDocumentHTML(html);
     DHTMLEdit1->setBaseURL(base);
-    waitWhileBusy();
+    page().waitWhileBusy();
 }
 
 void MainForm::AddNavLinkStyles() {
     if (!auto_link_style_insert) return;
-    waitWhileBusy();
+    page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return;
     const QString base = DHTMLEdit1->BaseURL();
     QString html = DHTMLEdit1->DocumentHTML();
@@ -401,7 +373,7 @@ void MainForm::AddNavLinkStyles() {
     Source1->setText(html);
     DHTMLEdit1->setDocumentHTML(html);
     DHTMLEdit1->setBaseURL(base);
-    waitWhileBusy();
+    page().waitWhileBusy();
 }
 
 // ---- Path functions bound to the open project ----
@@ -416,5 +388,5 @@ QString MainForm::MakeFullPath(const QString& path) {
     return ::MakeFullPath(path, proj_path);
 }
 QString MainForm::GetRelativePath(const QString& path) {
-    return ::GetRelativePath(path, main_path);
+    return ::GetRelativePath(path, page().main_path);
 }

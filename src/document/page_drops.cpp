@@ -202,7 +202,7 @@ void MainForm::PlaceCaretAt(const QPointF& viewPos) {
 }
 
 void MainForm::PasteAtSelection(const QString& html) {
-    waitWhileBusy();
+    page().waitWhileBusy();
     const QString script = QStringLiteral(R"JS((function (html) {
   var sel = window.getSelection();
   var body = document.body || document.documentElement;
@@ -256,7 +256,7 @@ void MainForm::PasteAtSelection(const QString& html) {
   return true;
 })(%1))JS")
                                .arg(jsString(html));
-    if (runScript(DHTMLEdit1->page(), script).toBool()) ActiveDirty = true;
+    if (runScript(DHTMLEdit1->page(), script).toBool()) page().setModified(true);
 }
 
 // ---- Form-builder dialogs (they come with the form builder) ----

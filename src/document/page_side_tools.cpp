@@ -157,11 +157,11 @@ void MainForm::CheckUseExtEd_Click() {
             }
         }
         // The external editor gets the page as it stands on disk.
-        if (!isUnnamed() && AskSaveChanges() != 2) Shell::Start(ext_editor, {main_path});
+        if (!page().isUnnamed() && AskSaveChanges() != 2) Shell::Start(ext_editor, {page().main_path});
     } else {
         use_ext_editor = false;
-        if (!isUnnamed()) {
-            new_main_path = main_path;
+        if (!page().isUnnamed()) {
+            page().new_main_path = page().main_path;
             LoadFile();
         }
     }
@@ -183,15 +183,14 @@ void MainForm::mnuomsettings_Click() {
 
 void MainForm::editcssfile_Click() {
     // The style sheet is the one the page links now, not one remembered from another page.
-    waitWhileBusy();
-    const QString html = TabStrip2->currentIndex() == 2 ? Source1->Text() : DHTMLEdit1->DocumentHTML();
+    const QString html = page().currentText();
     const QString href = LinkedStyleSheet(html);
     if (href.isEmpty()) {
         MsgBox("This page does not link a style sheet.", Msg::OKOnly | Msg::Information, APP_NAME);
         return;
     }
     QString why;
-    const QString file = StyleSheetFile(href, isUnnamed() ? QString() : main_path, &why);
+    const QString file = StyleSheetFile(href, page().isUnnamed() ? QString() : page().main_path, &why);
     if (file.isEmpty()) {
         MsgBox(why, Msg::OKOnly | Msg::Information, APP_NAME);
         return;
@@ -207,15 +206,13 @@ void MainForm::saveastemplate_Click() {
     // Templates the user makes go to the user's own templates folder.
     const QString folder = AppPaths::dataDir() + "Templates";
     QDir().mkpath(folder);
-    const QString proposed = folder + '/' + (isUnnamed() ? QString() : QFileInfo(main_path).fileName());
+    const QString proposed = folder + '/' + (page().isUnnamed() ? QString() : QFileInfo(page().main_path).fileName());
     QString path =
         UserPrompts::instance().SaveFileName("Save Copy as Template", proposed, "HTML Files (*.htm*)");
     if (path.isEmpty()) return;
     if (!QFileInfo(path).fileName().contains('.')) path += ".htm";
     // Edits typed in the source view go into the copy, and stay unsaved in the page.
-    if (TabStrip2->currentIndex() == 2) CommitSourceView();
-    const bool wasDirty = ActiveDirty;
+    if (currentView() == View::Source) CommitSourceView();
     const bool written = SaveHTML(path);
-    ActiveDirty = wasDirty;
     if (written) MsgBox("A copy of this page has been saved to " + path, Msg::OKOnly, APP_NAME);
 }

@@ -84,5 +84,5 @@ void MainForm::SpellCheckPage(SpellPrompt* prompt) {
     int replacements = 0;
     RunSpellCheck(Speller::instance(), main_spell_dic, custom_spell_dic, source, prompt ? *prompt : dialog,
                   &replacements);
-    if (replacements > 0) ActiveDirty = true;
+    if (replacements > 0) page().setModified(true);
 }

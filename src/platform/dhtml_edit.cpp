@@ -334,6 +334,14 @@ QString DHTMLEdit::DocumentTitle() {
     return call(QStringLiteral("title")).toString();
 }
 
+void DHTMLEdit::MarkSaved(const QString& text) {
+    m_preservedText = text;
+    if (m_busy)
+        m_pendingDirty = false;
+    else if (m_bridge->ready())
+        call(QStringLiteral("markSaved"));
+}
+
 bool DHTMLEdit::IsDirty() {
     if (m_busy) return m_pendingDirty;
     if (!m_bridge->ready()) return false;

@@ -60,6 +60,9 @@ class DHTMLEdit : public QWebEngineView {
     QString DocumentTitle();
     // The document changed since it was loaded, put or saved.
     bool IsDirty();
+    // The program wrote the document as text: it counts as unchanged from now on, and with
+    // SourceCodePreservation on DocumentHTML answers that text until the next change.
+    void MarkSaved(const QString& text);
     bool Busy() const { return m_busy; }
     void Refresh();
     void SetFocus();

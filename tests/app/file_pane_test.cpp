@@ -108,7 +108,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
     select("c.html");
     form->ListTopics_DblClick();
-    EXPECT_EQ(form->main_path, path("c.html"));
+    EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // Shift: a second program on the row's page; this window keeps its page.
     QString program;
@@ -125,7 +125,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, AppPaths::programExecutable());
     EXPECT_EQ(args, QStringList{"nosplash-" + path("A.htm")});
-    EXPECT_EQ(form->main_path, path("c.html"));
+    EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // Nothing opens on the publishing view.
     {
@@ -134,13 +134,13 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
         form->ListTopics_DblClick();
         form->TabStrip2->setCurrentIndex(0);
     }
-    EXPECT_EQ(form->main_path, path("c.html"));
+    EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // A row whose path carries a bookmark opens the file.
     row("A.htm")->setText(7, path("A.htm") + "#top");
     select("A.htm");
     form->poplstopen_Click();
-    EXPECT_EQ(form->main_path, path("A.htm"));
+    EXPECT_EQ(form->page().main_path, path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
     QHeaderView* header = form->ListTopics->header();
@@ -180,7 +180,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->main_path, path("b.htm"));
+    EXPECT_EQ(form->page().main_path, path("b.htm"));
 
     // A file that cannot be deleted keeps its row (here: a folder under a file's name).
     row("A.htm")->setText(7, path("sub"));
@@ -201,7 +201,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     form->poplstdelete_Click();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
-    EXPECT_TRUE(form->project_dirty);
+    EXPECT_TRUE(form->page().project_dirty);
 
     form->mnulistpop_Click();
     for (QAction* a : {form->poplstopen, form->poplstnewtopic, form->poplstdelete})
@@ -215,7 +215,7 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     prompts.answer(Msg::Yes);
     form->poplstdelete_Click();
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->main_path, path("b.htm"));
+    EXPECT_EQ(form->page().main_path, path("b.htm"));
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of b.htm"));
 }
 

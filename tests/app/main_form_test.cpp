@@ -39,12 +39,12 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
         EXPECT_FALSE(form.splash_shown);
         EXPECT_EQ(form.windowTitle(), "Tarnwillow HTML Editor");
         EXPECT_TRUE(form.isMaximized());
-        EXPECT_EQ(form.main_path, "NEW PAGE");
+        EXPECT_TRUE(form.page().isUnnamed());
         EXPECT_TRUE(form.is_javahelp_edition);
         EXPECT_EQ(form.def_ext, ".htm");
         EXPECT_TRUE(form.main_dir.endsWith('/'));
         EXPECT_TRUE(QFileInfo::exists(form.main_dir + "_blank.htm"));
-        EXPECT_TRUE(form.back_history.isEmpty());
+        EXPECT_TRUE(form.page().back_history.isEmpty());
         EXPECT_TRUE(form.close());
     }
     EXPECT_EQ(ini("Settings", "last_file"), "");
@@ -65,7 +65,7 @@ TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
     EXPECT_FALSE(form.splash_shown);
-    EXPECT_EQ(form.main_path, a);
+    EXPECT_EQ(form.page().main_path, a);
     EXPECT_EQ(form.DHTMLEdit1->CurrentDocumentPath(), a);
     form.close();
     EXPECT_EQ(ini("Settings", "last_file"), a);
@@ -76,7 +76,7 @@ TEST_F(MainFormTest, MissingCommandLineFileKeepsTheEmptyPage) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-\"" + missing + "\""});
     EXPECT_EQ(prompts.messages(), QStringList{"Cannot find file " + missing + "."});
-    EXPECT_EQ(form.main_path, "NEW PAGE");
+    EXPECT_TRUE(form.page().isUnnamed());
     form.close();
 }
 
@@ -90,7 +90,7 @@ TEST_F(MainFormTest, NosplashInsideAPathIsPartOfThePath) {
     form.Form_Load({"tarnwillow", p});
     EXPECT_TRUE(form.splash_shown);
     EXPECT_GE(t.elapsed(), 1400); // the splash closed itself
-    EXPECT_EQ(form.main_path, p);
+    EXPECT_EQ(form.page().main_path, p);
     form.close();
 }
 
@@ -100,14 +100,14 @@ TEST_F(MainFormTest, AutoOpenDecidesWhetherLastFileIsReopened) {
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        EXPECT_EQ(form.main_path, a);
+        EXPECT_EQ(form.page().main_path, a);
         form.close();
     }
     setIni("Settings", "autoopen", "0");
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        EXPECT_EQ(form.main_path, "NEW PAGE");
+        EXPECT_TRUE(form.page().isUnnamed());
         form.close();
     }
 }
@@ -146,7 +146,7 @@ TEST_F(MainFormTest, SaveQuestionAtCloseCancelKeepsTheWindow) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
     const QByteArray before = testutil::readFile(settings.iniPath());
-    form.ActiveDirty = true;
+    form.page().setModified(true);
     prompts.answer(Msg::Cancel);
     EXPECT_FALSE(form.close());
     EXPECT_EQ(prompts.messages().last(), "Save changes to " + a + "?");
@@ -160,12 +160,12 @@ TEST_F(MainFormTest, FailedSaveAtCloseKeepsTheWindowOpen) {
     const QString a = page("a.htm");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
-    form.ActiveDirty = true;
+    form.page().setModified(true);
     QFile::remove(a);
     QDir(site.path()).mkdir("a.htm"); // a folder where the page was: the write must fail
     prompts.answer(Msg::Yes);
     EXPECT_FALSE(form.close());
-    EXPECT_TRUE(form.ActiveDirty);
+    EXPECT_TRUE(form.page().isModified());
     EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
     prompts.answer(Msg::No);
     EXPECT_TRUE(form.close());
@@ -176,7 +176,7 @@ TEST_F(MainFormTest, EmptyStartPageIsNeverWrittenAndAsksForAName) {
     form.Form_Load({"tarnwillow", "nosplash-"});
     const QString blank = form.main_dir + "_blank.htm";
     const QByteArray blankBefore = testutil::readFile(blank);
-    form.ActiveDirty = true;
+    form.page().setModified(true);
     prompts.answer(Msg::Yes); // save? yes -> asks for a name; cancelled -> the window stays
     EXPECT_FALSE(form.close());
     ASSERT_GE(prompts.shown.size(), 2u);

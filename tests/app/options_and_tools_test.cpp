@@ -166,8 +166,8 @@ TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
     open(a);
     QString html = form->DHTMLEdit1->DocumentHTML();
     form->DHTMLEdit1->setDocumentHTML(html.replace("</body>", "<p>unsaved edit</p></body>"));
-    form->waitWhileBusy();
-    form->ActiveDirty = true;
+    form->page().waitWhileBusy();
+    form->page().setModified(true);
     const QString title = form->windowTitle();
 
     const QString folder = AppPaths::dataDir() + "Templates";
@@ -178,8 +178,8 @@ TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
     EXPECT_TRUE(prompts.sawMessage("A copy of this page has been saved to " + copy));
     EXPECT_TRUE(testutil::readFile(copy).contains("unsaved edit"));
     EXPECT_FALSE(testutil::readFile(a).contains("unsaved edit"));
-    EXPECT_EQ(form->main_path, a);
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->windowTitle(), title);
 
     // Cancel writes nothing.

@@ -65,7 +65,7 @@ TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
     form->Source1->setText(text);
     view(1);
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second, edited in the source"));
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
 
     // File > Save while on the source view writes what was typed there.
     view(3);
@@ -91,8 +91,8 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     EXPECT_TRUE(testutil::waitFor([&] { return form->WebBrowser1->url().toLocalFile() == copy; }));
     EXPECT_TRUE(testutil::readFile(copy).contains("Changed"));
     EXPECT_FALSE(testutil::readFile(page).contains("Changed"));
-    EXPECT_TRUE(form->ActiveDirty);
-    EXPECT_EQ(form->main_path, page);
+    EXPECT_TRUE(form->page().isModified());
+    EXPECT_EQ(form->page().main_path, page);
     // The file pane never lists the copy, and drops it when it refreshes on another view.
     for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
         EXPECT_NE(form->ListTopics->topLevelItem(i)->text(0), "_trnwl_temp.htm");
@@ -190,7 +190,7 @@ TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
     borders->trigger();
     EXPECT_EQ(form->DHTMLEdit1->ShowBorders(), !bordersBefore);
     EXPECT_EQ(borders->isChecked(), !bordersBefore);
-    EXPECT_FALSE(form->ActiveDirty);
+    EXPECT_FALSE(form->page().isModified());
     form->Viewsub[1]->trigger();
     EXPECT_TRUE(form->DHTMLEdit1->ShowDetails());
     EXPECT_TRUE(form->tbButtons["showhide"]->isChecked());
@@ -213,7 +213,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     view(1);
     EXPECT_TRUE(enabled("GoBack"));
     form->tbToolBar_ButtonClick("GoBack");
-    EXPECT_EQ(form->main_path, page);
+    EXPECT_EQ(form->page().main_path, page);
     EXPECT_FALSE(enabled("GoBack"));
 
     // View in Browser(s): a configured program gets the page; a missing one is asked for.

@@ -19,7 +19,7 @@ class DesignFormTest : public StartedForm {
         testutil::writeFile(
             path, ("<html><head><title>T</title></head><body>" + body + "</body></html>\n").toUtf8());
         openPath(path);
-        form->waitWhileBusy();
+        form->page().waitWhileBusy();
         return path;
     }
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }

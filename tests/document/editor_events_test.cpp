@@ -51,10 +51,10 @@ TEST_F(EditorEventsTest, CtrlOrAltClickFollowsLinks) {
     // A plain click does nothing; Alt+click and Ctrl+click open the page.
     caret("rel", 2);
     form->DHTMLEdit1_onclick(DHTMLEvent{});
-    EXPECT_EQ(form->main_path, first);
+    EXPECT_EQ(form->page().main_path, first);
     QTest::mouseClick(input(), Qt::LeftButton, Qt::ControlModifier, centreOf("rel"));
-    ASSERT_TRUE(testutil::waitFor([&] { return form->main_path != first; }));
-    EXPECT_EQ(form->main_path, site.path() + "/sub/page2.htm");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path != first; }));
+    EXPECT_EQ(form->page().main_path, site.path() + "/sub/page2.htm");
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second page"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     form->DHTMLEdit1->DOM().selection().createRange().pasteHTML("<b>!</b>");
     QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(testutil::waitFor([&] { return testutil::readFile(path).contains("<b>!</b>"); }));
-    EXPECT_FALSE(form->ActiveDirty);
+    EXPECT_FALSE(form->page().isModified());
     EXPECT_EQ(js("document.getElementById('p').textContent").toString(), "Hello! world"); // no "s" typed
 
     QGuiApplication::clipboard()->clear();
@@ -138,7 +138,7 @@ TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
 
     // Another page with an empty body of its own keeps it.
     open("b.htm", "");
-    EXPECT_TRUE(form->main_path.endsWith("b.htm"));
+    EXPECT_TRUE(form->page().main_path.endsWith("b.htm"));
     QTest::qWait(300);
     EXPECT_FALSE(body().contains("Some good text"));
 }

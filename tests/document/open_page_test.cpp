@@ -36,8 +36,8 @@ class OpenPageTest : public StartedForm {
         QString html = form->DHTMLEdit1->DocumentHTML();
         html.replace("</body>", "<p>" + bodyText + "</p></body>");
         form->DHTMLEdit1->setDocumentHTML(html);
-        form->waitWhileBusy();
-        form->ActiveDirty = true;
+        form->page().waitWhileBusy();
+        form->page().setModified(true);
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     start();
     const QString a = simple("a.htm", "Alpha");
     open(a);
-    EXPECT_EQ(form->main_path, a);
+    EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of a.htm"));
     EXPECT_TRUE(form->Source1->Text().contains("Text of a.htm"));
     EXPECT_EQ(form->StatusPanel1->text(), "Alpha");
@@ -60,7 +60,7 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     const QString missing = site.path() + "/missing.htm";
     open(missing);
     EXPECT_TRUE(prompts.sawMessage("Error: File " + missing + " does not exist."));
-    EXPECT_EQ(form->main_path, untitled);
+    EXPECT_EQ(form->page().main_path, untitled);
 }
 
 TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
@@ -72,7 +72,7 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
     edit("first");
     prompts.answer(Msg::Cancel);
     open(b);
-    EXPECT_EQ(form->main_path, a);
+    EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(prompts.sawMessage("Save changes to " + a + "?"));
     EXPECT_FALSE(testutil::readFile(a).contains("first"));
 
@@ -80,14 +80,14 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
     prompts.answer(Msg::No);
     prompts.answer(Msg::No);
     open(b);
-    EXPECT_EQ(form->main_path, b);
+    EXPECT_EQ(form->page().main_path, b);
     EXPECT_FALSE(testutil::readFile(a).contains("first"));
 
     open(a);
     edit("second");
     prompts.answer(Msg::Yes);
     open(b);
-    EXPECT_EQ(form->main_path, b);
+    EXPECT_EQ(form->page().main_path, b);
     EXPECT_TRUE(testutil::readFile(a).contains("second"));
 }
 
@@ -112,8 +112,8 @@ TEST_F(OpenPageTest, FailedWriteKeepsTheOldPageOpenAndChanged) {
     QDir(site.path() + "/gone").removeRecursively(); // nowhere to write any more
     prompts.answer(Msg::Yes);
     open(b);
-    EXPECT_EQ(form->main_path, a);
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
     EXPECT_FALSE(prompts.sawMessage("Page Saved."));
 }
@@ -134,7 +134,7 @@ TEST_F(OpenPageTest, SaveWritesCleanedMarkupAndIsStable) {
     EXPECT_TRUE(saved.contains("saved"));
     EXPECT_FALSE(saved.contains("contenteditable"));
     EXPECT_FALSE(saved.contains("TWZSEL28"));
-    EXPECT_FALSE(form->ActiveDirty);
+    EXPECT_FALSE(form->page().isModified());
     EXPECT_FALSE(prompts.messages().contains("Error"));
 
     // A second save without edits gives the same bytes.
@@ -151,7 +151,7 @@ TEST_F(OpenPageTest, UnnamedPageSavesThroughSaveAs) {
     QDir(site.path()).mkdir("my.site");
     prompts.file(target);
     ASSERT_TRUE(form->FileSave_Click());
-    EXPECT_EQ(form->main_path, target + ".htm");
+    EXPECT_EQ(form->page().main_path, target + ".htm");
     EXPECT_TRUE(testutil::readFile(target + ".htm").contains("new page text"));
     EXPECT_EQ(testutil::readFile(blank), blankBefore);
 }
@@ -170,13 +170,13 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     ASSERT_TRUE(form->SetDirty());
     EXPECT_EQ(testutil::readFile(a), original);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("kept aside"));
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
 
     // Reopening prefers the side copy; main_path still names the page.
     prompts.answer(Msg::Yes);
     open(b);
     open(a);
-    EXPECT_EQ(form->main_path, a);
+    EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("kept aside"));
 
     // File > Save writes the page and the side copy.
@@ -200,12 +200,12 @@ TEST_F(OpenPageTest, BackHistoryKeepsFourPages) {
         pages << simple(QString("p%1.htm").arg(i));
     for (const QString& p : pages)
         open(p);
-    EXPECT_EQ(form->back_history, pages.mid(0, 4));
+    EXPECT_EQ(form->page().back_history, pages.mid(0, 4));
     for (int i = 3; i >= 0; --i) {
         form->GoBack();
-        EXPECT_EQ(form->main_path, pages[i]);
+        EXPECT_EQ(form->page().main_path, pages[i]);
     }
-    EXPECT_TRUE(form->back_history.isEmpty());
+    EXPECT_TRUE(form->page().back_history.isEmpty());
 }
 
 TEST_F(OpenPageTest, RecentListAcrossRuns) {
@@ -252,7 +252,7 @@ TEST_F(OpenPageTest, OpenInNewEditorWindowStartsASecondProgram) {
     Shell::setStarter(nullptr);
     EXPECT_TRUE(program.endsWith("/tarnwillow")) << program.toStdString();
     EXPECT_EQ(args, QStringList{"nosplash-" + a});
-    EXPECT_EQ(form->main_path, "NEW PAGE");
+    EXPECT_TRUE(form->page().isUnnamed());
 }
 
 } // namespace
@@ -295,7 +295,7 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     // The writer refuses a text that lost its body, and says so.
     open(a);
     form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head></html>");
-    form->waitWhileBusy();
+    form->page().waitWhileBusy();
     const QByteArray before = testutil::readFile(a);
     if (!form->DHTMLEdit1->DocumentHTML().contains("<body")) {
         EXPECT_FALSE(form->SaveHTML(a));
@@ -314,10 +314,10 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
     EXPECT_EQ(form->DHTMLEdit1->DocumentTitle(), "Fish & Chips <best>");
 
     // A page without a name stays changed until Save As; nothing is written beside it.
-    form->main_path = "NEW PAGE";
-    form->ActiveDirty = true;
+    form->page().main_path.clear();
+    form->page().setModified(true);
     EXPECT_FALSE(form->SetDirty());
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_FALSE(QFileInfo::exists("NEW PAGE.htm"));
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/NEW PAGE.htm"));
 }
@@ -349,7 +349,7 @@ TEST_F(OpenPageTest, AWriteThatFailsHalfWayLeavesTheOldPage) {
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(testutil::readFile(a), original);
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
     QDir dir(site.path());
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"a.htm"}); // no temporary file left behind

@@ -87,7 +87,7 @@ TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
         EXPECT_TRUE(QRegularExpression("^Before\\s+Page Title\\s+X\\s+after$").match(text).hasMatch())
             << mode << ": " << text.toStdString();
         EXPECT_TRUE(html.contains("Keep this text"));
-        EXPECT_TRUE(form->ActiveDirty);
+        EXPECT_TRUE(form->page().isModified());
 
         // Later display changes leave the page alone.
         selectText("q");

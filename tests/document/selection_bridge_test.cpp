@@ -1,3 +1,4 @@
+#include "document/tag_value.h"
 #include "design_form.h"
 
 #include "platform/source_editor.h"
@@ -23,13 +24,13 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     caret("c1", 5);
     const int offset = caretOffset();
 
-    ASSERT_TRUE(form->GetSelection());
-    EXPECT_EQ(form->docbuf, before);
-    EXPECT_EQ(form->SelLen, 0);
-    EXPECT_EQ(form->seltext, "");
-    EXPECT_FALSE(form->multi_cell_selection);
-    EXPECT_EQ(form->docbuf.mid(form->SelStart - 6, 9), "AlphaBeta");
-    EXPECT_EQ(form->docbuf.mid(form->SelStart - 1, 4), "Beta");
+    ASSERT_TRUE(form->page().GetSelection());
+    EXPECT_EQ(form->page().sel.docbuf, before);
+    EXPECT_EQ(form->page().sel.SelLen, 0);
+    EXPECT_EQ(form->page().sel.seltext, "");
+    EXPECT_FALSE(form->page().sel.multi_cell_selection);
+    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 6, 9), "AlphaBeta");
+    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, 4), "Beta");
 
     // The live page, its history, the clipboard and the caret are as they were.
     EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
@@ -41,22 +42,22 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
               5);
 
     // A dialog's round trip: rewrite the cell tag, write the text back, caret where it was.
-    form->SaveSelection();
-    EXPECT_EQ(form->saved_caret_pos, offset);
-    ASSERT_TRUE(form->GetSelection());
-    const int td = int(form->docbuf.lastIndexOf("<td", form->SelStart - 1, Qt::CaseInsensitive)) + 1;
-    form->docbuf = form->TagValue(form->docbuf, td, "BGCOLOR", "#FF0000", 1);
-    ASSERT_TRUE(form->WriteBackDocbuf());
-    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->DoRestoreSelection; }));
+    form->page().SaveSelection();
+    EXPECT_EQ(form->page().saved_caret_pos, offset);
+    ASSERT_TRUE(form->page().GetSelection());
+    const int td = int(form->page().sel.docbuf.lastIndexOf("<td", form->page().sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+    form->page().sel.docbuf = TagValue(form->page().sel.docbuf, td, "BGCOLOR", "#FF0000", 1);
+    ASSERT_TRUE(form->page().WriteBackDocbuf());
+    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->page().DoRestoreSelection; }));
     EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
     EXPECT_EQ(caretOffset(), offset);
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
     // One snapshot is written once.
-    EXPECT_FALSE(form->WriteBackDocbuf());
+    EXPECT_FALSE(form->page().WriteBackDocbuf());
 
     // An offset beyond the end leaves the caret at the end.
-    form->saved_caret_pos = 1000000;
-    form->RestoreSelection();
+    form->page().saved_caret_pos = 1000000;
+    form->page().RestoreSelection();
     EXPECT_EQ(caretOffset(), form->DHTMLEdit1->DOM().body().createTextRange().offsets().second);
 }
 
@@ -81,26 +82,26 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.select();
-        ASSERT_TRUE(form->GetSelection());
-        EXPECT_EQ(form->docbuf, page); // the page's own "TWZSEL28" stays
-        EXPECT_EQ(form->seltext, c.seltext);
-        EXPECT_EQ(form->SelLen, c.seltext.size());
-        EXPECT_EQ(form->docbuf.mid(form->SelStart - 1, form->SelLen), form->seltext);
-        EXPECT_EQ(form->multi_cell_selection, c.multi);
+        ASSERT_TRUE(form->page().GetSelection());
+        EXPECT_EQ(form->page().sel.docbuf, page); // the page's own "TWZSEL28" stays
+        EXPECT_EQ(form->page().sel.seltext, c.seltext);
+        EXPECT_EQ(form->page().sel.SelLen, c.seltext.size());
+        EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, form->page().sel.SelLen), form->page().sel.seltext);
+        EXPECT_EQ(form->page().sel.multi_cell_selection, c.multi);
         EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), page);
     }
     // The caret after the page's own marker text stands behind it.
-    EXPECT_EQ(form->docbuf.mid(form->SelStart - 12, 12), "x TWZSEL28 y");
+    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 12, 12), "x TWZSEL28 y");
     EXPECT_FALSE(form->DHTMLEdit1->IsDirty());
 }
 
 TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
     open("t.htm", tablePage);
     caret("c1", 2);
-    ASSERT_TRUE(form->GetSelection());
+    ASSERT_TRUE(form->page().GetSelection());
     const QString other = open("other.htm", "<p id=\"o\">Other page</p>");
-    ASSERT_EQ(form->main_path, other);
-    EXPECT_FALSE(form->WriteBackDocbuf());
+    ASSERT_EQ(form->page().main_path, other);
+    EXPECT_FALSE(form->page().WriteBackDocbuf());
     EXPECT_TRUE(body().contains("Other page"));
     EXPECT_FALSE(body().contains("AlphaBeta"));
 }

@@ -61,7 +61,7 @@ TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
     EXPECT_EQ(speller.selectedWhenAsked.value(0), "teh"); // the word is selected in the page
     const QString html = form->DHTMLEdit1->DocumentHTML();
     EXPECT_TRUE(html.contains("This is the first line.")) << html.toStdString();
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.sawMessage("The spelling check is complete."));
 
     // The added word is known from now on; Cancel ends without a message.
@@ -71,7 +71,7 @@ TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
     EXPECT_TRUE(testutil::readFile(form->custom_spell_dic).contains("zorblax"));
 
     form->DHTMLEdit1->setDocumentHTML("<html><body><p>Wrnog and baad.</p></body></html>");
-    form->waitWhileBusy();
+    form->page().waitWhileBusy();
     ScriptedSpeller cancel(*form->DHTMLEdit1);
     cancel.answers = {{SpellAction::Cancel, {}}};
     const size_t shown = prompts.messages().size();

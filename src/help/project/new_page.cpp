@@ -10,6 +10,6 @@ void MainForm::ShowNewPageDialog() {
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;
     // Opening the page also brings the file pane to its folder and selects its row there.
-    new_main_path = made;
+    page().new_main_path = made;
     LoadFile();
 }

@@ -239,7 +239,7 @@ void FormNewTopic::Form_Load() {
     // The start folder is the main window's folder list's; without one, the open page's folder.
     QString start;
     if (const QModelIndex i = m.Dir1->currentIndex(); i.isValid()) start = m.DirModel->filePath(i);
-    if (start.isEmpty() && !m.isUnnamed()) start = QFileInfo(m.main_path).absolutePath();
+    if (start.isEmpty() && !m.page().isUnnamed()) start = QFileInfo(m.page().main_path).absolutePath();
     // The program folder holds the empty start page but is no place for the user's pages.
     if (start.isEmpty() || QDir(start) == QDir(m.main_dir) ||
         (QFileInfo::exists(start) && !QFileInfo(start).isWritable()))

@@ -44,7 +44,7 @@ void removeSelectedKey(MainForm& m, QListWidget* list) {
         list->setCurrentRow(std::min(pos, list->count() - 1));
     }
     m.editing_keyword = false;
-    m.TopicPropDirty = true;
+    m.page().TopicPropDirty = true;
 }
 
 void showKeyList(MainForm& m, bool glossary) {
@@ -64,7 +64,7 @@ void showKeyList(MainForm& m, bool glossary) {
 } // namespace
 
 void MainForm::Command1_Click() {
-    TopicPropDirty = true;
+    page().TopicPropDirty = true;
     const QString mainKey = EditKeyword->text().trimmed();
     const QString subKey = EditSubKey->text().trimmed();
     if (!subKey.isEmpty() && mainKey.isEmpty()) {
@@ -140,7 +140,7 @@ void MainForm::CommandAddFromIndex_Click() {
         return;
     }
     ListKeys->addItem(key);
-    TopicPropDirty = true;
+    page().TopicPropDirty = true;
 }
 
 void MainForm::OptionIndex_Click() {
@@ -167,7 +167,7 @@ void MainForm::delglossentry_Click() {
     }
     delete row;
     gloss_dirty = true;
-    project_dirty = true;
+    page().project_dirty = true;
 }
 
 bool MainForm::CheckJHVer() {

@@ -111,9 +111,9 @@ void MainForm::buildPagePropertiesPanel() {
 
     // Every edit of a head box marks the panel changed, the load's own changes included.
     for (QLineEdit* e : {EditTitle, EditStyle, EditAlias, EditInteger})
-        connect(e, &QLineEdit::textChanged, this, [this] { TopicPropDirty = true; });
+        connect(e, &QLineEdit::textChanged, this, [this] { page().TopicPropDirty = true; });
     for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc})
-        connect(t, &QPlainTextEdit::textChanged, this, [this] { TopicPropDirty = true; });
+        connect(t, &QPlainTextEdit::textChanged, this, [this] { page().TopicPropDirty = true; });
 
     connect(EditKeyword, &QLineEdit::textChanged, this,
             [this](const QString& t) { Command1->setEnabled(!t.isEmpty()); });
@@ -146,8 +146,8 @@ void MainForm::LoadTopicProperties() {
     EditStyle->setText(head.values.style);
     TextMetaKeys->setPlainText(head.values.keywords);
     TextMetaDesc->setPlainText(head.values.description);
-    if (head.hasStyleLink && !isUnnamed()) {
-        const QString css = MakeFullPathRel(head.values.style, main_path);
+    if (head.hasStyleLink && !page().isUnnamed()) {
+        const QString css = MakeFullPathRel(head.values.style, page().main_path);
         if (!css.isEmpty()) cssfile = css;
     }
 
@@ -159,12 +159,12 @@ void MainForm::LoadTopicProperties() {
     }
     CommandAddFromIndex->setVisible(project);
 
-    TopicPropDirty = false;
+    page().TopicPropDirty = false;
 }
 
 void MainForm::SaveTopicProperties() {
     QApplication::processEvents();
-    waitWhileBusy();
+    page().waitWhileBusy();
     // Without the design view's text nothing can be written: the edits stay in the boxes and
     // the panel stays marked changed for the next save.
     if (DHTMLEdit1->Busy()) return;
@@ -179,12 +179,12 @@ void MainForm::SaveTopicProperties() {
         DHTMLEdit1->setBaseURL(base);
         Source1->setText(after);
         Source1->ResetChanged(); // both views hold the same text again
-        waitWhileBusy();
+        page().waitWhileBusy();
     }
 
-    ActiveDirty = true;
+    page().setModified(true);
     StatusPanel1->setText(EditTitle->text());
-    TopicPropDirty = false;
+    page().TopicPropDirty = false;
 }
 
 void MainForm::CommandPropHelp_Click() {

@@ -103,7 +103,7 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
         choose(dlg, "article.htm");
         dlg.OkCmd->click();
     });
-    EXPECT_EQ(form->main_path, made);
+    EXPECT_EQ(form->page().main_path, made);
     const QString page = text(made);
     EXPECT_TRUE(page.contains("<title>My Page 2!</title>")) << page.toStdString();
     EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
@@ -142,13 +142,13 @@ TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
         dlg.EditFile->setText(site.path() + "/my.site/notes");
         dlg.OkCmd->click();
     });
-    EXPECT_EQ(form->main_path, site.path() + "/my.site/notes.htm");
-    EXPECT_TRUE(text(form->main_path).contains("<title>Home</title>"));
+    EXPECT_EQ(form->page().main_path, site.path() + "/my.site/notes.htm");
+    EXPECT_TRUE(text(form->page().main_path).contains("<title>Home</title>"));
 }
 
 TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
     start();
-    const QString before = form->main_path;
+    const QString before = form->page().main_path;
     testutil::writeFile(site.path() + "/plain.htm", "a file, not a folder");
     QDir(site.path()).mkdir("folder.htm");
     newPage([&](FormNewTopic& dlg) {
@@ -168,7 +168,7 @@ TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
         EXPECT_TRUE(dlg.isVisible());
         dlg.CancelCmd->click();
     });
-    EXPECT_EQ(form->main_path, before);
+    EXPECT_EQ(form->page().main_path, before);
     EXPECT_FALSE(form->new_topic_template);
 }
 

@@ -40,13 +40,13 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     EXPECT_EQ(form->TextMetaKeys->toPlainText(), "a, b");
     EXPECT_EQ(form->TextMetaDesc->toPlainText(), "About A");
     EXPECT_EQ(form->cssfile, site.path() + "/css/site.css");
-    EXPECT_FALSE(form->TopicPropDirty) << "the load's own changes do not count as edits";
+    EXPECT_FALSE(form->page().TopicPropDirty) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
     for (QLineEdit* box : {form->EditTitle, form->EditStyle, form->EditAlias, form->EditInteger}) {
-        form->TopicPropDirty = false;
+        form->page().TopicPropDirty = false;
         box->setText(box->text() + "x");
-        EXPECT_TRUE(form->TopicPropDirty) << box->objectName().toStdString();
+        EXPECT_TRUE(form->page().TopicPropDirty) << box->objectName().toStdString();
     }
 
     const QString title = "Q&A: <\"New\"> title";
@@ -54,10 +54,10 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     form->EditStyle->setText("css/other.css");
     form->TextMetaKeys->setPlainText("one, \"two\", three & four");
     form->TextMetaDesc->setPlainText("A longer description <of> A");
-    form->ActiveDirty = false;
+    form->page().setModified(false);
     form->SaveTopicProperties();
-    EXPECT_FALSE(form->TopicPropDirty);
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_FALSE(form->page().TopicPropDirty);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->StatusPanel1->text(), title);
     for (const QString& text : {form->DHTMLEdit1->DocumentHTML(), form->Source1->Text()}) {
         EXPECT_TRUE(text.contains("<title>Q&amp;A: &lt;\"New\"&gt; title</title>") ||
@@ -113,9 +113,9 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     EXPECT_FALSE(form->Source1->IsChanged());
 
     // Saving with nothing changed still marks the page changed, and leaves the text alone.
-    form->ActiveDirty = false;
+    form->page().setModified(false);
     form->SaveTopicProperties();
-    EXPECT_TRUE(form->ActiveDirty);
+    EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), html);
 }
 
@@ -126,7 +126,7 @@ TEST_F(PagePropertiesTest, KeywordAreaAddsEditsAndDeletesKeys) {
     form->Command1_Click();
     EXPECT_TRUE(prompts.sawMessage("You must enter a main keyword"));
     EXPECT_EQ(form->EditSubKey->text(), "Margins");
-    EXPECT_TRUE(form->TopicPropDirty);
+    EXPECT_TRUE(form->page().TopicPropDirty);
 
     // Blanks are trimmed; the same key again is only selected.
     EXPECT_FALSE(form->Command1->isEnabled());
@@ -176,14 +176,14 @@ TEST_F(PagePropertiesTest, KeywordAreaAddsEditsAndDeletesKeys) {
     form->CommandAddFromIndex_Click(); // nothing selected in the index
     EXPECT_EQ(form->ListKeys->count(), 0);
     form->ListKeywords->setCurrentItem(entry);
-    form->TopicPropDirty = false;
+    form->page().TopicPropDirty = false;
     form->CommandAddFromIndex_Click();
     EXPECT_EQ(items(form->ListKeys), QStringList{"Tools:Hammer"});
-    EXPECT_TRUE(form->TopicPropDirty);
-    form->TopicPropDirty = false;
+    EXPECT_TRUE(form->page().TopicPropDirty);
+    form->page().TopicPropDirty = false;
     form->CommandAddFromIndex_Click();
     EXPECT_EQ(form->ListKeys->count(), 1);
-    EXPECT_FALSE(form->TopicPropDirty);
+    EXPECT_FALSE(form->page().TopicPropDirty);
 }
 
 TEST_F(PagePropertiesTest, GlossarySwitchShowsTheTermsList) {
@@ -261,7 +261,7 @@ TEST_F(PagePropertiesTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
     form->delglossentry_Click();
     EXPECT_EQ(form->ListGloss->topLevelItemCount(), 0);
     EXPECT_TRUE(form->gloss_dirty);
-    EXPECT_TRUE(form->project_dirty);
+    EXPECT_TRUE(form->page().project_dirty);
 }
 
 TEST_F(PagePropertiesTest, HelpButtonOpensThePanelsHelpPage) {

@@ -1,0 +1,108 @@
+#pragma once
+// The open page: its file, its changed state, its back history, the blank-page guards and
+// the selection snapshot the dialogs work on. The design view and the source view show it;
+// this object knows which of them holds the current text. Dialogs take a PageDocument and
+// the services they use, never the main window.
+#include "platform/dhtml_dom.h"
+#include "platform/page_text_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DHTMLEdit;
+class SourceEditor;
+
+// The view tabs, in the order the tab strip shows them.
+enum class View { Normal = 0, Properties = 1, Source = 2, Preview = 3, Publish = 4 };
+
+// What GetSelection found: the page text, and the selection in it from SelStart (1-based)
+// for SelLen characters.
+struct SelectionSnapshot {
+    QString docbuf;
+    int SelStart = 0;
+    int SelLen = 0;
+    QString seltext;
+    bool multi_cell_selection = false;
+    quint64 document = 0; // the design view's document it was read from (0: none)
+};
+
+class PageDocument {
+  public:
+    // currentView tells which view the user is on (the source view holds the text there).
+    PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView);
+
+    DHTMLEdit& design() const { return m_design; }
+    SourceEditor& source() const { return m_source; }
+    View view() const { return m_view ? m_view() : View::Normal; }
+
+    // ---- The file
+    // Side copies hold unsaved edits beside the page while immediate saving is off.
+    static const QString kSideCopy; // ".tmp.htm"
+    static QString withoutSideCopy(const QString& path);
+    QString main_path;     // the open page (or its side copy); empty while the page has no name
+    QString new_main_path; // the page to open next
+    bool isUnnamed() const { return main_path.isEmpty(); }
+    // The page as questions name it: its path, or "NEW PAGE" before it has one.
+    QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
+    QString pagePath() const { return withoutSideCopy(main_path); }
+    PageTextFile file;         // as read: its encoding and line endings are written back
+    bool has_body_tag = false; // the file had a body: a text without one is never written
+    bool loadedBodyEmpty = false;
+
+    // ---- Changed state
+    // True when the page holds edits not written: marked ones, the design view's, or the source
+    // view's while the user is on it.
+    bool isModified();
+    void setModified(bool on = true) { m_modified = on; }
+    // After a successful write of savedText: nothing is changed any more, in either view.
+    void markSaved(const QString& savedText);
+    bool TopicPropDirty = false; // the Page Properties panel holds edits
+    bool project_dirty = false;
+
+    // ---- Text
+    // The page text from the view that holds it.
+    QString currentText();
+    // Puts the text into the design view against the same base address and waits until it is
+    // in. False when the design view stayed busy.
+    bool replaceText(const QString& html);
+    // Lets events run while the design view takes in a document, at most ms.
+    void waitWhileBusy(int ms = 10000);
+
+    // ---- Back history: earlier pages, most recent last (at most 4)
+    QStringList back_history;
+    bool going_back = false;
+    void rememberLeftPage(const QString& page);
+
+    // ---- Blank-page guards: the last good text of each view
+    QString backup_visual_source;
+    QString backup_tag_source;
+    QString backup_baseurl;
+    QString blankGuardPath; // the page the backups belong to
+
+    // ---- Selection bridge
+    // GetSelection finds the selection in a marked copy of the page text; the live page, its
+    // undo history and the clipboard stay as they are. When it cannot (the design view stayed
+    // busy, no document), it returns false with docbuf empty and SelStart 0.
+    SelectionSnapshot sel;
+    bool GetSelection();
+    // Commits sel.docbuf the way a dialog does: caret restored after the load, base address
+    // kept, page marked changed. Refuses (false, nothing written) when the last GetSelection
+    // failed or the design view has loaded another document since.
+    bool WriteBackDocbuf();
+    // GetSelection keeping the multi-cell mark of the selection taken before.
+    void LocateSelectionByMarker();
+    bool DoRestoreSelection = false; // the next document complete puts the caret back
+    int saved_caret_pos = 0;
+    void SaveSelection();
+    void RestoreSelection();
+    void GotoDocStart();
+    DomElement GetSelParentElement();
+    void MarkSelectionElement();
+
+  private:
+    DHTMLEdit& m_design;
+    SourceEditor& m_source;
+    std::function<View()> m_view;
+    bool m_modified = false;
+};
