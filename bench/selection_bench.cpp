@@ -35,7 +35,8 @@ static void BM_SelectionRoundTrip1MB(benchmark::State& state) {
             break;
         }
         PageDocument& page = form.page();
-        const int td = int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+        const int td =
+            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
         page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
         if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");

@@ -1,5 +1,5 @@
-#include "platform/shell.h"
 #include "app/about_box.h"
+#include "platform/shell.h"
 
 #include "app/main_form.h"
 #include "app/web_window.h"

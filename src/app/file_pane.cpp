@@ -251,7 +251,7 @@ void MainForm::File1_PathChange() {
         ListTopics->setCurrentItem(open);
         ListTopics->scrollToItem(open);
     }
-    if (TabStrip2->currentIndex() != 3 && !preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
+    if (currentView() != View::Preview && !preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
 }
 
 void MainForm::Refresh_file_list() {
@@ -335,7 +335,7 @@ void MainForm::ListTopics_ColumnClick(int column) {
 void MainForm::ListTopics_DblClick() {
     QTreeWidgetItem* row = selectedRow(ListTopics);
     if (!row) return;
-    if (TabStrip2->currentIndex() == 4) return; // the publishing view
+    if (currentView() == View::Publish) return; // the publishing view
     const QString path = row->text(kColFullPath).section('#', 0, 0);
     if (shift_down || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
@@ -414,7 +414,7 @@ void MainForm::OpenTopicProperties() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
-    TabStrip2->setCurrentIndex(1);
+    TabStrip2->setCurrentIndex(int(View::Properties));
 }
 
 int MainForm::FindTopic(const QString& fname) {

@@ -91,7 +91,8 @@ void MainForm::buildWidgets() {
     StatusPanel3 = new QLabel("Click Here to Check for Updates", StatusBar1);
     StatusPanel3->setToolTip("Click Here to Check for Updates");
     StatusBar1->addPermanentWidget(StatusPanel3);
-    for (QLabel* panel : {StatusPanel1, StatusPanel2, StatusPanel3}) panel->installEventFilter(this);
+    for (QLabel* panel : {StatusPanel1, StatusPanel2, StatusPanel3})
+        panel->installEventFilter(this);
 
     auto* central = new QWidget(this);
     central->setObjectName("MainArea");

@@ -61,7 +61,7 @@ void MainForm::buildMainToolbar() {
 }
 
 void MainForm::printPage() {
-    if (TabStrip2->currentIndex() == 0) {
+    if (currentView() == View::Normal) {
         DHTMLEdit1->PrintDocument();
         return;
     }
@@ -79,7 +79,7 @@ void MainForm::findInSource() {
 }
 
 void MainForm::tbToolBar_ButtonClick(const QString& key) {
-    const bool design = TabStrip2->currentIndex() == 0;
+    const bool design = currentView() == View::Normal;
     if (key == "New")
         FileNew_Click();
     else if (key == "Open")

@@ -207,7 +207,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     // 29
     ignore_click = true;
-    TabStrip2->setCurrentIndex(0);
+    TabStrip2->setCurrentIndex(int(View::Normal));
     TabStrip1->setCurrentIndex(0);
     ignore_click = false;
 

@@ -23,8 +23,8 @@ void MainForm::UpdateToolbars() {
         for (auto it = tbButtons.begin(); it != tbButtons.end(); ++it)
             it.value()->setEnabled(keys.contains(it.key()));
     };
-    switch (TabStrip2->currentIndex() + 1) {
-    case 1:
+    switch (currentView()) {
+    case View::Normal:
         EnableToolbars();
         tbButtons["GoBack"]->setEnabled(!page().back_history.isEmpty());
         tbButtons["Refresh"]->setEnabled(false);
@@ -32,27 +32,25 @@ void MainForm::UpdateToolbars() {
         menus(true, true, true, true, true, true);
         spellck->setEnabled(true);
         break;
-    case 2:
+    case View::Properties:
         DisableToolbars();
         only({"Save"});
         menus(true, false, false, false, false, false);
         break;
-    case 3:
+    case View::Source:
         DisableToolbars();
         only({"Open", "Save", "Print", "Cut", "Copy", "Paste", "Find"});
         menus(true, true, false, false, false, false);
         break;
-    case 4:
+    case View::Preview:
         DisableToolbars();
         only({"Save", "GoBack", "Refresh", "Stop"});
         menus(false, false, false, false, false, false);
         break;
-    case 5:
+    case View::Publish:
         DisableToolbars();
         only({"Save"});
         menus(false, false, false, false, false, false);
-        break;
-    default:
         break;
     }
 }

@@ -1,5 +1,5 @@
-#include "platform/shell.h"
 #include "app/user_guide.h"
+#include "platform/shell.h"
 
 #include "app/main_form.h"
 #include "platform/user_prompts.h"

@@ -16,11 +16,8 @@
 
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
-    const QString base = DHTMLEdit1->BaseURL();
     page().DoRestoreSelection = true;
-    DHTMLEdit1->setDocumentHTML(Source1->Text());
-    DHTMLEdit1->setBaseURL(base);
-    page().waitWhileBusy();
+    page().replaceText(Source1->Text());
     Source1->ResetChanged();
     page().setModified(true);
 }
@@ -41,14 +38,13 @@ void MainForm::showOnly(QWidget* view) {
 }
 
 void MainForm::ArrangeViewPanes() {
-    if (TabStrip2->currentIndex() == 4) return;
+    if (currentView() == View::Publish) return;
     Tree1->setGeometry(ListTopics->x(), Tree1->y(), ListTopics->width(), ListTopics->height());
     if (TabStrip1->currentIndex() != 0) Tree1->hide();
     TabStrip1->setEnabled(true);
 }
 
 void MainForm::TabStrip2_Click() {
-    const int view = TabStrip2->currentIndex() + 1;
     TimerFTP.stop();
     PictureFTP->hide();
     leaveAllFilesView();
@@ -66,36 +62,34 @@ void MainForm::TabStrip2_Click() {
         source_view_active = false;
     }
 
-    switch (view) {
-    case 1:
+    switch (currentView()) {
+    case View::Normal:
         showOnly(DHTMLEdit1);
         ArrangeViewPanes();
         break;
-    case 2:
-        if (DHTMLEdit1->IsDirty()) page().setModified(true);
+    case View::Properties:
+        page().isModified(); // the design view's edits count before the panel reads the page
         ArrangeViewPanes();
         LoadTopicProperties();
         showOnly(PictureProperties);
         break;
-    case 3:
+    case View::Source:
         enterSourceView();
         return;
-    case 4:
+    case View::Preview:
         enterPreview();
         return;
-    case 5:
+    case View::Publish:
         showOnly(PictureFTP);
         Refresh_file_list_all();
         TimerFTP.start();
-        break;
-    default:
         break;
     }
     if (in_startup && page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
 }
 
 void MainForm::enterSourceView() {
-    if (DHTMLEdit1->IsDirty()) page().setModified(true);
+    page().isModified(); // the design view's edits are counted before its text is taken
     const QString text = DHTMLEdit1->DocumentHTML();
     showOnly(Source1);
     ArrangeViewPanes();
@@ -136,7 +130,7 @@ void MainForm::placeSourceCaret(int position) {
 }
 
 void MainForm::enterPreview() {
-    if (DHTMLEdit1->IsDirty()) page().setModified(true);
+    page().isModified(); // the design view's edits are counted before its text is taken
     showOnly(WebBrowser1);
     ArrangeViewPanes();
     if (in_startup) {

@@ -94,7 +94,7 @@ void MainForm::connectDesignViewEvents() {
 }
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
-    if (is_closing || TabStrip2->currentIndex() == 3) return;
+    if (is_closing || currentView() == View::Preview) return;
     if (page().DoRestoreSelection) {
         page().RestoreSelection();
         page().DoRestoreSelection = false;
@@ -123,8 +123,9 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     const bool samePage = !m_loading && !shown.isEmpty() && shown == page().blankGuardPath &&
                           shown == withoutSideCopy(page().main_path);
     if (justRestored || !samePage || !source_blank_error(1)) return;
-    const QString good = page().backup_visual_source.size() > page().backup_tag_source.size() + 30 ? page().backup_visual_source
-                                                                                     : page().backup_tag_source;
+    const QString good = page().backup_visual_source.size() > page().backup_tag_source.size() + 30
+                             ? page().backup_visual_source
+                             : page().backup_tag_source;
     if (good.trimmed().isEmpty()) return;
     blank_restore_done = true;
     DHTMLEdit1->setDocumentHTML(good);

@@ -215,7 +215,7 @@ void MainForm::UpdateFormatToolbar() {
 }
 
 void MainForm::UpdateFormatButtons() {
-    if (TabStrip2->currentIndex() != 0) return;
+    if (currentView() != View::Normal) return;
     for (int row = 0; row < format_button_keys.size(); ++row) {
         const int s = DHTMLEdit1->QueryStatus(format_button_cmds[row]);
         QAction* a = fmtButtons.value(format_button_keys[row]);

@@ -334,7 +334,6 @@ void MainForm::save_sourceblank_error() {
 void MainForm::SetHTMLTitle(const QString& newtit) {
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
-    const QString base = DHTMLEdit1->BaseURL();
     QString html = DHTMLEdit1->DocumentHTML();
     const int t = html.toUpper().indexOf("<TITLE>");
     if (t >= 0) {
@@ -344,16 +343,13 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
         }
     }
     Source1->setText(html);
-    DHTMLEdit1->setDocumentHTML(html);
-    DHTMLEdit1->setBaseURL(base);
-    page().waitWhileBusy();
+    page().replaceText(html);
 }
 
 void MainForm::AddNavLinkStyles() {
     if (!auto_link_style_insert) return;
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return;
-    const QString base = DHTMLEdit1->BaseURL();
     QString html = DHTMLEdit1->DocumentHTML();
     if (html.contains("a.navwhite") || html.contains("a.navblack")) return;
     const int t = html.toUpper().indexOf("</TITLE>");
@@ -371,9 +367,7 @@ void MainForm::AddNavLinkStyles() {
     block += "</style>";
     html = html.left(t + 8) + block + html.mid(t + 8);
     Source1->setText(html);
-    DHTMLEdit1->setDocumentHTML(html);
-    DHTMLEdit1->setBaseURL(base);
-    page().waitWhileBusy();
+    page().replaceText(html);
 }
 
 // ---- Path functions bound to the open project ----

@@ -40,7 +40,7 @@ QString PageDocument::withoutSideCopy(const QString& path) {
 }
 
 bool PageDocument::isModified() {
-    if (view() == View::Source ? m_source.IsChanged() : m_design.IsDirty()) m_modified = true;
+    if (m_design.IsDirty() || (view() == View::Source && m_source.IsChanged())) m_modified = true;
     return m_modified;
 }
 

@@ -162,7 +162,7 @@ void MainForm::ListForm_OLECompleteDrag() {
 // ---- Completion ----
 
 void MainForm::DHTMLEdit1_DisplayChanged() {
-    if (is_closing || TabStrip2->currentIndex() != 0) return;
+    if (is_closing || currentView() != View::Normal) return;
     if (DragState >= 0) {
         DropPending = true;
         return;

@@ -206,7 +206,8 @@ void MainForm::saveastemplate_Click() {
     // Templates the user makes go to the user's own templates folder.
     const QString folder = AppPaths::dataDir() + "Templates";
     QDir().mkpath(folder);
-    const QString proposed = folder + '/' + (page().isUnnamed() ? QString() : QFileInfo(page().main_path).fileName());
+    const QString proposed =
+        folder + '/' + (page().isUnnamed() ? QString() : QFileInfo(page().main_path).fileName());
     QString path =
         UserPrompts::instance().SaveFileName("Save Copy as Template", proposed, "HTML Files (*.htm*)");
     if (path.isEmpty()) return;

@@ -62,7 +62,8 @@ TEST(FileList, DropLinksAreWellFormed) {
     };
     for (const auto& c : hrefs)
         EXPECT_EQ(encodeHref(c.target), c.href) << c.target.toStdString();
-    EXPECT_EQ(dropLink("a.htm", "a <b> \"c\" & d"), " <a href=\"a.htm\">a &lt;b&gt; &quot;c&quot; &amp; d</a> ");
+    EXPECT_EQ(dropLink("a.htm", "a <b> \"c\" & d"),
+              " <a href=\"a.htm\">a &lt;b&gt; &quot;c&quot; &amp; d</a> ");
 }
 
 TEST(FileList, PageTitleForLinks) {

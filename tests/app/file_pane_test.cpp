@@ -130,9 +130,9 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     // Nothing opens on the publishing view.
     {
         const QSignalBlocker block(form->TabStrip2);
-        form->TabStrip2->setCurrentIndex(4);
+        form->TabStrip2->setCurrentIndex(int(View::Publish));
         form->ListTopics_DblClick();
-        form->TabStrip2->setCurrentIndex(0);
+        form->TabStrip2->setCurrentIndex(int(View::Normal));
     }
     EXPECT_EQ(form->page().main_path, path("c.html"));
 

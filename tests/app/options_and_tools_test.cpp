@@ -22,9 +22,7 @@ namespace {
 
 class OptionsAndToolsTest : public StartedForm {
   protected:
-    void SetUp() override {
-        start();
-    }
+    void SetUp() override { start(); }
     QString ini(const QString& key) {
         return ProfileFile::GetString("Settings", key, "<missing>", settings.iniPath());
     }

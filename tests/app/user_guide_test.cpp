@@ -106,7 +106,8 @@ TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     // The program's help opens in the web window, at the help index when no page fits.
     FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }, 3000))
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }, 3000))
         << help->WebBrowser1->url().toString().toStdString();
     help->close();
 }

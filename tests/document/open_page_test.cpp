@@ -275,7 +275,8 @@ TEST_F(OpenPageTest, BlankPageGuards) {
         {"no closing body tag", "<html><body><p>text", true},
         {"the body vanished from a page that had one", "<html><head></head></html>", true},
         {"generator mark alone does not make a page blank",
-         "<html><head><meta content=\"mshtml 6\" name=generator></head><body><p>Text here</p></body></html>", false},
+         "<html><head><meta content=\"mshtml 6\" name=generator></head><body><p>Text here</p></body></html>",
+         false},
     };
     for (const Case& c : cases) {
         form->Source1->setText(c.source);

@@ -1,8 +1,8 @@
 #include "app/main_form.h"
-#include <QWebEngineScript>
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
+#include <QWebEngineScript>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -116,12 +116,12 @@ TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
     // Off the design view display changes do nothing.
     {
         const QSignalBlocker block(form->TabStrip2);
-        form->TabStrip2->setCurrentIndex(2);
+        form->TabStrip2->setCurrentIndex(int(View::Source));
         form->DragState = 1;
         form->DHTMLEdit1_DisplayChanged();
         EXPECT_FALSE(form->DropPending);
         form->DragState = -1;
-        form->TabStrip2->setCurrentIndex(0);
+        form->TabStrip2->setCurrentIndex(int(View::Normal));
     }
 }
 

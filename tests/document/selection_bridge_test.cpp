@@ -1,5 +1,5 @@
-#include "document/tag_value.h"
 #include "design_form.h"
+#include "document/tag_value.h"
 
 #include "platform/source_editor.h"
 
@@ -45,10 +45,13 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     form->page().SaveSelection();
     EXPECT_EQ(form->page().saved_caret_pos, offset);
     ASSERT_TRUE(form->page().GetSelection());
-    const int td = int(form->page().sel.docbuf.lastIndexOf("<td", form->page().sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+    const int td =
+        int(form->page().sel.docbuf.lastIndexOf("<td", form->page().sel.SelStart - 1, Qt::CaseInsensitive)) +
+        1;
     form->page().sel.docbuf = TagValue(form->page().sel.docbuf, td, "BGCOLOR", "#FF0000", 1);
     ASSERT_TRUE(form->page().WriteBackDocbuf());
-    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->page().DoRestoreSelection; }));
+    ASSERT_TRUE(
+        testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->page().DoRestoreSelection; }));
     EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
     EXPECT_EQ(caretOffset(), offset);
     EXPECT_TRUE(form->page().isModified());
@@ -86,7 +89,8 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
         EXPECT_EQ(form->page().sel.docbuf, page); // the page's own "TWZSEL28" stays
         EXPECT_EQ(form->page().sel.seltext, c.seltext);
         EXPECT_EQ(form->page().sel.SelLen, c.seltext.size());
-        EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, form->page().sel.SelLen), form->page().sel.seltext);
+        EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, form->page().sel.SelLen),
+                  form->page().sel.seltext);
         EXPECT_EQ(form->page().sel.multi_cell_selection, c.multi);
         EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), page);
     }
@@ -109,7 +113,7 @@ TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
 TEST_F(SelectionBridgeTest, SourceViewOpensAtTheDesignCaret) {
     open("t.htm", tablePage);
     caret("c1", 5);
-    form->TabStrip2->setCurrentIndex(2);
+    form->TabStrip2->setCurrentIndex(int(View::Source));
     const long pos = form->Source1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const QByteArray before = form->Source1->text().toUtf8().left(pos);
     EXPECT_TRUE(before.endsWith("Alpha")) << before.right(40).toStdString();

@@ -160,10 +160,11 @@ namespace testutil {
 QVariant designScript(MainForm& form, const QString& script) {
     QVariant result;
     bool done = false;
-    form.DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
+    form.DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                           [&](const QVariant& v) {
+                                               result = v;
+                                               done = true;
+                                           });
     EXPECT_TRUE(waitFor([&] { return done; }));
     return result;
 }

@@ -429,7 +429,7 @@ void FormNewTopic::CancelCmd_Click() {
     }
     m.new_topic_template = false;
     QDialog::reject();
-    if (m.TabStrip2->currentIndex() == 0) m.DHTMLEdit1->SetFocus();
+    if (m.currentView() == View::Normal) m.DHTMLEdit1->SetFocus();
 }
 
 void FormNewTopic::reject() {

@@ -169,17 +169,14 @@ void MainForm::SaveTopicProperties() {
     // the panel stays marked changed for the next save.
     if (DHTMLEdit1->Busy()) return;
 
-    const QString base = DHTMLEdit1->BaseURL();
     const QString before = DHTMLEdit1->DocumentHTML();
     const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
                                   TextMetaDesc->toPlainText()};
     const QString after = pagehead::Write(before, values);
     if (after != before) {
-        DHTMLEdit1->setDocumentHTML(after);
-        DHTMLEdit1->setBaseURL(base);
+        page().replaceText(after);
         Source1->setText(after);
         Source1->ResetChanged(); // both views hold the same text again
-        page().waitWhileBusy();
     }
 
     page().setModified(true);
