@@ -79,7 +79,7 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
 }
 
 void frmAbout::StartSysInfo() {
-    const QStringList command = QProcess::splitCommand(m_form.GetIni("Locations", "system info", QString()));
+    const QStringList command = QProcess::splitCommand(m_form.settings().text(settings::system_info));
     if (!command.isEmpty() && Shell::Start(command.first(), command.mid(1))) return;
     MsgBox("System Information Is Unavailable At This Time", Msg::OKOnly, m_form.APP_NAME);
 }

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "document/help_context.h"
 
 #include "app/web_window.h"
 #include "platform/dhtml_edit.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 MainForm* g_instance = nullptr;
@@ -45,6 +47,10 @@ MainForm* MainForm::instance() {
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     g_instance = this;
+    SetHelpContextHandler([this](int ID) {
+        web_url = QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString();
+        ShowWebWindow(*this, false);
+    });
     setObjectName("MainForm");
     TimerFTP.setInterval(100);
     connect(&TimerFTP, &QTimer::timeout, this, [this] { TimerFTP_Timer(); });
@@ -59,7 +65,10 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainForm::~MainForm() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this) {
+        g_instance = nullptr;
+        SetHelpContextHandler({});
+    }
 }
 
 void MainForm::buildWidgets() {
@@ -457,11 +466,11 @@ void MainForm::helpcontents_Click() {
 // ---- Settings file ----
 
 QString MainForm::GetIni(const QString& sec, const QString& Item, const QString& def) {
-    return ProfileFile::GetString(sec, Item, def, ini_file);
+    return m_settings.GetIni(sec, Item, def);
 }
 
 void MainForm::SetIni(const QString& sec, const QString& Item, const QString& newval) {
-    ProfileFile::WriteString(sec, Item, newval, ini_file);
+    m_settings.SetIni(sec, Item, newval);
 }
 
 QString MainForm::GetIniKeys(const QString& sec) {

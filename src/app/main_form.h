@@ -3,6 +3,7 @@
 // read and write these members directly and call the procedures below; the procedures
 // are defined in the folder of the area they belong to.
 #include "app/main_layout.h"
+#include "app/settings.h"
 #include "document/page_document.h"
 
 #include <QColor>
@@ -53,6 +54,8 @@ class MainForm : public QMainWindow {
     // The open page, shown in the design, source and preview views.
     PageDocument& page() { return *m_page; }
     const PageDocument& page() const { return *m_page; }
+    // The settings file, through the table of its keys.
+    settings::Settings& settings() { return m_settings; }
     // The view tab the user is on.
     View currentView() const;
 
@@ -73,7 +76,6 @@ class MainForm : public QMainWindow {
 
     QString command_open;
 
-
     // ---- Settings: fixed at start-up or read from the settings file ----
     QString default_template;
     bool auto_link_style_insert = false;
@@ -86,7 +88,6 @@ class MainForm : public QMainWindow {
     bool use_ext_editor = false;
     QString ext_editor;
     int num_recent = 0;
-    QString ini_file;
     QString APP_NAME;
 
     // ---- Tools: external programs and files ----
@@ -283,8 +284,6 @@ class MainForm : public QMainWindow {
     void LoadStyleNames();
 
     // ---- Colours ----
-    int ChooseAColor(int color);
-    QString helpPage(int ID) const;
 
     bool caret_lookup = false;
     int sel_shift = 0;
@@ -308,7 +307,6 @@ class MainForm : public QMainWindow {
     // After a load: moves the file pane to the open page's folder when it shows another one.
     void pageFolderChanged();
 
-    void HTMLHelpContext(int ID);
     // Tools > Spell Check over the design view (the selection, else the whole page).
     // prompt: who answers for each word (the suggestion dialog when none is given).
     void SpellCheckPage(class SpellPrompt* prompt = nullptr);
@@ -377,7 +375,6 @@ class MainForm : public QMainWindow {
     QHash<QString, QAction*> fmtButtons; // formatting toolbar buttons by key
     QStringList format_button_keys;
     QList<int> format_button_cmds;
-    QList<QColor> custom_colors;
     QVector<QAction*> recentItems;
     QAction* recentSeparator = nullptr;
     QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
@@ -612,6 +609,7 @@ class MainForm : public QMainWindow {
 
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;
+    settings::Settings m_settings;
     bool m_unloaded = false;
     bool m_loading = false;
     QString m_lastDialogFile; // the open and save dialogs start here

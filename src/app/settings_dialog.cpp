@@ -100,12 +100,11 @@ void FormSettings::OKButton_Click() {
     m_main.auto_open = CheckAutoOpen->isChecked();
     m_main.auto_save = CheckAutoSave->isChecked();
     m_main.auto_link_style_insert = CheckAutoLinkStyles->isChecked();
-    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    m_main.SetIni("Settings", "autoopen", flag(m_main.auto_open));
-    m_main.SetIni("Settings", "autosave", flag(m_main.auto_save));
-    m_main.SetIni("Settings", "auto_link_style_insert", flag(m_main.auto_link_style_insert));
+    m_main.settings().setFlag(settings::autoopen, m_main.auto_open);
+    m_main.settings().setFlag(settings::autosave, m_main.auto_save);
+    m_main.settings().setFlag(settings::auto_link_style_insert, m_main.auto_link_style_insert);
     m_main.def_ext = normalisedExtension(EditExt->text());
-    m_main.SetIni("Settings", "defext", m_main.def_ext);
+    m_main.settings().set(settings::defext, m_main.def_ext);
     // The file pane shows files of the new extension until its list is next refreshed.
     m_main.setFile1Pattern(m_main.File1_Pattern() + ";*" + m_main.def_ext);
     if (saveSpellLanguage() && !FrameSpelling->isHidden()) saveSpellLanguage()(*ComboSpellLanguage);

@@ -27,19 +27,19 @@ void MainForm::Form_Unload() {
     // Printed form of a number: a blank before one that is not negative.
     auto num = [](int v) { return v < 0 ? QString::number(v) : " " + QString::number(v); };
     const QRect g = isMaximized() ? normalGeometry() : frameGeometry();
-    SetIni("Settings", "pos_x", num(g.x() * 15));
-    SetIni("Settings", "pos_y", num(g.y() * 15));
-    SetIni("Settings", "pos_w", num(g.width() * 15));
-    SetIni("Settings", "pos_h", num(g.height() * 15));
-    SetIni("Settings", "pos_max", isMaximized() ? "1" : "0");
+    settings().set(settings::pos_x, num(g.x() * 15));
+    settings().set(settings::pos_y, num(g.y() * 15));
+    settings().set(settings::pos_w, num(g.width() * 15));
+    settings().set(settings::pos_h, num(g.height() * 15));
+    settings().setFlag(settings::pos_max, isMaximized());
     // An unnamed page is no file to reopen.
-    SetIni("Settings", "last_file", page().isUnnamed() ? QString() : page().main_path);
-    SetIni("Settings", "showpane", hidepane->isChecked() ? "1" : "0");
+    settings().set(settings::last_file, page().isUnnamed() ? QString() : page().main_path);
+    settings().setFlag(settings::showpane, hidepane->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     num_recent = recent_list.size();
     for (int i = 0; i < num_recent; ++i)
         SetIni("Recent Projects", QString::number(i), recent_list[i]);
     SetIni("Recent Projects", QString::number(num_recent), "");
     SetIni("Recent Projects", QString::number(num_recent + 1), "");
-    SetIni("Settings", "preserveHTML", preserve_html ? "1" : "0");
+    settings().setFlag(settings::preserveHTML, preserve_html);
 }

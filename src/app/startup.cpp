@@ -80,25 +80,24 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // 8-10
     save_immed = true;
     style_names_loaded = false;
-    ini_file = "tarnwillow.ini";
     use_ext_editor = false;
     // Without a window manager a maximise request is not honoured: fill the screen anyway.
     if (QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    auto_open = GetIni("Settings", "autoopen", "1") == "1";
-    auto_save = GetIni("Settings", "autosave", "0") == "1";
-    use_ext_editor = GetIni("Settings", "useexted", "0") == "1";
-    def_ext = GetIni("Settings", "defext", ".htm");
+    auto_open = settings().flag(settings::autoopen);
+    auto_save = settings().flag(settings::autosave);
+    use_ext_editor = settings().flag(settings::useexted);
+    def_ext = settings().text(settings::defext);
 
     // 11: the publishing panel reads its host list when it is built (FTP_INIT).
     // 12: the file pane's pattern gains the default extension.
     File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + def_ext);
 
     // 13-14
-    java_encode = GetIni("Settings", "xmlencode", "ISO-8859-1");
+    java_encode = settings().text(settings::xmlencode);
     if (java_encode.size() <= 2) java_encode = "ISO-8859-1";
-    ext_editor = GetIni("Settings", "exted", "");
-    save_immed = GetIni("Settings", "saveimmed", "1") != "0";
+    ext_editor = settings().text(settings::exted);
+    save_immed = settings().text(settings::saveimmed) != "0";
 
     // 15-16
     jh2_has_fav = true;
@@ -119,14 +118,14 @@ void MainForm::Form_Load(const QStringList& arguments) {
     page().setModified(false);
 
     // 18: locations. An empty "main dir" means the program's own folder.
-    main_dir = GetIni("Locations", "main dir", "");
+    main_dir = settings().text(settings::main_dir);
     if (main_dir.isEmpty()) main_dir = AppPaths::programDir();
     if (!main_dir.endsWith('/')) main_dir += '/';
-    main_spell_dic = GetIni("Locations", "main dictionary", "");
-    custom_spell_dic = GetIni("Locations", "custom dictionary", "");
-    preserve_html = GetIni("Settings", "preserveHTML", "0") == "1";
-    default_template = GetIni("Settings", "def_template", "_blank.htm");
-    const QString link = GetIni("Settings", "auto_link_style_insert", "1");
+    main_spell_dic = settings().text(settings::main_dictionary);
+    custom_spell_dic = settings().text(settings::custom_dictionary);
+    preserve_html = settings().text(settings::preserveHTML) == "1";
+    default_template = settings().text(settings::def_template);
+    const QString link = settings().text(settings::auto_link_style_insert);
     if (link == "1" || link == "0") auto_link_style_insert = link == "1";
     DHTMLEdit1->setSourceCodePreservation(preserve_html);
     autoformatItem->setChecked(!preserve_html);
@@ -146,13 +145,13 @@ void MainForm::Form_Load(const QStringList& arguments) {
     UpdateCaption();
 
     // 22
-    if (GetIni("Settings", "showpane", "1") == "0") CommandHide_Click();
+    if (settings().text(settings::showpane) == "0") CommandHide_Click();
 
     // 23
-    javahelp_viewer = GetIni("JavaHelp", "viewer", "");
-    javahelp_indexer = GetIni("JavaHelp", "indexer", "");
-    javahelp_jar = GetIni("JavaHelp", "jar", "");
-    hhc = GetIni("HTML Help", "hhc", "");
+    javahelp_viewer = settings().text(settings::javahelp_viewer);
+    javahelp_indexer = settings().text(settings::javahelp_indexer);
+    javahelp_jar = settings().text(settings::javahelp_jar);
+    hhc = settings().text(settings::hhc);
     if (hhc.isEmpty()) {
         const QString found = QStandardPaths::findExecutable("chmcmd");
         hhc = found;
@@ -227,7 +226,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // 34: the first page.
     bool opened = false;
     if (!command_open.isEmpty() || auto_open) {
-        recent_proj = GetIni("Settings", "last_file", "");
+        recent_proj = settings().text(settings::last_file);
         if (!command_open.isEmpty()) recent_proj = command_open;
         if (!recent_proj.isEmpty()) {
             if (QFileInfo(recent_proj).isFile()) {

@@ -1,4 +1,5 @@
 #include "app/text_file_window.h"
+#include "document/help_context.h"
 
 #include "platform/safe_write.h"
 
@@ -115,7 +116,7 @@ FormErrorLog::FormErrorLog(MainForm& owner) : QDialog(&owner), m_main(owner) {
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command3, &QPushButton::clicked, this, [this] { m_main.HTMLHelpContext(5043); });
+    connect(Command3, &QPushButton::clicked, this, [this] { HTMLHelpContext(5043); });
 }
 
 QString FormErrorLog::fileForMode() const {

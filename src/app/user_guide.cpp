@@ -1,4 +1,5 @@
 #include "app/user_guide.h"
+#include "document/help_context.h"
 #include "platform/shell.h"
 
 #include "app/main_form.h"
@@ -37,6 +38,6 @@ void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSetti
     if (guide.isFile() && guide.isExecutable()) Shell::Start(guide.filePath(), {});
 }
 
-void LinkHelp_Click(MainForm& form) {
-    form.HTMLHelpContext(8008);
+void LinkHelp_Click(MainForm&) {
+    HTMLHelpContext(8008);
 }

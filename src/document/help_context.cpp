@@ -1,28 +1,43 @@
-// Colours chosen by the user, and the program's own help pages.
-#include "app/main_form.h"
-#include "app/web_window.h"
+#include "document/help_context.h"
+
 #include "platform/user_prompts.h"
 
+#include <QColor>
 #include <QFileInfo>
-#include <QUrl>
+#include <QList>
 
-int MainForm::ChooseAColor(int color) {
+namespace {
+QList<QColor>& customColours() {
+    static QList<QColor> colours;
+    return colours;
+}
+std::function<void(int)>& helpHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+} // namespace
+
+int ChooseAColor(int color) {
+    QList<QColor>& custom = customColours();
     // The last custom colour always offers the colour we start from.
-    while (custom_colors.size() < 16)
-        custom_colors << QColor(Qt::black);
+    while (custom.size() < 16)
+        custom << QColor(Qt::black);
     const QColor start(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    custom_colors[15] = start;
+    custom[15] = start;
     QColor chosen = start;
-    if (!UserPrompts::instance().ChooseColor(chosen, custom_colors)) return color;
+    if (!UserPrompts::instance().ChooseColor(chosen, custom)) return color;
     return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
 }
 
-QString MainForm::helpPage(int ID) const {
-    const QString page = main_dir + "help/" + QString::number(ID) + ".htm";
-    return QFileInfo::exists(page) ? page : main_dir + "help/index.htm";
+void HTMLHelpContext(int ID) {
+    if (helpHandler()) helpHandler()(ID);
 }
 
-void MainForm::HTMLHelpContext(int ID) {
-    web_url = QUrl::fromLocalFile(helpPage(ID)).toString();
-    ShowWebWindow(*this, false);
+void SetHelpContextHandler(std::function<void(int)> handler) {
+    helpHandler() = std::move(handler);
+}
+
+QString HelpPagePath(const QString& mainDir, int ID) {
+    const QString page = mainDir + "help/" + QString::number(ID) + ".htm";
+    return QFileInfo::exists(page) ? page : mainDir + "help/index.htm";
 }

@@ -1,5 +1,6 @@
 // Insert menu: elements pasted at the design view's selection, and the dialogs that insert.
 #include "app/main_form.h"
+#include "document/help_context.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -58,7 +59,7 @@ class InsertHTMLDlg : public QDialog {
             reject();
             m_main.DHTMLEdit1->SetFocus();
         });
-        connect(help, &QPushButton::clicked, this, [this] { m_main.HTMLHelpContext(5031); });
+        connect(help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
     }
     QPlainTextEdit* HTMLText = nullptr;
 

@@ -165,7 +165,7 @@ void MainForm::CheckUseExtEd_Click() {
             LoadFile();
         }
     }
-    SetIni("Settings", "useexted", use_ext_editor ? "1" : "0");
+    settings().setFlag(settings::useexted, use_ext_editor);
 }
 
 void MainForm::Command3_Click() {

@@ -110,7 +110,7 @@ bool spellcksettings_Click(MainForm& form, Speller& speller, const QStringList& 
     form.custom_spell_dic = dlg.customDictionary();
     speller.closeMain();
     speller.closeCustom();
-    form.SetIni("Locations", "main dictionary", form.main_spell_dic);
-    form.SetIni("Locations", "custom dictionary", form.custom_spell_dic);
+    form.settings().set(settings::main_dictionary, form.main_spell_dic);
+    form.settings().set(settings::custom_dictionary, form.custom_spell_dic);
     return true;
 }

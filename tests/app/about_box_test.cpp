@@ -13,10 +13,7 @@ namespace {
 
 class AboutBoxTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        form.ini_file = "tarnwillow.ini";
-        form.APP_NAME = "Tarnwillow HTML Editor";
-    }
+    void SetUp() override { form.APP_NAME = "Tarnwillow HTML Editor"; }
     void setSysInfo(const QString& command) {
         ProfileFile::WriteString("Locations", "system info", command, settings.iniPath());
     }

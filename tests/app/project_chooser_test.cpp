@@ -14,7 +14,6 @@ namespace {
 class ProjectChooserTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.ini_file = "tarnwillow.ini";
         form.APP_NAME = "Tarnwillow HTML Editor";
         form.is_javahelp_edition = true;
     }

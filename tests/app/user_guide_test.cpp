@@ -13,7 +13,6 @@ namespace {
 class UserGuideTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.ini_file = "tarnwillow.ini";
         form.APP_NAME = "Tarnwillow HTML Editor";
         marker = bin.path() + "/started.txt";
         script(bin.path() + "/java", "java");

@@ -1,6 +1,7 @@
 #include "app/browser_preview.h"
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/help_context.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"
@@ -179,9 +180,9 @@ TEST_F(ViewTabsTest, TextColourDialogAndItsCustomColours) {
         form->DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER).toString().toUpper(),
         "#123456");
     EXPECT_EQ(prompts.shown.back().text, "#000000"); // preset with the current colour
-    EXPECT_EQ(form->custom_colors.size(), 16);
-    EXPECT_EQ(form->ChooseAColor(0x563412), 0x563412); // cancelled: the colour it was given
-    EXPECT_EQ(form->custom_colors[15], QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(ChooseAColor(0x563412), 0x563412);     // cancelled: the colour it was given
+    ASSERT_EQ(prompts.lastCustomColors.size(), 16);
+    EXPECT_EQ(prompts.lastCustomColors[15], QColor(0x12, 0x34, 0x56));
 }
 
 TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {

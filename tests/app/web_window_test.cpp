@@ -23,7 +23,6 @@ namespace {
 class WebWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.ini_file = "tarnwillow.ini";
         form.APP_NAME = "Tarnwillow HTML Editor";
         for (const char* name : {"Updates Page", "Home Page", "Product Updates", "Typed Page"}) {
             const QString file = site.path() + "/" + QString(name).replace(' ', '_') + ".htm";

@@ -15,7 +15,6 @@ namespace {
 class SpellOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.ini_file = "tarnwillow.ini";
         form.APP_NAME = "Tarnwillow HTML Editor";
         us = dictionary("en_US", "color");
         gb = dictionary("en_GB", "colour");

@@ -101,8 +101,9 @@ QString ScriptedPrompts::FolderName(const QString& caption, const QString&) {
     shown.push_back({"folder", caption, 0, {}});
     return takeFile(m_files);
 }
-bool ScriptedPrompts::ChooseColor(QColor& color, QList<QColor>&) {
+bool ScriptedPrompts::ChooseColor(QColor& color, QList<QColor>& customColors) {
     shown.push_back({"color", color.name(), 0, {}});
+    lastCustomColors = customColors;
     if (m_colors.empty()) return false;
     color = m_colors.front();
     m_colors.pop_front();

@@ -51,6 +51,7 @@ class ScriptedPrompts : public UserPrompts {
     void modal(std::function<int(QDialog&)> h) { m_modals.push_back(std::move(h)); }
 
     std::vector<Shown> shown;
+    QList<QColor> lastCustomColors; // the custom colours the last colour dialog offered
     QStringList messages() const;
     bool sawMessage(const QString& text) const;
 

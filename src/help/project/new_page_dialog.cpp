@@ -1,4 +1,5 @@
 #include "help/project/new_page_dialog.h"
+#include "document/help_context.h"
 #include "document/path_functions.h"
 
 #include "app/main_form.h"
@@ -446,7 +447,7 @@ void FormNewTopic::keyPressEvent(QKeyEvent* e) {
 }
 
 void FormNewTopic::CommandHelp_Click() {
-    m.HTMLHelpContext(5004);
+    HTMLHelpContext(5004);
 }
 
 void FormNewTopic::Command2_Click() {
@@ -516,5 +517,5 @@ void FormNewTopic::Command7_Click() {
 void FormNewTopic::Command5_Click() {
     const QListWidgetItem* item = FileTemplate->currentItem();
     m.default_template = item ? item->text() : QString();
-    m.SetIni("Settings", "def_template", m.default_template);
+    m.settings().set(settings::def_template, m.default_template);
 }

@@ -1,6 +1,7 @@
 // The Page Properties panel of the open page: its boxes, loading them from the page's head and
 // writing them back into both views.
 #include "app/main_form.h"
+#include "document/help_context.h"
 
 #include "help/project/page_head.h"
 #include "platform/dhtml_edit.h"
