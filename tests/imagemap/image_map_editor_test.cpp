@@ -593,3 +593,22 @@ TEST_F(ImageMapEditor, TheEngineReadsTheWrittenMap) {
     EXPECT_EQ(o["out1"].toString(), "IMG");
     EXPECT_EQ(o["out2"].toString(), "IMG");
 }
+
+// Guards: the hidden move path shifting by the wrong amount or leaving the hotspot selected.
+TEST_F(ImageMapEditor, MoveShiftsTheSelectedHotspot) {
+    open();
+    drag(10, 10, 50, 40);
+    ed->button("move")->setEnabled(true);
+    ed->button("move")->trigger();
+    ASSERT_TRUE(ed->m_bMoveArmed);
+    QTest::mousePress(ed->picInsideImg, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(ed->m_bMoving);
+    MoveTo(ed->picInsideImg, QPoint(30, 25));
+    EXPECT_EQ(box(1), " 20, 15, 60, 45");
+    QTest::mouseRelease(ed->picInsideImg, Qt::LeftButton, {}, QPoint(35, 30));
+    EXPECT_EQ(box(1), " 25, 20, 65, 50");
+    EXPECT_FALSE(ed->m_bMoving);
+    EXPECT_FALSE(ed->m_bMoveArmed);
+    EXPECT_EQ(ed->m_iShapeSel, 0);
+    EXPECT_EQ(ed->lvwShapeList.Count(), 1);
+}
