@@ -612,3 +612,13 @@ TEST_F(ImageMapEditor, MoveShiftsTheSelectedHotspot) {
     EXPECT_EQ(ed->m_iShapeSel, 0);
     EXPECT_EQ(ed->lvwShapeList.Count(), 1);
 }
+
+// Guards: the editor opening away from the main window.
+TEST_F(ImageMapEditor, CentresOverTheMainWindow) {
+    QWidget main;
+    main.setGeometry(100, 200, 1400, 1000);
+    context.mainWindow = &main;
+    open();
+    const QPoint offset = ed->frameGeometry().center() - main.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
