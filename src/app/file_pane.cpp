@@ -28,8 +28,7 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kColFullPath = 7;
-constexpr int kColMapId = 1;
+constexpr int kColFullPath = TopicRow::ColFullPath;
 constexpr int kPictureRole = Qt::UserRole + 1;
 const char* kPathProperty = "path";
 const char* kPatternProperty = "pattern";
@@ -231,22 +230,12 @@ void MainForm::Dir1_Change() {
 }
 
 void MainForm::File1_PathChange() {
-    ListTopics->clear();
-    const bool allFiles = File1_Pattern() == filelist::kAllFiles;
-    const QString folder = File1_Path();
-    QTreeWidgetItem* open = nullptr;
-    for (int i = 0; i < File1->count(); ++i) {
-        const QString name = File1->item(i)->text();
-        if (name.contains(filelist::kPreviewCopy)) continue;
-        const int picture = filelist::pictureFor(name, allFiles, ascii_list);
-        auto* row = new FileRow();
-        row->setText(0, name);
-        row->setIcon(0, ImageListDoc(picture));
-        row->setData(0, kPictureRole, picture);
-        row->setText(kColFullPath, JoinPath(folder, name));
-        ListTopics->addTopLevelItem(row);
-        if (row->text(kColFullPath) == page().main_path) open = row;
-    }
+    QStringList names;
+    for (int i = 0; i < File1->count(); ++i)
+        names << File1->item(i)->text();
+    project().listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles, ascii_list);
+    ShowTopicRows();
+    QTreeWidgetItem* open = topicItemFor(page().main_path);
     if (open) {
         ListTopics->setCurrentItem(open);
         ListTopics->scrollToItem(open);
@@ -328,6 +317,33 @@ void MainForm::File1_OLECompleteDrag() {
 
 // ---- The file list's commands ----
 
+void MainForm::ShowTopicRows() {
+    ListTopics->clear();
+    for (const TopicRow& topic : project().topics) {
+        auto* row = new FileRow();
+        for (int c = 0; c < TopicRow::ColumnCount; ++c)
+            row->setText(c, topic.text(c));
+        row->setIcon(0, ImageListDoc(topic.picture));
+        row->setData(0, kPictureRole, topic.picture);
+        ListTopics->addTopLevelItem(row);
+    }
+}
+
+QTreeWidgetItem* MainForm::topicItemFor(const QString& path, Qt::CaseSensitivity cs) const {
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
+        if (row->text(TopicRow::ColFullPath).compare(path, cs) == 0) return row;
+    }
+    return nullptr;
+}
+
+void MainForm::markSideCopy(const QString& path) {
+    TopicRow* topic = project().rowFor(path, Qt::CaseInsensitive);
+    if (!topic) return;
+    topic->sideCopy = true;
+    if (QTreeWidgetItem* row = topicItemFor(topic->fullPath)) row->setText(TopicRow::ColSideCopy, "1");
+}
+
 void MainForm::ListTopics_ColumnClick(int column) {
     ListTopics->sortByColumn(column, Qt::AscendingOrder);
 }
@@ -399,6 +415,7 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
     }
     int r = ListTopics->indexOfTopLevelItem(row);
     if (r == ListTopics->topLevelItemCount() - 1) --r;
+    if (const int i = project().indexOfPath(path); i >= 0) project().topics.removeAt(i);
     delete row;
     QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
     if (next) ListTopics->setCurrentItem(next);
@@ -415,19 +432,6 @@ void MainForm::OpenTopicProperties() {
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
     TabStrip2->setCurrentIndex(int(View::Properties));
-}
-
-int MainForm::FindTopic(const QString& fname) {
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i)
-        if (ListTopics->topLevelItem(i)->text(kColFullPath) == fname) return i + 1;
-    return -1;
-}
-
-int MainForm::FindAlias(const QString& fname) {
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i)
-        if (ListTopics->topLevelItem(i)->text(kColMapId).compare(fname, Qt::CaseInsensitive) == 0)
-            return i + 1;
-    return -1;
 }
 
 void MainForm::leaveAllFilesView() {

@@ -5,6 +5,7 @@
 #include "app/main_layout.h"
 #include "app/settings.h"
 #include "document/page_document.h"
+#include "help/project/help_project.h"
 
 #include <QColor>
 #include <QHash>
@@ -54,6 +55,9 @@ class MainForm : public QMainWindow {
     // The open page, shown in the design, source and preview views.
     PageDocument& page() { return *m_page; }
     const PageDocument& page() const { return *m_page; }
+    // The help project (in the page-editor state: the file pane's folder as topic rows).
+    HelpProject& project() { return m_project; }
+    const HelpProject& project() const { return m_project; }
     // The settings file, through the table of its keys.
     settings::Settings& settings() { return m_settings; }
     // The view tab the user is on.
@@ -130,39 +134,6 @@ class MainForm : public QMainWindow {
     void* PubOverNode = nullptr;
     bool tree_drag_no_delete = false;
 
-    // ---- Project: the help project model ----
-    QString other_h_files;
-    QString whats_files;
-    QString jtoc_topicimage;
-    QString jh2_othersec;
-    bool is_jh2 = false;
-    bool jh2_has_gloss = false;
-    bool jh2_has_fav = false;
-    QString glossfile;
-    QString cssfile;
-    QString web_title;
-    QString web_first_topic;
-    QString status_file;
-    QString doc_outline;
-    bool doc_dirty = false;
-    int next_integer = 0;
-    bool toc_dirty = false;
-    bool index_dirty = false;
-    bool gloss_dirty = false;
-    int help_mode = 0;
-    QString Alias_Prefix;
-    QString Pages_SubDir;
-    QString Images_Subdir;
-    bool javahelp_do_fts = false;
-    QString proj;
-    QString hhcfile;
-    QString hhkfile;
-    QString java_map_file;
-    QString project_title;
-    QString project_def_topic;
-    QString proj_path;
-    int lngMapCount = 0;
-
     // ---- Flag: state flags ----
     bool is_init2 = false;
     bool is_closing = false;
@@ -228,7 +199,6 @@ class MainForm : public QMainWindow {
     void AddNavLinkStyles();
     void UpdateCaption();
     void SelectCurrentTopic();
-    QTreeWidgetItem* topicRowFor(const QString& path) const;
     // Carries edits of the source view into the design view.
     void CommitSourceView();
 
@@ -456,6 +426,11 @@ class MainForm : public QMainWindow {
     static QIcon ImageListDoc(int picture);
 
     // File list (ListTopics) commands.
+    // Shows the project's topic rows in the list; the rows live in project().topics.
+    void ShowTopicRows();
+    QTreeWidgetItem* topicItemFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // Marks the topic of that page (letter case ignored) as having a side copy.
+    void markSideCopy(const QString& path);
     void ListTopics_ColumnClick(int column);
     void ListTopics_DblClick();
     void ListTopics_OLEStartDrag();
@@ -468,8 +443,6 @@ class MainForm : public QMainWindow {
     void RemoveTopicFromProject();
     void OpenTopicProperties();
     // 1-based row of the first row with that full path / map ID; -1 when there is none.
-    int FindTopic(const QString& fname);
-    int FindAlias(const QString& fname);
     QMenu* mnulistpop = nullptr;
     QAction* poplstopen = nullptr;
     QAction* poplstnewtopic = nullptr;
@@ -610,6 +583,7 @@ class MainForm : public QMainWindow {
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;
     settings::Settings m_settings;
+    HelpProject m_project;
     bool m_unloaded = false;
     bool m_loading = false;
     QString m_lastDialogFile; // the open and save dialogs start here

@@ -130,6 +130,6 @@ void FormStartup::Command3_Click() {
 }
 
 void FormStartup::done(int r) {
-    if (m_actions.readImageMapCount) m_form.lngMapCount = m_actions.readImageMapCount();
+    if (m_actions.readImageMapCount) m_form.project().lngMapCount = m_actions.readImageMapCount();
     QDialog::done(r);
 }

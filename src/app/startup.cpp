@@ -47,7 +47,7 @@ int MainForm::run(const QStringList& arguments) {
 
 void MainForm::Form_Load(const QStringList& arguments) {
     // 1-4: fixed values. The design view draws table borders itself here.
-    is_jh2 = true;
+    project().is_jh2 = true;
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     ie8 = false;
@@ -100,11 +100,11 @@ void MainForm::Form_Load(const QStringList& arguments) {
     save_immed = settings().text(settings::saveimmed) != "0";
 
     // 15-16
-    jh2_has_fav = true;
+    project().jh2_has_fav = true;
     is_javahelp_edition = true;
     replace_topic_option = 0;
-    next_integer = 0;
-    Alias_Prefix.clear();
+    project().next_integer = 0;
+    project().Alias_Prefix.clear();
     APP_NAME = "Tarnwillow HTML Editor";
     UserPrompts::defaultTitle() = APP_NAME;
     QApplication::setApplicationDisplayName(QString());
@@ -169,8 +169,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     fillRecentMenu();
 
     // 26-27: list columns (widths in twips; width 0 keeps a column out of sight).
-    Pages_SubDir.clear();
-    Images_Subdir.clear();
+    project().Pages_SubDir.clear();
+    project().Images_Subdir.clear();
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
     source_view_active = false;
     addColumns(ListTopics, {{"Title", 3500},

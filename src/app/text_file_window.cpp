@@ -120,17 +120,17 @@ FormErrorLog::FormErrorLog(MainForm& owner) : QDialog(&owner), m_main(owner) {
 }
 
 QString FormErrorLog::fileForMode() const {
-    if (open_flag == 1) return m_main.cssfile;
-    const int slash = m_main.proj.lastIndexOf('/');
+    if (open_flag == 1) return m_main.project().cssfile;
+    const int slash = m_main.project().proj.lastIndexOf('/');
     if (slash < 0) return {};
-    return m_main.proj.left(slash + 1) + text_file_name;
+    return m_main.project().proj.left(slash + 1) + text_file_name;
 }
 
 void FormErrorLog::Form_Load() {
     text_file_name = "compiler.log";
     const bool editing = open_flag == 1 || open_flag == 2;
     if (open_flag == 1) {
-        setWindowTitle("Style Sheet File: " + m_main.GetRelativePath(m_main.cssfile));
+        setWindowTitle("Style Sheet File: " + m_main.GetRelativePath(m_main.project().cssfile));
     } else if (open_flag == 2) {
         text_file_name = "master.js";
         setWindowTitle("JavaScript File: master.js");

@@ -104,14 +104,15 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         FontSizeCombo->setCurrentIndex(-1);
     }
 
-    if (cssfile == QLatin1String("none")) {
+    if (project().cssfile == QLatin1String("none")) {
         bool linked = false;
         const QString href = markup::LinkedStyleSheetHref(DHTMLEdit1->DocumentHTML(), &linked);
         if (linked) {
-            cssfile = markup::DecodeReferences(href);
-            if (!cssfile.isEmpty()) cssfile = MakeFullPathRel(cssfile, page().new_main_path);
+            project().cssfile = markup::DecodeReferences(href);
+            if (!project().cssfile.isEmpty())
+                project().cssfile = MakeFullPathRel(project().cssfile, page().new_main_path);
         } else {
-            cssfile = MakeFullPath("javahelp.css");
+            project().cssfile = MakeFullPath("javahelp.css");
         }
     }
 
@@ -183,7 +184,7 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
     if (sel.type() == QLatin1String("Control")) {
         page().sel.seltext = sel.createControlRange().commonParentElement().outerHTML();
         const QString upper = page().sel.seltext.toUpper();
-        if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1)
+        if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
             ShowElementDialog("FormJavaPopup");
         if (upper.contains("<IMG")) {
             image_mode = 0;

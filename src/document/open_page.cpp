@@ -20,8 +20,7 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kColSideCopy = 6;
-constexpr int kColFullPath = 7;
+constexpr int kColFullPath = TopicRow::ColFullPath;
 const QString& kSideCopy = PageDocument::kSideCopy;
 
 QString cutSideCopy(const QString& path) {
@@ -44,14 +43,6 @@ bool bodyIsEmpty(const QString& text) {
 } // namespace
 
 // ---- helpers shared by the page procedures ----
-
-QTreeWidgetItem* MainForm::topicRowFor(const QString& path) const {
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
-        if (row->text(kColFullPath).compare(path, Qt::CaseInsensitive) == 0) return row;
-    }
-    return nullptr;
-}
 
 void MainForm::SelectCurrentTopic() {
     current_topic_index = 0;
@@ -108,7 +99,7 @@ void MainForm::LoadFile() {
     // The file to load: the page, or its side copy while edits are kept there.
     QString chosen = cutSideCopy(page().new_main_path);
     if (!save_immed) {
-        if (QTreeWidgetItem* row = topicRowFor(chosen); row && row->text(kColSideCopy) == "1")
+        if (const TopicRow* topic = project().rowFor(chosen, Qt::CaseInsensitive); topic && topic->sideCopy)
             chosen += kSideCopy;
         if (!QFileInfo(chosen).isFile())
             chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
@@ -218,7 +209,7 @@ bool MainForm::SaveHTML(const QString& path) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as
             // the preview or a template leave its state alone.
             if (path == page().pagePath() || path == page().pagePath() + kSideCopy) page().markSaved(html);
-            WriteImageMapCount(lngMapCount);
+            WriteImageMapCount(project().lngMapCount);
             return true;
         }
         QThread::msleep(50);
@@ -237,8 +228,8 @@ bool MainForm::SetDirty() {
     if (page().isUnnamed()) return false;
     QString target = cutSideCopy(page().main_path);
     if (!save_immed) {
-        if (QTreeWidgetItem* row = topicRowFor(target)) {
-            row->setText(kColSideCopy, "1");
+        if (project().rowFor(target, Qt::CaseInsensitive)) {
+            markSideCopy(target);
             target += kSideCopy;
         }
     }
@@ -256,10 +247,7 @@ bool MainForm::SaveCurrentPage() {
     bool ok = SaveHTML(path);
     if (ok && !save_immed) {
         ok = SaveHTML(path + kSideCopy);
-        if (current_topic_index > 0 && current_topic_index <= ListTopics->topLevelItemCount())
-            ListTopics->topLevelItem(current_topic_index - 1)->setText(kColSideCopy, "1");
-        else if (QTreeWidgetItem* row = topicRowFor(path))
-            row->setText(kColSideCopy, "1");
+        markSideCopy(path);
     }
     if (ok) page().project_dirty = false;
     return ok;
@@ -296,10 +284,8 @@ int MainForm::AskSaveChanges() {
 
 void MainForm::DeleteTempCopies() {
     if (save_immed) return;
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
-        if (row->text(kColSideCopy) != "1") continue;
-        const QString copy = row->text(kColFullPath) + kSideCopy;
+    for (const QString& path : project().sideCopyPages()) {
+        const QString copy = path + kSideCopy;
         if (QFileInfo::exists(copy)) QFile::remove(copy);
     }
     page().project_dirty = false;
@@ -379,7 +365,7 @@ QString MainForm::MakeFullPathRel(const QString& path, const QString& CurrDoc) {
     return ::MakeFullPathRel(path, CurrDoc);
 }
 QString MainForm::MakeFullPath(const QString& path) {
-    return ::MakeFullPath(path, proj_path);
+    return ::MakeFullPath(path, project().proj_path);
 }
 QString MainForm::GetRelativePath(const QString& path) {
     return ::GetRelativePath(path, page().main_path);

@@ -195,7 +195,7 @@ void MainForm::editcssfile_Click() {
         MsgBox(why, Msg::OKOnly | Msg::Information, APP_NAME);
         return;
     }
-    cssfile = file;
+    project().cssfile = file;
     FormErrorLog window(*this);
     window.open_flag = 1;
     window.Form_Load();

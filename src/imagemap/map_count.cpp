@@ -4,7 +4,7 @@
 #include "platform/profile_file.h"
 
 QString MainForm::GetProjFile() {
-    QString name = proj.mid(proj.lastIndexOf('/') + 1);
+    QString name = project().proj.mid(project().proj.lastIndexOf('/') + 1);
     const int dot = name.lastIndexOf('.');
     if (dot >= 0) name.truncate(dot);
     return name + ".prj";

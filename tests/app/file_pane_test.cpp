@@ -156,8 +156,8 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     form->ListTopics_ColumnClick(2);
     form->ListTopics_ColumnClick(2);
     EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
-    EXPECT_EQ(form->FindTopic(path("b.htm")), 2);
-    EXPECT_EQ(form->FindTopic(path("B.htm")), -1); // file names compare exactly
+    EXPECT_EQ(form->project().FindTopic(path("b.htm")), 2);
+    EXPECT_EQ(form->project().FindTopic(path("B.htm")), -1); // file names compare exactly
 }
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {

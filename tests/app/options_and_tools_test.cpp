@@ -244,7 +244,7 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
 
     // The other modes name their file after the project.
     FormErrorLog window(*form);
-    form->proj = "/help/guide/guide.hs";
+    form->project().proj = "/help/guide/guide.hs";
     window.open_flag = 2;
     window.Form_Load();
     EXPECT_EQ(window.windowTitle(), "JavaScript File: master.js");
@@ -255,8 +255,8 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
     EXPECT_EQ(messages.fileForMode(), "/help/guide/compiler.log");
     EXPECT_TRUE(messages.Text1->isReadOnly());
     EXPECT_EQ(messages.Command1->text(), "Close");
-    form->proj = "guide.hs";
+    form->project().proj = "guide.hs";
     EXPECT_EQ(messages.fileForMode(), QString());
-    form->proj.clear();
+    form->project().proj.clear();
 }
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(ProjectChooserTest, OkOpensTheChosenProjectAndClosesOnSuccess) {
     EXPECT_EQ(opened, QStringList{b});
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_FALSE(chooser.isVisible());
-    EXPECT_EQ(form.lngMapCount, 7);
+    EXPECT_EQ(form.project().lngMapCount, 7);
 }
 
 TEST_F(ProjectChooserTest, OkOnAFileThatWentAwaySaysSoAndStays) {

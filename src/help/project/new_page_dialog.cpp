@@ -318,7 +318,7 @@ void FormNewTopic::EditTitle_Change() {
         EditFile->setText(stem + m.def_ext);
     } else {
         const QString name = CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.def_ext;
-        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project().proj_path), name));
     }
     OkCmd->setEnabled(true);
 }
@@ -327,7 +327,7 @@ void FormNewTopic::Dir1_Change() {
     const QString text = EditFile->text();
     if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
     const QString name = text.section(u'/', -1);
-    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.proj_path), name));
+    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project().proj_path), name));
 }
 
 // ---- Making the page ----
@@ -338,8 +338,8 @@ QString FormNewTopic::targetPath(const QString& fileBox) const {
         path = fileBox;
     else if (m.new_topic_template)
         path = m_userTemplates + u'/' + fileBox;
-    else if (!m.proj_path.isEmpty())
-        path = m.proj_path + u'/' + fileBox; // proposals inside the project are relative to it
+    else if (!m.project().proj_path.isEmpty())
+        path = m.project().proj_path + u'/' + fileBox; // proposals inside the project are relative to it
     else
         path = m_folder + u'/' + fileBox;
     return QDir::cleanPath(path);

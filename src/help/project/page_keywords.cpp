@@ -75,7 +75,7 @@ void MainForm::Command1_Click() {
     if (!mainKey.isEmpty()) {
         const QString key = subKey.isEmpty() ? mainKey : mainKey + ":" + subKey;
         const bool glossary = glossaryMode(*this);
-        if (glossary) jh2_has_gloss = true;
+        if (glossary) project().jh2_has_gloss = true;
         QListWidget* list = glossary ? ListGy : ListKeys;
         if (const int found = rowOf(list, key); found >= 0) {
             list->setCurrentRow(found);
@@ -166,17 +166,17 @@ void MainForm::delglossentry_Click() {
         return;
     }
     delete row;
-    gloss_dirty = true;
+    project().gloss_dirty = true;
     page().project_dirty = true;
 }
 
 bool MainForm::CheckJHVer() {
-    if (is_jh2) return true;
+    if (project().is_jh2) return true;
     if (MsgBox(
             "This feature is suppored only by JavaHelp 2.0. Would you like to change your project settings "
             "to target JavaHelp 2.0?",
             Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes)
         return false;
-    is_jh2 = true;
+    project().is_jh2 = true;
     return true;
 }

@@ -149,16 +149,16 @@ void MainForm::LoadTopicProperties() {
     TextMetaDesc->setPlainText(head.values.description);
     if (head.hasStyleLink && !page().isUnnamed()) {
         const QString css = MakeFullPathRel(head.values.style, page().main_path);
-        if (!css.isEmpty()) cssfile = css;
+        if (!css.isEmpty()) project().cssfile = css;
     }
 
     // The topic boxes and the index command serve a help project only.
-    const bool project = !proj.isEmpty();
+    const bool isProject = !project().proj.isEmpty();
     if (auto* form = qobject_cast<QFormLayout*>(EditAlias->parentWidget()->layout())) {
-        form->setRowVisible(EditAlias, project);
-        form->setRowVisible(EditInteger, project);
+        form->setRowVisible(EditAlias, isProject);
+        form->setRowVisible(EditInteger, isProject);
     }
-    CommandAddFromIndex->setVisible(project);
+    CommandAddFromIndex->setVisible(isProject);
 
     page().TopicPropDirty = false;
 }

@@ -39,7 +39,7 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     EXPECT_EQ(form->EditStyle->text(), "css/site.css");
     EXPECT_EQ(form->TextMetaKeys->toPlainText(), "a, b");
     EXPECT_EQ(form->TextMetaDesc->toPlainText(), "About A");
-    EXPECT_EQ(form->cssfile, site.path() + "/css/site.css");
+    EXPECT_EQ(form->project().cssfile, site.path() + "/css/site.css");
     EXPECT_FALSE(form->page().TopicPropDirty) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
@@ -91,12 +91,12 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     form->LoadTopicProperties();
     const QString bare = page("bare.htm", "<title>Bare</title>");
     open(bare);
-    form->cssfile = "none";
+    form->project().cssfile = "none";
     form->LoadTopicProperties();
     EXPECT_EQ(form->TextMetaKeys->toPlainText(), "") << "nothing is left over from the page before";
     EXPECT_EQ(form->TextMetaDesc->toPlainText(), "");
     EXPECT_EQ(form->EditStyle->text(), "");
-    EXPECT_EQ(form->cssfile, "none") << "a page without a style sheet keeps the project's";
+    EXPECT_EQ(form->project().cssfile, "none") << "a page without a style sheet keeps the project's";
 
     form->EditStyle->setText("style.css");
     form->TextMetaKeys->setPlainText("kw");
@@ -206,7 +206,7 @@ TEST_F(PagePropertiesTest, GlossarySwitchShowsTheTermsList) {
     form->Command1_Click();
     EXPECT_EQ(items(form->ListGy), (QStringList{"Tools:Hammer", "Saw"}));
     EXPECT_EQ(items(form->ListKeys), QStringList{"Index key"});
-    EXPECT_TRUE(form->jh2_has_gloss);
+    EXPECT_TRUE(form->project().jh2_has_gloss);
 
     // Edit and delete work on the terms; with no term selected the edit empties the boxes.
     form->ListGy->setCurrentRow(0);
@@ -230,7 +230,7 @@ TEST_F(PagePropertiesTest, GlossarySwitchShowsTheTermsList) {
     EXPECT_TRUE(form->CommandEdit->isEnabled());
 
     // A project on JavaHelp 1.0 is asked first; No keeps the index list.
-    form->is_jh2 = false;
+    form->project().is_jh2 = false;
     prompts.answer(Msg::No);
     form->OptionGloss->click();
     EXPECT_TRUE(
@@ -238,10 +238,10 @@ TEST_F(PagePropertiesTest, GlossarySwitchShowsTheTermsList) {
                            "project settings to target JavaHelp 2.0?"));
     EXPECT_FALSE(form->ListKeys->isHidden());
     EXPECT_TRUE(form->OptionIndex->isChecked());
-    EXPECT_FALSE(form->is_jh2);
+    EXPECT_FALSE(form->project().is_jh2);
     prompts.answer(Msg::Yes);
     form->OptionGloss->click();
-    EXPECT_TRUE(form->is_jh2);
+    EXPECT_TRUE(form->project().is_jh2);
     EXPECT_FALSE(form->ListGy->isHidden());
 }
 
@@ -253,14 +253,14 @@ TEST_F(PagePropertiesTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
     form->delglossentry_Click();
     EXPECT_TRUE(prompts.sawMessage("You must delete all of this glossary entry's sub-entries first"));
     EXPECT_EQ(form->ListGloss->topLevelItemCount(), 2);
-    EXPECT_FALSE(form->gloss_dirty);
+    EXPECT_FALSE(form->project().gloss_dirty);
 
     form->ListGloss->setCurrentItem(hammer);
     form->delglossentry_Click();
     form->ListGloss->setCurrentItem(tools);
     form->delglossentry_Click();
     EXPECT_EQ(form->ListGloss->topLevelItemCount(), 0);
-    EXPECT_TRUE(form->gloss_dirty);
+    EXPECT_TRUE(form->project().gloss_dirty);
     EXPECT_TRUE(form->page().project_dirty);
 }
 
