@@ -56,6 +56,8 @@ void DesignBridge::reset() {
     ++m_generation;
     m_released.clear();
     m_events.clear();
+    // A call waiting for the old document gets no answer once the page moves on.
+    emit documentReset();
 }
 
 void DesignBridge::install(const QVariantMap& options, std::function<void(bool, const QString&)> done) {
@@ -139,6 +141,7 @@ QVariant DesignBridge::run(const QString& script, bool* ok) {
         deadline.setSingleShot(true);
         connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(m_page, &QObject::destroyed, &loop, &QEventLoop::quit);
+        connect(this, &DesignBridge::documentReset, &loop, &QEventLoop::quit);
         deadline.start(m_timeoutMs);
         ++m_depth;
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -59,6 +59,8 @@ class DesignBridge : public QObject {
   signals:
     // kind: "display", "click", "dblclick", "keydown", "keyup" or "print".
     void eventArrived(const QString& kind, const QVariantMap& data);
+    // The page started another document (calls waiting for the old one end).
+    void documentReset();
 
   private:
     QVariant run(const QString& script, bool* ok);
