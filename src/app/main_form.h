@@ -41,6 +41,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class DomElement;
 class FormReplace;
+class FormFTP;
 struct DHTMLEvent;
 
 class MainForm : public QMainWindow {
@@ -356,6 +357,7 @@ class MainForm : public QMainWindow {
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
+    FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
     QWidget* PictureWhiteOut = nullptr;
     QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;

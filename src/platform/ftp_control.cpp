@@ -51,6 +51,7 @@ struct FtpSession {
     bool connected = false;
     bool ascii = false;
     bool aborted = false;
+    bool abortable = true; // false while cleaning up after a transfer
     QString error;
     QList<QByteArray> replies;
     std::atomic<bool>* abort = nullptr;
@@ -75,7 +76,7 @@ struct FtpSession {
     static int onProgress(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                           curl_off_t ulnow) {
         auto* s = static_cast<FtpSession*>(p);
-        if (s->abort->load()) return 1;
+        if (s->abortable && s->abort->load()) return 1;
         const qint64 done = ulnow ? ulnow : dlnow;
         const qint64 total = ultotal ? ultotal : dltotal;
         if (done != s->lastReported && (done - s->lastReported >= 256 * 1024 || done == total)) {
@@ -231,7 +232,7 @@ struct FtpSession {
     // and remove what it left under its temporary name.
     void recover(const QString& leftover) {
         const QString kept = error;
-        abort->store(false);
+        abortable = false;
         CURLcode rc = CURLE_OK;
         bool ok;
         if (!leftover.isEmpty()) {
@@ -244,6 +245,7 @@ struct FtpSession {
         connected = ok;
         if (!ok) close();
         error = kept;
+        abortable = true;
     }
 
     bool changeDir(const QString& name) {

@@ -37,7 +37,8 @@ bool isTextFile(const QString& path, const QString& asciiList) {
 }
 
 bool isHtmlFile(const QString& path) {
-    return fileName(path).toLower().contains(".htm");
+    const QString n = fileName(path).toLower();
+    return n.contains(".htm") || n.contains(".shtm");
 }
 
 bool isGraphicFile(const QString& path) {

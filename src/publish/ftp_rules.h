@@ -15,7 +15,8 @@ QString joinHostList(const QStringList& hosts);
 // Text type: the file name ends in an entry of `asciiList` or that entry plus "l"
 // (".htm" also covers ".html"); letter case counts. Folders of the path do not count.
 bool isTextFile(const QString& path, const QString& asciiList);
-// Pages and pictures for the multi-file publish (letter case ignored).
+// Pages (".htm", ".shtm" in the name) and pictures for the multi-file publish, letter
+// case ignored.
 bool isHtmlFile(const QString& path);
 bool isGraphicFile(const QString& path);
 // Files the editor keeps for itself beside a page (side copies, the preview copy).

@@ -34,12 +34,12 @@ class ListingFS(AbstractedFS):
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
         yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
         for name in args.extra_name:
-            yield "type=file;size=5;modify=20200101000000; %s\r\n" % name
+            yield ("type=file;size=5;modify=20200101000000; %s\r\n" % name).encode()
 
     def format_list(self, basedir, listing, ignore_err=True):
         yield from super().format_list(basedir, listing, ignore_err)
         for name in args.extra_name:
-            yield "-rw-r--r--   1 owner    group           5 Jan 01  2020 %s\r\n" % name
+            yield ("-rw-r--r--   1 owner    group           5 Jan 01  2020 %s\r\n" % name).encode()
 
 
 class DroppingDTP(DTPHandler):
