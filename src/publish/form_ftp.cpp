@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 const QString kFolderSize = QStringLiteral("***");
 
@@ -44,11 +46,11 @@ FormFTP::FormFTP(FtpPanelContext context, QWidget* parent) : QWidget(parent), m_
     buildControls();
     showConnected(false);
     connect(&m_ftp, &FtpControl::progress, this, [this](qint64 done, qint64 total) {
-        if (total > 0) {
-            // The bar counts in KiB so that files above 2 GiB fit.
-            ProgressFTP->setMaximum(static_cast<int>(std::max<qint64>(1, total / 1024)));
-            ProgressFTP->setValue(static_cast<int>(done / 1024));
-        }
+        if (total <= 0) return;
+        // Files above 2 GiB are counted in KiB so that they fit the bar.
+        const qint64 unit = total > std::numeric_limits<int>::max() ? 1024 : 1;
+        ProgressFTP->setMaximum(static_cast<int>(total / unit));
+        ProgressFTP->setValue(static_cast<int>(std::min(done, total) / unit));
     });
 }
 
@@ -102,6 +104,10 @@ void FormFTP::buildControls() {
           "Not encrypted: the password and files cross the network in the clear.");
     LabelFTPSWarn->setStyleSheet("color: rgb(255,0,0);");
     LabelFTPSWarn->setWordWrap(true);
+    // The note keeps its place while hidden, so that the buttons below do not move under the mouse.
+    QSizePolicy keep = LabelFTPSWarn->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    LabelFTPSWarn->setSizePolicy(keep);
     LabelFTPSWarn->setVisible(false);
     connect(CheckFTPS, &QCheckBox::toggled, this, [this](bool on) { LabelFTPSWarn->setVisible(!on); });
     g->addWidget(LabelFTPSWarn, 6, 0, 1, 4);
