@@ -575,3 +575,27 @@ TEST_F(FormFtpTest, PasswordIsNeverWrittenOrShown) {
             EXPECT_FALSE(testutil::readFile(dir + f).contains("Zq9")) << f.toStdString();
     EXPECT_FALSE(form->FTP().LastErrorText().contains("Zq9"));
 }
+
+// Choosing the current host again keeps the connection and reloads the boxes; another host
+// (here through "+") closes it at once.
+TEST_F(FormFtpTest, ChoosingAnotherHostDisconnects) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.start());
+    fill(server.host(), "user", "secret", "", false);
+    form->CommandFTPAdd_Click();
+    form->CommandFTPConnect_Click();
+    ASSERT_TRUE(form->ftp_connected);
+    form->TextFTPStartDir->setText("edited");
+    form->chooseHost(0);
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_EQ(form->TextFTPStartDir->text(), "");
+    EXPECT_EQ(form->TextFTPPW->text(), "secret");
+    EXPECT_GT(form->ListRemote->topLevelItemCount(), 0);
+
+    fill("other.example", "u", "p", "", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->FTP().IsConnected());
+}
