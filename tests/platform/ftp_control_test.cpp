@@ -229,6 +229,29 @@ TEST_F(FtpControlTest, EncryptedConnectionsCheckTheCertificate) {
     EXPECT_FALSE(toPlain.Connect());
 }
 
+// A server without machine listings is read through its "ls -l" form.
+TEST_F(FtpControlTest, ListFallbackForOlderServers) {
+    FtpTestServer::Options o;
+    o.noMlsd = true;
+    FtpTestServer server(o);
+    FtpControl ftp;
+    connectTo(server, ftp);
+    testutil::writeFile(server.root() + "/my page.htm", "12345");
+    QDir(server.root()).mkpath("sub");
+    ASSERT_TRUE(ftp.Connect()) << ftp.LastErrorText().toStdString();
+    QList<FtpEntry> entries;
+    ASSERT_TRUE(ftp.ReadDir(entries)) << ftp.LastErrorText().toStdString();
+    ASSERT_EQ(entries.size(), 2);
+    std::sort(entries.begin(), entries.end(),
+              [](const FtpEntry& a, const FtpEntry& b) { return a.name < b.name; });
+    EXPECT_EQ(entries[0].name, "my page.htm");
+    EXPECT_EQ(entries[0].size, 5);
+    EXPECT_FALSE(entries[0].isDir);
+    EXPECT_EQ(entries[1].name, "sub");
+    EXPECT_TRUE(entries[1].isDir);
+    EXPECT_TRUE(ftp.IsConnected());
+}
+
 // Listing forms: machine listing facts, Unix and DOS long forms, names with blanks.
 TEST(FtpListingTest, ParsesServerListings) {
     const auto m = FtpListing::parseMlsd("type=cdir;modify=20240101000000; .\r\n"

@@ -40,6 +40,7 @@ bool FtpTestServer::start() {
     for (const QString& n : m_opt.extraNames)
         args << "--extra-name" << n;
     if (m_opt.dropAfter > 0) args << "--drop-after" << QString::number(m_opt.dropAfter);
+    if (m_opt.noMlsd) args << "--no-mlsd";
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);
     m_proc.start("/usr/bin/python3", args);
     if (!m_proc.waitForStarted(30000)) {

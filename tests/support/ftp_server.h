@@ -15,6 +15,7 @@ class FtpTestServer {
         QStringList readOnly;   // folders of the root the user may only read
         QStringList extraNames; // names listed but not held
         qint64 dropAfter = 0;   // bytes of one transfer after which the session is cut
+        bool noMlsd = false;    // answers only LIST, as older servers do
     };
     FtpTestServer();
     explicit FtpTestServer(const Options& o);

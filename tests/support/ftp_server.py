@@ -20,6 +20,7 @@ ap.add_argument("--key")
 ap.add_argument("--readonly", action="append", default=[])
 ap.add_argument("--extra-name", action="append", default=[])
 ap.add_argument("--drop-after", type=int, default=0)
+ap.add_argument("--no-mlsd", action="store_true")
 args = ap.parse_args()
 
 authorizer = DummyAuthorizer()
@@ -97,6 +98,9 @@ else:
     Handler.dtp_handler = DroppingDTP
 
 Handler.authorizer = authorizer
+if args.no_mlsd:
+    # An older server: only the human listing form.
+    Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k not in ("MLSD", "MLST")}
 Handler.abstracted_fs = ListingFS
 Handler.passive_ports = None
 Handler.use_sendfile = False
