@@ -164,7 +164,10 @@ TEST_F(FtpControlTest, DroppedConnectionLeavesTargetsAsTheyWere) {
 // Abort from the window while a transfer runs: cancelled, old file kept, nothing left over,
 // and the session is usable afterwards.
 TEST_F(FtpControlTest, AbortStopsTheTransferAndKeepsTheSession) {
-    FtpTestServer server;
+    // Slow enough that no transfer can finish before the click arrives.
+    FtpTestServer::Options o;
+    o.throttle = 2 * 1024 * 1024;
+    FtpTestServer server(o);
     FtpControl ftp;
     connectTo(server, ftp);
     ftp.setUseTls(false);

@@ -486,7 +486,10 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
 
 // Cancel while the window keeps answering: the transfer stops, nothing half done remains.
 TEST_F(FormFtpTest, CancelStopsTheTransferWhileTheWindowAnswers) {
-    FtpTestServer server;
+    // Slow enough that no transfer can finish before the click arrives.
+    FtpTestServer::Options o;
+    o.throttle = 2 * 1024 * 1024;
+    FtpTestServer server(o);
     connectTo(server);
     testutil::writeFile(site.path() + "/big.png", pngBytes(20 * 1024 * 1024));
     testutil::writeFile(site.path() + "/z2.png", pngBytes(100));

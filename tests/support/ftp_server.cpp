@@ -41,6 +41,7 @@ bool FtpTestServer::start() {
         args << "--extra-name" << n;
     if (m_opt.dropAfter > 0) args << "--drop-after" << QString::number(m_opt.dropAfter);
     if (m_opt.noMlsd) args << "--no-mlsd";
+    if (m_opt.throttle > 0) args << "--throttle" << QString::number(m_opt.throttle);
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);
     m_proc.start("/usr/bin/python3", args);
     if (!m_proc.waitForStarted(30000)) {

@@ -16,6 +16,7 @@ class FtpTestServer {
         QStringList extraNames; // names listed but not held
         qint64 dropAfter = 0;   // bytes of one transfer after which the session is cut
         bool noMlsd = false;    // answers only LIST, as older servers do
+        qint64 throttle = 0;    // bytes per second of a transfer (0: no limit)
     };
     FtpTestServer();
     explicit FtpTestServer(const Options& o);

@@ -8,7 +8,7 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 ap = argparse.ArgumentParser()
@@ -21,6 +21,7 @@ ap.add_argument("--readonly", action="append", default=[])
 ap.add_argument("--extra-name", action="append", default=[])
 ap.add_argument("--drop-after", type=int, default=0)
 ap.add_argument("--no-mlsd", action="store_true")
+ap.add_argument("--throttle", type=int, default=0)
 args = ap.parse_args()
 
 authorizer = DummyAuthorizer()
@@ -95,7 +96,11 @@ else:
     class Handler(FTPHandler):
         pass
 
-    Handler.dtp_handler = DroppingDTP
+    class SlowDTP(DroppingDTP, ThrottledDTPHandler):
+        """Bytes per second limited both ways, so that a transfer can be caught half way."""
+
+    SlowDTP.read_limit = SlowDTP.write_limit = args.throttle
+    Handler.dtp_handler = SlowDTP if args.throttle else DroppingDTP
 
 Handler.authorizer = authorizer
 if args.no_mlsd:
