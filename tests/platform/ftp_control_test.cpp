@@ -89,6 +89,17 @@ TEST_F(FtpControlTest, FolderOperationsChangeTheServerDisk) {
 
     EXPECT_TRUE(ftp.ChangeRemoteDir("sub"));
     EXPECT_EQ(ftp.GetCurrentRemoteDir(), "/sub");
+    // Names that need escaping in a URL reach the server as they are, in the current folder.
+    const QString odd = QString::fromUtf8("my page \xc3\xa9 100%#1.png");
+    testutil::writeFile(local.path() + "/odd.png", "odd bytes");
+    ftp.SetTypeBinary();
+    ASSERT_TRUE(ftp.PutFile(local.path() + "/odd.png", odd)) << ftp.LastErrorText().toStdString();
+    EXPECT_EQ(testutil::readFile(server.root() + "/sub/" + odd), QByteArray("odd bytes"));
+    ASSERT_TRUE(ftp.GetFile(odd, local.path() + "/back.png"));
+    EXPECT_EQ(testutil::readFile(local.path() + "/back.png"), QByteArray("odd bytes"));
+    EXPECT_TRUE(ftp.RenameRemoteFile(odd, "plain.png"));
+    EXPECT_TRUE(QFile::exists(server.root() + "/sub/plain.png"));
+    EXPECT_TRUE(ftp.DeleteRemoteFile("plain.png"));
     EXPECT_FALSE(ftp.ChangeRemoteDir("nope"));
     EXPECT_EQ(ftp.GetCurrentRemoteDir(), "/sub");
     EXPECT_TRUE(ftp.ChangeRemoteDir(".."));
