@@ -44,6 +44,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class DomElement;
 class FormReplace;
+class FormFTP;
 struct DHTMLEvent;
 
 class MainForm : public QMainWindow {
@@ -303,6 +304,7 @@ class MainForm : public QMainWindow {
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
+    FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
     QWidget* PictureWhiteOut = nullptr;
     QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 
 #include "platform/source_editor.h"
+#include "publish/form_ftp.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,6 +24,7 @@ void MainForm::Form_Unload() {
     m_unloaded = true;
     TimerValidate.stop();
     TimerFTP.stop();
+    if (formFTP) formFTP->Form_Unload();
 
     // Printed form of a number: a blank before one that is not negative.
     auto num = [](int v) { return v < 0 ? QString::number(v) : " " + QString::number(v); };

@@ -6,6 +6,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
+#include "publish/form_ftp.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,7 +90,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
     use_ext_editor = settings().flag(settings::useexted);
     def_ext = settings().text(settings::defext);
 
-    // 11: the publishing panel reads its host list when it is built (FTP_INIT).
+    // 11: the publishing window and its host list.
+    if (!formFTP) formFTP = CreateFormFTP(*this);
+    formFTP->FTP_INIT();
     // 12: the file pane's pattern gains the default extension.
     File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + def_ext);
 

@@ -1,0 +1,146 @@
+#pragma once
+// The publishing window: a panel of the "Publish (FTP)" view with the stored FTP hosts and the
+// connection, the remote folder list with its commands, and publishing and downloading the
+// files of the file pane's folder. All FTP work runs through FtpControl's worker thread.
+#include "platform/ftp_control.h"
+#include "platform/password_store.h"
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class MainForm;
+
+// What the panel needs of the rest of the program.
+struct FtpPanelContext {
+    std::function<QString(const QString& sec, const QString& key, const QString& def)> getIni;
+    std::function<void(const QString& sec, const QString& key, const QString& value)> setIni;
+    std::function<void(const QString& sec, const QString& key)> deleteKey;
+    std::function<void(const QString& sec)> deleteSection;
+    QString asciiList;
+    QString appName;
+    std::function<QStringList()> localFiles;    // full paths of the file list, in its order
+    std::function<QString()> selectedLocalFile; // empty when no row is selected
+    std::function<QString()> localFolder;       // the file pane's folder
+    std::function<void()> refreshLocalFiles;    // re-reads the file pane's folder
+    std::function<void(int)> showHelp;          // program help at a context number
+    std::function<QIcon(int)> icon;             // picture of the document image list
+};
+
+class FormFTP : public QWidget {
+    Q_OBJECT
+  public:
+    explicit FormFTP(FtpPanelContext context, QWidget* parent = nullptr);
+    ~FormFTP() override;
+
+    FtpControl& FTP() { return m_ftp; }
+    PasswordStore& passwords() { return m_passwords; }
+
+    void FTP_INIT();
+    void Form_Unload();
+    void ComboFTPHosts_Click();
+    void CommandFTPAdd_Click();
+    void CommandFTPDel_Click();
+    void CommandFTPConnect_Click();
+    void CommandFTPHelp_Click();
+    void FTPReconnect();
+    void RefreshRemoteList();
+    void ListRemote_DblClick();
+    void mnuftpdelete_Click();
+    void mnuftprename_Click();
+    void mnuftpcredir_Click();
+    void mnuftprefresh_Click();
+    void CommandFTPPub_Click();
+    void CommandFTPDOwnload_Click();
+    void CommandFTPCancel_Click();
+    // Chooses the host list entry at index (as a click on it does).
+    void chooseHost(int index);
+
+    bool ftp_connected = false;
+    QString current_host;
+    bool busy() const { return m_busy; }
+
+    // Controls (named as the program knows them).
+    QGroupBox* FrameFTP1 = nullptr;
+    QGroupBox* FrameFTP2 = nullptr;
+    QLabel* Label1ftp = nullptr;
+    QComboBox* ComboFTPHosts = nullptr;
+    QLabel* LabelFTPHost = nullptr;
+    QLineEdit* TextFTPHost = nullptr;
+    QLabel* LabelFTPUserName = nullptr;
+    QLineEdit* TextFTPUserName = nullptr;
+    QLabel* LabelFTPPassword = nullptr;
+    QLineEdit* TextFTPPW = nullptr;
+    QLabel* LabelFTPStartDir = nullptr;
+    QLineEdit* TextFTPStartDir = nullptr;
+    QCheckBox* CheckFTPS = nullptr;
+    QLabel* LabelFTPSWarn = nullptr;
+    QLabel* LabelFTPsss = nullptr;
+    QPushButton* CommandFTPAdd = nullptr;
+    QPushButton* CommandFTPDel = nullptr;
+    QPushButton* CommandFTPConnect = nullptr;
+    QPushButton* CommandFTPHelp = nullptr;
+    QLabel* LabelFTPStatus = nullptr;
+    QLabel* LabelFTPStatus2 = nullptr;
+    QLabel* LabelHostFTP = nullptr;
+    QLabel* LabelFTPDir = nullptr;
+    QLabel* LabelFTPTIp2 = nullptr;
+    QTreeWidget* ListRemote = nullptr;
+    QMenu* mnupopftp = nullptr;
+    QAction* mnuftpdelete = nullptr;
+    QAction* mnuftprename = nullptr;
+    QAction* mnuftpcredir = nullptr;
+    QAction* mnuftprefresh = nullptr;
+    QRadioButton* OptionFTP1 = nullptr;
+    QRadioButton* OptionFTP2 = nullptr;
+    QRadioButton* OptionFTP3 = nullptr;
+    QRadioButton* OptionFTP4 = nullptr;
+    QLabel* LabelFTPWarn = nullptr;
+    QPushButton* CommandFTPPub = nullptr;
+    QPushButton* CommandFTPDOwnload = nullptr;
+    QProgressBar* ProgressFTP = nullptr;
+    QLabel* LabelFTPFiles = nullptr;
+    QPushButton* CommandFTPCancel = nullptr;
+
+    // Role of a remote row's picture number (index into the document image list).
+    static constexpr int IconRole = Qt::UserRole + 1;
+
+  private:
+    void buildControls();
+    void showConnected(bool on);
+    void setStatus2(const QString& text);
+    bool guard(bool withMessage, const QString& title);
+    bool aliveCheck();
+    void rereadRemote();
+    bool typedTextOk();
+    int msg(const QString& text, int style = 0, bool ownTitle = true);
+    void setBusy(bool on);
+    // One upload or download with the progress bar and Cancel; false when it failed.
+    bool transfer(const std::function<bool()>& run);
+    void writeHostList();
+    QTreeWidgetItem* selectedRemote() const;
+
+    FtpPanelContext m_ctx;
+    FtpControl m_ftp;
+    PasswordStore m_passwords;
+    bool m_busy = false;
+    bool m_cancelled = false; // Cancel was pressed during the running publish or download
+    QList<QWidget*> m_lockable;
+};
+
+// Builds the panel into the main window's Publish view.
+FormFTP* CreateFormFTP(MainForm& form);

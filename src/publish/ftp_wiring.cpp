@@ -1,0 +1,44 @@
+// Puts the publishing window into the main window's Publish view.
+#include "app/file_list.h"
+#include "app/main_form.h"
+#include "platform/profile_file.h"
+#include "publish/form_ftp.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+FormFTP* CreateFormFTP(MainForm& form) {
+    FtpPanelContext c;
+    c.getIni = [&form](const QString& s, const QString& k, const QString& d) { return form.GetIni(s, k, d); };
+    c.setIni = [&form](const QString& s, const QString& k, const QString& v) { form.SetIni(s, k, v); };
+    c.deleteKey = [&form](const QString& s, const QString& k) {
+        ProfileFile::DeleteKey(s, k, form.ini_file);
+    };
+    c.deleteSection = [&form](const QString& s) { ProfileFile::DeleteSection(s, form.ini_file); };
+    c.asciiList = form.ascii_list;
+    c.appName = form.APP_NAME;
+    c.localFiles = [&form] {
+        QStringList out;
+        for (int i = 0; i < form.ListTopics->topLevelItemCount(); ++i)
+            out << form.ListTopics->topLevelItem(i)->text(7);
+        return out;
+    };
+    c.selectedLocalFile = [&form] {
+        const auto sel = form.ListTopics->selectedItems();
+        return sel.isEmpty() ? QString() : sel.first()->text(7);
+    };
+    c.localFolder = [&form] { return form.File1_Path(); };
+    c.refreshLocalFiles = [&form] { form.Refresh_file_list_all(); };
+    c.showHelp = [&form](int id) { form.HTMLHelpContext(id); };
+    c.icon = [](int picture) {
+        if (picture == 1) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        return MainForm::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
+    };
+    auto* panel = new FormFTP(std::move(c), form.PictureFTP);
+    auto* layout = new QVBoxLayout(form.PictureFTP);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    return panel;
+}

@@ -1,0 +1,604 @@
+// The publishing window against a real FTP server on 127.0.0.1, without the main window.
+#include "platform/app_paths.h"
+#include "platform/profile_file.h"
+#include "publish/form_ftp.h"
+#include "support/ftp_server.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTreeWidget>
+
+namespace {
+QByteArray pngBytes(qint64 n = 5000) {
+    QByteArray b("\x89PNG\r\n\x1a\n", 8);
+    auto* gen = QRandomGenerator::global();
+    while (b.size() < n)
+        b.append(static_cast<char>(gen->bounded(256)));
+    return b;
+}
+
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The keyring re-run of scripts/test sets TW_EXPECT_KEYRING; otherwise no keyring is asked.
+bool keyringRun() {
+    return qEnvironmentVariableIsSet("TW_EXPECT_KEYRING");
+}
+
+class FormFtpTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    QString selected;
+    int refreshed = 0;
+    int helpContext = 0;
+    std::unique_ptr<FormFTP> form;
+
+    void SetUp() override {
+        if (!keyringRun()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        makeForm();
+    }
+
+    void makeForm() {
+        FtpPanelContext c;
+        c.getIni = [](const QString& s, const QString& k, const QString& d) {
+            return ProfileFile::GetString(s, k, d, "tarnwillow.ini");
+        };
+        c.setIni = [](const QString& s, const QString& k, const QString& v) {
+            ProfileFile::WriteString(s, k, v, "tarnwillow.ini");
+        };
+        c.deleteKey = [](const QString& s, const QString& k) {
+            ProfileFile::DeleteKey(s, k, "tarnwillow.ini");
+        };
+        c.deleteSection = [](const QString& s) { ProfileFile::DeleteSection(s, "tarnwillow.ini"); };
+        c.asciiList = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
+        c.appName = "Tarnwillow HTML Editor";
+        c.localFiles = [this] {
+            QStringList out;
+            for (const QString& n : filesIn(site.path()))
+                out << site.path() + "/" + n;
+            return out;
+        };
+        c.selectedLocalFile = [this] {
+            return selected.isEmpty() ? QString() : site.path() + "/" + selected;
+        };
+        c.localFolder = [this] { return site.path(); };
+        c.refreshLocalFiles = [this] { ++refreshed; };
+        c.showHelp = [this](int id) { helpContext = id; };
+        form = std::make_unique<FormFTP>(std::move(c));
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->show();
+    }
+
+    void restart() {
+        form->Form_Unload();
+        form.reset();
+        makeForm();
+        form->FTP_INIT();
+    }
+
+    QString ini() const { return QString::fromUtf8(testutil::readFile(settings.iniPath())); }
+
+    void fill(const QString& host, const QString& user, const QString& pw, const QString& dir, bool ftps) {
+        form->TextFTPHost->setText(host);
+        form->TextFTPUserName->setText(user);
+        form->TextFTPPW->setText(pw);
+        form->TextFTPStartDir->setText(dir);
+        form->CheckFTPS->setChecked(ftps);
+    }
+
+    void connectTo(FtpTestServer& server, const QString& dir = QString()) {
+        ASSERT_TRUE(server.running() || server.start()) << server.error().toStdString();
+        fill(server.host(), "user", "secret", dir, server.options().tls);
+        if (server.options().tls) form->FTP().setCaCertFile(server.certFile());
+        form->CommandFTPConnect_Click();
+        ASSERT_TRUE(form->ftp_connected) << prompts.messages().join(" | ").toStdString();
+    }
+
+    QTreeWidgetItem* row(const QString& text) const {
+        for (int i = 0; i < form->ListRemote->topLevelItemCount(); ++i)
+            if (form->ListRemote->topLevelItem(i)->text(0) == text) return form->ListRemote->topLevelItem(i);
+        return nullptr;
+    }
+    QStringList rowTexts() const {
+        QStringList out;
+        for (int i = 0; i < form->ListRemote->topLevelItemCount(); ++i)
+            out << form->ListRemote->topLevelItem(i)->text(0);
+        return out;
+    }
+    void select(const QString& text) {
+        QTreeWidgetItem* r = row(text);
+        ASSERT_TRUE(r) << text.toStdString();
+        form->ListRemote->clearSelection();
+        r->setSelected(true);
+        form->ListRemote->setCurrentItem(r);
+    }
+    QString lastMessage() const {
+        return prompts.messages().isEmpty() ? QString() : prompts.messages().last();
+    }
+};
+} // namespace
+
+// Hosts are stored without their password; after a restart the last host comes back.
+TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
+    fill("127.0.0.1:2121", "anna", "pa55word", "/www", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "127.0.0.1:2121,");
+    EXPECT_EQ(ProfileFile::GetSection("FTP:127.0.0.1:2121", "tarnwillow.ini"),
+              (QStringList{"user=anna", "dir=/www", "ftps=1"}));
+    EXPECT_FALSE(ini().contains("pa55word"));
+    EXPECT_EQ(form->ComboFTPHosts->currentText(), "127.0.0.1:2121");
+
+    // Letter case does not make a second host.
+    fill("Example.com", "u", "", "", false);
+    form->CommandFTPAdd_Click();
+    fill("example.COM", "u2", "", "", false);
+    form->CommandFTPAdd_Click();
+    EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"),
+              "127.0.0.1:2121,Example.com,");
+    EXPECT_EQ(ProfileFile::GetString("FTP:Example.com", "user", "", "tarnwillow.ini"), "u2");
+    EXPECT_EQ(ProfileFile::GetString("FTP:Example.com", "ftps", "", "tarnwillow.ini"), "0");
+
+    form->chooseHost(0);
+    restart();
+    EXPECT_EQ(form->ComboFTPHosts->currentText(), "127.0.0.1:2121");
+    EXPECT_EQ(form->TextFTPHost->text(), "127.0.0.1:2121");
+    EXPECT_EQ(form->TextFTPUserName->text(), "anna");
+    EXPECT_EQ(form->TextFTPStartDir->text(), "/www");
+    EXPECT_TRUE(form->CheckFTPS->isChecked());
+    EXPECT_EQ(form->TextFTPPW->text(), keyringRun() ? "pa55word" : "");
+    if (!keyringRun()) {
+        form->CommandFTPConnect_Click();
+        EXPECT_EQ(lastMessage(), "You must specify a password");
+        EXPECT_TRUE(form->TextFTPPW->hasFocus() || !form->isActiveWindow());
+    }
+
+    // "-": No keeps everything, Yes removes entry and section.
+    prompts.answer(Msg::No);
+    form->CommandFTPDel_Click();
+    EXPECT_EQ(prompts.shown.back().text,
+              "Are you sure want to remove 127.0.0.1:2121 from your list of FTP hosts?");
+    EXPECT_EQ(prompts.shown.back().style, Msg::YesNo | Msg::Exclamation);
+    EXPECT_TRUE(ini().contains("[FTP:127.0.0.1:2121]"));
+    prompts.answer(Msg::Yes);
+    form->CommandFTPDel_Click();
+    EXPECT_FALSE(ini().contains("[FTP:127.0.0.1:2121]"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "Example.com,");
+    EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
+    EXPECT_EQ(PasswordStore().lookup("127.0.0.1:2121", "anna"), "");
+}
+
+TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
+    ProfileFile::WriteString("Settings", "FTPList", "a,,b,", "tarnwillow.ini");
+    ProfileFile::WriteString("Settings", "LastFTP", "zzz", "tarnwillow.ini");
+    form->FTP_INIT();
+    EXPECT_EQ(form->ComboFTPHosts->count(), 1);
+    EXPECT_EQ(form->ComboFTPHosts->itemText(0), "a");
+    EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
+    EXPECT_EQ(form->TextFTPHost->text(), "");
+
+    const std::pair<const char*, const char*> hosts[] = {
+        {"", "You must specify an FTP host"},
+        {"a,b", "An FTP host name cannot contain , [ ] = or ;"},
+        {"x]y", "An FTP host name cannot contain , [ ] = or ;"},
+    };
+    for (const auto& [host, message] : hosts) {
+        fill(host, "u", "p", "", true);
+        form->CommandFTPAdd_Click();
+        EXPECT_EQ(lastMessage(), message) << host;
+    }
+    fill("h", "u\r\nx=1", "p", "", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_EQ(lastMessage(), "The boxes cannot hold line breaks or other control characters.");
+    EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "a,,b,");
+
+    // An older file's password leaves the file when a keyring takes it, and fills the box.
+    ProfileFile::WriteString("FTP:a", "user", "old", "tarnwillow.ini");
+    ProfileFile::WriteString("FTP:a", "pw", "legacy-pw", "tarnwillow.ini");
+    form->chooseHost(0);
+    EXPECT_EQ(form->TextFTPPW->text(), "legacy-pw");
+    EXPECT_EQ(ini().contains("legacy-pw"), !keyringRun());
+    if (keyringRun()) form->passwords().remove("a", "old");
+
+    // The FTPS note shows while the box is unticked.
+    form->CheckFTPS->setChecked(false);
+    EXPECT_TRUE(form->LabelFTPSWarn->isVisible());
+    EXPECT_EQ(form->LabelFTPSWarn->text(),
+              "Not encrypted: the password and files cross the network in the clear.");
+    form->CheckFTPS->setChecked(true);
+    EXPECT_FALSE(form->LabelFTPSWarn->isVisible());
+
+    form->CommandFTPHelp_Click();
+    EXPECT_EQ(helpContext, 8011);
+}
+
+// Connecting: the shown state, the list with its rows and icons, and the refusals.
+TEST_F(FormFtpTest, ConnectShowsTheRemoteFolder) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    for (const char* n : {"index.html", "style.css", "Report.DOC", "paper.pdf"})
+        testutil::writeFile(server.root() + "/" + n, "12345");
+    QDir(server.root()).mkpath("sub");
+
+    fill("", "user", "secret", "", false);
+    form->CommandFTPConnect_Click();
+    EXPECT_EQ(lastMessage(), "You must specify an FTP host");
+    fill(server.host(), "", "secret", "", false);
+    form->CommandFTPConnect_Click();
+    EXPECT_EQ(lastMessage(), "You must specify a user name");
+
+    fill(server.host(), "user", "wrong-one", "", false);
+    form->CommandFTPConnect_Click();
+    EXPECT_EQ(lastMessage(),
+              "Unable to connect to " + server.host() + ". Please check your user name and password.");
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Connecting to " + server.host() + "...Please wait...");
+    EXPECT_FALSE(form->ftp_connected);
+
+    prompts.shown.clear();
+    connectTo(server, "nope");
+    EXPECT_EQ(
+        prompts.messages(),
+        QStringList{"Could not navigate to starting directory: nope The default directory will be used."});
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Connected");
+    EXPECT_EQ(form->LabelFTPStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(form->CommandFTPConnect->text(), "Disconnect");
+    EXPECT_EQ(form->LabelHostFTP->text(), "Directory on Remote Host (" + server.host() + "): ");
+    EXPECT_EQ(form->LabelFTPStatus2->text(), " ");
+    EXPECT_EQ(form->LabelFTPDir->text(), "/");
+    ASSERT_TRUE(row(" .."));
+    EXPECT_EQ(rowTexts().first(), " ..");
+    EXPECT_EQ(row(" ..")->text(2), "***");
+    ASSERT_TRUE(row(" sub"));
+    EXPECT_EQ(row(" sub")->text(2), "***");
+    EXPECT_EQ(row(" sub")->data(0, FormFTP::IconRole).toInt(), 1);
+    const std::pair<const char*, int> icons[] = {
+        {"index.html", 2}, {"style.css", 5}, {"Report.DOC", 7}, {"paper.pdf", 8}};
+    for (const auto& [name, icon] : icons) {
+        ASSERT_TRUE(row(name)) << name;
+        EXPECT_EQ(row(name)->data(0, FormFTP::IconRole).toInt(), icon) << name;
+        EXPECT_EQ(row(name)->text(2), "5");
+        EXPECT_FALSE(row(name)->text(1).isEmpty());
+    }
+
+    form->CommandFTPConnect_Click(); // Disconnect
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_EQ(form->LabelFTPStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
+    EXPECT_EQ(form->LabelHostFTP->text(), "Directory on Remote Host:");
+
+    // Reconnect with what the control holds.
+    form->FTPReconnect();
+    EXPECT_TRUE(form->ftp_connected);
+    server.stop();
+    form->FTPReconnect();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_TRUE(prompts.shown.back().title.isEmpty());
+}
+
+// Remote folder commands change the server's disk and re-read the list.
+TEST_F(FormFtpTest, RemoteFolderCommands) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.start());
+    QDir(server.root()).mkpath("full");
+    testutil::writeFile(server.root() + "/full/f.txt", "x");
+    testutil::writeFile(server.root() + "/old.htm", "x");
+    connectTo(server);
+
+    prompts.input("made");
+    form->mnuftpcredir_Click();
+    EXPECT_TRUE(QFileInfo(server.root() + "/made").isDir());
+    EXPECT_TRUE(row(" made"));
+
+    for (const char* bad : {"..", "a/b"}) {
+        prompts.input(bad);
+        form->mnuftpcredir_Click();
+        EXPECT_EQ(lastMessage(), "Error: That name cannot be used.");
+    }
+
+    select("old.htm");
+    prompts.input("new.htm");
+    form->mnuftprename_Click();
+    EXPECT_TRUE(QFile::exists(server.root() + "/new.htm"));
+    EXPECT_TRUE(row("new.htm"));
+    select("new.htm");
+    prompts.input("new.htm"); // unchanged: nothing sent
+    form->mnuftprename_Click();
+    EXPECT_TRUE(QFile::exists(server.root() + "/new.htm"));
+
+    select(" full");
+    prompts.answer(Msg::Yes);
+    form->mnuftpdelete_Click();
+    EXPECT_EQ(lastMessage(),
+              "Error: Could not delete directory. You must delete all files in the directory first.");
+    EXPECT_TRUE(QFileInfo(server.root() + "/full").isDir());
+
+    select("new.htm");
+    prompts.answer(Msg::No);
+    form->mnuftpdelete_Click();
+    EXPECT_EQ(lastMessage(), "Delete new.htm from the remote host?");
+    EXPECT_TRUE(QFile::exists(server.root() + "/new.htm"));
+    prompts.answer(Msg::Yes);
+    form->mnuftpdelete_Click();
+    EXPECT_FALSE(QFile::exists(server.root() + "/new.htm"));
+    EXPECT_FALSE(row("new.htm"));
+
+    select(" made");
+    prompts.answer(Msg::Yes);
+    form->mnuftpdelete_Click();
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/made"));
+
+    select(" full");
+    form->ListRemote_DblClick();
+    EXPECT_EQ(form->LabelFTPDir->text(), "/full");
+    EXPECT_TRUE(row("f.txt"));
+    select("f.txt");
+    form->ListRemote_DblClick(); // a file row: nothing
+    EXPECT_EQ(form->LabelFTPDir->text(), "/full");
+    select(" ..");
+    form->ListRemote_DblClick();
+    EXPECT_EQ(form->LabelFTPDir->text(), "/");
+
+    // The server goes away: the next command finds out and says so.
+    server.stop();
+    form->mnuftprefresh_Click();
+    EXPECT_EQ(
+        lastMessage(),
+        "Error: Your FTP connection has timed out. You must click the Connect button and reconnect first.");
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_FALSE(form->ftp_connected);
+    form->mnuftprefresh_Click();
+    EXPECT_EQ(lastMessage(), "You must connect to an FTP host first.");
+}
+
+TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
+    FtpTestServer::Options o;
+    o.readOnly = {"ro"};
+    FtpTestServer server(o);
+    connectTo(server);
+    const QByteArray page = "<html>\n<body>\n<p>caf\xc3\xa9</p>\n</body>\n</html>\n";
+    const QByteArray png = pngBytes();
+    testutil::writeFile(site.path() + "/page.htm", page);
+    testutil::writeFile(site.path() + "/pic.png", png);
+
+    selected = "page.htm";
+    form->OptionFTP1->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published page.htm - OK.");
+    EXPECT_EQ(testutil::readFile(server.root() + "/page.htm"), page);
+    selected = "pic.png";
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
+    EXPECT_TRUE(row("pic.png"));
+    selected.clear();
+
+    // The HTML and graphics walks choose by name.
+    QDir(server.root()).removeRecursively();
+    QDir().mkpath(server.root() + "/ro");
+    QDir(site.path()).removeRecursively();
+    QDir().mkpath(site.path());
+    for (const char* n : {"page.html", "page.shtml", "PAGE.HTM", "page.php", "photo.JPG", "photo.jpeg",
+                          "image.bmp", "page.htm.tmp.htm"})
+        testutil::writeFile(site.path() + "/" + n, "data\n");
+    form->OptionFTP2->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
+    EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml"}));
+    form->OptionFTP3->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml", "photo.JPG"}));
+
+    // A read-only folder stops the walk at its first file.
+    select(" ro");
+    form->ListRemote_DblClick();
+    ASSERT_EQ(form->LabelFTPDir->text(), "/ro");
+    prompts.shown.clear();
+    form->OptionFTP4->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(prompts.messages(), QStringList{"Error:Cannot publish file PAGE.HTM"});
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish PAGE.HTM");
+    EXPECT_EQ(filesIn(server.root() + "/ro"), QStringList{});
+
+    // Nothing to send still re-reads and reports success.
+    QDir(site.path()).removeRecursively();
+    QDir().mkpath(site.path());
+    form->OptionFTP3->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
+}
+
+// Download writes only inside the local folder, byte for byte, and refreshes the file list.
+TEST_F(FormFtpTest, DownloadIntoTheLocalFolder) {
+    FtpTestServer::Options o;
+    o.extraNames = {"../evil", "a/b"};
+    FtpTestServer server(o);
+    ASSERT_TRUE(server.start());
+    const QByteArray png = pngBytes();
+    const QByteArray page = "<p>one</p>\n<p>two</p>\n";
+    testutil::writeFile(server.root() + "/pic.png", png);
+    testutil::writeFile(server.root() + "/page.htm", page);
+    connectTo(server);
+
+    for (const char* name : {"pic.png", "page.htm"}) {
+        select(name);
+        form->CommandFTPDOwnload_Click();
+        EXPECT_EQ(form->LabelFTPStatus2->text(), QString("Downloaded %1 - OK.").arg(name));
+    }
+    EXPECT_EQ(testutil::readFile(site.path() + "/pic.png"), png);
+    EXPECT_EQ(testutil::readFile(site.path() + "/page.htm"), page);
+    EXPECT_EQ(refreshed, 2);
+
+    select(" ..");
+    form->CommandFTPDOwnload_Click();
+    EXPECT_EQ(lastMessage(), "Cannot download a directory.");
+
+    const QString parent = QFileInfo(site.path()).absolutePath();
+    for (const char* name : {"../evil", "a/b"}) {
+        select(name);
+        form->CommandFTPDOwnload_Click();
+        EXPECT_EQ(lastMessage(), "Error: Could not download file.") << name;
+    }
+    EXPECT_FALSE(QFile::exists(parent + "/evil"));
+    EXPECT_EQ(filesIn(site.path()), (QStringList{"page.htm", "pic.png"}));
+    EXPECT_FALSE(QFileInfo::exists(site.path() + "/a"));
+}
+
+// The server cuts the session half way: old versions stay and no temporary file is left.
+TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
+    FtpTestServer::Options o;
+    o.dropAfter = 8 * 1024 * 1024;
+    FtpTestServer server(o);
+    connectTo(server);
+    const QByteArray big = pngBytes(20 * 1024 * 1024);
+    testutil::writeFile(site.path() + "/big.png", big);
+    testutil::writeFile(server.root() + "/big.png", "old version");
+    selected = "big.png";
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(lastMessage(), "Error:Cannot publish file big.png");
+    EXPECT_EQ(testutil::readFile(server.root() + "/big.png"), QByteArray("old version"));
+    EXPECT_EQ(filesIn(server.root()), QStringList{"big.png"});
+
+    if (!form->ftp_connected || !form->FTP().IsConnected()) {
+        form->CommandFTPConnect_Click();
+        if (form->CommandFTPConnect->text() == "Connect") form->CommandFTPConnect_Click();
+    }
+    ASSERT_TRUE(form->ftp_connected);
+    testutil::writeFile(server.root() + "/big.png", big);
+    testutil::writeFile(site.path() + "/big.png", "mine");
+    form->RefreshRemoteList();
+    select("big.png");
+    form->CommandFTPDOwnload_Click();
+    EXPECT_EQ(lastMessage(), "Error: Could not download file.");
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to download big.png");
+    EXPECT_EQ(testutil::readFile(site.path() + "/big.png"), QByteArray("mine"));
+    EXPECT_EQ(filesIn(site.path()), QStringList{"big.png"});
+}
+
+// Cancel while the window keeps answering: the transfer stops, nothing half done remains.
+TEST_F(FormFtpTest, CancelStopsTheTransferWhileTheWindowAnswers) {
+    // Slow enough that no transfer can finish before the click arrives.
+    FtpTestServer::Options o;
+    o.throttle = 2 * 1024 * 1024;
+    FtpTestServer server(o);
+    connectTo(server);
+    testutil::writeFile(site.path() + "/big.png", pngBytes(20 * 1024 * 1024));
+    testutil::writeFile(site.path() + "/z2.png", pngBytes(100));
+    testutil::writeFile(server.root() + "/big.png", "old");
+    int clicksSeen = 0;
+    bool busySeen = false;
+    // The click arrives through the event loop, as a user's would, once bytes are moving.
+    QObject::connect(&form->FTP(), &FtpControl::progress, form.get(), [&](qint64 done, qint64) {
+        if (done > 0 && form->CommandFTPCancel->isEnabled()) {
+            busySeen = form->busy() && !form->CommandFTPPub->isEnabled();
+            ++clicksSeen;
+            form->CommandFTPCancel->click();
+        }
+    });
+    form->OptionFTP3->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_GE(clicksSeen, 1);
+    EXPECT_TRUE(busySeen);
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
+    EXPECT_EQ(testutil::readFile(server.root() + "/big.png"), QByteArray("old"));
+    EXPECT_FALSE(QFile::exists(server.root() + "/z2.png")); // the walk stopped
+    EXPECT_EQ(filesIn(server.root()), QStringList{"big.png"});
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+
+    // Download cancelled: the local file stays as it was.
+    testutil::writeFile(server.root() + "/big.png", pngBytes(20 * 1024 * 1024));
+    form->RefreshRemoteList();
+    select("big.png");
+    form->CommandFTPDOwnload_Click();
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
+    EXPECT_EQ(filesIn(site.path()), (QStringList{"big.png", "z2.png"}));
+    EXPECT_EQ(testutil::readFile(site.path() + "/big.png").size(), 20 * 1024 * 1024);
+    EXPECT_TRUE(row("big.png"));
+}
+
+// Encrypted connections: trusted certificate carries files, other cases refuse to log in.
+TEST_F(FormFtpTest, EncryptedConnection) {
+    FtpTestServer::Options o;
+    o.tls = true;
+    FtpTestServer server(o);
+    connectTo(server);
+    const QByteArray png = pngBytes();
+    testutil::writeFile(site.path() + "/pic.png", png);
+    selected = "pic.png";
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
+    form->CommandFTPConnect_Click(); // Disconnect
+
+    form->FTP().setCaCertFile(QString()); // the system's authorities do not know it
+    form->CommandFTPConnect_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(lastMessage(),
+              "Unable to connect to " + server.host() + ". Please check your user name and password.");
+
+    FtpTestServer plain;
+    ASSERT_TRUE(plain.start());
+    fill(plain.host(), "user", "secret", "", true);
+    form->CommandFTPConnect_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(lastMessage(),
+              "Unable to connect to " + plain.host() + ". Please check your user name and password.");
+}
+
+// The password reaches no settings file, message or log line, whatever happens.
+TEST_F(FormFtpTest, PasswordIsNeverWrittenOrShown) {
+    FtpTestServer::Options o;
+    o.password = "Zq9-secret-Zq9";
+    FtpTestServer server(o);
+    ASSERT_TRUE(server.start());
+    fill(server.host(), "user", "Zq9-wrong-Zq9", "", false);
+    form->CommandFTPAdd_Click();
+    form->CommandFTPConnect_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    fill(server.host(), "user", "Zq9-secret-Zq9", "nope", false);
+    form->CommandFTPAdd_Click();
+    form->CommandFTPConnect_Click();
+    EXPECT_TRUE(form->ftp_connected);
+    form->FTPReconnect();
+    restart();
+    for (const auto& s : prompts.shown)
+        EXPECT_FALSE(s.text.contains("Zq9")) << s.text.toStdString();
+    QDir config(settings.root());
+    for (const QString& dir : {AppPaths::configDir(), AppPaths::stateDir()})
+        for (const QString& f : QDir(dir).entryList(QDir::Files))
+            EXPECT_FALSE(testutil::readFile(dir + f).contains("Zq9")) << f.toStdString();
+    EXPECT_FALSE(form->FTP().LastErrorText().contains("Zq9"));
+}
+
+// Choosing the current host again keeps the connection and reloads the boxes; another host
+// (here through "+") closes it at once.
+TEST_F(FormFtpTest, ChoosingAnotherHostDisconnects) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.start());
+    fill(server.host(), "user", "secret", "", false);
+    form->CommandFTPAdd_Click();
+    form->CommandFTPConnect_Click();
+    ASSERT_TRUE(form->ftp_connected);
+    form->TextFTPStartDir->setText("edited");
+    form->chooseHost(0);
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_EQ(form->TextFTPStartDir->text(), "");
+    EXPECT_EQ(form->TextFTPPW->text(), "secret");
+    EXPECT_GT(form->ListRemote->topLevelItemCount(), 0);
+
+    fill("other.example", "u", "p", "", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->FTP().IsConnected());
+}
