@@ -1,6 +1,7 @@
 // Puts the publishing window into the main window's Publish view.
 #include "app/file_list.h"
 #include "app/main_form.h"
+#include "document/help_context.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
 
@@ -14,24 +15,24 @@ FormFTP* CreateFormFTP(MainForm& form) {
     c.getIni = [&form](const QString& s, const QString& k, const QString& d) { return form.GetIni(s, k, d); };
     c.setIni = [&form](const QString& s, const QString& k, const QString& v) { form.SetIni(s, k, v); };
     c.deleteKey = [&form](const QString& s, const QString& k) {
-        ProfileFile::DeleteKey(s, k, form.ini_file);
+        ProfileFile::DeleteKey(s, k, form.settings().file());
     };
-    c.deleteSection = [&form](const QString& s) { ProfileFile::DeleteSection(s, form.ini_file); };
+    c.deleteSection = [&form](const QString& s) { ProfileFile::DeleteSection(s, form.settings().file()); };
     c.asciiList = form.ascii_list;
     c.appName = form.APP_NAME;
     c.localFiles = [&form] {
         QStringList out;
-        for (int i = 0; i < form.ListTopics->topLevelItemCount(); ++i)
-            out << form.ListTopics->topLevelItem(i)->text(7);
+        for (const TopicRow& row : form.project().topics)
+            out << row.fullPath;
         return out;
     };
     c.selectedLocalFile = [&form] {
         const auto sel = form.ListTopics->selectedItems();
-        return sel.isEmpty() ? QString() : sel.first()->text(7);
+        return sel.isEmpty() ? QString() : sel.first()->text(TopicRow::ColFullPath);
     };
     c.localFolder = [&form] { return form.File1_Path(); };
     c.refreshLocalFiles = [&form] { form.Refresh_file_list_all(); };
-    c.showHelp = [&form](int id) { form.HTMLHelpContext(id); };
+    c.showHelp = [](int id) { HTMLHelpContext(id); };
     c.icon = [](int picture) {
         if (picture == 1) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
         return MainForm::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
