@@ -101,7 +101,6 @@ void MainForm::FileNew_Click() {
     if (new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
     new_topic_template = false;
     create_from_toc_selected = false;
-    showtopic_is_gloss = false;
     ShowNewPageDialog();
 }
 

@@ -312,7 +312,6 @@ void MainForm::File1_OLEStartDrag() {
 
 void MainForm::File1_OLECompleteDrag() {
     DragState = -1;
-    PubOverNode = nullptr;
 }
 
 // ---- The file list's commands ----
@@ -374,7 +373,6 @@ void MainForm::ListTopics_OLEStartDrag() {
 
 void MainForm::ListTopics_OLECompleteDrag() {
     DragState = -1;
-    PubOverNode = nullptr;
 }
 
 void MainForm::mnulistpop_Click() {

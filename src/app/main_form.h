@@ -70,14 +70,7 @@ class MainForm : public QMainWindow {
     static int run(const QStringList& arguments);
 
     // ---- View: editing views and their options ----
-    bool ie8 = false; // no separate engine version here: borders come from ShowBorders
-    bool ie8_borders = true;
-    QString ie8_border_code;
-    QString ie8_border_codeU;
-    bool unicode_dll = false; // pages keep the encoding they were read in
     bool shift_down = false;
-    bool ctrl_down = false;
-    bool alt_down = false;
 
     QString command_open;
 
@@ -104,7 +97,6 @@ class MainForm : public QMainWindow {
     QString custom_spell_dic;
     QString hhc;
     QString main_dir;  // the program folder, ending in "/"
-    QString help_file; // the program's own help index
 
     // ---- Channel: values handed between windows ----
     int field_type = 0;
@@ -112,17 +104,11 @@ class MainForm : public QMainWindow {
     bool dlg_is_replace = false;
     int fnd_scope = 0;
     int fnd_flags = 0;
-    bool showtopic_is_gloss = false;
-    bool present_active = false;
-    QString capture_output_title;
     QString web_url;
-    int replace_topic_option = 0;
     int ProjSettingsTab = 0;
     bool proj_success = false;
-    QString capture_file;
     int common_flag = 0;
     int image_mode = 0;
-    QString last_file_path;
     bool create_from_toc_selected = false;
     QString SaveFind;
     QString SaveReplace;
@@ -131,15 +117,10 @@ class MainForm : public QMainWindow {
     QString m_strImageMap;
     QString m_strImageSrc;
 
-    // ---- Drag ----
-    void* PubOverNode = nullptr;
-    bool tree_drag_no_delete = false;
-
     // ---- Flag: state flags ----
     bool is_init2 = false;
     bool is_closing = false;
     bool ignore_click = false;
-    bool doc_do_word_index = false;
     bool is_javahelp_edition = false;
     bool new_topic_template = false;
 
@@ -152,7 +133,6 @@ class MainForm : public QMainWindow {
     bool style_box_sync = false;
     bool suppress_save = false;
     int DragState = -1;
-    int current_topic_index = 0;
     QStringList recent_list;
     QStringList font_names;
     QStringList font_sizes;
@@ -256,7 +236,6 @@ class MainForm : public QMainWindow {
 
     // ---- Colours ----
 
-    bool caret_lookup = false;
     int sel_shift = 0;
 
     // ---- Design view events ----
@@ -505,7 +484,6 @@ class MainForm : public QMainWindow {
     bool ctx_has_table = false;
     int ctx_base_last = 6;
     int ctx_position_count = 0;
-    int ctx_table_count = 0;
     int pending_dialog = 0; // 1 FormCellProp, 2 FormTableProp
     QList<int> edit_cmds;
     QList<int> insert_cmds;

@@ -47,26 +47,18 @@ int MainForm::run(const QStringList& arguments) {
 }
 
 void MainForm::Form_Load(const QStringList& arguments) {
-    // 1-4: fixed values. The design view draws table borders itself here.
+    // Fixed values: text-file extensions; the design view draws table borders itself.
     project().is_jh2 = true;
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
-    ie8 = false;
-    unicode_dll = false;
-    ie8_borders = true;
     DHTMLEdit1->setShowBorders(true);
-    ie8_border_code = "<style> table, td, th { border-color: #cccccc; border-style: solid; } table { "
-                      "border-width: 0 0 1px 1px; border-spacing: 0px; border-collapse: collapse; } td { "
-                      "border-width: 1px; } th { border-width: 1px; } </style>";
-    ie8_border_codeU = ie8_border_code;
-    ie8_border_codeU.replace("<style>", "<STYLE>").replace("</style>", "</STYLE>");
     DragState = -1;
 
-    // 5
+    // An empty document until the first page is in.
     DHTMLEdit1->NewDocument();
     in_startup = true;
 
-    // 6-7: command line. Only a leading "nosplash-" skips the splash window.
+    // The command line names the file to open; only a leading "nosplash-" skips the splash window.
     const QString commandLine = arguments.mid(1).join(' ');
     if (commandLine.startsWith("nosplash-")) {
         command_open = commandLine.mid(9);
@@ -78,7 +70,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     }
     command_open.remove('"');
 
-    // 8-10
+    // Window size and the [Settings] options.
     save_immed = true;
     style_names_loaded = false;
     use_ext_editor = false;
@@ -90,22 +82,21 @@ void MainForm::Form_Load(const QStringList& arguments) {
     use_ext_editor = settings().flag(settings::useexted);
     def_ext = settings().text(settings::defext);
 
-    // 11: the publishing window and its host list.
+    // The publishing window and its host list.
     if (!formFTP) formFTP = CreateFormFTP(*this);
     formFTP->FTP_INIT();
-    // 12: the file pane's pattern gains the default extension.
+    // The file pane's pattern gains the default extension.
     File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + def_ext);
 
-    // 13-14
+    // Encoding of XML output, the external editor, immediate saving.
     java_encode = settings().text(settings::xmlencode);
     if (java_encode.size() <= 2) java_encode = "ISO-8859-1";
     ext_editor = settings().text(settings::exted);
     save_immed = settings().text(settings::saveimmed) != "0";
 
-    // 15-16
+    // The program presents itself as the page editor.
     project().jh2_has_fav = true;
     is_javahelp_edition = true;
-    replace_topic_option = 0;
     project().next_integer = 0;
     project().Alias_Prefix.clear();
     APP_NAME = "Tarnwillow HTML Editor";
@@ -113,14 +104,13 @@ void MainForm::Form_Load(const QStringList& arguments) {
     QApplication::setApplicationDisplayName(QString());
     setWindowTitle(APP_NAME);
 
-    // 17
+    // Nothing is dragged or changed yet.
     DragState = -1;
     style_box_sync = false;
-    current_topic_index = 0;
     page().project_dirty = page().TopicPropDirty = new_topic_template = false;
     page().setModified(false);
 
-    // 18: locations. An empty "main dir" means the program's own folder.
+    // Locations. An empty "main dir" means the program's own folder.
     main_dir = settings().text(settings::main_dir);
     if (main_dir.isEmpty()) main_dir = AppPaths::programDir();
     if (!main_dir.endsWith('/')) main_dir += '/';
@@ -133,13 +123,12 @@ void MainForm::Form_Load(const QStringList& arguments) {
     DHTMLEdit1->setSourceCodePreservation(preserve_html);
     autoformatItem->setChecked(!preserve_html);
 
-    // 19-20
+    // Dictionaries and templates.
     if (main_spell_dic.isEmpty()) main_spell_dic = defaultMainDictionary();
     if (custom_spell_dic.isEmpty()) custom_spell_dic = AppPaths::configDir() + "custom.dic";
-    help_file = main_dir + "help/index.htm";
     Template_Dir = main_dir + "Templates";
 
-    // 21: the empty page enters no back history and is not a page of the user's.
+    // The empty page enters no back history and is not a page of the user's.
     page().going_back = true;
     page().new_main_path = main_dir + "_blank.htm";
     LoadFile();
@@ -147,10 +136,10 @@ void MainForm::Form_Load(const QStringList& arguments) {
     page().main_path.clear(); // the empty page has no name of its own
     UpdateCaption();
 
-    // 22
+    // The side pane as the last run left it.
     if (settings().text(settings::showpane) == "0") CommandHide_Click();
 
-    // 23
+    // Paths of the help tools.
     javahelp_viewer = settings().text(settings::javahelp_viewer);
     javahelp_indexer = settings().text(settings::javahelp_indexer);
     javahelp_jar = settings().text(settings::javahelp_jar);
@@ -160,18 +149,18 @@ void MainForm::Form_Load(const QStringList& arguments) {
         hhc = found;
     }
 
-    // 24: the palette; item texts are what the drop handler tells items by.
+    // The palette; item texts are what the drop handler tells items by.
     ListForm2->clear();
     ListForm->clear();
     ListForm2->addItems({"Form", "Knowledgebase"});
     ListForm->addItems({"Text Box", "Text Area", "Listbox", "Drop-Down List", "Checkbox", "Radio Button",
                         "Password Box", "Hidden Field", "Image", "Radio Group", "Check Group", "Validation"});
 
-    // 25
+    // The recent list.
     readRecentList();
     fillRecentMenu();
 
-    // 26-27: list columns (widths in twips; width 0 keeps a column out of sight).
+    // List columns (widths in twips; width 0 keeps a column out of sight), fonts and styles.
     project().Pages_SubDir.clear();
     project().Images_Subdir.clear();
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
@@ -202,31 +191,31 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ComboStyle->addItems(
         {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
-    // 28
+    // Command tables of the formatting toolbar and the menus.
     InitFormatCommands();
     InitMenuCommands();
     DisableToolbars();
 
-    // 29
+    // The Normal view and the Files tab, without running their click handlers.
     ignore_click = true;
     TabStrip2->setCurrentIndex(int(View::Normal));
     TabStrip1->setCurrentIndex(0);
     ignore_click = false;
 
-    // 30: lay out and show.
+    // Lay out and show.
     show();
     Form_Resize();
     UpdateToolbars();
     SizeControls(2800.0f);
 
-    // 31
-    TabStrip2->setCurrentIndex(use_ext_editor ? 1 : 0);
+    // With the external editor on, the page opens on the Page Properties view.
+    TabStrip2->setCurrentIndex(int(use_ext_editor ? View::Properties : View::Normal));
     SetupPageSideTools();
 
-    // 32
+    // Start-up is over: views may show pages from now on.
     in_startup = false;
 
-    // 34: the first page.
+    // The first page: the command line's file, else the last file when "autoopen" is set.
     bool opened = false;
     if (!command_open.isEmpty() || auto_open) {
         recent_proj = settings().text(settings::last_file);
@@ -242,7 +231,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
         }
     }
 
-    // 35-36
+    // The file pane lists the open page's folder; the caret goes to the page's start.
     if (opened) Source1->ResetChanged();
     Form_Resize();
     File1_Refresh();

@@ -95,10 +95,8 @@ void MainForm::enterSourceView() {
     ArrangeViewPanes();
     QApplication::processEvents();
 
-    caret_lookup = true;
     sel_shift = 0;
     page().GetSelection();
-    caret_lookup = false;
     page().waitWhileBusy();
 
     // The source view always shows the page as it is now, never an older text.

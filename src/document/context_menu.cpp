@@ -51,7 +51,6 @@ void MainForm::DHTMLEdit1_ShowContextMenu() {
     ctx_has_table = DHTMLEdit1->QueryStatus(DECMD_INSERTROW) > 2;
     ctx_base_last = 6;
     ctx_position_count = ctx_has_position ? 2 : 0;
-    ctx_table_count = ctx_has_table ? 11 : 0;
 
     QStringList captions;
     QList<int> states;

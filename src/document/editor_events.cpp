@@ -138,7 +138,6 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     // moving windows. The event's own modifiers count: a flag left from a key-up the page
     // never saw must not turn a plain click into a jump.
     if (!e.altKey && !e.ctrlKey) return;
-    alt_down = false;
     if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
     const DomElement link = linkAtSelection(DHTMLEdit1);
     if (link.isNull()) return;
@@ -198,25 +197,11 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
 }
 
 void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {
-    switch (e.keyCode) {
-    case 18:
-        alt_down = true;
-        break;
-    case 16:
-        shift_down = true;
-        break;
-    case 17:
-        ctrl_down = true;
-        break;
-    default:
-        break;
-    }
+    if (e.keyCode == 16) shift_down = true;
     // Ctrl+S normally never reaches the page (see DesignViewKeys); should it, it saves.
     if (e.keyCode == 83 && e.ctrlKey && !e.altKey && !e.shiftKey) FileSave_Click();
 }
 
 void MainForm::DHTMLEdit1_onkeyup(const DHTMLEvent&) {
     shift_down = false;
-    alt_down = false;
-    ctrl_down = false;
 }

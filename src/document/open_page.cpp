@@ -45,12 +45,10 @@ bool bodyIsEmpty(const QString& text) {
 // ---- helpers shared by the page procedures ----
 
 void MainForm::SelectCurrentTopic() {
-    current_topic_index = 0;
     const QString path = page().pagePath();
     for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = ListTopics->topLevelItem(i);
         if (row->text(kColFullPath) == path) {
-            current_topic_index = i + 1;
             ListTopics->setCurrentItem(row);
             ListTopics->scrollToItem(row);
             return;
