@@ -186,7 +186,9 @@ void MainForm::buildWidgets() {
     // Form builder pane.
     Picture3 = new QWidget(central);
     Picture3->setObjectName("Picture3");
-    auto* hint = new QLabel("Drag a form element onto the page.", Picture3);
+    auto* hint = new QLabel(
+        "Drag and drop to build your form. First drag a form onto your page. Then drag fields onto the form.",
+        Picture3);
     hint->setWordWrap(true);
     hint->setGeometry(0, 20, 180, 50);
     ListForm2 = new QListWidget(Picture3);
@@ -251,6 +253,7 @@ void MainForm::buildMenus() {
     insertMenu = menu("insert", "&Insert");
     formatMenu = menu("FormatMain", "F&ormat");
     tableMenu = menu("table", "T&able");
+    formMenu = menu("formmenu", "For&m");
     toolsMenu = menu("tools", "&Tools");
     helpMenu = menu("help", "&Help");
     buildFileMenu();
@@ -259,6 +262,7 @@ void MainForm::buildMenus() {
     buildInsertMenu();
     buildFormatMenu();
     buildTableMenu();
+    buildFormBuilder();
     buildToolsMenu();
     buildHelpMenu();
     buildMainToolbar();

@@ -313,6 +313,7 @@ class MainForm : public QMainWindow {
     QMenu* insertMenu = nullptr;
     QMenu* formatMenu = nullptr;
     QMenu* tableMenu = nullptr;
+    QMenu* formMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
     QAction* hidepane = nullptr;
@@ -439,6 +440,10 @@ class MainForm : public QMainWindow {
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
+    // The palette: its items, and a hint on every third click (drags start the count again).
+    void FillFormPalette();
+    void ListForm_Click();
+    int PaletteClickCount = 0;
     // Replaces the design view's selection (or inserts at the caret) with markup.
     void PasteAtSelection(const QString& html);
     // Puts the design view's caret at a point of the view (pixels of the view).
@@ -551,6 +556,7 @@ class MainForm : public QMainWindow {
     void buildInsertMenu();
     void buildFormatMenu();
     void buildTableMenu();
+    void buildFormBuilder();
     void buildToolsMenu();
     void buildHelpMenu();
     void buildMainToolbar();

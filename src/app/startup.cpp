@@ -150,11 +150,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     }
 
     // The palette; item texts are what the drop handler tells items by.
-    ListForm2->clear();
-    ListForm->clear();
-    ListForm2->addItems({"Form", "Knowledgebase"});
-    ListForm->addItems({"Text Box", "Text Area", "Listbox", "Drop-Down List", "Checkbox", "Radio Button",
-                        "Password Box", "Hidden Field", "Image", "Radio Group", "Check Group", "Validation"});
+    FillFormPalette();
 
     // The recent list.
     readRecentList();

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 
 #include "document/markup_text.h"
+#include "forms/field_markup.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -189,8 +190,7 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
             image_mode = 0;
             ShowElementDialog("FormImage");
         }
-        if (upper.contains("<INPUT") || upper.contains("<SELECT") || upper.contains("<TEXTAREA"))
-            ShowFormField();
+        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField();
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowElementDialog("FormHyperLink");

@@ -153,6 +153,7 @@ void MainForm::ListForm_OLEStartDrag(const QString& caption) {
     DropHTML = kPaletteDrop;
     DragItemText = caption;
     DragState = 1;
+    PaletteClickCount = 0;
 }
 
 void MainForm::ListForm_OLECompleteDrag() {
@@ -260,11 +261,6 @@ void MainForm::PasteAtSelection(const QString& html) {
 }
 
 // ---- Form-builder dialogs (they come with the form builder) ----
-
-void MainForm::ShowFormField() {
-    MsgBox(QString("The form field dialog is not available yet (field type %1).").arg(field_type),
-           Msg::OKOnly | Msg::Information, APP_NAME);
-}
 
 void MainForm::ShowFormInsForm() {
     MsgBox("The form dialog is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);

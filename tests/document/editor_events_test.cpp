@@ -69,7 +69,7 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
     const std::vector<Case> cases = {
         {"picture", [&] { selectElement("i"); },
          "The FormImage dialog is not part of this version of the program."},
-        {"field", [&] { selectElement("f"); }, "The form field dialog is not available yet (field type 0)."},
+        {"field", [&] { selectElement("f"); }, ""},
         {"link", [&] { caret("a", 3); },
          "The FormHyperLink dialog is not part of this version of the program."},
         {"plain text", [&] { caret("s", 2); }, ""},
@@ -81,6 +81,8 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         c.select();
         form->DHTMLEdit1_ondblclick(DHTMLEvent{});
         EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const bool fieldDialog = !prompts.shown.empty() && prompts.shown.back().title == "FormField";
+        EXPECT_EQ(fieldDialog, QString(c.what) == "field");
         if (QString(c.what) == "picture") {
             EXPECT_EQ(form->image_mode, 0);
         }

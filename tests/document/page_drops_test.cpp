@@ -131,10 +131,9 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         int fieldType;
         const char* message;
     } cases[] = {
-        {"Radio Group", 13, "The form field dialog is not available yet (field type 13)."},
-        {"Something Else", 13,
-         "The form field dialog is not available yet (field type 13)."}, // keeps the type
-        {"Text Box", 0, "The form field dialog is not available yet (field type 0)."},
+        {"Radio Group", 13, "Insert/Edit Form Field"},
+        {"Something Else", 13, "Insert/Edit Form Field"}, // keeps the type
+        {"Text Box", 0, "Insert/Edit Form Field"},
         {"Validation", 0, "Form field validation is not available yet."},
         {"Form", 0, "The form dialog is not available yet."},
         {"Knowledgebase", 0, "The question-and-answer box dialog is not available yet."},
@@ -146,7 +145,8 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         EXPECT_TRUE(form->DropPending) << c.caption;
         form->ListForm_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged();
-        EXPECT_EQ(prompts.messages().last(), c.message) << c.caption;
+        // A message, or the title of the modal dialog shown.
+        EXPECT_EQ(prompts.shown.back().text, c.message) << c.caption;
         EXPECT_EQ(form->field_type, c.fieldType) << c.caption;
         EXPECT_FALSE(form->DropPending) << c.caption;
         EXPECT_TRUE(form->DropHTML.isEmpty()) << c.caption;
