@@ -82,10 +82,15 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     Picture1 = new QWidget;
     Picture1->setObjectName("Picture1");
     TabStrip1->addTab(Picture1, "Choose Target");
-    m_previewPage = new QWidget;
-    new QVBoxLayout(m_previewPage);
-    m_previewPage->layout()->setContentsMargins(0, 0, 0, 0);
-    TabStrip1->addTab(m_previewPage, "Preview");
+    // The browser is made with the dialog: adding a web view to a window already shown makes
+    // the window system create that window anew.
+    auto* previewPage = new QWidget;
+    WebBrowser1 = new WebBrowser(previewPage);
+    WebBrowser1->setObjectName("WebBrowser1");
+    auto* previewLayout = new QVBoxLayout(previewPage);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(WebBrowser1);
+    TabStrip1->addTab(previewPage, "Preview");
 
     Option1 = new QRadioButton("Local Document:", Picture1);
     Option1->setObjectName("Option1");
@@ -191,6 +196,11 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     connect(EditExtURL, &QLineEdit::textEdited, this, [this] { Option2->setChecked(true); });
     connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
+    // The folders are read in the background: show the current one once its parent is in.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        if (path == m_folder || path == QFileInfo(m_folder).absolutePath())
+            Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { File1_PathChange(m_dirModel->filePath(i)); });
 }
@@ -428,11 +438,6 @@ void FormHyperLink::ComboBookmark_DropDown() {
 
 void FormHyperLink::TabStrip1_Click(int index) {
     if (index != 1) return;
-    if (!WebBrowser1) {
-        WebBrowser1 = new WebBrowser(m_previewPage);
-        WebBrowser1->setObjectName("WebBrowser1");
-        m_previewPage->layout()->addWidget(WebBrowser1);
-    }
     QString address;
     if (Option1->isChecked()) {
         address = selectedRowPath();

@@ -113,7 +113,6 @@ class FormHyperLink : public QDialog {
     PageDocument& m_page;
     HyperLinkContext m_ctx;
     QFileSystemModel* m_dirModel = nullptr;
-    QWidget* m_previewPage = nullptr;
     WebBrowser* WebBrowser1 = nullptr;
     QString m_folder;
     DomElement m_link; // the link found at load
