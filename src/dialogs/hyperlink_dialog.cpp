@@ -229,7 +229,9 @@ void FormHyperLink::setFolder(const QString& folder) {
 
 void FormHyperLink::File1_PathChange(const QString& folder) {
     m_folder = folder;
+    // The chosen row goes with the list, and with it the bookmarks read for it.
     ListTopics->clear();
+    bookmarks_loaded = false;
     const QString pattern = CheckShowAllTypes->isChecked() ? filelist::kAllFiles : kLinkFilePattern;
     for (const QString& name : filelist::listFolder(folder, pattern)) {
         // The preview copy of the open page is the program's, not the user's.

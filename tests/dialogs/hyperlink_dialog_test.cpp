@@ -172,6 +172,27 @@ TEST_F(HyperLinkDialogTest, TargetAndNavigationClass) {
     EXPECT_EQ(linkHtml(), "<a id=\"l\" class=\"navwhite\" href=\"b.htm\">b</a>");
 }
 
+// A selected picture needs no text; changing the target of a picture link keeps the picture
+// inside the one link.
+TEST_F(HyperLinkDialogTest, PictureLinks) {
+    open("p.htm", page("<p id=\"a\">x <img id=\"i\" src=\"pic.png\"> y</p>"));
+    selectElement("i");
+    auto d = load();
+    EXPECT_FALSE(d->CommandRemoveLink->isEnabled());
+    d->EditExtURL->setText("b.htm");
+    d->OkCmd_Click();
+    EXPECT_EQ(linkHtml(), "<a href=\"b.htm\"><img id=\"i\" src=\"pic.png\"></a>");
+
+    selectElement("i");
+    auto edit = load();
+    EXPECT_TRUE(edit->CommandRemoveLink->isEnabled());
+    EXPECT_EQ(edit->EditExtURL->text(), "b.htm");
+    edit->ComboTarget->setEditText("_blank");
+    edit->OkCmd_Click();
+    EXPECT_EQ(body().trimmed(),
+              "<p id=\"a\">x <a href=\"b.htm\" target=\"_blank\"><img id=\"i\" src=\"pic.png\"></a> y</p>");
+}
+
 TEST_F(HyperLinkDialogTest, FileListAndIcons) {
     const QString folder = site.path() + "/files";
     for (const char* name :
