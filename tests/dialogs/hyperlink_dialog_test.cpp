@@ -37,12 +37,6 @@ class HyperLinkDialogTest : public PageFixture {
         EXPECT_TRUE(d->Form_Load());
         return d;
     }
-    static QStringList rowNames(const FormHyperLink& d) {
-        QStringList names;
-        for (int i = 0; i < d.ListTopics->topLevelItemCount(); ++i)
-            names << d.ListTopics->topLevelItem(i)->text(0);
-        return names;
-    }
     QString linkHtml() { return js("var a = document.querySelector('a'); a ? a.outerHTML : ''").toString(); }
     bool saveImmed = true;
 };
