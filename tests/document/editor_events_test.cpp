@@ -70,8 +70,7 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         {"picture", [&] { selectElement("i"); },
          "The FormImage dialog is not part of this version of the program."},
         {"field", [&] { selectElement("f"); }, ""},
-        {"link", [&] { caret("a", 3); },
-         "The FormHyperLink dialog is not part of this version of the program."},
+        {"link", [&] { caret("a", 3); }, ""},
         {"plain text", [&] { caret("s", 2); }, ""},
     };
     for (const Case& c : cases) {
@@ -86,6 +85,10 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         if (QString(c.what) == "picture") {
             EXPECT_EQ(form->image_mode, 0);
         }
+        const bool linkDialog = std::any_of(prompts.shown.begin(), prompts.shown.end(), [](const auto& s) {
+            return s.kind == "modal" && s.text == "Insert/Edit HyperLink";
+        });
+        EXPECT_EQ(linkDialog, QString(c.what) == "link");
     }
 }
 

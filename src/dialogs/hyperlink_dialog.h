@@ -1,0 +1,125 @@
+#pragma once
+// The Insert/Edit HyperLink dialog: makes the selection of the design view a link, changes the
+// link the selection lies in, or removes it. The target is a file of a folder (with a bookmark
+// of that page) or a typed address; a Preview tab shows it.
+#include "platform/dhtml_dom.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class PageDocument;
+class QCheckBox;
+class QFileSystemModel;
+class QPushButton;
+class QRadioButton;
+class QLineEdit;
+class QTabWidget;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class WebBrowser;
+
+// What the dialog needs besides the page.
+struct HyperLinkContext {
+    QString folder;    // the folder whose files are offered first (the file pane's)
+    QString asciiList; // extensions that count as text files, for the icons
+    bool saveImmed = true;
+    std::function<QIcon(int picture)> fileIcon;
+    // Puts the navigation-link styles into the page head (when the user allows it).
+    std::function<void()> addNavLinkStyles;
+};
+
+// A combo box that tells before its list drops down, so the list can be filled then.
+class DropDownCombo : public QComboBox {
+    Q_OBJECT
+  public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+  signals:
+    void dropDown();
+};
+
+// The bookmarks a link may point to: those of the open page when no row is chosen or the row is
+// the page itself (from `openPageHtml`, unsaved edits included), else those of the row's page
+// (its side copy when edits are kept there). Nothing when the row is no page, the file does not
+// exist or the open page's text is not to be had; an empty list when the file cannot be read.
+std::optional<QStringList> ReadLinkBookmarks(const QString& rowPath, const QString& pagePath, bool saveImmed,
+                                             const std::function<std::optional<QString>()>& openPageHtml);
+
+class FormHyperLink : public QDialog {
+    Q_OBJECT
+  public:
+    FormHyperLink(PageDocument& page, HyperLinkContext context, QWidget* parent = nullptr);
+    ~FormHyperLink() override;
+
+    // Examines the selection and shows the dialog modally; nothing when there is no text to link.
+    static void Show(PageDocument& page, HyperLinkContext context, QWidget* parent = nullptr);
+
+    // Fills the dialog from the selection. False (after telling the user) when nothing is
+    // selected that could become a link; the dialog is not to be shown then.
+    bool Form_Load();
+
+    void OkCmd_Click();
+    void CancelCmd_Click();
+    void CommandRemoveLink_Click();
+    void CommandHelp_Click();
+    void ComboBookmark_DropDown();
+    void TabStrip1_Click(int index);
+    void CheckShowAllTypes_Click();
+    void ListTopics_Click();
+    // Lists the files of the folder.
+    void File1_PathChange(const QString& folder);
+
+    // The full path of the selected row; empty when none.
+    QString selectedRowPath() const;
+    // Selects the row of that full path; false when it is not listed.
+    bool selectRow(const QString& fullPath);
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder);
+    WebBrowser* previewBrowser() const { return WebBrowser1; }
+    bool bookmarksLoaded() const { return bookmarks_loaded; }
+
+    QTabWidget* TabStrip1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QTreeView* Dir1 = nullptr;
+    QTreeWidget* ListTopics = nullptr;
+    QCheckBox* CheckShowAllTypes = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QLineEdit* EditExtURL = nullptr;
+    DropDownCombo* ComboBookmark = nullptr;
+    QComboBox* ComboTarget = nullptr;
+    QCheckBox* ChkNavWhite = nullptr;
+    QCheckBox* ChkNavBlack = nullptr;
+    QPushButton* OkCmd = nullptr;
+    QPushButton* CancelCmd = nullptr;
+    QPushButton* CommandRemoveLink = nullptr;
+    QPushButton* CommandHelp = nullptr;
+
+    // The column of a row that holds its full path, and the role holding its picture number.
+    static constexpr int kColFullPath = 1;
+    static constexpr int kPictureRole = Qt::UserRole + 1;
+
+  private:
+    DomElement FindSelectedLink();
+    void finish(int result);
+
+    PageDocument& m_page;
+    HyperLinkContext m_ctx;
+    QFileSystemModel* m_dirModel = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+    QString m_folder;
+    DomElement m_link; // the link found at load
+    bool editing_link = false;
+    QString old_target;
+    QString old_class;
+    QString m_href;      // the link's address as read
+    QString m_originRow; // the row that address named at load
+    bool bookmarks_loaded = false;
+};

@@ -1,0 +1,118 @@
+#include "dialogs/link_address.h"
+
+#include "app/file_list.h"
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+
+#include <QUrl>
+
+namespace linkaddress {
+
+namespace {
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// "http:", "mailto:", "file:" ... at the start of `s`.
+bool HasScheme(const QString& s) {
+    if (s.isEmpty() || !IsAsciiLetter(s[0])) return false;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u':') return true;
+        if (!IsAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'.' && c != u'-') return false;
+    }
+    return false;
+}
+
+bool IsFileAddress(const QString& s) {
+    return s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+}
+} // namespace
+
+HrefParts SplitHref(const QString& href) {
+    const qsizetype hash = href.indexOf(u'#');
+    if (hash < 0) return {href, {}, false};
+    return {href.left(hash), href.mid(hash + 1), true};
+}
+
+bool IsTypedAddress(const QString& path) {
+    if (path.isEmpty() || path.startsWith(QLatin1String("//"))) return true;
+    return HasScheme(path) && !IsFileAddress(path);
+}
+
+int FindFileRow(const QStringList& rowPaths, const QString& path, const QString& pagePath) {
+    if (IsTypedAddress(path)) return -1;
+    const QString full = MakeFullPathRel(path, pagePath);
+    if (int i = int(rowPaths.indexOf(full)); i >= 0 && !full.isEmpty()) return i;
+    // Links written by the program percent-encode blanks and other characters.
+    const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(path.toUtf8()), pagePath);
+    if (decoded.isEmpty() || decoded == full) return -1;
+    return int(rowPaths.indexOf(decoded));
+}
+
+LinkFields FieldsForHref(const QString& href, const QStringList& rowPaths, const QString& pagePath) {
+    LinkFields f;
+    if (href.isEmpty()) {
+        f.address = QStringLiteral("http://");
+        return f;
+    }
+    const HrefParts parts = SplitHref(href);
+    f.bookmark = parts.bookmark;
+    f.row = FindFileRow(rowPaths, parts.path, pagePath);
+    if (f.row >= 0)
+        f.local = true;
+    else
+        f.address = parts.path;
+    return f;
+}
+
+QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkOrigin& origin) {
+    const HrefParts was = SplitHref(origin.href);
+    const bool originalTarget = !origin.href.isEmpty() &&
+                                (choice.local ? !origin.rowPath.isEmpty() && choice.rowPath == origin.rowPath
+                                              : origin.rowPath.isEmpty() && choice.address == was.path);
+    // Nothing changed: the link keeps its address to the character.
+    if (originalTarget && choice.bookmark == was.bookmark) return origin.href;
+
+    QString address;
+    if (originalTarget) {
+        address = was.path;
+    } else if (choice.local) {
+        if (!choice.rowPath.isEmpty()) {
+            // A bookmark of the page itself needs no file name.
+            if (choice.rowPath == pagePath && !choice.bookmark.isEmpty())
+                address.clear();
+            else
+                address = filelist::encodeHref(MakeRelPathRel(choice.rowPath, pagePath));
+        }
+    } else {
+        address = choice.address.trimmed();
+        if (!IsTypedAddress(address)) {
+            address.replace(u'\\', u'/');
+            // "//host" stays an address: relative-path rules would turn it into "../host".
+            if (!address.startsWith(QLatin1String("//"))) address = MakeRelPathRel(address, pagePath);
+        }
+    }
+    if (!choice.bookmark.isEmpty()) address += u'#' + choice.bookmark;
+    return address;
+}
+
+QString NavClassFor(bool white, bool black, const QString& oldClass) {
+    QString cls;
+    if (white) cls = QStringLiteral("navwhite");
+    if (black) cls = QStringLiteral("navblack");
+    if (!cls.isEmpty()) return cls;
+    const QString lower = oldClass.toLower();
+    if (lower == QLatin1String("navwhite") || lower == QLatin1String("navblack")) return {};
+    return oldClass;
+}
+
+QString AnchorMarkup(const QString& name) {
+    return QStringLiteral("<a name=\"%1\">").arg(markup::EscapeText(name.trimmed()));
+}
+
+bool IsValidAnchorName(const QString& name) {
+    return !name.trimmed().isEmpty();
+}
+
+} // namespace linkaddress

@@ -1,0 +1,71 @@
+// The Insert menu and toolbar items of links and bookmarks in the started main window.
+#include "dialogs/bookmark_dialog.h"
+#include "dialogs/hyperlink_dialog.h"
+#include "document/design_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+using LinkMenusTest = DesignFormTest;
+
+std::function<int(QDialog&)> whiteLink(const QString& address) {
+    return [address](QDialog& dialog) {
+        auto& d = dynamic_cast<FormHyperLink&>(dialog);
+        d.EditExtURL->setText(address);
+        d.ChkNavWhite->setChecked(true);
+        d.OkCmd_Click();
+        return dialog.result();
+    };
+}
+
+std::function<int(QDialog&)> bookmark(const QString& name) {
+    return [name](QDialog& dialog) {
+        auto& d = dynamic_cast<FormBookmark&>(dialog);
+        d.EditBookmark->setText(name);
+        d.OkCmd_Click();
+        return dialog.result();
+    };
+}
+
+TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
+    open("n.htm", "<p id=\"a\">one</p><p id=\"b\">two</p><p id=\"c\">three</p>");
+    form->auto_link_style_insert = true;
+    const auto styleBlocks = [&] { return form->DHTMLEdit1->DocumentHTML().count("a.navwhite:link"); };
+
+    select(text("a"), 0, text("a"), 3);
+    prompts.modal(whiteLink("a.htm"));
+    form->InsertSub[1]->trigger();
+    form->page().waitWhileBusy();
+    EXPECT_EQ(styleBlocks(), 1);
+    select(text("b"), 0, text("b"), 3);
+    prompts.modal(whiteLink("b.htm"));
+    form->tbButtons["Link"]->trigger();
+    form->page().waitWhileBusy();
+    EXPECT_EQ(count("a.navwhite"), 2);
+    EXPECT_EQ(styleBlocks(), 1);
+    EXPECT_TRUE(form->page().isModified());
+
+    caret("c", 1);
+    prompts.modal(bookmark("m1"));
+    form->tbButtons["Bookmark"]->trigger();
+    caret("c", 3);
+    prompts.modal(bookmark("m2"));
+    form->insertboomkark->trigger();
+    EXPECT_EQ(count("a[name]"), 2);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
+
+    // With the setting off a navigation link gets its class and the head stays as it was.
+    form->auto_link_style_insert = false;
+    open("o.htm", "<p id=\"a\">one</p>");
+    select(text("a"), 0, text("a"), 3);
+    prompts.modal(whiteLink("a.htm"));
+    form->tbButtons["Link"]->trigger();
+    form->page().waitWhileBusy();
+    EXPECT_EQ(count("a.navwhite"), 1);
+    EXPECT_EQ(styleBlocks(), 0);
+}
+
+} // namespace
