@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "document/spell_options_dialog.h"
 #include "platform/speller.h"
+#include "publish/links_panel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,4 +20,5 @@ void MainForm::buildToolsMenu() {
     toolsMenu->addSeparator();
     toolsItem("editcssfile", "Edit &Style Sheet File...", [this] { editcssfile_Click(); });
     toolsItem("mnuomsettings", "&Settings...", [this] { mnuomsettings_Click(); });
+    InstallLinksPanel(*this);
 }

@@ -4,6 +4,7 @@
 #include "document/find_replace.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
+#include "publish/global_replace_dialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -96,7 +97,7 @@ void MainForm::EditSub_Click(int Index) {
         DoFindNext();
         break;
     case 11:
-        ShowElementDialog("DialogGlobalReplace");
+        ShowGlobalReplace(*this);
         break;
     case 13: {
         const bool snap = !DHTMLEdit1->SnapToGrid();

@@ -1,0 +1,107 @@
+#pragma once
+// "Global Find/Replace": finds a text in the displayed text of every page of the folder (or
+// project) and can replace it in all of them. Each page is searched in the dialog's own
+// editing component, which is never shown, and a changed page is written back by it.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class DHTMLEdit;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class DialogGlobalReplace : public QDialog {
+    Q_OBJECT
+  public:
+    struct Topic {
+        QString title;    // the row's text
+        QString location; // full path of the page
+    };
+    // What the dialog needs of its owner.
+    struct Hooks {
+        std::function<QVector<Topic>()> topics; // the rows walked, in list order
+        // Saves the open page so that the run sees it; false (after saying why) when it failed.
+        std::function<bool()> saveOpenPage;
+        std::function<void()> reloadOpenPage;
+        // Opens a result's page; findNext: then select the next match of the last search.
+        std::function<void(const QString& location, bool findNext)> openResult;
+        // The last search, for the main window's Find Next: text, flags and count.
+        std::function<void(const QString& find, int flags, int scope)> rememberFind;
+        std::function<void(const QString& find, const QString& replace)> storeTexts; // on close
+        QString find; // the texts the dialog opens with
+        QString replace;
+        std::function<QString()> title; // message box title
+    };
+
+    DialogGlobalReplace(QWidget* owner, Hooks hooks);
+    ~DialogGlobalReplace() override;
+
+    void FindInDocument();
+    void ReplaceAllInDocument();
+    void ReplaceCurrent();
+    void CommandFindAll_Click();
+    void Command1_Click();
+    void ListTopics_DblClick();
+    void EditFind_Change();
+    void Form_Unload();
+    void CancelButton_Click();
+    void OKButton_Click();
+    bool running() const { return m_running; }
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* EditFind = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditReplace = nullptr;
+    QCheckBox* CheckWholeWords = nullptr;
+    QCheckBox* CheckCase = nullptr;
+    QPushButton* CommandFindAll = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QLabel* LabelFoundIn = nullptr;
+    QTreeWidget* ListTopics = nullptr;
+    DHTMLEdit* DHTMLEdit1 = nullptr;
+    QPushButton* OKButton = nullptr;
+
+    bool match_found = false;
+    int doc_replacements = 0;
+    int total_replacements = 0;
+    bool list_shows_replacements = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    // Loads a page into the hidden editor; false when it cannot be loaded.
+    bool loadPage(const QString& path);
+    // Pages of the rows walked (other files are passed over).
+    QVector<Topic> pages() const;
+    void addResult(const Topic& topic);
+    void setRunning(bool on);
+    int flags() const;
+
+    std::unique_ptr<DHTMLEdit> m_editor;
+    Hooks m_hooks;
+    bool m_running = false;
+    bool m_unloaded = false;
+};
+
+namespace globalreplace {
+// False only when the page's text cannot hold `find` in its displayed text: with tags removed,
+// character references decoded and white space dropped, the text does not contain it (letter
+// case as matchCase says). A page that could match is never ruled out.
+bool PageMayContain(const QString& pageText, const QString& find, bool matchCase);
+// True when the file may be rewritten: the system allows it and it is not marked read-only.
+bool Writable(const QString& path);
+} // namespace globalreplace
+
+// Shows the single Global Find/Replace dialog of the main window, modeless.
+class MainForm;
+DialogGlobalReplace* ShowGlobalReplace(MainForm& m);

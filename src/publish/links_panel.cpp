@@ -1,0 +1,153 @@
+#include "publish/links_panel.h"
+
+#include "help/navigation/node_tag.h"
+#include "platform/user_prompts.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+const QString kCompleted = QStringLiteral("Completed. Broken links are listed below.");
+const QString kCompletedMessage =
+    QStringLiteral("Link verification completed. Any broken links are displayed in the list on the left. "
+                   "Double click an item in the list to edit the file containing the problem link.");
+
+void collect(const QTreeWidgetItem* item, QVector<ContentsNode>& out) {
+    out << ContentsNode{item->text(0), item->data(0, kNodeTagRole).toString()};
+    for (int i = 0; i < item->childCount(); ++i)
+        collect(item->child(i), out);
+}
+
+QTreeWidgetItem* nth(QTreeWidgetItem* item, int& left) {
+    if (--left == 0) return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* found = nth(item->child(i), left)) return found;
+    return nullptr;
+}
+} // namespace
+
+QVector<ContentsNode> ContentsNodesOf(const QTreeWidget& tree) {
+    QVector<ContentsNode> nodes;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        collect(tree.topLevelItem(i), nodes);
+    return nodes;
+}
+
+QTreeWidgetItem* ContentsNodeAt(const QTreeWidget& tree, int position) {
+    if (position < 1) return nullptr;
+    int left = position;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* found = nth(tree.topLevelItem(i), left)) return found;
+    return nullptr;
+}
+
+LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent)
+    : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("LinksPanel"));
+    // The panel lies over the side pane's tabs: it must hide them.
+    panel->setAutoFillBackground(true);
+    LabelLinks = new QLabel(QStringLiteral("Broken Links:"), panel);
+    LabelLinks->setObjectName(QStringLiteral("LabelLinks"));
+    LabelLinks->setWordWrap(true);
+    LinkHelp = new QPushButton(QStringLiteral("Help"), panel);
+    LinkHelp->setObjectName(QStringLiteral("LinkHelp"));
+    CommandCloseLinks = new QPushButton(QStringLiteral("Close"), panel);
+    CommandCloseLinks->setObjectName(QStringLiteral("CommandCloseLinks"));
+    connect(LinkHelp, &QPushButton::clicked, this, [this] {
+        if (m_hooks.help) m_hooks.help();
+    });
+    connect(CommandCloseLinks, &QPushButton::clicked, this, [this] { CommandCloseLinks_Click(); });
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { ListLinks_DblClick(); });
+    if (menuItem) connect(menuItem, &QAction::triggered, this, [this] { checklinks_Click(); });
+    panel->installEventFilter(this);
+    list->installEventFilter(this);
+    place();
+}
+
+LinksPanel::~LinksPanel() {
+    if (!m_thread) return;
+    m_cancel->store(true);
+    m_thread->wait();
+    delete m_thread;
+}
+
+bool LinksPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) place();
+    return QObject::eventFilter(watched, event);
+}
+
+// The label above the list (which the window's layout places), the buttons below it.
+void LinksPanel::place() {
+    const int w = m_panel->width();
+    const int top = m_list->y();
+    LabelLinks->setGeometry(4, 0, qMax(0, w - 8), qMax(top, 16));
+    const int y = m_list->geometry().bottom() + 6;
+    const int bw = qMax(LinkHelp->sizeHint().width(), CommandCloseLinks->sizeHint().width());
+    const int bh = LinkHelp->sizeHint().height();
+    LinkHelp->setGeometry(4, y, bw, bh);
+    CommandCloseLinks->setGeometry(8 + bw, y, bw, bh);
+}
+
+void LinksPanel::checklinks_Click() {
+    if (m_thread) return;
+    m_panel->show();
+    m_panel->raise();
+    m_list->clear();
+    LabelLinks->setText(QStringLiteral("Broken Links:"));
+    if (m_menuItem) m_menuItem->setEnabled(false);
+
+    const QStringList pages = m_hooks.pages ? m_hooks.pages() : QStringList();
+    const QVector<ContentsNode> nodes = m_hooks.nodes ? m_hooks.nodes() : QVector<ContentsNode>();
+    auto rows = std::make_shared<QVector<BrokenLinkRow>>();
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    auto cancel = m_cancel;
+    QPointer<LinksPanel> self(this);
+    m_thread = QThread::create([pages, nodes, rows, cancel, self] {
+        *rows = linkcheck::CheckLinks(
+            pages, nodes,
+            [self](const QString& name) {
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, name] {
+                        if (!self) return;
+                        self->LabelLinks->setText(QStringLiteral("Checking ") + name);
+                        emit self->progress(name);
+                    },
+                    Qt::QueuedConnection);
+            },
+            cancel.get());
+    });
+    connect(m_thread, &QThread::finished, this, [this, rows] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        done(*rows);
+    });
+    m_thread->start();
+}
+
+void LinksPanel::done(const QVector<BrokenLinkRow>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const BrokenLinkRow& r : rows)
+        items << new QTreeWidgetItem(QStringList{r.text, r.message, r.file, r.target});
+    m_list->addTopLevelItems(items);
+    LabelLinks->setText(kCompleted);
+    LabelLinks->repaint();
+    if (m_menuItem) m_menuItem->setEnabled(true);
+    MsgBox(kCompletedMessage, Msg::OKOnly, m_hooks.title ? m_hooks.title() : QString());
+    emit finished();
+}
+
+void LinksPanel::CommandCloseLinks_Click() {
+    m_panel->hide();
+}
+
+void LinksPanel::ListLinks_DblClick() {
+    const QTreeWidgetItem* row = m_list->currentItem();
+    if (!row || !m_hooks.open) return;
+    m_hooks.open(row->text(3));
+}

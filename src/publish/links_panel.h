@@ -1,0 +1,74 @@
+#pragma once
+// The links panel (PictureLinks): runs the broken-link scan away from the user-interface
+// thread, shows its progress and rows, and hands a double-clicked row back to its owner.
+#include "publish/link_check.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class MainForm;
+class QAction;
+class QLabel;
+class QPushButton;
+class QThread;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class LinksPanel : public QObject {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<QStringList()> pages;              // full paths of the rows walked
+        std::function<QVector<ContentsNode>()> nodes;    // the contents tree in node-list order
+        std::function<void(const QString& target)> open; // a double-clicked row's hidden column
+        std::function<void()> help;
+        std::function<QString()> title; // message box title
+    };
+    // Builds LabelLinks, LinkHelp and CommandCloseLinks into `panel`, beside `list`.
+    LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent);
+    ~LinksPanel() override;
+
+    // checklinks_Click: shows the panel, clears the rows and starts a check; nothing while
+    // one runs.
+    void checklinks_Click();
+    bool running() const { return m_thread != nullptr; }
+    void CommandCloseLinks_Click();
+    void ListLinks_DblClick();
+
+    QLabel* LabelLinks = nullptr;
+    QPushButton* LinkHelp = nullptr;
+    QPushButton* CommandCloseLinks = nullptr;
+
+  signals:
+    // A page is being read (its file name); LabelLinks shows it.
+    void progress(const QString& fileName);
+    void finished();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void place();
+    void done(const QVector<BrokenLinkRow>& rows);
+
+    QWidget* m_panel;
+    QTreeWidget* m_list;
+    QPointer<QAction> m_menuItem;
+    Hooks m_hooks;
+    QThread* m_thread = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+};
+
+// Wires the links panel and the Tools menu item "&Check for Broken Links" into the main window.
+LinksPanel* InstallLinksPanel(MainForm& m);
+
+// The contents tree's nodes in node-list order (each node before its sub-nodes).
+QVector<ContentsNode> ContentsNodesOf(const QTreeWidget& tree);
+// The node at a 1-based position of that order; nullptr when there is none.
+QTreeWidgetItem* ContentsNodeAt(const QTreeWidget& tree, int position);

@@ -1,0 +1,44 @@
+// Puts the links panel and its Tools menu item into the main window.
+#include "app/main_form.h"
+#include "app/user_guide.h"
+#include "document/page_document.h"
+#include "help/project/help_project.h"
+#include "publish/links_panel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kTabNormal = int(View::Normal);
+constexpr int kTabPublish = int(View::Publish);
+} // namespace
+
+LinksPanel* InstallLinksPanel(MainForm& m) {
+    QAction* item = m.toolsMenu->addAction(QStringLiteral("&Check for Broken Links"));
+    item->setObjectName(QStringLiteral("checklinks"));
+    LinksPanel::Hooks hooks;
+    hooks.pages = [&m] {
+        QStringList paths;
+        for (int i = 0; i < m.ListTopics->topLevelItemCount(); ++i)
+            paths << m.ListTopics->topLevelItem(i)->text(TopicRow::ColFullPath).section(u'#', 0, 0);
+        return paths;
+    };
+    hooks.nodes = [&m] { return ContentsNodesOf(*m.Tree1); };
+    hooks.help = [&m] { LinkHelp_Click(m); };
+    hooks.title = [&m] { return m.APP_NAME; };
+    hooks.open = [&m](const QString& target) {
+        if (target.contains(QLatin1String("TOC:"))) {
+            m.TabStrip2->setCurrentIndex(kTabNormal);
+            if (QTreeWidgetItem* node = ContentsNodeAt(*m.Tree1, target.mid(4).toInt()))
+                m.Tree1->setCurrentItem(node);
+            return;
+        }
+        if (m.TabStrip2->currentIndex() == kTabPublish) m.TabStrip2->setCurrentIndex(kTabNormal);
+        const QString path = target.section(u'#', 0, 0);
+        m.page().new_main_path = path.startsWith(u'/') ? path : m.project().proj_path + u'/' + path;
+        m.LoadFile();
+    };
+    return new LinksPanel(m.PictureLinks, m.ListLinks, item, std::move(hooks), &m);
+}

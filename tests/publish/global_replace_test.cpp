@@ -1,0 +1,208 @@
+#include "publish/global_replace_dialog.h"
+
+#include "document/page_document.h"
+#include "platform/dhtml_edit.h"
+#include "support/started_form.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class GlobalReplaceTest : public StartedForm {
+  protected:
+    DialogGlobalReplace* dialog = nullptr;
+    QStringList untouched; // files no run may change
+    QHash<QString, QPair<QByteArray, QDateTime>> before;
+
+    void SetUp() override {
+        put("a.htm", "<html><head><title>word</title></head>\r\n<body>\r\n<p>word one, word two</p>\r\n"
+                     "<p class=\"word\">and word three</p>\r\n</body></html>\r\n");
+        put("b.htm", "<html><body><p>Word here and word there</p></body></html>\n");
+        put("c.htm", "<html><body><p>swordfish</p><p title=\"word\">x</p></body></html>\n");
+        put("e.htm", "<html><body><p>nothing to see</p><word-list></word-list></body></html>\n");
+        put("style.css", "/* word */ p { }\n");
+        QDir().mkdir(site.path() + "/folder.htm"); // listed like a page, cannot be loaded
+        untouched = {"c.htm", "e.htm", "style.css"};
+        for (const QString& n : untouched) {
+            const QString p = site.path() + "/" + n;
+            before.insert(n, {testutil::readFile(p), QFileInfo(p).lastModified()});
+        }
+        start();
+        openPath(site.path() + "/e.htm");
+        ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
+        form->mnurefreshfilelist_Click();
+        form->EditSub_Click(11);
+        dialog = form->findChild<DialogGlobalReplace*>();
+        ASSERT_NE(dialog, nullptr);
+    }
+    void put(const QString& name, const QByteArray& text) {
+        testutil::writeFile(site.path() + "/" + name, text);
+    }
+    QByteArray read(const QString& name) { return testutil::readFile(site.path() + "/" + name); }
+    QStringList results(int column = 0) const {
+        QStringList out;
+        for (int i = 0; i < dialog->ListTopics->topLevelItemCount(); ++i)
+            out << dialog->ListTopics->topLevelItem(i)->text(column);
+        return out;
+    }
+    void search(const QString& find, bool whole, bool matchCase) {
+        dialog->EditFind->setText(find);
+        dialog->CheckWholeWords->setChecked(whole);
+        dialog->CheckCase->setChecked(matchCase);
+        dialog->CommandFindAll->click();
+    }
+    void expectUntouched() {
+        for (const QString& n : untouched) {
+            const QString p = site.path() + "/" + n;
+            EXPECT_EQ(testutil::readFile(p), before[n].first) << n.toStdString();
+            EXPECT_EQ(QFileInfo(p).lastModified(), before[n].second) << n.toStdString();
+        }
+    }
+};
+
+// Guards: matches in markup (tag names, attribute values, the head), options ignored, and
+// non-page files searched.
+TEST_F(GlobalReplaceTest, FindAllListsPagesWhoseDisplayedTextHoldsTheText) {
+    struct Case {
+        const char* find;
+        bool whole, matchCase;
+        QStringList pages;
+    } cases[] = {
+        {"word", false, false, {"a.htm", "b.htm", "c.htm"}},
+        {"word", true, false, {"a.htm", "b.htm"}},
+        {"Word", true, true, {"b.htm"}},
+        {"WORD", false, true, {}},
+        {"class", false, false, {}},
+        {"word-list", false, false, {}},
+        {"one, word", false, false, {"a.htm"}},
+    };
+    for (const Case& c : cases) {
+        search(c.find, c.whole, c.matchCase);
+        EXPECT_EQ(results(), c.pages) << c.find;
+        EXPECT_EQ(dialog->LabelFoundIn->text(), "Found in: (Double click to open)");
+    }
+    EXPECT_EQ(results(1), QStringList{site.path() + "/a.htm"});
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    expectUntouched();
+    EXPECT_EQ(form->SaveFind, "one, word");
+    EXPECT_EQ(form->fnd_scope, 9999999);
+}
+
+// Guards: a double click that does not land on the match the list promised.
+TEST_F(GlobalReplaceTest, DoubleClickOpensThePageAtTheNextMatch) {
+    search("there", true, false);
+    ASSERT_EQ(results(), QStringList{"b.htm"});
+    dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(0));
+    dialog->ListTopics_DblClick();
+    EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
+    EXPECT_EQ(form->DHTMLEdit1->DOM().selection().createRange().text(), "there");
+}
+
+// Guards: damaged or needlessly rewritten files, runaway replacement of inserted text, a
+// wrong count, and markup inserted as text.
+TEST_F(GlobalReplaceTest, ReplaceAllRewritesOnlyPagesWithMatches) {
+    dialog->EditReplace->setText("<b>word</b>");
+    search("word", true, false);
+    prompts.shown.clear();
+    dialog->Command1->click();
+    EXPECT_EQ(
+        prompts.messages(),
+        QStringList(
+            {"This command will replace the specific text in every file in the current directory/folder. "
+             "Are you sure you want to continue?",
+             "5 replacements made thoughout the project."}));
+    EXPECT_EQ(results(), QStringList({"a.htm", "b.htm"}));
+    EXPECT_EQ(dialog->LabelFoundIn->text(), "Replacements made in: (Double click to open)");
+    const QByteArray a = read("a.htm");
+    EXPECT_EQ(a.count("<b>word</b>"), 3) << a.constData();
+    EXPECT_TRUE(a.contains("class=\"word\"")) << a.constData();
+    EXPECT_TRUE(a.contains("<title>word</title>"));
+    EXPECT_EQ(a.count("\r\n"), a.count("\n")) << "line endings kept";
+    EXPECT_EQ(read("b.htm").count("<b>word</b>"), 2);
+    expectUntouched();
+
+    // After Replace All a double click only opens the page.
+    dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(1));
+    dialog->ListTopics_DblClick();
+    EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
+    EXPECT_TRUE(form->DHTMLEdit1->DOM().selection().createRange().text().isEmpty());
+}
+
+TEST_F(GlobalReplaceTest, NoAtTheQuestionChangesNothing) {
+    search("word", false, false);
+    const QStringList found = results();
+    untouched << "a.htm"
+              << "b.htm";
+    for (const char* n : {"a.htm", "b.htm"})
+        before.insert(n, {read(n), QFileInfo(site.path() + "/" + n).lastModified()});
+    prompts.answer(Msg::No);
+    dialog->EditReplace->setText("x");
+    dialog->Command1->click();
+    EXPECT_EQ(results(), found);
+    expectUntouched();
+}
+
+// Guards: a read-only page overwritten, or counted and listed as if it had been changed.
+TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
+    const QString b = site.path() + "/b.htm";
+    const QByteArray bytes = read("b.htm");
+    QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    EXPECT_EQ(read("b.htm"), bytes);
+    EXPECT_EQ(results(), QStringList{"a.htm"});
+    ASSERT_EQ(prompts.messages().size(), 3);
+    EXPECT_EQ(prompts.messages()[1], "3 replacements made thoughout the project.");
+    EXPECT_EQ(prompts.messages()[2], "These pages could not be saved:\n" + b);
+}
+
+// Guards: a run for an empty text, and buttons left enabled during or after a cleared text.
+TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
+    dialog->EditFind->setText("word");
+    EXPECT_TRUE(dialog->CommandFindAll->isEnabled());
+    EXPECT_TRUE(dialog->Command1->isEnabled());
+    dialog->EditFind->clear();
+    EXPECT_FALSE(dialog->CommandFindAll->isEnabled());
+    EXPECT_FALSE(dialog->Command1->isEnabled());
+    EXPECT_FALSE(dialog->OKButton->isEnabled());
+    dialog->CommandFindAll_Click();
+    dialog->Command1_Click();
+    EXPECT_TRUE(prompts.messages().isEmpty());
+    EXPECT_EQ(dialog->ListTopics->topLevelItemCount(), 0);
+}
+
+// Guards: a failed save of the open page followed by a run over stale text.
+TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
+    form->page().setModified(true);
+    form->suppress_save = true; // the save refuses
+    dialog->EditFind->setText("word");
+    dialog->CommandFindAll->click();
+    EXPECT_EQ(results(), QStringList());
+    form->suppress_save = false;
+    form->page().setModified(false);
+}
+
+TEST_F(GlobalReplaceTest, TextsComeBackWhenTheDialogOpensAgain) {
+    dialog->EditFind->setText("needle");
+    dialog->EditReplace->setText("thread");
+    dialog->CancelButton->click();
+    EXPECT_EQ(form->SaveFind, "needle");
+    EXPECT_EQ(form->SaveReplace, "thread");
+    DialogGlobalReplace* again = ShowGlobalReplace(*form);
+    EXPECT_EQ(again->EditFind->text(), "needle");
+    EXPECT_EQ(again->EditReplace->text(), "thread");
+    EXPECT_EQ(ShowGlobalReplace(*form), again); // one instance
+}
+
+} // namespace

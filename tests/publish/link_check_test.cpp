@@ -1,0 +1,253 @@
+#include "publish/link_check.h"
+
+#include "help/navigation/node_tag.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using linkcheck::CheckLinks;
+
+// A site folder inside a temporary root, so that "../" links have somewhere to go.
+class LinkCheck : public ::testing::Test {
+  protected:
+    QTemporaryDir root;
+    QString site;
+    void SetUp() override {
+        site = root.path() + "/site";
+        QDir().mkpath(site);
+    }
+    QString put(const QString& name, const QByteArray& text) {
+        const QString path = site + "/" + name;
+        testutil::writeFile(path, text);
+        return path;
+    }
+    BrokenLinkRow pageRow(const QString& name, const QString& message) {
+        return {name, message, name, site + "/" + name};
+    }
+};
+
+// Guards: false alarms on links a browser follows, missed links, and scanning a page with
+// another file's text.
+TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
+    testutil::writeFile(root.path() + "/up.htm", "<p>up</p>");
+    put("my page.htm", "<p>spaced</p>");
+    put("a&b.htm", "<p>amp</p>");
+    put("other.htm", "<html><body>\n<a name=\"section\">S</a>\n<h2 id=\"Only-Id\">I</h2>\n"
+                     "<p name=\"pname\">p</p>\n<a\nhref=\"lf-missing.htm\">LF\nlink</a>\n</body></html>\n");
+    put("index.htm", "<html><body>\r\n"
+                     "<a href=\"nothere.htm\">Missing</a>\r\n"
+                     "<a href=\"#nosuch\">Top</a>\r\n"
+                     "<a href=\"other.htm#SECTION\">case</a>\r\n"
+                     "<a href=\"other.htm#only-id\">id only</a>\r\n"
+                     "<a href=\"other.htm#pname\">name on a p</a>\r\n"
+                     "<a href=\"mailto:me@example.com\">m</a> <a href=\"HTTPS://example.com/x.htm\">h</a>\r\n"
+                     "<a href=\"sftp://host/x.htm\">s</a> <a href=\"tel:+15551234\">t</a>\r\n"
+                     "<a href=\"javascript:void(0)\">j</a> <a href=\"nothere.htm#nowhere\">n</a>\r\n"
+                     "<a href=\"#\">hash</a> <a href=\"../up.htm\">up</a> <a href=\"..\\up.htm\">up2</a>\r\n"
+                     "<a href=\"../nope.htm\">nope</a> <a href=\"my%20page.htm\">sp</a>\r\n"
+                     "<a href=\"other.htm?x=1\">query</a> <a href=\"?only\">self</a>\r\n"
+                     "<a href=\"a&amp;b.htm\">amp</a> <a href=\"my&#32;page.htm\">ref</a>\r\n"
+                     "<a href=\"file://" +
+                         site.toUtf8() +
+                         "/my%20page.htm\">file url</a>\r\n"
+                         "<a\thref=\"tab.htm\">Tab</a>\r\n"
+                         "<a href=\"bold.htm\"><b>Bold\r\ntext</b></a>\r\n"
+                         "<a name=\"plain\">no href</a><a href>empty</a>\r\n"
+                         "</body></html>\r\n");
+    put("style.css", "a { } /* <a href=\"nothing.htm\">x</a> */");
+    put("tail.htm", "<p>x</p><a href=\"tail-missing.htm\">never closed");
+    QDir().mkdir(site + "/unreadable.htm"); // exists but is no file
+
+    const QStringList pages = {
+        site + "/index.htm", site + "/my page.htm", site + "/other.htm",      site + "/style.css",
+        site + "/ghost.htm", site + "/tail.htm",    site + "/unreadable.htm", QString()};
+    QStringList progress;
+    const auto rows = CheckLinks(pages, {}, [&](const QString& name) { progress << name; });
+
+    const QVector<BrokenLinkRow> expected = {
+        pageRow("index.htm", "\"Missing\" linked to: nothere.htm"),
+        pageRow("index.htm", "\"Top\" linked to Bookmark: #nosuch in file: "),
+        pageRow("index.htm", "\"name on a p\" linked to Bookmark: #pname in file: other.htm"),
+        pageRow("index.htm", "\"nope\" linked to: ../nope.htm"),
+        pageRow("index.htm", "\"Tab\" linked to: tab.htm"),
+        pageRow("index.htm", "\"<b>Bold text</b>\" linked to: bold.htm"),
+        pageRow("index.htm", "\"empty\" linked to: <ON>"),
+        pageRow("other.htm", "\"LF link\" linked to: lf-missing.htm"),
+        pageRow("ghost.htm", "HTML file is referenced in project but does not exist."),
+        pageRow("tail.htm", "\"\" linked to: tail-missing.htm"),
+        pageRow("unreadable.htm", "HTML file could not be read."),
+    };
+    QStringList messages;
+    for (const BrokenLinkRow& r : rows)
+        messages << r.message;
+    ASSERT_EQ(rows.size(), expected.size()) << messages.join('\n').toStdString();
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].text, expected[i].text) << i;
+        EXPECT_EQ(rows[i].message, expected[i].message) << i;
+        EXPECT_EQ(rows[i].file, expected[i].file) << i;
+        EXPECT_EQ(rows[i].target, expected[i].target) << i;
+    }
+    EXPECT_EQ(progress, QStringList({"index.htm", "my page.htm", "other.htm", "tail.htm", "unreadable.htm"}));
+}
+
+TEST_F(LinkCheck, EmptyInputGivesNoRows) {
+    EXPECT_TRUE(CheckLinks({}, {}).isEmpty());
+}
+
+// Guards: node texts shown unencoded, nodes judged against the wrong file, and positions
+// that do not match the node list.
+TEST_F(LinkCheck, ContentsNodesAfterThePages) {
+    const QString a = put("a.htm", "<a href=\"gone.htm\">x</a><a name=\"here\"></a><div id=\"Block\"></div>");
+    const QVector<ContentsNode> nodes = {
+        {"  A & B", PackNodeTag(site + "/gone.htm", "ID_1", "")},
+        {"fine", PackNodeTag(a + "#HERE", "", "")},
+        {"by id", PackNodeTag(a + "#block", "", "")},
+        {"Say \"<hi>\"", PackNodeTag(a + "#away", "", "")},
+        {"web", PackNodeTag("https://example.com/", "", "")},
+        {"book", ""},
+        {"self", PackNodeTag("#mark", "", "")},
+    };
+    const auto rows = CheckLinks({a}, nodes);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].message, "\"x\" linked to: gone.htm");
+    const BrokenLinkRow toc1{"TOC", "TOC Item\"A &amp; B\" linked to: " + site + "/gone.htm",
+                             "Table of Contents", "TOC:1"};
+    EXPECT_EQ(rows[1], toc1);
+    EXPECT_EQ(rows[2].message, "TOC Item\"Say %22&lt;hi&gt;%22\" linked to Bookmark: #away in file: " + a);
+    EXPECT_EQ(rows[2].target, "TOC:4");
+    EXPECT_EQ(rows[3].message, "TOC Item\"self\" linked to: ");
+    EXPECT_EQ(rows[3].target, "TOC:7");
+}
+
+TEST(LinkCheckSchemes, OnlyForeignSchemesNameNoFile) {
+    for (const char* v :
+         {"mailto:a@b", "HTTPS://x", "sftp://h", "tel:1", "javascript:x()", "c:/x.htm", " news:x"})
+        EXPECT_TRUE(linkcheck::HasForeignScheme(v)) << v;
+    for (const char* v : {"file:///x.htm", "FILE:/x", "page.htm", "../a:b.htm", "#top", "", "a b:c", "?x:y"})
+        EXPECT_FALSE(linkcheck::HasForeignScheme(v)) << v;
+}
+
+TEST_F(LinkCheck, PageThatCannotBeReadByPermissions) {
+    const QString locked = put("locked.htm", "<a href=\"nothere.htm\">x</a>");
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    QFile probe(locked);
+    if (probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights that ignore permissions";
+    const auto rows = CheckLinks({locked}, {});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].message, "HTML file could not be read.");
+}
+
+} // namespace
+
+namespace {
+
+// Guards: the scan disagreeing with an independent checker about which local links are broken.
+TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
+    const QString tool = QStandardPaths::findExecutable("linkchecker");
+    if (tool.isEmpty()) GTEST_SKIP() << "linkchecker is not installed (scripts/install-deps)";
+    QTemporaryDir root;
+    const QString site = root.path() + "/site";
+    QDir().mkpath(site + "/sub");
+    // A small deterministic generator, so a failure can be reproduced.
+    quint32 seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    QStringList pages;
+    for (int i = 0; i < 200; ++i)
+        pages << (i < 180 ? site + QString("/p%1.htm").arg(i) : site + QString("/sub/s%1.htm").arg(i));
+    pages.prepend(site + "/index.htm");
+    testutil::writeFile(site + "/my page.htm", "<p>spaced</p>");
+    auto hrefFrom = [&](const QString& from, const QString& to) {
+        const bool fromSub = from.contains("/sub/");
+        const QString rel = to.mid(site.size() + 1);
+        return fromSub ? (rel.startsWith("sub/") ? rel.mid(4) : "../" + rel) : rel;
+    };
+    for (int i = 0; i < pages.size(); ++i) {
+        QString body = "<html><body>\n";
+        if (i == 0) // the index reaches every page
+            for (int j = 1; j < pages.size(); ++j)
+                body +=
+                    "<a href=\"" + hrefFrom(pages[0], pages[j]) + "\">page " + QString::number(j) + "</a>\n";
+        for (int k = 0; k < 6; ++k) {
+            const QString target = pages[1 + next(pages.size() - 1)];
+            switch (next(6)) {
+            case 0:
+                body += "<a href=\"" + hrefFrom(pages[i], target) + "\">to page</a>\n";
+                break;
+            case 1:
+                body += QString("<a href=\"missing_%1.htm\">gone</a>\n").arg(next(50));
+                break;
+            case 2:
+                body += "<a href=\"" +
+                        hrefFrom(pages[i], site + QString("/sub/missing_%1.htm").arg(next(20))) +
+                        "#part\">gone too</a>\n";
+                break;
+            case 3:
+                body += "<a href=\"" + hrefFrom(pages[i], target) + "?v=1\">query</a>\n";
+                break;
+            case 4:
+                body += "<a href=\"" + hrefFrom(pages[i], site + "/my%20page.htm") + "\">spaced</a>\n";
+                break;
+            default:
+                body += "<a\nhref=\"" + hrefFrom(pages[i], site + QString("/nofile%1.htm").arg(next(9))) +
+                        "\">lf</a>\n";
+            }
+        }
+        testutil::writeFile(pages[i], (body + "</body></html>\n").toUtf8());
+    }
+    // linkchecker leaves root rights for "nobody", who must be able to read the site.
+    const auto readable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enterable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString& d : {root.path(), site, site + "/sub"})
+        QFile::setPermissions(d, enterable);
+    for (const QString& p : pages + QStringList{site + "/my page.htm"})
+        QFile::setPermissions(p, readable);
+
+    // linkchecker reports each broken address once, under the first page that links it: the
+    // broken files must be the same, and every link it reports must be among the rows.
+    QSet<QPair<QString, QString>> ours;
+    QSet<QString> ourFiles;
+    for (const BrokenLinkRow& r : CheckLinks(pages, {})) {
+        const qsizetype at = r.message.indexOf("\" linked to: ");
+        ASSERT_GE(at, 0) << r.message.toStdString();
+        const QString link = r.message.mid(at + 13);
+        ours.insert({r.target, link});
+        ourFiles.insert(linkcheck::ResolveLinkPath(link, r.target));
+    }
+
+    QProcess p;
+    p.start(tool, {"-o", "csv", "--no-status", QUrl::fromLocalFile(site + "/index.htm").toString()});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    QSet<QPair<QString, QString>> theirs;
+    QSet<QString> theirFiles;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines) {
+        const QStringList f = line.split(';');
+        if (line.startsWith('#') || f.size() < 8 || f[0] == "urlname" || f[6] != "False") continue;
+        theirs.insert({QUrl(f[1]).toLocalFile(), f[0].section('#', 0, 0)});
+        theirFiles.insert(QUrl(f[7]).toLocalFile());
+    }
+    EXPECT_GT(theirFiles.size(), 50);
+    auto only = [](QSet<QString> a, const QSet<QString>& b) {
+        QStringList out = a.subtract(b).values();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(only(ourFiles, theirFiles), QStringList()) << "found here only";
+    EXPECT_EQ(only(theirFiles, ourFiles), QStringList()) << "found by linkchecker only";
+    for (const auto& [page, link] : theirs)
+        EXPECT_TRUE(ours.contains({page, link})) << page.toStdString() << " -> " << link.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "document/page_document.h"
+#include "help/navigation/node_tag.h"
+#include "publish/links_panel.h"
+#include "support/started_form.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kDone = "Link verification completed. Any broken links are displayed in the list on the left. "
+                      "Double click an item in the list to edit the file containing the problem link.";
+
+class LinksPanelTest : public StartedForm {
+  protected:
+    LinksPanel* panel = nullptr;
+    QAction* item = nullptr;
+
+    void SetUp() override {
+        put("index.htm", "<html><body><p>Home</p><a href=\"nothere.htm\">Missing</a>\n"
+                         "<a href=\"#nosuch\">Top</a><a href=\"b.htm\">fine</a></body></html>\n");
+        put("b.htm", "<html><body><p>B</p></body></html>\n");
+        put("style.css", "<a href=\"gone.htm\">not a page</a>");
+        start();
+        openPath(site.path() + "/index.htm");
+        panel = form->findChild<LinksPanel*>("LinksPanel");
+        item = form->findChild<QAction*>("checklinks");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(item, nullptr);
+    }
+    void put(const QString& name, const QByteArray& text) {
+        testutil::writeFile(site.path() + "/" + name, text);
+    }
+    // Runs the menu item and waits for the check to end.
+    void check() {
+        prompts.shown.clear();
+        item->trigger();
+        ASSERT_TRUE(testutil::waitFor([&] { return !panel->running(); }, 60000));
+    }
+    QStringList rows(int column) const {
+        QStringList out;
+        for (int i = 0; i < form->ListLinks->topLevelItemCount(); ++i)
+            out << form->ListLinks->topLevelItem(i)->text(column);
+        return out;
+    }
+};
+
+// Guards: the menu item not running the check, rows or texts that differ from the list the
+// scan makes, the panel staying hidden, and a double click opening the link's target instead of
+// the page that holds it.
+TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
+    EXPECT_EQ(item->text(), "&Check for Broken Links");
+    EXPECT_FALSE(form->PictureLinks->isVisible());
+    check();
+    EXPECT_TRUE(form->PictureLinks->isVisible());
+    EXPECT_EQ(rows(1), QStringList({"\"Missing\" linked to: nothere.htm",
+                                    "\"Top\" linked to Bookmark: #nosuch in file: "}));
+    EXPECT_EQ(rows(2), QStringList({"index.htm", "index.htm"}));
+    EXPECT_EQ(rows(3), QStringList({site.path() + "/index.htm", site.path() + "/index.htm"}));
+    EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
+    EXPECT_EQ(prompts.messages(), QStringList{kDone});
+    EXPECT_EQ(prompts.shown.back().title, form->APP_NAME);
+    EXPECT_TRUE(item->isEnabled());
+
+    openPath(site.path() + "/b.htm");
+    ASSERT_EQ(form->page().main_path, site.path() + "/b.htm");
+    form->ListLinks->setCurrentItem(form->ListLinks->topLevelItem(0));
+    panel->ListLinks_DblClick();
+    EXPECT_EQ(form->page().main_path, site.path() + "/index.htm");
+
+    panel->CommandCloseLinks->click();
+    EXPECT_FALSE(form->PictureLinks->isVisible());
+    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 2); // rows stay until the next check
+}
+
+// Guards: the check holding the window while it runs, and a second check started inside one.
+TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
+    for (int i = 0; i < 300; ++i)
+        put(QString("p%1.htm").arg(i, 3, 10, QChar('0')),
+            QByteArray("<html><body>") + QByteArray("<a href=\"b.htm#x\">l</a><p>text</p>\n").repeated(50) +
+                "</body></html>");
+    form->mnurefreshfilelist_Click();
+    QStringList progress;
+    QObject::connect(panel, &LinksPanel::progress, [&](const QString& name) {
+        EXPECT_EQ(panel->LabelLinks->text(), "Checking " + name);
+        progress << name;
+    });
+    prompts.shown.clear();
+    item->trigger();
+    ASSERT_TRUE(panel->running());
+    EXPECT_FALSE(item->isEnabled());
+    item->trigger(); // ignored while a check runs
+    ASSERT_TRUE(testutil::waitFor([&] { return !panel->running(); }, 60000));
+    EXPECT_EQ(progress.size(), 302);
+    EXPECT_EQ(progress.first(), "b.htm");
+    EXPECT_EQ(prompts.messages(), QStringList{kDone});
+    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 2 + 300 * 50);
+}
+
+// Guards: a contents row switching to the publishing view, or selecting the wrong node.
+TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
+    auto* book = new QTreeWidgetItem(QStringList{"Book"});
+    book->setData(0, kNodeTagRole, PackNodeTag(site.path() + "/b.htm", "", ""));
+    auto* child = new QTreeWidgetItem(QStringList{"A & B"});
+    child->setData(0, kNodeTagRole, PackNodeTag(site.path() + "/gone.htm", "", ""));
+    book->addChild(child);
+    form->Tree1->addTopLevelItem(book);
+    form->TabStrip2->setCurrentIndex(2);
+    check();
+    ASSERT_EQ(rows(1).size(), 3);
+    EXPECT_EQ(rows(1).last(), "TOC Item\"A &amp; B\" linked to: " + site.path() + "/gone.htm");
+    EXPECT_EQ(rows(2).last(), "Table of Contents");
+    EXPECT_EQ(rows(3).last(), "TOC:2");
+    form->ListLinks->setCurrentItem(form->ListLinks->topLevelItem(2));
+    panel->ListLinks_DblClick();
+    EXPECT_EQ(form->TabStrip2->currentIndex(), 0);
+    EXPECT_EQ(form->Tree1->currentItem(), child);
+}
+
+TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
+    QTemporaryDir empty;
+    form->setFile1Path(empty.path());
+    ASSERT_EQ(form->ListTopics->topLevelItemCount(), 0);
+    check();
+    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 0);
+    EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
+    EXPECT_EQ(prompts.messages(), QStringList{kDone});
+}
+
+} // namespace
