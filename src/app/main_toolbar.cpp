@@ -65,9 +65,7 @@ void MainForm::printPage() {
         DHTMLEdit1->PrintDocument();
         return;
     }
-    QsciPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted) printer.printRange(Source1);
+    Source1->Print();
 }
 
 void MainForm::findInSource() {

@@ -1,6 +1,7 @@
 // Drops of side-pane items on the page: the drag sources' hand-over and its completion.
 #include "app/main_form.h"
 #include "document/side_drag.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -8,45 +9,15 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <memory>
 
 namespace {
 const QString kPaletteDrop = QStringLiteral("exform");
-
-// A value as a JavaScript literal.
-QString jsString(const QString& s) {
-    const QByteArray json = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
-
-// Runs a script in the design view and waits for it, at most `ms`.
-QVariant runScript(QWebEnginePage* page, const QString& script, int ms = 5000) {
-    struct Wait {
-        QVariant value;
-        bool done = false;
-        QEventLoop loop;
-    };
-    auto wait = std::make_shared<Wait>();
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant& v) {
-        wait->value = v;
-        wait->done = true;
-        wait->loop.quit();
-    });
-    if (!wait->done) {
-        QTimer::singleShot(ms, &wait->loop, &QEventLoop::quit);
-        wait->loop.exec();
-    }
-    return wait->value;
-}
 
 // The form-field type a palette caption selects; other captions keep the current one.
 int fieldTypeFor(const QString& caption, int current) {
@@ -191,73 +162,16 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
 
 void MainForm::PlaceCaretAt(const QPointF& viewPos) {
     const qreal zoom = DHTMLEdit1->zoomFactor() > 0 ? DHTMLEdit1->zoomFactor() : 1.0;
-    const QString script =
-        QStringLiteral(
-            "(function (x, y) { var r = document.caretRangeFromPoint(x, y); if (!r) return false;"
-            " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); return true; })(%1, %2)")
-            .arg(viewPos.x() / zoom)
-            .arg(viewPos.y() / zoom);
-    // Scripts run in order: a paste sent after this lands at the new caret.
-    DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    // Sent, not waited for: the drop is still being answered; a paste sent later lands here.
+    DHTMLEdit1->bridge()->post(QStringLiteral("caretAtPoint"), {viewPos.x() / zoom, viewPos.y() / zoom});
     DHTMLEdit1->SetFocus();
 }
 
 void MainForm::PasteAtSelection(const QString& html) {
     page().waitWhileBusy();
-    const QString script = QStringLiteral(R"JS((function (html) {
-  var sel = window.getSelection();
-  var body = document.body || document.documentElement;
-  if (!sel.rangeCount || !body.contains(sel.getRangeAt(0).commonAncestorContainer)) {
-    var end = document.createRange();
-    end.selectNodeContents(body);
-    end.collapse(false);
-    sel.removeAllRanges();
-    sel.addRange(end);
-  }
-  var done = false;
-  try { done = document.queryCommandEnabled('insertHTML') && document.execCommand('insertHTML', false, html); }
-  catch (e) { done = false; }
-  if (done && /\s$/.test(html)) {
-    // The engine drops the closing blank of inserted markup and leaves the caret inside a link it
-    // inserted last; the blank belongs after the link, keeping it off the next word.
-    var at = sel.getRangeAt(0);
-    var inside = at.startContainer.nodeType === 3 ? at.startContainer.parentNode : at.startContainer;
-    var link = inside && inside.closest ? inside.closest('a') : null;
-    if (link) {
-      var rest = document.createRange();
-      rest.setStart(at.startContainer, at.startOffset);
-      rest.setEnd(link, link.childNodes.length);
-      if (rest.toString() === '') { at.setStartAfter(link); at.collapse(true); }
-    }
-    var before = document.createRange();
-    before.setStart(body, 0);
-    before.setEnd(at.startContainer, at.startOffset);
-    if (!/[\s\u00a0]$/.test(before.toString())) {
-      var blank = document.createTextNode(' ');
-      at.insertNode(blank);
-      at.setStartAfter(blank);
-      at.collapse(true);
-    }
-    sel.removeAllRanges();
-    sel.addRange(at);
-  }
-  if (!done) {
-    var range = sel.getRangeAt(0);
-    range.deleteContents();
-    var frag = range.createContextualFragment(html);
-    var last = frag.lastChild;
-    range.insertNode(frag);
-    if (last) {
-      range.setStartAfter(last);
-      range.collapse(true);
-      sel.removeAllRanges();
-      sel.addRange(range);
-    }
-  }
-  return true;
-})(%1))JS")
-                               .arg(jsString(html));
-    if (runScript(DHTMLEdit1->page(), script).toBool()) page().setModified(true);
+    bool ok = false;
+    const bool done = DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok).toBool();
+    if (ok && done) page().setModified(true);
 }
 
 // ---- Form-builder dialogs (they come with the form builder) ----

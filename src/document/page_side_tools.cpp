@@ -48,45 +48,6 @@ QString StyleSheetFile(const QString& href, const QString& pagePath, QString* wh
     return MakeFullPathRel(path, pagePath);
 }
 
-void ApplySourceColours(QsciScintilla* editor) {
-    auto* lexer = qobject_cast<QsciLexerHTML*>(editor->lexer());
-    if (!lexer) {
-        lexer = new QsciLexerHTML(editor);
-        editor->setLexer(lexer);
-    }
-    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0);
-    lexer->setDefaultColor(black);
-    for (int style = 0; style < 128; ++style)
-        if (!lexer->description(style).isEmpty()) lexer->setColor(black, style);
-    // Everything that makes up a tag is red, from its "<" to its ">".
-    for (int style : {QsciLexerHTML::Tag,
-                      QsciLexerHTML::UnknownTag,
-                      QsciLexerHTML::Attribute,
-                      QsciLexerHTML::UnknownAttribute,
-                      QsciLexerHTML::OtherInTag,
-                      QsciLexerHTML::HTMLComment,
-                      QsciLexerHTML::XMLTagEnd,
-                      QsciLexerHTML::XMLStart,
-                      QsciLexerHTML::XMLEnd,
-                      QsciLexerHTML::Script,
-                      QsciLexerHTML::SGMLDefault,
-                      QsciLexerHTML::SGMLCommand,
-                      QsciLexerHTML::SGMLParameter,
-                      QsciLexerHTML::SGMLDoubleQuotedString,
-                      QsciLexerHTML::SGMLSingleQuotedString,
-                      QsciLexerHTML::SGMLError,
-                      QsciLexerHTML::SGMLSpecial,
-                      QsciLexerHTML::SGMLEntity,
-                      QsciLexerHTML::SGMLComment,
-                      QsciLexerHTML::SGMLParameterComment,
-                      QsciLexerHTML::SGMLBlockDefault})
-        lexer->setColor(red, style);
-    // Attribute values are green.
-    for (int style : {QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLDoubleQuotedString,
-                      QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLValue})
-        lexer->setColor(green, style);
-}
-
 namespace {
 // Keeps the side tools at the foot of the Page Properties panel as it is resized.
 class FootKeeper : public QObject {
@@ -137,7 +98,7 @@ void CreatePageSideTools(MainForm& form) {
 // ---- MainForm procedures ----
 
 void MainForm::SetupPageSideTools() {
-    ApplySourceColours(Source1);
+    Source1->ApplyColours();
     const QSignalBlocker block(CheckUseExtEd);
     CheckUseExtEd->setChecked(use_ext_editor);
     Command3->setEnabled(!use_ext_editor);

@@ -113,6 +113,13 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
     return answer.value(QStringLiteral("v"));
 }
 
+void DesignBridge::post(const QString& name, const QVariantList& args) {
+    if (!m_ready || !m_page) return;
+    m_page->runJavaScript(
+        QStringLiteral("tw.call(%1, %2, [])").arg(json(name), json(QJsonArray::fromVariantList(args))),
+        QWebEngineScript::ApplicationWorld);
+}
+
 QVariant DesignBridge::run(const QString& script, bool* ok) {
     *ok = false;
     m_lastError.clear();

@@ -47,6 +47,9 @@ class DesignBridge : public QObject {
     // the page is gone, the deadline passed or the script reported an error.
     QVariant call(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
     QString lastError() const { return m_lastError; }
+    // Sends a call without waiting for its answer: for handlers the page itself waits on (a
+    // drop), where a waiting call would only time out. Calls still run in the order sent.
+    void post(const QString& name, const QVariantList& args = {});
 
     // Lets the script drop a handle (sent along with the next call).
     void release(int handle, quint64 generation);

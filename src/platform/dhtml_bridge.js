@@ -1572,6 +1572,68 @@ const api = {
         });
         return true;
     },
+    // Puts the caret at a point of the view (a drop lands there).
+    caretAtPoint(x, y) {
+        const r = document.caretRangeFromPoint(Number(x), Number(y));
+        if (!r) return false;
+        const s = getSelection();
+        s.removeAllRanges();
+        s.addRange(r);
+        return true;
+    },
+    // Markup dropped on the page, at the selection or, without one in the page, at its end.
+    pasteAtSelection(html) {
+      var sel = window.getSelection();
+      var body = document.body || document.documentElement;
+      if (!sel.rangeCount || !body.contains(sel.getRangeAt(0).commonAncestorContainer)) {
+        var end = document.createRange();
+        end.selectNodeContents(body);
+        end.collapse(false);
+        sel.removeAllRanges();
+        sel.addRange(end);
+      }
+      var done = false;
+      try { done = document.queryCommandEnabled('insertHTML') && document.execCommand('insertHTML', false, html); }
+      catch (e) { done = false; }
+      if (done && /\s$/.test(html)) {
+        // The engine drops the closing blank of inserted markup and leaves the caret inside a link it
+        // inserted last; the blank belongs after the link, keeping it off the next word.
+        var at = sel.getRangeAt(0);
+        var inside = at.startContainer.nodeType === 3 ? at.startContainer.parentNode : at.startContainer;
+        var link = inside && inside.closest ? inside.closest('a') : null;
+        if (link) {
+          var rest = document.createRange();
+          rest.setStart(at.startContainer, at.startOffset);
+          rest.setEnd(link, link.childNodes.length);
+          if (rest.toString() === '') { at.setStartAfter(link); at.collapse(true); }
+        }
+        var before = document.createRange();
+        before.setStart(body, 0);
+        before.setEnd(at.startContainer, at.startOffset);
+        if (!/[\s\u00a0]$/.test(before.toString())) {
+          var blank = document.createTextNode(' ');
+          at.insertNode(blank);
+          at.setStartAfter(blank);
+          at.collapse(true);
+        }
+        sel.removeAllRanges();
+        sel.addRange(at);
+      }
+      if (!done) {
+        var range = sel.getRangeAt(0);
+        range.deleteContents();
+        var frag = range.createContextualFragment(html);
+        var last = frag.lastChild;
+        range.insertNode(frag);
+        if (last) {
+          range.setStartAfter(last);
+          range.collapse(true);
+          sel.removeAllRanges();
+          sel.addRange(range);
+        }
+      }
+      return true;
+    },
     queryStatus,
     execCommand,
     applyFont,

@@ -9,25 +9,52 @@
 #include <Qsci/qsciprinter.h>
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
-    auto* lexer = new QsciLexerHTML(this);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    lexer->setDefaultFont(fixed);
-    lexer->setFont(fixed);
-    lexer->setDefaultColor(Qt::black);
-    const QColor red(255, 0, 0), green(0, 128, 0);
-    for (int style = 0; style <= QsciLexerHTML::PHPDefault; ++style)
-        lexer->setColor(Qt::black, style);
-    for (int style : {QsciLexerHTML::Tag, QsciLexerHTML::UnknownTag, QsciLexerHTML::Attribute,
-                      QsciLexerHTML::UnknownAttribute, QsciLexerHTML::OtherInTag, QsciLexerHTML::XMLTagEnd,
-                      QsciLexerHTML::XMLStart, QsciLexerHTML::XMLEnd, QsciLexerHTML::SGMLDefault})
-        lexer->setColor(red, style);
-    for (int style : {QsciLexerHTML::HTMLDoubleQuotedString, QsciLexerHTML::HTMLSingleQuotedString,
-                      QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLValue})
-        lexer->setColor(green, style);
-    setLexer(lexer);
+    ApplyColours();
     setUtf8(true);
     setMarginWidth(0, 0);
     setWrapMode(WrapNone);
+}
+
+void SourceEditor::ApplyColours() {
+    auto* lexer = qobject_cast<QsciLexerHTML*>(this->lexer());
+    if (!lexer) {
+        lexer = new QsciLexerHTML(this);
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        lexer->setDefaultFont(fixed);
+        lexer->setFont(fixed);
+        setLexer(lexer);
+    }
+    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0);
+    lexer->setDefaultColor(black);
+    for (int style = 0; style < 128; ++style)
+        if (!lexer->description(style).isEmpty()) lexer->setColor(black, style);
+    // Everything that makes up a tag is red, from its "<" to its ">".
+    for (int style : {QsciLexerHTML::Tag,
+                      QsciLexerHTML::UnknownTag,
+                      QsciLexerHTML::Attribute,
+                      QsciLexerHTML::UnknownAttribute,
+                      QsciLexerHTML::OtherInTag,
+                      QsciLexerHTML::HTMLComment,
+                      QsciLexerHTML::XMLTagEnd,
+                      QsciLexerHTML::XMLStart,
+                      QsciLexerHTML::XMLEnd,
+                      QsciLexerHTML::Script,
+                      QsciLexerHTML::SGMLDefault,
+                      QsciLexerHTML::SGMLCommand,
+                      QsciLexerHTML::SGMLParameter,
+                      QsciLexerHTML::SGMLDoubleQuotedString,
+                      QsciLexerHTML::SGMLSingleQuotedString,
+                      QsciLexerHTML::SGMLError,
+                      QsciLexerHTML::SGMLSpecial,
+                      QsciLexerHTML::SGMLEntity,
+                      QsciLexerHTML::SGMLComment,
+                      QsciLexerHTML::SGMLParameterComment,
+                      QsciLexerHTML::SGMLBlockDefault})
+        lexer->setColor(red, style);
+    // Attribute values are green.
+    for (int style : {QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLDoubleQuotedString,
+                      QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLValue})
+        lexer->setColor(green, style);
 }
 
 int SourceEditor::LineLength(int line) const {

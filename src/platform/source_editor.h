@@ -12,6 +12,10 @@ class SourceEditor : public QsciScintilla {
   public:
     explicit SourceEditor(QWidget* parent = nullptr);
 
+    // Tags red, attribute values green, text black (set up by the constructor; a lexer the
+    // editor was given since is recoloured).
+    void ApplyColours();
+
     QString Text() const { return text(); }
     // Whether the user changed the text since the last reset.
     bool IsChanged() const { return isModified(); }

@@ -45,8 +45,7 @@ TEST(PageSideTools, StyleSheetFileOfAPage) {
 }
 
 TEST(PageSideTools, SourceColours) {
-    SourceEditor editor;
-    ApplySourceColours(&editor);
+    SourceEditor editor; // the one colour scheme, set up by the editor itself
     const QString text = "<p class=\"note\" id=x>Hello = world</p>";
     editor.setText(text);
     editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);

@@ -126,7 +126,9 @@ TEST_F(FormFieldTest, EditsTheSelectedFieldInPlace) {
         d->Check1->setChecked(tick);
         d->OKButton->click();
         EXPECT_EQ(outer("input").count("checked"), tick ? 1 : 0) << outer("input").toStdString();
-        if (!tick) EXPECT_TRUE(outer("input").endsWith("value=\"yes\">"));
+        if (!tick) {
+            EXPECT_TRUE(outer("input").endsWith("value=\"yes\">"));
+        }
     }
 
     selectElement("s");
