@@ -338,4 +338,33 @@ TEST_F(TableDialogsTest, CellPropertiesNegativeWidthKeepsTheDialogOpen) {
     EXPECT_FALSE(doc->isModified());
 }
 
+TEST_F(TableDialogsTest, CellPropertiesWritesNothingIntoAPageLoadedMeanwhile) {
+    open("c.htm", page("<table><tr><td id=\"c\">x</td></tr></table>"));
+    caret("c", 1);
+    FormCellProp d(*doc, 0);
+    put(page("<table><tr><td id=\"other\">y</td></tr></table>"));
+    const QString before = design->DocumentHTML();
+    d.EditWidth->setText("5");
+    d.OkCmd->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(design->DocumentHTML(), before);
+    EXPECT_FALSE(doc->DoRestoreSelection);
+}
+
+TEST(UpDownEdit, ArrowsStepWithinTheRangeButTypedTextStays) {
+    UpDownEdit e(0, 30);
+    struct Case {
+        const char* text;
+        int steps;
+        const char* after;
+    };
+    for (const Case& c :
+         {Case{"5", 1, "6"}, {"abc", 1, "1"}, {"0", -1, "0"}, {"45", -1, "30"}, {"7px", 2, "9"}}) {
+        e.setText(c.text);
+        EXPECT_EQ(e.text(), c.text); // shown as given, never clamped
+        e.stepBy(c.steps);
+        EXPECT_EQ(e.text(), c.after) << c.text;
+    }
+}
+
 } // namespace
