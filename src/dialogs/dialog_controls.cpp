@@ -8,6 +8,7 @@
 UpDownEdit::UpDownEdit(int min, int max, QWidget* parent) : QAbstractSpinBox(parent), m_min(min), m_max(max) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
+    setMinimumWidth(72); // room for four digits beside the arrows
 }
 
 void UpDownEdit::setText(const QString& text) {

@@ -151,21 +151,6 @@ int Resume(const QString& text, const Tag& tag) {
 }
 } // namespace
 
-bool HasAttribute(const QString& text, int start, const QString& token) {
-    const int from = start - 1;
-    if (from < 0 || from >= text.size()) return false;
-    const int lt = int(text.indexOf(u'<', from));
-    if (lt < 0) return false;
-    markup::AttributeScanner scan(text, markup::TagNameEnd(text, lt + 1));
-    markup::Attribute a;
-    const QString name = token.trimmed();
-    while (scan.next(a))
-        if (QStringView(text).mid(a.nameBegin, a.nameEnd - a.nameBegin).compare(name, Qt::CaseInsensitive) ==
-            0)
-            return true;
-    return false;
-}
-
 double LeadingNumber(const QString& text) {
     int i = 0;
     const int n = int(text.size());

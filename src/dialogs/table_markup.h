@@ -23,10 +23,6 @@ struct Tag {
 // whose text is not markup (script, style...). False at the end of the text.
 bool NextTag(const QString& text, int from, Tag& tag);
 
-// Whether the tag starting at `start` (1-based, as for TagValue) carries the attribute at all:
-// "nowrap", "nowrap=\"\"" and "nowrap=\"nowrap\"" all count.
-bool HasAttribute(const QString& text, int start, const QString& token);
-
 // The number a text starts with, blanks before it passed over ("40%" 40, " -5px" -5, "abc" 0).
 double LeadingNumber(const QString& text);
 

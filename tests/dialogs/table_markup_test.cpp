@@ -91,14 +91,6 @@ TEST(TableMarkup, CurrentCellIsTheInnermostTdOpenAtTheCaret) {
     }
 }
 
-TEST(TableMarkup, PresenceOfValuelessAttributeIgnoresHowItIsWritten) {
-    for (const char* tag :
-         {"<td nowrap>", "<td nowrap=\"\">", "<td NOWRAP=\"nowrap\" width=\"5\">", "<td noWrap>"})
-        EXPECT_TRUE(HasAttribute(tag, 1, "NOWRAP")) << tag;
-    for (const char* tag : {"<td>", "<td nowrapx>", "<td class=\"nowrap\">"})
-        EXPECT_FALSE(HasAttribute(tag, 1, "NOWRAP")) << tag;
-}
-
 TEST(TableMarkup, CountsAndSizesAsTyped) {
     struct Count {
         const char* typed;
