@@ -4,10 +4,12 @@
 #include "dialogs/form_cell_prop.h"
 #include "dialogs/form_table_prop.h"
 #include "dialogs/insert_table_dlg.h"
+#include "document/help_context.h"
 #include "support/page_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -365,6 +367,22 @@ TEST(UpDownEdit, ArrowsStepWithinTheRangeButTypedTextStays) {
         e.stepBy(c.steps);
         EXPECT_EQ(e.text(), c.after) << c.text;
     }
+}
+
+TEST_F(TableDialogsTest, HelpButtonsOpenTheirOwnPages) {
+    open("h.htm", page("<table><tr><td id=\"c\">x</td></tr></table>"));
+    caret("c", 1);
+    QList<int> asked;
+    SetHelpContextHandler([&](int id) { asked << id; });
+    InsertTableDlg(*design).CommandHelp->click();
+    FormTableProp(*doc).CommandHelp->click();
+    FormCellProp(*doc, 0).CommandHelp->click();
+    SetHelpContextHandler({});
+    EXPECT_EQ(asked, (QList<int>{5032, 5034, 5033}));
+    for (int id : asked)
+        EXPECT_TRUE(QFileInfo::exists(QString(TW_FIXTURES_DIR) + "/../../resources/help/" +
+                                      QString::number(id) + ".htm"))
+            << id;
 }
 
 } // namespace
