@@ -527,6 +527,8 @@ class MainForm : public QMainWindow {
     void table_Click();
     void tablesub_Click(int Index);
     void ShowCellProperties();
+    void ShowInsertTable();
+    void ShowTableProperties();
     void D2D_Click();
     void D2DSub_Click(int Index);
     QVector<QAction*> tablesub;

@@ -98,7 +98,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
         image_mode = 0;
         ShowElementDialog("FormImage");
     } else if (key == "Table")
-        ShowElementDialog("InsertTableDlg");
+        ShowInsertTable();
     else if (key == "Link")
         ShowElementDialog("FormHyperLink");
     else if (key == "Bookmark")

@@ -136,7 +136,7 @@ void MainForm::Timer1_Timer() {
     pending_dialog = 0;
     Timer1.stop();
     if (dialog == 1)
-        ShowElementDialog("FormCellProp");
+        ShowCellProperties();
     else if (dialog == 2)
-        ShowElementDialog("FormTableProp");
+        ShowTableProperties();
 }

@@ -73,25 +73,21 @@ void MainForm::tablesub_Click(int Index) {
     save_sourceblank_error();
     switch (Index) {
     case 0:
-        ShowElementDialog("InsertTableDlg");
+        ShowInsertTable();
         break;
     case 13:
     case 14:
     case 15:
         cellprop_mode = Index - 13;
-        ShowElementDialog("FormCellProp");
+        ShowCellProperties();
         break;
     case 16:
-        ShowElementDialog("FormTableProp");
+        ShowTableProperties();
         break;
     default:
         if (const int cmd = table_cmds.value(Index)) DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
         break;
     }
-}
-
-void MainForm::ShowCellProperties() {
-    ShowElementDialog("FormCellProp");
 }
 
 void MainForm::D2D_Click() {

@@ -86,3 +86,18 @@ QString TagValue(const QString& sel, int start, const QString& token, const QStr
     const int valueFrom = a.quote ? a.valueBegin - 1 : a.valueBegin;
     return Spliced(sel, valueFrom, a.end, QuoteAttributeValue(rep));
 }
+
+bool HasAttribute(const QString& sel, int start, const QString& token) {
+    const int from = start - 1;
+    if (from < 0 || from >= sel.size()) return false;
+    const int lt = int(sel.indexOf(u'<', from));
+    if (lt < 0) return false;
+    markup::AttributeScanner scan(sel, markup::TagNameEnd(sel, lt + 1));
+    markup::Attribute a;
+    const QString name = token.trimmed();
+    while (scan.next(a))
+        if (QStringView(sel).mid(a.nameBegin, a.nameEnd - a.nameBegin).compare(name, Qt::CaseInsensitive) ==
+            0)
+            return true;
+    return false;
+}

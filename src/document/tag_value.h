@@ -21,3 +21,7 @@ QString TagValue(const QString& sel, int start, const QString& token, const QStr
 
 // `value` as a double-quoted attribute value (see TagValue mode 1).
 QString QuoteAttributeValue(const QString& value);
+
+// Whether the tag at `start` (as for TagValue) carries the attribute at all, with a value or
+// without: "nowrap", "nowrap=\"\"" and "nowrap=\"nowrap\"" all count.
+bool HasAttribute(const QString& sel, int start, const QString& token);

@@ -14,7 +14,13 @@ namespace {
 
 const QString kTable = "<table id=\"t\" border=\"1\"><tbody><tr><td id=\"a\">A</td><td id=\"b\">B</td></tr>"
                        "<tr><td id=\"c\">C</td><td id=\"d\">D</td></tr></tbody></table>";
-const QString kCellDialog = "The FormCellProp dialog is not part of this version of the program.";
+// The modal windows shown, as "objectName:title".
+QStringList Modals(const ScriptedPrompts& prompts) {
+    QStringList out;
+    for (const auto& s : prompts.shown)
+        if (s.kind == "modal") out << s.title + ":" + s.text;
+    return out;
+}
 
 class EditMenusTest : public DesignFormTest {
   protected:
@@ -69,20 +75,20 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
     struct Case {
         const char* caption;
         int mode;
-        QString message;
+        QString dialog;
     };
-    for (const Case& c : {Case{"Cell Properties", 0, kCellDialog}, Case{"Column Properties", 2, kCellDialog},
-                          Case{"Row Properties", 1, kCellDialog},
-                          Case{"Table Properties", -1,
-                               "The FormTableProp dialog is not part of this version of the program."}}) {
+    for (const Case& c : {Case{"Cell Properties", 0, "FormCellProp:Cell Properties"},
+                          Case{"Column Properties", 2, "FormCellProp:Column Properties"},
+                          Case{"Row Properties", 1, "FormCellProp:Row Properties"},
+                          Case{"Table Properties", -1, "FormTableProp:Table Properties"}}) {
         SCOPED_TRACE(c.caption);
         m = contextMenu("a");
         prompts.shown.clear();
         form->cellprop_mode = 7;
         item(m, c.caption)->trigger();
-        EXPECT_TRUE(prompts.messages().isEmpty()); // not from inside the menu's action
-        ASSERT_TRUE(testutil::waitFor([&] { return !prompts.messages().isEmpty(); }));
-        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        EXPECT_TRUE(Modals(prompts).isEmpty()); // not from inside the menu's action
+        ASSERT_TRUE(testutil::waitFor([&] { return !Modals(prompts).isEmpty(); }));
+        EXPECT_EQ(Modals(prompts), QStringList{c.dialog});
         EXPECT_EQ(form->cellprop_mode, c.mode < 0 ? 7 : c.mode);
         EXPECT_FALSE(form->Timer1.isActive());
         EXPECT_EQ(form->pending_dialog, 0);
@@ -125,7 +131,8 @@ TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
         prompts.shown.clear();
         form->tablesub_Click(i);
         EXPECT_EQ(form->cellprop_mode, i - 13);
-        EXPECT_EQ(prompts.messages(), QStringList{kCellDialog});
+        const QString title = QStringList{"Cell", "Row", "Column"}.at(i - 13) + " Properties";
+        EXPECT_EQ(Modals(prompts), QStringList{"FormCellProp:" + title});
     }
 }
 

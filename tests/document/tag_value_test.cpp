@@ -117,3 +117,15 @@ TEST(TagValueTest, ReadBackWhatWasSet) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HasAttribute, PresenceIgnoresHowAValuelessAttributeIsWritten) {
+    for (const char* tag :
+         {"<td nowrap>", "<td nowrap=\"\">", "<td NOWRAP=\"nowrap\" width=\"5\">", "<td noWrap>"})
+        EXPECT_TRUE(HasAttribute(tag, 1, "NOWRAP")) << tag;
+    for (const char* tag : {"<td>", "<td nowrapx>", "<td class=\"nowrap\">"})
+        EXPECT_FALSE(HasAttribute(tag, 1, "NOWRAP")) << tag;
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+#include "dialogs/form_cell_prop.h"
+
+#include "dialogs/dialog_controls.h"
+#include "dialogs/table_markup.h"
+#include "document/help_context.h"
+#include "document/page_document.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace tablemarkup;
+
+FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDialog(parent), m_doc(doc) {
+    setObjectName("FormCellProp");
+    setWindowTitle("Cell Properties");
+    setWindowIcon(QIcon());
+
+    OptionCell = new QRadioButton("Current Cell");
+    OptionRow = new QRadioButton("Entire Row");
+    OptionColumn = new QRadioButton("Entire Column");
+    OptionCell->setChecked(true);
+    auto* scope = new QButtonGroup(this);
+    scope->addButton(OptionCell);
+    scope->addButton(OptionRow);
+    scope->addButton(OptionColumn);
+    CheckSetWidth = new QCheckBox("Set Width");
+    EditWidth = new QLineEdit;
+    OptionWidthPix = new QRadioButton("Pixels");
+    OptionWidthPct = new QRadioButton("Percent");
+    OptionWidthPix->setChecked(true);
+    auto* widthUnit = new QButtonGroup(this);
+    widthUnit->addButton(OptionWidthPix);
+    widthUnit->addButton(OptionWidthPct);
+    CheckSetHeight = new QCheckBox("Set Height");
+    EditHeight = new QLineEdit;
+    OptionHeightPix = new QRadioButton("Pixels");
+    OptionHeightPct = new QRadioButton("Percent");
+    OptionHeightPix->setChecked(true);
+    auto* heightUnit = new QButtonGroup(this);
+    heightUnit->addButton(OptionHeightPix);
+    heightUnit->addButton(OptionHeightPct);
+    CheckSetBkColor = new QCheckBox("Set Background Color:");
+    ShapeBkColor = new ColourSwatch(0xFFFFFF);
+    Command2 = new QPushButton("Choose...");
+    CheckSetBorderColor = new QCheckBox("Set Border Color:");
+    ShapeBorderColor = new ColourSwatch(0);
+    Command3 = new QPushButton("Choose...");
+    CheckUseBkImage = new QCheckBox("Use Background Image");
+    EditBkImage = new QLineEdit;
+    Command1 = new QPushButton("...");
+    ComboHoriz = new QComboBox;
+    for (const char* item : kHorizItems)
+        ComboHoriz->addItem(item);
+    ComboVert = new QComboBox;
+    for (const char* item : kVertItems)
+        ComboVert->addItem(item);
+    CheckNoWrap = new QCheckBox("No Wrap");
+    EditRowSpan = new UpDownEdit(1, 1000);
+    EditRowSpan->setText("1");
+    EditColSpan = new UpDownEdit(1, 1000);
+    EditColSpan->setText("1");
+    OkCmd = new QPushButton("OK");
+    OkCmd->setDefault(true);
+    OkCmd->setAutoDefault(true);
+    CancelCmd = new QPushButton("Cancel");
+    CommandHelp = new QPushButton("Help");
+
+    auto* apply = new QGroupBox("Apply Formatting To");
+    auto* al = new QHBoxLayout(apply);
+    al->addWidget(OptionCell);
+    al->addWidget(OptionRow);
+    al->addWidget(OptionColumn);
+
+    auto* size = new QGroupBox("Size");
+    auto* sg = new QGridLayout(size);
+    sg->addWidget(CheckSetWidth, 0, 0);
+    sg->addWidget(EditWidth, 0, 1);
+    sg->addWidget(OptionWidthPix, 0, 2);
+    sg->addWidget(OptionWidthPct, 0, 3);
+    sg->addWidget(CheckSetHeight, 1, 0);
+    sg->addWidget(EditHeight, 1, 1);
+    // The height's unit pair is chosen apart from the width's.
+    auto* Picture1 = new QWidget;
+    auto* pl = new QHBoxLayout(Picture1);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(OptionHeightPix);
+    pl->addWidget(OptionHeightPct);
+    sg->addWidget(Picture1, 1, 2, 1, 2);
+
+    auto* colours = new QGroupBox("Background/Colors");
+    auto* cg = new QGridLayout(colours);
+    cg->addWidget(CheckSetBkColor, 0, 0);
+    cg->addWidget(ShapeBkColor, 0, 1);
+    cg->addWidget(Command2, 0, 2);
+    cg->addWidget(CheckSetBorderColor, 1, 0);
+    cg->addWidget(ShapeBorderColor, 1, 1);
+    cg->addWidget(Command3, 1, 2);
+    cg->addWidget(CheckUseBkImage, 2, 0);
+    cg->addWidget(EditBkImage, 2, 1);
+    cg->addWidget(Command1, 2, 2);
+
+    auto* align = new QGroupBox("Alignment/Layout");
+    auto* lf = new QFormLayout(align);
+    lf->addRow("Horizontal Alignment", ComboHoriz);
+    lf->addRow("Vertical Alignment", ComboVert);
+    lf->addRow(CheckNoWrap);
+
+    auto* span = new QGroupBox("Cell Span");
+    auto* spf = new QFormLayout(span);
+    spf->addRow("Rows Spanned:", EditRowSpan);
+    spf->addRow("Columns Spanned:", EditColSpan);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OkCmd);
+    buttons->addWidget(CancelCmd);
+    buttons->addWidget(CommandHelp);
+    buttons->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(apply);
+    left->addWidget(size);
+    left->addWidget(colours);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(align);
+    lower->addWidget(span);
+    left->addLayout(lower);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left);
+    top->addLayout(buttons);
+
+    connect(OptionCell, &QRadioButton::clicked, this, [this] { OptionCell_Click(); });
+    connect(OptionRow, &QRadioButton::clicked, this, [this] { OptionRow_Click(); });
+    connect(OptionColumn, &QRadioButton::clicked, this, [this] { OptionColumn_Click(); });
+    connect(EditWidth, &QLineEdit::textChanged, this,
+            [this](const QString& t) { CheckSetWidth->setChecked(!t.isEmpty()); });
+    connect(EditHeight, &QLineEdit::textChanged, this,
+            [this](const QString& t) { CheckSetHeight->setChecked(!t.isEmpty()); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        ShapeBkColor->setColour(ChooseAColor(ShapeBkColor->colour()));
+        CheckSetBkColor->setChecked(true);
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        ShapeBorderColor->setColour(ChooseAColor(ShapeBorderColor->colour()));
+        CheckSetBorderColor->setChecked(true);
+    });
+    connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
+    // The selection bridge leaves no marker in the page, so there is nothing to take back.
+    connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
+
+    Form_Load(mode);
+}
+
+void FormCellProp::Form_Load(int mode) {
+    if (mode == 0) {
+        OptionCell->setChecked(true);
+        OptionCell_Click();
+    } else if (mode == 1) {
+        OptionRow->setChecked(true);
+        OptionRow_Click();
+    } else if (mode == 2) {
+        OptionColumn->setChecked(true);
+        OptionColumn_Click();
+    }
+    m_doc.SaveSelection();
+    const bool found = m_doc.GetSelection();
+    ComboHoriz->setCurrentIndex(0);
+    ComboVert->setCurrentIndex(0);
+    if (!found) return;
+    const CellPlace place = FindCurrentCell(m_doc.sel.docbuf, m_doc.sel.SelStart - 1);
+    if (place.td < 0) return;
+    m_cell = true;
+    const CellProps p = ReadCellProps(m_doc.sel.docbuf, place.td + 1);
+    if (p.setBk) {
+        CheckSetBkColor->setChecked(true);
+        ShapeBkColor->setColour(p.bk);
+    }
+    if (p.setBorderColor) {
+        CheckSetBorderColor->setChecked(true);
+        ShapeBorderColor->setColour(p.borderColor);
+    }
+    if (p.useBkImage) {
+        CheckUseBkImage->setChecked(true);
+        EditBkImage->setText(p.bkImage);
+    }
+    if (p.setWidth) {
+        CheckSetWidth->setChecked(true);
+        if (p.widthPct) OptionWidthPct->setChecked(true);
+        EditWidth->setText(p.width);
+    }
+    if (p.setHeight) {
+        CheckSetHeight->setChecked(true);
+        if (p.heightPct) OptionHeightPct->setChecked(true);
+        EditHeight->setText(p.height);
+    }
+    ComboHoriz->setCurrentIndex(p.hAlign);
+    ComboVert->setCurrentIndex(p.vAlign);
+    CheckNoWrap->setChecked(p.noWrap);
+    if (p.rowSpan != QLatin1String("1")) EditRowSpan->setText(p.rowSpan);
+    if (p.colSpan != QLatin1String("1")) EditColSpan->setText(p.colSpan);
+}
+
+void FormCellProp::OptionCell_Click() {
+    setWindowTitle("Cell Properties");
+    CheckSetWidth->setEnabled(true);
+    CheckSetHeight->setEnabled(true);
+    EditRowSpan->setEnabled(true);
+    EditColSpan->setEnabled(true);
+}
+
+void FormCellProp::OptionRow_Click() {
+    setWindowTitle("Row Properties");
+    CheckSetWidth->setChecked(false);
+    CheckSetWidth->setEnabled(false);
+    CheckSetHeight->setEnabled(true);
+    EditRowSpan->setText("1");
+    EditRowSpan->setEnabled(false);
+    EditColSpan->setEnabled(true);
+}
+
+void FormCellProp::OptionColumn_Click() {
+    setWindowTitle("Column Properties");
+    CheckSetWidth->setEnabled(true);
+    CheckSetHeight->setChecked(false);
+    CheckSetHeight->setEnabled(false);
+    EditRowSpan->setEnabled(true);
+    EditColSpan->setText("1");
+    EditColSpan->setEnabled(false);
+}
+
+void FormCellProp::OkCmd_Click() {
+    if (!m_cell) {
+        accept(); // no cell at the caret: nothing to write
+        return;
+    }
+    CellProps p;
+    p.setWidth = CheckSetWidth->isChecked();
+    p.width = EditWidth->text();
+    p.widthPct = OptionWidthPct->isChecked();
+    p.setHeight = CheckSetHeight->isChecked();
+    p.height = EditHeight->text();
+    p.heightPct = OptionHeightPct->isChecked();
+    p.setBk = CheckSetBkColor->isChecked();
+    p.bk = ShapeBkColor->colour();
+    p.setBorderColor = CheckSetBorderColor->isChecked();
+    p.borderColor = ShapeBorderColor->colour();
+    p.useBkImage = CheckUseBkImage->isChecked();
+    p.bkImage = EditBkImage->text();
+    p.hAlign = qMax(0, ComboHoriz->currentIndex());
+    p.vAlign = qMax(0, ComboVert->currentIndex());
+    p.noWrap = CheckNoWrap->isChecked();
+    p.rowSpan = EditRowSpan->text();
+    p.colSpan = EditColSpan->text();
+    const Scope scope = OptionRow->isChecked()      ? Scope::Row
+                        : OptionColumn->isChecked() ? Scope::Column
+                                                    : Scope::Cell;
+    SizeError error = SizeError::None;
+    const QString text =
+        WriteCellProps(m_doc.sel.docbuf, m_doc.sel.SelStart, scope, p, m_doc.main_path, &error);
+    if (error != SizeError::None) {
+        const bool width = error == SizeError::Width;
+        MsgBox(width ? "You must specify a valid width for the table cell."
+                     : "You must specify a valid height for the table cell.",
+               Msg::OKOnly, kTitle);
+        (width ? EditWidth : EditHeight)->setFocus();
+        return;
+    }
+    if (!text.isNull()) {
+        const QString before = m_doc.sel.docbuf;
+        m_doc.sel.docbuf = text;
+        // Refused when another page was loaded meanwhile: nothing is written then.
+        if (!m_doc.WriteBackDocbuf()) m_doc.sel.docbuf = before;
+    }
+    accept();
+}
+
+void FormCellProp::Command1_Click() {
+    const QString folder = m_doc.isUnnamed() ? QString() : QFileInfo(m_doc.pagePath()).absolutePath();
+    const QString file = UserPrompts::instance().OpenFileName("Set Background Image", folder,
+                                                              "Graphics Files (*.gif *.jpg *.png)");
+    if (file.isEmpty()) return;
+    EditBkImage->setText(file);
+    CheckUseBkImage->setChecked(true);
+}
+
+void FormCellProp::done(int r) {
+    QDialog::done(r);
+    m_doc.design().setVisible(true);
+    m_doc.design().SetFocus();
+}
+
+void FormCellProp::keyPressEvent(QKeyEvent* e) {
+    // Escape is bound to no button here.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

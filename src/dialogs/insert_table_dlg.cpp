@@ -1,0 +1,157 @@
+#include "dialogs/insert_table_dlg.h"
+
+#include "dialogs/dialog_controls.h"
+#include "dialogs/table_markup.h"
+#include "document/help_context.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace tablemarkup;
+
+InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(parent), m_design(design) {
+    setObjectName("InsertTableDlg");
+    setWindowTitle("Insert Table");
+    setWindowIcon(QIcon());
+
+    Rows = new QLineEdit("2");
+    Cols = new QLineEdit("2");
+    TableCaption = new QLineEdit;
+    CheckSetWidth = new QCheckBox("Set Width");
+    CheckSetWidth->setChecked(true);
+    EditWidth = new QLineEdit("100");
+    OptionWidthPct = new QRadioButton("Percent");
+    OptionWidthPix = new QRadioButton("Pixels");
+    OptionWidthPct->setChecked(true);
+    auto* unit = new QButtonGroup(this);
+    unit->addButton(OptionWidthPct);
+    unit->addButton(OptionWidthPix);
+    ComboHoriz = new QComboBox;
+    for (const char* item : kHorizItems)
+        ComboHoriz->addItem(item);
+    ComboHoriz->setCurrentIndex(3);
+    EditBorder = new UpDownEdit(0, 30);
+    EditBorder->setText("0");
+    EditPadding = new UpDownEdit(0, 100);
+    EditPadding->setText("3");
+    EditSpacing = new UpDownEdit(0, 100);
+    EditSpacing->setText("0");
+    CheckSetBkColor = new QCheckBox("Set Background Color:");
+    ShapeBkColor = new ColourSwatch(0xFFFFFF);
+    Command2 = new QPushButton("Choose...");
+    CheckSetBorderColor = new QCheckBox("Set Border Color:");
+    ShapeBorderColor = new ColourSwatch(0);
+    Command3 = new QPushButton("Choose...");
+    CheckShowBorder = new QCheckBox("Always display border in edit mode");
+    CheckShowBorder->setChecked(m_design.ShowBorders());
+    OkCmd = new QPushButton("OK");
+    OkCmd->setDefault(true);
+    CancelCmd = new QPushButton("Cancel");
+    CommandHelp = new QPushButton("Help");
+
+    auto* shape = new QGridLayout;
+    shape->addWidget(new QLabel("Rows:"), 0, 0);
+    shape->addWidget(Rows, 0, 1);
+    shape->addWidget(new QLabel("Columns:"), 1, 0);
+    shape->addWidget(Cols, 1, 1);
+    shape->addWidget(new QLabel("Caption:"), 2, 0);
+    shape->addWidget(TableCaption, 2, 1, 1, 3);
+    shape->addWidget(CheckSetWidth, 0, 2);
+    shape->addWidget(EditWidth, 0, 3);
+    auto* units = new QHBoxLayout;
+    units->addWidget(OptionWidthPct);
+    units->addWidget(OptionWidthPix);
+    shape->addLayout(units, 1, 3);
+
+    auto* layoutBox = new QGroupBox("Alignment/Layout");
+    auto* lf = new QFormLayout(layoutBox);
+    lf->addRow("Alignment", ComboHoriz);
+    lf->addRow("Border Size", EditBorder);
+    lf->addRow("Cell Padding", EditPadding);
+    lf->addRow("Cell Spacing", EditSpacing);
+    lf->addRow(CheckShowBorder);
+
+    auto* colours = new QGroupBox("Background/Colors");
+    auto* cg = new QGridLayout(colours);
+    cg->addWidget(CheckSetBkColor, 0, 0);
+    cg->addWidget(ShapeBkColor, 0, 1);
+    cg->addWidget(Command2, 0, 2);
+    cg->addWidget(CheckSetBorderColor, 1, 0);
+    cg->addWidget(ShapeBorderColor, 1, 1);
+    cg->addWidget(Command3, 1, 2);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OkCmd);
+    buttons->addWidget(CancelCmd);
+    buttons->addWidget(CommandHelp);
+    buttons->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(shape);
+    left->addWidget(layoutBox);
+    left->addWidget(colours);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left);
+    top->addLayout(buttons);
+
+    connect(EditWidth, &QLineEdit::textChanged, this,
+            [this](const QString& t) { CheckSetWidth->setChecked(!t.isEmpty()); });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        ShapeBkColor->setColour(ChooseAColor(ShapeBkColor->colour()));
+        CheckSetBkColor->setChecked(true);
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        ShapeBorderColor->setColour(ChooseAColor(ShapeBorderColor->colour()));
+        CheckSetBorderColor->setChecked(true);
+    });
+    connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
+    connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
+}
+
+void InsertTableDlg::OkCmd_Click() {
+    DEInsertTableParam param;
+    const int rows = ParseTableCount(Rows->text(), &param.NumRows);
+    if (rows != 0) {
+        MsgBox(rows == 1 ? "Please specify a positive integer for the number of table rows."
+                         : "The number of table rows must be from 1 to 1000.",
+               Msg::OKOnly | Msg::Critical);
+        return;
+    }
+    const int cols = ParseTableCount(Cols->text(), &param.NumCols);
+    if (cols != 0) {
+        MsgBox(cols == 1 ? "Please specify a positive integer for the number of table columns."
+                         : "The number of table columns must be from 1 to 1000.",
+               Msg::OKOnly | Msg::Critical);
+        return;
+    }
+    NewTable t;
+    t.setWidth = CheckSetWidth->isChecked();
+    t.width = EditWidth->text();
+    t.widthPct = !OptionWidthPix->isChecked();
+    t.align = ComboHoriz->currentIndex();
+    t.border = EditBorder->text();
+    t.padding = EditPadding->text();
+    t.spacing = EditSpacing->text();
+    t.setBk = CheckSetBkColor->isChecked();
+    t.bk = ShapeBkColor->colour();
+    t.setBorderColor = CheckSetBorderColor->isChecked();
+    t.borderColor = ShapeBorderColor->colour();
+    param.TableAttrs = NewTableAttrs(t);
+    if (!TableCaption->text().isEmpty()) param.Caption = TableCaption->text();
+    m_design.setShowBorders(CheckShowBorder->isChecked());
+    m_design.ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, param);
+    accept();
+}

@@ -1,0 +1,26 @@
+// The table dialogs as the main window opens them.
+#include "app/main_form.h"
+#include "dialogs/form_cell_prop.h"
+#include "dialogs/form_table_prop.h"
+#include "dialogs/insert_table_dlg.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QAction>
+
+void MainForm::ShowInsertTable() {
+    InsertTableDlg d(*DHTMLEdit1, this);
+    UserPrompts::instance().ExecModal(d);
+    if (!Viewsub.isEmpty()) Viewsub[0]->setChecked(DHTMLEdit1->ShowBorders());
+}
+
+void MainForm::ShowTableProperties() {
+    FormTableProp d(page(), this);
+    UserPrompts::instance().ExecModal(d);
+    if (!Viewsub.isEmpty()) Viewsub[0]->setChecked(DHTMLEdit1->ShowBorders());
+}
+
+void MainForm::ShowCellProperties() {
+    FormCellProp d(page(), cellprop_mode, this);
+    UserPrompts::instance().ExecModal(d);
+}
