@@ -5,8 +5,9 @@
 #include "platform/source_editor.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace {
@@ -65,11 +66,17 @@ bool PageDocument::replaceText(const QString& html) {
 }
 
 void PageDocument::waitWhileBusy(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (m_design.Busy() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (m_design.Busy()) QThread::msleep(2);
-    }
+    if (!m_design.Busy()) return;
+    // A real event loop, not processEvents(): handlers of the document's completion call
+    // into the page and wait for its answers, which the engine only delivers to a loop.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &loop, &QEventLoop::quit);
+    deadline.start(ms);
+    while (m_design.Busy() && deadline.isActive())
+        loop.exec();
 }
 
 void PageDocument::rememberLeftPage(const QString& page) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 const char* kVars[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
@@ -142,11 +143,16 @@ QString fixture(const QString& name) {
     return QStringLiteral(TW_FIXTURES_DIR) + "/" + name;
 }
 bool waitFor(const std::function<bool()>& pred, int ms) {
+    // An event loop rather than processEvents(): handlers that run meanwhile may wait for the
+    // design view's answers, which the engine delivers only to a running loop.
     QDeadlineTimer deadline(ms);
     while (!pred()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+        // Objects closed meanwhile (menus, dialogs) go as they would in the program's own loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }
