@@ -98,7 +98,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
         design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
     else if (key == "Graphic") {
         image_mode = 0;
-        ShowElementDialog("FormImage");
+        ShowFormImage();
     } else if (key == "Table")
         ShowElementDialog("InsertTableDlg");
     else if (key == "Link")

@@ -185,9 +185,9 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         const QString upper = page().sel.seltext.toUpper();
         if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && help_mode == 1)
             ShowElementDialog("FormJavaPopup");
-        if (upper.contains("<IMG")) {
+        if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             image_mode = 0;
-            ShowElementDialog("FormImage");
+            ShowFormImage();
         }
         if (upper.contains("<INPUT") || upper.contains("<SELECT") || upper.contains("<TEXTAREA"))
             ShowFormField();
