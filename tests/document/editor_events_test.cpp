@@ -67,8 +67,7 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"picture", [&] { selectElement("i"); },
-         "The FormImage dialog is not part of this version of the program."},
+        {"picture", [&] { selectElement("i"); }, ""},
         {"field", [&] { selectElement("f"); }, "The form field dialog is not available yet (field type 0)."},
         {"link", [&] { caret("a", 3); },
          "The FormHyperLink dialog is not part of this version of the program."},
@@ -83,6 +82,8 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (QString(c.what) == "picture") {
             EXPECT_EQ(form->image_mode, 0);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].title, "FormImage");
         }
     }
 }
