@@ -121,6 +121,10 @@ void FormImage::buildWindow() {
     Dir1->header()->hide();
     Dir1->setMinimumSize(160, 180);
     top->addWidget(Dir1, 1);
+    // The tree fills in as folders are read: keep the file list's folder in view meanwhile.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (picture::IsInsideFolder(m_folder, loaded)) Dir1->scrollTo(Dir1->currentIndex());
+    });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& idx) {
                 const QString path = m_dirModel->filePath(idx);
@@ -657,6 +661,11 @@ void FormImage::placeMapBlock() {
 
 void FormImage::Command2_Click() {
     reject();
+}
+
+void FormImage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void FormImage::reject() {

@@ -121,6 +121,9 @@ class FormImage : public QDialog {
   public slots:
     void reject() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void buildWindow();
     QString FindSelectedImage();
