@@ -335,7 +335,6 @@ class GraphicPickerTest : public FormImageTest {
         PickerPlace place;
         place.main_path = site.path() + "/page.htm";
         place.pageFolder = site.path();
-        place.proj = site.path() + "/help.hhp";
         return PickGraphic(place, mode, seltext, nullptr);
     }
 };
@@ -367,11 +366,21 @@ TEST_F(GraphicPickerTest, ReturnsThePathOnlyOnOk) {
         },
         false));
     EXPECT_EQ(seltext, "before");
-    EXPECT_EQ(ProfileFile::GetString("Settings", "preview", "", site.path() + "/help.prj"), "0");
+    // No project is open: the setting goes to ".prj" in the settings folder.
+    EXPECT_EQ(ProfileFile::GetString("Settings", "preview", "", settings.configDir() + ".prj"), "0");
+    // The next showing starts unticked, in the folder of the picture inserted last.
+    LastPictureFile() = site.path() + "/img/pic.png";
     bool ticked = true;
+    QString folder;
     EXPECT_FALSE(pick(
-        1, seltext, [&](FormImage& d) { ticked = d.CheckPreview->isChecked(); }, false));
+        1, seltext,
+        [&](FormImage& d) {
+            ticked = d.CheckPreview->isChecked();
+            folder = d.fileFolder();
+        },
+        false));
     EXPECT_FALSE(ticked);
+    EXPECT_EQ(folder, QDir::cleanPath(site.path() + "/img"));
     // OK with no file refuses and stays open; the handler then cancels.
     prompts.shown.clear();
     prompts.modal([](QDialog& d) {
