@@ -290,6 +290,18 @@ TEST_F(FormImageTest, ImageMapBlocksArePlacedOnce) {
     EXPECT_TRUE(dlg->optImage->isChecked());
 }
 
+// Guards: a picture of an unnamed page written with a full path or relative to nothing.
+TEST_F(FormImageTest, UnnamedPageUsesTheFilePanesFolder) {
+    put(page("<p id=\"p\">Hello</p>"));
+    ctx.page = doc.get();
+    ctx.pageFolder = site.path();
+    caret("p", 5);
+    load();
+    choose(site.path() + "/img", "pic.png");
+    dlg->Command1_Click();
+    EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "img/pic.png");
+}
+
 // Guards: a stale size or preview after a file that is no picture; the picture file not
 // followed while the preview is off; a large picture shown at its own size.
 TEST_F(FormImageTest, PreviewFollowsTheFileList) {
