@@ -13,7 +13,6 @@
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>

@@ -22,7 +22,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTreeView;
 class QWidget;
 
