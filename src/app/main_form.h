@@ -45,6 +45,7 @@ class QRadioButton;
 class DomElement;
 class FormReplace;
 class FormFTP;
+struct PickerPlace;
 struct DHTMLEvent;
 
 class MainForm : public QMainWindow {
@@ -217,6 +218,11 @@ class MainForm : public QMainWindow {
     void viewbrowse_Click();
     // The page element dialogs (tables, pictures, links, bookmarks).
     void ShowElementDialog(const QString& name);
+    // The picture dialog in image_mode, and the page background dialog.
+    void ShowFormImage();
+    void ShowFormBackground();
+    // Where the graphic picker works for the open page.
+    PickerPlace pickerPlace();
 
     // ---- Formatting toolbar and Format menu ----
     void InitFormatCommands();

@@ -96,7 +96,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
         design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
     else if (key == "Graphic") {
         image_mode = 0;
-        ShowElementDialog("FormImage");
+        ShowFormImage();
     } else if (key == "Table")
         ShowInsertTable();
     else if (key == "Link")

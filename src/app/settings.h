@@ -42,6 +42,8 @@ inline constexpr Key javahelp_viewer{"JavaHelp", "viewer", "", Key::Text};
 inline constexpr Key javahelp_indexer{"JavaHelp", "indexer", "", Key::Text};
 inline constexpr Key javahelp_jar{"JavaHelp", "jar", "", Key::Text};
 inline constexpr Key hhc{"HTML Help", "hhc", "", Key::Text};
+// In the project settings file (GetProj/SetProj), not the program's: the picture dialog's preview.
+inline constexpr Key preview{"Settings", "preview", "1", Key::Flag};
 
 // Sections whose keys are numbered entries (the recent list) or named at run time.
 inline constexpr const char* kRecentProjects = "Recent Projects";

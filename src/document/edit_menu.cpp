@@ -1,6 +1,7 @@
 // Edit menu: clipboard and undo commands of the design view, find and replace.
 #include "app/main_form.h"
 
+#include "dialogs/page_maps.h"
 #include "document/find_replace.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QRegularExpression>
 
 namespace {
 struct EditItem {
@@ -26,36 +26,6 @@ const EditItem kEditItems[] = {
     {nullptr, nullptr, false},       {"&Snap To Grid", nullptr, false},
 };
 
-// The page text without the image map of that name; unchanged when there is none.
-QString withoutImageMap(const QString& page, const QString& name) {
-    static const QRegularExpression mapTag(QStringLiteral("<map\\b[^>]*>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression nameAttr(
-        QStringLiteral("\\b(?:name|id)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (auto it = mapTag.globalMatch(page); it.hasNext();) {
-        const auto m = it.next();
-        bool named = false;
-        for (auto a = nameAttr.globalMatch(m.captured(0)); a.hasNext() && !named;) {
-            const auto v = a.next();
-            const QString value = v.captured(1) + v.captured(2) + v.captured(3);
-            named = value.compare(name, Qt::CaseInsensitive) == 0;
-        }
-        if (!named) continue;
-        const int end = int(page.indexOf(QLatin1String("</map>"), m.capturedEnd(), Qt::CaseInsensitive));
-        if (end < 0) return page;
-        return page.left(m.capturedStart()) + page.mid(end + 6);
-    }
-    return page;
-}
-
-// True when some element of the page still uses the image map of that name.
-bool imageMapUsed(const QString& page, const QString& name) {
-    const QRegularExpression use(QStringLiteral("\\busemap\\s*=\\s*[\"']?#?") +
-                                     QRegularExpression::escape(name) + QStringLiteral("(?=[\"'\\s>])"),
-                                 QRegularExpression::CaseInsensitiveOption);
-    return use.match(page).hasMatch();
-}
 } // namespace
 
 void MainForm::buildEditMenu() {
@@ -136,18 +106,15 @@ void MainForm::DeleteImageMapTag() {
     page().waitWhileBusy();
     DomSelection sel = DHTMLEdit1->DOM().selection();
     QString mapName;
-    if (sel.type() == QLatin1String("Control")) {
-        mapName = sel.createControlRange().commonParentElement().getAttribute("usemap").trimmed();
-        if (mapName.startsWith('#')) mapName.remove(0, 1);
-    }
+    if (sel.type() == QLatin1String("Control"))
+        mapName = GetUseMapName(sel.createControlRange().commonParentElement().outerHTML());
     if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
-    const QString html = DHTMLEdit1->DocumentHTML();
+    page().waitWhileBusy();
+    QString html = DHTMLEdit1->DocumentHTML();
     // A map another picture still uses stays.
-    if (imageMapUsed(html, mapName)) return;
-    const QString cut = withoutImageMap(html, mapName);
-    if (cut == html) return;
-    page().replaceText(cut);
+    if (MapInUse(html, mapName) || !RemoveMapElement(html, mapName)) return;
+    page().replaceText(html);
     page().setModified(true);
     DHTMLEdit1->SetFocus();
 }

@@ -186,9 +186,9 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         const QString upper = page().sel.seltext.toUpper();
         if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
             ShowElementDialog("FormJavaPopup");
-        if (upper.contains("<IMG")) {
+        if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             image_mode = 0;
-            ShowElementDialog("FormImage");
+            ShowFormImage();
         }
         if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField();
         return;

@@ -112,7 +112,7 @@ void MainForm::insert_Click() {
 void MainForm::InsertSub_Click(int Index) {
     if (Index == 0) {
         image_mode = 0;
-        ShowElementDialog("FormImage");
+        ShowFormImage();
     } else if (Index == 1) {
         ShowElementDialog("FormHyperLink");
     }

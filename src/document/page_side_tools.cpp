@@ -130,7 +130,7 @@ void MainForm::CheckUseExtEd_Click() {
 }
 
 void MainForm::Command3_Click() {
-    MsgBox("The page background dialog is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
+    ShowFormBackground();
 }
 
 void MainForm::Command4_Click() {

@@ -1,20 +1,45 @@
 // The count of image maps made, kept in the project settings file.
-#include "app/main_form.h"
+#include "imagemap/map_count.h"
 
+#include "app/main_form.h"
 #include "platform/profile_file.h"
 
-QString MainForm::GetProjFile() {
-    QString name = project().proj.mid(project().proj.lastIndexOf('/') + 1);
-    const int dot = name.lastIndexOf('.');
+#include <QRegularExpression>
+#include <cmath>
+
+namespace imagemap {
+
+QString GetProjFile(const QString& proj) {
+    QString name = proj;
+    name.replace(u'\\', u'/');
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    const int dot = int(name.lastIndexOf(u'.'));
     if (dot >= 0) name.truncate(dot);
-    return name + ".prj";
+    return name + QStringLiteral(".prj");
+}
+
+bool WriteImageMapCount(const QString& proj, int lngImageMapCount) {
+    return ProfileFile::WriteString("IMAGE MAP", "MapCount", QString::number(lngImageMapCount),
+                                    GetProjFile(proj));
+}
+
+int ReadImageMapCount(const QString& proj) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+(\\.\\d*)?"));
+    const QString v = ProfileFile::GetString("IMAGE MAP", "MapCount", "0", GetProjFile(proj));
+    const auto m = number.match(v);
+    return m.hasMatch() ? int(std::lround(m.captured(0).toDouble())) : 0;
+}
+
+} // namespace imagemap
+
+QString MainForm::GetProjFile() {
+    return imagemap::GetProjFile(project().proj);
 }
 
 bool MainForm::WriteImageMapCount(int lngImageMapCount) {
-    return ProfileFile::WriteString("IMAGE MAP", "MapCount", QString::number(lngImageMapCount),
-                                    GetProjFile());
+    return imagemap::WriteImageMapCount(project().proj, lngImageMapCount);
 }
 
 int MainForm::ReadImageMapCount() {
-    return ProfileFile::GetString("IMAGE MAP", "MapCount", "0", GetProjFile()).toInt();
+    return imagemap::ReadImageMapCount(project().proj);
 }

@@ -170,12 +170,11 @@ TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
 
 TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
     const QString area = "<area shape=\"rect\" coords=\"0,0,5,5\" href=\"x.htm\">";
-    open("m.htm",
-         "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav1\" alt=\"x\"></p>"
-         "<p><img id=\"j\" src=\"pic.png\" usemap=\"#Nav2\"><img id=\"k\" src=\"pic.png\" "
-         "usemap=\"#Nav2\"></p>"
-         "<map name=\"Nav1\">" +
-             area + "</map><map name=\"Nav2\">" + area + "</map>");
+    open("m.htm", "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav\" alt=\"x\"></p>"
+                  "<p><img id=\"j\" src=\"pic.png\" usemap=\"#Nav1\"><img id=\"k\" src=\"pic.png\" "
+                  "usemap=\"#Nav1\"></p>"
+                  "<map name=\"Nav\">" +
+                      area + "</map><map name=\"Nav1\">" + area + "</map>");
     select(text("p"), 0, text("p"), 5);
     form->EditSub_Click(3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello");
@@ -184,9 +183,9 @@ TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
     selectElement("i");
     form->EditSub_Click(3);
     EXPECT_EQ(count("#i"), 0);
-    EXPECT_EQ(count("map[name=Nav1]"), 0);
-    EXPECT_EQ(count("map[name=Nav2]"), 1);
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("Nav1"))
+    EXPECT_EQ(count("map[name=Nav]"), 0);
+    EXPECT_EQ(count("map[name=Nav1]"), 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains("#Nav\""))
         << QGuiApplication::clipboard()->mimeData()->html().toStdString();
     // The text cut before stays cut: nothing is pasted back.
     EXPECT_EQ(js("document.getElementById('p').textContent").toString().replace(QChar(0xA0), ' '), " world");
@@ -195,7 +194,7 @@ TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
     selectElement("j");
     form->EditSub_Click(3);
     EXPECT_EQ(count("#j"), 0);
-    EXPECT_EQ(count("map[name=Nav2]"), 1);
+    EXPECT_EQ(count("map[name=Nav1]"), 1);
 }
 
 } // namespace

@@ -67,8 +67,7 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         QString message;
     };
     const std::vector<Case> cases = {
-        {"picture", [&] { selectElement("i"); },
-         "The FormImage dialog is not part of this version of the program."},
+        {"picture", [&] { selectElement("i"); }, ""},
         {"field", [&] { selectElement("f"); }, ""},
         {"link", [&] { caret("a", 3); }, ""},
         {"plain text", [&] { caret("s", 2); }, ""},
@@ -84,6 +83,8 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
         EXPECT_EQ(fieldDialog, QString(c.what) == "field");
         if (QString(c.what) == "picture") {
             EXPECT_EQ(form->image_mode, 0);
+            ASSERT_EQ(prompts.shown.size(), 1u);
+            EXPECT_EQ(prompts.shown[0].title, "FormImage");
         }
         const bool linkDialog = std::any_of(prompts.shown.begin(), prompts.shown.end(), [](const auto& s) {
             return s.kind == "modal" && s.text == "Insert/Edit HyperLink";

@@ -1,0 +1,190 @@
+// The page background dialog.
+#include "dialogs/form_background.h"
+
+#include "document/colour_strings.h"
+#include "document/help_context.h"
+#include "document/page_document.h"
+#include "document/tag_value.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+struct RowDef {
+    const char* attribute;
+    const char* caption;
+    const char* checkName;
+    const char* swatchName;
+    const char* buttonName;
+    int colour;
+};
+// In the order OK writes them; a new attribute is appended in this order.
+const RowDef kRows[5] = {
+    {"BGCOLOR", "Set Background Color:", "CheckSetBkColor", "ShapeBkColor", "Command2", 0xFFFFFF},
+    {"TEXT", "Set Text Color:", "CheckText", "ShapeText", "Command3", 0x000000},
+    {"LINK", "Set Link Color:", "CheckLink", "ShapeLink", "Command4", 0xFF0000},
+    {"ALINK", "Set Active Link Color:", "CheckActiveLink", "ShapeActiveLink", "Command5", 0x0000FF},
+    {"VLINK", "Set Visited Link Color:", "CheckVisitedLink", "ShapeVisitedLink", "Command6", 0x800080},
+};
+// How long the dialog waits for a design view that is still taking in a page.
+constexpr int kBusyWaitMs = 5000;
+
+int BodyTag(const QString& text) {
+    return int(text.indexOf(QLatin1String("<BODY"), 0, Qt::CaseInsensitive)) + 1;
+}
+} // namespace
+
+FormBackground::FormBackground(PageDocument& page, const PickerPlace& picker, QWidget* owner)
+    : QDialog(owner), m_page(page), m_picker(picker) {
+    setObjectName(QStringLiteral("FormBackground"));
+    setWindowTitle(QStringLiteral("Set Page Background Properties"));
+    setWindowIcon(QIcon());
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+
+    auto* background = new QGroupBox(QStringLiteral("Background"), this);
+    auto* bgLay = new QGridLayout(background);
+    auto* links = new QGroupBox(QStringLiteral("Link Colors"), this);
+    auto* linkLay = new QGridLayout(links);
+    for (int i = 0; i < 5; ++i) {
+        const RowDef& d = kRows[i];
+        QGroupBox* box = i == 0 ? background : links;
+        QGridLayout* lay = i == 0 ? bgLay : linkLay;
+        const int line = i == 0 ? 0 : i - 1;
+        ColourRow& r = rows[i];
+        r.attribute = d.attribute;
+        r.check = new QCheckBox(QString::fromLatin1(d.caption), box);
+        r.check->setObjectName(QString::fromLatin1(d.checkName));
+        r.swatch = new QFrame(box);
+        r.swatch->setObjectName(QString::fromLatin1(d.swatchName));
+        r.swatch->setFrameShape(QFrame::Box);
+        r.swatch->setFixedSize(40, 18);
+        r.swatch->setAutoFillBackground(true);
+        r.choose = new QPushButton(QStringLiteral("Choose..."), box);
+        r.choose->setObjectName(QString::fromLatin1(d.buttonName));
+        lay->addWidget(r.check, line, 0);
+        lay->addWidget(r.swatch, line, 1);
+        lay->addWidget(r.choose, line, 2);
+        setColour(r, d.colour);
+        connect(r.choose, &QPushButton::clicked, this, [this, i] { Choose_Click(rows[i]); });
+    }
+    CheckUseBkImage = new QCheckBox(QStringLiteral("Use Background Image"), background);
+    CheckUseBkImage->setObjectName(QStringLiteral("CheckUseBkImage"));
+    EditBkImage = new QLineEdit(background);
+    EditBkImage->setObjectName(QStringLiteral("EditBkImage"));
+    Command1 = new QPushButton(QStringLiteral("..."), background);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setMaximumWidth(32);
+    bgLay->addWidget(CheckUseBkImage, 1, 0, 1, 3);
+    auto* imageRow = new QHBoxLayout;
+    imageRow->addWidget(EditBkImage, 1);
+    imageRow->addWidget(Command1);
+    bgLay->addLayout(imageRow, 2, 0, 1, 3);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    left->addWidget(background);
+    left->addWidget(links);
+    outer->addLayout(left, 1);
+
+    auto* buttons = new QVBoxLayout;
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    Command7 = new QPushButton(QStringLiteral("Help"), this);
+    Command7->setObjectName(QStringLiteral("Command7"));
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    buttons->addWidget(Command7);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command7, &QPushButton::clicked, this, [] { HTMLHelpContext(5036); });
+}
+
+FormBackground::ColourRow* FormBackground::row(const char* attribute) {
+    for (ColourRow& r : rows)
+        if (qstrcmp(r.attribute, attribute) == 0) return &r;
+    return nullptr;
+}
+
+void FormBackground::setColour(ColourRow& r, int colour) {
+    r.colour = colour & 0xFFFFFF;
+    QPalette pal = r.swatch->palette();
+    pal.setColor(QPalette::Window, QColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF, (r.colour >> 16) & 0xFF));
+    r.swatch->setPalette(pal);
+}
+
+QString FormBackground::pageText() {
+    m_page.waitWhileBusy(kBusyWaitMs);
+    if (m_page.design().Busy()) return {};
+    return m_page.design().DocumentHTML();
+}
+
+void FormBackground::Form_Load() {
+    setWindowIcon(QIcon());
+    // The caret comes back here once OK has put the page in again.
+    m_page.SaveSelection();
+    const QString text = pageText();
+    const int body = BodyTag(text);
+    if (body == 0) return;
+    for (const char* attribute : {"BGCOLOR", "TEXT", "LINK", "VLINK", "ALINK"}) {
+        const QString v = TagValue(text, body, QLatin1String(attribute), QString(), 0);
+        if (v.isEmpty() || v == QLatin1String("<ON>")) continue;
+        ColourRow* r = row(attribute);
+        r->check->setChecked(true);
+        setColour(*r, RevFormatRGBString(v));
+    }
+    const QString image = TagValue(text, body, QStringLiteral("BACKGROUND"), QString(), 0);
+    if (!image.isEmpty() && image != QLatin1String("<ON>")) {
+        CheckUseBkImage->setChecked(true);
+        EditBkImage->setText(image);
+    }
+}
+
+void FormBackground::OKButton_Click() {
+    QString text = pageText();
+    const int body = BodyTag(text);
+    if (body == 0) {
+        // A page without a BODY (or a view that stayed busy) is left exactly as it was.
+        reject();
+        return;
+    }
+    for (const ColourRow& r : rows)
+        text = TagValue(text, body, QLatin1String(r.attribute),
+                        r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
+    text = TagValue(text, body, QStringLiteral("BACKGROUND"),
+                    CheckUseBkImage->isChecked() ? EditBkImage->text() : QString(), 1);
+    m_page.DoRestoreSelection = true;
+    m_page.replaceText(text);
+    m_page.setModified(true);
+    accept();
+}
+
+void FormBackground::Command1_Click() {
+    QString picked;
+    // Cancel in the picker leaves the box and its tick as they were.
+    if (!PickGraphic(m_picker, 1, picked, this)) return;
+    EditBkImage->setText(picked);
+    CheckUseBkImage->setChecked(true);
+}
+
+void FormBackground::Choose_Click(ColourRow& r) {
+    setColour(r, ChooseAColor(r.colour));
+    r.check->setChecked(true);
+}
+
+bool ShowFormBackground(PageDocument& page, const PickerPlace& picker, QWidget* owner) {
+    FormBackground dialog(page, picker, owner);
+    dialog.Form_Load();
+    return UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted;
+}
