@@ -102,8 +102,12 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
         form->findChild<QAction*>(name)->trigger();
         EXPECT_EQ(shownKind, kind) << name;
     }
-    form->findChild<QAction*>("insform")->trigger();
-    EXPECT_EQ(prompts.messages().last(), "The form dialog is not available yet.");
+    for (const auto& [name, title] :
+         {std::pair{"insform", "Insert Form"}, {"inssiftwren", "Insert Web Knowledgebase"}}) {
+        form->findChild<QAction*>(name)->trigger();
+        EXPECT_EQ(prompts.shown.back().kind, "modal");
+        EXPECT_EQ(prompts.shown.back().text, title);
+    }
 
     // Only on the design view, like the Insert menu.
     form->TabStrip2->setCurrentIndex(int(View::Source));
