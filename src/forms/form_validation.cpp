@@ -49,6 +49,7 @@ void MainForm::formval_Click() {
     if (validation_process) {
         // An earlier run still going is no longer waited for.
         validation_process->disconnect(this);
+        connect(validation_process, &QProcess::finished, validation_process, &QObject::deleteLater);
         validation_process = nullptr;
     }
     auto* proc = new QProcess(this);
