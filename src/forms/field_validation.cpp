@@ -16,6 +16,7 @@ const QString kGuard = QStringLiteral("if (!twValidateForm(this)) return false; 
 // The script, one line per entry; it must hold no "</" so the page's parser cannot end it early.
 const char* const kScript[] = {
     "<script type=\"text/javascript\">",
+    "//<![CDATA[", // XHTML pages parse the script as XML
     "function twValidateForm(form) {",
     "  var missing = [];",
     "  for (var i = 0; i < form.elements.length; i++) {",
@@ -36,6 +37,7 @@ const char* const kScript[] = {
     "  alert('Please fill in or correct these fields:\\n\\n' + missing.join('\\n'));",
     "  return false;",
     "}",
+    "//]]>",
     "</script>",
 };
 
