@@ -54,7 +54,8 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName("MainForm");
     TimerFTP.setInterval(100);
     connect(&TimerFTP, &QTimer::timeout, this, [this] { TimerFTP_Timer(); });
-    TimerValidate.setInterval(1000);
+    TimerValidate.setInterval(2000);
+    connect(&TimerValidate, &QTimer::timeout, this, [this] { TimerValidate_Timer(); });
     Timer1.setInterval(100);
     Timer1.setSingleShot(true);
     buildWidgets();

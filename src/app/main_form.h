@@ -24,6 +24,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProcess;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
@@ -459,6 +460,9 @@ class MainForm : public QMainWindow {
     void ShowFormInsForm();
     void ShowFormSiftwren();
     void formval_Click();
+    void TimerValidate_Timer();
+    QString validation_page;                // the page handed to the validation tool
+    QProcess* validation_process = nullptr; // the tool while it runs
 
     // Options dialog and page side tools.
     void mnuomsettings_Click();

@@ -32,11 +32,29 @@ inline constexpr Key pos_y{"Settings", "pos_y", "", Key::Number};
 inline constexpr Key pos_w{"Settings", "pos_w", "", Key::Number};
 inline constexpr Key pos_h{"Settings", "pos_h", "", Key::Number};
 inline constexpr Key pos_max{"Settings", "pos_max", "0", Key::Flag};
+inline constexpr Key sw_id{"Settings", "sw_id", "", Key::Text};
+inline constexpr Key val_comp{"Settings", "val_comp", "0", Key::Text};
 // [Locations]
 inline constexpr Key main_dir{"Locations", "main dir", "", Key::Text};
 inline constexpr Key main_dictionary{"Locations", "main dictionary", "", Key::Text};
 inline constexpr Key custom_dictionary{"Locations", "custom dictionary", "", Key::Text};
 inline constexpr Key system_info{"Locations", "system info", "", Key::Text};
+inline constexpr Key validation_tool{"Locations", "validation tool", "", Key::Text};
+// [Web Addresses] of the hosted form services
+inline constexpr Key form_script{"Web Addresses", "form processing script",
+                                 "https://forms.tarnwillow.example/process", Key::Text};
+inline constexpr Key form_signup{"Web Addresses", "form processing sign-up",
+                                 "https://forms.tarnwillow.example/signup/", Key::Text};
+inline constexpr Key form_about{"Web Addresses", "form processing about",
+                                "https://forms.tarnwillow.example/about/", Key::Text};
+inline constexpr Key kb_script{"Web Addresses", "knowledgebase script",
+                               "https://knowledgebase.tarnwillow.example/ask", Key::Text};
+inline constexpr Key kb_signup{"Web Addresses", "knowledgebase sign-up",
+                               "https://knowledgebase.tarnwillow.example/signup/", Key::Text};
+inline constexpr Key kb_about{"Web Addresses", "knowledgebase about",
+                              "https://knowledgebase.tarnwillow.example/about/", Key::Text};
+inline constexpr Key kb_demo{"Web Addresses", "knowledgebase demo",
+                             "https://knowledgebase.tarnwillow.example/demo/", Key::Text};
 // [JavaHelp], [HTML Help]
 inline constexpr Key javahelp_viewer{"JavaHelp", "viewer", "", Key::Text};
 inline constexpr Key javahelp_indexer{"JavaHelp", "indexer", "", Key::Text};

@@ -173,18 +173,3 @@ void MainForm::PasteAtSelection(const QString& html) {
     const bool done = DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok).toBool();
     if (ok && done) page().setModified(true);
 }
-
-// ---- Form-builder dialogs (they come with the form builder) ----
-
-void MainForm::ShowFormInsForm() {
-    MsgBox("The form dialog is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
-}
-
-void MainForm::ShowFormSiftwren() {
-    MsgBox("The question-and-answer box dialog is not available yet.", Msg::OKOnly | Msg::Information,
-           APP_NAME);
-}
-
-void MainForm::formval_Click() {
-    MsgBox("Form field validation is not available yet.", Msg::OKOnly | Msg::Information, APP_NAME);
-}

@@ -134,10 +134,16 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         {"Radio Group", 13, "Insert/Edit Form Field"},
         {"Something Else", 13, "Insert/Edit Form Field"}, // keeps the type
         {"Text Box", 0, "Insert/Edit Form Field"},
-        {"Validation", 0, "Form field validation is not available yet."},
-        {"Form", 0, "The form dialog is not available yet."},
-        {"Knowledgebase", 0, "The question-and-answer box dialog is not available yet."},
+        {"Validation", 0,
+         "This feature will allow you to add Javascript-powered field validation to your form. We recommend "
+         "that "
+         "you add all the fields to your form before adding validation. Your page will automatically be "
+         "saved as "
+         "part of the process. Do you want to proceed?"},
+        {"Form", 0, "Insert Form"},
+        {"Knowledgebase", 0, "Insert Web Knowledgebase"},
     };
+    prompts.answer(Msg::No); // the validation question
     const QString page = body();
     for (const Case& c : cases) {
         form->ListForm_OLEStartDrag(c.caption);

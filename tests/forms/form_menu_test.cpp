@@ -1,13 +1,17 @@
 // The form builder in the main window: the Form menu, the palette's click hint, a palette drop
 // and a double click on a field.
 #include "app/main_form.h"
+#include "app/settings.h"
+#include "app/web_window.h"
 #include "document/side_drag.h"
 #include "forms/form_field_dialog.h"
+#include "forms/insert_form_dialog.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -102,8 +106,12 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
         form->findChild<QAction*>(name)->trigger();
         EXPECT_EQ(shownKind, kind) << name;
     }
-    form->findChild<QAction*>("insform")->trigger();
-    EXPECT_EQ(prompts.messages().last(), "The form dialog is not available yet.");
+    for (const auto& [name, title] :
+         {std::pair{"insform", "Insert Form"}, {"inssiftwren", "Insert Web Knowledgebase"}}) {
+        form->findChild<QAction*>(name)->trigger();
+        EXPECT_EQ(prompts.shown.back().kind, "modal");
+        EXPECT_EQ(prompts.shown.back().text, title);
+    }
 
     // Only on the design view, like the Insert menu.
     form->TabStrip2->setCurrentIndex(int(View::Source));
@@ -194,6 +202,63 @@ TEST_F(FormBuilderTest, DropsAndDoubleClicksOpenTheDialog) {
     selectElement("tb");
     form->DHTMLEdit1_ondblclick(DHTMLEvent{});
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Guards: a dropped form landing elsewhere than the drop point, Cancel changing the page, the
+// dialog's links not opening the web window over it, the login page opened modally.
+TEST_F(FormBuilderTest, FormDropLinksAndProcessingLogin) {
+    testutil::writeFile(
+        site.path() + "/index.htm",
+        "<html><head><title>Home</title></head><body><p id=\"p\">Before <span id=\"t\">X</span> "
+        "after</p></body></html>\n");
+    testutil::writeFile(site.path() + "/signup.htm", "<html><head><title>Sign up</title></head></html>\n");
+    testutil::writeFile(site.path() + "/login.htm", "<html><head><title>Login</title></head></html>\n");
+    start();
+    form->settings().set(settings::form_signup, site.path() + "/signup.htm");
+    form->SetIni(WebAddresses::kSection, WebAddresses::key(WebPage::FormProcessing),
+                 site.path() + "/login.htm");
+    openPath(site.path() + "/index.htm");
+
+    const QString before = html();
+    dropPaletteItem("Form", "t"); // cancelled: no handler queued
+    EXPECT_EQ(prompts.shown.back().text, "Insert Form");
+    EXPECT_EQ(html(), before);
+
+    prompts.modal([](QDialog& d) {
+        auto& f = static_cast<FormInsForm&>(d);
+        f.Label8_Click();
+        f.CheckUseQD->setChecked(false);
+        f.Command1->click();
+        return f.result();
+    });
+    prompts.modal([](QDialog&) { return int(QDialog::Rejected); }); // the web window over the dialog
+    const size_t shownBefore = prompts.shown.size();
+    dropPaletteItem("Form", "t");
+    ASSERT_EQ(prompts.shown.size(), shownBefore + 2);
+    EXPECT_EQ(prompts.shown.back().kind, "modal");
+    EXPECT_EQ(prompts.shown[shownBefore].text, "Insert Form");
+    FormBuy* web = WebWindowOf(*form);
+    ASSERT_NE(web, nullptr);
+    EXPECT_TRUE(testutil::waitFor([&] { return web->windowTitle() == "Sign up"; }, 10000));
+    const QString body = js("document.body.innerHTML").toString();
+    ASSERT_TRUE(body.contains(
+        "<form method=\"POST\" action=\"--ENTER YOUR SCRIPT PROCESSOR HERE--\" name=\"form1\">"))
+        << body.toStdString();
+    EXPECT_LT(body.indexOf("Before"), body.indexOf("<form"));
+    EXPECT_LT(body.indexOf("</form>"), body.indexOf("after"));
+    EXPECT_TRUE(form->page().isModified());
+
+    web->close();
+    const size_t modals = prompts.shown.size();
+    form->findChild<QAction*>("formproclog1")->trigger();
+    EXPECT_EQ(prompts.shown.size(), modals);
+    EXPECT_TRUE(web->isVisible());
+    EXPECT_FALSE(web->isModal());
+    EXPECT_TRUE(testutil::waitFor([&] { return web->windowTitle() == "Login"; }, 10000));
 }
 
 } // namespace
