@@ -9,19 +9,8 @@
 namespace linkaddress {
 
 namespace {
-bool IsAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// "http:", "mailto:", "file:" ... at the start of `s`.
 bool HasScheme(const QString& s) {
-    if (s.isEmpty() || !IsAsciiLetter(s[0])) return false;
-    for (qsizetype i = 1; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u':') return true;
-        if (!IsAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'.' && c != u'-') return false;
-    }
-    return false;
+    return HasUrlScheme(s);
 }
 
 bool IsFileAddress(const QString& s) {

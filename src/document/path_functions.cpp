@@ -10,15 +10,8 @@ bool IsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// "http:", "mailto:", "file:" ...: an address, not a path.
 bool HasScheme(const QString& s) {
-    if (s.isEmpty() || !IsAsciiLetter(s[0])) return false;
-    for (qsizetype i = 1; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == u':') return true;
-        if (!IsAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'.' && c != u'-') return false;
-    }
-    return false;
+    return HasUrlScheme(s);
 }
 
 // Where "?query" or "#fragment" begins, -1 when neither does.
@@ -159,4 +152,14 @@ QString JoinPath(const QString& folder, const QString& name) {
     while (path.contains(QStringLiteral("//")))
         path.replace(QStringLiteral("//"), QStringLiteral("/"));
     return path;
+}
+
+bool HasUrlScheme(const QString& s) {
+    if (s.isEmpty() || !IsAsciiLetter(s[0])) return false;
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u':') return true;
+        if (!IsAsciiLetter(c) && !c.isDigit() && c != u'+' && c != u'.' && c != u'-') return false;
+    }
+    return false;
 }

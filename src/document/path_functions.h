@@ -24,6 +24,9 @@ QString MakeFullPath(const QString& path, const QString& proj_path);
 // lies there (exact comparison); otherwise the path itself.
 QString GetRelativePath(const QString& path, const QString& main_path);
 
+// Whether `s` starts with a URL scheme ("http:", "mailto:", "file:" ...): an address, not a path.
+bool HasUrlScheme(const QString& s);
+
 // `folder` + "/" + `name` with doubled slashes collapsed; an empty folder gives `name` as it is
 // (never a path from the file-system root).
 QString JoinPath(const QString& folder, const QString& name);
