@@ -53,6 +53,8 @@ void MainForm::newwin_Click() {
 }
 
 bool MainForm::FileSave_Click() {
+    // What the Page Properties panel shows is what gets written.
+    if (page().TopicPropDirty) SaveTopicProperties();
     if (currentView() == View::Source) CommitSourceView();
     if (page().isUnnamed()) {
         page().main_path.clear();
@@ -71,6 +73,7 @@ bool MainForm::FileSave_Click() {
 }
 
 bool MainForm::FileSaveAs_Click() {
+    if (page().TopicPropDirty) SaveTopicProperties();
     const QString wasPath = page().main_path;
     QString path = UserPrompts::instance().SaveFileName(
         "Save As", page().main_path.isEmpty() ? m_lastDialogFile : page().main_path, "HTML Files (*.htm*)");

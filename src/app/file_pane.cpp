@@ -409,7 +409,23 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
             MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, APP_NAME);
             return;
         }
-        if (QFileInfo::exists(file + ".tmp.htm")) QFile::remove(file + ".tmp.htm");
+        const QString copy = file + PageDocument::kSideCopy;
+        if (QFileInfo::exists(copy)) QFile::remove(copy);
+        // A listed side copy leaves the list with its file.
+        for (int i = 0; !QFileInfo::exists(copy) && i < ListTopics->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* copyRow = ListTopics->topLevelItem(i);
+            if (copyRow->text(kColFullPath) != copy) continue;
+            if (const int k = project().indexOfPath(copy); k >= 0) project().topics.removeAt(k);
+            delete copyRow;
+            break;
+        }
+    }
+    // The open page may be kept in its side copy: compare the page itself.
+    const bool wasOpen = path == page().pagePath();
+    if (deleteFiles && wasOpen) {
+        // The user agreed to lose this page: leaving it must not write it back, nor ask to.
+        page().markSaved(DHTMLEdit1->DocumentHTML());
+        page().TopicPropDirty = false;
     }
     int r = ListTopics->indexOfTopLevelItem(row);
     if (r == ListTopics->topLevelItemCount() - 1) --r;
@@ -417,9 +433,33 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
     delete row;
     QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
     if (next) ListTopics->setCurrentItem(next);
-    if (path == page().main_path && next) {
-        page().new_main_path = next->text(kColFullPath).section('#', 0, 0);
-        LoadFile();
+    if (wasOpen) {
+        // Only a page may take its place: the all-files view lists pictures and the like too.
+        const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
+        if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
+                                                            filelist::kPagePattern + ";*" + def_ext)) {
+            page().new_main_path = nextPath;
+            LoadFile();
+        }
+        if (deleteFiles && page().pagePath() == path) {
+            // Nothing else opened: the empty page, which has no name and enters no history.
+            page().going_back = true;
+            page().new_main_path = main_dir + "_blank.htm";
+            if (QFileInfo(page().new_main_path).isFile())
+                LoadFile();
+            else
+                DHTMLEdit1->NewDocument();
+            page().going_back = false;
+            page().main_path.clear();
+            page().setModified(false);
+            UpdateCaption();
+        }
+    }
+    if (deleteFiles) {
+        // Go Back must not lead to a page that is gone.
+        page().back_history.removeIf(
+            [&](const QString& p) { return PageDocument::withoutSideCopy(p) == path; });
+        UpdateToolbars();
     }
     page().project_dirty = true;
 }

@@ -5,12 +5,14 @@
 #include "platform/user_prompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -22,6 +24,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace WebAddresses {
 QString key(WebPage page) {
@@ -197,11 +200,61 @@ FormBuy* WebWindowOf(MainForm& form) {
     return form.findChild<FormBuy*>("FormBuy", Qt::FindDirectChildrenOnly);
 }
 
+namespace {
+// Places the window in the largest free part of the screen beside `dialog`, so that neither
+// hides the other. Where there is no useful room the window stays where it is.
+void placeBeside(QWidget& w, const QWidget& dialog) {
+    const QScreen* screen = dialog.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect d = dialog.frameGeometry();
+    const QRect free[] = {
+        QRect(QPoint(d.right() + 1, area.top()), area.bottomRight()),   // right
+        QRect(area.topLeft(), QPoint(d.left() - 1, area.bottom())),     // left
+        QRect(QPoint(area.left(), d.bottom() + 1), area.bottomRight()), // below
+        QRect(area.topLeft(), QPoint(area.right(), d.top() - 1)),       // above
+    };
+    const QRect* best = nullptr;
+    for (const QRect& r : free)
+        if (r.isValid() && (!best || r.width() * r.height() > best->width() * best->height())) best = &r;
+    const QSize frame = w.frameGeometry().size() - w.geometry().size();
+    if (!best || best->width() - frame.width() < 320 || best->height() - frame.height() < 240) return;
+    const QSize size = w.size().boundedTo(best->size() - frame);
+    w.resize(size);
+    // Next to the dialog rather than at the far edge of the screen.
+    QPoint at = best->topLeft();
+    if (best->left() > d.left())
+        at.setX(best->left());
+    else if (best->right() < d.left())
+        at.setX(best->right() - size.width() - frame.width() + 1);
+    if (best->top() > d.top())
+        at.setY(best->top());
+    else if (best->bottom() < d.top())
+        at.setY(best->bottom() - size.height() - frame.height() + 1);
+    else
+        at.setY(qBound(best->top(), d.top(), best->bottom() - size.height() - frame.height() + 1));
+    w.move(at);
+}
+
+// A modal dialog blocks every window that is not its own: help asked for from a dialog
+// becomes the dialog's window while that is open, so it can be read and closed meanwhile.
+void ownByModalDialog(MainForm& form, FormBuy& w) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == &w) return;
+    w.winId();
+    QWindow* owner = modal ? modal->window()->windowHandle() : form.window()->windowHandle();
+    if (w.windowHandle() && w.windowHandle()->transientParent() != owner)
+        w.windowHandle()->setTransientParent(owner);
+    if (modal) placeBeside(w, *modal->window());
+}
+} // namespace
+
 void ShowWebWindow(MainForm& form, bool blocking) {
     FormBuy* w = WebWindowOf(form);
     if (w && w->isVisible()) {
         // Already open (a blocking request cannot make an open window modal): bring it
         // to the front at the new page.
+        ownByModalDialog(form, *w);
         w->Form_Load();
         w->raise();
         w->activateWindow();
@@ -214,6 +267,7 @@ void ShowWebWindow(MainForm& form, bool blocking) {
         w->setWindowModality(Qt::NonModal);
     } else {
         w->setWindowModality(Qt::NonModal);
+        ownByModalDialog(form, *w);
         w->show();
         w->raise();
         w->activateWindow();

@@ -173,7 +173,9 @@ void MainForm::saveastemplate_Click() {
         UserPrompts::instance().SaveFileName("Save Copy as Template", proposed, "HTML Files (*.htm*)");
     if (path.isEmpty()) return;
     if (!QFileInfo(path).fileName().contains('.')) path += ".htm";
-    // Edits typed in the source view go into the copy, and stay unsaved in the page.
+    // Edits typed in the source view or the Page Properties panel go into the copy, and stay
+    // unsaved in the page.
+    if (page().TopicPropDirty) SaveTopicProperties();
     if (currentView() == View::Source) CommitSourceView();
     const bool written = SaveHTML(path);
     if (written) MsgBox("A copy of this page has been saved to " + path, Msg::OKOnly, APP_NAME);

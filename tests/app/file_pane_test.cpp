@@ -219,6 +219,68 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of b.htm"));
 }
 
+// Once the user has agreed to delete the open page, nothing writes it back: not the save
+// question, not automatic saving, not a side copy of its edits.
+TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
+    struct Case {
+        const char* name;
+        bool autoSave;
+        bool saveImmed;
+    };
+    for (const Case& c :
+         {Case{"asks", false, true}, Case{"autosave", true, true}, Case{"side copy", false, false}}) {
+        SCOPED_TRACE(c.name);
+        page("A.htm", "Title of A.htm");
+        form->Refresh_file_list();
+        form->auto_save = c.autoSave;
+        form->save_immed = c.saveImmed;
+        open(path("c.html"));
+        open(path("A.htm"));
+        testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' EDITED'); true");
+        if (!c.saveImmed) {
+            // Leaving keeps the edits in a side copy; coming back opens that copy.
+            open(path("c.html"));
+            ASSERT_TRUE(QFileInfo::exists(path("A.htm.tmp.htm")));
+            open(path("A.htm"));
+            ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("EDITED"));
+            testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' MORE'); true");
+        }
+        prompts.shown.clear();
+        select("A.htm");
+        prompts.answer(Msg::Yes);
+        form->poplstdelete_Click();
+
+        EXPECT_EQ(prompts.messages(), QStringList{"Delete A.htm?"});
+        EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
+        EXPECT_FALSE(QFileInfo::exists(path("A.htm.tmp.htm")));
+        EXPECT_EQ(form->page().main_path, path("b.htm"));
+        EXPECT_FALSE(form->page().isModified());
+        EXPECT_EQ(rows(), QStringList({"b.htm", "c.html"}));
+        // Back leads to the page before the deleted one.
+        form->GoBack();
+        EXPECT_EQ(form->page().main_path, path("c.html"));
+        EXPECT_FALSE(prompts.sawMessage("Error: File " + path("A.htm") + " does not exist."));
+        EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
+    }
+}
+
+// On the all-files list the row after the deleted page may be a picture: it is not opened as
+// a page (a later save would write markup into it); the empty page is shown instead.
+TEST_F(FilePaneTest, DeletingTheOpenPageOpensOnlyAPageInItsPlace) {
+    open(path("c.html"));
+    form->Refresh_file_list_all();
+    select("c.html");
+    prompts.answer(Msg::Yes);
+    form->poplstdelete_Click();
+    EXPECT_EQ(selected(), "letter.doc");
+    EXPECT_TRUE(form->page().isUnnamed());
+    EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("Text of c.html"));
+    EXPECT_EQ(testutil::readFile(path("letter.doc")), "x");
+    EXPECT_FALSE(form->FileSave_Click()); // no name: Save As, cancelled here
+    EXPECT_EQ(testutil::readFile(path("letter.doc")), "x");
+    EXPECT_FALSE(QFileInfo::exists(path("c.html")));
+}
+
 TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
     open(path("b.htm"));
     auto typeAndOk = [](const QString& name) {

@@ -2,13 +2,24 @@
 #include "app/main_form.h"
 
 #include "help/project/new_page_dialog.h"
+#include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 void MainForm::ShowNewPageDialog() {
     FormNewTopic dialog(*this, this);
     if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;
+    // The user agreed to replace that file: edits of the page it held must not be written over
+    // the new page, neither by the save question of the load nor from a side copy.
+    if (QFileInfo(made) == QFileInfo(page().pagePath())) {
+        page().markSaved(DHTMLEdit1->DocumentHTML());
+        page().TopicPropDirty = false;
+    }
+    if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
     // Opening the page also brings the file pane to its folder and selects its row there.
     page().new_main_path = made;
     LoadFile();

@@ -446,6 +446,12 @@ void FormNewTopic::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+void FormNewTopic::closeEvent(QCloseEvent* e) {
+    // Cancel and Escape step back from the preview; the window's close button leaves the dialog.
+    Command4_Click();
+    QDialog::closeEvent(e);
+}
+
 void FormNewTopic::CommandHelp_Click() {
     HTMLHelpContext(5004);
 }

@@ -95,6 +95,7 @@ class FormNewTopic : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
   private:
     void buildControls();

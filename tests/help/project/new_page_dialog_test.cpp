@@ -1,10 +1,13 @@
+#include "app/web_window.h"
 #include "document/path_functions.h"
 #include "help/project/new_page_dialog.h"
 #include "help/project/started_form.h"
 #include "platform/app_paths.h"
+#include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileSystemModel>
@@ -12,7 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
+#include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 
@@ -146,6 +152,39 @@ TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
     EXPECT_TRUE(text(form->page().main_path).contains("<title>Home</title>"));
 }
 
+// A new page made under the open, edited page's own name is what ends up on disk and in the
+// editor: the old page's edits are neither saved over it nor shown from a side copy.
+TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
+    start();
+    const QString open = form->page().main_path;
+    for (const bool saveImmed : {true, false}) {
+        SCOPED_TRACE(saveImmed ? "saved at once" : "side copy");
+        form->save_immed = saveImmed;
+        testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' OLD EDIT'); true");
+        if (!saveImmed) {
+            ASSERT_TRUE(form->SetDirty());
+            ASSERT_TRUE(QFileInfo::exists(open + ".tmp.htm"));
+        }
+        ASSERT_TRUE(form->page().isModified());
+        prompts.shown.clear();
+        newPage([&](FormNewTopic& dlg) {
+            dlg.EditTitle->setText("Fresh");
+            dlg.EditFile->setText(open);
+            prompts.answer(Msg::OK); // overwrite; a save question, were one asked, gets Yes
+            dlg.OkCmd->click();
+        });
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{"A file named " + open +
+                              " already exists. Do you want to overwrite the existing file?"});
+        EXPECT_TRUE(text(open).contains("<title>Fresh</title>")) << text(open).toStdString();
+        EXPECT_FALSE(text(open).contains("OLD EDIT"));
+        EXPECT_FALSE(QFileInfo::exists(open + ".tmp.htm"));
+        EXPECT_EQ(form->page().pagePath(), open);
+        EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("OLD EDIT"));
+        EXPECT_FALSE(form->page().isModified());
+    }
+}
+
 TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
     start();
     const QString before = form->page().main_path;
@@ -225,6 +264,63 @@ TEST_F(NewPageDialogTest, PreviewStepsThroughTemplatesAndTheDefaultIsKept) {
     form->default_template = "ZEBRA.htm"; // letter case counts
     newPage([&](FormNewTopic& dlg) {
         EXPECT_EQ(dlg.FileTemplate->currentRow(), 0);
+        dlg.CancelCmd->click();
+    });
+}
+
+// Escape steps back from the preview only; the window's close button ends the dialog at once.
+TEST_F(NewPageDialogTest, CloseButtonClosesTheDialogOverThePreview) {
+    start();
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText("Closed");
+        dlg.FileTemplate->setCurrentRow(0);
+        dlg.Command3->click();
+        ASSERT_TRUE(dlg.previewShowing());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.previewShowing());
+        EXPECT_TRUE(dlg.isVisible());
+
+        dlg.Command3->click();
+        ASSERT_TRUE(dlg.previewShowing());
+        EXPECT_TRUE(dlg.close());
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    });
+    EXPECT_EQ(form->page().main_path, site.path() + "/start.htm");
+    EXPECT_FALSE(QFileInfo::exists(site.path() + "/Closed.htm"));
+}
+
+// Help opened from the modal dialog takes keys while the dialog stays open and usable, and
+// is placed beside the dialog rather than over it.
+TEST_F(NewPageDialogTest, HelpFromTheModalDialogCanBeUsedBesideIt) {
+    start();
+    newPage([&](FormNewTopic& dlg) {
+        // Shown the way the program shows it: modal to the whole application.
+        dlg.hide();
+        dlg.setWindowModality(Qt::ApplicationModal);
+        dlg.setAttribute(Qt::WA_DontShowOnScreen, false);
+        dlg.setGeometry(20, 20, 320, 260);
+        dlg.show();
+        EXPECT_EQ(QApplication::activeModalWidget(), &dlg);
+
+        dlg.CommandHelp->click();
+        FormBuy* help = WebWindowOf(*form);
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        const QString expected = form->main_dir + "help/5004.htm";
+        EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == expected; }));
+        EXPECT_FALSE(help->frameGeometry().intersects(dlg.frameGeometry()));
+
+        // Keys typed into either window arrive (they come through the window system).
+        help->AddressCombo->clear();
+        help->AddressCombo->setFocus();
+        QTest::keyClick(help->windowHandle(), Qt::Key_A);
+        EXPECT_EQ(help->AddressCombo->text(), "a");
+        dlg.EditTitle->setFocus();
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_B);
+        EXPECT_EQ(dlg.EditTitle->text(), "b");
+
+        help->close();
         dlg.CancelCmd->click();
     });
 }

@@ -84,6 +84,49 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     EXPECT_EQ(form->TextMetaDesc->toPlainText(), "A longer description <of> A");
 }
 
+// A title typed on the panel and not yet taken into the page is written by every command
+// that writes the page, and stays on the panel afterwards.
+TEST_F(PagePropertiesTest, SaveCommandsWriteWhatThePanelShows) {
+    start();
+    struct Case {
+        const char* command;
+        QString written; // the file the command writes
+        std::function<bool()> run;
+    };
+    const QString dir = site.path() + "/";
+    const QString templ = site.path() + "/templ.htm";
+    const QList<Case> cases = {
+        {"Save", dir + "Save.htm", [&] { return form->FileSave_Click(); }},
+        {"Save As", dir + "copy.htm",
+         [&] {
+             prompts.file(dir + "copy.htm");
+             return form->FileSaveAs_Click();
+         }},
+        {"Save Copy as Template", templ,
+         [&] {
+             prompts.file(templ);
+             form->saveastemplate_Click();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString name = QString(c.command).replace(' ', '_') + ".htm";
+        open(page(name, "<title>Old title</title>"));
+        form->TabStrip2->setCurrentIndex(int(View::Properties));
+        ASSERT_EQ(form->EditTitle->text(), "Old title");
+        form->EditTitle->setText("Typed title");
+        prompts.shown.clear();
+        ASSERT_TRUE(c.run());
+        const QString onDisk = QString::fromUtf8(testutil::readFile(c.written));
+        EXPECT_TRUE(onDisk.contains("<title>Typed title</title>")) << onDisk.toStdString();
+        EXPECT_EQ(form->EditTitle->text(), "Typed title");
+        EXPECT_FALSE(prompts.sawMessage("Save changes to " + form->page().main_path + "?"));
+        form->page().setModified(false);
+        form->TabStrip2->setCurrentIndex(int(View::Normal));
+    }
+}
+
 TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     start();
     open(page("full.htm", "<title>F</title><meta name=\"keywords\" content=\"k\">"
