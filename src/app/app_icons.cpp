@@ -17,10 +17,9 @@ void InstallFallbackTheme() {
         if (!paths.contains(dir)) paths << dir;
     if (paths != QIcon::themeSearchPaths()) QIcon::setThemeSearchPaths(paths);
     QIcon::setFallbackThemeName(kFallbackTheme);
-    // Without a desktop session there is no theme at all (or only the bare hicolor one,
-    // which names almost nothing); the fallback then becomes the theme itself.
-    const QString current = QIcon::themeName();
-    if (current.isEmpty() || current == u"hicolor") QIcon::setThemeName(kFallbackTheme);
+    // Without a desktop session some platforms name no theme at all, and a look-up then
+    // never reaches the fallback: it becomes the theme itself.
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(kFallbackTheme);
 }
 
 QIcon OwnIcon(const QString& relativePath) {
