@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tarnwillow");
     QApplication::setApplicationVersion(TARNWILLOW_VERSION);
+    QGuiApplication::setDesktopFileName("tarnwillow");
     return MainForm::run(QApplication::arguments());
 }

@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "app/app_icons.h"
 #include "platform/shell.h"
 
 #include "app/main_form.h"
@@ -20,7 +21,7 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setAlignment(Qt::AlignHCenter);
-    const QIcon icon = QApplication::windowIcon();
+    const QIcon icon = app_icons::ProgramIcon();
     if (!icon.isNull())
         Image1->setPixmap(icon.pixmap(64, 64));
     else

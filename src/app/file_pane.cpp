@@ -21,7 +21,6 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -44,23 +43,6 @@ class FileRow : public QTreeWidgetItem {
         return c != 0 ? c < 0 : a < b;
     }
 };
-
-QIcon drawnIcon(const QColor& colour, const QString& letter) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(90, 90, 90));
-    p.setBrush(Qt::white);
-    p.drawRect(2, 0, 11, 15);
-    p.fillRect(4, 3, 8, 10, colour);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(8);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(4, 3, 8, 10), Qt::AlignCenter, letter);
-    return QIcon(pm);
-}
 
 QTreeWidgetItem* selectedRow(QTreeWidget* list) {
     QTreeWidgetItem* row = list->currentItem();
@@ -164,18 +146,22 @@ void MainForm::buildFilePane() {
 }
 
 QIcon MainForm::ImageListDoc(int picture) {
-    // Drawn once per run and owned by the application, so they go before the window system does.
-    QObject* cache = qApp->findChild<QObject*>("ImageListDoc", Qt::FindDirectChildrenOnly);
-    if (!cache) {
-        cache = new QObject(qApp);
-        cache->setObjectName("ImageListDoc");
-        cache->setProperty("3", drawnIcon(QColor(40, 110, 190), "W"));
-        cache->setProperty("5", drawnIcon(QColor(120, 120, 120), "T"));
-        cache->setProperty("6", drawnIcon(QColor(190, 190, 190), ""));
-        cache->setProperty("7", drawnIcon(QColor(30, 80, 160), "D"));
-        cache->setProperty("8", drawnIcon(QColor(200, 40, 40), "P"));
+    // By the role each number stands for: a page, another text file, any other file, a
+    // word-processor document, a PDF document.
+    switch (picture) {
+    case 3:
+        return QIcon::fromTheme("text-html");
+    case 5:
+        return QIcon::fromTheme("text-plain");
+    case 6:
+        return QIcon::fromTheme("unknown");
+    case 7:
+        return QIcon::fromTheme("x-office-document");
+    case 8:
+        return QIcon::fromTheme("application-pdf");
+    default:
+        return QIcon();
     }
-    return cache->property(QByteArray::number(picture).constData()).value<QIcon>();
 }
 
 // ---- The chain: places → folder tree → file list box → table ----

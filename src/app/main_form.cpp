@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "app/app_icons.h"
 #include "document/help_context.h"
 
 #include "app/web_window.h"
@@ -46,6 +47,8 @@ MainForm* MainForm::instance() {
 }
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
+    app_icons::InstallFallbackTheme();
+    setWindowIcon(app_icons::ProgramIcon());
     g_instance = this;
     SetHelpContextHandler([this](int ID) {
         web_url = QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString();

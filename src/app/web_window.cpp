@@ -102,16 +102,16 @@ FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
     const struct {
         const char* key;
         const char* text;
-        QStyle::StandardPixmap icon;
+        const char* icon;
     } buttons[] = {
-        {"go", "Go", QStyle::SP_ArrowRight},
-        {"back", "Go Back", QStyle::SP_ArrowBack},
-        {"forward", "Go Forward", QStyle::SP_ArrowForward},
-        {"refresh", "Refresh", QStyle::SP_BrowserReload},
-        {"stop", "Stop", QStyle::SP_BrowserStop},
+        {"go", "Go", "go-jump"},
+        {"back", "Go Back", "go-previous"},
+        {"forward", "Go Forward", "go-next"},
+        {"refresh", "Refresh", "view-refresh"},
+        {"stop", "Stop", "process-stop"},
     };
     for (const auto& b : buttons) {
-        QAction* a = Toolbar1->addAction(style()->standardIcon(b.icon), b.text);
+        QAction* a = Toolbar1->addAction(QIcon::fromTheme(b.icon), b.text);
         a->setObjectName(b.key);
         const QString key = b.key;
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });

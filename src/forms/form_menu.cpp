@@ -1,5 +1,6 @@
 // Form menu and the form-builder palette: its items, icons and click hint.
 #include "app/main_form.h"
+#include "app/app_icons.h"
 #include "app/web_window.h"
 #include "forms/form_field_dialog.h"
 #include "platform/user_prompts.h"
@@ -122,7 +123,7 @@ void MainForm::FillFormPalette() {
     auto fill = [this](QListWidget* list, const auto& items) {
         list->clear();
         for (const PaletteItem& item : items)
-            new QListWidgetItem(QIcon(main_dir + QString("icons/form/%1.png").arg(item.picture)),
+            new QListWidgetItem(app_icons::OwnIcon(QString("form/%1.svg").arg(item.picture)),
                                 item.caption, list);
     };
     fill(ListForm2, kFormLevelItems);

@@ -25,9 +25,11 @@ class AboutBoxTest : public ::testing::Test {
 
 TEST_F(AboutBoxTest, ShowsNameAndVersionOverTheMainWindow) {
     QString title, version, name;
+    bool picture = false;
     prompts.modal([&](QDialog& d) {
         auto& a = static_cast<frmAbout&>(d);
         title = a.windowTitle();
+        picture = !a.Image1->isHidden() && !a.Image1->pixmap().isNull();
         name = a.LabelTitle->text();
         version = a.LabelVersion->text();
         a.cmdOK->click();
@@ -37,6 +39,7 @@ TEST_F(AboutBoxTest, ShowsNameAndVersionOverTheMainWindow) {
     EXPECT_EQ(title, "About Tarnwillow");
     EXPECT_EQ(name, "Tarnwillow HTML Editor");
     EXPECT_EQ(version, QString("Version ") + TARNWILLOW_VERSION);
+    EXPECT_TRUE(picture); // the program's own picture
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 

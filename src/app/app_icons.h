@@ -1,0 +1,21 @@
+#pragma once
+// Pictures: the desktop's icon theme by freedesktop name, and the program's own SVGs.
+#include <QIcon>
+#include <QString>
+
+namespace app_icons {
+
+// The theme that supplies any picture the desktop's theme lacks (or when there is none),
+// so the toolbars look the same on every machine.
+inline constexpr const char* kFallbackTheme = "breeze";
+
+// Makes the fallback theme take part in every QIcon::fromTheme look-up. Idempotent.
+void InstallFallbackTheme();
+
+// The program's own picture (installed theme icon first, then the program folder's SVG).
+QIcon ProgramIcon();
+
+// One of the program's own SVG pictures, by its path under the program folder's icons/.
+QIcon OwnIcon(const QString& relativePath);
+
+} // namespace app_icons

@@ -1,0 +1,20 @@
+# Installs the desktop component into PREFIX and checks the entry with desktop-file-validate.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --component desktop
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+set(entry "${PREFIX}/share/applications/tarnwillow.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/tarnwillow.svg")
+foreach(f "${entry}" "${icon}")
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+find_program(VALIDATE desktop-file-validate REQUIRED)
+execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+# Errors fail it; warnings and hints are printed too, and an entry of ours should have none.
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate (${rc}):\n${out}")
+endif()
