@@ -2,6 +2,7 @@
 #include "app/splash_window.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
+#include "support/started_form.h"
 #include "support/test_support.h"
 
 #include <QAction>
@@ -146,7 +147,7 @@ TEST_F(MainFormTest, SaveQuestionAtCloseCancelKeepsTheWindow) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
     const QByteArray before = testutil::readFile(settings.iniPath());
-    form.page().setModified(true);
+    testutil::editPage(form);
     prompts.answer(Msg::Cancel);
     EXPECT_FALSE(form.close());
     EXPECT_EQ(prompts.messages().last(), "Save changes to " + a + "?");
@@ -160,7 +161,7 @@ TEST_F(MainFormTest, FailedSaveAtCloseKeepsTheWindowOpen) {
     const QString a = page("a.htm");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
-    form.page().setModified(true);
+    testutil::editPage(form);
     QFile::remove(a);
     QDir(site.path()).mkdir("a.htm"); // a folder where the page was: the write must fail
     prompts.answer(Msg::Yes);
@@ -176,7 +177,7 @@ TEST_F(MainFormTest, EmptyStartPageIsNeverWrittenAndAsksForAName) {
     form.Form_Load({"tarnwillow", "nosplash-"});
     const QString blank = form.main_dir + "_blank.htm";
     const QByteArray blankBefore = testutil::readFile(blank);
-    form.page().setModified(true);
+    testutil::editPage(form);
     prompts.answer(Msg::Yes); // save? yes -> asks for a name; cancelled -> the window stays
     EXPECT_FALSE(form.close());
     ASSERT_GE(prompts.shown.size(), 2u);

@@ -162,10 +162,7 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
 TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
     const QString a = page("a.htm");
     open(a);
-    QString html = form->DHTMLEdit1->DocumentHTML();
-    form->DHTMLEdit1->setDocumentHTML(html.replace("</body>", "<p>unsaved edit</p></body>"));
-    form->page().waitWhileBusy();
-    form->page().setModified(true);
+    testutil::editPage(*form, "unsaved edit");
     const QString title = form->windowTitle();
 
     const QString folder = AppPaths::dataDir() + "Templates";

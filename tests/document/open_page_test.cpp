@@ -32,13 +32,7 @@ class OpenPageTest : public StartedForm {
     }
     void open(const QString& path) { openPath(path); }
     // An edit made in the design view.
-    void edit(const QString& bodyText = "changed") {
-        QString html = form->DHTMLEdit1->DocumentHTML();
-        html.replace("</body>", "<p>" + bodyText + "</p></body>");
-        form->DHTMLEdit1->setDocumentHTML(html);
-        form->page().waitWhileBusy();
-        form->page().setModified(true);
-    }
+    void edit(const QString& bodyText = "changed") { testutil::editPage(*form, bodyText); }
 };
 
 TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {

@@ -34,4 +34,7 @@ class StartedForm : public ::testing::Test {
 namespace testutil {
 // Runs a script in the design view's editor world (the page's own scripts are off there).
 QVariant designScript(MainForm& form, const QString& script);
+// Edits the page the way a user does: a paragraph pasted at the end of the design view's body
+// (one step of the editor's undo history, so the page counts as changed by itself).
+void editPage(MainForm& form, const QString& text = QStringLiteral("edited"));
 } // namespace testutil

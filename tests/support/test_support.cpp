@@ -176,3 +176,12 @@ QVariant designScript(MainForm& form, const QString& script) {
     return result;
 }
 } // namespace testutil
+
+namespace testutil {
+void editPage(MainForm& form, const QString& text) {
+    form.page().waitWhileBusy();
+    TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
+    r.collapse(false);
+    EXPECT_TRUE(r.pasteHTML("<p>" + text + "</p>"));
+}
+} // namespace testutil
