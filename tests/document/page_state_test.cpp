@@ -1,0 +1,85 @@
+// Opening, saving and leaving pages in the started program: the changed state after a save,
+// pages that must not be opened or lost, and the questions asked on the way.
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "platform/profile_file.h"
+#include "platform/source_editor.h"
+#include "support/started_form.h"
+
+#include <QFileInfo>
+#include <QTabBar>
+
+namespace {
+
+class PageStateTest : public StartedForm {
+  protected:
+    void start(const QStringList& settingsLines = {}) {
+        for (const QString& l : settingsLines)
+            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
+        StartedForm::start();
+    }
+    QString page(const QString& name, const QByteArray& text) {
+        const QString p = site.path() + "/" + name;
+        testutil::writeFile(p, text);
+        return p;
+    }
+    QString simple(const QString& name) {
+        return page(name, ("<html><head><title>T</title></head><body><p id=\"p\">Text of " + name +
+                           "</p></body></html>\n")
+                              .toUtf8());
+    }
+    // Types text at the end of the first paragraph the way the keyboard does (an input event
+    // of the editor, recorded as a change of the design view).
+    void type(const QString& text) {
+        testutil::designScript(*form, "var p = document.getElementById('p');"
+                                      "var r = document.createRange(); r.selectNodeContents(p);"
+                                      "r.collapse(false); getSelection().removeAllRanges();"
+                                      "getSelection().addRange(r);"
+                                      "document.execCommand('insertText', false, '" +
+                                          text + "'); true");
+        ASSERT_TRUE(
+            testutil::waitFor([&] { return form->DHTMLEdit1->DocumentHTML().contains(text); }, 30000));
+    }
+    size_t questions() const {
+        size_t n = 0;
+        for (const auto& s : prompts.shown)
+            if (s.text.startsWith("Save changes to ")) ++n;
+        return n;
+    }
+};
+
+// A save that wrote the page leaves nothing to ask about, from either view and either way of
+// keeping edits.
+TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
+    for (const char* immed : {"saveimmed=1", "saveimmed=0"}) {
+        SCOPED_TRACE(immed);
+        start({immed});
+        const QString a = simple("a.htm");
+        const QString b = simple("b.htm");
+        openPath(a);
+        type("Xtyped");
+        EXPECT_TRUE(form->page().isModified());
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_TRUE(testutil::readFile(a).contains("Xtyped"));
+        EXPECT_FALSE(form->page().isModified());
+        EXPECT_EQ(form->AskSaveChanges(), 0);
+        openPath(b);
+        EXPECT_EQ(form->page().main_path, b);
+        EXPECT_EQ(questions(), 0u);
+
+        // The same from the source view.
+        openPath(a);
+        form->TabStrip2->setCurrentIndex(int(View::Source));
+        form->Source1->setText(form->Source1->Text().replace("Xtyped", "Ysource"));
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_TRUE(testutil::readFile(a).contains("Ysource"));
+        EXPECT_TRUE(form->Form_QueryUnload());
+        EXPECT_EQ(questions(), 0u);
+        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        form->close();
+        form.reset();
+        prompts.shown.clear();
+    }
+}
+
+} // namespace
