@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -118,7 +119,22 @@ void MainForm::LoadFile() {
     // Read the text first: a page that cannot be read leaves the old page open.
     PageTextFile text;
     if (!text.LoadFile(chosen)) {
+        if (text.error() == PageTextFile::Error::NotText) {
+            MsgBox(QFileInfo(chosen).fileName() + " does not look like a web page (" + text.errorString() +
+                       ").",
+                   Msg::OKOnly | Msg::Critical, APP_NAME);
+            return;
+        }
         MsgBox("Error occurred while loading document: " + text.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
+    // The design view edits one document; a frameset would show as empty frames.
+    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (frameset.match(text.Text()).hasMatch()) {
+        MsgBox("Error occurred while loading document: Document contains a frameset.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }

@@ -73,6 +73,8 @@ DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
         return DHTMLEdit::DocError::AccessDenied;
     case PageTextFile::Error::DiskFull:
         return DHTMLEdit::DocError::DiskFull;
+    case PageTextFile::Error::NotText:
+        return DHTMLEdit::DocError::InvalidArgument;
     case PageTextFile::Error::Unknown:
         break;
     }

@@ -256,6 +256,9 @@ void PageTextFile::fail(Error e) {
     case Error::Unknown:
         m_errorString = QStringLiteral("Unknown error");
         break;
+    case Error::NotText:
+        m_errorString = QStringLiteral("it holds binary data");
+        break;
     }
 }
 
@@ -294,6 +297,11 @@ bool PageTextFile::LoadFile(const QString& path) {
         return false;
     }
     Decoded d = decode(bytes);
+    // No page holds NUL characters; taking such a file in as text would lose it on the next save.
+    if (d.text.contains(QChar(0))) {
+        fail(Error::NotText);
+        return false;
+    }
     m_text = std::move(d.text);
     m_encoding = d.encoding;
     m_bom = d.bom;

@@ -82,4 +82,43 @@ TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
     }
 }
 
+// Files that are no page are refused at open with the reason; the page that was open stays,
+// and a save afterwards writes that page, never the refused file.
+TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
+    start();
+    const QString a = simple("a.htm");
+    QByteArray utf16;
+    for (const char c : QByteArray("<html><body><p>wide</p></body></html>"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"picture.htm", testutil::readFile(testutil::fixture("pic.png")),
+         "picture.htm does not look like a web page (it holds binary data)."},
+        {"program.htm", testutil::readFile("/bin/true"),
+         "program.htm does not look like a web page (it holds binary data)."},
+        {"wide.htm", utf16, "wide.htm does not look like a web page (it holds binary data)."},
+        {"frames.htm",
+         "<html><head><title>F</title></head>\n<FRAMESET cols=\"20%,*\"><frame src=\"a.htm\">"
+         "<frame src=\"b.htm\"></FRAMESET></html>",
+         "Error occurred while loading document: Document contains a frameset."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        openPath(a);
+        const QString p = page(c.name, c.bytes);
+        openPath(p);
+        EXPECT_EQ(prompts.messages().last(), c.message);
+        EXPECT_EQ(form->page().main_path, a);
+        type("Xmore");
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_EQ(testutil::readFile(p), c.bytes);
+        EXPECT_TRUE(testutil::readFile(a).contains("Xmore"));
+    }
+}
+
 } // namespace
