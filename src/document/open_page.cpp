@@ -100,7 +100,7 @@ void MainForm::LoadFile() {
                                       Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
             if (answer == Msg::Cancel) return;
             if (answer == Msg::Yes && !SetDirty()) return;
-            if (answer == Msg::No) DeleteTempCopies();
+            // No drops this page's edits only: side copies of other pages keep theirs.
             page().setModified(false);
             Source1->ResetChanged();
         }

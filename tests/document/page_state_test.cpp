@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QTabBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -119,6 +120,35 @@ TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
         EXPECT_EQ(testutil::readFile(p), c.bytes);
         EXPECT_TRUE(testutil::readFile(a).contains("Xmore"));
     }
+}
+
+// Leaving a page by a link or Back answering No drops that page's edits, never the side copy
+// another page's edits were kept in.
+TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
+    start({"saveimmed=0"});
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    for (const QString& p : {a, b}) {
+        auto* row = new QTreeWidgetItem(form->ListTopics);
+        row->setText(0, QFileInfo(p).fileName());
+        row->setText(7, p);
+    }
+    openPath(b);
+    openPath(a);
+    type("Xkept");
+    prompts.answer(Msg::Yes);
+    form->GoBack();
+    ASSERT_EQ(form->page().main_path, b);
+    ASSERT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
+
+    type("Xdropped");
+    prompts.answer(Msg::No);
+    form->page().new_main_path = a; // a link to a
+    form->LoadFile();
+    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Xkept"));
+    EXPECT_FALSE(testutil::readFile(b).contains("Xdropped"));
 }
 
 } // namespace
