@@ -151,4 +151,28 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
     EXPECT_FALSE(testutil::readFile(b).contains("Xdropped"));
 }
 
+// Save As completes a name typed without extension; an existing file of the completed name is
+// replaced only after a question (No lets the user choose again).
+TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
+    start();
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    const QByteArray bBefore = testutil::readFile(b);
+    openPath(a);
+    type("Xnew");
+    prompts.file(site.path() + "/b");
+    prompts.answer(Msg::No);
+    prompts.file(site.path() + "/c");
+    ASSERT_TRUE(form->FileSaveAs_Click());
+    EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(testutil::readFile(b), bBefore);
+    EXPECT_EQ(form->page().main_path, site.path() + "/c.htm");
+
+    prompts.file(site.path() + "/b");
+    prompts.answer(Msg::Yes);
+    ASSERT_TRUE(form->FileSaveAs_Click());
+    EXPECT_TRUE(testutil::readFile(b).contains("Xnew"));
+    EXPECT_EQ(form->page().main_path, b);
+}
+
 } // namespace
