@@ -92,14 +92,22 @@ void MainForm::LoadFile() {
     if (page().TopicPropDirty) SaveTopicProperties();
 
     // The save question; a page that could not be written is not left.
+    // A page without a name is written through Save As, which must not forget the page to open.
+    auto save = [this] {
+        if (!page().isUnnamed()) return SetDirty();
+        const QString next = page().new_main_path;
+        const bool ok = FileSaveAs_Click();
+        page().new_main_path = next;
+        return ok;
+    };
     if (!reload_no_prompt && page().isModified()) {
-        if (auto_save) {
+        if (auto_save && !page().isUnnamed()) {
             if (!SetDirty()) return;
         } else {
             const int answer = MsgBox("Save changes to " + page().displayName() + "?",
                                       Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
             if (answer == Msg::Cancel) return;
-            if (answer == Msg::Yes && !SetDirty()) return;
+            if (answer == Msg::Yes && !save()) return;
             // No drops this page's edits only: side copies of other pages keep theirs.
             page().setModified(false);
             Source1->ResetChanged();

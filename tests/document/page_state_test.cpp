@@ -175,4 +175,29 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     EXPECT_EQ(form->page().main_path, b);
 }
 
+// The unnamed start page: Yes at the load's question saves it through Save As and goes on to
+// the page chosen; with automatic saving it is asked about, not silently kept.
+TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
+    for (const char* autosave : {"autosave=0", "autosave=1"}) {
+        SCOPED_TRACE(autosave);
+        start({autosave, "last_file="});
+        const QString b = simple("b.htm");
+        ASSERT_TRUE(form->page().isUnnamed()) << form->page().main_path.toStdString();
+        testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
+                                      "'Xunnamed'); true");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
+        const QString target = site.path() + "/" + autosave + ".htm";
+        if (QString(autosave) == "autosave=0") prompts.answer(Msg::No); // File > Open's own question
+        prompts.answer(Msg::Yes);
+        prompts.file(target);
+        openPath(b);
+        EXPECT_TRUE(prompts.sawMessage("Save changes to NEW PAGE?"));
+        EXPECT_TRUE(testutil::readFile(target).contains("Xunnamed"));
+        EXPECT_EQ(form->page().main_path, b);
+        form->close();
+        form.reset();
+        prompts.shown.clear();
+    }
+}
+
 } // namespace
