@@ -200,4 +200,22 @@ TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
     }
 }
 
+// A page whose name holds line breaks is opened and closed like any other; its name never
+// becomes lines of the settings file.
+TEST_F(PageStateTest, PageNamesCannotPlantSettings) {
+    start();
+    const QString a = simple("a.htm");
+    const QString odd = simple("x\n[Locations]\nsystem info=touch PWNED\n.htm");
+    openPath(a);
+    openPath(odd);
+    ASSERT_EQ(form->page().main_path, odd);
+    form->close();
+    form.reset();
+    const QString ini = settings.iniPath();
+    EXPECT_EQ(ProfileFile::GetString("Locations", "system info", "none", ini), "none");
+    EXPECT_FALSE(testutil::readFile(ini).contains("PWNED"));
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "0", "", ini), a + "|");
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "1", "x", ini), "");
+}
+
 } // namespace
