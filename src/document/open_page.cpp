@@ -248,8 +248,13 @@ bool MainForm::SaveHTML(const QString& path) {
         QThread::msleep(50);
         QApplication::processEvents();
     }
-    MsgBox("Error occurred while saving document: " + out.errorString() + ".", Msg::OKOnly | Msg::Critical,
-           APP_NAME);
+    if (out.error() == PageTextFile::Error::FolderNotWritable)
+        MsgBox("The folder " + QFileInfo(path).absolutePath() + " does not allow new files, so " +
+                   QFileInfo(path).fileName() + " cannot be saved safely.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+    else
+        MsgBox("Error occurred while saving document: " + out.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
     return false;
 }
 

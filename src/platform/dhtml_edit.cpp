@@ -70,6 +70,7 @@ DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     case PageTextFile::Error::PathNotFound:
         return DHTMLEdit::DocError::PathNotFound;
     case PageTextFile::Error::AccessDenied:
+    case PageTextFile::Error::FolderNotWritable:
         return DHTMLEdit::DocError::AccessDenied;
     case PageTextFile::Error::DiskFull:
         return DHTMLEdit::DocError::DiskFull;

@@ -259,6 +259,9 @@ void PageTextFile::fail(Error e) {
     case Error::NotText:
         m_errorString = QStringLiteral("it holds binary data");
         break;
+    case Error::FolderNotWritable:
+        m_errorString = QStringLiteral("no new files in the folder");
+        break;
     }
 }
 
@@ -335,9 +338,18 @@ bool PageTextFile::SaveFile(const QString& path) {
         fail(Error::AccessDenied);
         return false;
     }
+    // Reasons the safe write would only report as failing to open.
+    if (info.exists() && !info.isWritable()) {
+        fail(Error::AccessDenied);
+        return false;
+    }
+    if (!QFileInfo(info.absolutePath()).isWritable()) {
+        fail(Error::FolderNotWritable);
+        return false;
+    }
     const SafeWrite::Result written = SafeWrite::writeFile(path, bytes);
     if (!written) {
-        if (written.code == QFileDevice::OpenError) {
+        if (written.code == QFileDevice::OpenError || written.code == QFileDevice::PermissionsError) {
             fail(Error::AccessDenied);
             return false;
         }

@@ -218,4 +218,38 @@ TEST_F(PageStateTest, PageNamesCannotPlantSettings) {
     EXPECT_EQ(ProfileFile::GetString("Recent Projects", "1", "x", ini), "");
 }
 
+// A save that cannot happen says why; a page in a folder that takes no new files is never
+// written in place.
+TEST_F(PageStateTest, SavesThatCannotHappenSayWhy) {
+    start();
+    QDir(site.path()).mkdir("ro");
+    const QString locked = simple("locked.htm");
+    const QString inRo = simple("ro/page.htm");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    QFile::setPermissions(site.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore file permissions";
+    struct Case {
+        QString page, message;
+    };
+    const Case cases[] = {
+        {locked, "Error occurred while saving document: Access denied."},
+        {inRo,
+         "The folder " + site.path() + "/ro does not allow new files, so page.htm cannot be saved safely."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        const QByteArray before = testutil::readFile(c.page);
+        openPath(c.page);
+        type("Xlost");
+        EXPECT_FALSE(form->FileSave_Click());
+        EXPECT_EQ(prompts.messages().last(), c.message);
+        EXPECT_EQ(testutil::readFile(c.page), before);
+        EXPECT_TRUE(form->page().isModified());
+        form->page().setModified(false);
+        form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+    }
+    QFile::setPermissions(site.path() + "/ro",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace
