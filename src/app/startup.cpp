@@ -75,7 +75,12 @@ void MainForm::Form_Load(const QStringList& arguments) {
         splash_shown = true;
         splash.exec();
     }
-    command_open.remove('"');
+    // One enclosing pair of quotes belongs to the command line; quotes inside are the name's.
+    if (command_open.size() >= 2 && command_open.startsWith('"') && command_open.endsWith('"'))
+        command_open = command_open.mid(1, command_open.size() - 2);
+    // A relative path names a file of the folder the program was started in.
+    if (!command_open.isEmpty() && !QFileInfo(command_open).isAbsolute())
+        command_open = QFileInfo(command_open).absoluteFilePath();
 
     // 8-10
     save_immed = true;

@@ -252,4 +252,33 @@ TEST_F(PageStateTest, SavesThatCannotHappenSayWhy) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Pages named on the command line: relative to the working folder, with only an enclosing pair
+// of quotes taken off.
+TEST_F(PageStateTest, CommandLinePaths) {
+    const QString plain = simple("rel.htm");
+    const QString quoted = simple("q\"uote.htm");
+    const QString spaced = simple("with space.htm");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(site.path());
+    struct Case {
+        QString commandLine, opened;
+    };
+    const Case cases[] = {
+        {"nosplash-rel.htm", plain},
+        {"nosplash-q\"uote.htm", quoted},
+        {"nosplash-\"" + quoted + "\"", quoted},
+        {"nosplash-\"with space.htm\"", spaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine.toStdString());
+        StartedForm::start(c.commandLine);
+        EXPECT_EQ(form->page().main_path, c.opened);
+        EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of " + QFileInfo(c.opened).fileName()));
+        EXPECT_EQ(prompts.messages(), QStringList());
+        form->close();
+        form.reset();
+    }
+    QDir::setCurrent(cwd);
+}
+
 } // namespace
