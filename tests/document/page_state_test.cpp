@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -279,6 +280,40 @@ TEST_F(PageStateTest, CommandLinePaths) {
         form.reset();
     }
     QDir::setCurrent(cwd);
+}
+
+// The preview copy of unsaved edits: never over a file of the user's own, and for a page without
+// a name in a folder of the user's own.
+TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
+    start({"last_file="});
+    testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
+                                  "'Xunnamed'); true");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
+    form->TabStrip2->setCurrentIndex(int(View::Preview));
+    const QString unnamedCopy = form->preview_temp_path;
+    ASSERT_FALSE(unnamedCopy.isEmpty());
+    EXPECT_TRUE(testutil::readFile(unnamedCopy).contains("Xunnamed"));
+    const QFileInfo dir(QFileInfo(unnamedCopy).absolutePath());
+    EXPECT_EQ(dir.ownerId(), getuid());
+    EXPECT_EQ(dir.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(unnamedCopy.startsWith(QDir::tempPath() + "/tarnwillow-preview"));
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->page().setModified(false);
+    form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+
+    const QString mine = page("_trnwl_temp.htm", "<html><body><p>my own page</p></body></html>");
+    const QString a = simple("a.htm");
+    openPath(a);
+    type("Xpreviewed");
+    form->TabStrip2->setCurrentIndex(int(View::Preview));
+    const QString copy = form->preview_temp_path;
+    EXPECT_NE(copy, mine);
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), site.path());
+    EXPECT_TRUE(testutil::readFile(copy).contains("Xpreviewed"));
+    EXPECT_EQ(testutil::readFile(mine), "<html><body><p>my own page</p></body></html>");
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
 }
 
 } // namespace
