@@ -130,8 +130,8 @@ void MainForm::placeSourceCaret(int position) {
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const int line = static_cast<int>(text.left(lineStart).count('\n'));
-    // The editor counts a line's columns in bytes of its UTF-8 text.
-    const int column = text.mid(lineStart, offset - lineStart).toUtf8().size();
+    // The editor counts a line's columns in characters.
+    const int column = offset - lineStart;
     QApplication::processEvents();
     Source1->setSelection(line, column, line, column);
     Source1->setCursorPosition(line, column);

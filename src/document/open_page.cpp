@@ -230,7 +230,13 @@ bool MainForm::SaveHTML(const QString& path) {
     }
     html = MakeFileLinksRelative(html, page().main_path);
     html = FixupHTML(html);
+    // The source view keeps its caret and scroll position across the new text.
+    int caretLine = 0, caretIndex = 0;
+    Source1->getCursorPosition(&caretLine, &caretIndex);
+    const int firstLine = Source1->firstVisibleLine();
     Source1->setText(html);
+    Source1->setFirstVisibleLine(firstLine);
+    Source1->SetCaret(caretLine + 1, caretIndex);
     Source1->ResetChanged();
 
     // A short, bounded retry: another program may hold the file for a moment.

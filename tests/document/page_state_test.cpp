@@ -316,4 +316,34 @@ TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
     form->TabStrip2->setCurrentIndex(int(View::Normal));
 }
 
+// The source view's caret: where the design view's was on a line with non-ASCII text, and where
+// it was after a save from the source view.
+TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
+    start();
+    QString text = "<html><head><title>T</title></head><body>\n";
+    for (int i = 0; i < 40; ++i)
+        text += QString("<p>line %1</p>\n").arg(i);
+    text += QString::fromUtf8("<p id=\"p\">ééééééééé Xmark</p>\n</body></html>\n");
+    const QString a = page("a.htm", text.toUtf8());
+    openPath(a);
+    testutil::designScript(*form, "var t = document.getElementById('p').firstChild;"
+                                  "var r = document.createRange(); r.setStart(t, 10); r.collapse(true);"
+                                  "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    form->TabStrip2->setCurrentIndex(int(View::Source));
+    auto atCaret = [&] {
+        return form->Source1->text(form->Source1->CaretLine() - 1).mid(form->Source1->CaretColumn());
+    };
+    EXPECT_TRUE(atCaret().startsWith("Xmark")) << atCaret().toStdString();
+
+    form->Source1->insert("new ");
+    const int line = form->Source1->CaretLine();
+    ASSERT_GT(line, 40);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(a).contains("new Xmark"));
+    EXPECT_EQ(form->Source1->CaretLine(), line);
+    EXPECT_TRUE(atCaret().startsWith("new Xmark") || atCaret().startsWith("Xmark"))
+        << atCaret().toStdString();
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+}
+
 } // namespace
