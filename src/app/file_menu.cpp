@@ -65,8 +65,10 @@ bool MainForm::FileSave_Click() {
     if (ok) {
         StatusPanel1->setText("Page Saved.");
         QApplication::processEvents();
+        UpdateCaption(); // the saved text may carry a new title
+    } else {
+        StatusPanel1->setText(kept);
     }
-    StatusPanel1->setText(kept);
     return ok;
 }
 

@@ -7,6 +7,8 @@
 #include "support/started_form.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -344,6 +346,24 @@ TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
     EXPECT_TRUE(atCaret().startsWith("new Xmark") || atCaret().startsWith("Xmark"))
         << atCaret().toStdString();
     form->TabStrip2->setCurrentIndex(int(View::Normal));
+}
+
+// A title changed in Page Properties reaches the caption with the save, shown as plain text.
+TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
+    start();
+    const QString a = simple("a.htm");
+    openPath(a);
+    form->TabStrip2->setCurrentIndex(int(View::Properties));
+    const QString title = "Tom & Jerry <b>bold</b>";
+    form->EditTitle->setText(title);
+    form->page().TopicPropDirty = true;
+    form->TabStrip2->setCurrentIndex(int(View::Normal)); // leaving the panel writes it into the page
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(a).contains("<title>Tom &amp; Jerry &lt;b&gt;bold&lt;/b&gt;</title>"));
+    EXPECT_EQ(form->windowTitle(), title + " - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->StatusPanel1->text(), title);
+    EXPECT_EQ(form->StatusPanel1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form->StatusPanel2->textFormat(), Qt::PlainText);
 }
 
 } // namespace
