@@ -20,12 +20,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString kBlankPage =
     QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
+constexpr int kBridgeTimeoutMs = 15000;
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
@@ -160,6 +162,9 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_installing = false;
     m_loadAgain = false;
     m_bridge->reset();
+    // Reading, laying out and serialising a document take time in proportion to its length,
+    // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
+    m_bridge->setTimeoutMs(kBridgeTimeoutMs + int(std::min<qsizetype>(text.size() / 200, 3600000)));
     m_expected = DesignScheme::publish(m_docId, text, m_base);
     page()->load(m_expected);
 }

@@ -31,10 +31,11 @@ class DesignView : public ::testing::Test {
     }
 
     // Runs start() and waits for the document-complete event it causes.
-    bool complete(const std::function<void()>& start) {
+    // The deadline is for a machine that is busy with other work too.
+    bool complete(const std::function<void()>& start, int ms = 60000) {
         QSignalSpy spy(edit.get(), &DHTMLEdit::DocumentComplete);
         start();
-        return spy.count() > 0 || spy.wait(60000);
+        return testutil::waitFor([&] { return spy.count() > 0 && !edit->Busy(); }, ms);
     }
     void put(const QString& html) {
         ASSERT_TRUE(complete([&] { edit->setDocumentHTML(html); }));
@@ -179,7 +180,10 @@ TEST_F(DesignView, FiveMegabytePageComesBackWhole) {
             "<p>Paragraph " + QByteArray::number(i) + " with some text to fill the page &amp; more.</p>\n";
     page += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
     testutil::writeFile(path("big.htm"), page);
-    load(path("big.htm"));
+    // Under a heavy load a page this size takes minutes; the view's own deadlines grow with it.
+    ASSERT_TRUE(complete([&] { ASSERT_TRUE(edit->LoadDocument(path("big.htm"))); }, 600000));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_GT(edit->bridge()->timeoutMs(), 30000);
     const QString html = edit->DocumentHTML();
     EXPECT_GT(html.size(), 5 * 1024 * 1024);
     EXPECT_TRUE(html.contains("<p>Paragraph 0 with some text"));
