@@ -593,9 +593,8 @@ bool DHTMLEdit::event(QEvent* event) {
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
-    // The engine counts clicks itself from presses; Qt's extra double-click event would
-    // count as a third press, and the page would never see a double click.
-    if (event->type() == QEvent::MouseButtonDblClick && watched == focusProxy()) return true;
+    // Qt delivers the second press of a double click as a double-click event, not as a press:
+    // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
 }
 

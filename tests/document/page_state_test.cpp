@@ -6,10 +6,14 @@
 #include "platform/source_editor.h"
 #include "support/started_form.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <unistd.h>
 
@@ -364,6 +368,46 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     EXPECT_EQ(form->StatusPanel1->text(), title);
     EXPECT_EQ(form->StatusPanel1->textFormat(), Qt::PlainText);
     EXPECT_EQ(form->StatusPanel2->textFormat(), Qt::PlainText);
+}
+
+// Double-clicking a word in the design view selects it, as it does anywhere else.
+TEST_F(PageStateTest, DoubleClickSelectsAWord) {
+    start();
+    openPath(page("w.htm", "<html><head><title>W</title></head><body><p><span id=\"w\">second</span> first "
+                           "third</p></body></html>"));
+    const QVariantList r =
+        testutil::designScript(*form, "var b = document.getElementById('w').getBoundingClientRect();"
+                                      "[Math.round(b.left + b.width / 2), Math.round(b.top + b.height / 2)]")
+            .toList();
+    ASSERT_EQ(r.size(), 2);
+    QWidget* input = form->DHTMLEdit1->focusProxy();
+    const QPoint p(r[0].toInt(), r[1].toInt());
+    static ulong t = 1000000;
+    auto send = [&](QEvent::Type type, ulong ts) {
+        QMouseEvent e(type, QPointF(p), QPointF(input->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        e.setTimestamp(ts);
+        QApplication::sendEvent(input, &e);
+    };
+    // The program handles the first click (its display change) before the second arrives.
+    auto handled = [] {
+        QElapsedTimer e;
+        e.start();
+        while (e.elapsed() < 100)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    send(QEvent::MouseButtonPress, t);
+    send(QEvent::MouseButtonRelease, t + 5);
+    handled();
+    send(QEvent::MouseButtonDblClick, t + 120); // Qt's form of the second press
+    send(QEvent::MouseButtonRelease, t + 125);
+    EXPECT_TRUE(testutil::waitFor(
+        [&] {
+            return testutil::designScript(*form, "getSelection().toString()").toString().trimmed() ==
+                   "second";
+        },
+        10000))
+        << testutil::designScript(*form, "getSelection().toString()").toString().toStdString();
 }
 
 } // namespace

@@ -68,7 +68,8 @@ class DesignView : public ::testing::Test {
     void click(const QPoint& p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
         QTest::mouseClick(input(), b, m, p);
     }
-    // A double click as the engine needs it: two quick presses at one place.
+    // A double click as Qt delivers it to a widget: press, release, then the second press as
+    // a double-click event, release.
     void doubleClick(const QPoint& p) {
         static ulong t = 1000000;
         t += 10000;
@@ -80,7 +81,6 @@ class DesignView : public ::testing::Test {
         };
         send(QEvent::MouseButtonPress, t);
         send(QEvent::MouseButtonRelease, t + 5);
-        send(QEvent::MouseButtonPress, t + 40);
         send(QEvent::MouseButtonDblClick, t + 40);
         send(QEvent::MouseButtonRelease, t + 45);
     }
@@ -474,6 +474,17 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
 
     EXPECT_TRUE(edit->ExecCommand(DECMD_DELETE).isValid());
     EXPECT_EQ(body(), "<p>before</p><p></p>");
+}
+
+// Guards: the platform's word selection lost to the program's own double-click handling.
+TEST_F(DesignView, DoubleClickSelectsTheWord) {
+    putBody("<p><span id=\"w\">second</span> first third</p>");
+    QSignalSpy doubles(edit.get(), &DHTMLEdit::ondblclick);
+    const QRect box = elementAt(0).getBoundingClientRect();
+    doubleClick(box.center());
+    EXPECT_TRUE(testutil::waitFor([&] { return doubles.count() == 1; }));
+    EXPECT_TRUE(testutil::waitFor([&] { return selection().type() == "Text"; }));
+    EXPECT_EQ(selection().createRange().text().trimmed(), "second");
 }
 
 // Guards: markup pasted as text, the selection not replaced, elements rewritten wrongly.
