@@ -456,7 +456,7 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
     settle();
     ASSERT_EQ(selection().type(), "Control");
     const DomElement img = selection().createControlRange().commonParentElement();
-    EXPECT_TRUE(img.outerHTML().startsWith("<img")) << qPrintable(img.outerHTML());
+    EXPECT_TRUE(img.outerHTML().startsWith("<IMG src=\"x.png\"")) << qPrintable(img.outerHTML());
     EXPECT_EQ(img.tagName(), "IMG");
     EXPECT_EQ(img.parentElement().tagName(), "P");
     EXPECT_TRUE(selection().createRange().isNull());
@@ -474,6 +474,23 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
 
     EXPECT_TRUE(edit->ExecCommand(DECMD_DELETE).isValid());
     EXPECT_EQ(body(), "<p>before</p><p></p>");
+}
+
+// Guards: callers testing element markup for "<A " never finding a link; a link command after
+// replacing a link's markup inserting a second link whose text is the address.
+TEST_F(DesignView, ElementMarkupNamesTheTagInUpperCaseAndAReplacedElementIsSelected) {
+    putBody("<p>before <a href=\"a.htm\" title=\"T\">the <b>link</b></a> after</p><p><span>x</span></p>");
+    DomElement link = elementAt(8);
+    ASSERT_EQ(link.tagName(), "A") << body().toStdString();
+    EXPECT_EQ(link.outerHTML(), "<A href=\"a.htm\" title=\"T\">the <b>link</b></A>");
+    EXPECT_EQ(elementAt(0).outerHTML(),
+              "<P>before <a href=\"a.htm\" title=\"T\">the <b>link</b></a> after</P>");
+
+    ASSERT_TRUE(link.setOuterHTML("<a href=\"b.htm\">the <b>link</b></a>"));
+    EXPECT_EQ(selection().type(), "Text");
+    EXPECT_EQ(selection().createRange().text(), "the link");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, "c.htm").isValid());
+    EXPECT_EQ(body(), "<p>before <a href=\"c.htm\">the <b>link</b></a> after</p><p><span>x</span></p>");
 }
 
 // Guards: the platform's word selection lost to the program's own double-click handling.
@@ -503,7 +520,7 @@ TEST_F(DesignView, RangesAndElementsEditTheDocument) {
 
     DomElement cell = elementAt(16);
     ASSERT_EQ(cell.tagName(), "TD");
-    EXPECT_EQ(cell.outerHTML(), "<td>cell</td>");
+    EXPECT_EQ(cell.outerHTML(), "<TD>cell</TD>");
     ASSERT_TRUE(cell.setOuterHTML("<td bgcolor=\"red\">new</td>"));
     EXPECT_TRUE(body().contains("<tr><td bgcolor=\"red\">new</td></tr>"));
     DomElement para = elementAt(0);
