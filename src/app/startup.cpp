@@ -54,6 +54,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     unicode_dll = false;
     ie8_borders = true;
     DHTMLEdit1->setShowBorders(true);
+    Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
     ie8_border_code = "<style> table, td, th { border-color: #cccccc; border-style: solid; } table { "
                       "border-width: 0 0 1px 1px; border-spacing: 0px; border-collapse: collapse; } td { "
                       "border-width: 1px; } th { border-width: 1px; } </style>";

@@ -1,17 +1,21 @@
 // Opening, saving and leaving pages in the started program: the changed state after a save,
 // pages that must not be opened or lost, and the questions asked on the way.
 #include "app/main_form.h"
+#include "document/find_replace.h"
 #include "platform/dhtml_edit.h"
+#include "platform/find_text_dialog.h"
 #include "platform/profile_file.h"
 #include "platform/source_editor.h"
 #include "support/started_form.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -408,6 +412,42 @@ TEST_F(PageStateTest, DoubleClickSelectsAWord) {
         },
         10000))
         << testutil::designScript(*form, "getSelection().toString()").toString().toStdString();
+}
+
+// Menus and boxes as start-up leaves them, and the find dialogs shown a second time.
+TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
+    for (const char* exted : {"useexted=0", "useexted=1"}) {
+        SCOPED_TRACE(exted);
+        start({exted, "exted=/bin/true"});
+        EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
+        EXPECT_TRUE(form->Viewsub[0]->isChecked());
+        EXPECT_EQ(form->EditTitle->isEnabled(), QString(exted) == "useexted=0");
+        form->close();
+        form.reset();
+    }
+    start({"useexted=0"});
+    openPath(simple("f.htm"));
+
+    // The design view's find dialog: its label marks a shortcut, the "&" is not shown.
+    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_FINDTEXT).isValid());
+    FindTextDialog* find = form->DHTMLEdit1->FindDialog();
+    ASSERT_NE(find, nullptr);
+    const auto labels = find->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->buddy(), find->findEdit());
+    find->close();
+
+    // Edit > Find reopened with the text it had: its buttons work.
+    form->EditSub_Click(8);
+    ASSERT_NE(form->replaceDialog, nullptr);
+    form->replaceDialog->EditFind->setText("Text");
+    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
+    form->replaceDialog->CancelButton->click();
+    ASSERT_FALSE(form->replaceDialog->isVisible());
+    form->EditSub_Click(8);
+    EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
+    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
+    form->replaceDialog->CancelButton->click();
 }
 
 } // namespace
