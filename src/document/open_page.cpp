@@ -4,6 +4,7 @@
 #include "document/markup_cleanup.h"
 #include "document/markup_text.h"
 #include "document/path_functions.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
@@ -148,13 +149,19 @@ void MainForm::LoadFile() {
     }
 
     const QString leaving = page().main_path;
+    // An unnamed page has no file to go back to: its text is kept for a load that fails.
+    const QString leavingText = leaving.isEmpty() ? DHTMLEdit1->DocumentHTML() : QString();
     DHTMLEdit1->LoadDocument(chosen, false);
-    page().waitWhileBusy(15000);
-    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen) {
+    // The view ends every load, a failed one too, within deadlines that grow with the page.
+    page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
+    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
+        DHTMLEdit1->LastError() != DHTMLEdit::DocError::None) {
         // The component did not take the page: go back to the page that was open.
         if (!leaving.isEmpty() && QFileInfo(leaving).isFile()) {
             DHTMLEdit1->LoadDocument(leaving, false);
-            page().waitWhileBusy(15000);
+            page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
+        } else if (leaving.isEmpty()) {
+            page().replaceText(leavingText);
         }
         MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
                APP_NAME);

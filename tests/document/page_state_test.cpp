@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -448,6 +449,28 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
     EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
     form->replaceDialog->CancelButton->click();
+}
+
+// A large page opens however long the design view takes with it; what it holds comes back whole.
+TEST_F(PageStateTest, LargePagesOpen) {
+    start();
+    const QString a = simple("a.htm");
+    openPath(a);
+    QByteArray big = "<html><head><title>Big</title></head><body>\n";
+    for (int i = 0; big.size() < 20 * 1024 * 1024; ++i)
+        big +=
+            "<p>Paragraph " + QByteArray::number(i) + " of a long page, with <b>some</b> markup in it.</p>\n";
+    big += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
+    const QString p = page("big.htm", big);
+    QElapsedTimer timer;
+    timer.start();
+    openPath(p);
+    std::cerr << "20 MB page opened in " << timer.elapsed() << " ms\n";
+    EXPECT_EQ(prompts.messages(), QStringList());
+    EXPECT_EQ(form->page().main_path, p);
+    EXPECT_EQ(form->DHTMLEdit1->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_EQ(form->windowTitle(), "Big - Tarnwillow HTML Editor");
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));
 }
 
 } // namespace
