@@ -67,22 +67,33 @@ bool MainForm::FileSave_Click() {
     if (ok) {
         StatusPanel1->setText("Page Saved.");
         QApplication::processEvents();
+        UpdateCaption(); // the saved text may carry a new title
+    } else {
+        StatusPanel1->setText(kept);
     }
-    StatusPanel1->setText(kept);
     return ok;
 }
 
 bool MainForm::FileSaveAs_Click() {
     if (page().TopicPropDirty) SaveTopicProperties();
     const QString wasPath = page().main_path;
-    QString path = UserPrompts::instance().SaveFileName(
-        "Save As", page().main_path.isEmpty() ? m_lastDialogFile : page().main_path, "HTML Files (*.htm*)");
-    if (path.isEmpty()) {
-        if (page().main_path.isEmpty()) page().main_path = wasPath;
-        return false;
+    QString path;
+    for (;;) {
+        path = UserPrompts::instance().SaveFileName(
+            "Save As", page().main_path.isEmpty() ? m_lastDialogFile : page().main_path,
+            "HTML Files (*.htm*)");
+        if (path.isEmpty()) {
+            if (page().main_path.isEmpty()) page().main_path = wasPath;
+            return false;
+        }
+        // Only the file name decides whether an extension is missing ("my.site/index").
+        if (QFileInfo(path).fileName().contains('.')) break;
+        path += def_ext;
+        // The dialog asked about the name as typed, not about the one completed here.
+        if (!QFileInfo::exists(path) || MsgBox(path + " already exists.\nDo you want to replace it?",
+                                               Msg::YesNo | Msg::Exclamation, APP_NAME) == Msg::Yes)
+            break;
     }
-    // Only the file name decides whether an extension is missing ("my.site/index").
-    if (!QFileInfo(path).fileName().contains('.')) path += def_ext;
     m_lastDialogFile = path;
     const QString previous = page().main_path;
     page().main_path = path; // links are made relative to the new place

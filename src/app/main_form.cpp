@@ -98,6 +98,9 @@ void MainForm::buildWidgets() {
     StatusBar1->setObjectName("StatusBar1");
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel2 = new QLabel(StatusBar1);
+    // Titles and paths are page text: never read as markup.
+    StatusPanel1->setTextFormat(Qt::PlainText);
+    StatusPanel2->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(200);
     StatusBar1->addWidget(StatusPanel1);
     StatusBar1->addWidget(StatusPanel2, 1);

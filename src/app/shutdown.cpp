@@ -38,9 +38,10 @@ void MainForm::Form_Unload() {
     settings().set(settings::last_file, page().isUnnamed() ? QString() : page().main_path);
     settings().setFlag(settings::showpane, hidepane->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
-    num_recent = recent_list.size();
-    for (int i = 0; i < num_recent; ++i)
-        SetIni("Recent Projects", QString::number(i), recent_list[i]);
+    // An entry the settings file cannot hold (a line break in its path) is left out.
+    num_recent = 0;
+    for (const QString& entry : recent_list)
+        if (settings().SetIni("Recent Projects", QString::number(num_recent), entry)) ++num_recent;
     SetIni("Recent Projects", QString::number(num_recent), "");
     SetIni("Recent Projects", QString::number(num_recent + 1), "");
     settings().setFlag(settings::preserveHTML, preserve_html);

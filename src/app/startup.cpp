@@ -52,6 +52,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
+    Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
     DragState = -1;
 
     // An empty document until the first page is in.
@@ -68,7 +69,12 @@ void MainForm::Form_Load(const QStringList& arguments) {
         splash_shown = true;
         splash.exec();
     }
-    command_open.remove('"');
+    // One enclosing pair of quotes belongs to the command line; quotes inside are the name's.
+    if (command_open.size() >= 2 && command_open.startsWith('"') && command_open.endsWith('"'))
+        command_open = command_open.mid(1, command_open.size() - 2);
+    // A relative path names a file of the folder the program was started in.
+    if (!command_open.isEmpty() && !QFileInfo(command_open).isAbsolute())
+        command_open = QFileInfo(command_open).absoluteFilePath();
 
     // Window size and the [Settings] options.
     save_immed = true;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStandardPaths>
@@ -23,12 +24,21 @@ void MainForm::CommitSourceView() {
 }
 
 QString MainForm::previewCopyPath() const {
-    if (!page().isUnnamed()) return QFileInfo(page().main_path).absolutePath() + "/_trnwl_temp.htm";
-    // A page without a folder of its own is previewed from a private folder.
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/tarnwillow-preview";
-    QDir().mkpath(dir);
-    return dir + "/_trnwl_temp.htm";
+    QString dir;
+    if (!page().isUnnamed()) {
+        dir = QFileInfo(page().main_path).absolutePath();
+    } else {
+        // A page without a folder of its own is previewed from a folder only this user can
+        // reach (the shared temporary folder would let others plant or read the copy).
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/tarnwillow-preview";
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // A file of the user's own under the copy's name is never overwritten.
+    QString path = dir + "/_trnwl_temp.htm";
+    for (int i = 1; QFileInfo::exists(path) && path != preview_temp_path; ++i)
+        path = dir + QString("/_%1_trnwl_temp.htm").arg(i);
+    return path;
 }
 
 void MainForm::showOnly(QWidget* view) {
@@ -118,8 +128,8 @@ void MainForm::placeSourceCaret(int position) {
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const int line = static_cast<int>(text.left(lineStart).count('\n'));
-    // The editor counts a line's columns in bytes of its UTF-8 text.
-    const int column = text.mid(lineStart, offset - lineStart).toUtf8().size();
+    // The editor counts a line's columns in characters.
+    const int column = offset - lineStart;
     QApplication::processEvents();
     Source1->setSelection(line, column, line, column);
     Source1->setCursorPosition(line, column);

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
+#include "platform/web_browser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,7 +142,7 @@ FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
 
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
-    m_page = new QWebEnginePage(profile(), this);
+    m_page = new BrowserPage(profile(), this);
     // Certificate errors are never overridden: the engine then refuses the page.
     connect(m_page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
         QWebEngineCertificateError(error).rejectCertificate();

@@ -111,6 +111,7 @@ void FormReplace::Form_Load() {
     for (QPushButton* b : {OKButton, Command2, Command1})
         b->setEnabled(false);
     EditFind->setText(m_main.SaveFind);
+    EditFind_Change(); // the same text as before gives no change signal
     EditReplace->setText(m_main.SaveReplace);
     EditFind->selectAll();
     EditFind->setFocus();

@@ -4,6 +4,7 @@
 #include "document/markup_cleanup.h"
 #include "document/markup_text.h"
 #include "document/path_functions.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -80,15 +82,23 @@ void MainForm::LoadFile() {
     if (page().TopicPropDirty) SaveTopicProperties();
 
     // The save question; a page that could not be written is not left.
+    // A page without a name is written through Save As, which must not forget the page to open.
+    auto save = [this] {
+        if (!page().isUnnamed()) return SetDirty();
+        const QString next = page().new_main_path;
+        const bool ok = FileSaveAs_Click();
+        page().new_main_path = next;
+        return ok;
+    };
     if (!reload_no_prompt && page().isModified()) {
-        if (auto_save) {
+        if (auto_save && !page().isUnnamed()) {
             if (!SetDirty()) return;
         } else {
             const int answer = MsgBox("Save changes to " + page().displayName() + "?",
                                       Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
             if (answer == Msg::Cancel) return;
-            if (answer == Msg::Yes && !SetDirty()) return;
-            if (answer == Msg::No) DeleteTempCopies();
+            if (answer == Msg::Yes && !save()) return;
+            // No drops this page's edits only: side copies of other pages keep theirs.
             page().setModified(false);
             Source1->ResetChanged();
         }
@@ -107,19 +117,40 @@ void MainForm::LoadFile() {
     // Read the text first: a page that cannot be read leaves the old page open.
     PageTextFile text;
     if (!text.LoadFile(chosen)) {
+        if (text.error() == PageTextFile::Error::NotText) {
+            MsgBox(QFileInfo(chosen).fileName() + " does not look like a web page (" + text.errorString() +
+                       ").",
+                   Msg::OKOnly | Msg::Critical, APP_NAME);
+            return;
+        }
         MsgBox("Error occurred while loading document: " + text.errorString() + ".",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }
 
+    // The design view edits one document; a frameset would show as empty frames.
+    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (frameset.match(text.Text()).hasMatch()) {
+        MsgBox("Error occurred while loading document: Document contains a frameset.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
     const QString leaving = page().main_path;
+    // An unnamed page has no file to go back to: its text is kept for a load that fails.
+    const QString leavingText = leaving.isEmpty() ? DHTMLEdit1->DocumentHTML() : QString();
     DHTMLEdit1->LoadDocument(chosen, false);
-    page().waitWhileBusy(15000);
-    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen) {
+    // The view ends every load, a failed one too, within deadlines that grow with the page.
+    page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
+    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
+        DHTMLEdit1->LastError() != DHTMLEdit::DocError::None) {
         // The component did not take the page: go back to the page that was open.
         if (!leaving.isEmpty() && QFileInfo(leaving).isFile()) {
             DHTMLEdit1->LoadDocument(leaving, false);
-            page().waitWhileBusy(15000);
+            page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
+        } else if (leaving.isEmpty()) {
+            page().replaceText(leavingText);
         }
         MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
                APP_NAME);
@@ -195,7 +226,13 @@ bool MainForm::SaveHTML(const QString& path) {
     }
     html = MakeFileLinksRelative(html, page().main_path);
     html = FixupHTML(html);
+    // The source view keeps its caret and scroll position across the new text.
+    int caretLine = 0, caretIndex = 0;
+    Source1->getCursorPosition(&caretLine, &caretIndex);
+    const int firstLine = Source1->firstVisibleLine();
     Source1->setText(html);
+    Source1->setFirstVisibleLine(firstLine);
+    Source1->SetCaret(caretLine + 1, caretIndex);
     Source1->ResetChanged();
 
     // A short, bounded retry: another program may hold the file for a moment.
@@ -213,8 +250,13 @@ bool MainForm::SaveHTML(const QString& path) {
         QThread::msleep(50);
         QApplication::processEvents();
     }
-    MsgBox("Error occurred while saving document: " + out.errorString() + ".", Msg::OKOnly | Msg::Critical,
-           APP_NAME);
+    if (out.error() == PageTextFile::Error::FolderNotWritable)
+        MsgBox("The folder " + QFileInfo(path).absolutePath() + " does not allow new files, so " +
+                   QFileInfo(path).fileName() + " cannot be saved safely.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+    else
+        MsgBox("Error occurred while saving document: " + out.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
     return false;
 }
 

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -102,6 +103,8 @@ void MainForm::SetupPageSideTools() {
     const QSignalBlocker block(CheckUseExtEd);
     CheckUseExtEd->setChecked(use_ext_editor);
     Command3->setEnabled(!use_ext_editor);
+    // The external editor owns the page's text, its title included.
+    EditTitle->setEnabled(!use_ext_editor);
 }
 
 void MainForm::CheckUseExtEd_Click() {

@@ -836,13 +836,34 @@ const rangeApi = {
 // Elements
 
 const elementApi = {
-    outerHTML(id) { return getElement(id).outerHTML; },
+    // The element's own tag name in upper case, as callers of the old component test it
+    // ("<A "); attributes and content as they are.
+    outerHTML(id) {
+        const el = getElement(id);
+        const html = el.outerHTML;
+        const name = el.localName;
+        if (el.namespaceURI !== 'http://www.w3.org/1999/xhtml' || !html.startsWith('<' + name)) return html;
+        const up = name.toUpperCase();
+        let out = '<' + up + html.slice(1 + name.length);
+        const end = '</' + name + '>';
+        if (out.endsWith(end)) out = out.slice(0, out.length - end.length) + '</' + up + '>';
+        return out;
+    },
+    // The new markup ends up selected, so a following command works on it (a second link
+    // command changes the new link instead of inserting another).
     setOuterHTML(id, html) {
         const el = getElement(id);
         if (!el.parentNode || el === root() || el === document.documentElement) throw new Error('cannot replace this element');
         edit('outer', () => {
             const frag = parseFragment(String(html), el.parentNode);
+            const first = frag.firstChild, last = frag.lastChild;
             el.replaceWith(frag);
+            if (!first || !first.isConnected) return;
+            if (first === last && first.nodeType === ELEMENT && CONTROL.has(tag(first))) { selectNode(first); return; }
+            const r = document.createRange();
+            if (first === last && first.nodeType === ELEMENT) r.selectNodeContents(first);
+            else { r.setStartBefore(first); r.setEndAfter(last); }
+            selectRange(r);
         });
         return true;
     },

@@ -20,12 +20,14 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString kBlankPage =
     QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
+constexpr int kBridgeTimeoutMs = 15000;
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
@@ -70,9 +72,12 @@ DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     case PageTextFile::Error::PathNotFound:
         return DHTMLEdit::DocError::PathNotFound;
     case PageTextFile::Error::AccessDenied:
+    case PageTextFile::Error::FolderNotWritable:
         return DHTMLEdit::DocError::AccessDenied;
     case PageTextFile::Error::DiskFull:
         return DHTMLEdit::DocError::DiskFull;
+    case PageTextFile::Error::NotText:
+        return DHTMLEdit::DocError::InvalidArgument;
     case PageTextFile::Error::Unknown:
         break;
     }
@@ -157,6 +162,9 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_installing = false;
     m_loadAgain = false;
     m_bridge->reset();
+    // Reading, laying out and serialising a document take time in proportion to its length,
+    // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
+    m_bridge->setTimeoutMs(kBridgeTimeoutMs + int(std::min<qsizetype>(text.size() / 200, 3600000)));
     m_expected = DesignScheme::publish(m_docId, text, m_base);
     page()->load(m_expected);
 }
@@ -585,9 +593,8 @@ bool DHTMLEdit::event(QEvent* event) {
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
-    // The engine counts clicks itself from presses; Qt's extra double-click event would
-    // count as a third press, and the page would never see a double click.
-    if (event->type() == QEvent::MouseButtonDblClick && watched == focusProxy()) return true;
+    // Qt delivers the second press of a double click as a double-click event, not as a press:
+    // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
 }
 

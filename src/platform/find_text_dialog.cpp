@@ -33,7 +33,9 @@ FindTextDialog::FindTextDialog(Finder finder, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:"), this), 0, 0);
+    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    label->setBuddy(m_find); // the "&" marks Alt+N, not a character to show
+    grid->addWidget(label, 0, 0);
     grid->addWidget(m_find, 0, 1);
     grid->addWidget(m_next, 0, 2);
     grid->addWidget(m_whole, 1, 0, 1, 2);

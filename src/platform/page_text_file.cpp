@@ -256,6 +256,12 @@ void PageTextFile::fail(Error e) {
     case Error::Unknown:
         m_errorString = QStringLiteral("Unknown error");
         break;
+    case Error::NotText:
+        m_errorString = QStringLiteral("it holds binary data");
+        break;
+    case Error::FolderNotWritable:
+        m_errorString = QStringLiteral("no new files in the folder");
+        break;
     }
 }
 
@@ -294,6 +300,11 @@ bool PageTextFile::LoadFile(const QString& path) {
         return false;
     }
     Decoded d = decode(bytes);
+    // No page holds NUL characters; taking such a file in as text would lose it on the next save.
+    if (d.text.contains(QChar(0))) {
+        fail(Error::NotText);
+        return false;
+    }
     m_text = std::move(d.text);
     m_encoding = d.encoding;
     m_bom = d.bom;
@@ -327,9 +338,18 @@ bool PageTextFile::SaveFile(const QString& path) {
         fail(Error::AccessDenied);
         return false;
     }
+    // Reasons the safe write would only report as failing to open.
+    if (info.exists() && !info.isWritable()) {
+        fail(Error::AccessDenied);
+        return false;
+    }
+    if (!QFileInfo(info.absolutePath()).isWritable()) {
+        fail(Error::FolderNotWritable);
+        return false;
+    }
     const SafeWrite::Result written = SafeWrite::writeFile(path, bytes);
     if (!written) {
-        if (written.code == QFileDevice::OpenError) {
+        if (written.code == QFileDevice::OpenError || written.code == QFileDevice::PermissionsError) {
             fail(Error::AccessDenied);
             return false;
         }

@@ -13,7 +13,7 @@
 class PageTextFile {
   public:
     enum class LineEnding { None, LF, CRLF, CR, Mixed };
-    enum class Error { None, FileNotFound, PathNotFound, AccessDenied, DiskFull, Unknown };
+    enum class Error { None, FileNotFound, PathNotFound, AccessDenied, DiskFull, Unknown, NotText, FolderNotWritable };
 
     bool LoadFile(const QString& path);
     // Writes Text() through a temporary file beside the target; the old file stays whole
@@ -45,7 +45,10 @@ class PageTextFile {
 
     Error error() const { return m_error; }
     // The reason in a few words: "File not found", "Path not found", "Access denied",
-    // "Disk is full" or "Unknown error".
+    // "Disk is full", "Unknown error", or "it holds binary data" for a file that is no text
+    // (NUL characters in every reading: a picture, a program, UTF-16 without its mark), or
+    // "no new files in the folder" when no temporary file can be made beside the target
+    // (the file is then never written in place).
     QString errorString() const { return m_errorString; }
 
     struct Decoded {

@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -14,30 +17,65 @@ struct Lines {
     QStringList lines;
     QString eol = "\n";
     bool finalEol = true;
+    bool bom = false;
+    // Lines that were not valid UTF-8 (read as Latin-1), with their bytes: written back as
+    // they were while the program leaves them alone.
+    QHash<QString, QByteArray> foreign;
 };
 
 Lines readLines(const QString& path) {
     Lines r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return r;
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    if (text.contains("\r\n")) r.eol = "\r\n";
-    text.replace("\r\n", "\n");
-    if (text.isEmpty()) return r;
-    r.finalEol = text.endsWith('\n');
-    if (r.finalEol) text.chop(1);
-    r.lines = text.split('\n');
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        r.bom = true;
+        bytes.remove(0, 3);
+    }
+    if (bytes.contains("\r\n")) r.eol = "\r\n";
+    bytes.replace("\r\n", "\n");
+    if (bytes.isEmpty()) return r;
+    r.finalEol = bytes.endsWith('\n');
+    if (r.finalEol) bytes.chop(1);
+    QSet<QString> utf8;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString line = dec(raw);
+        if (dec.hasError()) {
+            line = QString::fromLatin1(raw);
+            r.foreign.insert(line, raw);
+        } else {
+            utf8.insert(line);
+        }
+        r.lines << line;
+    }
+    // A text that stands for both kinds of line is written as UTF-8.
+    for (const QString& t : utf8)
+        r.foreign.remove(t);
     return r;
 }
 
 bool writeLines(const QString& path, const Lines& l) {
     const bool existed = QFileInfo::exists(path);
-    QString text = l.lines.join(l.eol);
-    if (!l.lines.isEmpty() && l.finalEol) text += l.eol;
-    if (!SafeWrite::writeFile(path, text.toUtf8())) return false;
+    const QByteArray eol = l.eol.toUtf8();
+    QByteArray bytes = l.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (qsizetype i = 0; i < l.lines.size(); ++i) {
+        if (i > 0) bytes += eol;
+        const auto raw = l.foreign.constFind(l.lines[i]);
+        bytes += raw != l.foreign.cend() ? *raw : l.lines[i].toUtf8();
+    }
+    if (!l.lines.isEmpty() && l.finalEol) bytes += eol;
+    if (!SafeWrite::writeFile(path, bytes)) return false;
     if (!existed) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
+}
+
+// A name or value that would end its line, or a section name that would end its header,
+// would plant lines of its own in the file.
+bool storable(const QString& section, const QString& key, const QString& value) {
+    auto breaks = [](const QString& s) { return s.contains('\n') || s.contains('\r'); };
+    return !breaks(section) && !breaks(key) && !breaks(value) && !section.contains(']') &&
+           !key.contains('=') && !key.trimmed().startsWith('[');
 }
 
 // The section name of a header line, or nothing when the line is not one.
@@ -112,6 +150,7 @@ QString ProfileFile::GetString(const QString& section, const QString& key, const
 
 bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
                               const QString& file) {
+    if (!storable(section, key, value)) return false;
     const QString path = resolve(file);
     Lines l = readLines(path);
     const QString line = key.trimmed() + "=" + value;

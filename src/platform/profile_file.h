@@ -5,7 +5,8 @@
 // Windows-style profile ("ini") files: [section] headers and key=value lines.
 // Section and key names compare without regard to case and the first match wins;
 // a read trims blanks around the value and drops one pair of enclosing quotes;
-// a write keeps every other line of the file as it was. The file is read at every
+// a write keeps every other line of the file as it was, byte for byte. Lines are UTF-8;
+// a line that is not valid UTF-8 is read as Latin-1. The file is read at every
 // call, so a name can be switched between calls and outside edits are seen.
 // A bare name ("tarnwillow.ini") lives in the user's settings folder; a name with
 // a folder is used as it is. New files are created readable by the owner only.
@@ -15,7 +16,9 @@ class ProfileFile {
 
     static QString GetString(const QString& section, const QString& key, const QString& def,
                              const QString& file);
-    // Returns false when the file could not be written (the old file stays as it was).
+    // Returns false when the file could not be written (the old file stays as it was), and
+    // refuses (false, nothing written) a line break in the section, key or value, a "]" in the
+    // section or a "=" in the key: they would add lines and sections of their own.
     static bool WriteString(const QString& section, const QString& key, const QString& value,
                             const QString& file);
     // Lines "key=value" of a section, in file order (empty when there is none).

@@ -1,13 +1,67 @@
 #include "platform/web_browser.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+// Keeps local pages to their own folder and away from reading local files.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile()) return;
+        const auto type = info.resourceType();
+        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return; // the user's own navigation
+        const QUrl first = info.firstPartyUrl();
+        // Scripts reading files, and remote pages reaching local files, are refused outright.
+        if (type == QWebEngineUrlRequestInfo::ResourceTypeXhr || !first.isLocalFile()) {
+            info.block(true);
+            return;
+        }
+        const QString folder = QFileInfo(first.toLocalFile()).absolutePath();
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (!path.startsWith(folder.endsWith('/') ? folder : folder + '/')) info.block(true);
+    }
+};
+} // namespace
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    guardLocalFiles();
+}
+
+BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+    guardLocalFiles();
+}
+
+void BrowserPage::guardLocalFiles() {
+    QWebEngineSettings* s = settings();
+    // Local pages are same-origin with each other from here on; LocalFileGuard keeps their
+    // scripts from reading anything outside what the page itself shows.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    m_guard = new LocalFileGuard(this);
+    setUrlRequestInterceptor(m_guard);
+}
+
+bool BrowserPage::knownScheme(const QUrl& url) {
+    static const QStringList known = {"http", "https", "file", "ftp", "data", "about", "blob", "mailto"};
+    return known.contains(url.scheme().toLower());
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // An unknown scheme would be handed to whatever program the desktop has for it, unasked.
+    if (!knownScheme(url)) return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
 
 WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
-    QWebEngineSettings* s = settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    setPage(new BrowserPage(this));
+    settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     connect(this, &QWebEngineView::loadFinished, this,
             [this](bool) { emit NavigateComplete2(url().toString()); });
 }

@@ -1,8 +1,29 @@
 #pragma once
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
-// The preview and the web window's browser. Page scripts run here, but a local page may
-// read neither other local files nor remote addresses.
+class QWebEngineUrlRequestInterceptor;
+
+// A page shown as a browser shows it: a local page gets the style sheets, pictures, scripts and
+// frames of its own folder (and its sub-folders) and remote ones; its scripts read no local file,
+// remote pages reach no local file, and links with schemes of no browser's are refused rather
+// than handed to another program.
+class BrowserPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    explicit BrowserPage(QObject* parent = nullptr);
+    static bool knownScheme(const QUrl& url);
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+  private:
+    void guardLocalFiles();
+    QWebEngineUrlRequestInterceptor* m_guard = nullptr;
+};
+
+// The preview and the web window's browser. Page scripts run here (see BrowserPage).
 class WebBrowser : public QWebEngineView {
     Q_OBJECT
   public:

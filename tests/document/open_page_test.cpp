@@ -215,8 +215,7 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
     prompts.file(longer);
     form->fileopen_Click();
     EXPECT_EQ(form->recent_list, QStringList({longer + "| ", a + "| ", gone + "|Gone"}));
-    EXPECT_EQ(form->recentItems[1]->text(),
-              "&1  " + a.right(a.size() - a.lastIndexOf('/', a.size() - 31)).prepend("..."));
+    EXPECT_EQ(form->recentItems[1]->text(), form->recentCaption(1)); // the rule: RecentCaptions
     EXPECT_TRUE(form->recentItems[0]->text().contains("&&"));
     prompts.answer(Msg::No);
     form->close();
@@ -229,6 +228,26 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
     start();
     EXPECT_EQ(form->recent_list.size(), 2);
     EXPECT_FALSE(form->recentItems[2]->isVisible());
+}
+
+// Captions of the recent pages: a path over 30 characters is shown from the first "/" among its
+// last 31 characters, after "...", and whole when there is none.
+TEST_F(OpenPageTest, RecentCaptions) {
+    start();
+    const std::pair<QString, QString> cases[] = {
+        {"/site/index.htm", "&0  /site/index.htm"},
+        {"/twenty/nine/chars/abcdef.htm", "&0  /twenty/nine/chars/abcdef.htm"},
+        {"/home/user/projects/website/pages/index.htm", "&0  .../website/pages/index.htm"},
+        {"/aaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbb.htm", "&0  .../bbbbbbbbbbbbbbbbbbbbbbbbbb.htm"},
+        {"/aaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbb.htm", "&0  /aaaaaaaa/bbbbbbbbbbbbbbbbbbbbbbbbbbb.htm"},
+        {"/srv/www/a_very_long_folder_name_without_breaks.htm",
+         "&0  /srv/www/a_very_long_folder_name_without_breaks.htm"},
+        {"/site/Fish & Chips.htm", "&0  /site/Fish && Chips.htm"},
+    };
+    for (const auto& [path, caption] : cases) {
+        form->recent_list = QStringList{path + "| "};
+        EXPECT_EQ(form->recentCaption(0), caption) << path.toStdString();
+    }
 }
 
 TEST_F(OpenPageTest, OpenInNewEditorWindowStartsASecondProgram) {
@@ -287,16 +306,19 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     form->Source1->setText("<html><body></body></html>");
     EXPECT_FALSE(form->source_blank_error(2));
 
-    // The writer refuses a text that lost its body, and says so.
+    // The writer refuses a text that lost its body, and says so. The engine adds a body to
+    // whatever it shows; the text comes back without one while the view keeps the page's own
+    // source as it was put.
     open(a);
+    form->DHTMLEdit1->setSourceCodePreservation(true);
     form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head></html>");
     form->page().waitWhileBusy();
     const QByteArray before = testutil::readFile(a);
-    if (!form->DHTMLEdit1->DocumentHTML().contains("<body")) {
-        EXPECT_FALSE(form->SaveHTML(a));
-        EXPECT_EQ(testutil::readFile(a), before);
-        EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
-    }
+    ASSERT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("<body"));
+    EXPECT_FALSE(form->SaveHTML(a));
+    EXPECT_EQ(testutil::readFile(a), before);
+    EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
+    form->DHTMLEdit1->setSourceCodePreservation(false);
 }
 
 TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {

@@ -31,10 +31,11 @@ class DesignView : public ::testing::Test {
     }
 
     // Runs start() and waits for the document-complete event it causes.
-    bool complete(const std::function<void()>& start) {
+    // The deadline is for a machine that is busy with other work too.
+    bool complete(const std::function<void()>& start, int ms = 60000) {
         QSignalSpy spy(edit.get(), &DHTMLEdit::DocumentComplete);
         start();
-        return spy.count() > 0 || spy.wait(60000);
+        return testutil::waitFor([&] { return spy.count() > 0 && !edit->Busy(); }, ms);
     }
     void put(const QString& html) {
         ASSERT_TRUE(complete([&] { edit->setDocumentHTML(html); }));
@@ -67,7 +68,8 @@ class DesignView : public ::testing::Test {
     void click(const QPoint& p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
         QTest::mouseClick(input(), b, m, p);
     }
-    // A double click as the engine needs it: two quick presses at one place.
+    // A double click as Qt delivers it to a widget: press, release, then the second press as
+    // a double-click event, release.
     void doubleClick(const QPoint& p) {
         static ulong t = 1000000;
         t += 10000;
@@ -79,7 +81,6 @@ class DesignView : public ::testing::Test {
         };
         send(QEvent::MouseButtonPress, t);
         send(QEvent::MouseButtonRelease, t + 5);
-        send(QEvent::MouseButtonPress, t + 40);
         send(QEvent::MouseButtonDblClick, t + 40);
         send(QEvent::MouseButtonRelease, t + 45);
     }
@@ -179,7 +180,10 @@ TEST_F(DesignView, FiveMegabytePageComesBackWhole) {
             "<p>Paragraph " + QByteArray::number(i) + " with some text to fill the page &amp; more.</p>\n";
     page += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
     testutil::writeFile(path("big.htm"), page);
-    load(path("big.htm"));
+    // Under a heavy load a page this size takes minutes; the view's own deadlines grow with it.
+    ASSERT_TRUE(complete([&] { ASSERT_TRUE(edit->LoadDocument(path("big.htm"))); }, 600000));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_GT(edit->bridge()->timeoutMs(), 30000);
     const QString html = edit->DocumentHTML();
     EXPECT_GT(html.size(), 5 * 1024 * 1024);
     EXPECT_TRUE(html.contains("<p>Paragraph 0 with some text"));
@@ -452,7 +456,7 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
     settle();
     ASSERT_EQ(selection().type(), "Control");
     const DomElement img = selection().createControlRange().commonParentElement();
-    EXPECT_TRUE(img.outerHTML().startsWith("<img")) << qPrintable(img.outerHTML());
+    EXPECT_TRUE(img.outerHTML().startsWith("<IMG src=\"x.png\"")) << qPrintable(img.outerHTML());
     EXPECT_EQ(img.tagName(), "IMG");
     EXPECT_EQ(img.parentElement().tagName(), "P");
     EXPECT_TRUE(selection().createRange().isNull());
@@ -472,6 +476,34 @@ TEST_F(DesignView, ClickOnPictureSelectsItAsAControl) {
     EXPECT_EQ(body(), "<p>before</p><p></p>");
 }
 
+// Guards: callers testing element markup for "<A " never finding a link; a link command after
+// replacing a link's markup inserting a second link whose text is the address.
+TEST_F(DesignView, ElementMarkupNamesTheTagInUpperCaseAndAReplacedElementIsSelected) {
+    putBody("<p>before <a href=\"a.htm\" title=\"T\">the <b>link</b></a> after</p><p><span>x</span></p>");
+    DomElement link = elementAt(8);
+    ASSERT_EQ(link.tagName(), "A") << body().toStdString();
+    EXPECT_EQ(link.outerHTML(), "<A href=\"a.htm\" title=\"T\">the <b>link</b></A>");
+    EXPECT_EQ(elementAt(0).outerHTML(),
+              "<P>before <a href=\"a.htm\" title=\"T\">the <b>link</b></a> after</P>");
+
+    ASSERT_TRUE(link.setOuterHTML("<a href=\"b.htm\">the <b>link</b></a>"));
+    EXPECT_EQ(selection().type(), "Text");
+    EXPECT_EQ(selection().createRange().text(), "the link");
+    ASSERT_TRUE(edit->ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, "c.htm").isValid());
+    EXPECT_EQ(body(), "<p>before <a href=\"c.htm\">the <b>link</b></a> after</p><p><span>x</span></p>");
+}
+
+// Guards: the platform's word selection lost to the program's own double-click handling.
+TEST_F(DesignView, DoubleClickSelectsTheWord) {
+    putBody("<p><span id=\"w\">second</span> first third</p>");
+    QSignalSpy doubles(edit.get(), &DHTMLEdit::ondblclick);
+    const QRect box = elementAt(0).getBoundingClientRect();
+    doubleClick(box.center());
+    EXPECT_TRUE(testutil::waitFor([&] { return doubles.count() == 1; }));
+    EXPECT_TRUE(testutil::waitFor([&] { return selection().type() == "Text"; }));
+    EXPECT_EQ(selection().createRange().text().trimmed(), "second");
+}
+
 // Guards: markup pasted as text, the selection not replaced, elements rewritten wrongly.
 TEST_F(DesignView, RangesAndElementsEditTheDocument) {
     putBody("<p>one two three</p><table><tbody><tr><td>cell</td></tr></tbody></table>");
@@ -488,7 +520,7 @@ TEST_F(DesignView, RangesAndElementsEditTheDocument) {
 
     DomElement cell = elementAt(16);
     ASSERT_EQ(cell.tagName(), "TD");
-    EXPECT_EQ(cell.outerHTML(), "<td>cell</td>");
+    EXPECT_EQ(cell.outerHTML(), "<TD>cell</TD>");
     ASSERT_TRUE(cell.setOuterHTML("<td bgcolor=\"red\">new</td>"));
     EXPECT_TRUE(body().contains("<tr><td bgcolor=\"red\">new</td></tr>"));
     DomElement para = elementAt(0);

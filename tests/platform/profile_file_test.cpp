@@ -125,4 +125,47 @@ TEST_F(ProfileFileTest, LargeFileFindsLastKey) {
     EXPECT_EQ(ProfileFile::GetSection("Settings", "tarnwillow.ini").size(), 5000);
 }
 
+// A path or program name with line breaks must not plant sections and keys of its own (a
+// planted "system info" would be run by the program).
+TEST_F(ProfileFileTest, WritesThatWouldAddLinesAreRefused) {
+    const QByteArray before = "[Settings]\nlast_file=/a.htm\n";
+    struct Case {
+        const char* why;
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {"line feed in a value", "Settings", "last_file", "/x\n[Locations]\nsystem info=touch PWNED\n.htm"},
+        {"carriage return in a value", "Settings", "last_file", "/x\r[Locations]"},
+        {"line break in a key", "Recent Projects", "0\nsystem info", "x"},
+        {"line break in a section", "Settings]\n[Locations", "k", "v"},
+        {"closing bracket in a section", "FTP:a]x", "k", "v"},
+        {"equals sign in a key", "Settings", "a=b", "v"},
+    };
+    for (const Case& c : cases) {
+        testutil::writeFile(ini(), before);
+        EXPECT_FALSE(ProfileFile::WriteString(c.section, c.key, c.value, "tarnwillow.ini")) << c.why;
+        EXPECT_EQ(testutil::readFile(ini()), before) << c.why;
+    }
+    EXPECT_EQ(ProfileFile::GetString("Locations", "system info", "none", "tarnwillow.ini"), "none");
+}
+
+// Bytes the program did not write survive its writes; values that are not UTF-8 read as Latin-1.
+TEST_F(ProfileFileTest, ForeignBytesAreKept) {
+    const QByteArray before = "\xEF\xBB\xBF[Other]\nuser=j\xFCrgen\n\n[Settings]\nlast_file=/p/Gr\xF6\xDF"
+                              "e.htm\nname=Gr\xC3\xB6\xC3\x9F"
+                              "e\n";
+    testutil::writeFile(ini(), before);
+    EXPECT_EQ(ProfileFile::GetString("Other", "user", "", "tarnwillow.ini"), QString::fromUtf8("jürgen"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "last_file", "", "tarnwillow.ini"),
+              QString::fromUtf8("/p/Größe.htm"));
+    EXPECT_EQ(ProfileFile::GetString("Settings", "name", "", "tarnwillow.ini"), QString::fromUtf8("Größe"));
+    ASSERT_TRUE(ProfileFile::WriteString("Settings", "autosave", "1", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), before + "autosave=1\n");
+    // A value the program writes is UTF-8.
+    ASSERT_TRUE(ProfileFile::WriteString("Other", "user", QString::fromUtf8("Jürgen"), "tarnwillow.ini"));
+    EXPECT_TRUE(testutil::readFile(ini()).contains("user=J\xC3\xBCrgen\n"));
+    EXPECT_TRUE(testutil::readFile(ini()).contains("last_file=/p/Gr\xF6\xDF"
+                                                   "e.htm\n"));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/web_browser.h"
 #include "support/test_support.h"
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,40 @@ TEST(WebBrowser, LocalPagesCannotReadOtherLocalFiles) {
     ASSERT_TRUE(complete.wait(20000));
     EXPECT_EQ(complete.at(0).at(0).toString(), QUrl::fromLocalFile(dir.path() + "/probe.htm").toString());
     EXPECT_EQ(titleOnceSettled(browser), "blocked");
+}
+
+// Guards: pages previewed without their own style sheets and pictures, or with pictures from
+// outside their folder; a link of an unknown scheme handed to another program.
+TEST(WebBrowser, ShowsThePageWithItsOwnFilesOnly) {
+    QTemporaryDir dir;
+    const QString site = dir.path() + "/site";
+    testutil::writeFile(site + "/style.css", "p { color: rgb(1, 2, 3); }");
+    testutil::writeFile(site + "/images/pic.png", testutil::readFile(testutil::fixture("pic.png")));
+    testutil::writeFile(dir.path() + "/outside.png", testutil::readFile(testutil::fixture("pic.png")));
+    testutil::writeFile(
+        site + "/page.htm",
+        "<html><head><title>waiting</title><link rel=\"stylesheet\" href=\"style.css\"></head>"
+        "<body><p id=\"p\">text</p><img id=\"in\" src=\"images/pic.png\">"
+        "<img id=\"out\" src=\"../outside.png\"><a id=\"l\" href=\"tarntest://x\">l</a>"
+        "<script>window.onload = function () { document.title = "
+        "getComputedStyle(document.getElementById('p')).color + '|' + "
+        "(document.getElementById('in').naturalWidth > 0) + '|' + "
+        "(document.getElementById('out').naturalWidth > 0); };</script></body></html>");
+    struct Handler : QObject {
+        QList<QUrl> opened;
+        Q_INVOKABLE void open(const QUrl& u) { opened << u; }
+    } handler;
+    QDesktopServices::setUrlHandler("tarntest", &handler, "open");
+    WebBrowser browser;
+    browser.Navigate(site + "/page.htm");
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return browser.title() != "waiting" && browser.title().contains('|'); }, 30000));
+    EXPECT_EQ(browser.title(), "rgb(1, 2, 3)|true|false");
+    browser.page()->runJavaScript("document.getElementById('l').click()");
+    testutil::waitFor([&] { return !handler.opened.isEmpty(); }, 3000);
+    EXPECT_TRUE(handler.opened.isEmpty());
+    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(site + "/page.htm"));
+    QDesktopServices::unsetUrlHandler("tarntest");
 }
 
 // Guards: navigation, history and the document's title.

@@ -23,4 +23,6 @@ void MainForm::ShowNewPageDialog() {
     // Opening the page also brings the file pane to its folder and selects its row there.
     page().new_main_path = made;
     LoadFile();
+    // The pane may already show the folder: read it again, so the new file is listed and selected.
+    ShowPageFolder();
 }

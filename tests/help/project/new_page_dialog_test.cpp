@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QWebEngineView>
 #include <QWindow>
+#include <QTreeWidget>
 
 namespace {
 
@@ -117,6 +118,21 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(QFileInfo(site.path() + "/article.css").isFile()) << "the template's style sheet comes along";
     EXPECT_EQ(form->DirModel->filePath(form->Dir1->currentIndex()), site.path());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
+}
+
+// The file pane already shows the folder the page is made in: the new page is listed and selected.
+TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
+    start();
+    const QString made = site.path() + "/Listed.htm";
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText("Listed");
+        dlg.OkCmd->click();
+    });
+    ASSERT_EQ(form->page().main_path, made);
+    const QTreeWidgetItem* current = form->ListTopics->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), "Listed.htm");
+    EXPECT_EQ(current->text(7), made);
 }
 
 TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {

@@ -1,0 +1,476 @@
+// Opening, saving and leaving pages in the started program: the changed state after a save,
+// pages that must not be opened or lost, and the questions asked on the way.
+#include "app/main_form.h"
+#include "document/find_replace.h"
+#include "platform/dhtml_edit.h"
+#include "platform/find_text_dialog.h"
+#include "platform/profile_file.h"
+#include "platform/source_editor.h"
+#include "support/started_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+class PageStateTest : public StartedForm {
+  protected:
+    void start(const QStringList& settingsLines = {}) {
+        for (const QString& l : settingsLines)
+            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
+        StartedForm::start();
+    }
+    QString page(const QString& name, const QByteArray& text) {
+        const QString p = site.path() + "/" + name;
+        testutil::writeFile(p, text);
+        return p;
+    }
+    QString simple(const QString& name) {
+        return page(name, ("<html><head><title>T</title></head><body><p id=\"p\">Text of " + name +
+                           "</p></body></html>\n")
+                              .toUtf8());
+    }
+    // Types text at the end of the first paragraph the way the keyboard does (an input event
+    // of the editor, recorded as a change of the design view).
+    void type(const QString& text) {
+        testutil::designScript(*form, "var p = document.getElementById('p');"
+                                      "var r = document.createRange(); r.selectNodeContents(p);"
+                                      "r.collapse(false); getSelection().removeAllRanges();"
+                                      "getSelection().addRange(r);"
+                                      "document.execCommand('insertText', false, '" +
+                                          text + "'); true");
+        ASSERT_TRUE(
+            testutil::waitFor([&] { return form->DHTMLEdit1->DocumentHTML().contains(text); }, 30000));
+    }
+    size_t questions() const {
+        size_t n = 0;
+        for (const auto& s : prompts.shown)
+            if (s.text.startsWith("Save changes to ")) ++n;
+        return n;
+    }
+};
+
+// A save that wrote the page leaves nothing to ask about, from either view and either way of
+// keeping edits.
+TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
+    for (const char* immed : {"saveimmed=1", "saveimmed=0"}) {
+        SCOPED_TRACE(immed);
+        start({immed});
+        const QString a = simple("a.htm");
+        const QString b = simple("b.htm");
+        openPath(a);
+        type("Xtyped");
+        EXPECT_TRUE(form->page().isModified());
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_TRUE(testutil::readFile(a).contains("Xtyped"));
+        EXPECT_FALSE(form->page().isModified());
+        EXPECT_EQ(form->AskSaveChanges(), 0);
+        openPath(b);
+        EXPECT_EQ(form->page().main_path, b);
+        EXPECT_EQ(questions(), 0u);
+
+        // The same from the source view.
+        openPath(a);
+        form->TabStrip2->setCurrentIndex(int(View::Source));
+        form->Source1->setText(form->Source1->Text().replace("Xtyped", "Ysource"));
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_TRUE(testutil::readFile(a).contains("Ysource"));
+        EXPECT_TRUE(form->Form_QueryUnload());
+        EXPECT_EQ(questions(), 0u);
+        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        form->close();
+        form.reset();
+        prompts.shown.clear();
+    }
+}
+
+// Files that are no page are refused at open with the reason; the page that was open stays,
+// and a save afterwards writes that page, never the refused file.
+TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
+    start();
+    const QString a = simple("a.htm");
+    QByteArray utf16;
+    for (const char c : QByteArray("<html><body><p>wide</p></body></html>"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"picture.htm", testutil::readFile(testutil::fixture("pic.png")),
+         "picture.htm does not look like a web page (it holds binary data)."},
+        {"program.htm", testutil::readFile("/bin/true"),
+         "program.htm does not look like a web page (it holds binary data)."},
+        {"wide.htm", utf16, "wide.htm does not look like a web page (it holds binary data)."},
+        {"frames.htm",
+         "<html><head><title>F</title></head>\n<FRAMESET cols=\"20%,*\"><frame src=\"a.htm\">"
+         "<frame src=\"b.htm\"></FRAMESET></html>",
+         "Error occurred while loading document: Document contains a frameset."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        openPath(a);
+        const QString p = page(c.name, c.bytes);
+        openPath(p);
+        EXPECT_EQ(prompts.messages().last(), c.message);
+        EXPECT_EQ(form->page().main_path, a);
+        type("Xmore");
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_EQ(testutil::readFile(p), c.bytes);
+        EXPECT_TRUE(testutil::readFile(a).contains("Xmore"));
+    }
+}
+
+// Leaving a page by a link or Back answering No drops that page's edits, never the side copy
+// another page's edits were kept in.
+TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
+    start({"saveimmed=0"});
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    for (const QString& p : {a, b}) {
+        auto* row = new QTreeWidgetItem(form->ListTopics);
+        row->setText(0, QFileInfo(p).fileName());
+        row->setText(7, p);
+    }
+    openPath(b);
+    openPath(a);
+    type("Xkept");
+    prompts.answer(Msg::Yes);
+    form->GoBack();
+    ASSERT_EQ(form->page().main_path, b);
+    ASSERT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
+
+    type("Xdropped");
+    prompts.answer(Msg::No);
+    form->page().new_main_path = a; // a link to a
+    form->LoadFile();
+    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Xkept"));
+    EXPECT_FALSE(testutil::readFile(b).contains("Xdropped"));
+}
+
+// Save As completes a name typed without extension; an existing file of the completed name is
+// replaced only after a question (No lets the user choose again).
+TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
+    start();
+    const QString a = simple("a.htm");
+    const QString b = simple("b.htm");
+    const QByteArray bBefore = testutil::readFile(b);
+    openPath(a);
+    type("Xnew");
+    prompts.file(site.path() + "/b");
+    prompts.answer(Msg::No);
+    prompts.file(site.path() + "/c");
+    ASSERT_TRUE(form->FileSaveAs_Click());
+    EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(testutil::readFile(b), bBefore);
+    EXPECT_EQ(form->page().main_path, site.path() + "/c.htm");
+
+    prompts.file(site.path() + "/b");
+    prompts.answer(Msg::Yes);
+    ASSERT_TRUE(form->FileSaveAs_Click());
+    EXPECT_TRUE(testutil::readFile(b).contains("Xnew"));
+    EXPECT_EQ(form->page().main_path, b);
+}
+
+// The unnamed start page: Yes at the load's question saves it through Save As and goes on to
+// the page chosen; with automatic saving it is asked about, not silently kept.
+TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
+    for (const char* autosave : {"autosave=0", "autosave=1"}) {
+        SCOPED_TRACE(autosave);
+        start({autosave, "last_file="});
+        const QString b = simple("b.htm");
+        ASSERT_TRUE(form->page().isUnnamed()) << form->page().main_path.toStdString();
+        testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
+                                      "'Xunnamed'); true");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
+        const QString target = site.path() + "/" + autosave + ".htm";
+        if (QString(autosave) == "autosave=0") prompts.answer(Msg::No); // File > Open's own question
+        prompts.answer(Msg::Yes);
+        prompts.file(target);
+        openPath(b);
+        EXPECT_TRUE(prompts.sawMessage("Save changes to NEW PAGE?"));
+        EXPECT_TRUE(testutil::readFile(target).contains("Xunnamed"));
+        EXPECT_EQ(form->page().main_path, b);
+        form->close();
+        form.reset();
+        prompts.shown.clear();
+    }
+}
+
+// A page whose name holds line breaks is opened and closed like any other; its name never
+// becomes lines of the settings file.
+TEST_F(PageStateTest, PageNamesCannotPlantSettings) {
+    start();
+    const QString a = simple("a.htm");
+    const QString odd = simple("x\n[Locations]\nsystem info=touch PWNED\n.htm");
+    openPath(a);
+    openPath(odd);
+    ASSERT_EQ(form->page().main_path, odd);
+    form->close();
+    form.reset();
+    const QString ini = settings.iniPath();
+    EXPECT_EQ(ProfileFile::GetString("Locations", "system info", "none", ini), "none");
+    EXPECT_FALSE(testutil::readFile(ini).contains("PWNED"));
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "0", "", ini), a + "|");
+    EXPECT_EQ(ProfileFile::GetString("Recent Projects", "1", "x", ini), "");
+}
+
+// A save that cannot happen says why; a page in a folder that takes no new files is never
+// written in place.
+TEST_F(PageStateTest, SavesThatCannotHappenSayWhy) {
+    start();
+    QDir(site.path()).mkdir("ro");
+    const QString locked = simple("locked.htm");
+    const QString inRo = simple("ro/page.htm");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    QFile::setPermissions(site.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore file permissions";
+    struct Case {
+        QString page, message;
+    };
+    const Case cases[] = {
+        {locked, "Error occurred while saving document: Access denied."},
+        {inRo,
+         "The folder " + site.path() + "/ro does not allow new files, so page.htm cannot be saved safely."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        const QByteArray before = testutil::readFile(c.page);
+        openPath(c.page);
+        type("Xlost");
+        EXPECT_FALSE(form->FileSave_Click());
+        EXPECT_EQ(prompts.messages().last(), c.message);
+        EXPECT_EQ(testutil::readFile(c.page), before);
+        EXPECT_TRUE(form->page().isModified());
+        form->page().setModified(false);
+        form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+    }
+    QFile::setPermissions(site.path() + "/ro",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Pages named on the command line: relative to the working folder, with only an enclosing pair
+// of quotes taken off.
+TEST_F(PageStateTest, CommandLinePaths) {
+    const QString plain = simple("rel.htm");
+    const QString quoted = simple("q\"uote.htm");
+    const QString spaced = simple("with space.htm");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(site.path());
+    struct Case {
+        QString commandLine, opened;
+    };
+    const Case cases[] = {
+        {"nosplash-rel.htm", plain},
+        {"nosplash-q\"uote.htm", quoted},
+        {"nosplash-\"" + quoted + "\"", quoted},
+        {"nosplash-\"with space.htm\"", spaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine.toStdString());
+        StartedForm::start(c.commandLine);
+        EXPECT_EQ(form->page().main_path, c.opened);
+        EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of " + QFileInfo(c.opened).fileName()));
+        EXPECT_EQ(prompts.messages(), QStringList());
+        form->close();
+        form.reset();
+    }
+    QDir::setCurrent(cwd);
+}
+
+// The preview copy of unsaved edits: never over a file of the user's own, and for a page without
+// a name in a folder of the user's own.
+TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
+    start({"last_file="});
+    testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
+                                  "'Xunnamed'); true");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
+    form->TabStrip2->setCurrentIndex(int(View::Preview));
+    const QString unnamedCopy = form->preview_temp_path;
+    ASSERT_FALSE(unnamedCopy.isEmpty());
+    EXPECT_TRUE(testutil::readFile(unnamedCopy).contains("Xunnamed"));
+    const QFileInfo dir(QFileInfo(unnamedCopy).absolutePath());
+    EXPECT_EQ(dir.ownerId(), getuid());
+    EXPECT_EQ(dir.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(unnamedCopy.startsWith(QDir::tempPath() + "/tarnwillow-preview"));
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->page().setModified(false);
+    form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+
+    const QString mine = page("_trnwl_temp.htm", "<html><body><p>my own page</p></body></html>");
+    const QString a = simple("a.htm");
+    openPath(a);
+    type("Xpreviewed");
+    form->TabStrip2->setCurrentIndex(int(View::Preview));
+    const QString copy = form->preview_temp_path;
+    EXPECT_NE(copy, mine);
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), site.path());
+    EXPECT_TRUE(testutil::readFile(copy).contains("Xpreviewed"));
+    EXPECT_EQ(testutil::readFile(mine), "<html><body><p>my own page</p></body></html>");
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+}
+
+// The source view's caret: where the design view's was on a line with non-ASCII text, and where
+// it was after a save from the source view.
+TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
+    start();
+    QString text = "<html><head><title>T</title></head><body>\n";
+    for (int i = 0; i < 40; ++i)
+        text += QString("<p>line %1</p>\n").arg(i);
+    text += QString::fromUtf8("<p id=\"p\">ééééééééé Xmark</p>\n</body></html>\n");
+    const QString a = page("a.htm", text.toUtf8());
+    openPath(a);
+    testutil::designScript(*form, "var t = document.getElementById('p').firstChild;"
+                                  "var r = document.createRange(); r.setStart(t, 10); r.collapse(true);"
+                                  "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    form->TabStrip2->setCurrentIndex(int(View::Source));
+    auto atCaret = [&] {
+        return form->Source1->text(form->Source1->CaretLine() - 1).mid(form->Source1->CaretColumn());
+    };
+    EXPECT_TRUE(atCaret().startsWith("Xmark")) << atCaret().toStdString();
+
+    form->Source1->insert("new ");
+    const int line = form->Source1->CaretLine();
+    ASSERT_GT(line, 40);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(a).contains("new Xmark"));
+    EXPECT_EQ(form->Source1->CaretLine(), line);
+    EXPECT_TRUE(atCaret().startsWith("new Xmark") || atCaret().startsWith("Xmark"))
+        << atCaret().toStdString();
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+}
+
+// A title changed in Page Properties reaches the caption with the save, shown as plain text.
+TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
+    start();
+    const QString a = simple("a.htm");
+    openPath(a);
+    form->TabStrip2->setCurrentIndex(int(View::Properties));
+    const QString title = "Tom & Jerry <b>bold</b>";
+    form->EditTitle->setText(title);
+    form->page().TopicPropDirty = true;
+    form->TabStrip2->setCurrentIndex(int(View::Normal)); // leaving the panel writes it into the page
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(a).contains("<title>Tom &amp; Jerry &lt;b&gt;bold&lt;/b&gt;</title>"));
+    EXPECT_EQ(form->windowTitle(), title + " - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->StatusPanel1->text(), title);
+    EXPECT_EQ(form->StatusPanel1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form->StatusPanel2->textFormat(), Qt::PlainText);
+}
+
+// Double-clicking a word in the design view selects it, as it does anywhere else.
+TEST_F(PageStateTest, DoubleClickSelectsAWord) {
+    start();
+    openPath(page("w.htm", "<html><head><title>W</title></head><body><p><span id=\"w\">second</span> first "
+                           "third</p></body></html>"));
+    const QVariantList r =
+        testutil::designScript(*form, "var b = document.getElementById('w').getBoundingClientRect();"
+                                      "[Math.round(b.left + b.width / 2), Math.round(b.top + b.height / 2)]")
+            .toList();
+    ASSERT_EQ(r.size(), 2);
+    QWidget* input = form->DHTMLEdit1->focusProxy();
+    const QPoint p(r[0].toInt(), r[1].toInt());
+    static ulong t = 1000000;
+    auto send = [&](QEvent::Type type, ulong ts) {
+        QMouseEvent e(type, QPointF(p), QPointF(input->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        e.setTimestamp(ts);
+        QApplication::sendEvent(input, &e);
+    };
+    // The program handles the first click (its display change) before the second arrives.
+    auto handled = [] {
+        QElapsedTimer e;
+        e.start();
+        while (e.elapsed() < 100)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    send(QEvent::MouseButtonPress, t);
+    send(QEvent::MouseButtonRelease, t + 5);
+    handled();
+    send(QEvent::MouseButtonDblClick, t + 120); // Qt's form of the second press
+    send(QEvent::MouseButtonRelease, t + 125);
+    EXPECT_TRUE(testutil::waitFor(
+        [&] {
+            return testutil::designScript(*form, "getSelection().toString()").toString().trimmed() ==
+                   "second";
+        },
+        10000))
+        << testutil::designScript(*form, "getSelection().toString()").toString().toStdString();
+}
+
+// Menus and boxes as start-up leaves them, and the find dialogs shown a second time.
+TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
+    for (const char* exted : {"useexted=0", "useexted=1"}) {
+        SCOPED_TRACE(exted);
+        start({exted, "exted=/bin/true"});
+        EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
+        EXPECT_TRUE(form->Viewsub[0]->isChecked());
+        EXPECT_EQ(form->EditTitle->isEnabled(), QString(exted) == "useexted=0");
+        form->close();
+        form.reset();
+    }
+    start({"useexted=0"});
+    openPath(simple("f.htm"));
+
+    // The design view's find dialog: its label marks a shortcut, the "&" is not shown.
+    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_FINDTEXT).isValid());
+    FindTextDialog* find = form->DHTMLEdit1->FindDialog();
+    ASSERT_NE(find, nullptr);
+    const auto labels = find->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->buddy(), find->findEdit());
+    find->close();
+
+    // Edit > Find reopened with the text it had: its buttons work.
+    form->EditSub_Click(8);
+    ASSERT_NE(form->replaceDialog, nullptr);
+    form->replaceDialog->EditFind->setText("Text");
+    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
+    form->replaceDialog->CancelButton->click();
+    ASSERT_FALSE(form->replaceDialog->isVisible());
+    form->EditSub_Click(8);
+    EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
+    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
+    form->replaceDialog->CancelButton->click();
+}
+
+// A large page opens however long the design view takes with it; what it holds comes back whole.
+TEST_F(PageStateTest, LargePagesOpen) {
+    start();
+    const QString a = simple("a.htm");
+    openPath(a);
+    QByteArray big = "<html><head><title>Big</title></head><body>\n";
+    for (int i = 0; big.size() < 20 * 1024 * 1024; ++i)
+        big +=
+            "<p>Paragraph " + QByteArray::number(i) + " of a long page, with <b>some</b> markup in it.</p>\n";
+    big += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
+    const QString p = page("big.htm", big);
+    QElapsedTimer timer;
+    timer.start();
+    openPath(p);
+    std::cerr << "20 MB page opened in " << timer.elapsed() << " ms\n";
+    EXPECT_EQ(prompts.messages(), QStringList());
+    EXPECT_EQ(form->page().main_path, p);
+    EXPECT_EQ(form->DHTMLEdit1->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_EQ(form->windowTitle(), "Big - Tarnwillow HTML Editor");
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));
+}
+
+} // namespace
