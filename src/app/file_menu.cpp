@@ -1,5 +1,6 @@
 // File menu: opening, saving, new pages, a second editor window, the recent list and Back.
 #include "app/main_form.h"
+#include "platform/event_pump.h"
 
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -62,11 +63,11 @@ bool MainForm::FileSave_Click() {
     }
     const QString kept = StatusPanel1->text();
     StatusPanel1->setText("Saving Page...");
-    QApplication::processEvents();
+    PumpEvents();
     const bool ok = SaveCurrentPage();
     if (ok) {
         StatusPanel1->setText("Page Saved.");
-        QApplication::processEvents();
+        PumpEvents();
         UpdateCaption(); // the saved text may carry a new title
     } else {
         StatusPanel1->setText(kept);

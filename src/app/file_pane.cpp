@@ -7,6 +7,7 @@
 #include "document/side_drag.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/event_pump.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 
@@ -231,14 +232,14 @@ void MainForm::File1_PathChange() {
 
 void MainForm::Refresh_file_list() {
     setFile1Pattern(filelist::kAllFiles);
-    QApplication::processEvents();
+    PumpEvents();
     setFile1Pattern(filelist::kPagePattern);
     File1_PathChange();
 }
 
 void MainForm::Refresh_file_list_all() {
     setFile1Pattern(filelist::kPagePattern);
-    QApplication::processEvents();
+    PumpEvents();
     setFile1Pattern(filelist::kAllFiles);
     File1_PathChange();
 }

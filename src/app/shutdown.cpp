@@ -1,5 +1,6 @@
 // Shut-down: the save question, then the settings a run keeps.
 #include "app/main_form.h"
+#include "platform/event_pump.h"
 
 #include "platform/source_editor.h"
 #include "publish/form_ftp.h"
@@ -11,8 +12,8 @@ bool MainForm::Form_QueryUnload() {
     if (Source1->IsChanged()) page().setModified(true);
     is_closing = true;
     const int answer = AskSaveChanges();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    PumpEvents();
+    PumpEvents();
     if (answer == 2) {
         is_closing = false;
         return false;

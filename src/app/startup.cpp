@@ -1,6 +1,7 @@
 // Start-up: brings the main window from creation into its working state.
 #include "app/main_form.h"
 #include "app/splash_window.h"
+#include "platform/event_pump.h"
 
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -238,11 +239,11 @@ void MainForm::Form_Load(const QStringList& arguments) {
     Form_Resize();
     File1_Refresh();
     File1_PathChange();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    PumpEvents();
+    PumpEvents();
     DHTMLEdit1->Refresh();
     is_init2 = false;
-    QApplication::processEvents();
-    QApplication::processEvents();
+    PumpEvents();
+    PumpEvents();
     TimerFTP.start();
 }

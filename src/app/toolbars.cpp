@@ -1,5 +1,6 @@
 // Menu and toolbar enabling for the selected view.
 #include "app/main_form.h"
+#include "platform/event_pump.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,7 @@ void MainForm::setToolbarsEnabled(bool on) {
         a->setEnabled(on);
     for (QAction* a : tbToolBar->actions())
         a->setEnabled(on);
-    QApplication::processEvents();
+    PumpEvents();
 }
 
 void MainForm::DisableToolbars() {

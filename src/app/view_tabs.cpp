@@ -1,5 +1,6 @@
 // Moving the open page between the views, and the side-pane tabs.
 #include "app/main_form.h"
+#include "platform/event_pump.h"
 
 #include "document/markup_cleanup.h"
 #include "platform/dhtml_edit.h"
@@ -63,7 +64,7 @@ void MainForm::TabStrip2_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
-    QApplication::processEvents();
+    PumpEvents();
     UpdateToolbars();
 
     // What was typed in the source view goes back into the design view first.
@@ -103,7 +104,7 @@ void MainForm::enterSourceView() {
     const QString text = DHTMLEdit1->DocumentHTML();
     showOnly(Source1);
     ArrangeViewPanes();
-    QApplication::processEvents();
+    PumpEvents();
 
     sel_shift = 0;
     page().GetSelection();
@@ -130,7 +131,7 @@ void MainForm::placeSourceCaret(int position) {
     const int line = static_cast<int>(text.left(lineStart).count('\n'));
     // The editor counts a line's columns in characters.
     const int column = offset - lineStart;
-    QApplication::processEvents();
+    PumpEvents();
     Source1->setSelection(line, column, line, column);
     Source1->setCursorPosition(line, column);
     Source1->ensureCursorVisible();

@@ -1,5 +1,6 @@
 // The open page: loading, saving, side copies, blank-page guards, title and link styles.
 #include "app/main_form.h"
+#include "platform/event_pump.h"
 
 #include "document/markup_cleanup.h"
 #include "document/markup_text.h"
@@ -188,7 +189,7 @@ void MainForm::LoadFile() {
         source_view_active = false;
         [[fallthrough]];
     default:
-        QApplication::processEvents();
+        PumpEvents();
         Source1->ResetChanged();
         break;
     }
@@ -248,7 +249,7 @@ bool MainForm::SaveHTML(const QString& path) {
             return true;
         }
         QThread::msleep(50);
-        QApplication::processEvents();
+        PumpEvents();
     }
     if (out.error() == PageTextFile::Error::FolderNotWritable)
         MsgBox("The folder " + QFileInfo(path).absolutePath() + " does not allow new files, so " +

@@ -1,4 +1,5 @@
 #include "publish/global_replace_dialog.h"
+#include "platform/event_pump.h"
 
 #include "app/file_list.h"
 #include "platform/dhtml_edit.h"
@@ -253,7 +254,7 @@ bool DialogGlobalReplace::loadPage(const QString& path) {
     if (!QFileInfo(path).isFile() || !DHTMLEdit1->LoadDocument(path)) return false;
     QDeadlineTimer deadline(kLoadWaitMs);
     while (DHTMLEdit1->Busy() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        PumpEvents();
         if (DHTMLEdit1->Busy()) QThread::msleep(2);
     }
     return !DHTMLEdit1->Busy() && DHTMLEdit1->LastError() == DHTMLEdit::DocError::None;

@@ -1,6 +1,7 @@
 #include "help/project/new_page_dialog.h"
 #include "document/help_context.h"
 #include "document/path_functions.h"
+#include "platform/event_pump.h"
 
 #include "app/main_form.h"
 #include "help/project/page_head.h"
@@ -265,7 +266,7 @@ void FormNewTopic::Form_Load() {
     if (m.common_flag == 1) {
         // The first page of a new project is made without asking anything.
         EditTitle->setText("FirstTopic");
-        QApplication::processEvents();
+        PumpEvents();
         OkCmd_Click();
         m_finished = true;
     }

@@ -2,6 +2,7 @@
 // writing them back into both views.
 #include "app/main_form.h"
 #include "document/help_context.h"
+#include "platform/event_pump.h"
 
 #include "help/project/page_head.h"
 #include "platform/dhtml_edit.h"
@@ -164,7 +165,7 @@ void MainForm::LoadTopicProperties() {
 }
 
 void MainForm::SaveTopicProperties() {
-    QApplication::processEvents();
+    PumpEvents();
     page().waitWhileBusy();
     // Without the design view's text nothing can be written: the edits stay in the boxes and
     // the panel stays marked changed for the next save.
