@@ -1,5 +1,6 @@
-// A dialog's round trip over the selection bridge on a 1 MB page: find the caret in the page
-// text, rewrite the cell tag before it, write the text back and put the caret back.
+// A dialog's round trip over the selection bridge on pages of 100 KB, 1 MB and 5 MB: find the
+// caret in the page text, rewrite the cell tag before it, write the text back and put the
+// caret back.
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/tag_value.h"
@@ -11,13 +12,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-static void BM_SelectionRoundTrip1MB(benchmark::State& state) {
+static void BM_SelectionRoundTrip(benchmark::State& state) {
     QTemporaryDir tmp;
     qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
     const QString path = tmp.path() + "/page.htm";
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(benchpages::makePage(1 << 20));
+    f.write(benchpages::makePage(int(state.range(0)) << 10));
     f.close();
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
@@ -48,7 +49,11 @@ static void BM_SelectionRoundTrip1MB(benchmark::State& state) {
     }
     form.page().setModified(false);
 }
-BENCHMARK(BM_SelectionRoundTrip1MB)
+// Page sizes in KB.
+BENCHMARK(BM_SelectionRoundTrip)
+    ->Arg(100)
+    ->Arg(1024)
+    ->Arg(5 * 1024)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 // The selection marker, and the mark of the selection's end beside it.
@@ -101,9 +102,13 @@ bool PageDocument::GetSelection() {
         sel.docbuf.clear();
         sel.SelStart = 0;
         sel.SelLen = 0;
+        m_snapshot.clear();
+        m_snapshotCount = -1;
         return false;
     }
     sel.docbuf = found.value(QStringLiteral("html")).toString();
+    m_snapshot = sel.docbuf;
+    m_snapshotCount = m_design.ChangeCount();
     sel.multi_cell_selection = found.value(QStringLiteral("multi")).toBool();
     sel.SelStart = start + 1;
     sel.SelLen = end - start;
@@ -117,6 +122,14 @@ bool PageDocument::WriteBackDocbuf() {
         sel.document != m_design.bridge()->generation())
         return false;
     sel.document = 0; // one snapshot, one write
+    const QString before = std::exchange(m_snapshot, QString());
+    if (m_design.PatchDocumentHTML(before, std::exchange(m_snapshotCount, -1), sel.docbuf)) {
+        // Nothing loads: the caret goes back now.
+        DoRestoreSelection = false;
+        RestoreSelection();
+        m_modified = true;
+        return true;
+    }
     DoRestoreSelection = true;
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(sel.docbuf);

@@ -105,4 +105,8 @@ class PageDocument {
     SourceEditor& m_source;
     std::function<View()> m_view;
     bool m_modified = false;
+    // The page text the last GetSelection read, and the design view's change count then: the
+    // write-back changes only what the dialog changed in it.
+    QString m_snapshot;
+    qint64 m_snapshotCount = -1;
 };

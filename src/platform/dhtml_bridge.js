@@ -1519,6 +1519,114 @@ function onInput() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Write-back of a changed page text
+//
+// A dialog changes a copy of the page text. Loading the whole text again would lose the undo
+// history, flicker and take long on a big page; instead the new text is parsed aside and only
+// the nodes that differ are changed in the live document, as one undo step. The result is
+// the tree the whole text gives, or nothing is changed and the caller loads the whole text.
+
+function sameAttributeList(a, b) {
+    const x = a.attributes, y = b.attributes;
+    if (x.length !== y.length) return false;
+    for (let i = 0; i < x.length; i++)
+        if (x[i].namespaceURI !== y[i].namespaceURI || x[i].name !== y[i].name || x[i].value !== y[i].value) return false;
+    return true;
+}
+function sameKind(a, b) {
+    return a.nodeType === ELEMENT && b.nodeType === ELEMENT && a.namespaceURI === b.namespaceURI && a.localName === b.localName;
+}
+// The changes that bring live element a to parsed element b of the same kind: attribute lists
+// to copy, then one run of children to replace, found by descending while exactly one child
+// differs on each side.
+function planPatch(a, b) {
+    const ops = [];
+    for (;;) {
+        if (!sameAttributeList(a, b)) ops.push({ el: a, from: b });
+        const x = a.childNodes, y = b.childNodes;
+        const n = Math.min(x.length, y.length);
+        let pre = 0;
+        while (pre < n && x[pre].isEqualNode(y[pre])) pre++;
+        if (pre === x.length && pre === y.length) return ops;
+        let suf = 0;
+        while (suf < n - pre && x[x.length - 1 - suf].isEqualNode(y[y.length - 1 - suf])) suf++;
+        const xc = x.length - pre - suf, yc = y.length - pre - suf;
+        if (xc === 1 && yc === 1 && sameKind(x[pre], y[pre])) { a = x[pre]; b = y[pre]; continue; }
+        ops.push({ parent: a, start: pre, count: xc, nodes: Array.prototype.slice.call(y, pre, pre + yc) });
+        return ops;
+    }
+}
+function applyPatch(ops) {
+    for (const op of ops) {
+        if (op.el) {
+            // Removed last to first and added in order: the attribute order is the new text's,
+            // and undo puts the old ones back in their order.
+            const el = op.el;
+            for (let i = el.attributes.length - 1; i >= 0; i--) el.removeAttributeNode(el.attributes[i]);
+            for (const a of op.from.attributes) el.setAttributeNS(a.namespaceURI, a.name, a.value);
+        } else {
+            const p = op.parent;
+            const ref = p.childNodes[op.start + op.count] || null;
+            for (let i = 0; i < op.count; i++) p.removeChild(p.childNodes[op.start]);
+            for (const n of op.nodes) p.insertBefore(document.importNode(n, true), ref);
+        }
+    }
+}
+// Takes the last undo step out again without a trace.
+function dropLastStep(wasChanged) {
+    const g = undoStack.pop();
+    if (!g) return;
+    applying = true;
+    try {
+        revert(g.recs);
+    } finally {
+        observer.takeRecords();
+        mutationSeq++;
+        applying = false;
+    }
+    changed = wasChanged;
+    restoreSel(g.sel);
+}
+
+const writeBackApi = {
+    // Counts the changes to the document: a page text read at one count describes the document
+    // as long as the count stays.
+    changeCount() { flushObserver(); return mutationSeq; },
+    // The page text read at change count seq (oldLength characters) with oldPart at offset at
+    // replaced by newPart, applied in place. False, with the document as it was, when the
+    // document changed since, the text crosses the head and body or no single element covers
+    // the change.
+    writeBack(seq, oldLength, at, oldPart, newPart) {
+        flushObserver();
+        if (seq !== mutationSeq || !document.documentElement) return false;
+        const live = documentHTML();
+        if (live.length !== oldLength || live.substr(at, oldPart.length) !== oldPart) return false;
+        const text = live.slice(0, at) + newPart + live.slice(at + oldPart.length);
+        const parsed = new DOMParser().parseFromString(text, 'text/html');
+        const now = document.childNodes, then = parsed.childNodes;
+        if (now.length !== then.length) return false;
+        for (let i = 0; i < now.length; i++) {
+            if (now[i] === document.documentElement) {
+                if (then[i] !== parsed.documentElement || !sameKind(now[i], then[i])) return false;
+            } else if (!now[i].isEqualNode(then[i])) {
+                return false;
+            }
+        }
+        const ops = planPatch(document.documentElement, parsed.documentElement);
+        if (ops.some(op => op.parent === document.documentElement)) return false;
+        const wasChanged = changed;
+        if (ops.length) edit('writeBack', () => applyPatch(ops));
+        // Trees that compare equal can still differ in the order of attributes the change did not
+        // reach: only the same markup counts.
+        if (document.documentElement.outerHTML !== parsed.documentElement.outerHTML) {
+            if (ops.length) dropLastStep(wasChanged);
+            return false;
+        }
+        return true;
+    },
+};
+
+// ---------------------------------------------------------------------------------------
 // API called from C++
 
 const api = {
@@ -1663,6 +1771,7 @@ const api = {
 };
 for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;
 for (const [k, f] of Object.entries(elementApi)) api['element.' + k] = f;
+Object.assign(api, writeBackApi);
 
 tw.call = function (name, args, released) {
     if (released) for (const id of released) handles.delete(id);

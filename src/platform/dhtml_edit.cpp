@@ -316,6 +316,37 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
     startLoad(html);
 }
 
+bool DHTMLEdit::PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after) {
+    if (m_busy || !m_bridge->ready() || changeCount < 0) return false;
+    // Only the middle that differs travels to the page.
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype pre = 0;
+    while (pre < n && before[pre] == after[pre])
+        ++pre;
+    if (pre > 0 && before[pre - 1].isHighSurrogate()) --pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
+        ++suf;
+    if (suf > 0 && before[before.size() - suf].isLowSurrogate()) --suf;
+    bool ok = false;
+    const bool done = call(QStringLiteral("writeBack"),
+                           {changeCount, int(before.size()), int(pre), before.mid(pre, before.size() - pre - suf),
+                            after.mid(pre, after.size() - pre - suf)},
+                           &ok)
+                          .toBool();
+    if (!ok || !done) return false;
+    // As after a whole load: the text counts as the unchanged document.
+    MarkSaved(after);
+    return true;
+}
+
+qint64 DHTMLEdit::ChangeCount() {
+    if (m_busy || !m_bridge->ready()) return -1;
+    bool ok = false;
+    const QVariant v = call(QStringLiteral("changeCount"), {}, &ok);
+    return ok ? v.toLongLong() : -1;
+}
+
 QString DHTMLEdit::BaseURL() const {
     return m_base.toString();
 }

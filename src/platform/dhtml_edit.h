@@ -52,6 +52,13 @@ class DHTMLEdit : public QWebEngineView {
     QString DocumentHTML();
     // Replaces the document by the text, read against BaseURL() (relative pictures show).
     void setDocumentHTML(const QString& html);
+    // What setDocumentHTML(after) gives, without loading: before is the document's text as
+    // read at change count changeCount (see ChangeCount); the nodes that differ are changed in
+    // place as one undo step, the rest of the page and its history stay. False, with nothing
+    // changed, when the document changed since or the change needs a whole load.
+    bool PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after);
+    // Counts the changes to the document; -1 when it cannot be read.
+    qint64 ChangeCount();
     // The address relative references are read against: a file URL for a page from disk.
     QString BaseURL() const;
     // Accepts a URL or a full path; a different base reloads the document against it.

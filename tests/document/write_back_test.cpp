@@ -1,0 +1,129 @@
+// A dialog's changed page text going back into the design view: changed in place where a
+// single element covers the change, with the same outcome as loading the whole text.
+#include "platform/dhtml_commands.h"
+#include "support/page_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using WriteBackTest = PageFixture;
+
+int caretOffset(DHTMLEdit& view) {
+    return view.DOM().selection().createRange().offsets().first;
+}
+
+// Replaces the first occurrence of from by to.
+std::function<QString(QString)> swap(const QString& from, const QString& to) {
+    return [from, to](QString text) {
+        const int i = int(text.indexOf(from));
+        return i < 0 ? text : text.replace(i, from.size(), to);
+    };
+}
+
+struct Change {
+    const char* name;
+    std::function<QString(QString)> apply;
+    bool inPlace; // no reload of the page
+};
+
+const QString kPage =
+    "<!DOCTYPE html>\n<html><head><title>Old</title></head><body bgcolor=white>\n"
+    "<p id=\"a\">alpha <b>bold</b> text</p>\n"
+    "<table border=\"1\"><tbody><tr><td id=\"c\" width=\"50\">cell</td></tr></tbody></table>\n"
+    "<p id=\"z\">omega</p>\n</body></html>\n";
+
+TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
+    const Change changes[] = {
+        {"attribute added", swap("<td id=\"c\" width=\"50\">", "<TD id=c width=50 BGCOLOR=#FFFF00>"), true},
+        {"attribute removed", swap(" width=\"50\"", ""), true},
+        {"only the attribute order", swap("<td id=\"c\" width=\"50\">", "<td width=\"50\" id=\"c\">"), false},
+        {"attribute added and order changed", swap("<td id=\"c\" width=\"50\">", "<td width=50 id=c nowrap>"),
+         true},
+        {"tag renamed", swap("<b>bold</b>", "<I>bold</I>"), true},
+        {"row inserted", swap("</tr>", "</tr><TR><TD>new</TD></TR>"), true},
+        {"map added before the body end",
+         swap("</body>", "<MAP name=m><AREA shape=rect coords=0,0,1,1 href=x.htm></MAP></body>"), true},
+        {"body attribute", swap("bgcolor=\"white\"", "bgcolor=\"#000080\""), true},
+        {"title changed in the head", swap("<title>Old</title>", "<TITLE>New &amp; better</TITLE>"), true},
+        {"two changes far apart", [](QString t) { return swap("omega", "OMEGA")(swap("alpha", "ALPHA")(t)); },
+         true},
+        {"element split", swap("alpha <b>", "al</p><p>pha <b>"), true},
+        {"head and body both", [](QString t) { return swap("omega", "OMEGA")(swap("Old", "New")(t)); },
+         false},
+        {"text becoming a table inside a paragraph",
+         swap("text</p>", "<table><tr><td>x</td></tr></table></p>"), true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        open("p.htm", kPage);
+        caret("c", 2);
+        doc->SaveSelection();
+        const QString before = design->DocumentHTML();
+        ASSERT_TRUE(doc->GetSelection());
+        const QString changed = c.apply(doc->sel.docbuf);
+        ASSERT_NE(changed, doc->sel.docbuf);
+        doc->sel.docbuf = changed;
+        ASSERT_TRUE(doc->WriteBackDocbuf());
+        EXPECT_EQ(!design->Busy(), c.inPlace);
+        if (design->Busy()) {
+            doc->waitWhileBusy(60000);
+            doc->RestoreSelection();
+        }
+        const QString after = design->DocumentHTML();
+        const int caret = caretOffset(*design);
+        EXPECT_TRUE(doc->isModified());
+
+        if (c.inPlace) {
+            design->ExecCommand(DECMD_UNDO);
+            EXPECT_EQ(design->DocumentHTML(), before);
+            EXPECT_TRUE(doc->isModified());
+        }
+
+        // The same text loaded whole.
+        put(changed);
+        doc->RestoreSelection();
+        EXPECT_EQ(after, design->DocumentHTML());
+        EXPECT_EQ(caret, caretOffset(*design));
+    }
+}
+
+TEST_F(WriteBackTest, EarlierHistorySurvivesAndUndoGoesBackStepByStep) {
+    open("p.htm", kPage);
+    const QString original = design->DocumentHTML();
+    design->DOM().body().setAttribute("title", "typed");
+    const QString edited = design->DocumentHTML();
+    ASSERT_NE(edited, original);
+    caret("a", 1);
+    ASSERT_TRUE(doc->GetSelection());
+    doc->sel.docbuf = swap("<td id=\"c\"", "<td id=\"c\" bgcolor=\"red\"")(doc->sel.docbuf);
+    ASSERT_TRUE(doc->WriteBackDocbuf());
+    EXPECT_FALSE(design->Busy());
+    EXPECT_TRUE(design->DocumentHTML().contains("bgcolor=\"red\""));
+    design->ExecCommand(DECMD_UNDO);
+    EXPECT_EQ(design->DocumentHTML(), edited);
+    design->ExecCommand(DECMD_UNDO);
+    EXPECT_EQ(design->DocumentHTML(), original);
+    design->ExecCommand(DECMD_REDO);
+    design->ExecCommand(DECMD_REDO);
+    EXPECT_TRUE(design->DocumentHTML().contains("bgcolor=\"red\""));
+}
+
+TEST_F(WriteBackTest, PageChangedSinceTheSnapshotIsLoadedWhole) {
+    open("p.htm", kPage);
+    caret("c", 1);
+    ASSERT_TRUE(doc->GetSelection());
+    const QString changed = swap("omega", "OMEGA")(doc->sel.docbuf);
+    doc->sel.docbuf = changed;
+    // Something changes the page between the snapshot and the write-back: the dialog's text
+    // wins, as with a whole load.
+    js("document.getElementById('a').textContent = 'meanwhile'; true");
+    ASSERT_TRUE(doc->WriteBackDocbuf());
+    EXPECT_TRUE(design->Busy());
+    doc->waitWhileBusy(60000);
+    const QString after = design->DocumentHTML();
+    EXPECT_TRUE(after.contains("OMEGA"));
+    EXPECT_FALSE(after.contains("meanwhile"));
+}
+
+} // namespace
