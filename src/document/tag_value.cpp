@@ -63,9 +63,12 @@ QString TagValue(const QString& sel, int start, const QString& token, const QStr
         // Absent: scan.tagEnd() is the tag's ">" (or -1 when quotes run past the text's end).
         const int gt = scan.tagEnd();
         if (read || gt < 0) return unchanged;
+        // A value whose quote never closed runs to the ">": close it, or the new attribute
+        // would be read as part of it.
+        const QString close = a.closed ? QString() : QString(QChar(a.quote));
         if (dorep == 1 && !rep.isEmpty())
-            return Spliced(sel, gt, gt, u' ' + token + u'=' + QuoteAttributeValue(rep));
-        if (dorep == 2 && rep == u"1") return Spliced(sel, gt, gt, u' ' + token);
+            return Spliced(sel, gt, gt, close + u' ' + token + u'=' + QuoteAttributeValue(rep));
+        if (dorep == 2 && rep == u"1") return Spliced(sel, gt, gt, close + u' ' + token);
         return sel;
     }
 

@@ -77,9 +77,15 @@ bool isUtf8Alias(const QString& name) {
            name == "unicode" || name == "ucs-2";
 }
 
-// Decodes strictly; false when the bytes are not valid in the encoding.
+// Decodes strictly; false when the bytes are not valid in the encoding. A mark the caller took
+// off is not looked for again: a second one is text.
 bool decodeExact(const QByteArray& bytes, QStringConverter::Encoding enc, QString& out) {
-    QStringDecoder dec(enc, QStringConverter::Flag::Stateless);
+    // The decoder drops a code unit cut short at the end without reporting it.
+    const qsizetype unit = (enc == QStringConverter::Utf16LE || enc == QStringConverter::Utf16BE)   ? 2
+                           : (enc == QStringConverter::Utf32LE || enc == QStringConverter::Utf32BE) ? 4
+                                                                                                    : 1;
+    if (bytes.size() % unit != 0) return false;
+    QStringDecoder dec(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     out = dec(bytes);
     return !dec.hasError();
 }

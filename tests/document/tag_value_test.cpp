@@ -73,6 +73,9 @@ const Case kSet[] = {
     {"text around the tag unchanged", "<P>a</P><TD WIDTH=5>b</TD>", 9, "WIDTH", "6", 1,
      "<P>a</P><TD WIDTH=\"6\">b</TD>"},
     {"no '>': text unchanged, not emptied", "<TD WIDTH=5", 1, "WIDTH", "6", 1, "<TD WIDTH=5"},
+    // Appended after a quote never closed, the new attribute became part of that value.
+    {"absent after an unclosed quote", "<META NAME=\"keywords>", 1, "CONTENT", "q", 1,
+     "<META NAME=\"keywords\" CONTENT=\"q\">"},
 };
 
 const Case kToggle[] = {
@@ -84,6 +87,7 @@ const Case kToggle[] = {
     {"on with a value: unchanged", "<td nowrap=\"\">", 1, "NOWRAP", "1", 2, "<td nowrap=\"\">"},
     {"off removes the value too", "<td nowrap=\"\" width=5>", 1, "NOWRAP", "0", 2, "<td width=5>"},
     {"no '>': text unchanged", "<TD", 1, "NOWRAP", "1", 2, "<TD"},
+    {"on after an unclosed quote", "<TD TITLE='a>", 1, "NOWRAP", "1", 2, "<TD TITLE='a' NOWRAP>"},
 };
 
 void RunTable(const Case* begin, const Case* end) {

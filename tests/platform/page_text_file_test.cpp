@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,6 +42,10 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
+        // A second mark after the first was dropped; an odd last byte of a UTF-16 file was lost.
+        {"utf-8 with the mark twice", "\xef\xbb\xbf\xef\xbb\xbfx", "UTF-8", "\xef\xbb\xbfx"},
+        {"utf-16le mark and an odd byte", QByteArray("\xff\xfe\x01", 3), "windows-1252",
+         "\xc3\xbf\xc3\xbe\x01"},
     };
     QTemporaryDir dir;
     for (const RoundTrip& c : cases) {
@@ -50,7 +55,9 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         PageTextFile f;
         ASSERT_TRUE(f.LoadFile(path));
         EXPECT_EQ(f.encoding(), c.encoding);
-        EXPECT_EQ(f.Text(), QString::fromUtf8(c.text));
+        // Decoded keeping a leading mark, which QString::fromUtf8 would drop.
+        EXPECT_EQ(f.Text(), QString(QStringDecoder(QStringConverter::Utf8,
+                                                   QStringConverter::Flag::ConvertInitialBom)(c.text)));
         ASSERT_TRUE(f.SaveFile(dir.path() + "/copy.htm"));
         EXPECT_EQ(testutil::readFile(dir.path() + "/copy.htm"), c.bytes);
     }

@@ -1,0 +1,24 @@
+// The page head values (title, style sheet, keywords, description) read from and written into
+// any page. Input: page \0 title \0 style \0 keywords \0 description.
+// Decode undoes Encode, and writing the same values twice changes nothing the second time.
+#include "help/project/page_head.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::Parts in(data, size);
+    const QString page = in.text(0);
+    pagehead::Values v;
+    v.title = in.text(1);
+    v.style = in.text(2);
+    v.keywords = in.text(3);
+    v.description = in.text(4);
+
+    pagehead::Read(page);
+    for (int i = 0; i < 5; ++i)
+        FUZZ_CHECK(pagehead::Decode(pagehead::Encode(in.text(i))) == in.text(i));
+
+    const QString once = pagehead::Write(page, v);
+    FUZZ_CHECK(pagehead::Write(once, v) == once);
+    pagehead::Read(once);
+    return 0;
+}
