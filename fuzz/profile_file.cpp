@@ -3,6 +3,7 @@
 #include "platform/profile_file.h"
 #include "fuzz_input.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,7 +19,10 @@ bool Storable(const QString& s) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
+    // In memory where the system offers it: each run writes the file twice.
+    static QTemporaryDir dir(QDir("/dev/shm").exists()
+                                 ? QStringLiteral("/dev/shm/tw-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/tw-fuzz-XXXXXX"));
     const QString file = dir.filePath(QStringLiteral("fuzz.ini"));
     const fuzz::Parts in(data, size);
     {

@@ -56,10 +56,12 @@ class Writer {
 
     void lower(int from, int to) {
         const QChar* s = m_in.constData();
-        int i = from;
+        // A name read past a "<" ("<b<T" with no ">" after it) overlaps the next one: the part
+        // already written is not written again.
+        int i = qMax(from, m_copied);
         while (i < to && !(s[i] >= u'A' && s[i] <= u'Z'))
             ++i;
-        if (i == to) return;
+        if (i >= to) return;
         copyTo(i);
         for (; i < to; ++i)
             m_out.append(s[i] >= u'A' && s[i] <= u'Z' ? QChar(s[i].unicode() + 32) : s[i]);

@@ -80,14 +80,13 @@ bool isUtf8Alias(const QString& name) {
 // Decodes strictly; false when the bytes are not valid in the encoding. A mark the caller took
 // off is not looked for again: a second one is text.
 bool decodeExact(const QByteArray& bytes, QStringConverter::Encoding enc, QString& out) {
-    // The decoder drops a code unit cut short at the end without reporting it.
-    const qsizetype unit = (enc == QStringConverter::Utf16LE || enc == QStringConverter::Utf16BE)   ? 2
-                           : (enc == QStringConverter::Utf32LE || enc == QStringConverter::Utf32BE) ? 4
-                                                                                                    : 1;
-    if (bytes.size() % unit != 0) return false;
     QStringDecoder dec(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     out = dec(bytes);
-    return !dec.hasError();
+    if (dec.hasError()) return false;
+    // The decoders let some faults pass unreported (a code unit cut short at the end, UTF-32
+    // values beyond Unicode): only a text that encodes back to the same bytes is taken.
+    QStringEncoder back(enc, QStringConverter::Flag::Stateless);
+    return QByteArray(back(out)) == bytes;
 }
 
 bool decodeNamed(const QByteArray& bytes, const QString& name, QString& out) {

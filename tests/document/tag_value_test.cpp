@@ -76,6 +76,8 @@ const Case kSet[] = {
     // Appended after a quote never closed, the new attribute became part of that value.
     {"absent after an unclosed quote", "<META NAME=\"keywords>", 1, "CONTENT", "q", 1,
      "<META NAME=\"keywords\" CONTENT=\"q\">"},
+    {"absent after an '=' with nothing after it", "<META N=>", 1, "CONTENT", "q", 1,
+     "<META N=\"\" CONTENT=\"q\">"},
 };
 
 const Case kToggle[] = {

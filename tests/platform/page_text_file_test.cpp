@@ -13,7 +13,7 @@ struct RoundTrip {
     const char* name;
     QByteArray bytes;
     const char* encoding;
-    const char* text; // UTF-8 of the expected text
+    QByteArray text; // UTF-8 of the expected text
 };
 
 // Guards: a page read and written back unchanged coming out with different bytes
@@ -42,10 +42,13 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
-        // A second mark after the first was dropped; an odd last byte of a UTF-16 file was lost.
+        // A second mark after the first was dropped; an odd last byte of a UTF-16 file was lost; a
+        // UTF-32 value beyond Unicode became other characters.
         {"utf-8 with the mark twice", "\xef\xbb\xbf\xef\xbb\xbfx", "UTF-8", "\xef\xbb\xbfx"},
         {"utf-16le mark and an odd byte", QByteArray("\xff\xfe\x01", 3), "windows-1252",
          "\xc3\xbf\xc3\xbe\x01"},
+        {"utf-32le mark and a value beyond Unicode", QByteArray("\xff\xfe\0\0<\0\x02\x02", 8), "windows-1252",
+         QByteArray("\xc3\xbf\xc3\xbe\0\0<\0\x02\x02", 10)},
     };
     QTemporaryDir dir;
     for (const RoundTrip& c : cases) {
