@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,27 @@ bool Storable(const QString& s) {
     if (s.contains(u'\n') || s.contains(u'\r') || s != s.trimmed()) return false;
     return !(s.size() >= 2 &&
              ((s.startsWith(u'"') && s.endsWith(u'"')) || (s.startsWith(u'\'') && s.endsWith(u'\''))));
+}
+
+// The lines of a file as bytes, without a leading mark and without the CR of CR LF.
+QList<QByteArray> LinesOf(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    lines.removeAll(QByteArray());
+    return lines;
+}
+
+bool IsUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    utf8(bytes);
+    return !utf8.hasError();
+}
+
+QByteArray Contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -36,9 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ProfileFile::SectionNames(file);
     ProfileFile::GetSection(section, file);
-    ProfileFile::GetString(section, key, QStringLiteral("default"), file);
+    const QString none = QStringLiteral("\x01none");
+    const bool had = ProfileFile::GetString(section, key, none, file) != none;
 
     if (!ProfileFile::WriteString(section, key, value, file)) return 0;
+    // A write changes the key's line or adds one; every other line stays byte for byte.
+    QList<QByteArray> after = LinesOf(Contents(file));
+    int lost = 0;
+    for (const QByteArray& line : LinesOf(in.bytes(0)))
+        if (!after.removeOne(line)) ++lost;
+    // A file that is not UTF-8 turns UTF-8 when a new line needs characters beyond one byte.
+    const bool wide =
+        std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() > 0xFF; }) ||
+        std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() > 0xFF; }) ||
+        std::any_of(section.cbegin(), section.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (!wide || IsUtf8(in.bytes(0))) FUZZ_CHECK(lost <= (had ? 1 : 0));
+
     if (Storable(section) && !section.contains(u']') && Storable(key) && !key.contains(u'=') &&
         !key.startsWith(u'[') && Storable(value))
         FUZZ_CHECK(ProfileFile::GetString(section, key, QStringLiteral("default"), file) == value);

@@ -126,7 +126,9 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     const int lastGt = int(text.lastIndexOf(u'>'));
     Writer w(text, caret);
     std::vector<Attribute> attrs;
-    bool tagsEnd = true; // false once a tag ran to the end of the text: later ones keep their attributes
+    // False once a tag ran to the end of the text, or held a double quote never closed (a quote
+    // written after it would close it): later tags keep their attributes as they are.
+    bool tagsEnd = true;
 
     int i = 0;
     while (i < n) {
@@ -161,6 +163,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
                     else if (at.quote == u'\'' && at.closed)
                         w.quote(at.valueBegin - 1, at.end, at.valueBegin, at.valueEnd);
                     // Values in double quotes, and quotes never closed, stay as they are.
+                    if (at.quote == u'"' && !at.closed) tagsEnd = false;
                 }
                 next = scan.tagEnd() + 1;
             }

@@ -76,6 +76,13 @@ QString TagValue(const QString& sel, int start, const QString& token, const QStr
         return sel;
     }
 
+    // A ">" inside a quoted value does not end the tag: without one of its own it is left alone.
+    AttributeScanner rest = scan;
+    Attribute skipped;
+    while (rest.next(skipped)) {
+    }
+    if (rest.tagEnd() < 0) return unchanged;
+
     if (read) {
         if (!a.hasValue()) return QStringLiteral("<ON>");
         QString v = sel.mid(a.valueBegin, a.valueEnd - a.valueBegin);

@@ -222,6 +222,8 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
     auto utf = [&](QStringConverter::Encoding enc) {
         QStringEncoder coder(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         out = coder(t);
+        // The encoder writes the mark only in front of some text.
+        if (bom && t.isEmpty()) out = QStringEncoder(enc)(QStringView(u"\uFEFF"));
     };
     if (e == "utf-8" || e.isEmpty())
         utf(QStringConverter::Utf8);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -14,13 +16,22 @@ struct Lines {
     QStringList lines;
     QString eol = "\n";
     bool finalEol = true;
+    bool latin1 = false; // not UTF-8: read byte for byte
 };
 
 Lines readLines(const QString& path) {
     Lines r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return r;
-    QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        // A file from a Windows program: each byte as its own character, so that the lines no
+        // write touches go back to the file as they were.
+        text = QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        r.latin1 = true;
+    }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     if (text.contains("\r\n")) r.eol = "\r\n";
     text.replace("\r\n", "\n");
@@ -35,7 +46,10 @@ bool writeLines(const QString& path, const Lines& l) {
     const bool existed = QFileInfo::exists(path);
     QString text = l.lines.join(l.eol);
     if (!l.lines.isEmpty() && l.finalEol) text += l.eol;
-    if (!SafeWrite::writeFile(path, text.toUtf8())) return false;
+    // Such a file stays byte for byte unless a new value needs more than its one byte per character.
+    const bool bytewise =
+        l.latin1 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (!SafeWrite::writeFile(path, bytewise ? text.toLatin1() : text.toUtf8())) return false;
     if (!existed) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

@@ -44,6 +44,7 @@ const Case kRead[] = {
     {"token with a leading blank", "<IMG SRC=x ALT=\"Logo\">", 1, " ALT", "", 0, "Logo"},
     {"attribute on the next line", "<TD\r\nWIDTH=5>", 1, "WIDTH", "", 0, "5"},
     {"only the first tag counts", "<TD><IMG WIDTH=5>", 1, "WIDTH", "", 0, ""},
+    {"'>' only inside a quoted value", "<LINK HREF=\">\"", 1, "HREF", "", 0, ""},
 };
 
 const Case kSet[] = {
@@ -76,6 +77,8 @@ const Case kSet[] = {
     // Appended after a quote never closed, the new attribute became part of that value.
     {"absent after an unclosed quote", "<META NAME=\"keywords>", 1, "CONTENT", "q", 1,
      "<META NAME=\"keywords\" CONTENT=\"q\">"},
+    // The tag's only ">" stood in a quoted value: rewriting that value left the tag without one.
+    {"'>' only inside a quoted value: unchanged", "<LINK HREF=\">\"", 1, "HREF", "u", 1, "<LINK HREF=\">\""},
     {"absent after an '=' with nothing after it", "<META N=>", 1, "CONTENT", "q", 1,
      "<META N=\"\" CONTENT=\"q\">"},
 };

@@ -42,8 +42,9 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
-        // A second mark after the first was dropped; an odd last byte of a UTF-16 file was lost; a
+        // A mark alone or a second mark was dropped; an odd last byte of a UTF-16 file was lost; a
         // UTF-32 value beyond Unicode became other characters.
+        {"utf-8 mark alone", "\xef\xbb\xbf", "UTF-8", ""},
         {"utf-8 with the mark twice", "\xef\xbb\xbf\xef\xbb\xbfx", "UTF-8", "\xef\xbb\xbfx"},
         {"utf-16le mark and an odd byte", QByteArray("\xff\xfe\x01", 3), "windows-1252",
          "\xc3\xbf\xc3\xbe\x01"},

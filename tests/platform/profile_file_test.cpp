@@ -77,6 +77,19 @@ TEST_F(ProfileFileTest, WriteKeepsCrLfStyle) {
     EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\r\nk=1\r\nj=2\r\n"));
 }
 
+// Guards: a settings file from a Windows program (not UTF-8) had every line that was not
+// UTF-8 replaced by U+FFFD marks at the first write of any key.
+TEST_F(ProfileFileTest, FileNotInUtf8KeepsItsBytes) {
+    testutil::writeFile(ini(), "[S]\nk=caf\xe9\n");
+    EXPECT_EQ(ProfileFile::GetString("S", "k", "", "tarnwillow.ini"), QString::fromUtf8("caf\xc3\xa9"));
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\nk=caf\xe9\nj=v\n"));
+    // A value the file's bytes cannot hold turns the file to UTF-8, its text kept.
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", QString::fromUtf8("\xe2\x82\xac"), "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\nk=caf\xc3\xa9\nj=\xe2\x82\xac\n"));
+    EXPECT_EQ(ProfileFile::GetString("S", "k", "", "tarnwillow.ini"), QString::fromUtf8("caf\xc3\xa9"));
+}
+
 TEST_F(ProfileFileTest, LongValuesComeBackWhole) {
     const QString longValue = QString("/very/long/path/").repeated(40); // 640 characters
     ASSERT_TRUE(ProfileFile::WriteString("Settings", "last_file", longValue, "tarnwillow.ini"));
