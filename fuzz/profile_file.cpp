@@ -30,7 +30,7 @@ QList<QByteArray> LinesOf(QByteArray bytes) {
 }
 
 bool IsUtf8(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     utf8(bytes);
     return !utf8.hasError();
 }

@@ -116,9 +116,14 @@ class Writer {
 QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     int caret = SelStart > 0 ? SelStart - 1 : -1;
     int shift = 0;
-    QString text = RemoveAll(Source, kBorderBlock, caret, shift);
-    text = RemoveAll(text, kBorderBlockU, caret, shift);
-    text = RemoveAll(text, kSelectionMarker, caret, shift);
+    QString text = Source;
+    // Taking one out can join the text around it into another: repeat until none is left.
+    for (qsizetype size = -1; size != text.size();) {
+        size = text.size();
+        text = RemoveAll(text, kBorderBlock, caret, shift);
+        text = RemoveAll(text, kBorderBlockU, caret, shift);
+        text = RemoveAll(text, kSelectionMarker, caret, shift);
+    }
 
     const int n = int(text.size());
     const QChar* s = text.constData();

@@ -49,6 +49,7 @@ const Case kFixup[] = {
     {"self-closing tags", "<BR/><IMG SRC=\"x\"/>", "<br/><img src=\"x\"/>"},
     {"non-ASCII value kept", "<P CLASS=Grüße>Ä</P>", "<p class=\"Grüße\">Ä</p>"},
     {"selection marker removed", "<P>aTWZSEL28b</P>", "<p>ab</p>"},
+    {"marker formed by removing a marker", "TWZSEL2TWZSEL288", ""},
 };
 
 TEST(MarkupCleanupTest, FixupTable) {

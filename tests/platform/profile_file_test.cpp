@@ -88,6 +88,10 @@ TEST_F(ProfileFileTest, FileNotInUtf8KeepsItsBytes) {
     ASSERT_TRUE(ProfileFile::WriteString("S", "j", QString::fromUtf8("\xe2\x82\xac"), "tarnwillow.ini"));
     EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\nk=caf\xc3\xa9\nj=\xe2\x82\xac\n"));
     EXPECT_EQ(ProfileFile::GetString("S", "k", "", "tarnwillow.ini"), QString::fromUtf8("caf\xc3\xa9"));
+    // A UTF-8 sequence cut short at the end of the file is kept too.
+    testutil::writeFile(ini(), "k=\xef");
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("k=\xef\n[S]\nj=v"));
 }
 
 TEST_F(ProfileFileTest, LongValuesComeBackWhole) {

@@ -185,9 +185,11 @@ QString Write(const QString& page, const Values& v) {
     for (int p = FindTag(s, QStringLiteral("<link"), 0); p > 0;
          p = FindTag(s, QStringLiteral("<link"), p + 3)) {
         if (AttributeText(s, p, QStringLiteral("REL")).toLower() != u"stylesheet") continue;
-        if (v.style.isEmpty())
-            s = TagValue(s, p, QStringLiteral("HREF"), QString(), 1); // the link stays, without HREF
-        else if (Decode(AttributeText(s, p, QStringLiteral("HREF"))) != v.style)
+        if (v.style.isEmpty()) {
+            // The link stays, without HREF; a second HREF in the same tag would take over.
+            for (QString t; (t = TagValue(s, p, QStringLiteral("HREF"), QString(), 1)) != s;)
+                s = t;
+        } else if (Decode(AttributeText(s, p, QStringLiteral("HREF"))) != v.style)
             s = TagValue(s, p, QStringLiteral("HREF"), Encode(v.style), 1);
         styleFound = true;
         break;
