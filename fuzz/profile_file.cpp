@@ -31,7 +31,7 @@ QList<QByteArray> LinesOf(QByteArray bytes) {
 
 bool IsUtf8(const QByteArray& bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    utf8(bytes);
+    const QString decoded = utf8(bytes); // decodes only when taken as text
     return !utf8.hasError();
 }
 
