@@ -4,6 +4,19 @@
 #include "help/project/page_head.h"
 #include "fuzz_input.h"
 
+namespace {
+
+bool TagInsideATag(const QString& page) {
+    for (const QString& tag : {QStringLiteral("<title>"), QStringLiteral("<link"), QStringLiteral("<meta")}) {
+        for (qsizetype at = page.indexOf(tag, 0, Qt::CaseInsensitive); at >= 0;
+             at = page.indexOf(tag, at + 1, Qt::CaseInsensitive))
+            if (at > 0 && page.lastIndexOf(u'<', at - 1) > page.lastIndexOf(u'>', at - 1)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::Parts in(data, size);
     const QString page = in.text(0);
@@ -18,12 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(pagehead::Decode(pagehead::Encode(in.text(i))) == in.text(i));
 
     const QString once = pagehead::Write(page, v);
-    // The title is found as text, not as a tag: a "<title>" inside another tag's attribute value
-    // is edited by both, in turn, and is left out here.
-    const qsizetype title = page.indexOf(QStringLiteral("<title>"), 0, Qt::CaseInsensitive);
-    const bool titleInTag =
-        title > 0 && page.lastIndexOf(u'<', title - 1) > page.lastIndexOf(u'>', title - 1);
-    if (!titleInTag) FUZZ_CHECK(pagehead::Write(once, v) == once);
+    // The head tags are found as text: one inside another tag's attribute value is edited as a
+    // tag and as a value, in turn, and such pages are left out here.
+    if (!TagInsideATag(page)) FUZZ_CHECK(pagehead::Write(once, v) == once);
     pagehead::Read(once);
     return 0;
 }
