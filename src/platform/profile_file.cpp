@@ -24,8 +24,10 @@ Lines readLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return r;
     const QByteArray bytes = f.readAll();
-    // Stateless: a sequence cut short at the end is an error too.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // Stateless: a sequence cut short at the end is an error too. The mark is taken off below,
+    // once: a second one is text.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
         // A file from a Windows program: each byte as its own character, so that the lines no

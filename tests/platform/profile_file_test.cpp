@@ -94,6 +94,13 @@ TEST_F(ProfileFileTest, FileNotInUtf8KeepsItsBytes) {
     EXPECT_EQ(testutil::readFile(ini()), QByteArray("k=\xef\n[S]\nj=v"));
 }
 
+// Guards: a mark at the start of the first line, after the file's own, was dropped at a write.
+TEST_F(ProfileFileTest, SecondMarkIsText) {
+    testutil::writeFile(ini(), "\xef\xbb\xbf\xef\xbb\xbfx=1\n");
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("\xef\xbb\xbfx=1\n[S]\nj=v\n"));
+}
+
 TEST_F(ProfileFileTest, LongValuesComeBackWhole) {
     const QString longValue = QString("/very/long/path/").repeated(40); // 640 characters
     ASSERT_TRUE(ProfileFile::WriteString("Settings", "last_file", longValue, "tarnwillow.ini"));
