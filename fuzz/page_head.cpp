@@ -2,15 +2,26 @@
 // any page. Input: page \0 title \0 style \0 keywords \0 description.
 // Decode undoes Encode, and writing the same values twice changes nothing the second time.
 #include "help/project/page_head.h"
+#include "document/tag_scan.h"
 #include "fuzz_input.h"
 
 namespace {
 
 bool TagInsideATag(const QString& page) {
-    for (const QString& tag : {QStringLiteral("<title>"), QStringLiteral("<link"), QStringLiteral("<meta")}) {
-        for (qsizetype at = page.indexOf(tag, 0, Qt::CaseInsensitive); at >= 0;
-             at = page.indexOf(tag, at + 1, Qt::CaseInsensitive))
-            if (at > 0 && page.lastIndexOf(u'<', at - 1) > page.lastIndexOf(u'>', at - 1)) return true;
+    qsizetype tagEnd = -1; // the ">" of the last tag, as the attribute scanner reads it
+    for (qsizetype lt = page.indexOf(u'<'); lt >= 0; lt = page.indexOf(u'<', lt + 1)) {
+        if (lt < tagEnd) {
+            const QStringView at = QStringView(page).mid(lt);
+            for (const char16_t* tag : {u"<title>", u"<link", u"<meta"})
+                if (at.startsWith(QStringView(tag), Qt::CaseInsensitive)) return true;
+            continue;
+        }
+        if (lt + 1 >= page.size() || !page[lt + 1].isLetter()) continue; // "<!--", "<?", a lone "<"
+        markup::AttributeScanner scan(page, markup::TagNameEnd(page, int(lt) + 1));
+        markup::Attribute a;
+        while (scan.next(a)) {
+        }
+        tagEnd = scan.tagEnd() < 0 ? page.size() : scan.tagEnd();
     }
     return false;
 }
