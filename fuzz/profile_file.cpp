@@ -19,13 +19,15 @@ bool Storable(const QString& s) {
              ((s.startsWith(u'"') && s.endsWith(u'"')) || (s.startsWith(u'\'') && s.endsWith(u'\''))));
 }
 
-// The lines of a file as bytes, without the CR of a CR LF and, for a file the writer did not write
+// The lines of a file as bytes, without the CRs that end them (a lone CR is kept as it was but
+// may be followed by the writer's line break) and, for a file the writer did not write
 // (it writes no mark), without its leading mark.
 QList<QByteArray> LinesOf(QByteArray bytes, bool marked) {
     if (marked && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QList<QByteArray> lines = bytes.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].endsWith('\r')) lines[i].chop(1);
+    for (QByteArray& l : lines)
+        while (l.endsWith('\r'))
+            l.chop(1);
     lines.removeAll(QByteArray());
     return lines;
 }
