@@ -19,11 +19,10 @@ bool Storable(const QString& s) {
              ((s.startsWith(u'"') && s.endsWith(u'"')) || (s.startsWith(u'\'') && s.endsWith(u'\''))));
 }
 
-// The lines of a file as bytes, without the CRs that end them (a lone CR is kept as it was but
-// may be followed by the writer's line break) and, for a file the writer did not write
-// (it writes no mark), without its leading mark.
-QList<QByteArray> LinesOf(QByteArray bytes, bool marked) {
-    if (marked && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+// The lines of a file as bytes, without a leading mark and without the CRs that end them (a lone
+// CR is kept as it was but may be followed by the writer's line break).
+QList<QByteArray> LinesOf(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray& l : lines)
         while (l.endsWith('\r'))
@@ -68,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (!ProfileFile::WriteString(section, key, value, file)) return 0;
     // A write changes the key's line or adds one; every other line stays byte for byte.
-    QList<QByteArray> after = LinesOf(Contents(file), false);
+    QList<QByteArray> after = LinesOf(Contents(file));
     int lost = 0;
-    for (const QByteArray& line : LinesOf(in.bytes(0), true))
+    for (const QByteArray& line : LinesOf(in.bytes(0)))
         if (!after.removeOne(line)) ++lost;
     // A file that is not UTF-8 turns UTF-8 when a new line needs characters beyond one byte.
     const bool wide =

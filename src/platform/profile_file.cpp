@@ -17,6 +17,7 @@ struct Lines {
     QString eol = "\n";
     bool finalEol = true;
     bool latin1 = false; // not UTF-8: read byte for byte
+    bool bom = false;
 };
 
 Lines readLines(const QString& path) {
@@ -32,10 +33,13 @@ Lines readLines(const QString& path) {
     if (utf8.hasError()) {
         // A file from a Windows program: each byte as its own character, so that the lines no
         // write touches go back to the file as they were.
-        text = QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        r.bom = bytes.startsWith("\xEF\xBB\xBF");
+        text = QString::fromLatin1(r.bom ? bytes.mid(3) : bytes);
         r.latin1 = true;
+    } else if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+        r.bom = true;
     }
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     if (text.contains("\r\n")) r.eol = "\r\n";
     text.replace("\r\n", "\n");
     if (text.isEmpty()) return r;
@@ -52,7 +56,10 @@ bool writeLines(const QString& path, const Lines& l) {
     // Such a file stays byte for byte unless a new value needs more than its one byte per character.
     const bool bytewise =
         l.latin1 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-    if (!SafeWrite::writeFile(path, bytewise ? text.toLatin1() : text.toUtf8())) return false;
+    // The mark stays, so that a second one at the start of the text is still read as text.
+    const QByteArray bytes =
+        (l.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + (bytewise ? text.toLatin1() : text.toUtf8());
+    if (!SafeWrite::writeFile(path, bytes)) return false;
     if (!existed) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

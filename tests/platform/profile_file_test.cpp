@@ -94,11 +94,13 @@ TEST_F(ProfileFileTest, FileNotInUtf8KeepsItsBytes) {
     EXPECT_EQ(testutil::readFile(ini()), QByteArray("k=\xef\n[S]\nj=v"));
 }
 
-// Guards: a mark at the start of the first line, after the file's own, was dropped at a write.
-TEST_F(ProfileFileTest, SecondMarkIsText) {
-    testutil::writeFile(ini(), "\xef\xbb\xbf\xef\xbb\xbfx=1\n");
+// Guards: a mark at the start of the first line, after the file's own, was dropped at a write,
+// or became the file's mark, so that a "[S]" behind it turned into a section header.
+TEST_F(ProfileFileTest, FileKeepsItsMarkAndASecondOneIsText) {
+    testutil::writeFile(ini(), "\xef\xbb\xbf\xef\xbb\xbf[S]\n");
     ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
-    EXPECT_EQ(testutil::readFile(ini()), QByteArray("\xef\xbb\xbfx=1\n[S]\nj=v\n"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\n[S]\nj=v\n"));
+    EXPECT_EQ(ProfileFile::GetString("S", "j", "", "tarnwillow.ini"), "v");
 }
 
 TEST_F(ProfileFileTest, LongValuesComeBackWhole) {
