@@ -20,7 +20,7 @@ bool AmbiguousTags(const QString& page) {
         markup::AttributeScanner scan(page, markup::TagNameEnd(page, int(lt) + 1));
         markup::Attribute a;
         while (scan.next(a))
-            if (a.quote == u'"' && !a.closed) return true;
+            if (!a.closed) return true;
         tagEnd = scan.tagEnd() < 0 ? page.size() : scan.tagEnd();
     }
     return false;
@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString once = pagehead::Write(page, v);
     // Left out: pages where a head tag stands inside another tag's value (the tags are found as
-    // text, so it is edited as a tag and as a value, in turn), and pages with a double quote never
-    // closed (a quote written after it closes it, and the tags after it read differently).
+    // text, so it is edited as a tag and as a value, in turn), and pages with a quote never closed
+    // (a quote written after it, even one in a typed value, closes it and the tags after it read
+    // differently).
     if (!AmbiguousTags(page)) FUZZ_CHECK(pagehead::Write(once, v) == once);
     pagehead::Read(once);
     return 0;
