@@ -58,10 +58,12 @@ class Writer {
 
     void lower(int from, int to) {
         const QChar* s = m_in.constData();
-        int i = from;
+        // A name read past a "<" ("<b<T" with no ">" after it) overlaps the next one: the part
+        // already written is not written again.
+        int i = qMax(from, m_copied);
         while (i < to && !(s[i] >= u'A' && s[i] <= u'Z'))
             ++i;
-        if (i == to) return;
+        if (i >= to) return;
         copyTo(i);
         for (; i < to; ++i)
             m_out.append(s[i] >= u'A' && s[i] <= u'Z' ? QChar(s[i].unicode() + 32) : s[i]);
@@ -116,9 +118,14 @@ class Writer {
 QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     int caret = SelStart > 0 ? SelStart - 1 : -1;
     int shift = 0;
-    QString text = RemoveAll(Source, kBorderBlock, caret, shift);
-    text = RemoveAll(text, kBorderBlockU, caret, shift);
-    text = RemoveAll(text, kSelectionMarker, caret, shift);
+    QString text = Source;
+    // Taking one out can join the text around it into another: repeat until none is left.
+    for (qsizetype size = -1; size != text.size();) {
+        size = text.size();
+        text = RemoveAll(text, kBorderBlock, caret, shift);
+        text = RemoveAll(text, kBorderBlockU, caret, shift);
+        text = RemoveAll(text, kSelectionMarker, caret, shift);
+    }
 
     const int n = int(text.size());
     const QChar* s = text.constData();
@@ -126,7 +133,9 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     const int lastGt = int(text.lastIndexOf(u'>'));
     Writer w(text, caret);
     std::vector<Attribute> attrs;
-    bool tagsEnd = true; // false once a tag ran to the end of the text: later ones keep their attributes
+    // False once a tag ran to the end of the text, or held a double quote never closed (a quote
+    // written after it would close it): later tags keep their attributes as they are.
+    bool tagsEnd = true;
 
     int i = 0;
     while (i < n) {
@@ -161,6 +170,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
                     else if (at.quote == u'\'' && at.closed)
                         w.quote(at.valueBegin - 1, at.end, at.valueBegin, at.valueEnd);
                     // Values in double quotes, and quotes never closed, stay as they are.
+                    if (at.quote == u'"' && !at.closed) tagsEnd = false;
                 }
                 next = scan.tagEnd() + 1;
             }

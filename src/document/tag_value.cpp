@@ -63,11 +63,25 @@ QString TagValue(const QString& sel, int start, const QString& token, const QStr
         // Absent: scan.tagEnd() is the tag's ">" (or -1 when quotes run past the text's end).
         const int gt = scan.tagEnd();
         if (read || gt < 0) return unchanged;
+        // A value whose quote never closed runs to the ">", and an "=" with nothing after it takes
+        // the next word as its value: close or fill it, or the new attribute becomes that value.
+        QString close;
+        if (!a.closed)
+            close = QChar(a.quote);
+        else if (a.hasValue() && a.quote == 0 && a.valueBegin == a.valueEnd)
+            close = QStringLiteral("\"\"");
         if (dorep == 1 && !rep.isEmpty())
-            return Spliced(sel, gt, gt, u' ' + token + u'=' + QuoteAttributeValue(rep));
-        if (dorep == 2 && rep == u"1") return Spliced(sel, gt, gt, u' ' + token);
+            return Spliced(sel, gt, gt, close + u' ' + token + u'=' + QuoteAttributeValue(rep));
+        if (dorep == 2 && rep == u"1") return Spliced(sel, gt, gt, close + u' ' + token);
         return sel;
     }
+
+    // A ">" inside a quoted value does not end the tag: without one of its own it is left alone.
+    AttributeScanner rest = scan;
+    Attribute skipped;
+    while (rest.next(skipped)) {
+    }
+    if (rest.tagEnd() < 0) return unchanged;
 
     if (read) {
         if (!a.hasValue()) return QStringLiteral("<ON>");

@@ -77,11 +77,16 @@ bool isUtf8Alias(const QString& name) {
            name == "unicode" || name == "ucs-2";
 }
 
-// Decodes strictly; false when the bytes are not valid in the encoding.
+// Decodes strictly; false when the bytes are not valid in the encoding. A mark the caller took
+// off is not looked for again: a second one is text.
 bool decodeExact(const QByteArray& bytes, QStringConverter::Encoding enc, QString& out) {
-    QStringDecoder dec(enc, QStringConverter::Flag::Stateless);
+    QStringDecoder dec(enc, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     out = dec(bytes);
-    return !dec.hasError();
+    if (dec.hasError()) return false;
+    // The decoders let some faults pass unreported (a code unit cut short at the end, UTF-32
+    // values beyond Unicode): only a text that encodes back to the same bytes is taken.
+    QStringEncoder back(enc, QStringConverter::Flag::Stateless);
+    return QByteArray(back(out)) == bytes;
 }
 
 bool decodeNamed(const QByteArray& bytes, const QString& name, QString& out) {
@@ -217,6 +222,8 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
     auto utf = [&](QStringConverter::Encoding enc) {
         QStringEncoder coder(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         out = coder(t);
+        // The encoder writes the mark only in front of some text.
+        if (bom && t.isEmpty()) out = QStringEncoder(enc)(QStringView(u"\uFEFF"));
     };
     if (e == "utf-8" || e.isEmpty())
         utf(QStringConverter::Utf8);

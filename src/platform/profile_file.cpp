@@ -39,7 +39,8 @@ Lines readLines(const QString& path) {
     if (r.finalEol) bytes.chop(1);
     QSet<QString> utf8;
     for (const QByteArray& raw : bytes.split('\n')) {
-        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QStringDecoder dec(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QString line = dec(raw);
         if (dec.hasError()) {
             line = QString::fromLatin1(raw);

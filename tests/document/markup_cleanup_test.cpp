@@ -42,9 +42,14 @@ const Case kFixup[] = {
     {"text without tags", "Just Text=1", "Just Text=1"},
     {"quote never closed left alone", "<A title=\"x>Text", "<a title=\"x>Text"},
     {"unterminated tag: name only", "<P>a<TD WIDTH=5", "<p>a<td WIDTH=5"},
+    // The names "b<T" and "T" overlapped and the text after them was written twice.
+    {"unterminated name holding a '<'", "<b<T <T", "<b<t <t"},
+    // Quotes written after a double quote never closed closed it, so a second run read it anew.
+    {"tags after an unclosed double quote keep their values", "<T s=\"><r X=B>", "<t s=\"><r X=B>"},
     {"self-closing tags", "<BR/><IMG SRC=\"x\"/>", "<br/><img src=\"x\"/>"},
     {"non-ASCII value kept", "<P CLASS=Grüße>Ä</P>", "<p class=\"Grüße\">Ä</p>"},
     {"selection marker removed", "<P>aTWZSEL28b</P>", "<p>ab</p>"},
+    {"marker formed by removing a marker", "TWZSEL2TWZSEL288", ""},
 };
 
 TEST(MarkupCleanupTest, FixupTable) {

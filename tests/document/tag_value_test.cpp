@@ -44,6 +44,7 @@ const Case kRead[] = {
     {"token with a leading blank", "<IMG SRC=x ALT=\"Logo\">", 1, " ALT", "", 0, "Logo"},
     {"attribute on the next line", "<TD\r\nWIDTH=5>", 1, "WIDTH", "", 0, "5"},
     {"only the first tag counts", "<TD><IMG WIDTH=5>", 1, "WIDTH", "", 0, ""},
+    {"'>' only inside a quoted value", "<LINK HREF=\">\"", 1, "HREF", "", 0, ""},
 };
 
 const Case kSet[] = {
@@ -73,6 +74,13 @@ const Case kSet[] = {
     {"text around the tag unchanged", "<P>a</P><TD WIDTH=5>b</TD>", 9, "WIDTH", "6", 1,
      "<P>a</P><TD WIDTH=\"6\">b</TD>"},
     {"no '>': text unchanged, not emptied", "<TD WIDTH=5", 1, "WIDTH", "6", 1, "<TD WIDTH=5"},
+    // Appended after a quote never closed, the new attribute became part of that value.
+    {"absent after an unclosed quote", "<META NAME=\"keywords>", 1, "CONTENT", "q", 1,
+     "<META NAME=\"keywords\" CONTENT=\"q\">"},
+    // The tag's only ">" stood in a quoted value: rewriting that value left the tag without one.
+    {"'>' only inside a quoted value: unchanged", "<LINK HREF=\">\"", 1, "HREF", "u", 1, "<LINK HREF=\">\""},
+    {"absent after an '=' with nothing after it", "<META N=>", 1, "CONTENT", "q", 1,
+     "<META N=\"\" CONTENT=\"q\">"},
 };
 
 const Case kToggle[] = {
@@ -84,6 +92,7 @@ const Case kToggle[] = {
     {"on with a value: unchanged", "<td nowrap=\"\">", 1, "NOWRAP", "1", 2, "<td nowrap=\"\">"},
     {"off removes the value too", "<td nowrap=\"\" width=5>", 1, "NOWRAP", "0", 2, "<td width=5>"},
     {"no '>': text unchanged", "<TD", 1, "NOWRAP", "1", 2, "<TD"},
+    {"on after an unclosed quote", "<TD TITLE='a>", 1, "NOWRAP", "1", 2, "<TD TITLE='a' NOWRAP>"},
 };
 
 void RunTable(const Case* begin, const Case* end) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -12,7 +13,7 @@ struct RoundTrip {
     const char* name;
     QByteArray bytes;
     const char* encoding;
-    const char* text; // UTF-8 of the expected text
+    QByteArray text; // UTF-8 of the expected text
 };
 
 // Guards: a page read and written back unchanged coming out with different bytes
@@ -41,6 +42,12 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
+        // A mark alone or a second mark was dropped; an odd last byte of a UTF-16 file was lost.
+        // (A UTF-32 value beyond Unicode holds NUL bytes: such a file is refused as binary.)
+        {"utf-8 mark alone", "\xef\xbb\xbf", "UTF-8", ""},
+        {"utf-8 with the mark twice", "\xef\xbb\xbf\xef\xbb\xbfx", "UTF-8", "\xef\xbb\xbfx"},
+        {"utf-16le mark and an odd byte", QByteArray("\xff\xfe\x01", 3), "windows-1252",
+         "\xc3\xbf\xc3\xbe\x01"},
     };
     QTemporaryDir dir;
     for (const RoundTrip& c : cases) {
@@ -50,7 +57,9 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         PageTextFile f;
         ASSERT_TRUE(f.LoadFile(path));
         EXPECT_EQ(f.encoding(), c.encoding);
-        EXPECT_EQ(f.Text(), QString::fromUtf8(c.text));
+        // Decoded keeping a leading mark, which QString::fromUtf8 would drop.
+        EXPECT_EQ(f.Text(), QString(QStringDecoder(QStringConverter::Utf8,
+                                                   QStringConverter::Flag::ConvertInitialBom)(c.text)));
         ASSERT_TRUE(f.SaveFile(dir.path() + "/copy.htm"));
         EXPECT_EQ(testutil::readFile(dir.path() + "/copy.htm"), c.bytes);
     }

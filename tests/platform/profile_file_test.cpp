@@ -77,6 +77,33 @@ TEST_F(ProfileFileTest, WriteKeepsCrLfStyle) {
     EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\r\nk=1\r\nj=2\r\n"));
 }
 
+// Guards: a settings file from a Windows program (not UTF-8) had every line that was not
+// UTF-8 replaced by U+FFFD marks at the first write of any key.
+TEST_F(ProfileFileTest, FileNotInUtf8KeepsItsBytes) {
+    testutil::writeFile(ini(), "[S]\nk=caf\xe9\n");
+    EXPECT_EQ(ProfileFile::GetString("S", "k", "", "tarnwillow.ini"), QString::fromUtf8("caf\xc3\xa9"));
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\nk=caf\xe9\nj=v\n"));
+    // A value only UTF-8 can hold is written as UTF-8; the line the program did not change keeps
+    // its bytes.
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", QString::fromUtf8("\xe2\x82\xac"), "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("[S]\nk=caf\xe9\nj=\xe2\x82\xac\n"));
+    EXPECT_EQ(ProfileFile::GetString("S", "k", "", "tarnwillow.ini"), QString::fromUtf8("caf\xc3\xa9"));
+    // A UTF-8 sequence cut short at the end of the file is kept too.
+    testutil::writeFile(ini(), "k=\xef");
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("k=\xef\n[S]\nj=v"));
+}
+
+// Guards: a mark at the start of the first line, after the file's own, was dropped at a write,
+// or became the file's mark, so that a "[S]" behind it turned into a section header.
+TEST_F(ProfileFileTest, FileKeepsItsMarkAndASecondOneIsText) {
+    testutil::writeFile(ini(), "\xef\xbb\xbf\xef\xbb\xbf[S]\n");
+    ASSERT_TRUE(ProfileFile::WriteString("S", "j", "v", "tarnwillow.ini"));
+    EXPECT_EQ(testutil::readFile(ini()), QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\n[S]\nj=v\n"));
+    EXPECT_EQ(ProfileFile::GetString("S", "j", "", "tarnwillow.ini"), "v");
+}
+
 TEST_F(ProfileFileTest, LongValuesComeBackWhole) {
     const QString longValue = QString("/very/long/path/").repeated(40); // 640 characters
     ASSERT_TRUE(ProfileFile::WriteString("Settings", "last_file", longValue, "tarnwillow.ini"));

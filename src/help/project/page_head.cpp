@@ -76,9 +76,11 @@ QString Write(const QString& page, const Values& v) {
     const int link = markup::LinkedStyleSheetTag(s);
     const bool styleFound = link > 0;
     if (styleFound) {
-        if (v.style.isEmpty())
-            s = TagValue(s, link, QStringLiteral("HREF"), QString(), 1); // the link stays, without HREF
-        else if (Decode(AttributeText(s, link, QStringLiteral("HREF"))) != v.style)
+        if (v.style.isEmpty()) {
+            // The link stays, without HREF; a second HREF in the same tag would take over.
+            for (QString t; (t = TagValue(s, link, QStringLiteral("HREF"), QString(), 1)) != s;)
+                s = t;
+        } else if (Decode(AttributeText(s, link, QStringLiteral("HREF"))) != v.style)
             s = TagValue(s, link, QStringLiteral("HREF"), Encode(v.style), 1);
     }
 

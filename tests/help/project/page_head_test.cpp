@@ -87,6 +87,11 @@ TEST(PageHeadWrite, RewritesAndInsertsTheHeadTags) {
         {"a page without a title gets none", "<head></head>", V("New title"), "<head></head>"},
         {"the title is replaced up to the next tag", "<head><TITLE>Old</TITLE></head>", V("New"),
          "<head><TITLE>New</TITLE></head>"},
+        {"clearing the style sheet removes every HREF of the link",
+         "<head><link rel=\"stylesheet\" href=\"a.css\" HREF=b.css></head>", V(),
+         "<head><link rel=\"stylesheet\"></head>"},
+        {"CONTENT added after a NAME whose quote never closed stays outside it",
+         "<HEAD><META NAME=\"keywords>", V("", "", "q"), "<HEAD><META NAME=\"keywords\" CONTENT=\"q\">"},
     };
     for (const WriteCase& c : cases)
         EXPECT_EQ(pagehead::Write(c.page, c.values), c.expected) << c.why;

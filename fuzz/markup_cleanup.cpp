@@ -1,0 +1,20 @@
+// The markup clean-up and the file-link rewriting over any page text.
+// Input: page \0 caret \0 page path. The clean-up must be idempotent and keep the caret inside.
+#include "document/markup_cleanup.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::Parts in(data, size);
+    const QString page = in.text(0);
+    const int caret = in.number(1, 0, int(page.size()) + 1);
+    const QString path = in.text(2).isEmpty() ? QStringLiteral("/site/pages/p.htm") : in.text(2);
+
+    int shift = 0;
+    const QString once = FixupHTML(page, caret, &shift);
+    if (caret > 0) FUZZ_CHECK(caret + shift >= 1 && caret + shift <= once.size() + 1);
+    FUZZ_CHECK(FixupHTML(once) == once);
+
+    MakeFileLinksRelative(page, path);
+    MakeFileLinksRelative(once, path);
+    return 0;
+}
