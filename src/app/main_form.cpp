@@ -288,7 +288,9 @@ void MainForm::buildFileMenu() {
     fileItem("newwin", "Open in New Editor &Window", [this] { newwin_Click(); });
     fileItem("FileSave", "&Save ", [this] { FileSave_Click(); })->setShortcut(QKeySequence("Ctrl+S"));
     fileItem("FileSaveAs", "Save &As...", [this] { FileSaveAs_Click(); });
+    fileItem("fileprint", "&Print...", [this] { printPage(); });
     fileItem("webtemplates", "Get Website Templates...", [this] { OpenWebWindow(*this, "webtemplates"); });
+    fileItem("viewbrowse", "View Current Page in Browser(s)...", [this] { viewbrowse_Click(); });
     fileExtrasAnchor = fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         QAction* a = fileMenu->addAction(QString());

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -449,6 +450,25 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
     EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
     form->replaceDialog->CancelButton->click();
+}
+
+// The File menu offers printing and the page in the browsers; printing asks with the print dialog.
+TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
+    start();
+    QStringList captions;
+    for (QAction* a : form->fileMenu->actions())
+        if (!a->isSeparator() && a->isVisible()) captions << a->text();
+    const int saveAs = int(captions.indexOf("Save &As..."));
+    const int print = int(captions.indexOf("&Print..."));
+    const int templates = int(captions.indexOf("Get Website Templates..."));
+    const int browsers = int(captions.indexOf("View Current Page in Browser(s)..."));
+    EXPECT_TRUE(saveAs >= 0 && saveAs < print && print < templates && templates < browsers)
+        << captions.join(", ").toStdString();
+    QAction* printItem = form->fileMenu->findChild<QAction*>("fileprint");
+    ASSERT_NE(printItem, nullptr);
+    printItem->trigger();
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, "modal");
 }
 
 // A large page opens however long the design view takes with it; what it holds comes back whole.
