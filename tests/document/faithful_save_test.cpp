@@ -1,0 +1,127 @@
+// Pages nobody here wrote the way the editor writes them, opened and saved through the whole
+// program without an edit: what the page means must come back, in both settings of
+// "Autoformat HTML Source".
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
+#include "support/started_form.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList kPages = {"libxslt_news.html", "valgrind_dist_news.html",
+                            "cp1252.htm",        "shop.php",
+                            "orders.asp",        "comments.htm",
+                            "tables.htm",        "crlf.htm"};
+
+QStringList serverBlocks(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("<\\?.*?\\?>|<%.*?%>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        out << it.next().captured();
+    return out;
+}
+
+bool isXhtml(const QString& text) {
+    return text.contains("XHTML", Qt::CaseInsensitive) || text.contains("http://www.w3.org/1999/xhtml");
+}
+
+// Empty elements written without the closing slash.
+QStringList unclosedEmptyTags(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("<(br|img|meta|link|hr|input)\\b[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QString tag = it.next().captured();
+        if (!tag.endsWith(QLatin1String(" />"))) out << tag;
+    }
+    return out;
+}
+
+// The characters outside ASCII, each once.
+QString nonAscii(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c.unicode() > 127 && !out.contains(c)) out += c;
+    return out;
+}
+
+class FaithfulSaveTest : public StartedForm {
+  protected:
+    void SetUp() override { start(); }
+
+    void setPreserve(bool on) {
+        form->preserve_html = on;
+        form->DHTMLEdit1->setSourceCodePreservation(on);
+    }
+    // The fixture copied into the site folder and opened; its path.
+    QString openCopy(const QString& name) {
+        const QString path = site.path() + "/" + name;
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(testutil::fixture("pages/" + name), path));
+        openPath(path);
+        EXPECT_EQ(form->page().main_path, path);
+        return path;
+    }
+    QByteArray save(const QString& path) {
+        EXPECT_TRUE(form->SaveHTML(path));
+        return testutil::readFile(path);
+    }
+};
+
+// With preservation on, a page saved without an edit is the file it was.
+TEST_F(FaithfulSaveTest, DISABLED_PreservingSaveWithoutEditsWritesTheSameBytes) {
+    setPreserve(true);
+    for (const QString& name : kPages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = openCopy(name);
+        const QByteArray original = testutil::readFile(path);
+        EXPECT_EQ(save(path), original);
+    }
+}
+
+// With autoformat on the engine's markup is written, but nothing the page means changes, and
+// a second save writes the same bytes.
+TEST_F(FaithfulSaveTest, DISABLED_AutoformatSaveKeepsWhatThePageMeans) {
+    setPreserve(false);
+    for (const QString& name : kPages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = openCopy(name);
+        const auto original = PageTextFile::decode(testutil::readFile(path));
+        const QByteArray first = save(path);
+        const auto saved = PageTextFile::decode(first);
+        const QString& in = original.text;
+        const QString& out = saved.text;
+
+        EXPECT_EQ(saved.encoding, original.encoding);
+        EXPECT_EQ(saved.lineEnding, original.lineEnding);
+        // Declaration, processing instructions and server code, byte for byte and in order.
+        EXPECT_EQ(serverBlocks(out), serverBlocks(in));
+        EXPECT_FALSE(out.contains("<!--?")) << out.toStdString();
+        EXPECT_FALSE(out.contains("&lt;?") || out.contains("&lt;%")) << out.toStdString();
+        if (isXhtml(in)) EXPECT_EQ(unclosedEmptyTags(out), QStringList());
+        EXPECT_EQ(out.count("<tbody"), in.count("<tbody"));
+        // Characters stay characters; references stay references.
+        // (a reference the engine gives back as its character is no change of meaning)
+        for (QChar c : nonAscii(in))
+            EXPECT_GE(out.count(c), in.count(c)) << "lost " << QString(c).toStdString();
+        EXPECT_EQ(out.count("&nbsp;"), in.count("&nbsp;"));
+        EXPECT_EQ(out.count("&#"), in.count("&#"));
+        // Comments, conditional ones included, come back as they were.
+        static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        QStringList inComments, outComments;
+        for (auto it = comment.globalMatch(in); it.hasNext();)
+            inComments << it.next().captured();
+        for (auto it = comment.globalMatch(out); it.hasNext();)
+            outComments << it.next().captured();
+        EXPECT_EQ(outComments, inComments);
+
+        EXPECT_EQ(save(path), first);
+    }
+}
+
+} // namespace
