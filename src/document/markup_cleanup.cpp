@@ -4,6 +4,7 @@
 
 #include "document/path_functions.h"
 #include "document/tag_scan.h"
+#include "platform/design_text.h"
 
 #include <vector>
 
@@ -223,4 +224,12 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
     }
     out.append(QStringView(html).mid(copied));
     return out;
+}
+
+QString CleanPageText(const QString& html, const QString& page_path) {
+    const designtext::Prepared prepared = designtext::PrepareForDesign(html);
+    QString text = prepared.ok ? prepared.text : html;
+    text = FixupHTML(MakeFileLinksRelative(text, page_path));
+    if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

@@ -113,7 +113,12 @@ void MainForm::LoadFile() {
     }
 
     const QString leaving = page().main_path;
-    DHTMLEdit1->LoadDocument(chosen, false);
+    if (!DHTMLEdit1->LoadDocument(chosen, false) &&
+        DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+        MsgBox("Error occurred while loading document: Document is primarily server side script.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
     page().waitWhileBusy(15000);
     if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen) {
         // The component did not take the page: go back to the page that was open.
@@ -193,8 +198,9 @@ bool MainForm::SaveHTML(const QString& path) {
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    html = MakeFileLinksRelative(html, page().main_path);
-    html = FixupHTML(html);
+    // An unchanged page kept in its own source form is written as it was read.
+    if (!DHTMLEdit1->SourceCodePreservation() || DHTMLEdit1->IsDirty())
+        html = CleanPageText(html, page().main_path);
     Source1->setText(html);
     Source1->ResetChanged();
 

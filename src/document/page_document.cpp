@@ -87,8 +87,10 @@ bool PageDocument::GetSelection() {
     bool ok = false;
     if (!m_design.Busy() && bridge->ready())
         found = bridge->call(QStringLiteral("markedSelection"), {kSelMarker, kSelEndMarker}, &ok).toMap();
-    const int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
-    const int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
+    int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
+    int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
+    // The page's own text: server code back in place, the engine's table bodies gone.
+    const QString html = m_design.fromDesign(found.value(QStringLiteral("html")).toString(), {&start, &end});
     if (start < 0 || end < start) {
         // Nothing of an earlier call, possibly of another page, may pass for this selection.
         sel.docbuf.clear();
@@ -96,7 +98,7 @@ bool PageDocument::GetSelection() {
         sel.SelLen = 0;
         return false;
     }
-    sel.docbuf = found.value(QStringLiteral("html")).toString();
+    sel.docbuf = html;
     sel.multi_cell_selection = found.value(QStringLiteral("multi")).toBool();
     sel.SelStart = start + 1;
     sel.SelLen = end - start;

@@ -589,13 +589,33 @@ function doctypeText(dt) {
     if (dt.systemId) s += (dt.publicId ? ' "' : ' SYSTEM "') + dt.systemId + '"';
     return s + '>';
 }
+// Table bodies the page's own text wrote (marked by the host before the text came in); every
+// other one the engine added, and the serialisation says so for the host to leave it out.
+let ownBodies = new WeakSet();
+function takeOwnBodies() {
+    ownBodies = new WeakSet();
+    for (const b of document.querySelectorAll('tbody[data-tw-tbody]')) {
+        ownBodies.add(b);
+        b.removeAttribute('data-tw-tbody');
+    }
+}
+// Callers flush the observer first: the marks set here are taken out unrecorded.
 function documentHTML() {
+    const added = [];
+    for (const b of document.getElementsByTagName('tbody')) {
+        if (!ownBodies.has(b)) { b.setAttribute('data-tw-added', ''); added.push(b); }
+    }
     const out = [];
-    for (const n of document.childNodes) {
-        if (n.nodeType === 10) out.push(doctypeText(n));
-        else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
-        else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
-        else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
+    try {
+        for (const n of document.childNodes) {
+            if (n.nodeType === 10) out.push(doctypeText(n));
+            else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
+            else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
+            else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
+        }
+    } finally {
+        for (const b of added) b.removeAttribute('data-tw-added');
+        if (added.length) observer.takeRecords();
     }
     return out.join('\n');
 }
@@ -1510,6 +1530,7 @@ const api = {
         document.execCommand('styleWithCSS', false, false);
         document.adoptedStyleSheets = [sheet];
         setOptions(o);
+        takeOwnBodies();
         observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
@@ -1535,7 +1556,7 @@ const api = {
     },
     connect: connectHost,
     setOptions,
-    documentHTML,
+    documentHTML() { flushObserver(); return documentHTML(); },
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     markSaved() { flushObserver(); changed = false; return true; },

@@ -2,6 +2,7 @@
 
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
+#include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/user_prompts.h"
 
@@ -148,7 +149,14 @@ DHTMLEdit::~DHTMLEdit() {
 
 // ---- Loading
 
-void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
+bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
+    // Server code and processing instructions go in as markers the engine keeps in place.
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text);
+    if (!prepared.ok) {
+        fail(DocError::ServerScript);
+        return false;
+    }
+    m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     DesignScheme::withdraw(m_docId);
     m_docId = nextDocumentId();
     m_pendingText = text;
@@ -157,8 +165,9 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_installing = false;
     m_loadAgain = false;
     m_bridge->reset();
-    m_expected = DesignScheme::publish(m_docId, text, m_base);
+    m_expected = DesignScheme::publish(m_docId, prepared.text, m_base);
     page()->load(m_expected);
+    return true;
 }
 
 void DHTMLEdit::onLoadFinished(bool) {
@@ -248,11 +257,15 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         fail(fromFileError(f.error()));
         return false;
     }
+    const QUrl oldBase = m_base;
+    m_base = QUrl::fromLocalFile(fullPath(file));
+    if (!startLoad(f.Text())) {
+        m_base = oldBase; // the document shown stays
+        return false;
+    }
     m_file = f;
     m_path = fullPath(file);
-    m_base = QUrl::fromLocalFile(m_path);
     m_preservedText = f.Text();
-    startLoad(f.Text());
     return true;
 }
 
@@ -299,13 +312,16 @@ QString DHTMLEdit::DocumentHTML() {
     if (m_preserve && !IsDirty()) return m_preservedText;
     bool ok = false;
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
-    return ok ? html : QString();
+    return ok ? fromDesign(html) : QString();
+}
+
+QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions) const {
+    return designtext::RestoreFromDesign(html, m_literalNbsp, positions);
 }
 
 void DHTMLEdit::setDocumentHTML(const QString& html) {
     m_error = DocError::None;
-    m_preservedText = html;
-    startLoad(html);
+    if (startLoad(html)) m_preservedText = html;
 }
 
 QString DHTMLEdit::BaseURL() const {
@@ -331,7 +347,7 @@ void DHTMLEdit::setBaseURL(const QString& url) {
 
 QString DHTMLEdit::DocumentTitle() {
     if (m_busy || !m_bridge->ready()) return {};
-    return call(QStringLiteral("title")).toString();
+    return fromDesign(call(QStringLiteral("title")).toString());
 }
 
 void DHTMLEdit::MarkSaved(const QString& text) {

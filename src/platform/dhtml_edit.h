@@ -32,7 +32,8 @@ class DHTMLEdit : public QWebEngineView {
         AccessDenied,
         DiskFull,
         InvalidArgument,
-        Unexpected
+        Unexpected,
+        ServerScript // the page's server code cannot be kept apart from its markup
     };
 
     explicit DHTMLEdit(QWidget* parent = nullptr);
@@ -51,7 +52,12 @@ class DHTMLEdit : public QWebEngineView {
     // text was loaded, put or saved, that text exactly. While Busy, the text being taken in.
     QString DocumentHTML();
     // Replaces the document by the text, read against BaseURL() (relative pictures show).
+    // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
+    // the document stays as it was.
     void setDocumentHTML(const QString& html);
+    // The page's own text of markup the engine wrote for this document (see design_text.h);
+    // positions (offsets into html) follow.
+    QString fromDesign(const QString& html, const QList<int*>& positions = {}) const;
     // The address relative references are read against: a file URL for a page from disk.
     QString BaseURL() const;
     // Accepts a URL or a full path; a different base reloads the document against it.
@@ -128,7 +134,8 @@ class DHTMLEdit : public QWebEngineView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void startLoad(const QString& text, bool keepDirty = false);
+    // False, with nothing changed, when the text's server code cannot be kept apart.
+    bool startLoad(const QString& text, bool keepDirty = false);
     void onLoadFinished(bool ok);
     void installBridge(int attempt);
     void finishLoad(quint64 doc, int attempt, bool ok, const QString& error);
@@ -161,6 +168,7 @@ class DHTMLEdit : public QWebEngineView {
     bool m_showBorders = false;
     bool m_showDetails = false;
     bool m_preserve = false;
+    bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
     DHTMLEvent m_event;

@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "platform/source_editor.h"
 #include "support/started_form.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ class FaithfulSaveTest : public StartedForm {
 };
 
 // With preservation on, a page saved without an edit is the file it was.
-TEST_F(FaithfulSaveTest, DISABLED_PreservingSaveWithoutEditsWritesTheSameBytes) {
+TEST_F(FaithfulSaveTest, PreservingSaveWithoutEditsWritesTheSameBytes) {
     setPreserve(true);
     for (const QString& name : kPages) {
         SCOPED_TRACE(name.toStdString());
@@ -85,7 +86,7 @@ TEST_F(FaithfulSaveTest, DISABLED_PreservingSaveWithoutEditsWritesTheSameBytes) 
 
 // With autoformat on the engine's markup is written, but nothing the page means changes, and
 // a second save writes the same bytes.
-TEST_F(FaithfulSaveTest, DISABLED_AutoformatSaveKeepsWhatThePageMeans) {
+TEST_F(FaithfulSaveTest, AutoformatSaveKeepsWhatThePageMeans) {
     setPreserve(false);
     for (const QString& name : kPages) {
         SCOPED_TRACE(name.toStdString());
@@ -122,6 +123,44 @@ TEST_F(FaithfulSaveTest, DISABLED_AutoformatSaveKeepsWhatThePageMeans) {
 
         EXPECT_EQ(save(path), first);
     }
+}
+
+// Server code is kept through an edit elsewhere, and the source view, the selection snapshot
+// the dialogs work on and the file all show it as the page has it.
+TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
+    setPreserve(false);
+    for (const QString& name : {QString("shop.php"), QString("orders.asp")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = openCopy(name);
+        const QString in = QString::fromUtf8(testutil::readFile(path));
+        testutil::designScript(*form, "const p = [...document.querySelectorAll('p')].find("
+                                      "e => e.textContent === 'Paragraph to edit.');"
+                                      "p.firstChild.appendData(' Edited'); true");
+        ASSERT_TRUE(form->page().isModified());
+        ASSERT_TRUE(form->page().GetSelection());
+        EXPECT_EQ(serverBlocks(form->page().sel.docbuf), serverBlocks(in));
+
+        const QString out = QString::fromUtf8(save(path));
+        EXPECT_TRUE(out.contains("Paragraph to edit. Edited"));
+        EXPECT_EQ(serverBlocks(out), serverBlocks(in));
+        EXPECT_EQ(serverBlocks(form->Source1->Text()), serverBlocks(in));
+        EXPECT_EQ(form->DHTMLEdit1->DocumentTitle(),
+                  name == "shop.php" ? "<?php echo $t; ?>" : "<%= title %>");
+    }
+}
+
+// A page whose markup is written by halves in server code is refused; the page that was open
+// stays open.
+TEST_F(FaithfulSaveTest, PageOfServerScriptIsRefused) {
+    const QString good = openCopy("tables.htm");
+    const QString bad = site.path() + "/halves.php";
+    testutil::writeFile(bad, "<html><body><?php echo \"<a href='\"; ?>x.htm<?php echo \"'>\"; ?>link</a>"
+                             "</body></html>");
+    openPath(bad);
+    EXPECT_TRUE(prompts.sawMessage(
+        "Error occurred while loading document: Document is primarily server side script."));
+    EXPECT_EQ(form->page().main_path, good);
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("own body"));
 }
 
 } // namespace
