@@ -192,15 +192,18 @@ bool MainForm::SaveHTML(const QString& path) {
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return false;
     }
-    QString html = DHTMLEdit1->DocumentHTML();
+    // A page kept in its own source form is written as it was read but for the elements changed.
+    QString kept;
+    if (DHTMLEdit1->SourceCodePreservation())
+        kept = DHTMLEdit1->IsDirty() ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML();
+    QString html = kept.isEmpty() ? DHTMLEdit1->DocumentHTML() : kept;
     if (saverRefuses(html, page().has_body_tag)) {
         MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    // An unchanged page kept in its own source form is written as it was read.
-    if (!DHTMLEdit1->SourceCodePreservation() || DHTMLEdit1->IsDirty())
-        html = CleanPageText(html, page().main_path);
+    html = kept.isEmpty() ? CleanPageText(html, page().main_path)
+                          : MakeFileLinksRelative(html, page().main_path);
     Source1->setText(html);
     Source1->ResetChanged();
 

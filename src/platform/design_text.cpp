@@ -61,6 +61,13 @@ const QSet<QString>& textElements() {
     return s;
 }
 
+const QSet<QString>& emptyElements() {
+    static const QSet<QString> s = {"area",  "base",  "basefont", "br",    "col",     "embed",
+                                    "frame", "hr",    "img",      "input", "isindex", "link",
+                                    "meta",  "param", "source",   "track", "wbr"};
+    return s;
+}
+
 int nameEnd(const QString& t, int from) {
     int e = from;
     while (e < t.size() && !isBlank(t[e]) && t[e] != u'>' && t[e] != u'/' && !blockStart(t, e))
@@ -76,7 +83,7 @@ struct Edit {
 
 } // namespace
 
-Prepared PrepareForDesign(const QString& page) {
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     Prepared r;
     QString& out = r.text;
     out.reserve(page.size() + page.size() / 16);
@@ -133,6 +140,7 @@ Prepared PrepareForDesign(const QString& page) {
         const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
         out += QStringView(page).mid(i, ne - i);
         if (!closing && name == QLatin1String("tbody")) out += kTbodyMark;
+        if (!closing && sourceOffsets) out += QLatin1String(" data-tw-o=\"") + QString::number(i) + u'"';
         // The attributes: code stands in a value, or between attributes.
         enum { Between, AfterEq, Bare, Quoted } state = Between;
         QChar quote;
@@ -360,6 +368,84 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
     return out;
 }
 
+namespace {
+// One past the ">" that ends the tag at i (quoted values may hold ">").
+int tagEnd(const QString& t, int i) {
+    QChar quote;
+    for (int p = i + 1; p < t.size(); ++p) {
+        const QChar c = t[p];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            if (t[p - 1] == u'=' || isBlank(t[p - 1])) quote = c;
+        } else if (c == u'>') {
+            return p + 1;
+        }
+    }
+    return int(t.size());
+}
+bool closesParagraph(const QString& n) {
+    static const QSet<QString> s = {"address",  "article", "aside",  "blockquote", "center", "div",  "dl",
+                                    "fieldset", "figure",  "footer", "form",       "h1",     "h2",   "h3",
+                                    "h4",       "h5",      "h6",     "header",     "hr",     "menu", "nav",
+                                    "ol",       "p",       "pre",    "section",    "table",  "ul"};
+    return s.contains(n);
+}
+} // namespace
+
+int SourceElementEnd(const QString& page, int at, const QString& name, int next) {
+    static const QSet<QString> ownEnd = {"p",      "li",    "dt",    "dd",    "td",       "th",      "tr",
+                                         "option", "thead", "tbody", "tfoot", "colgroup", "optgroup"};
+    const int n = int(page.size());
+    const int limit = next >= 0 && next <= n ? next : n;
+    int i = tagEnd(page, at);
+    if (emptyElements().contains(name)) return i;
+    if (textElements().contains(name)) {
+        const int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        return close < 0 ? n : tagEnd(page, close);
+    }
+    QStringList open; // elements opened inside, innermost last
+    while (i < limit) {
+        const int lt = int(page.indexOf(u'<', i));
+        if (lt < 0 || lt >= limit) break;
+        if (QStringView(page).mid(lt, 4) == QLatin1String("<!--")) {
+            const int e = int(page.indexOf(QLatin1String("-->"), lt + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        const bool closing = lt + 1 < n && page[lt + 1] == u'/';
+        const int from = lt + 1 + (closing ? 1 : 0);
+        if (from >= n || !page[from].isLetter()) {
+            i = lt + 1;
+            continue;
+        }
+        const QString tag = page.mid(from, nameEnd(page, from) - from).toLower();
+        if (closing) {
+            const int k = int(open.lastIndexOf(tag));
+            if (k >= 0) {
+                open.resize(k);
+            } else if (tag == name) {
+                return tagEnd(page, lt);
+            } else if (!emptyElements().contains(tag)) {
+                return lt; // an enclosing element ends here, and this one with it
+            }
+            i = tagEnd(page, lt);
+            continue;
+        }
+        if (open.isEmpty() &&
+            ((tag == name && ownEnd.contains(name)) || (name == QLatin1String("p") && closesParagraph(tag))))
+            return lt;
+        i = tagEnd(page, lt);
+        if (textElements().contains(tag)) {
+            const int close = int(page.indexOf(QLatin1String("</") + tag, i, Qt::CaseInsensitive));
+            i = close < 0 ? n : tagEnd(page, close);
+        } else if (!emptyElements().contains(tag) && page[i - 2] != u'/') {
+            open << tag;
+        }
+    }
+    return limit;
+}
+
 bool PrefersLiteralNbsp(const QString& page) {
     const qsizetype literal = page.count(QChar(0xA0));
     if (literal == 0) return false;
@@ -379,9 +465,7 @@ bool IsXhtml(const QString& page) {
 }
 
 QString ApplyXhtmlSyntax(const QString& html) {
-    static const QSet<QString> empty = {"area",  "base",  "basefont", "br",    "col",     "embed",
-                                        "frame", "hr",    "img",      "input", "isindex", "link",
-                                        "meta",  "param", "source",   "track", "wbr"};
+    const QSet<QString>& empty = emptyElements();
     static const QSet<QString> flags = {"checked", "compact",  "declare", "defer",    "disabled",
                                         "ismap",   "multiple", "nohref",  "noresize", "noshade",
                                         "nowrap",  "readonly", "selected"};

@@ -18,7 +18,14 @@ struct Prepared {
 
 // The text the design view is given. Not ok when a block has no end, stands in a tag's name
 // or writes markup another block completes (such a page is mostly server script).
-Prepared PrepareForDesign(const QString& page);
+// With sourceOffsets every start tag also carries the offset of its "<" in page, for the design
+// view to know which stretch of the page's text each element came from.
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
+
+// One past the end of the element whose start tag stands at `at` in page: after its end tag, or
+// where the parser ends it without one (an enclosing element's end tag, a start tag that closes
+// it, the start of the next element of the document at `next`, -1 none).
+int SourceElementEnd(const QString& page, int at, const QString& name, int next);
 
 // The engine's serialisation of a prepared text as the page's own text again. With literalNbsp,
 // no-break spaces the engine wrote as "&nbsp;" in text and attribute values are characters

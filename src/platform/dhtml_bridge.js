@@ -436,6 +436,10 @@ function restoreSel(v) {
 function collect(recs) {
     mutationSeq++;
     changed = true;
+    for (const r of recs) {
+        const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
+        if (t) touched.add(t);
+    }
     if (applying) return;
     if (!group) group = { kind: 'edit', recs: [], sel: null };
     for (const r of recs) group.recs.push(r);
@@ -599,25 +603,79 @@ function takeOwnBodies() {
         b.removeAttribute('data-tw-tbody');
     }
 }
-// Callers flush the observer first: the marks set here are taken out unrecorded.
-function documentHTML() {
+// Runs fn with the bodies the engine added inside scope marked. Callers flush the observer
+// first: the marks are taken out unrecorded.
+function withBodyMarks(scope, fn) {
     const added = [];
-    for (const b of document.getElementsByTagName('tbody')) {
+    const bodies = [...scope.getElementsByTagName('tbody')];
+    if (scope.nodeType === ELEMENT && tag(scope) === 'tbody') bodies.push(scope);
+    for (const b of bodies) {
         if (!ownBodies.has(b)) { b.setAttribute('data-tw-added', ''); added.push(b); }
     }
-    const out = [];
     try {
+        return fn();
+    } finally {
+        for (const b of added) b.removeAttribute('data-tw-added');
+        if (added.length) observer.takeRecords();
+    }
+}
+function documentHTML() {
+    return withBodyMarks(document, () => {
+        const out = [];
         for (const n of document.childNodes) {
             if (n.nodeType === 10) out.push(doctypeText(n));
             else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
             else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
             else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
         }
-    } finally {
-        for (const b of added) b.removeAttribute('data-tw-added');
-        if (added.length) observer.takeRecords();
+        return out.join('\n');
+    });
+}
+
+// Where each element's markup starts in the text the page was loaded from (marked by the host),
+// and the elements changed since: the host writes the loaded text again with only the changed
+// elements' markup new. A parser's copy of an element (misnested formatting) has no place.
+let sourceAt = new WeakMap();
+let touched = new Set();
+function takeSourceOffsets() {
+    sourceAt = new WeakMap();
+    const seen = new Map();
+    for (const el of document.querySelectorAll('[data-tw-o]')) {
+        const o = Number(el.getAttribute('data-tw-o'));
+        el.removeAttribute('data-tw-o');
+        if (seen.has(o)) { sourceAt.delete(seen.get(o)); continue; }
+        seen.set(o, el);
+        sourceAt.set(el, o);
     }
-    return out.join('\n');
+}
+function nextSourceOffset(el) {
+    const w = document.createTreeWalker(document, NodeFilter.SHOW_ELEMENT);
+    w.currentNode = el;
+    while (!w.nextSibling()) if (!w.parentNode()) return -1;
+    for (let n = w.currentNode; n; n = w.nextNode()) if (sourceAt.has(n)) return sourceAt.get(n);
+    return -1;
+}
+// The outermost changed elements with a place in the loaded text: offset, name, where the next
+// placed element starts and their markup now. null when a change has no such element round it.
+function changedParts() {
+    flushObserver();
+    const roots = new Set();
+    for (const t of touched) {
+        if (!t.isConnected) continue; // taken out: the change of its old parent covers it
+        let e = t;
+        while (e && !sourceAt.has(e)) e = e.parentElement;
+        if (!e) return null;
+        roots.add(e);
+    }
+    const parts = [];
+    for (const e of roots) {
+        let inner = false;
+        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p);
+        if (inner) continue;
+        parts.push({ at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
+            html: withBodyMarks(e, () => e.outerHTML) });
+    }
+    return parts;
 }
 
 // Puts text at a boundary point; the function returned takes it out again. Live ranges (the
@@ -1531,6 +1589,7 @@ const api = {
         document.adoptedStyleSheets = [sheet];
         setOptions(o);
         takeOwnBodies();
+        takeSourceOffsets();
         observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
@@ -1549,6 +1608,7 @@ const api = {
         // A caret at the start; the engine moves it to the first place text can go.
         if (root()) caretAt(root(), 0);
         changed = !!o.dirty;
+        touched = new Set();
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;
@@ -1557,6 +1617,7 @@ const api = {
     connect: connectHost,
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
+    changedParts,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     markSaved() { flushObserver(); changed = false; return true; },

@@ -21,6 +21,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -151,12 +152,13 @@ DHTMLEdit::~DHTMLEdit() {
 
 bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Server code and processing instructions go in as markers the engine keeps in place.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(text);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text, true);
     if (!prepared.ok) {
         fail(DocError::ServerScript);
         return false;
     }
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
+    m_sourceText = text;
     DesignScheme::withdraw(m_docId);
     m_docId = nextDocumentId();
     m_pendingText = text;
@@ -309,10 +311,45 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
 
 QString DHTMLEdit::DocumentHTML() {
     if (m_busy || !m_bridge->ready()) return m_pendingText;
-    if (m_preserve && !IsDirty()) return m_preservedText;
+    if (m_preserve) {
+        if (!IsDirty()) return m_preservedText;
+        const QString kept = SourcePreservingHTML();
+        if (!kept.isEmpty()) return kept;
+    }
     bool ok = false;
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
     return ok ? fromDesign(html) : QString();
+}
+
+QString DHTMLEdit::SourcePreservingHTML() {
+    if (m_busy || !m_bridge->ready()) return {};
+    bool ok = false;
+    const QVariant v = call(QStringLiteral("changedParts"), {}, &ok);
+    if (!ok || v.isNull()) return {};
+    struct Part {
+        int at, next;
+        QString name, html;
+    };
+    std::vector<Part> parts;
+    for (const QVariant& item : v.toList()) {
+        const QVariantMap m = item.toMap();
+        parts.push_back({m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
+                         m.value(QStringLiteral("name")).toString(),
+                         m.value(QStringLiteral("html")).toString()});
+    }
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+    QString out;
+    out.reserve(m_sourceText.size() + 256);
+    int copied = 0;
+    for (const Part& p : parts) {
+        if (p.at < copied || p.at >= m_sourceText.size())
+            return {}; // places that overlap: no faithful answer
+        out += QStringView(m_sourceText).mid(copied, p.at - copied);
+        out += fromDesign(p.html);
+        copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+    }
+    out += QStringView(m_sourceText).mid(copied);
+    return out;
 }
 
 QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions) const {

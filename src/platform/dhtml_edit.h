@@ -55,6 +55,9 @@ class DHTMLEdit : public QWebEngineView {
     // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
     // the document stays as it was.
     void setDocumentHTML(const QString& html);
+    // The text the document was loaded or put from, with only the markup of the elements
+    // changed since written anew. Empty when a change has no element of that text round it.
+    QString SourcePreservingHTML();
     // The page's own text of markup the engine wrote for this document (see design_text.h);
     // positions (offsets into html) follow.
     QString fromDesign(const QString& html, const QList<int*>& positions = {}) const;
@@ -159,6 +162,7 @@ class DHTMLEdit : public QWebEngineView {
     QString m_path;
     QString m_pendingText;
     QString m_preservedText;
+    QString m_sourceText; // what the document was loaded from; its elements know their place in it
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;

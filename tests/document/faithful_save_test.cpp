@@ -2,6 +2,7 @@
 // program without an edit: what the page means must come back, in both settings of
 // "Autoformat HTML Source".
 #include "app/main_form.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
@@ -125,6 +126,76 @@ TEST_F(FaithfulSaveTest, AutoformatSaveKeepsWhatThePageMeans) {
     }
 }
 
+// The lines of `saved` that are not the lines of `original`: the stretch between the lines both
+// begin and end with.
+QStringList changedLines(const QString& original, const QString& saved) {
+    const QStringList a = original.split('\n'), b = saved.split('\n');
+    qsizetype pre = 0, suf = 0;
+    while (pre < a.size() && pre < b.size() && a[pre] == b[pre])
+        ++pre;
+    while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf])
+        ++suf;
+    return b.mid(pre, b.size() - pre - suf);
+}
+
+// With preservation on, an edit rewrites only the element it changed: typing into a paragraph,
+// bolding a word in it, adding a table row. Everything else keeps its bytes.
+TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
+    setPreserve(true);
+    const QString firstParagraph = "const isText = n => n.nodeType === 3 && n.data.trim();"
+                                   "const p = [...document.querySelectorAll('body p')].find("
+                                   "e => [...e.childNodes].some(isText));"
+                                   "const t = [...p.childNodes].find(isText);";
+    const struct {
+        const char* what;
+        const char* script; // t: a text node of the first paragraph with text
+        int command;
+        const char* expect;
+    } edits[] = {
+        {"type a word", "t.appendData(' Typed');", 0, " Typed"},
+        {"bold a word",
+         "const r = document.createRange(); r.setStart(t, 0); r.setEnd(t, 3);"
+         "getSelection().removeAllRanges(); getSelection().addRange(r);",
+         DECMD_BOLD, "<b>"},
+    };
+    for (const QString& name : kPages) {
+        for (const auto& e : edits) {
+            SCOPED_TRACE((name + ": " + e.what).toStdString());
+            const QString path = openCopy(name);
+            const auto original = PageTextFile::decode(testutil::readFile(path));
+            const int lines =
+                testutil::designScript(*form, "{" + firstParagraph + "p.outerHTML.split('\\n').length}")
+                    .toInt();
+            testutil::designScript(*form, "{" + firstParagraph + e.script + "true}");
+            if (e.command) form->DHTMLEdit1->ExecCommand(e.command, OLECMDEXECOPT_DONTPROMPTUSER);
+            ASSERT_TRUE(form->DHTMLEdit1->IsDirty());
+            const auto saved = PageTextFile::decode(save(path));
+            EXPECT_EQ(saved.encoding, original.encoding);
+            EXPECT_EQ(saved.lineEnding, original.lineEnding);
+            const QStringList changed = changedLines(original.text, saved.text);
+            EXPECT_GE(changed.size(), 1);
+            EXPECT_LE(changed.size(), lines) << saved.text.toStdString();
+            EXPECT_TRUE(changed.join('\n').contains(e.expect)) << changed.join('\n').toStdString();
+            form->page().setModified(false);
+            form->DHTMLEdit1->MarkSaved(saved.text);
+        }
+    }
+
+    // A new row: only the table's lines change.
+    const QString path = openCopy("tables.htm");
+    const QString original = QString::fromUtf8(testutil::readFile(path));
+    testutil::designScript(*form, "{const c = document.querySelector('td'); const r = document.createRange();"
+                                  "r.setStart(c.firstChild, 0); getSelection().removeAllRanges();"
+                                  "getSelection().addRange(r); true}");
+    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTROW, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+    const QString saved = QString::fromUtf8(save(path));
+    const QStringList changed = changedLines(original, saved);
+    EXPECT_LE(changed.size(), 4) << saved.toStdString();
+    EXPECT_TRUE(saved.startsWith(original.left(original.indexOf("<table border"))));
+    EXPECT_TRUE(saved.endsWith(original.mid(original.indexOf("<table>\n<thead>"))));
+    EXPECT_FALSE(changed.join('\n').contains("<tbody"));
+}
+
 // Server code is kept through an edit elsewhere, and the source view, the selection snapshot
 // the dialogs work on and the file all show it as the page has it.
 TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
@@ -133,9 +204,9 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
         SCOPED_TRACE(name.toStdString());
         const QString path = openCopy(name);
         const QString in = QString::fromUtf8(testutil::readFile(path));
-        testutil::designScript(*form, "const p = [...document.querySelectorAll('p')].find("
+        testutil::designScript(*form, "{const p = [...document.querySelectorAll('p')].find("
                                       "e => e.textContent === 'Paragraph to edit.');"
-                                      "p.firstChild.appendData(' Edited'); true");
+                                      "p.firstChild.appendData(' Edited'); true}");
         ASSERT_TRUE(form->page().isModified());
         ASSERT_TRUE(form->page().GetSelection());
         EXPECT_EQ(serverBlocks(form->page().sel.docbuf), serverBlocks(in));

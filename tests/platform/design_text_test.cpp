@@ -117,4 +117,29 @@ TEST(DesignText, CleanUpLeavesServerCodeAlone) {
               "<% Response.Write(\"SCRIPT_NAME\") %><img src=\"<?= $Src ?>\" /></p></body></html>");
 }
 
+// Where an element's text ends in the page, with and without its end tag.
+TEST(DesignText, SourceElementEnd) {
+    const struct {
+        const char* page;
+        const char* name;
+        const char* rest; // the page from the end found on
+    } rows[] = {
+        {"<p>a <b>x</b> c</p>\n<p>d</p>", "p", "\n<p>d</p>"},
+        {"<p>a<p>b", "p", "<p>b"},
+        {"<p>a<div>b</div>", "p", "<div>b</div>"},
+        {"<li>x <i>y</i>\n</ul>", "li", "</ul>"},
+        {"<div><div>i</div><br></div></div>", "div", "</div>"},
+        {"<td><p>x</td><td>y</td>", "td", "<td>y</td>"},
+        {"<img src=\"a>b\"> after", "img", " after"},
+        {"<title>a</b></title>x", "title", "x"},
+        {"<table><tr><td>a</td></tr><!-- </table> --></table>!", "table", "!"},
+    };
+    for (const auto& r : rows) {
+        const QString page = r.page;
+        EXPECT_EQ(page.mid(SourceElementEnd(page, 0, r.name, -1)), QString(r.rest)) << r.page;
+    }
+    // The next element of the document ends one that has no end tag of its own.
+    EXPECT_EQ(SourceElementEnd("<span>a <em>b</em> c<p>d", 0, "span", 20), 20);
+}
+
 } // namespace
