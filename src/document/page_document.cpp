@@ -59,6 +59,7 @@ QString PageDocument::currentText() {
 bool PageDocument::replaceText(const QString& html) {
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(html);
+    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
     m_design.setBaseURL(base);
     waitWhileBusy();
     return !m_design.Busy();

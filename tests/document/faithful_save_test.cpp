@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTabBar>
 
 namespace {
 
@@ -231,6 +232,19 @@ TEST_F(FaithfulSaveTest, PageOfServerScriptIsRefused) {
     EXPECT_TRUE(prompts.sawMessage(
         "Error occurred while loading document: Document is primarily server side script."));
     EXPECT_EQ(form->page().main_path, good);
+    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("own body"));
+
+    // The same text typed in the source view stays there, unchanged and still to be carried over.
+    form->TabStrip2->setCurrentIndex(int(View::Source));
+    form->Source1->setText(QString::fromUtf8(testutil::readFile(bad)));
+    ASSERT_TRUE(form->Source1->IsChanged());
+    const qsizetype shown = prompts.messages().size();
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    EXPECT_EQ(
+        prompts.messages().mid(shown),
+        QStringList{"Error occurred while loading document: Document is primarily server side script."});
+    EXPECT_TRUE(form->Source1->IsChanged());
+    EXPECT_TRUE(form->Source1->Text().contains("x.htm"));
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("own body"));
 }
 
