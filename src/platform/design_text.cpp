@@ -75,6 +75,8 @@ int nameEnd(const QString& t, int from) {
     return e;
 }
 
+int tagEnd(const QString& t, int i);
+
 struct Edit {
     int from;
     int len;
@@ -270,6 +272,13 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
                 if (dropped.back()) edits.push_back({i, end - i, QString()});
                 dropped.pop_back();
             }
+            i = end;
+            continue;
+        }
+        if (name == QLatin1String("tw-code")) { // the design view's mark of server code
+            const int e = int(html.indexOf(QLatin1String("</tw-code>"), ne));
+            const int end = e < 0 ? tagEnd(html, i) : e + 10;
+            edits.push_back({i, end - i, QString()});
             i = end;
             continue;
         }

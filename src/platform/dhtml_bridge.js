@@ -648,6 +648,29 @@ function takeSourceOffsets() {
         sourceAt.set(el, o);
     }
 }
+// Server code kept as a marker comment shows as a visible, non-editable mark beside it. The host
+// leaves the marks out of the page text.
+const NO_CODE_MARK = new Set(['table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'optgroup',
+    'ul', 'ol', 'dl', 'frameset']);
+function codeOf(hex) {
+    const b = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < b.length; i++) b[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return new TextDecoder().decode(b);
+}
+function showServerCode() {
+    if (!document.body) return;
+    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
+    const found = [];
+    for (let c = w.nextNode(); c; c = w.nextNode()) if (c.data.startsWith('tw-srv:')) found.push(c);
+    for (const c of found) {
+        const p = c.parentNode;
+        if (!p || NO_CODE_MARK.has(tag(p))) continue;
+        const m = document.createElement('tw-code');
+        m.setAttribute('contenteditable', 'false');
+        m.setAttribute('data-code', codeOf(c.data.slice(7)));
+        p.insertBefore(m, c.nextSibling);
+    }
+}
 function nextSourceOffset(el) {
     const w = document.createTreeWalker(document, NodeFilter.SHOW_ELEMENT);
     w.currentNode = el;
@@ -1498,7 +1521,9 @@ function applyFont(f) {
 
 const sheet = new CSSStyleSheet();
 function setOptions(o) {
-    const rules = [];
+    const rules = ['tw-code::before { content: attr(data-code); font: 11px monospace; color: #6b4500; '
+        + 'background: #fff4c8; border: 1px solid #d9b54a; border-radius: 2px; padding: 0 2px; }',
+        'tw-code { user-select: none; }'];
     if (o.borders) rules.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     if (o.details) {
         rules.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');
@@ -1590,6 +1615,7 @@ const api = {
         setOptions(o);
         takeOwnBodies();
         takeSourceOffsets();
+        showServerCode();
         observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,

@@ -205,6 +205,16 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
         SCOPED_TRACE(name.toStdString());
         const QString path = openCopy(name);
         const QString in = QString::fromUtf8(testutil::readFile(path));
+        // Code between elements shows as a mark with no text of its own to type into; the page
+        // text has none.
+        const QStringList marks =
+            testutil::designScript(*form, "[...document.querySelectorAll('tw-code')].filter(m => "
+                                          "!m.firstChild).map(m => m.dataset.code)")
+                .toStringList();
+        EXPECT_TRUE(
+            marks.contains(name == "shop.php" ? "<% Response.Write(\"x\") %>" : "<%= Session(\"user\") %>"))
+            << marks.join(" | ").toStdString();
+        EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("tw-code"));
         testutil::designScript(*form, "{const p = [...document.querySelectorAll('p')].find("
                                       "e => e.textContent === 'Paragraph to edit.');"
                                       "p.firstChild.appendData(' Edited'); true}");

@@ -49,6 +49,9 @@ TEST(DesignText, EngineMarkupBecomesThePageAgain) {
         .replace("</tr></table>", "</tr></tbody></table>");
     engine.replace("<tbody data-tw-tbody class", "<tbody class");
     engine.replace(QRegularExpression("(tw-srv-\\d\\d-[0-9a-f]+)"), "\\1=\"\"");
+    // the design view's visible mark of server code is no part of the page
+    engine.replace("<option ",
+                   "<tw-code contenteditable=\"false\" data-code=\"<?php sel(); ?>\"></tw-code><option ");
     EXPECT_EQ(RestoreFromDesign(engine), page);
 }
 
