@@ -137,6 +137,11 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         // in text are passed over.
         if (!IsAsciiLetter(s[lt + 1]) && s[lt + 1] != u'/') {
             i = lt + 1;
+            // Server code is passed over whole: markup it writes in strings is its own.
+            if (s[lt + 1] == u'?' || s[lt + 1] == u'%') {
+                const int end = int(text.indexOf(s[lt + 1] == u'?' ? u"?>" : u"%>", lt + 2));
+                if (end >= 0) i = end + 2;
+            }
             continue;
         }
         const int nameEnd = markup::TagNameEnd(text, lt + 1);

@@ -45,6 +45,8 @@ const Case kFixup[] = {
     {"self-closing tags", "<BR/><IMG SRC=\"x\"/>", "<br/><img src=\"x\"/>"},
     {"non-ASCII value kept", "<P CLASS=Grüße>Ä</P>", "<p class=\"Grüße\">Ä</p>"},
     {"selection marker removed", "<P>aTWZSEL28b</P>", "<p>ab</p>"},
+    {"server code passed over whole", "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><P>",
+     "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><p>"},
 };
 
 TEST(MarkupCleanupTest, FixupTable) {
