@@ -87,11 +87,29 @@ bool PageDocument::GetSelection() {
     QVariantMap found;
     bool ok = false;
     if (!m_design.Busy() && bridge->ready())
-        found = bridge->call(QStringLiteral("markedSelection"), {kSelMarker, kSelEndMarker}, &ok).toMap();
+        found = bridge
+                    ->call(QStringLiteral("markedSelection"),
+                           {kSelMarker, kSelEndMarker, m_design.SourceCodePreservation()}, &ok)
+                    .toMap();
     int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
     int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
     // The page's own text: server code back in place, the engine's table bodies gone.
-    const QString html = m_design.fromDesign(found.value(QStringLiteral("html")).toString(), {&start, &end});
+    QString html = m_design.fromDesign(found.value(QStringLiteral("html")).toString(), {&start, &end});
+    // Kept in its source form: the loaded text with the changed elements and the ones holding
+    // the selection written anew, the marks found in it.
+    const QVariant parts = found.value(QStringLiteral("parts"));
+    if (ok && start >= 0 && parts.userType() == QMetaType::QVariantList) {
+        const QString kept = m_design.spliceSource(parts.toList());
+        const qsizetype a = kept.indexOf(kSelMarker), b = kept.indexOf(kSelEndMarker);
+        if (a >= 0 && b > a && kept.indexOf(kSelMarker, a + 1) < 0 &&
+            kept.indexOf(kSelEndMarker, b + 1) < 0) {
+            html = kept;
+            html.remove(b, kSelEndMarker.size());
+            html.remove(a, kSelMarker.size());
+            start = int(a);
+            end = int(b - kSelMarker.size());
+        }
+    }
     if (start < 0 || end < start) {
         // Nothing of an earlier call, possibly of another page, may pass for this selection.
         sel.docbuf.clear();

@@ -682,8 +682,11 @@ function nextSourceOffset(el) {
 // placed element starts and their markup now. null when a change has no such element round it.
 function changedParts() {
     flushObserver();
+    return partsOf([]);
+}
+function partsOf(extra) {
     const roots = new Set();
-    for (const t of touched) {
+    for (const t of [...touched, ...extra]) {
         if (!t.isConnected) continue; // taken out: the change of its old parent covers it
         let e = t;
         while (e && !sourceAt.has(e)) e = e.parentElement;
@@ -729,7 +732,7 @@ function commonSuffix(a, b) {
 // undo step, no dirty state, the selection as it was. A selected element is marked before and
 // after its markup; a selection that holds a cell end is marked from the start of the content
 // of the element holding its start. start and end are offsets into html, -1 when not found.
-function markedSelection(mark, endMark) {
+function markedSelection(mark, endMark, withParts) {
     flushObserver();
     const type = selType();
     const ctl = selControl();
@@ -748,16 +751,19 @@ function markedSelection(mark, endMark) {
         }
     }
     const undoMarks = [];
-    let marked;
+    let marked, parts = null;
     try {
         undoMarks.push(putMark(en, eo, endMark));
         undoMarks.push(putMark(sn, so, mark));
         marked = documentHTML();
+        // The marks' elements count as changed: the host writes them anew in the loaded text.
+        const elementOf = (n) => (n.nodeType === ELEMENT ? n : n.parentElement);
+        if (withParts) parts = partsOf([elementOf(sn), elementOf(en)]);
     } finally {
         for (let i = undoMarks.length - 1; i >= 0; i--) undoMarks[i]();
         observer.takeRecords();
     }
-    const result = { html: '', start: -1, end: -1, type, multi };
+    const result = { html: '', start: -1, end: -1, type, multi, parts };
     const a = marked.indexOf(mark), b = marked.indexOf(endMark);
     if (a < 0 || b < 0) { result.html = documentHTML(); return result; }
     if (marked.indexOf(mark, a + 1) < 0 && marked.indexOf(endMark, b + 1) < 0 && a < b) {

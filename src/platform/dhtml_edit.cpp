@@ -326,18 +326,23 @@ QString DHTMLEdit::SourcePreservingHTML() {
     bool ok = false;
     const QVariant v = call(QStringLiteral("changedParts"), {}, &ok);
     if (!ok || v.isNull()) return {};
+    return spliceSource(v.toList());
+}
+
+QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     struct Part {
         int at, next;
         QString name, html;
     };
     std::vector<Part> parts;
-    for (const QVariant& item : v.toList()) {
+    for (const QVariant& item : list) {
         const QVariantMap m = item.toMap();
         parts.push_back({m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
                          m.value(QStringLiteral("name")).toString(),
                          m.value(QStringLiteral("html")).toString()});
     }
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+    const bool xhtml = designtext::IsXhtml(m_sourceText);
     QString out;
     out.reserve(m_sourceText.size() + 256);
     int copied = 0;
@@ -345,7 +350,7 @@ QString DHTMLEdit::SourcePreservingHTML() {
         if (p.at < copied || p.at >= m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        out += fromDesign(p.html);
+        out += xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
         copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
     }
     out += QStringView(m_sourceText).mid(copied);

@@ -58,6 +58,8 @@ class DHTMLEdit : public QWebEngineView {
     // The text the document was loaded or put from, with only the markup of the elements
     // changed since written anew. Empty when a change has no element of that text round it.
     QString SourcePreservingHTML();
+    // The same from the bridge's list of changed parts (see changedParts in the bridge).
+    QString spliceSource(const QVariantList& parts) const;
     // The page's own text of markup the engine wrote for this document (see design_text.h);
     // positions (offsets into html) follow.
     QString fromDesign(const QString& html, const QList<int*>& positions = {}) const;

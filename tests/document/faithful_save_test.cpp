@@ -177,9 +177,34 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
             EXPECT_GE(changed.size(), 1);
             EXPECT_LE(changed.size(), lines) << saved.text.toStdString();
             EXPECT_TRUE(changed.join('\n').contains(e.expect)) << changed.join('\n').toStdString();
+            if (name.startsWith("libxslt")) EXPECT_EQ(unclosedEmptyTags(saved.text), QStringList());
             form->page().setModified(false);
             form->DHTMLEdit1->MarkSaved(saved.text);
         }
+    }
+
+    // A dialog's way: the page text round the selection, rewritten and put back.
+    for (const QString& name : kPages) {
+        SCOPED_TRACE((name + ": text put back by a dialog").toStdString());
+        const QString path = openCopy(name);
+        const auto original = PageTextFile::decode(testutil::readFile(path));
+        const int lines =
+            testutil::designScript(*form, "{" + firstParagraph + "p.outerHTML.split('\\n').length}").toInt();
+        testutil::designScript(*form,
+                               "{" + firstParagraph +
+                                   "const r = document.createRange(); r.setStart(t, t.data.length);"
+                                   "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
+        PageDocument& page = form->page();
+        ASSERT_TRUE(page.GetSelection());
+        EXPECT_EQ(page.sel.docbuf, original.text); // nothing changed yet: the file's own text
+        page.sel.docbuf.insert(page.sel.SelStart - 1, " Dialog");
+        ASSERT_TRUE(page.WriteBackDocbuf());
+        const auto saved = PageTextFile::decode(save(path));
+        const QStringList changed = changedLines(original.text, saved.text);
+        EXPECT_EQ(changed.size(), 1);
+        EXPECT_LE(changed.size(), lines);
+        EXPECT_TRUE(changed.join('\n').contains(" Dialog")) << saved.text.toStdString();
+        form->page().setModified(false);
     }
 
     // A new row: only the table's lines change.
