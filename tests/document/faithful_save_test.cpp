@@ -207,6 +207,21 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
         form->page().setModified(false);
     }
 
+    // An edit taken back leaves the file as it was.
+    {
+        const QString path = openCopy("crlf.htm");
+        const QByteArray original = testutil::readFile(path);
+        testutil::designScript(*form,
+                               "{" + firstParagraph +
+                                   "const r = document.createRange(); r.setStart(t, 0); r.setEnd(t, 5);"
+                                   "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_DELETE, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        ASSERT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("Paragraph to edit"));
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        EXPECT_EQ(save(path), original);
+        form->page().setModified(false);
+    }
+
     // A new row: only the table's lines change.
     const QString path = openCopy("tables.htm");
     const QString original = QString::fromUtf8(testutil::readFile(path));
