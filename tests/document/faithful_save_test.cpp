@@ -105,7 +105,9 @@ TEST_F(FaithfulSaveTest, AutoformatSaveKeepsWhatThePageMeans) {
         EXPECT_EQ(serverBlocks(out), serverBlocks(in));
         EXPECT_FALSE(out.contains("<!--?")) << out.toStdString();
         EXPECT_FALSE(out.contains("&lt;?") || out.contains("&lt;%")) << out.toStdString();
-        if (isXhtml(in)) EXPECT_EQ(unclosedEmptyTags(out), QStringList());
+        if (isXhtml(in)) {
+            EXPECT_EQ(unclosedEmptyTags(out), QStringList());
+        }
         EXPECT_EQ(out.count("<tbody"), in.count("<tbody"));
         // Characters stay characters; references stay references.
         // (a reference the engine gives back as its character is no change of meaning)
@@ -177,7 +179,9 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
             EXPECT_GE(changed.size(), 1);
             EXPECT_LE(changed.size(), lines) << saved.text.toStdString();
             EXPECT_TRUE(changed.join('\n').contains(e.expect)) << changed.join('\n').toStdString();
-            if (name.startsWith("libxslt")) EXPECT_EQ(unclosedEmptyTags(saved.text), QStringList());
+            if (isXhtml(original.text)) {
+                EXPECT_EQ(unclosedEmptyTags(saved.text), QStringList());
+            }
             form->page().setModified(false);
             form->DHTMLEdit1->MarkSaved(saved.text);
         }
