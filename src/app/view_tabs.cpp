@@ -5,6 +5,7 @@
 #include "document/markup_cleanup.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
+#include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 
 #include <QApplication>
@@ -19,7 +20,13 @@
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
     page().DoRestoreSelection = true;
-    page().replaceText(Source1->Text());
+    if (!page().replaceText(Source1->Text()) &&
+        DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+        page().DoRestoreSelection = false;
+        MsgBox("Error occurred while loading document: Document is primarily server side script.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return; // the source view keeps the text and its changed state
+    }
     Source1->ResetChanged();
     page().setModified(true);
 }

@@ -4,6 +4,7 @@
 
 #include "document/path_functions.h"
 #include "document/tag_scan.h"
+#include "platform/design_text.h"
 
 #include <vector>
 
@@ -145,6 +146,11 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         // in text are passed over.
         if (!IsAsciiLetter(s[lt + 1]) && s[lt + 1] != u'/') {
             i = lt + 1;
+            // Server code is passed over whole: markup it writes in strings is its own.
+            if (s[lt + 1] == u'?' || s[lt + 1] == u'%') {
+                const int end = int(text.indexOf(s[lt + 1] == u'?' ? u"?>" : u"%>", lt + 2));
+                if (end >= 0) i = end + 2;
+            }
             continue;
         }
         const int nameEnd = markup::TagNameEnd(text, lt + 1);
@@ -233,4 +239,12 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
     }
     out.append(QStringView(html).mid(copied));
     return out;
+}
+
+QString CleanPageText(const QString& html, const QString& page_path) {
+    const designtext::Prepared prepared = designtext::PrepareForDesign(html);
+    QString text = prepared.ok ? prepared.text : html;
+    text = FixupHTML(MakeFileLinksRelative(text, page_path));
+    if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

@@ -141,7 +141,12 @@ void MainForm::LoadFile() {
     const QString leaving = page().main_path;
     // An unnamed page has no file to go back to: its text is kept for a load that fails.
     const QString leavingText = leaving.isEmpty() ? DHTMLEdit1->DocumentHTML() : QString();
-    DHTMLEdit1->LoadDocument(chosen, false);
+    if (!DHTMLEdit1->LoadDocument(chosen, false) &&
+        DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+        MsgBox("Error occurred while loading document: Document is primarily server side script.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
     // The view ends every load, a failed one too, within deadlines that grow with the page.
     page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
     if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
@@ -219,14 +224,18 @@ bool MainForm::SaveHTML(const QString& path) {
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return false;
     }
-    QString html = DHTMLEdit1->DocumentHTML();
+    // A page kept in its own source form is written as it was read but for the elements changed.
+    QString kept;
+    if (DHTMLEdit1->SourceCodePreservation())
+        kept = DHTMLEdit1->IsDirty() ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML();
+    QString html = kept.isEmpty() ? DHTMLEdit1->DocumentHTML() : kept;
     if (saverRefuses(html, page().has_body_tag)) {
         MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    html = MakeFileLinksRelative(html, page().main_path);
-    html = FixupHTML(html);
+    html = kept.isEmpty() ? CleanPageText(html, page().main_path)
+                          : MakeFileLinksRelative(html, page().main_path);
     // The source view keeps its caret and scroll position across the new text.
     int caretLine = 0, caretIndex = 0;
     Source1->getCursorPosition(&caretLine, &caretIndex);

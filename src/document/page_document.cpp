@@ -1,6 +1,7 @@
 #include "document/page_document.h"
 
 #include "platform/design_bridge.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 
@@ -61,6 +62,7 @@ QString PageDocument::currentText() {
 bool PageDocument::replaceText(const QString& html) {
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(html);
+    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
     m_design.setBaseURL(base);
     waitWhileBusy();
     return !m_design.Busy();
@@ -94,9 +96,29 @@ bool PageDocument::GetSelection() {
     QVariantMap found;
     bool ok = false;
     if (!m_design.Busy() && bridge->ready())
-        found = bridge->call(QStringLiteral("markedSelection"), {kSelMarker, kSelEndMarker}, &ok).toMap();
-    const int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
-    const int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
+        found = bridge
+                    ->call(QStringLiteral("markedSelection"),
+                           {kSelMarker, kSelEndMarker, m_design.SourceCodePreservation()}, &ok)
+                    .toMap();
+    int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
+    int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
+    // The page's own text: server code back in place, the engine's table bodies gone.
+    QString html = m_design.fromDesign(found.value(QStringLiteral("html")).toString(), {&start, &end});
+    // Kept in its source form: the loaded text with the changed elements and the ones holding
+    // the selection written anew, the marks found in it.
+    const QVariant parts = found.value(QStringLiteral("parts"));
+    if (ok && start >= 0 && parts.userType() == QMetaType::QVariantList) {
+        const QString kept = m_design.spliceSource(parts.toList());
+        const qsizetype a = kept.indexOf(kSelMarker), b = kept.indexOf(kSelEndMarker);
+        if (a >= 0 && b > a && kept.indexOf(kSelMarker, a + 1) < 0 &&
+            kept.indexOf(kSelEndMarker, b + 1) < 0) {
+            html = kept;
+            html.remove(b, kSelEndMarker.size());
+            html.remove(a, kSelMarker.size());
+            start = int(a);
+            end = int(b - kSelMarker.size());
+        }
+    }
     if (start < 0 || end < start) {
         // Nothing of an earlier call, possibly of another page, may pass for this selection.
         sel.docbuf.clear();
@@ -106,9 +128,12 @@ bool PageDocument::GetSelection() {
         m_snapshotCount = -1;
         return false;
     }
-    sel.docbuf = found.value(QStringLiteral("html")).toString();
-    m_snapshot = sel.docbuf;
-    m_snapshotCount = m_design.ChangeCount();
+    sel.docbuf = html;
+    // A partial write-back compares the design view's own text: only where that is the page's
+    // own text too (no server code, no table bodies the engine added) do the two agree.
+    const QString designText = found.value(QStringLiteral("html")).toString();
+    m_snapshot = designText == html ? html : QString();
+    m_snapshotCount = m_snapshot.isEmpty() ? -1 : m_design.ChangeCount();
     sel.multi_cell_selection = found.value(QStringLiteral("multi")).toBool();
     sel.SelStart = start + 1;
     sel.SelLen = end - start;
@@ -123,7 +148,12 @@ bool PageDocument::WriteBackDocbuf() {
         return false;
     sel.document = 0; // one snapshot, one write
     const QString before = std::exchange(m_snapshot, QString());
-    if (m_design.PatchDocumentHTML(before, std::exchange(m_snapshotCount, -1), sel.docbuf)) {
+    const qint64 count = std::exchange(m_snapshotCount, -1);
+    // Only where the changed text goes into the view as it is; a page kept in its source form
+    // tracks its elements through whole loads.
+    if (!before.isEmpty() && !m_design.SourceCodePreservation() &&
+        designtext::PrepareForDesign(sel.docbuf).text == sel.docbuf &&
+        m_design.PatchDocumentHTML(before, count, sel.docbuf, sel.docbuf)) {
         // Nothing loads: the caret goes back now.
         DoRestoreSelection = false;
         RestoreSelection();

@@ -64,7 +64,8 @@ class PageDocument {
     // The page text from the view that holds it.
     QString currentText();
     // Puts the text into the design view against the same base address and waits until it is
-    // in. False when the design view stayed busy.
+    // in. False when the design view stayed busy or refused the text (server code it cannot
+    // keep apart from the markup).
     bool replaceText(const QString& html);
     // Lets events run while the design view takes in a document, at most ms.
     void waitWhileBusy(int ms = 10000);

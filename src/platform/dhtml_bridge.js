@@ -436,6 +436,10 @@ function restoreSel(v) {
 function collect(recs) {
     mutationSeq++;
     changed = true;
+    for (const r of recs) {
+        const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
+        if (t) touched.add(t);
+    }
     if (applying) return;
     if (!group) group = { kind: 'edit', recs: [], sel: null };
     for (const r of recs) group.recs.push(r);
@@ -589,15 +593,115 @@ function doctypeText(dt) {
     if (dt.systemId) s += (dt.publicId ? ' "' : ' SYSTEM "') + dt.systemId + '"';
     return s + '>';
 }
-function documentHTML() {
-    const out = [];
-    for (const n of document.childNodes) {
-        if (n.nodeType === 10) out.push(doctypeText(n));
-        else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
-        else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
-        else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
+// Table bodies the page's own text wrote (marked by the host before the text came in); every
+// other one the engine added, and the serialisation says so for the host to leave it out.
+let ownBodies = new WeakSet();
+function takeOwnBodies() {
+    ownBodies = new WeakSet();
+    for (const b of document.querySelectorAll('tbody[data-tw-tbody]')) {
+        ownBodies.add(b);
+        b.removeAttribute('data-tw-tbody');
     }
-    return out.join('\n');
+}
+// Runs fn with the bodies the engine added inside scope marked. Callers flush the observer
+// first: the marks are taken out unrecorded.
+function withBodyMarks(scope, fn) {
+    const added = [];
+    const bodies = [...scope.getElementsByTagName('tbody')];
+    if (scope.nodeType === ELEMENT && tag(scope) === 'tbody') bodies.push(scope);
+    for (const b of bodies) {
+        if (!ownBodies.has(b)) { b.setAttribute('data-tw-added', ''); added.push(b); }
+    }
+    try {
+        return fn();
+    } finally {
+        for (const b of added) b.removeAttribute('data-tw-added');
+        if (added.length) observer.takeRecords();
+    }
+}
+function documentHTML() {
+    return withBodyMarks(document, () => {
+        const out = [];
+        for (const n of document.childNodes) {
+            if (n.nodeType === 10) out.push(doctypeText(n));
+            else if (n.nodeType === 8) out.push('<!--' + n.data + '-->');
+            else if (n.nodeType === ELEMENT) out.push(n.outerHTML);
+            else if (n.nodeType === 7) out.push('<?' + n.target + ' ' + n.data + '>');
+        }
+        return out.join('\n');
+    });
+}
+
+// Where each element's markup starts in the text the page was loaded from (marked by the host),
+// and the elements changed since: the host writes the loaded text again with only the changed
+// elements' markup new. A parser's copy of an element (misnested formatting) has no place.
+let sourceAt = new WeakMap();
+let touched = new Set();
+function takeSourceOffsets() {
+    sourceAt = new WeakMap();
+    const seen = new Map();
+    for (const el of document.querySelectorAll('[data-tw-o]')) {
+        const o = Number(el.getAttribute('data-tw-o'));
+        el.removeAttribute('data-tw-o');
+        if (seen.has(o)) { sourceAt.delete(seen.get(o)); continue; }
+        seen.set(o, el);
+        sourceAt.set(el, o);
+    }
+}
+// Server code kept as a marker comment shows as a visible, non-editable mark beside it. The host
+// leaves the marks out of the page text.
+const NO_CODE_MARK = new Set(['table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'optgroup',
+    'ul', 'ol', 'dl', 'frameset']);
+function codeOf(hex) {
+    const b = new Uint8Array(hex.length / 2);
+    for (let i = 0; i < b.length; i++) b[i] = parseInt(hex.substr(2 * i, 2), 16);
+    return new TextDecoder().decode(b);
+}
+function showServerCode() {
+    if (!document.body) return;
+    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
+    const found = [];
+    for (let c = w.nextNode(); c; c = w.nextNode()) if (c.data.startsWith('tw-srv:')) found.push(c);
+    for (const c of found) {
+        const p = c.parentNode;
+        if (!p || NO_CODE_MARK.has(tag(p))) continue;
+        const m = document.createElement('tw-code');
+        m.setAttribute('contenteditable', 'false');
+        m.setAttribute('data-code', codeOf(c.data.slice(7)));
+        p.insertBefore(m, c.nextSibling);
+    }
+}
+function nextSourceOffset(el) {
+    const w = document.createTreeWalker(document, NodeFilter.SHOW_ELEMENT);
+    w.currentNode = el;
+    while (!w.nextSibling()) if (!w.parentNode()) return -1;
+    for (let n = w.currentNode; n; n = w.nextNode()) if (sourceAt.has(n)) return sourceAt.get(n);
+    return -1;
+}
+// The outermost changed elements with a place in the loaded text: offset, name, where the next
+// placed element starts and their markup now. null when a change has no such element round it.
+function changedParts() {
+    flushObserver();
+    return partsOf([]);
+}
+function partsOf(extra) {
+    const roots = new Set();
+    for (const t of [...touched, ...extra]) {
+        if (!t.isConnected) continue; // taken out: the change of its old parent covers it
+        let e = t;
+        while (e && !sourceAt.has(e)) e = e.parentElement;
+        if (!e) return null;
+        roots.add(e);
+    }
+    const parts = [];
+    for (const e of roots) {
+        let inner = false;
+        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p);
+        if (inner) continue;
+        parts.push({ at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
+            html: withBodyMarks(e, () => e.outerHTML) });
+    }
+    return parts;
 }
 
 // Puts text at a boundary point; the function returned takes it out again. Live ranges (the
@@ -628,7 +732,7 @@ function commonSuffix(a, b) {
 // undo step, no dirty state, the selection as it was. A selected element is marked before and
 // after its markup; a selection that holds a cell end is marked from the start of the content
 // of the element holding its start. start and end are offsets into html, -1 when not found.
-function markedSelection(mark, endMark) {
+function markedSelection(mark, endMark, withParts) {
     flushObserver();
     const type = selType();
     const ctl = selControl();
@@ -647,16 +751,19 @@ function markedSelection(mark, endMark) {
         }
     }
     const undoMarks = [];
-    let marked;
+    let marked, parts = null;
     try {
         undoMarks.push(putMark(en, eo, endMark));
         undoMarks.push(putMark(sn, so, mark));
         marked = documentHTML();
+        // The marks' elements count as changed: the host writes them anew in the loaded text.
+        const elementOf = (n) => (n.nodeType === ELEMENT ? n : n.parentElement);
+        if (withParts) parts = partsOf([elementOf(sn), elementOf(en)]);
     } finally {
         for (let i = undoMarks.length - 1; i >= 0; i--) undoMarks[i]();
         observer.takeRecords();
     }
-    const result = { html: '', start: -1, end: -1, type, multi };
+    const result = { html: '', start: -1, end: -1, type, multi, parts };
     const a = marked.indexOf(mark), b = marked.indexOf(endMark);
     if (a < 0 || b < 0) { result.html = documentHTML(); return result; }
     if (marked.indexOf(mark, a + 1) < 0 && marked.indexOf(endMark, b + 1) < 0 && a < b) {
@@ -1441,7 +1548,9 @@ function applyFont(f) {
 
 const sheet = new CSSStyleSheet();
 function setOptions(o) {
-    const rules = [];
+    const rules = ['tw-code::before { content: attr(data-code); font: 11px monospace; color: #6b4500; '
+        + 'background: #fff4c8; border: 1px solid #d9b54a; border-radius: 2px; padding: 0 2px; }',
+        'tw-code { user-select: none; }'];
     if (o.borders) rules.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     if (o.details) {
         rules.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');
@@ -1639,6 +1748,9 @@ const api = {
         document.execCommand('styleWithCSS', false, false);
         document.adoptedStyleSheets = [sheet];
         setOptions(o);
+        takeOwnBodies();
+        takeSourceOffsets();
+        showServerCode();
         observer.observe(document, {
             subtree: true, childList: true, attributes: true, attributeOldValue: true,
             characterData: true, characterDataOldValue: true,
@@ -1657,6 +1769,7 @@ const api = {
         // A caret at the start; the engine moves it to the first place text can go.
         if (root()) caretAt(root(), 0);
         changed = !!o.dirty;
+        touched = new Set();
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;
@@ -1664,7 +1777,8 @@ const api = {
     },
     connect: connectHost,
     setOptions,
-    documentHTML,
+    documentHTML() { flushObserver(); return documentHTML(); },
+    changedParts,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     markSaved() { flushObserver(); changed = false; return true; },

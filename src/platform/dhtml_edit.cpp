@@ -2,6 +2,7 @@
 
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
+#include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/user_prompts.h"
 
@@ -153,7 +154,15 @@ DHTMLEdit::~DHTMLEdit() {
 
 // ---- Loading
 
-void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
+bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
+    // Server code and processing instructions go in as markers the engine keeps in place.
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text, true);
+    if (!prepared.ok) {
+        fail(DocError::ServerScript);
+        return false;
+    }
+    m_literalNbsp = designtext::PrefersLiteralNbsp(text);
+    m_sourceText = text;
     DesignScheme::withdraw(m_docId);
     m_docId = nextDocumentId();
     m_pendingText = text;
@@ -165,8 +174,9 @@ void DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Reading, laying out and serialising a document take time in proportion to its length,
     // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
     m_bridge->setTimeoutMs(kBridgeTimeoutMs + int(std::min<qsizetype>(text.size() / 200, 3600000)));
-    m_expected = DesignScheme::publish(m_docId, text, m_base);
+    m_expected = DesignScheme::publish(m_docId, prepared.text, m_base);
     page()->load(m_expected);
+    return true;
 }
 
 void DHTMLEdit::onLoadFinished(bool) {
@@ -256,11 +266,15 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         fail(fromFileError(f.error()));
         return false;
     }
+    const QUrl oldBase = m_base;
+    m_base = QUrl::fromLocalFile(fullPath(file));
+    if (!startLoad(f.Text())) {
+        m_base = oldBase; // the document shown stays
+        return false;
+    }
     m_file = f;
     m_path = fullPath(file);
-    m_base = QUrl::fromLocalFile(m_path);
     m_preservedText = f.Text();
-    startLoad(f.Text());
     return true;
 }
 
@@ -304,19 +318,63 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
 
 QString DHTMLEdit::DocumentHTML() {
     if (m_busy || !m_bridge->ready()) return m_pendingText;
-    if (m_preserve && !IsDirty()) return m_preservedText;
+    if (m_preserve) {
+        if (!IsDirty()) return m_preservedText;
+        const QString kept = SourcePreservingHTML();
+        if (!kept.isEmpty()) return kept;
+    }
     bool ok = false;
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
-    return ok ? html : QString();
+    return ok ? fromDesign(html) : QString();
+}
+
+QString DHTMLEdit::SourcePreservingHTML() {
+    if (m_busy || !m_bridge->ready()) return {};
+    bool ok = false;
+    const QVariant v = call(QStringLiteral("changedParts"), {}, &ok);
+    if (!ok || v.isNull()) return {};
+    return spliceSource(v.toList());
+}
+
+QString DHTMLEdit::spliceSource(const QVariantList& list) const {
+    struct Part {
+        int at, next;
+        QString name, html;
+    };
+    std::vector<Part> parts;
+    for (const QVariant& item : list) {
+        const QVariantMap m = item.toMap();
+        parts.push_back({m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
+                         m.value(QStringLiteral("name")).toString(),
+                         m.value(QStringLiteral("html")).toString()});
+    }
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+    const bool xhtml = designtext::IsXhtml(m_sourceText);
+    QString out;
+    out.reserve(m_sourceText.size() + 256);
+    int copied = 0;
+    for (const Part& p : parts) {
+        if (p.at < copied || p.at >= m_sourceText.size())
+            return {}; // places that overlap: no faithful answer
+        out += QStringView(m_sourceText).mid(copied, p.at - copied);
+        out += xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
+        copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+    }
+    out += QStringView(m_sourceText).mid(copied);
+    return out;
+}
+
+QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions) const {
+    return designtext::RestoreFromDesign(html, m_literalNbsp, positions);
 }
 
 void DHTMLEdit::setDocumentHTML(const QString& html) {
     m_error = DocError::None;
-    m_preservedText = html;
-    startLoad(html);
+    if (startLoad(html)) m_preservedText = html;
 }
 
-bool DHTMLEdit::PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after) {
+bool DHTMLEdit::PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after,
+                                  const QString& pageText) {
     if (m_busy || !m_bridge->ready() || changeCount < 0) return false;
     // Only the middle that differs travels to the page.
     const qsizetype n = std::min(before.size(), after.size());
@@ -329,14 +387,17 @@ bool DHTMLEdit::PatchDocumentHTML(const QString& before, qint64 changeCount, con
         ++suf;
     if (suf > 0 && before[before.size() - suf].isLowSurrogate()) --suf;
     bool ok = false;
-    const bool done = call(QStringLiteral("writeBack"),
-                           {changeCount, int(before.size()), int(pre), before.mid(pre, before.size() - pre - suf),
-                            after.mid(pre, after.size() - pre - suf)},
-                           &ok)
-                          .toBool();
+    const bool done =
+        call(QStringLiteral("writeBack"),
+             {changeCount, int(before.size()), int(pre), before.mid(pre, before.size() - pre - suf),
+              after.mid(pre, after.size() - pre - suf)},
+             &ok)
+            .toBool();
     if (!ok || !done) return false;
     // As after a whole load: the text counts as the unchanged document.
-    MarkSaved(after);
+    m_sourceText = pageText;
+    m_literalNbsp = designtext::PrefersLiteralNbsp(pageText);
+    MarkSaved(pageText);
     return true;
 }
 
@@ -370,7 +431,7 @@ void DHTMLEdit::setBaseURL(const QString& url) {
 
 QString DHTMLEdit::DocumentTitle() {
     if (m_busy || !m_bridge->ready()) return {};
-    return call(QStringLiteral("title")).toString();
+    return fromDesign(call(QStringLiteral("title")).toString());
 }
 
 void DHTMLEdit::MarkSaved(const QString& text) {

@@ -32,7 +32,8 @@ class DHTMLEdit : public QWebEngineView {
         AccessDenied,
         DiskFull,
         InvalidArgument,
-        Unexpected
+        Unexpected,
+        ServerScript // the page's server code cannot be kept apart from its markup
     };
 
     explicit DHTMLEdit(QWidget* parent = nullptr);
@@ -51,14 +52,26 @@ class DHTMLEdit : public QWebEngineView {
     // text was loaded, put or saved, that text exactly. While Busy, the text being taken in.
     QString DocumentHTML();
     // Replaces the document by the text, read against BaseURL() (relative pictures show).
+    // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
+    // the document stays as it was.
     void setDocumentHTML(const QString& html);
     // What setDocumentHTML(after) gives, without loading: before is the document's text as
     // read at change count changeCount (see ChangeCount); the nodes that differ are changed in
     // place as one undo step, the rest of the page and its history stay. False, with nothing
     // changed, when the document changed since or the change needs a whole load.
-    bool PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after);
+    // pageText is the page's own text of after (what setDocumentHTML would have been given).
+    bool PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after,
+                           const QString& pageText);
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
+    // The text the document was loaded or put from, with only the markup of the elements
+    // changed since written anew. Empty when a change has no element of that text round it.
+    QString SourcePreservingHTML();
+    // The same from the bridge's list of changed parts (see changedParts in the bridge).
+    QString spliceSource(const QVariantList& parts) const;
+    // The page's own text of markup the engine wrote for this document (see design_text.h);
+    // positions (offsets into html) follow.
+    QString fromDesign(const QString& html, const QList<int*>& positions = {}) const;
     // The address relative references are read against: a file URL for a page from disk.
     QString BaseURL() const;
     // Accepts a URL or a full path; a different base reloads the document against it.
@@ -135,7 +148,8 @@ class DHTMLEdit : public QWebEngineView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void startLoad(const QString& text, bool keepDirty = false);
+    // False, with nothing changed, when the text's server code cannot be kept apart.
+    bool startLoad(const QString& text, bool keepDirty = false);
     void onLoadFinished(bool ok);
     void installBridge(int attempt);
     void finishLoad(quint64 doc, int attempt, bool ok, const QString& error);
@@ -159,6 +173,7 @@ class DHTMLEdit : public QWebEngineView {
     QString m_path;
     QString m_pendingText;
     QString m_preservedText;
+    QString m_sourceText; // what the document was loaded from; its elements know their place in it
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
@@ -168,6 +183,7 @@ class DHTMLEdit : public QWebEngineView {
     bool m_showBorders = false;
     bool m_showDetails = false;
     bool m_preserve = false;
+    bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
     DHTMLEvent m_event;

@@ -50,6 +50,8 @@ const Case kFixup[] = {
     {"non-ASCII value kept", "<P CLASS=Grüße>Ä</P>", "<p class=\"Grüße\">Ä</p>"},
     {"selection marker removed", "<P>aTWZSEL28b</P>", "<p>ab</p>"},
     {"marker formed by removing a marker", "TWZSEL2TWZSEL288", ""},
+    {"server code passed over whole", "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><P>",
+     "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><p>"},
 };
 
 TEST(MarkupCleanupTest, FixupTable) {

@@ -1,0 +1,537 @@
+#include "platform/design_text.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace designtext {
+namespace {
+
+// Code in text, raw text and attribute values: hex between two private-use characters, which
+// the engine keeps as they are and no clean-up touches.
+const QChar kOpen(0xE000);
+const QChar kClose(0xE001);
+const QString kCommentMark = QStringLiteral("<!--tw-srv:");
+const QString kAttrMark = QStringLiteral("tw-srv-");
+const QString kTbodyMark = QStringLiteral(" data-tw-tbody");
+// A table body the engine added on its own, as the design view's serialisation marks it.
+const QString kAddedMark = QStringLiteral(" data-tw-added=\"\"");
+
+bool isBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
+}
+bool isHex(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+QString hex(QStringView s) {
+    return QString::fromLatin1(s.toUtf8().toHex());
+}
+QString unhex(QStringView h) {
+    return QString::fromUtf8(QByteArray::fromHex(h.toLatin1()));
+}
+
+bool blockStart(const QString& t, int i) {
+    return i + 1 < t.size() && t[i] == u'<' && (t[i + 1] == u'?' || t[i + 1] == u'%');
+}
+// One past the block that starts at i, -1 when it has no end.
+int blockEnd(const QString& t, int i) {
+    const int e = int(t.indexOf(t[i + 1] == u'?' ? QLatin1String("?>") : QLatin1String("%>"), i + 2));
+    return e < 0 ? -1 : e + 2;
+}
+// A quoted string in the code that opens a tag and does not close it: the page's markup is
+// written by halves in separate blocks.
+bool writesOpenTag(QStringView code) {
+    for (qsizetype i = 0; i + 2 < code.size(); ++i) {
+        if ((code[i] == u'"' || code[i] == u'\'') && code[i + 1] == u'<' &&
+            (code[i + 2].isLetter() || code[i + 2] == u'/') && code.indexOf(u'>', i + 2) < 0)
+            return true;
+    }
+    return false;
+}
+
+const QSet<QString>& rawElements() {
+    static const QSet<QString> s = {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"};
+    return s;
+}
+// Elements whose content is text to the parser: a marker comment would show as text there.
+const QSet<QString>& textElements() {
+    static const QSet<QString> s = {"script",   "style",    "xmp",   "iframe",  "noembed",
+                                    "noframes", "noscript", "title", "textarea"};
+    return s;
+}
+
+const QSet<QString>& emptyElements() {
+    static const QSet<QString> s = {"area",  "base",  "basefont", "br",    "col",     "embed",
+                                    "frame", "hr",    "img",      "input", "isindex", "link",
+                                    "meta",  "param", "source",   "track", "wbr"};
+    return s;
+}
+
+int nameEnd(const QString& t, int from) {
+    int e = from;
+    while (e < t.size() && !isBlank(t[e]) && t[e] != u'>' && t[e] != u'/' && !blockStart(t, e))
+        ++e;
+    return e;
+}
+
+int tagEnd(const QString& t, int i);
+
+struct Edit {
+    int from;
+    int len;
+    QString text;
+};
+
+} // namespace
+
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
+    Prepared r;
+    QString& out = r.text;
+    out.reserve(page.size() + page.size() / 16);
+    const int n = int(page.size());
+    // Takes the block at i into code; false when it cannot be kept apart.
+    auto take = [&](int i, int& end, QString& code) {
+        end = blockEnd(page, i);
+        if (end < 0) return false;
+        const QStringView view = QStringView(page).mid(i, end - i);
+        if (writesOpenTag(view.mid(2, view.size() - 4))) return false;
+        code = hex(view);
+        return true;
+    };
+    int i = 0;
+    while (i < n) {
+        const int lt = int(page.indexOf(u'<', i));
+        if (lt < 0) {
+            out += QStringView(page).mid(i);
+            break;
+        }
+        out += QStringView(page).mid(i, lt - i);
+        i = lt;
+        QString code;
+        int end = 0;
+        if (blockStart(page, i)) {
+            if (!take(i, end, code)) return {QString(), false};
+            out += kCommentMark + code + QLatin1String("-->");
+            i = end;
+            continue;
+        }
+        if (QStringView(page).mid(i, 4) == QLatin1String("<!--")) {
+            const int e = int(page.indexOf(QLatin1String("-->"), i + 4));
+            end = e < 0 ? n : e + 3;
+            out += QStringView(page).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const bool closing = i + 1 < n && page[i + 1] == u'/';
+        const int nameFrom = i + 1 + (closing ? 1 : 0);
+        if (nameFrom < n && blockStart(page, nameFrom)) return {QString(), false}; // code in a tag's name
+        if (nameFrom >= n || !(page[nameFrom].isLetter() || (!closing && page[nameFrom] == u'!'))) {
+            out += u'<';
+            ++i;
+            continue;
+        }
+        if (page[nameFrom] == u'!') { // doctype and the like
+            const int e = int(page.indexOf(u'>', i));
+            end = e < 0 ? n : e + 1;
+            out += QStringView(page).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const int ne = nameEnd(page, nameFrom);
+        const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
+        out += QStringView(page).mid(i, ne - i);
+        if (!closing && name == QLatin1String("tbody")) out += kTbodyMark;
+        if (!closing && sourceOffsets) out += QLatin1String(" data-tw-o=\"") + QString::number(i) + u'"';
+        // The attributes: code stands in a value, or between attributes.
+        enum { Between, AfterEq, Bare, Quoted } state = Between;
+        QChar quote;
+        int p = ne;
+        while (p < n) {
+            const QChar c = page[p];
+            if (blockStart(page, p)) {
+                if (!take(p, end, code)) return {QString(), false};
+                if (state == Between) {
+                    const bool lead = !isBlank(out.back());
+                    const bool trail =
+                        end < n && !isBlank(page[end]) && page[end] != u'>' && page[end] != u'/';
+                    out += (lead ? QLatin1String(" ") : QLatin1String("")) + kAttrMark +
+                           (lead ? u'1' : u'0') + (trail ? u'1' : u'0') + u'-' + code +
+                           (trail ? QLatin1String(" ") : QLatin1String(""));
+                } else {
+                    out += kOpen + code + kClose;
+                    if (state == AfterEq) state = Bare;
+                }
+                p = end;
+                continue;
+            }
+            out += c;
+            ++p;
+            if (state == Quoted) {
+                if (c == quote) state = Between;
+            } else if (state == AfterEq) {
+                if (c == u'"' || c == u'\'') {
+                    state = Quoted;
+                    quote = c;
+                } else if (c == u'>') {
+                    break;
+                } else if (!isBlank(c)) {
+                    state = Bare;
+                }
+            } else if (c == u'>') {
+                break;
+            } else if (state == Bare && isBlank(c)) {
+                state = Between;
+            } else if (state == Between && c == u'=') {
+                state = AfterEq;
+            }
+        }
+        i = p;
+        if (closing || !textElements().contains(name)) continue;
+        // Text up to the element's end tag: code there stays text.
+        int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        if (close < 0) close = n;
+        while (i < close) {
+            int b = i;
+            while (b < close && !blockStart(page, b))
+                ++b;
+            out += QStringView(page).mid(i, b - i);
+            if (b >= close) break;
+            if (!take(b, end, code)) return {QString(), false};
+            out += kOpen + code + kClose;
+            i = end;
+        }
+        i = std::max(i, close);
+    }
+    return r;
+}
+
+QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions) {
+    const int n = int(html.size());
+    std::vector<Edit> edits;
+    std::vector<bool> dropped; // per open tbody: the engine added it
+    static const QRegularExpression attrMark(
+        QStringLiteral("\\Gtw-srv-([01])([01])-([0-9a-f]+)(=\"\")?( ?)"));
+    auto token = [&](int i) {
+        int e = i + 1;
+        while (e < n && isHex(html[e]))
+            ++e;
+        if (e < n && html[e] == kClose) {
+            edits.push_back({i, e + 1 - i, unhex(QStringView(html).mid(i + 1, e - i - 1))});
+            return e + 1;
+        }
+        return i + 1;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = html[i];
+        if (c == kOpen) {
+            i = token(i);
+            continue;
+        }
+        if (c == u'&') {
+            if (literalNbsp && QStringView(html).mid(i, 6) == QLatin1String("&nbsp;")) {
+                edits.push_back({i, 6, QString(QChar(0xA0))});
+                i += 6;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c != u'<' || i + 1 >= n) {
+            ++i;
+            continue;
+        }
+        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
+            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
+            const int end = e < 0 ? n : e + 3;
+            if (QStringView(html).mid(i, kCommentMark.size()) == kCommentMark) {
+                int h = i + int(kCommentMark.size());
+                while (h < n && isHex(html[h]))
+                    ++h;
+                if (h == e)
+                    edits.push_back(
+                        {i, end - i,
+                         unhex(QStringView(html).mid(i + kCommentMark.size(), h - i - kCommentMark.size()))});
+            }
+            i = end;
+            continue;
+        }
+        const bool closing = html[i + 1] == u'/';
+        const int nameFrom = i + 1 + (closing ? 1 : 0);
+        if (nameFrom >= n || !html[nameFrom].isLetter()) {
+            ++i;
+            continue;
+        }
+        const int ne = nameEnd(html, nameFrom);
+        const QString name = html.mid(nameFrom, ne - nameFrom).toLower();
+        if (closing) {
+            const int gt = int(html.indexOf(u'>', ne));
+            const int end = gt < 0 ? n : gt + 1;
+            if (name == QLatin1String("tbody") && !dropped.empty()) {
+                if (dropped.back()) edits.push_back({i, end - i, QString()});
+                dropped.pop_back();
+            }
+            i = end;
+            continue;
+        }
+        if (name == QLatin1String("tw-code")) { // the design view's mark of server code
+            const int e = int(html.indexOf(QLatin1String("</tw-code>"), ne));
+            const int end = e < 0 ? tagEnd(html, i) : e + 10;
+            edits.push_back({i, end - i, QString()});
+            i = end;
+            continue;
+        }
+        if (name == QLatin1String("tbody")) {
+            const int gt = int(html.indexOf(u'>', ne));
+            if (QStringView(html).mid(ne, kTbodyMark.size()) == kTbodyMark) {
+                int len = int(kTbodyMark.size());
+                if (QStringView(html).mid(ne + len, 3) == QLatin1String("=\"\"")) len += 3;
+                edits.push_back({ne, len, QString()});
+                dropped.push_back(false);
+            } else if (gt > 0 && QStringView(html).mid(ne, kAddedMark.size()) == kAddedMark) {
+                edits.push_back({i, gt + 1 - i, QString()});
+                dropped.push_back(true);
+                i = gt + 1;
+                continue;
+            } else {
+                dropped.push_back(false);
+            }
+        }
+        // The tag's attributes (the engine puts every value in double quotes).
+        int p = ne;
+        bool inValue = false;
+        QChar quote;
+        while (p < n) {
+            const QChar a = html[p];
+            if (a == kOpen) {
+                p = token(p);
+                continue;
+            }
+            if (inValue) {
+                if (a == quote) inValue = false;
+                if (a == u'&' && literalNbsp && QStringView(html).mid(p, 6) == QLatin1String("&nbsp;")) {
+                    edits.push_back({p, 6, QString(QChar(0xA0))});
+                    p += 6;
+                    continue;
+                }
+                ++p;
+                continue;
+            }
+            if (a == u'>') break;
+            if (a == u'"' || a == u'\'') {
+                inValue = true;
+                quote = a;
+            }
+            if (a == u't' && isBlank(html[p - 1])) {
+                const auto m = attrMark.match(html, p);
+                if (m.hasMatch()) {
+                    const bool lead = m.captured(1) == QLatin1String("1");
+                    const bool trail = m.captured(2) == QLatin1String("1");
+                    QString code = unhex(m.captured(3));
+                    if (!trail) code += m.captured(5);
+                    // The blank in front was added when the code stood right after a name or value.
+                    const int from = lead ? p - 1 : p;
+                    edits.push_back({from, int(m.capturedEnd()) - from, code});
+                    p = int(m.capturedEnd());
+                    continue;
+                }
+            }
+            ++p;
+        }
+        i = p < n ? p + 1 : n;
+        if (!rawElements().contains(name)) continue;
+        int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        if (close < 0) close = n;
+        for (int t = int(html.indexOf(kOpen, i)); t >= 0 && t < close; t = int(html.indexOf(kOpen, t)))
+            t = token(t);
+        i = close;
+    }
+    if (edits.empty()) return html;
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    QString out;
+    out.reserve(html.size());
+    int copied = 0;
+    for (const Edit& e : edits) {
+        if (e.from < copied) continue; // overlapping: the first one stands
+        out += QStringView(html).mid(copied, e.from - copied);
+        out += e.text;
+        copied = e.from + e.len;
+    }
+    out += QStringView(html).mid(copied);
+    for (int* pos : positions) {
+        if (!pos || *pos < 0) continue;
+        int shift = 0;
+        int at = *pos;
+        for (const Edit& e : edits) {
+            if (e.from >= *pos) break;
+            if (e.from + e.len <= *pos) {
+                shift += int(e.text.size()) - e.len;
+            } else {
+                at = e.from; // inside a replaced stretch: its start
+                break;
+            }
+        }
+        *pos = at + shift;
+    }
+    return out;
+}
+
+namespace {
+// One past the ">" that ends the tag at i (quoted values may hold ">").
+int tagEnd(const QString& t, int i) {
+    QChar quote;
+    for (int p = i + 1; p < t.size(); ++p) {
+        const QChar c = t[p];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            if (t[p - 1] == u'=' || isBlank(t[p - 1])) quote = c;
+        } else if (c == u'>') {
+            return p + 1;
+        }
+    }
+    return int(t.size());
+}
+bool closesParagraph(const QString& n) {
+    static const QSet<QString> s = {"address",  "article", "aside",  "blockquote", "center", "div",  "dl",
+                                    "fieldset", "figure",  "footer", "form",       "h1",     "h2",   "h3",
+                                    "h4",       "h5",      "h6",     "header",     "hr",     "menu", "nav",
+                                    "ol",       "p",       "pre",    "section",    "table",  "ul"};
+    return s.contains(n);
+}
+} // namespace
+
+int SourceElementEnd(const QString& page, int at, const QString& name, int next) {
+    static const QSet<QString> ownEnd = {"p",      "li",    "dt",    "dd",    "td",       "th",      "tr",
+                                         "option", "thead", "tbody", "tfoot", "colgroup", "optgroup"};
+    const int n = int(page.size());
+    const int limit = next >= 0 && next <= n ? next : n;
+    int i = tagEnd(page, at);
+    if (emptyElements().contains(name)) return i;
+    if (textElements().contains(name)) {
+        const int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        return close < 0 ? n : tagEnd(page, close);
+    }
+    QStringList open; // elements opened inside, innermost last
+    while (i < limit) {
+        const int lt = int(page.indexOf(u'<', i));
+        if (lt < 0 || lt >= limit) break;
+        if (QStringView(page).mid(lt, 4) == QLatin1String("<!--")) {
+            const int e = int(page.indexOf(QLatin1String("-->"), lt + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        const bool closing = lt + 1 < n && page[lt + 1] == u'/';
+        const int from = lt + 1 + (closing ? 1 : 0);
+        if (from >= n || !page[from].isLetter()) {
+            i = lt + 1;
+            continue;
+        }
+        const QString tag = page.mid(from, nameEnd(page, from) - from).toLower();
+        if (closing) {
+            const int k = int(open.lastIndexOf(tag));
+            if (k >= 0) {
+                open.resize(k);
+            } else if (tag == name) {
+                return tagEnd(page, lt);
+            } else if (!emptyElements().contains(tag)) {
+                return lt; // an enclosing element ends here, and this one with it
+            }
+            i = tagEnd(page, lt);
+            continue;
+        }
+        if (open.isEmpty() &&
+            ((tag == name && ownEnd.contains(name)) || (name == QLatin1String("p") && closesParagraph(tag))))
+            return lt;
+        i = tagEnd(page, lt);
+        if (textElements().contains(tag)) {
+            const int close = int(page.indexOf(QLatin1String("</") + tag, i, Qt::CaseInsensitive));
+            i = close < 0 ? n : tagEnd(page, close);
+        } else if (!emptyElements().contains(tag) && page[i - 2] != u'/') {
+            open << tag;
+        }
+    }
+    return limit;
+}
+
+bool PrefersLiteralNbsp(const QString& page) {
+    const qsizetype literal = page.count(QChar(0xA0));
+    if (literal == 0) return false;
+    const qsizetype refs = page.count(QLatin1String("&nbsp;"), Qt::CaseInsensitive) +
+                           page.count(QLatin1String("&#160;")) +
+                           page.count(QLatin1String("&#xa0;"), Qt::CaseInsensitive);
+    return literal > refs;
+}
+
+bool IsXhtml(const QString& page) {
+    static const QRegularExpression doctype(QStringLiteral("<!DOCTYPE[^>]*XHTML"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ns(
+        QStringLiteral("<html[^>]*xmlns\\s*=\\s*[\"']http://www\\.w3\\.org/1999/xhtml"),
+        QRegularExpression::CaseInsensitiveOption);
+    return doctype.match(page).hasMatch() || ns.match(page).hasMatch();
+}
+
+QString ApplyXhtmlSyntax(const QString& html) {
+    const QSet<QString>& empty = emptyElements();
+    static const QSet<QString> flags = {"checked", "compact",  "declare", "defer",    "disabled",
+                                        "ismap",   "multiple", "nohref",  "noresize", "noshade",
+                                        "nowrap",  "readonly", "selected"};
+    static const QRegularExpression flagAttr(QStringLiteral("\\G([a-z]+)=\"\""));
+    const int n = int(html.size());
+    QString out;
+    out.reserve(html.size() + html.size() / 32);
+    int copied = 0;
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0) break;
+        i = lt;
+        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
+            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        if (i + 1 >= n || !html[i + 1].isLetter()) {
+            ++i;
+            continue;
+        }
+        const int ne = nameEnd(html, i + 1);
+        const QString name = html.mid(i + 1, ne - i - 1).toLower();
+        int p = ne;
+        bool inValue = false;
+        while (p < n) {
+            const QChar a = html[p];
+            if (a == u'"') inValue = !inValue;
+            if (!inValue && a == u'>') break;
+            if (!inValue && isBlank(a) && p + 1 < n) {
+                const auto m = flagAttr.match(html, p + 1);
+                if (m.hasMatch() && flags.contains(m.captured(1))) {
+                    out += QStringView(html).mid(copied, m.capturedStart(1) - copied);
+                    out += m.captured(1) + QLatin1String("=\"") + m.captured(1) + u'"';
+                    copied = int(m.capturedEnd());
+                    p = copied;
+                    continue;
+                }
+            }
+            ++p;
+        }
+        if (p >= n) break;
+        if (empty.contains(name) && html[p - 1] != u'/') {
+            out += QStringView(html).mid(copied, p - copied);
+            out += QLatin1String(" /");
+            copied = p;
+        }
+        i = p + 1;
+        if (rawElements().contains(name)) {
+            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            i = close < 0 ? n : close;
+        }
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).mid(copied);
+    return out;
+}
+
+} // namespace designtext

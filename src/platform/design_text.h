@@ -1,0 +1,44 @@
+#pragma once
+// The page text on its way into the design view and back out of it. The engine reads a page
+// as HTML: a processing instruction or a server block (<?...?>, <%...%>) would become a comment
+// or text, and a table without a body gets one. So before the text goes in, every such block
+// becomes a marker the engine keeps where it stands (a comment between elements, a pair of
+// private-use characters around its code in text and attribute values, an attribute inside a
+// tag), and every body the page wrote itself is marked; on the way out the markers become the
+// blocks again and the bodies the engine added are dropped. Pure text work, no view.
+#include <QList>
+#include <QString>
+
+namespace designtext {
+
+struct Prepared {
+    QString text;
+    bool ok = true; // false: the page's server code cannot be kept apart from its markup
+};
+
+// The text the design view is given. Not ok when a block has no end, stands in a tag's name
+// or writes markup another block completes (such a page is mostly server script).
+// With sourceOffsets every start tag also carries the offset of its "<" in page, for the design
+// view to know which stretch of the page's text each element came from.
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
+
+// One past the end of the element whose start tag stands at `at` in page: after its end tag, or
+// where the parser ends it without one (an enclosing element's end tag, a start tag that closes
+// it, the start of the next element of the document at `next`, -1 none).
+int SourceElementEnd(const QString& page, int at, const QString& name, int next);
+
+// The engine's serialisation of a prepared text as the page's own text again. With literalNbsp,
+// no-break spaces the engine wrote as "&nbsp;" in text and attribute values are characters
+// again. positions (0-based offsets into html, sorted or not) follow the text they stood in.
+QString RestoreFromDesign(const QString& html, bool literalNbsp = false, const QList<int*>& positions = {});
+
+// True when the page writes its no-break spaces as characters rather than as "&nbsp;".
+bool PrefersLiteralNbsp(const QString& page);
+
+// A page with an XHTML doctype or the XHTML namespace.
+bool IsXhtml(const QString& page);
+// XHTML syntax over markup the engine wrote: empty elements closed with " />" and attributes
+// without a value given their own name as value. Comments, scripts and styles stay as they are.
+QString ApplyXhtmlSyntax(const QString& html);
+
+} // namespace designtext

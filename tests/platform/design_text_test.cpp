@@ -1,0 +1,148 @@
+// The page text on its way into the design view and back: server code, processing instructions
+// and the page's own table bodies survive; XHTML syntax and no-break spaces as the page writes them.
+#include "document/markup_cleanup.h"
+#include "platform/design_text.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace designtext;
+
+namespace {
+
+// Server code in every place a page puts it comes back exactly from the prepared text, and no
+// "<?" or "<%" is left for the engine to turn into a comment or text.
+TEST(DesignText, ServerCodeRoundTripsFromEveryPlace) {
+    const QStringList pages = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE html>\n<html></html>",
+        "<?php $t = \"Shop\"; ?>\n<html><head><title><?php echo $t; ?></title><?php include 'h'; "
+        "?></head></html>",
+        "<body class=\"<?= $c ?>\"><a href=item.php?id=<?= $r ?>>x</a><a href='<%= u %>'>y</a></body>",
+        "<table><tr><td>a</td></tr><?php foreach ($rows as $r) { ?><tr><td><?= $r ?></td></tr><?php } "
+        "?></table>",
+        "<option <?php if ($s) echo 'selected'; ?>>a</option><option<?php x(); ?>value=\"2\">b</option>",
+        "<script>var a = '<?= $a ?>'; if (b < c) {}</script><textarea><% = t %></textarea>",
+        "<p>Served at <% Response.Write(\"x\") %> today, <!-- <?php not code ?> --></p>",
+        "<p>for ($i = 0; $i<count($a); $i++): <?php for ($i=0;$i<count($a);$i++) echo $a[$i]; ?></p>",
+    };
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        const Prepared p = PrepareForDesign(page);
+        ASSERT_TRUE(p.ok);
+        const QString outsideComments = QString(p.text).remove(QRegularExpression("<!--.*?-->"));
+        EXPECT_FALSE(outsideComments.contains("<?") || outsideComments.contains("<%"))
+            << p.text.toStdString();
+        EXPECT_EQ(RestoreFromDesign(p.text).toStdString(), page.toStdString());
+    }
+}
+
+// What the engine makes of the markers: attribute markers come back with a value and single
+// blanks, bodies it added around rows go, the page's own stay.
+TEST(DesignText, EngineMarkupBecomesThePageAgain) {
+    const QString page = "<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>"
+                         "<table><tbody class=\"b\"><tr><td>own</td></tr></tbody></table>"
+                         "<option <?php sel(); ?>>a</option>";
+    const Prepared p = PrepareForDesign(page);
+    ASSERT_TRUE(p.ok);
+    QString engine = p.text;
+    engine.replace("<table><tr>", "<table><tbody data-tw-added=\"\"><tr>")
+        .replace("</tr></table>", "</tr></tbody></table>");
+    engine.replace("<tbody data-tw-tbody class", "<tbody class");
+    engine.replace(QRegularExpression("(tw-srv-\\d\\d-[0-9a-f]+)"), "\\1=\"\"");
+    // the design view's visible mark of server code is no part of the page
+    engine.replace("<option ",
+                   "<tw-code contenteditable=\"false\" data-code=\"<?php sel(); ?>\"></tw-code><option ");
+    EXPECT_EQ(RestoreFromDesign(engine), page);
+}
+
+TEST(DesignText, UnkeepableServerCodeIsRefused) {
+    for (const char* page :
+         {"<p>a</p><?php echo 'no end';", "<p><% unfinished </p>", "<<?= $tag ?> class=\"x\">",
+          "<?php echo \"<a href='\"; ?>x<?php echo \"'>\"; ?>"}) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(PrepareForDesign(page).ok);
+    }
+}
+
+// The selection's offsets move with the text around them.
+TEST(DesignText, PositionsFollowTheRestoredText) {
+    const QString page = "<?php a(); ?><p>x&nbsp;yz</p>";
+    const QString engine = PrepareForDesign(page).text;
+    int start = int(engine.indexOf("yz")), end = start + 2;
+    const QString restored = RestoreFromDesign(engine, true, {&start, &end});
+    EXPECT_EQ(restored, QString("<?php a(); ?><p>x") + QChar(0xA0) + "yz</p>");
+    EXPECT_EQ(restored.mid(start, end - start), "yz");
+}
+
+// No-break spaces: a page that writes them as characters gets characters back, but never in
+// scripts, styles or comments, where "&nbsp;" is the page's own text.
+TEST(DesignText, NoBreakSpacesAsThePageWritesThem) {
+    const QChar nb(0xA0);
+    EXPECT_TRUE(PrefersLiteralNbsp(QString("<p>a") + nb + "b" + nb + "c&nbsp;</p>"));
+    EXPECT_FALSE(PrefersLiteralNbsp("<p>a&nbsp;b</p>"));
+    EXPECT_FALSE(PrefersLiteralNbsp(QString("<p>a&#160;b&nbsp;") + nb + "</p>"));
+    const QString engine = "<p title=\"a&nbsp;b\">c&nbsp;d</p><script>s='&nbsp;'</script><!-- &nbsp; -->";
+    EXPECT_EQ(RestoreFromDesign(engine, true), QString("<p title=\"a") + nb + "b\">c" + nb +
+                                                   "d</p><script>s='&nbsp;'</script><!-- &nbsp; -->");
+    EXPECT_EQ(RestoreFromDesign(engine, false), engine);
+}
+
+TEST(DesignText, XhtmlSyntax) {
+    EXPECT_TRUE(IsXhtml("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x\"><html>"));
+    EXPECT_TRUE(IsXhtml("<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">"));
+    EXPECT_FALSE(IsXhtml("<!DOCTYPE html><html><body><p>XHTML is mentioned</p>"));
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
+        {"<p>a<br>b<br />c</p>", "<p>a<br />b<br />c</p>"},
+        {"<img src=\"a.gif\" alt=\"x>y\"><hr>", "<img src=\"a.gif\" alt=\"x>y\" /><hr />"},
+        {"<input type=\"checkbox\" checked=\"\" value=\"\">",
+         "<input type=\"checkbox\" checked=\"checked\" value=\"\" />"},
+        {"<td nowrap=\"\">x</td>", "<td nowrap=\"nowrap\">x</td>"},
+        // scripts and comments are not markup
+        {"<script>if (a<br) x = '<br>';</script><!-- <br> -->",
+         "<script>if (a<br) x = '<br>';</script><!-- <br> -->"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ApplyXhtmlSyntax(r.in), QString(r.out)) << r.in;
+}
+
+// The save's clean-up lowers and quotes the page's markup but never the server code in it.
+TEST(DesignText, CleanUpLeavesServerCodeAlone) {
+    const QString in =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><P CLASS=x>a<BR>"
+        "<% Response.Write(\"SCRIPT_NAME\") %><IMG SRC=\"<?= $Src ?>\"></P></body></html>";
+    EXPECT_EQ(CleanPageText(in, "/site/a.htm"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x\">\n"
+              "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p class=\"x\">a<br />"
+              "<% Response.Write(\"SCRIPT_NAME\") %><img src=\"<?= $Src ?>\" /></p></body></html>");
+}
+
+// Where an element's text ends in the page, with and without its end tag.
+TEST(DesignText, SourceElementEnd) {
+    const struct {
+        const char* page;
+        const char* name;
+        const char* rest; // the page from the end found on
+    } rows[] = {
+        {"<p>a <b>x</b> c</p>\n<p>d</p>", "p", "\n<p>d</p>"},
+        {"<p>a<p>b", "p", "<p>b"},
+        {"<p>a<div>b</div>", "p", "<div>b</div>"},
+        {"<li>x <i>y</i>\n</ul>", "li", "</ul>"},
+        {"<div><div>i</div><br></div></div>", "div", "</div>"},
+        {"<td><p>x</td><td>y</td>", "td", "<td>y</td>"},
+        {"<img src=\"a>b\"> after", "img", " after"},
+        {"<title>a</b></title>x", "title", "x"},
+        {"<table><tr><td>a</td></tr><!-- </table> --></table>!", "table", "!"},
+    };
+    for (const auto& r : rows) {
+        const QString page = r.page;
+        EXPECT_EQ(page.mid(SourceElementEnd(page, 0, r.name, -1)), QString(r.rest)) << r.page;
+    }
+    // The next element of the document ends one that has no end tag of its own.
+    EXPECT_EQ(SourceElementEnd("<span>a <em>b</em> c<p>d", 0, "span", 20), 20);
+}
+
+} // namespace
