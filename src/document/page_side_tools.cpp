@@ -1,5 +1,5 @@
-// Page side tools: external editor switch, Page Properties buttons, style sheet editor,
-// template copies and source view colours.
+// Page side tools: external editor switch, Page Properties buttons, style sheet editor and
+// template copies.
 #include "document/page_side_tools.h"
 
 #include "app/main_form.h"
@@ -7,6 +7,7 @@
 #include "app/text_file_window.h"
 #include "document/markup_text.h"
 #include "document/path_functions.h"
+#include "document/style_sheet.h"
 #include "document/tag_value.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -21,33 +22,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabBar>
-#include <QUrl>
-#include <Qsci/qscilexerhtml.h>
-
-QString LinkedStyleSheet(const QString& html) {
-    return markup::DecodeReferences(markup::LinkedStyleSheetHref(html));
-}
-
-QString StyleSheetFile(const QString& href, const QString& pagePath, QString* why) {
-    QString path = href.trimmed();
-    QString suffix;
-    if (SplitFileAddress(path, &path, &suffix)) return path;
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    if (path.startsWith("//") || scheme.match(path).hasMatch()) {
-        if (why) *why = "The style sheet " + href + " is not a file on this computer.";
-        return {};
-    }
-    const int cut = int(path.indexOf(QRegularExpression("[?#]")));
-    if (cut >= 0) path.truncate(cut);
-    path = QUrl::fromPercentEncoding(path.toUtf8());
-    if (!path.startsWith('/') && !pagePath.startsWith('/')) {
-        if (why) *why = "Save the page first: its style sheet is found from the page's folder.";
-        return {};
-    }
-    return MakeFullPathRel(path, pagePath);
-}
 
 namespace {
 // Keeps the side tools at the foot of the Page Properties panel as it is resized.

@@ -1,5 +1,5 @@
 #include "document/markup_text.h"
-#include "document/page_side_tools.h"
+#include "document/style_sheet.h"
 #include "help/project/page_head.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "document/page_side_tools.h"
+#include "document/style_sheet.h"
 #include "platform/source_editor.h"
 #include "support/test_support.h"
 
