@@ -125,7 +125,7 @@ FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
     Text1->setBuddy(AddressCombo);
     connect(AddressCombo, &QLineEdit::returnPressed, this, [this] { Navigate(AddressCombo->text()); });
 
-    WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1 = new WebBrowser(this);
     WebBrowser1->setObjectName("WebBrowser1");
     newPage();
 
@@ -143,10 +143,6 @@ FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
     m_page = new BrowserPage(profile(), this);
-    // Certificate errors are never overridden: the engine then refuses the page.
-    connect(m_page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
-        QWebEngineCertificateError(error).rejectCertificate();
-    });
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
@@ -165,7 +161,7 @@ void FormBuy::Form_Load() {
 void FormBuy::Navigate(const QString& address) {
     const QString a = address.trimmed();
     if (a.isEmpty()) return;
-    WebBrowser1->load(a.startsWith('/') ? QUrl::fromLocalFile(a) : QUrl::fromUserInput(a));
+    WebBrowser1->Navigate(a);
 }
 
 void FormBuy::Toolbar1_ButtonClick(const QString& key) {

@@ -13,7 +13,7 @@ class QToolBar;
 class QWebEngineCertificateError;
 class QWebEnginePage;
 class QWebEngineProfile;
-class QWebEngineView;
+class WebBrowser;
 
 // Online pages the program opens; their addresses are settings (section "Web Addresses").
 enum class WebPage {
@@ -51,7 +51,7 @@ class FormBuy : public QDialog {
     // design view and the preview.
     static QWebEngineProfile* profile();
 
-    QWebEngineView* WebBrowser1 = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
     QLineEdit* AddressCombo = nullptr;
     QLabel* Text1 = nullptr;
     QToolBar* Toolbar1 = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/web_browser.h"
 
+#include <QWebEngineCertificateError>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -38,6 +40,10 @@ BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
 }
 
 void BrowserPage::guardLocalFiles() {
+    // Certificate errors are never overridden: the engine then refuses the page.
+    connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        QWebEngineCertificateError(error).rejectCertificate();
+    });
     QWebEngineSettings* s = settings();
     // Local pages are same-origin with each other from here on; LocalFileGuard keeps their
     // scripts from reading anything outside what the page itself shows.

@@ -141,6 +141,10 @@ TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     form->save_sourceblank_error();
     form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head><body></body></html>");
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some good text"); }));
+    // The restore's own load ends before another page is opened (opening a page while it is
+    // still going in can leave the new load unanswered on a heavily loaded machine).
+    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy(); }));
+    QTest::qWait(300);
 
     // Another page with an empty body of its own keeps it.
     open("b.htm", "");
