@@ -194,8 +194,11 @@ void DHTMLEdit::installBridge(int attempt) {
     const quint64 doc = m_docId;
     m_bridge->install(options(m_pendingDirty), [this, doc, attempt](bool ok, const QString& error) {
         // Answers come inside the engine's own work: carry on from the event loop, where
-        // handlers of DocumentComplete may call into the page.
-        QTimer::singleShot(0, this, [this, doc, attempt, ok, error] { finishLoad(doc, attempt, ok, error); });
+        // handlers of DocumentComplete may call into the page. A timer, not a posted event: a
+        // handler run from the posted-event queue that waits for the page gets its answer only
+        // when it returns (the engine's own work is queued behind it), so it waited out the
+        // full deadline.
+        QTimer::singleShot(1, this, [this, doc, attempt, ok, error] { finishLoad(doc, attempt, ok, error); });
     });
     // A document whose script never answers does not keep callers waiting for ever.
     QTimer::singleShot(m_bridge->timeoutMs(), this, [this, doc, attempt] {

@@ -36,7 +36,7 @@ TEST_F(AppIconsTest, EveryToolbarButtonShowsAPictureAndBothToolbarsFitA1024Pixel
     start();
     form->showNormal();
     form->resize(1024, 740);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->width() == 1024 && form->isVisible(); }, 10000));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->width() == 1024 && form->isVisible(); }));
     QCoreApplication::processEvents();
     for (QToolBar* bar : {form->tbToolBar, form->Toolbar1}) {
         SCOPED_TRACE(bar->objectName().toStdString());

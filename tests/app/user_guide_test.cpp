@@ -30,7 +30,7 @@ class UserGuideTest : public ::testing::Test {
         if (expectOne)
             testutil::waitFor([&] { return QFile(marker).size() > 0; });
         else
-            QTest::qWait(300);
+            testutil::pause(300);
         return QString::fromUtf8(testutil::readFile(marker)).trimmed();
     }
     TempSettings settings;

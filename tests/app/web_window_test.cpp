@@ -115,7 +115,7 @@ TEST_F(WebWindowTest, ClosingUnloadsAndTheNextOpeningStartsFresh) {
     w->Toolbar1_ButtonClick("back");
     w->Toolbar1_ButtonClick("forward");
     w->Toolbar1_ButtonClick("nosuchkey");
-    QTest::qWait(200);
+    testutil::pause(200);
     EXPECT_EQ(w->windowTitle(), "Updates Page");
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
@@ -203,7 +203,7 @@ s.serve_forever()
     QSignalSpy done(w, &FormBuy::NavigateComplete);
     w->Navigate("https://127.0.0.1:" + port + "/");
     ASSERT_TRUE(testutil::waitFor([&] { return errors > 0 && !done.isEmpty(); }, 15000));
-    QTest::qWait(300);
+    testutil::pause(300);
     EXPECT_FALSE(done.last().at(0).toBool());
     EXPECT_NE(w->windowTitle(), "Secret");
     server.kill();

@@ -102,7 +102,7 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
                              [](const auto& s) { return s.kind == "save"; });
     };
     ASSERT_TRUE(testutil::waitFor([&] { return saveDialogs() > 0; }));
-    QTest::qWait(300);
+    testutil::pause(300);
     EXPECT_EQ(saveDialogs(), 1);
 
     const QString path = open("k.htm", "<p id=\"p\">Hello world</p>");
@@ -118,7 +118,7 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     select(text("p"), 0, text("p"), 5);
     QTest::keyClick(input(), Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(testutil::waitFor([&] { return QGuiApplication::clipboard()->text() == "Hello"; }));
-    QTest::qWait(200);
+    testutil::pause(200);
     EXPECT_EQ(js("document.getElementById('p').textContent").toString(), "! world");
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
@@ -128,11 +128,11 @@ TEST_F(EditorEventsTest, DisplayChangesOfADragThatEndsElsewherePasteNothing) {
     form->DropHTML = "<b id=\"x\">dropped</b>";
     form->DragState = 1;
     caret("p", 2); // the design view reports a display change
-    QTest::qWait(300);
+    testutil::pause(300);
     EXPECT_FALSE(form->DropPending);
     form->DragState = -1;
     caret("p", 4);
-    QTest::qWait(300);
+    testutil::pause(300);
     EXPECT_EQ(count("#x"), 0);
 }
 
@@ -144,12 +144,12 @@ TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     // The restore's own load ends before another page is opened (opening a page while it is
     // still going in can leave the new load unanswered on a heavily loaded machine).
     ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy(); }));
-    QTest::qWait(300);
+    testutil::pause(300);
 
     // Another page with an empty body of its own keeps it.
     open("b.htm", "");
     EXPECT_TRUE(form->page().main_path.endsWith("b.htm"));
-    QTest::qWait(300);
+    testutil::pause(300);
     EXPECT_FALSE(body().contains("Some good text"));
 }
 

@@ -85,7 +85,7 @@ class DesignView : public ::testing::Test {
         send(QEvent::MouseButtonRelease, t + 45);
     }
     // Lets events from the engine arrive.
-    void settle(int ms = 200) { QTest::qWait(ms); }
+    void settle(int ms = 200) { testutil::pause(ms); }
 
     TempSettings settings;
     QTemporaryDir dir;

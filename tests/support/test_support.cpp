@@ -156,6 +156,13 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     }
     return true;
 }
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace testutil
 
 #include "app/main_form.h"

@@ -79,6 +79,9 @@ QString fixture(const QString& name); // path of tests/fixtures/<name>
 // Runs the event loop until pred() holds or ms pass; returns pred(). The default deadline is
 // generous: a busy machine may take long, a condition that holds ends the wait at once.
 bool waitFor(const std::function<bool()>& pred, int ms = 30000);
+// Lets the program run for ms in a real event loop (QTest::qWait only processes events, and the
+// design view's answers reach no handler that waits inside that).
+void pause(int ms);
 } // namespace testutil
 
 // Readable QString values in assertion messages.
