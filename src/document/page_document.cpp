@@ -70,8 +70,8 @@ bool PageDocument::replaceText(const QString& html) {
 
 void PageDocument::waitWhileBusy(int ms) {
     if (!m_design.Busy()) return;
-    // A real event loop, not processEvents(): handlers of the document's completion call
-    // into the page and wait for its answers, which the engine only delivers to a loop.
+    // A real event loop, not processEvents(): handlers of the document's completion call into
+    // the page and wait for its answers, which must keep arriving meanwhile.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
