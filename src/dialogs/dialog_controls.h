@@ -33,3 +33,30 @@ class ColourSwatch : public QFrame {
   private:
     int m_colour = 0;
 };
+
+// Shows the size, colour and picture values a table and a cell share in a properties dialog's
+// boxes of the same names (ticked only where the page sets them).
+template <class Dialog, class Props> void ShowBoxProps(Dialog& d, const Props& p) {
+    if (p.setBk) {
+        d.CheckSetBkColor->setChecked(true);
+        d.ShapeBkColor->setColour(p.bk);
+    }
+    if (p.setBorderColor) {
+        d.CheckSetBorderColor->setChecked(true);
+        d.ShapeBorderColor->setColour(p.borderColor);
+    }
+    if (p.useBkImage) {
+        d.CheckUseBkImage->setChecked(true);
+        d.EditBkImage->setText(p.bkImage);
+    }
+    if (p.setWidth) {
+        d.CheckSetWidth->setChecked(true);
+        if (p.widthPct) d.OptionWidthPct->setChecked(true);
+        d.EditWidth->setText(p.width);
+    }
+    if (p.setHeight) {
+        d.CheckSetHeight->setChecked(true);
+        if (p.heightPct) d.OptionHeightPct->setChecked(true);
+        d.EditHeight->setText(p.height);
+    }
+}

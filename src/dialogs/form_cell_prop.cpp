@@ -185,28 +185,7 @@ void FormCellProp::Form_Load(int mode) {
     if (place.td < 0) return;
     m_cell = true;
     const CellProps p = ReadCellProps(m_doc.sel.docbuf, place.td + 1);
-    if (p.setBk) {
-        CheckSetBkColor->setChecked(true);
-        ShapeBkColor->setColour(p.bk);
-    }
-    if (p.setBorderColor) {
-        CheckSetBorderColor->setChecked(true);
-        ShapeBorderColor->setColour(p.borderColor);
-    }
-    if (p.useBkImage) {
-        CheckUseBkImage->setChecked(true);
-        EditBkImage->setText(p.bkImage);
-    }
-    if (p.setWidth) {
-        CheckSetWidth->setChecked(true);
-        if (p.widthPct) OptionWidthPct->setChecked(true);
-        EditWidth->setText(p.width);
-    }
-    if (p.setHeight) {
-        CheckSetHeight->setChecked(true);
-        if (p.heightPct) OptionHeightPct->setChecked(true);
-        EditHeight->setText(p.height);
-    }
+    ShowBoxProps(*this, p);
     ComboHoriz->setCurrentIndex(p.hAlign);
     ComboVert->setCurrentIndex(p.vAlign);
     CheckNoWrap->setChecked(p.noWrap);

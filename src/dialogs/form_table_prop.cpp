@@ -151,28 +151,7 @@ void FormTableProp::Form_Load() {
     if (hasTable()) {
         TableProps design;
         const TableProps p = ReadTableProps(m_seltext, 1, design);
-        if (p.setBk) {
-            CheckSetBkColor->setChecked(true);
-            ShapeBkColor->setColour(p.bk);
-        }
-        if (p.setBorderColor) {
-            CheckSetBorderColor->setChecked(true);
-            ShapeBorderColor->setColour(p.borderColor);
-        }
-        if (p.useBkImage) {
-            CheckUseBkImage->setChecked(true);
-            EditBkImage->setText(p.bkImage);
-        }
-        if (p.setWidth) {
-            CheckSetWidth->setChecked(true);
-            if (p.widthPct) OptionWidthPct->setChecked(true);
-            EditWidth->setText(p.width);
-        }
-        if (p.setHeight) {
-            CheckSetHeight->setChecked(true);
-            if (p.heightPct) OptionHeightPct->setChecked(true);
-            EditHeight->setText(p.height);
-        }
+        ShowBoxProps(*this, p);
         ComboHoriz->setCurrentIndex(p.align);
         EditBorder->setText(p.border);
         EditPadding->setText(p.padding);

@@ -80,23 +80,27 @@ extern const char* const kVertItems[5];  // Default, Top, Middle, Baseline, Bott
 // followed by one "%". False when the text is empty or starts with a negative number.
 bool SizeValue(const QString& typed, bool percent, QString* out);
 
-struct TableProps {
+// What a table and a cell share: size, background colour or picture, border colour.
+struct BoxProps {
     bool setWidth = false;
     QString width;
     bool widthPct = false;
     bool setHeight = false;
     QString height;
     bool heightPct = false;
-    int align = -1; // index into kHorizItems; -1 none selected
-    QString border = QStringLiteral("0");
-    QString padding = QStringLiteral("3");
-    QString spacing = QStringLiteral("0");
     bool useBkImage = false;
     QString bkImage; // as the page holds it, or a full path picked in the dialog
     bool setBk = false;
     int bk = 0xFFFFFF;
     bool setBorderColor = false;
     int borderColor = 0;
+};
+
+struct TableProps : BoxProps {
+    int align = -1; // index into kHorizItems; -1 none selected
+    QString border = QStringLiteral("0");
+    QString padding = QStringLiteral("3");
+    QString spacing = QStringLiteral("0");
 };
 
 // The values of the TABLE tag at `start` (1-based) over `defaults` (the dialog's design state).
@@ -111,19 +115,7 @@ QString WriteTableProps(const QString& text, int start, const TableProps& p, con
 
 enum class Scope { Cell = 0, Row = 1, Column = 2 };
 
-struct CellProps {
-    bool setWidth = false;
-    QString width;
-    bool widthPct = false;
-    bool setHeight = false;
-    QString height;
-    bool heightPct = false;
-    bool setBk = false;
-    int bk = 0xFFFFFF;
-    bool setBorderColor = false;
-    int borderColor = 0;
-    bool useBkImage = false;
-    QString bkImage;
+struct CellProps : BoxProps {
     int hAlign = 0; // index into kHorizItems
     int vAlign = 0; // index into kVertItems
     bool noWrap = false;
