@@ -73,9 +73,12 @@ void DesignBridge::install(const QVariantMap& options, std::function<void(bool, 
     // delivered the load is free again: no nested wait here, the answer comes to us.
     QPointer<DesignBridge> self(this);
     const quint64 generation = m_generation;
+    // An install sent again (the document it went to was replaced) makes this one's answer stale.
+    const quint64 ticket = ++m_installs;
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [self, generation, done](const QVariant& v) {
-                              if (!self || self->m_generation != generation) return;
+                          [self, generation, ticket, done](const QVariant& v) {
+                              if (!self || self->m_generation != generation || self->m_installs != ticket)
+                                  return;
                               const QVariantMap map = v.toMap();
                               const bool ok = map.value(QStringLiteral("ok")).toBool();
                               QString error = ok ? QString() : map.value(QStringLiteral("e")).toString();

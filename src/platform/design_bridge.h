@@ -75,6 +75,7 @@ class DesignBridge : public QObject {
     DesignBridgeHost* m_host = nullptr;
     bool m_ready = false;
     quint64 m_generation = 1;
+    quint64 m_installs = 0;
     QList<int> m_released;
     QList<QPair<QString, QVariantMap>> m_events;
     bool m_flushPending = false;

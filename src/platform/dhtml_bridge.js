@@ -648,6 +648,28 @@ function takeSourceOffsets() {
         sourceAt.set(el, o);
     }
 }
+// The offsets of a document read without them, from its text read again with them: only when
+// the elements still match that text one for one.
+function adoptSourceOffsets(text) {
+    flushObserver();
+    const parsed = new DOMParser().parseFromString(String(text), 'text/html');
+    const mine = [...document.getElementsByTagName('*')].filter(e => tag(e) !== 'tw-code');
+    const theirs = parsed.getElementsByTagName('*');
+    if (mine.length !== theirs.length) return false;
+    for (let i = 0; i < mine.length; i++) if (mine[i].localName !== theirs[i].localName) return false;
+    const at = new WeakMap();
+    const seen = new Map();
+    for (let i = 0; i < mine.length; i++) {
+        const v = theirs[i].getAttribute('data-tw-o');
+        if (v === null) continue;
+        const o = Number(v);
+        if (seen.has(o)) { at.delete(seen.get(o)); continue; }
+        seen.set(o, mine[i]);
+        at.set(mine[i], o);
+    }
+    sourceAt = at;
+    return true;
+}
 // Server code kept as a marker comment shows as a visible, non-editable mark beside it. The host
 // leaves the marks out of the page text.
 const NO_CODE_MARK = new Set(['table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'optgroup',
@@ -1738,11 +1760,17 @@ const writeBackApi = {
 // ---------------------------------------------------------------------------------------
 // API called from C++
 
+let initialised = false;
 const api = {
     init(o) {
         o = o || {};
         // The page may already show another document than the one this load was for.
         if (o.doc && new URLSearchParams(location.search).get('tw-doc') !== String(o.doc)) throw new Error('another document');
+        // The end of the load comes later and installs again.
+        if (document.readyState === 'loading') throw new Error('still loading');
+        // Installed twice into the same document (the first answer was not waited for).
+        if (initialised) return true;
+        initialised = true;
         document.designMode = 'on';
         document.execCommand('defaultParagraphSeparator', false, 'p');
         document.execCommand('styleWithCSS', false, false);
@@ -1779,6 +1807,7 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    adoptSourceOffsets,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     markSaved() { flushObserver(); changed = false; return true; },

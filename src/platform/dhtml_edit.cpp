@@ -156,7 +156,9 @@ DHTMLEdit::~DHTMLEdit() {
 
 bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Server code and processing instructions go in as markers the engine keeps in place.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(text, true);
+    // Element offsets cost a pass over every element of the page: only a page kept in its
+    // source form needs them.
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve);
     if (!prepared.ok) {
         fail(DocError::ServerScript);
         return false;
@@ -167,9 +169,9 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_docId = nextDocumentId();
     m_pendingText = text;
     m_pendingDirty = keepDirty;
+    m_hasOffsets = m_preserve;
     m_busy = true;
     m_installing = false;
-    m_loadAgain = false;
     m_bridge->reset();
     // Reading, laying out and serialising a document take time in proportion to its length,
     // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
@@ -181,46 +183,43 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
 
 void DHTMLEdit::onLoadFinished(bool) {
     if (!m_busy) return;
-    if (m_installing) {
-        // Another load finished while the bridge was going into the one before.
-        m_loadAgain = true;
-        return;
-    }
+    // Also while the bridge is still going into the document before: that document is gone
+    // (its answer may never come), the one that finished gets the bridge now.
     installBridge(0);
 }
 
 void DHTMLEdit::installBridge(int attempt) {
     m_installing = true;
+    m_installAttempt = attempt;
+    // Only the answer to the latest install counts.
+    const quint64 ticket = ++m_installTicket;
     const quint64 doc = m_docId;
-    m_bridge->install(options(m_pendingDirty), [this, doc, attempt](bool ok, const QString& error) {
+    m_bridge->install(options(m_pendingDirty), [this, doc, attempt, ticket](bool ok, const QString& error) {
         // Answers come inside the engine's own work: carry on from the event loop, where
         // handlers of DocumentComplete may call into the page. A timer, not a posted event: a
         // handler run from the posted-event queue that waits for the page gets its answer only
         // when it returns (the engine's own work is queued behind it), so it waited out the
         // full deadline.
-        QTimer::singleShot(1, this, [this, doc, attempt, ok, error] { finishLoad(doc, attempt, ok, error); });
+        QTimer::singleShot(1, this, [this, doc, attempt, ticket, ok, error] {
+            if (ticket == m_installTicket) finishLoad(doc, attempt, ok, error);
+        });
     });
     // A document whose script never answers does not keep callers waiting for ever.
-    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, doc, attempt] {
-        if (m_busy && m_installing && m_docId == doc && m_installAttempt == attempt)
+    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, doc, attempt, ticket] {
+        if (m_busy && m_installing && ticket == m_installTicket)
             finishLoad(doc, attempt, false, QStringLiteral("no answer from the page in time"));
     });
-    m_installAttempt = attempt;
 }
 
 void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& error) {
     if (!m_busy || doc != m_docId || attempt != m_installAttempt) return;
     m_installing = false;
     if (!ok) {
-        // The page still showed the document this load replaced: its own load comes next,
-        // unless it has finished meanwhile.
-        if (error.contains(QLatin1String("another document"))) {
-            if (m_loadAgain) {
-                m_loadAgain = false;
-                installBridge(0);
-            }
+        // The page still showed the document this load replaced, or had not read all of its
+        // own yet: the load's own end comes next and installs again.
+        if (error.contains(QLatin1String("another document")) ||
+            error.contains(QLatin1String("still loading")))
             return;
-        }
         if (attempt < 2) {
             installBridge(attempt + 1);
             return;
@@ -231,7 +230,23 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
                               QWebEngineScript::ApplicationWorld);
     }
     m_busy = false;
+    // Kept in its source form since the load began.
+    if (ok && m_preserve && !m_hasOffsets) adoptSourceOffsets();
     emit DocumentComplete();
+}
+
+void DHTMLEdit::setSourceCodePreservation(bool on) {
+    m_preserve = on;
+    if (on && !m_hasOffsets && !m_busy && m_bridge->ready()) adoptSourceOffsets();
+}
+
+void DHTMLEdit::adoptSourceOffsets() {
+    // The document was read without element offsets: they come from the same text read again,
+    // as long as the document's elements still match it one for one.
+    const designtext::Prepared prepared = designtext::PrepareForDesign(m_sourceText, true);
+    bool ok = false;
+    m_hasOffsets =
+        prepared.ok && call(QStringLiteral("adoptSourceOffsets"), {prepared.text}, &ok).toBool() && ok;
 }
 
 QVariantMap DHTMLEdit::options(bool dirty) const {

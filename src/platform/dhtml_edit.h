@@ -109,7 +109,7 @@ class DHTMLEdit : public QWebEngineView {
     bool ShowDetails() const { return m_showDetails; }
     void setShowDetails(bool on);
     bool SourceCodePreservation() const { return m_preserve; }
-    void setSourceCodePreservation(bool on) { m_preserve = on; }
+    void setSourceCodePreservation(bool on);
     // Kept for the program's menu; nothing here moves positioned elements.
     bool SnapToGrid() const { return m_snapToGrid; }
     void setSnapToGrid(bool on) { m_snapToGrid = on; }
@@ -153,6 +153,7 @@ class DHTMLEdit : public QWebEngineView {
     void onLoadFinished(bool ok);
     void installBridge(int attempt);
     void finishLoad(quint64 doc, int attempt, bool ok, const QString& error);
+    void adoptSourceOffsets();
     void onBridgeEvent(const QString& kind, const QVariantMap& data);
     void showContextMenu(const QPoint& pos, const QPoint& global);
     QVariantMap options(bool dirty) const;
@@ -177,12 +178,13 @@ class DHTMLEdit : public QWebEngineView {
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
-    bool m_loadAgain = false;
+    quint64 m_installTicket = 0;
     int m_installAttempt = 0;
     bool m_pendingDirty = false;
     bool m_showBorders = false;
     bool m_showDetails = false;
     bool m_preserve = false;
+    bool m_hasOffsets = false; // the shown document's elements know their place in m_sourceText
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;

@@ -187,6 +187,24 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
         }
     }
 
+    // Preservation switched on after the page was opened (the page went in without the element
+    // offsets): the same single element comes back new.
+    for (const QString& name : kPages) {
+        SCOPED_TRACE((name + ": preservation switched on after opening").toStdString());
+        setPreserve(false);
+        const QString path = openCopy(name);
+        setPreserve(true);
+        const auto original = PageTextFile::decode(testutil::readFile(path));
+        const int lines =
+            testutil::designScript(*form, "{" + firstParagraph + "p.outerHTML.split('\\n').length}").toInt();
+        testutil::designScript(*form, "{" + firstParagraph + "t.appendData(' Typed'); true}");
+        const QStringList changed = changedLines(original.text, PageTextFile::decode(save(path)).text);
+        EXPECT_GE(changed.size(), 1);
+        EXPECT_LE(changed.size(), lines);
+        EXPECT_TRUE(changed.join('\n').contains(" Typed")) << changed.join('\n').toStdString();
+        form->page().setModified(false);
+    }
+
     // A dialog's way: the page text round the selection, rewritten and put back.
     for (const QString& name : kPages) {
         SCOPED_TRACE((name + ": text put back by a dialog").toStdString());
