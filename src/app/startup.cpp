@@ -11,12 +11,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 // The dictionary the speller uses when none is configured.
@@ -24,6 +26,13 @@ QString defaultMainDictionary() {
     for (const char* p : {"/usr/share/hunspell/en_US.dic", "/usr/share/myspell/dicts/en_US.dic"})
         if (QFileInfo::exists(p)) return p;
     return "/usr/share/hunspell/en_US.dic";
+}
+
+// Milliseconds on the monotonic clock, as start-up measurements read it.
+qint64 monotonicMs() {
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
 }
 
 void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
@@ -42,8 +51,13 @@ void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
 int MainForm::run(const QStringList& arguments) {
     MainForm form;
     form.Form_Load(arguments);
-    // Start-up measurements stop here, once the first page is in the design view.
-    if (qEnvironmentVariableIsSet("TARNWILLOW_EXIT_AFTER_START")) return 0;
+    // Start-up measurements stop here, once the first page is in the design view; the moment
+    // is printed on the monotonic clock for the measurement to leave shutting down out.
+    if (qEnvironmentVariableIsSet("TARNWILLOW_EXIT_AFTER_START")) {
+        std::printf("ready-at %lld\n", static_cast<long long>(monotonicMs()));
+        std::fflush(stdout);
+        return 0;
+    }
     return QApplication::exec();
 }
 
@@ -135,13 +149,20 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (custom_spell_dic.isEmpty()) custom_spell_dic = AppPaths::configDir() + "custom.dic";
     Template_Dir = main_dir + "Templates";
 
-    // The empty page enters no back history and is not a page of the user's.
-    page().going_back = true;
-    page().new_main_path = main_dir + "_blank.htm";
-    LoadFile();
-    page().going_back = false;
-    page().main_path.clear(); // the empty page has no name of its own
-    UpdateCaption();
+    // The empty page enters no back history and is not a page of the user's. It is left out
+    // when a first page follows, unless that page cannot be opened.
+    auto loadBlankPage = [this] {
+        page().going_back = true;
+        page().new_main_path = main_dir + "_blank.htm";
+        LoadFile();
+        page().going_back = false;
+        page().main_path.clear(); // the empty page has no name of its own
+        UpdateCaption();
+    };
+    const QString firstPage =
+        !command_open.isEmpty() ? command_open : auto_open ? settings().text(settings::last_file) : QString();
+    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile();
+    if (!firstPageFollows) loadBlankPage();
 
     // The side pane as the last run left it.
     if (settings().text(settings::showpane) == "0") CommandHide_Click();
@@ -234,11 +255,16 @@ void MainForm::Form_Load(const QStringList& arguments) {
         }
     }
 
-    // The file pane lists the open page's folder; the caret goes to the page's start.
+    if (firstPageFollows && page().isUnnamed()) loadBlankPage();
+
+    // The file pane lists the open page's folder (opening it has just listed it); the caret
+    // goes to the page's start.
     if (opened) Source1->ResetChanged();
     Form_Resize();
-    File1_Refresh();
-    File1_PathChange();
+    if (!opened || page().isUnnamed()) {
+        File1_Refresh();
+        File1_PathChange();
+    }
     PumpEvents();
     PumpEvents();
     DHTMLEdit1->Refresh();

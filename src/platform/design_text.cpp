@@ -87,6 +87,13 @@ struct Edit {
 
 Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     Prepared r;
+    // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
+    // over every tag of a long page.
+    if (!sourceOffsets && !page.contains(QLatin1String("<?")) && !page.contains(QLatin1String("<%")) &&
+        !page.contains(QLatin1String("<tbody"), Qt::CaseInsensitive)) {
+        r.text = page;
+        return r;
+    }
     QString& out = r.text;
     out.reserve(page.size() + page.size() / 16);
     const int n = int(page.size());
@@ -207,6 +214,12 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
 }
 
 QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions) {
+    // Nothing of ours in it: the text is the page's own.
+    if (!html.contains(kOpen) && !html.contains(kCommentMark) && !html.contains(kAttrMark) &&
+        !html.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
+        !html.contains(QLatin1String("<tw-code"), Qt::CaseInsensitive) &&
+        !(literalNbsp && html.contains(QLatin1String("&nbsp;"))))
+        return html;
     const int n = int(html.size());
     std::vector<Edit> edits;
     std::vector<bool> dropped; // per open tbody: the engine added it

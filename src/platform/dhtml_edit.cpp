@@ -191,6 +191,7 @@ void DHTMLEdit::onLoadFinished(bool) {
 void DHTMLEdit::installBridge(int attempt) {
     m_installing = true;
     m_installAttempt = attempt;
+    m_pageOptions = int(m_showBorders) | int(m_showDetails) << 1;
     // Only the answer to the latest install counts.
     const quint64 ticket = ++m_installTicket;
     const quint64 doc = m_docId;
@@ -257,7 +258,11 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
 }
 
 void DHTMLEdit::pushOptions() {
-    if (m_bridge->ready()) call(QStringLiteral("setOptions"), {options(false)});
+    // New options restyle the whole document: only when they changed.
+    const int shown = int(m_showBorders) | int(m_showDetails) << 1;
+    if (!m_bridge->ready() || shown == m_pageOptions) return;
+    m_pageOptions = shown;
+    call(QStringLiteral("setOptions"), {options(false)});
 }
 
 QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) {
@@ -473,7 +478,8 @@ void DHTMLEdit::Refresh() {
 
 void DHTMLEdit::SetFocus() {
     setFocus(Qt::OtherFocusReason);
-    if (m_bridge->ready()) call(QStringLiteral("focus"));
+    // Nothing waits for it: calls after it run after it all the same.
+    if (m_bridge->ready()) m_bridge->post(QStringLiteral("focus"));
 }
 
 void DHTMLEdit::setShowBorders(bool on) {

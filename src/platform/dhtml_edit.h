@@ -183,6 +183,7 @@ class DHTMLEdit : public QWebEngineView {
     bool m_pendingDirty = false;
     bool m_showBorders = false;
     bool m_showDetails = false;
+    int m_pageOptions = -1; // the borders and details the document was given last
     bool m_preserve = false;
     bool m_hasOffsets = false; // the shown document's elements know their place in m_sourceText
     bool m_literalNbsp = false; // the page writes no-break spaces as characters

@@ -141,13 +141,11 @@ TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     form->save_sourceblank_error();
     form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head><body></body></html>");
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some good text"); }));
-    // The restore's own load ends before another page is opened (opening a page while it is
-    // still going in can leave the new load unanswered on a heavily loaded machine).
-    ASSERT_TRUE(testutil::waitFor([&] { return !form->DHTMLEdit1->Busy(); }));
-    testutil::pause(300);
 
-    // Another page with an empty body of its own keeps it.
+    // Another page with an empty body of its own keeps it, also when opened while the restore
+    // is still going into the design view.
     open("b.htm", "");
+    EXPECT_EQ(prompts.messages(), QStringList());
     EXPECT_TRUE(form->page().main_path.endsWith("b.htm"));
     testutil::pause(300);
     EXPECT_FALSE(body().contains("Some good text"));

@@ -294,6 +294,19 @@ TEST_F(PageStateTest, CommandLinePaths) {
     QDir::setCurrent(cwd);
 }
 
+// A first page named on the command line that cannot be opened leaves the empty page, as a start
+// without one does (the empty page is only loaded when no first page follows).
+TEST_F(PageStateTest, FirstPageThatCannotBeOpenedLeavesTheEmptyPage) {
+    const QString binary = page("picture.htm", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    StartedForm::start("nosplash-" + binary);
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"picture.htm does not look like a web page (it holds binary data)."});
+    EXPECT_TRUE(form->page().isUnnamed());
+    EXPECT_TRUE(form->DHTMLEdit1->CurrentDocumentPath().endsWith("/_blank.htm"));
+    EXPECT_FALSE(form->DHTMLEdit1->Busy());
+    EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor");
+}
+
 // The preview copy of unsaved edits: never over a file of the user's own, and for a page without
 // a name in a folder of the user's own.
 TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {

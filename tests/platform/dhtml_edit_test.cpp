@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <memory>
 
 namespace {
@@ -263,6 +266,57 @@ TEST_F(DesignView, BusyUntilTheTextIsInAndFailuresSaySo) {
     EXPECT_EQ(edit->BaseURL(), "");
     EXPECT_FALSE(edit->SaveDocument());
     EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::InvalidArgument);
+}
+
+// A file opened while the text put before it is still going in (the put read again for a new
+// base address, as the blank-page guard does): the file is what completes, without waiting out
+// the deadline for an answer from the document it replaced.
+TEST_F(DesignView, FileOpenedWhileAPutIsGoingInIsTheOneShown) {
+    testutil::writeFile(path("a.htm"), "<p>page a</p>");
+    testutil::writeFile(path("b.htm"), "<p>page b</p>");
+    load(path("a.htm"));
+    QWebEnginePage* engine = edit->page();
+    // Moments of the put's own load at which the file is opened.
+    const struct {
+        const char* when;
+        std::function<void(const std::function<void()>&)> at;
+    } moments[] = {
+        {"right after the put", [](const std::function<void()>& open) { QTimer::singleShot(0, open); }},
+        {"when the put starts loading",
+         [&](const std::function<void()>& open) {
+             QObject::connect(engine, &QWebEnginePage::loadStarted, edit.get(), open,
+                              Qt::SingleShotConnection);
+         }},
+        {"when the put has loaded",
+         [&](const std::function<void()>& open) {
+             QObject::connect(engine, &QWebEnginePage::loadFinished, edit.get(), open,
+                              Qt::SingleShotConnection);
+         }},
+        {"once the bridge is going into the put",
+         [&](const std::function<void()>& open) {
+             QObject::connect(
+                 engine, &QWebEnginePage::loadFinished, edit.get(), [open] { QTimer::singleShot(0, open); },
+                 Qt::SingleShotConnection);
+         }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.when);
+        for (const QString& file : {QString("a.htm"), QString("b.htm")}) {
+            QElapsedTimer timer;
+            bool opened = false;
+            m.at([&] {
+                opened = edit->LoadDocument(path(file));
+                timer.start();
+            });
+            edit->setDocumentHTML("<html><head><title>t</title></head><body><p>restored</p></body></html>");
+            edit->setBaseURL(QUrl::fromLocalFile(path("x.htm")).toString());
+            ASSERT_TRUE(testutil::waitFor([&] { return opened && !edit->Busy(); }, 120000));
+            EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+            EXPECT_EQ(edit->CurrentDocumentPath(), path(file));
+            EXPECT_EQ(body(), "<p>page " + file.left(1) + "</p>");
+            EXPECT_LT(timer.elapsed(), edit->bridge()->timeoutMs());
+        }
+    }
 }
 
 // Guards: a dirty flag that misses typing, survives a load, or is raised by the borders.
