@@ -193,8 +193,6 @@ CommandTable::CommandTable(QObject* owner) : QObject(owner), m_entries(size_t(Co
         if (row.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         if (row.icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(row.icon)));
         if (row.tip) a->setToolTip(QString::fromUtf8(row.tip));
-        // Menus show captions only, also for a command that has a toolbar picture.
-        a->setIconVisibleInMenu(false);
         a->setCheckable(row.checkable);
         a->setVisible(!row.hidden);
         const CommandId id = row.id;
@@ -255,6 +253,8 @@ void CommandTable::addToMenu(QMenu* menu, std::initializer_list<CommandId> ids, 
             continue;
         }
         menu->addAction(action(id));
+        // Menus show captions only, also for a command that has a toolbar picture.
+        action(id)->setIconVisibleInMenu(false);
         if (gate) m_entries[size_t(id)].gate = gate;
     }
 }

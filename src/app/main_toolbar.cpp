@@ -31,33 +31,20 @@ void MainForm::buildMainToolbar() {
         C::ToolSave, [this] { FileSave_Click(); }, [] { return true; });
     c.bind(
         C::ToolPrint, [this] { printPage(); }, designOrSource);
-    c.bind(
-        C::ToolCut,
-        [this, inDesign] {
-            inDesign() ? void(DHTMLEdit1->ExecCommand(DECMD_CUT, OLECMDEXECOPT_PROMPTUSER)) : Source1->cut();
-        },
-        designOrSource);
-    c.bind(
-        C::ToolCopy,
-        [this, inDesign] {
-            inDesign() ? void(DHTMLEdit1->ExecCommand(DECMD_COPY, OLECMDEXECOPT_PROMPTUSER))
-                       : Source1->copy();
-        },
-        designOrSource);
-    c.bind(
-        C::ToolPaste,
-        [this, inDesign] {
-            inDesign() ? void(DHTMLEdit1->ExecCommand(DECMD_PASTE, OLECMDEXECOPT_PROMPTUSER))
-                       : Source1->paste();
-        },
-        designOrSource);
-    c.bind(
-        C::ToolFind,
-        [this, inDesign] {
-            inDesign() ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER))
-                       : findInSource();
-        },
-        designOrSource);
+    // Clipboard and find: the design view's command, or the source view's own.
+    const auto bindEdit = [this, &c, inDesign, designOrSource](CommandId id, int cmd,
+                                                               std::function<void()> inSource) {
+        c.bind(
+            id,
+            [this, inDesign, cmd, inSource] {
+                inDesign() ? void(DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_PROMPTUSER)) : inSource();
+            },
+            designOrSource);
+    };
+    bindEdit(C::ToolCut, DECMD_CUT, [this] { Source1->cut(); });
+    bindEdit(C::ToolCopy, DECMD_COPY, [this] { Source1->copy(); });
+    bindEdit(C::ToolPaste, DECMD_PASTE, [this] { Source1->paste(); });
+    bindEdit(C::ToolFind, DECMD_FINDTEXT, [this] { findInSource(); });
     c.bind(
         C::ToolGraphic,
         [this] {
