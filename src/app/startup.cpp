@@ -67,7 +67,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
-    Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
+    // View > Borders shows what the design view does.
+    commands().action(CommandId::ViewBorders)->setChecked(true);
     DragState = -1;
 
     // An empty document until the first page is in.
@@ -142,7 +143,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     const QString link = settings().text(settings::auto_link_style_insert);
     if (link == "1" || link == "0") auto_link_style_insert = link == "1";
     DHTMLEdit1->setSourceCodePreservation(preserve_html);
-    autoformatItem->setChecked(!preserve_html);
+    commands().action(CommandId::ViewAutoformat)->setChecked(!preserve_html);
 
     // Dictionaries and templates.
     if (main_spell_dic.isEmpty()) main_spell_dic = defaultMainDictionary();
@@ -215,9 +216,6 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ComboStyle->addItems(
         {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
-    // Command tables of the formatting toolbar and the menus.
-    InitFormatCommands();
-    InitMenuCommands();
     DisableToolbars();
 
     // The Normal view and the Files tab, without running their click handlers.
