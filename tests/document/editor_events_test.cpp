@@ -136,6 +136,14 @@ TEST_F(EditorEventsTest, DisplayChangesOfADragThatEndsElsewherePasteNothing) {
     EXPECT_EQ(count("#x"), 0);
 }
 
+// An opened page takes typing at once, at its start: the design view has the keyboard focus.
+TEST_F(EditorEventsTest, OpenedPageTakesTypingAtItsStart) {
+    open("t.htm", "<p id=\"p\">first words</p><p>second</p>");
+    QTest::keyClicks(input(), "xy");
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains("xyfirst words"); })) << body().toStdString();
+    EXPECT_TRUE(form->DHTMLEdit1->IsDirty());
+}
+
 TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     open("a.htm", "<p id=\"p\">Some good text that must not get lost</p>");
     form->save_sourceblank_error();
