@@ -478,8 +478,7 @@ void DHTMLEdit::Refresh() {
 
 void DHTMLEdit::SetFocus() {
     setFocus(Qt::OtherFocusReason);
-    // Nothing waits for it: calls after it run after it all the same.
-    if (m_bridge->ready()) m_bridge->post(QStringLiteral("focus"));
+    if (m_bridge->ready()) call(QStringLiteral("focus"));
 }
 
 void DHTMLEdit::setShowBorders(bool on) {
