@@ -272,14 +272,12 @@ void MainForm::ShowPageFolder() {
 }
 
 void MainForm::CreDir_Click() {
-    new_folder_main = true;
     FormNewFolder dialog(this, Dir1_Path(), [this](const QString& path) {
         if (!setDir1Path(path)) return false;
         setFile1Path(Dir1_Path());
         return true;
     });
     UserPrompts::instance().ExecModal(dialog);
-    new_folder_main = false;
 }
 
 void MainForm::File1_DblClick() {
@@ -424,7 +422,7 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
         // Only a page may take its place: the all-files view lists pictures and the like too.
         const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
         if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                                            filelist::kPagePattern + ";*" + def_ext)) {
+                                                            filelist::kPagePattern + ";*" + settings().text(settings::defext))) {
             page().new_main_path = nextPath;
             LoadFile();
         }

@@ -69,9 +69,9 @@ void MainForm::printPage() {
 }
 
 void MainForm::findInSource() {
-    QString text = SaveFind;
+    QString text = findState().SaveFind;
     if (!UserPrompts::instance().InputBox("Find what:", "Find", text) || text.isEmpty()) return;
-    SaveFind = text;
+    findState().SaveFind = text;
     if (!Source1->findFirst(text, false, false, false, true))
         MsgBox("Finished searching the document", Msg::OKOnly, APP_NAME);
 }
@@ -95,8 +95,7 @@ void MainForm::tbToolBar_ButtonClick(const QString& key) {
     else if (key == "Find")
         design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
     else if (key == "Graphic") {
-        image_mode = 0;
-        ShowFormImage();
+        ShowFormImage(0);
     } else if (key == "Table")
         ShowInsertTable();
     else if (key == "Link")

@@ -68,7 +68,7 @@ FormStartup::FormStartup(MainForm& form, Actions actions)
 }
 
 void FormStartup::Form_Load() {
-    m_form.proj_success = false;
+    m_form.project().proj_success = false;
     ListProjects->clear();
     const QString section = m_form.is_javahelp_edition ? "Recent Projects" : "Recent HTML Projects";
     for (int i = 0; i <= 24; ++i) {
@@ -100,29 +100,29 @@ void FormStartup::Command2_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run("Command2_Click", [&] {
         const QString path = item->text(1);
-        m_form.recent_proj = path;
+        m_form.project().recent_proj = path;
         if (QFileInfo(path).isFile()) {
             m_actions.openProject();
         } else {
             MsgBox("Cannot find file " + path + ".", Msg::OKOnly, m_form.APP_NAME);
-            m_form.recent_proj.clear();
+            m_form.project().recent_proj.clear();
         }
     });
     QApplication::restoreOverrideCursor();
-    if (m_form.proj_success) accept();
+    if (m_form.project().proj_success) accept();
 }
 
 void FormStartup::Command4_Click() {
-    m_form.recent_proj.clear();
+    m_form.project().recent_proj.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run("Command4_Click", m_actions.openProject);
     QApplication::restoreOverrideCursor();
-    if (m_form.proj_success) accept();
+    if (m_form.project().proj_success) accept();
 }
 
 void FormStartup::Command1_Click() {
     if (m_actions.newProject) run("Command1_Click", m_actions.newProject);
-    if (m_form.proj_success) accept();
+    if (m_form.project().proj_success) accept();
 }
 
 void FormStartup::Command3_Click() {

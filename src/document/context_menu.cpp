@@ -118,7 +118,7 @@ void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
     case 8:
     case 9:
     case 10:
-        cellprop_mode = i - 8;
+        pending_cellprop_mode = i - 8;
         pending_dialog = 1;
         Timer1.start();
         break;
@@ -136,7 +136,7 @@ void MainForm::Timer1_Timer() {
     pending_dialog = 0;
     Timer1.stop();
     if (dialog == 1)
-        ShowCellProperties();
+        ShowCellProperties(pending_cellprop_mode);
     else if (dialog == 2)
         ShowTableProperties();
 }

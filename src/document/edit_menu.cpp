@@ -59,8 +59,8 @@ void MainForm::EditSub_Click(int Index) {
         break;
     case 8:
     case 10:
-        dlg_is_replace = Index == 10;
-        if (!replaceDialog) replaceDialog = new FormReplace(*this);
+        findState().dlg_is_replace = Index == 10;
+        if (!replaceDialog) replaceDialog = new FormReplace(page(), findState(), this);
         replaceDialog->showDialog();
         break;
     case 9:
@@ -88,14 +88,14 @@ void MainForm::EditSub_Click(int Index) {
 }
 
 void MainForm::DoFindNext() {
-    if (SaveFind.isEmpty()) return;
+    if (findState().SaveFind.isEmpty()) return;
     bool found = false;
     DomSelection sel = DHTMLEdit1->DOM().selection();
     const QString type = sel.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = sel.createRange();
-        r.collapse(fnd_scope <= 0);
-        found = r.findText(SaveFind, fnd_scope, fnd_flags);
+        r.collapse(findState().fnd_scope <= 0);
+        found = r.findText(findState().SaveFind, findState().fnd_scope, findState().fnd_flags);
         r.select();
         if (found) r.scrollIntoView();
     }

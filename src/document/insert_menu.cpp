@@ -111,8 +111,7 @@ void MainForm::insert_Click() {
 
 void MainForm::InsertSub_Click(int Index) {
     if (Index == 0) {
-        image_mode = 0;
-        ShowFormImage();
+        ShowFormImage(0);
     } else if (Index == 1) {
         ShowElementDialog("FormHyperLink");
     }

@@ -156,7 +156,7 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
         ShowFormSiftwren();
     } else {
         field_type = fieldTypeFor(DragItemText, field_type);
-        ShowFormField();
+        ShowFormField(field_type);
     }
 }
 

@@ -78,8 +78,7 @@ void MainForm::tablesub_Click(int Index) {
     case 13:
     case 14:
     case 15:
-        cellprop_mode = Index - 13;
-        ShowCellProperties();
+        ShowCellProperties(Index - 13);
         break;
     case 16:
         ShowTableProperties();

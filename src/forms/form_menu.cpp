@@ -95,7 +95,7 @@ void MainForm::buildFormBuilder() {
             if (!formMenu->menuAction()->isEnabled()) return;
             if (type >= 0) {
                 field_type = type;
-                ShowFormField();
+                ShowFormField(field_type);
             } else if (name == u"insform") {
                 ShowFormInsForm();
             } else if (name == u"formval") {
@@ -139,6 +139,6 @@ void MainForm::ListForm_Click() {
         Msg::OKOnly, APP_NAME);
 }
 
-void MainForm::ShowFormField() {
+void MainForm::ShowFormField(int field_type) {
     ShowFormFieldDialog(page(), field_type, this);
 }

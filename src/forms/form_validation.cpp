@@ -21,20 +21,14 @@ const char* const kValidationQuestion =
 void MainForm::ShowFormInsForm() {
     ShowFormInsFormDialog(
         page(), settings(),
-        [this](const QString& address) {
-            web_url = address;
-            ShowWebWindow(*this, true);
-        },
+        [this](const QString& address) { ShowWebWindow(*this, address, true); },
         this);
 }
 
 void MainForm::ShowFormSiftwren() {
     ShowFormSiftwrenDialog(
         page(), settings(),
-        [this](const QString& address) {
-            web_url = address;
-            ShowWebWindow(*this, true);
-        },
+        [this](const QString& address) { ShowWebWindow(*this, address, true); },
         this);
 }
 
@@ -108,7 +102,5 @@ void MainForm::TimerValidate_Timer() {
             Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes)
         return;
     page().new_main_path = handed;
-    reload_no_prompt = true;
-    LoadFile();
-    reload_no_prompt = false;
+    LoadFile(true);
 }

@@ -38,7 +38,7 @@ class FilePaneTest : public StartedForm {
         return path(name);
     }
     void open(const QString& p) {
-        form->recent_proj = p;
+        form->project().recent_proj = p;
         form->OpenProject_Click();
     }
     QStringList rows() const {
@@ -232,8 +232,8 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         SCOPED_TRACE(c.name);
         page("A.htm", "Title of A.htm");
         form->Refresh_file_list();
-        form->auto_save = c.autoSave;
-        form->save_immed = c.saveImmed;
+        form->settings().setFlag(settings::autosave, c.autoSave);
+        form->settings().setFlag(settings::saveimmed, c.saveImmed);
         open(path("c.html"));
         open(path("A.htm"));
         testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' EDITED'); true");
@@ -293,7 +293,6 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
     };
     prompts.modal(typeAndOk("new"));
     form->CreDir_Click();
-    EXPECT_FALSE(form->new_folder_main);
     EXPECT_TRUE(QFileInfo(path("new")).isDir());
     EXPECT_EQ(form->Dir1_Path(), path("new"));
     EXPECT_EQ(form->File1_Path(), path("new"));

@@ -42,9 +42,9 @@ class ProjectChooserTest : public ::testing::Test {
 TEST_F(ProjectChooserTest, ListsTheRecentProjectsWhoseFilesExist) {
     const QString a = project("a.hs"), b = project("b.hs"), d = project("d.hs"), e = project("e.hs");
     recent({a + "|Alpha", b, dir.path() + "/missing.hs|Gone", d + "| ", "", e + "|After the gap"});
-    form.proj_success = true;
+    form.project().proj_success = true;
     FormStartup chooser(form);
-    EXPECT_FALSE(form.proj_success);
+    EXPECT_FALSE(form.project().proj_success);
     EXPECT_EQ(chooser.windowTitle(), "Open/Create Help Project");
     EXPECT_EQ(rows(chooser), (QStringList{"Alpha @ " + a, "Untitled @ " + b, "Untitled @ " + d}));
     EXPECT_TRUE(chooser.Command2->isEnabled());
@@ -62,8 +62,8 @@ TEST_F(ProjectChooserTest, OkOpensTheChosenProjectAndClosesOnSuccess) {
     QStringList opened;
     FormStartup::Actions actions;
     actions.openProject = [&] {
-        opened << form.recent_proj;
-        form.proj_success = true;
+        opened << form.project().recent_proj;
+        form.project().proj_success = true;
     };
     actions.readImageMapCount = [] { return 7; };
     FormStartup chooser(form, actions);
@@ -86,7 +86,7 @@ TEST_F(ProjectChooserTest, OkOnAFileThatWentAwaySaysSoAndStays) {
     chooser.Command2->click();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(prompts.messages(), QStringList{"Cannot find file " + a + "."});
-    EXPECT_TRUE(form.recent_proj.isEmpty());
+    EXPECT_TRUE(form.project().recent_proj.isEmpty());
     EXPECT_TRUE(chooser.isVisible());
 }
 
@@ -95,13 +95,13 @@ TEST_F(ProjectChooserTest, MoreProjectsNewProjectAndErrors) {
     QStringList calls;
     FormStartup::Actions actions;
     actions.openProject = [&] {
-        calls << "open:" + form.recent_proj;
+        calls << "open:" + form.project().recent_proj;
         throw std::runtime_error("disk gone");
     };
     actions.newProject = [&] { calls << "new"; };
     FormStartup chooser(form, actions);
     chooser.show();
-    form.recent_proj = "left over";
+    form.project().recent_proj = "left over";
     chooser.Command4->click(); // asks for a file: nothing chosen from the recent list
     chooser.Command1->click(); // the new-project dialog was cancelled
     EXPECT_EQ(calls, (QStringList{"open:", "new"}));

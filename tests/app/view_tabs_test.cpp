@@ -209,7 +209,7 @@ TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
 TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     const QString second = site.path() + "/second.htm";
     testutil::writeFile(second, "<html><head><title>Second</title></head><body><p>2</p></body></html>");
-    form->recent_proj = second;
+    form->project().recent_proj = second;
     form->OpenProject_Click();
     view(1);
     EXPECT_TRUE(enabled("GoBack"));

@@ -30,7 +30,7 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
     form->tablesub_Click(14);
     form->tablesub_Click(16);
     // The context menu's Column Properties: the timer's tick shows the dialog.
-    form->cellprop_mode = 2;
+    form->pending_cellprop_mode = 2;
     form->pending_dialog = 1;
     form->Timer1.start();
     ASSERT_TRUE(testutil::waitFor([&] { return opened.size() == 5; }, 10000))

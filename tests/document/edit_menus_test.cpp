@@ -84,12 +84,12 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
         SCOPED_TRACE(c.caption);
         m = contextMenu("a");
         prompts.shown.clear();
-        form->cellprop_mode = 7;
+        form->pending_cellprop_mode = 7;
         item(m, c.caption)->trigger();
         EXPECT_TRUE(Modals(prompts).isEmpty()); // not from inside the menu's action
         ASSERT_TRUE(testutil::waitFor([&] { return !Modals(prompts).isEmpty(); }));
         EXPECT_EQ(Modals(prompts), QStringList{c.dialog});
-        EXPECT_EQ(form->cellprop_mode, c.mode < 0 ? 7 : c.mode);
+        EXPECT_EQ(form->pending_cellprop_mode, c.mode < 0 ? 7 : c.mode);
         EXPECT_FALSE(form->Timer1.isActive());
         EXPECT_EQ(form->pending_dialog, 0);
     }
@@ -130,7 +130,6 @@ TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
     for (int i : {15, 14, 13}) {
         prompts.shown.clear();
         form->tablesub_Click(i);
-        EXPECT_EQ(form->cellprop_mode, i - 13);
         const QString title = QStringList{"Cell", "Row", "Column"}.at(i - 13) + " Properties";
         EXPECT_EQ(Modals(prompts), QStringList{"FormCellProp:" + title});
     }

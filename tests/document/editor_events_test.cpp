@@ -75,14 +75,12 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompts.shown.clear();
-        form->image_mode = 3;
         c.select();
         form->DHTMLEdit1_ondblclick(DHTMLEvent{});
         EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         const bool fieldDialog = !prompts.shown.empty() && prompts.shown.back().title == "FormField";
         EXPECT_EQ(fieldDialog, QString(c.what) == "field");
         if (QString(c.what) == "picture") {
-            EXPECT_EQ(form->image_mode, 0);
             ASSERT_EQ(prompts.shown.size(), 1u);
             EXPECT_EQ(prompts.shown[0].title, "FormImage");
         }

@@ -30,7 +30,7 @@ class PageDropsTest : public ::testing::Test {
                             "<html><head><title>Page Title</title></head><body></body></html>\n");
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-"});
-        form->recent_proj = site.path() + "/index.htm";
+        form->project().recent_proj = site.path() + "/index.htm";
         form->OpenProject_Click();
     }
     void TearDown() override {
