@@ -421,8 +421,9 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
     if (wasOpen) {
         // Only a page may take its place: the all-files view lists pictures and the like too.
         const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
-        if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                                            filelist::kPagePattern + ";*" + settings().text(settings::defext))) {
+        if (!nextPath.isEmpty() &&
+            filelist::matchesPattern(QFileInfo(nextPath).fileName(),
+                                     filelist::kPagePattern + ";*" + settings().text(settings::defext))) {
             page().new_main_path = nextPath;
             LoadFile();
         }

@@ -238,7 +238,6 @@ class MainForm : public QMainWindow {
     // prompt: who answers for each word (the suggestion dialog when none is given).
     void SpellCheckPage(class SpellPrompt* prompt = nullptr);
 
-
     // ---- Widgets other windows reach ----
     DHTMLEdit* DHTMLEdit1 = nullptr;
     SourceEditor* Source1 = nullptr;

@@ -21,8 +21,8 @@ std::function<void(const QComboBox&)>& FormSettings::saveSpellLanguage() {
     return f;
 }
 
-FormSettings::FormSettings(settings::Settings& settings,
-                           std::function<void(const QString&)> extensionStored, QWidget* parent)
+FormSettings::FormSettings(settings::Settings& settings, std::function<void(const QString&)> extensionStored,
+                           QWidget* parent)
     : QDialog(parent), m_settings(settings), m_extensionStored(std::move(extensionStored)) {
     setObjectName("FormSettings");
     setWindowTitle("Tarnwillow Settings");

@@ -89,7 +89,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (!formFTP) formFTP = CreateFormFTP(*this);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
+    File1->setProperty("pattern",
+                       QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
 
     // The program presents itself as the page editor.
     project().jh2_has_fav = true;

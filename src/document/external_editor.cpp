@@ -30,7 +30,8 @@ void MainForm::CheckUseExtEd_Click() {
             }
         }
         // The external editor gets the page as it stands on disk.
-        if (!page().isUnnamed() && AskSaveChanges() != 2) Shell::Start(settings().text(settings::exted), {page().main_path});
+        if (!page().isUnnamed() && AskSaveChanges() != 2)
+            Shell::Start(settings().text(settings::exted), {page().main_path});
     } else {
         use_ext_editor = false;
         if (!page().isUnnamed()) {

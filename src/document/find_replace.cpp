@@ -230,5 +230,6 @@ void FormReplace::Command1_Click() {
     if (count == 1)
         MsgBox("1 replacement made.", Msg::OKOnly, UserPrompts::defaultTitle());
     else if (count > 1)
-        MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly, UserPrompts::defaultTitle());
+        MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly,
+               UserPrompts::defaultTitle());
 }

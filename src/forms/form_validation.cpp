@@ -20,16 +20,12 @@ const char* const kValidationQuestion =
 
 void MainForm::ShowFormInsForm() {
     ShowFormInsFormDialog(
-        page(), settings(),
-        [this](const QString& address) { ShowWebWindow(*this, address, true); },
-        this);
+        page(), settings(), [this](const QString& address) { ShowWebWindow(*this, address, true); }, this);
 }
 
 void MainForm::ShowFormSiftwren() {
     ShowFormSiftwrenDialog(
-        page(), settings(),
-        [this](const QString& address) { ShowWebWindow(*this, address, true); },
-        this);
+        page(), settings(), [this](const QString& address) { ShowWebWindow(*this, address, true); }, this);
 }
 
 void MainForm::formval_Click() {

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 
 NewPageContext NewPageContextOf(MainForm& form) {
-    return NewPageContext{form.page(),    form.project(),      form.settings(), form.Dir1_Path(),
-                          form.main_dir,  form.Template_Dir,   form.DirModel};
+    return NewPageContext{form.page(),   form.project(),    form.settings(), form.Dir1_Path(),
+                          form.main_dir, form.Template_Dir, form.DirModel};
 }
 
 void MainForm::ShowNewPageDialog() {

@@ -324,7 +324,8 @@ void FormNewTopic::EditTitle_Change() {
     if (m.project.new_topic_template) {
         EditFile->setText(stem + m.settings.text(settings::defext));
     } else {
-        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
+        const QString name =
+            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
         EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);

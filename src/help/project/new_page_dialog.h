@@ -51,14 +51,14 @@ class Settings;
 
 // What the dialog works with.
 struct NewPageContext {
-    PageDocument& page;           // its folder is the start folder when startFolder is empty
-    HelpProject& project;         // pages of a project are proposed relative to proj_path
-    settings::Settings& settings; // the default extension and the default template
-    QString startFolder;          // the file pane's folder
-    QString main_dir;             // the program folder, never proposed for a page
-    QString Template_Dir;         // the program's templates (the user's own come first)
+    PageDocument& page;                  // its folder is the start folder when startFolder is empty
+    HelpProject& project;                // pages of a project are proposed relative to proj_path
+    settings::Settings& settings;        // the default extension and the default template
+    QString startFolder;                 // the file pane's folder
+    QString main_dir;                    // the program folder, never proposed for a page
+    QString Template_Dir;                // the program's templates (the user's own come first)
     QFileSystemModel* folders = nullptr; // the folder tree's model; the dialog makes one without it
-    int common_flag = 0;          // 1: the first page of a new project, made without asking
+    int common_flag = 0;                 // 1: the first page of a new project, made without asking
     bool create_from_toc_selected = false;
     QString tocTitle; // the title of the contents entry the page is made for
 };

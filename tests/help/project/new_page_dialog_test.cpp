@@ -1,6 +1,6 @@
+#include "app/settings.h"
 #include "app/web_window.h"
 #include "document/path_functions.h"
-#include "app/settings.h"
 #include "help/project/new_page.h"
 #include "help/project/started_form.h"
 #include "platform/app_paths.h"
