@@ -117,14 +117,14 @@ void MainForm::buildFilePane() {
         [this] {
             ListTopics_OLEStartDrag();
             QTreeWidgetItem* row = selectedRow(ListTopics);
-            return DragState >= 0 && row ? row->text(0) : QString();
+            return drop().DragState >= 0 && row ? row->text(0) : QString();
         },
         [this] { ListTopics_OLECompleteDrag(); });
     new SideDragSource(
         *this, File1,
         [this] {
             File1_OLEStartDrag();
-            return DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
+            return drop().DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
         },
         [this] { File1_OLECompleteDrag(); });
     for (QListWidget* palette : {ListForm, ListForm2}) {
@@ -291,12 +291,12 @@ void MainForm::File1_OLEStartDrag() {
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
     if (!page().isUnnamed()) target = MakeRelPathRel(target, page().main_path);
-    DropHTML = filelist::dropLink(target, "Page Title");
-    DragState = 1;
+    drop().DropHTML = filelist::dropLink(target, "Page Title");
+    drop().DragState = 1;
 }
 
 void MainForm::File1_OLECompleteDrag() {
-    DragState = -1;
+    drop().DragState = -1;
 }
 
 // ---- The file list's commands ----
@@ -352,12 +352,12 @@ void MainForm::ListTopics_OLEStartDrag() {
     const QString target = page().isUnnamed() ? file : MakeRelPathRel(file, page().main_path);
     QString text = filelist::readPageTitle(file);
     if (text.isEmpty()) text = row->text(0);
-    DropHTML = filelist::dropLink(target, text);
-    DragState = 1;
+    drop().DropHTML = filelist::dropLink(target, text);
+    drop().DragState = 1;
 }
 
 void MainForm::ListTopics_OLECompleteDrag() {
-    DragState = -1;
+    drop().DragState = -1;
 }
 
 void MainForm::mnulistpop_Click() {

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "document/find_state.h"
 #include "document/page_document.h"
+#include "document/side_drag.h"
 #include "help/project/help_project.h"
 
 #include <QColor>
@@ -106,7 +107,6 @@ class MainForm : public QMainWindow {
     bool style_names_loaded = false;
     bool style_box_sync = false;
     bool suppress_save = false;
-    int DragState = -1;
     QStringList recent_list;
     QStringList font_names;
     QStringList font_sizes;
@@ -405,12 +405,9 @@ class MainForm : public QMainWindow {
     QAction* poplstdelete = nullptr;
     QAction* mnurefreshfilelist = nullptr;
 
-    // Drops of side-pane items on the page. A drag source sets DropHTML (the markup to paste,
-    // or "exform" for a palette item), DragItemText and DragState; the design view's display
-    // change completes the drop once the drag is over.
-    QString DropHTML;
-    QString DragItemText;
-    bool DropPending = false;
+    // Drops of side-pane items on the page: a drag source fills drop(); the design view's
+    // display change completes the drop once the drag is over.
+    SideDrop& drop() { return m_drop; }
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
@@ -552,6 +549,7 @@ class MainForm : public QMainWindow {
     settings::Settings m_settings;
     HelpProject m_project;
     FindState m_find;
+    SideDrop m_drop;
     bool m_unloaded = false;
     bool m_loading = false;
     QString m_lastDialogFile; // the open and save dialogs start here

@@ -54,7 +54,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
     Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
-    DragState = -1;
+    drop().DragState = -1;
 
     // An empty document until the first page is in.
     DHTMLEdit1->NewDocument();
@@ -103,7 +103,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     setWindowTitle(APP_NAME);
 
     // Nothing is dragged or changed yet.
-    DragState = -1;
+    drop().DragState = -1;
     style_box_sync = false;
     page().project_dirty = page().TopicPropDirty = project().new_topic_template = false;
     page().setModified(false);

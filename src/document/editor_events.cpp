@@ -80,7 +80,7 @@ void MainForm::connectDesignViewEvents() {
     connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] {
         // During a side-pane drag only the drop itself marks a drop as pending: a display
         // change of a drag that ends elsewhere must not paste anything afterwards.
-        if (DragState < 0) DHTMLEdit1_DisplayChanged();
+        if (drop().DragState < 0) DHTMLEdit1_DisplayChanged();
     });
     connect(DHTMLEdit1, &DHTMLEdit::ShowContextMenu, this, [this] { DHTMLEdit1_ShowContextMenu(); });
     connect(DHTMLEdit1, &DHTMLEdit::ContextMenuAction, this,

@@ -327,10 +327,10 @@ TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     form->setDir1Path(path("sub"));
     select("my page.htm");
     form->ListTopics_OLEStartDrag();
-    EXPECT_EQ(form->DragState, 1);
-    EXPECT_EQ(form->DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
+    EXPECT_EQ(form->drop().DragState, 1);
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
     form->ListTopics_OLECompleteDrag();
-    EXPECT_EQ(form->DragState, -1);
+    EXPECT_EQ(form->drop().DragState, -1);
 
     // A page without a title gives the row's text; a row of the open page's folder just its name.
     form->setDir1Path(site.path());
@@ -338,6 +338,6 @@ TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     form->File1_PathChange();
     select("c.html");
     form->ListTopics_OLEStartDrag();
-    EXPECT_EQ(form->DropHTML, " <a href=\"c.html\">c.html</a> ");
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"c.html\">c.html</a> ");
 }
 } // namespace

@@ -123,12 +123,12 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
 
 TEST_F(EditorEventsTest, DisplayChangesOfADragThatEndsElsewherePasteNothing) {
     open("g.htm", "<p id=\"p\">Some text</p>");
-    form->DropHTML = "<b id=\"x\">dropped</b>";
-    form->DragState = 1;
+    form->drop().DropHTML = "<b id=\"x\">dropped</b>";
+    form->drop().DragState = 1;
     caret("p", 2); // the design view reports a display change
     testutil::pause(300);
-    EXPECT_FALSE(form->DropPending);
-    form->DragState = -1;
+    EXPECT_FALSE(form->drop().DropPending);
+    form->drop().DragState = -1;
     caret("p", 4);
     testutil::pause(300);
     EXPECT_EQ(count("#x"), 0);
