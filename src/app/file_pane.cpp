@@ -139,10 +139,8 @@ void MainForm::buildFilePane() {
     }
     installSideDropTarget(*this);
 
-    auto* templateCopy = new QAction("Save Copy of Page as Template...", this);
-    templateCopy->setObjectName("saveastemplate");
-    connect(templateCopy, &QAction::triggered, this, [this] { saveastemplate_Click(); });
-    fileMenu->insertAction(fileExtrasAnchor, templateCopy);
+    commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
+    fileMenu->insertAction(fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
     CreatePageSideTools(*this);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: its widgets, the objects it owns (the open page, the help project, the
-// settings, the last search) and its own handlers, which are defined in the folder of the
-// area they belong to. Dialogs take the owned objects, never the window.
+// settings, the commands, the last search) and its own handlers, which are defined in the
+// folder of the area they belong to. Dialogs take the owned objects, never the window.
+#include "app/command_table.h"
 #include "app/main_layout.h"
 #include "app/settings.h"
 #include "document/find_state.h"
@@ -67,6 +68,8 @@ class MainForm : public QMainWindow {
     FindState& findState() { return m_find; }
     // The settings file, through the table of its keys.
     settings::Settings& settings() { return m_settings; }
+    // The commands the menus, toolbars and the design view's context menu are built from.
+    CommandTable& commands() { return *m_commands; }
     // The view tab the user is on.
     View currentView() const;
 
@@ -188,8 +191,6 @@ class MainForm : public QMainWindow {
     void UpdateToolbars();
     void DisableToolbars();
     void EnableToolbars();
-    void tbToolBar_ButtonClick(const QString& key);
-    void ViewSub_Click(int Index);
     void viewbrowse_Click();
     // The page element dialogs (tables, pictures, links, bookmarks).
     void ShowElementDialog(const QString& name);
@@ -200,14 +201,11 @@ class MainForm : public QMainWindow {
     PickerPlace pickerPlace();
 
     // ---- Formatting toolbar and Format menu ----
-    void InitFormatCommands();
-    void Toolbar1_ButtonClick(const QString& key);
     void center_kb_Click();
     void Font_Click();
     void FontCombo_Click();
     void FontSizeCombo_Click();
     void ComboStyle_Click();
-    void FormatSub_Click(int Index);
     void Format_Click();
     void UpdateFormatToolbar();
     // Button states from the design view's command states (after every display change).
@@ -290,17 +288,7 @@ class MainForm : public QMainWindow {
     QMenu* formMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QAction* hidepane = nullptr;
-    QAction* autoformatItem = nullptr;
-    QAction* spellck = nullptr;
-    QVector<QAction*> Viewsub;
-    QVector<QAction*> FormatSub;
     QMenu* FormatStyleMenu = nullptr;
-    QAction* center_kb = nullptr;
-    QHash<QString, QAction*> tbButtons;  // main toolbar buttons by key
-    QHash<QString, QAction*> fmtButtons; // formatting toolbar buttons by key
-    QStringList format_button_keys;
-    QList<int> format_button_cmds;
     QVector<QAction*> recentItems;
     QAction* recentSeparator = nullptr;
     QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
@@ -453,36 +441,23 @@ class MainForm : public QMainWindow {
     void DHTMLEdit1_onkeydown(const DHTMLEvent& e);
     void DHTMLEdit1_onkeyup(const DHTMLEvent& e);
 
-    // Context menu and menu command tables.
-    void InitMenuCommands();
+    // Context menu: its entries as shown, and the dialog it opens once the menu has closed.
     void DHTMLEdit1_ShowContextMenu();
     void DHTMLEdit1_ContextMenuAction(int itemIndex);
     void Timer1_Timer();
-    void EnableMenuByCommand(QAction* item, int cmd);
-    bool ctx_has_position = false;
-    bool ctx_is_absolute = false;
     bool ctx_has_table = false;
-    int ctx_base_last = 6;
-    int ctx_position_count = 0;
-    int pending_dialog = 0;        // 1 FormCellProp, 2 FormTableProp
-    int pending_cellprop_mode = 0; // what FormCellProp edits: 0 cell, 1 row, 2 column
-    QList<int> edit_cmds;
-    QList<int> insert_cmds;
-    QList<int> table_cmds;
-    QList<int> position_cmds;
+    QList<CommandId> ctx_items;
+    CommandId pending_dialog = CommandId::None;
 
     // Edit menu, find and replace.
     void Edit_Click();
-    void EditSub_Click(int Index);
     void DoFindNext();
     // Cuts the selection to the clipboard; a picture's image map goes with it.
     void DeleteImageMapTag();
-    QVector<QAction*> EditSub;
     FormReplace* replaceDialog = nullptr;
 
     // Insert menu.
     void insert_Click();
-    void InsertSub_Click(int Index);
     void insertboomkark_Click();
     void insertmidkey_Click();
     void insertexpsec_Click();
@@ -490,26 +465,14 @@ class MainForm : public QMainWindow {
     void InsertButton_Click();
     void horizline_Click();
     void InsertHTML_Click();
-    QVector<QAction*> InsertSub;
-    QAction* insertboomkark = nullptr;
-    QAction* insertmidkey = nullptr;
-    QAction* insertexpsec = nullptr;
-    QAction* insertpopup = nullptr;
-    QAction* InsertButton = nullptr;
-    QAction* horizline = nullptr;
-    QAction* InsertHTML = nullptr;
 
     // Table and positioning menus.
     void table_Click();
-    void tablesub_Click(int Index);
     void ShowCellProperties(int cellprop_mode);
     void ShowInsertTable();
     void ShowTableProperties();
     void D2D_Click();
-    void D2DSub_Click(int Index);
-    QVector<QAction*> tablesub;
     QMenu* D2D = nullptr;
-    QVector<QAction*> D2DSub;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -547,6 +510,7 @@ class MainForm : public QMainWindow {
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;
     settings::Settings m_settings;
+    CommandTable* m_commands = nullptr;
     HelpProject m_project;
     FindState m_find;
     SideDrop m_drop;

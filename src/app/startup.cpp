@@ -53,7 +53,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
-    Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
+    // View > Borders shows what the design view does.
+    commands().action(CommandId::ViewBorders)->setChecked(true);
     drop().DragState = -1;
 
     // An empty document until the first page is in.
@@ -116,7 +117,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     custom_spell_dic = settings().text(settings::custom_dictionary);
     preserve_html = settings().text(settings::preserveHTML) == "1";
     DHTMLEdit1->setSourceCodePreservation(preserve_html);
-    autoformatItem->setChecked(!preserve_html);
+    commands().action(CommandId::ViewAutoformat)->setChecked(!preserve_html);
 
     // Dictionaries and templates.
     if (main_spell_dic.isEmpty()) main_spell_dic = defaultMainDictionary();
@@ -175,9 +176,6 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ComboStyle->addItems(
         {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
-    // Command tables of the formatting toolbar and the menus.
-    InitFormatCommands();
-    InitMenuCommands();
     DisableToolbars();
 
     // The Normal view and the Files tab, without running their click handlers.

@@ -58,7 +58,7 @@ class DesignViewKeys : public QObject {
                 if (save)
                     form->FileSave_Click();
                 else
-                    form->EditSub_Click(3);
+                    form->commands().run(CommandId::EditCut);
             });
         }
         Q_UNUSED(watched);

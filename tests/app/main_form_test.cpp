@@ -117,10 +117,10 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        ASSERT_TRUE(form.hidepane->isChecked());
-        form.hidepane->trigger();
+        ASSERT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
+        form.commands().action(CommandId::ViewSidePane)->trigger();
         EXPECT_TRUE(form.side_pane_hidden);
-        EXPECT_FALSE(form.hidepane->isChecked());
+        EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
         EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 135);
         EXPECT_TRUE(form.CommandHide->isHidden());
         EXPECT_FALSE(form.CommandShowAddress->isHidden());
@@ -130,11 +130,11 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-"});
     EXPECT_TRUE(form.side_pane_hidden);
-    EXPECT_FALSE(form.hidepane->isChecked());
+    EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     // Reopening always gives the standard width, whatever it was before.
     form.CommandShowAddress->click();
     EXPECT_FALSE(form.side_pane_hidden);
-    EXPECT_TRUE(form.hidepane->isChecked());
+    EXPECT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 2800);
     // The form builder pane's X collapses it the same way.
     form.CommandHide2->click();

@@ -39,7 +39,7 @@ class GlobalReplaceTest : public StartedForm {
         openPath(site.path() + "/e.htm");
         ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
         form->mnurefreshfilelist_Click();
-        form->EditSub_Click(11);
+        form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
         ASSERT_NE(dialog, nullptr);
     }
