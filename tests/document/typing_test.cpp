@@ -50,8 +50,8 @@ TEST_F(TypingTest, AKeyDoesNoWholePageWork) {
         EXPECT_EQ(after.value(whole), before.value(whole)) << whole;
 
     // The refresh still says what is at the caret, and the page counts as changed.
-    EXPECT_TRUE(form->fmtButtons.value("Bold")->isChecked());
-    EXPECT_FALSE(form->fmtButtons.value("Italic")->isChecked());
+    EXPECT_TRUE(form->commands().action(CommandId::FormatBold)->isChecked());
+    EXPECT_FALSE(form->commands().action(CommandId::FormatItalic)->isChecked());
     EXPECT_TRUE(form->page().isModified());
 }
 
