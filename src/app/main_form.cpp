@@ -51,8 +51,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(app_icons::ProgramIcon());
     g_instance = this;
     SetHelpContextHandler([this](int ID) {
-        web_url = QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString();
-        ShowWebWindow(*this, false);
+        ShowWebWindow(*this, QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString(), false);
     });
     setObjectName("MainForm");
     TimerFTP.setInterval(100);

@@ -46,12 +46,7 @@ void MainForm::buildMainToolbar() {
     bindEdit(C::ToolPaste, DECMD_PASTE, [this] { Source1->paste(); });
     bindEdit(C::ToolFind, DECMD_FINDTEXT, [this] { findInSource(); });
     c.bind(
-        C::ToolGraphic,
-        [this] {
-            image_mode = 0;
-            ShowFormImage();
-        },
-        design);
+        C::ToolGraphic, [this] { ShowFormImage(0); }, design);
     c.bind(
         C::ToolTable, [this] { ShowInsertTable(); }, design);
     c.bind(
@@ -98,9 +93,9 @@ void MainForm::printPage() {
 }
 
 void MainForm::findInSource() {
-    QString text = SaveFind;
+    QString text = findState().SaveFind;
     if (!UserPrompts::instance().InputBox("Find what:", "Find", text) || text.isEmpty()) return;
-    SaveFind = text;
+    findState().SaveFind = text;
     if (!Source1->findFirst(text, false, false, false, true))
         MsgBox("Finished searching the document", Msg::OKOnly, APP_NAME);
 }

@@ -20,7 +20,7 @@ void MainForm::ShowTableProperties() {
     commands().action(CommandId::ViewBorders)->setChecked(DHTMLEdit1->ShowBorders());
 }
 
-void MainForm::ShowCellProperties() {
+void MainForm::ShowCellProperties(int cellprop_mode) {
     FormCellProp d(page(), cellprop_mode, this);
     UserPrompts::instance().ExecModal(d);
 }

@@ -28,8 +28,8 @@ void MainForm::buildEditMenu() {
     bindDesign(C::EditPaste, DECMD_PASTE);
     bindDesign(C::EditSelectAll, DECMD_SELECTALL);
     const auto findReplace = [this](bool replace) {
-        dlg_is_replace = replace;
-        if (!replaceDialog) replaceDialog = new FormReplace(*this);
+        findState().dlg_is_replace = replace;
+        if (!replaceDialog) replaceDialog = new FormReplace(page(), findState(), this);
         replaceDialog->showDialog();
     };
     c.bind(
@@ -61,14 +61,14 @@ void MainForm::Edit_Click() {
 }
 
 void MainForm::DoFindNext() {
-    if (SaveFind.isEmpty()) return;
+    if (findState().SaveFind.isEmpty()) return;
     bool found = false;
     DomSelection sel = DHTMLEdit1->DOM().selection();
     const QString type = sel.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = sel.createRange();
-        r.collapse(fnd_scope <= 0);
-        found = r.findText(SaveFind, fnd_scope, fnd_flags);
+        r.collapse(findState().fnd_scope <= 0);
+        found = r.findText(findState().SaveFind, findState().fnd_scope, findState().fnd_flags);
         r.select();
         if (found) r.scrollIntoView();
     }

@@ -79,12 +79,7 @@ void MainForm::buildInsertMenu() {
         return DHTMLEdit1->DOM().selection().type() != QLatin1String("Control");
     };
     c.bind(
-        C::InsertGraphic,
-        [this] {
-            image_mode = 0;
-            ShowFormImage();
-        },
-        designStatus(DECMD_IMAGE));
+        C::InsertGraphic, [this] { ShowFormImage(0); }, designStatus(DECMD_IMAGE));
     c.bind(
         C::InsertHyperlink, [this] { ShowElementDialog("FormHyperLink"); }, designStatus(DECMD_HYPERLINK));
     c.bind(C::InsertBookmark, [this] { insertboomkark_Click(); });

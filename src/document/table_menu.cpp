@@ -22,12 +22,7 @@ void MainForm::buildTableMenu() {
     const auto exec = [this](int cmd) {
         return [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); };
     };
-    const auto cellProperties = [this](int mode) {
-        return [this, mode] {
-            cellprop_mode = mode;
-            ShowCellProperties();
-        };
-    };
+    const auto cellProperties = [this](int mode) { return [this, mode] { ShowCellProperties(mode); }; };
     bindTable(C::TableInsert, DECMD_INSERTTABLE, [this] { ShowInsertTable(); });
     bindTable(C::TableInsertRow, DECMD_INSERTROW, exec(DECMD_INSERTROW));
     bindTable(C::TableInsertColumn, DECMD_INSERTCOL, exec(DECMD_INSERTCOL));

@@ -66,7 +66,7 @@ void MainForm::buildFormBuilder() {
     for (const auto& [id, type] : kFieldEntries) {
         c.bind(id, [this, type] {
             field_type = type;
-            ShowFormField();
+            ShowFormField(field_type);
         });
     }
     c.bind(C::FormKnowledgebase, [this] { ShowFormSiftwren(); });
@@ -128,6 +128,6 @@ void MainForm::ListForm_Click() {
         Msg::OKOnly, APP_NAME);
 }
 
-void MainForm::ShowFormField() {
+void MainForm::ShowFormField(int field_type) {
     ShowFormFieldDialog(page(), field_type, this);
 }

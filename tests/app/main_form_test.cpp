@@ -42,7 +42,7 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
         EXPECT_TRUE(form.isMaximized());
         EXPECT_TRUE(form.page().isUnnamed());
         EXPECT_TRUE(form.is_javahelp_edition);
-        EXPECT_EQ(form.def_ext, ".htm");
+        EXPECT_EQ(form.settings().text(settings::defext), ".htm");
         EXPECT_TRUE(form.main_dir.endsWith('/'));
         EXPECT_TRUE(QFileInfo::exists(form.main_dir + "_blank.htm"));
         EXPECT_TRUE(form.page().back_history.isEmpty());

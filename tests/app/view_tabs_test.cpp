@@ -1,6 +1,7 @@
 #include "app/browser_preview.h"
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/find_replace.h"
 #include "document/help_context.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
@@ -10,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
@@ -143,6 +145,34 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
     EXPECT_TRUE(form->ComboStyle->isEnabled());
 }
 
+// Guards: a menu shortcut that still runs its command in a view where the menu is unavailable
+// (Insert in the source view, Edit in the preview), or one that no longer runs where it is.
+TEST_F(ViewTabsTest, MenuShortcutsWorkOnlyWhereTheirMenuIs) {
+    struct Row {
+        int view;
+        const char* key;
+        bool runs;
+    };
+    const Row rows[] = {
+        {1, "F5", true},     {3, "F5", false},     {4, "F5", false},     {1, "Ctrl+F", true},
+        {3, "Ctrl+F", true}, {2, "Ctrl+F", false}, {4, "Ctrl+F", false}, {5, "Ctrl+F", false},
+    };
+    form->show();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.view) + " " + r.key);
+        view(r.view);
+        if (form->replaceDialog) form->replaceDialog->hide();
+        // Shortcuts go to the active window: the main window again once the dialog is gone.
+        form->activateWindow();
+        ASSERT_TRUE(testutil::waitFor([&] { return QApplication::activeWindow() == form.get(); }));
+        prompts.shown.clear();
+        // A shortcut runs its command before the key press returns.
+        QTest::keySequence(form.get(), QKeySequence(QString::fromLatin1(r.key)));
+        const bool ran = !prompts.shown.empty() || (form->replaceDialog && form->replaceDialog->isVisible());
+        EXPECT_EQ(ran, r.runs);
+    }
+}
+
 TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
     view(1);
     ASSERT_TRUE(testutil::waitFor([&] { return form->style_names_loaded; }));
@@ -224,7 +254,7 @@ TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
 TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     const QString second = site.path() + "/second.htm";
     testutil::writeFile(second, "<html><head><title>Second</title></head><body><p>2</p></body></html>");
-    form->recent_proj = second;
+    form->project().recent_proj = second;
     form->OpenProject_Click();
     view(1);
     EXPECT_TRUE(enabled(CommandId::ToolGoBack));

@@ -32,7 +32,7 @@ std::function<int(QDialog&)> bookmark(const QString& name) {
 
 TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     open("n.htm", "<p id=\"a\">one</p><p id=\"b\">two</p><p id=\"c\">three</p>");
-    form->auto_link_style_insert = true;
+    form->settings().setFlag(settings::auto_link_style_insert, true);
     const auto styleBlocks = [&] { return form->DHTMLEdit1->DocumentHTML().count("a.navwhite:link"); };
 
     select(text("a"), 0, text("a"), 3);
@@ -58,7 +58,7 @@ TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
 
     // With the setting off a navigation link gets its class and the head stays as it was.
-    form->auto_link_style_insert = false;
+    form->settings().setFlag(settings::auto_link_style_insert, false);
     open("o.htm", "<p id=\"a\">one</p>");
     select(text("a"), 0, text("a"), 3);
     prompts.modal(whiteLink("a.htm"));

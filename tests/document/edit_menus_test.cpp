@@ -84,12 +84,10 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
         SCOPED_TRACE(c.caption);
         m = contextMenu("a");
         prompts.shown.clear();
-        form->cellprop_mode = 7;
         item(m, c.caption)->trigger();
         EXPECT_TRUE(Modals(prompts).isEmpty()); // not from inside the menu's action
         ASSERT_TRUE(testutil::waitFor([&] { return !Modals(prompts).isEmpty(); }));
         EXPECT_EQ(Modals(prompts), QStringList{c.dialog});
-        EXPECT_EQ(form->cellprop_mode, c.mode < 0 ? 7 : c.mode);
         EXPECT_FALSE(form->Timer1.isActive());
         EXPECT_EQ(form->pending_dialog, CommandId::None);
     }
@@ -139,7 +137,6 @@ TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
     for (int mode : {2, 1, 0}) {
         prompts.shown.clear();
         form->commands().run(scopes[mode]);
-        EXPECT_EQ(form->cellprop_mode, mode);
         const QString title = QStringList{"Cell", "Row", "Column"}.at(mode) + " Properties";
         EXPECT_EQ(Modals(prompts), QStringList{"FormCellProp:" + title});
     }

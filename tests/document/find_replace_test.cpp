@@ -71,7 +71,7 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
     d->EditFind->setText("bird");
     d->CancelButton->click();
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(form->SaveFind, "bird");
+    EXPECT_EQ(form->findState().SaveFind, "bird");
     form->commands().run(CommandId::EditReplace);
     EXPECT_EQ(d->EditFind->text(), "bird");
     EXPECT_EQ(d->windowTitle(), "Replace");
