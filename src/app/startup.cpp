@@ -148,8 +148,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
         page().main_path.clear(); // the empty page has no name of its own
         UpdateCaption();
     };
-    const QString firstPage =
-        !command_open.isEmpty() ? command_open : auto_open ? settings().text(settings::last_file) : QString();
+    const QString firstPage = !command_open.isEmpty()               ? command_open
+                              : settings().flag(settings::autoopen) ? settings().text(settings::last_file)
+                                                                    : QString();
     const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile();
     if (!firstPageFollows) loadBlankPage();
 
