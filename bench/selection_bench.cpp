@@ -29,6 +29,7 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     r.findText("cell");
     r.collapse(true);
     r.select();
+    int round = 0;
     for (auto _ : state) {
         form.page().SaveSelection();
         if (!form.page().GetSelection()) {
@@ -38,7 +39,8 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         PageDocument& page = form.page();
         const int td =
             int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
-        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+        // A colour of its own each time: every round trip changes the page.
+        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
         if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;

@@ -271,6 +271,8 @@ function normPoint(node, off) {
     return [node, off];
 }
 function offsetOf(m, node, off) {
+    // Nothing comes before the root's start; comparing points that far apart is slow.
+    if (node === m.root && off === 0) return 0;
     [node, off] = normPoint(node, off);
     if (node.nodeType === TEXT) {
         const si = m.textSeg.get(node);
@@ -727,12 +729,127 @@ function commonSuffix(a, b) {
     while (i < n && a.charCodeAt(a.length - 1 - i) === b.charCodeAt(b.length - 1 - i)) i++;
     return i;
 }
+// The page text of the last round trip. A dialog reads the page text, changes a little of it and
+// writes it back: while the document does not change, the next selection is found in the same
+// text and a write-back patches it by the span of one element, neither writing the whole page
+// again. The lengths of the nodes' markup in it are kept as they are needed.
+let snap = null; // { seq, text, lens }
+function takeSnapshot(text) {
+    snap = { seq: mutationSeq, text, lens: new WeakMap() };
+}
+function validSnapshot(seq) {
+    flushObserver();
+    return snap && snap.seq === mutationSeq && seq === snap.seq ? snap : null;
+}
+// Text whose markup is the text itself, as the serialisation writes it.
+const RAW_TEXT = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
+function markupOf(n) {
+    if (n.nodeType === ELEMENT) return withBodyMarks(n, () => n.outerHTML);
+    if (n.nodeType === TEXT) {
+        const p = n.parentNode;
+        if (p && p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) return n.data;
+        return n.data.replace(/[&<>\u00a0]/g, (c) => (c === '&' ? '&amp;' : c === '<' ? '&lt;' : c === '>' ? '&gt;' : '&nbsp;'));
+    }
+    if (n.nodeType === 8) return '<!--' + n.data + '-->';
+    if (n.nodeType === 7) return '<?' + n.target + ' ' + n.data + '>';
+    return '';
+}
+function markupLength(s, n) {
+    let len = s.lens.get(n);
+    if (len === undefined) {
+        len = markupOf(n).length;
+        s.lens.set(n, len);
+    }
+    return len;
+}
+function startTagLength(el) {
+    const c = el.cloneNode(false);
+    if (tag(el) === 'tbody' && !ownBodies.has(el)) c.setAttribute('data-tw-added', '');
+    const h = c.outerHTML, end = '</' + c.localName + '>';
+    return h.endsWith(end) ? h.length - end.length : h.length;
+}
+// Where the markup of el starts in the snapshot's text; -1 when it has none there.
+function markupOffset(s, el) {
+    if (!el || !el.isConnected) return -1;
+    if (el === document.documentElement) {
+        let at = 0;
+        for (const n of document.childNodes) {
+            if (n === el) return at;
+            at += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
+        }
+        return -1;
+    }
+    const p = el.parentNode;
+    if (!p || p.nodeType !== ELEMENT || tag(p) === 'template') return -1;
+    let at = markupOffset(s, p);
+    if (at < 0) return -1;
+    at += startTagLength(p);
+    for (let c = p.firstChild; c !== el; c = c.nextSibling) at += markupLength(s, c);
+    return at;
+}
+// The innermost element whose markup holds the stretch [a, b) of the snapshot's text strictly
+// inside, with its offset; null when that is no element below <html>.
+function coveringElement(s, a, b) {
+    let el = document.documentElement;
+    let at = markupOffset(s, el);
+    let tail = 0;
+    for (let n = el.nextSibling; n; n = n.nextSibling) tail += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
+    if (at < 0 || a <= at || b >= s.text.length - tail) return null;
+    for (;;) {
+        if (tag(el) === 'template') return { el, at };
+        const st = startTagLength(el);
+        if (a < at + st) return { el, at };
+        let off = at + st, inner = null;
+        for (let c = el.firstChild; c && off < b; c = c.nextSibling) {
+            const len = markupLength(s, c);
+            if (c.nodeType === ELEMENT && off < a && b < off + len) { inner = c; break; }
+            off += len;
+        }
+        if (!inner) return el === document.documentElement ? null : { el, at };
+        el = inner;
+        at = off;
+    }
+}
+// Where boundary point (node, off) stands in the snapshot's text, as a mark put there would:
+// found from the lengths of the markup before it, nothing written into the page (which would
+// have it laid out again). -1 when the snapshot cannot tell.
+function pointOffset(s, node, off) {
+    if (node.nodeType === TEXT || node.nodeType === 8) {
+        const at = markupOffset(s, node);
+        if (at < 0) return -1;
+        const own = markupOf(node);
+        if (s.text.substr(at, own.length) !== own) return -1;
+        if (node.nodeType === 8) return at + 4 + off;
+        const p = node.parentNode;
+        if (p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) return at + off;
+        return at + markupOf(document.createTextNode(node.data.slice(0, off))).length;
+    }
+    if (node.nodeType !== ELEMENT || tag(node) === 'template') return -1;
+    let at = markupOffset(s, node);
+    if (at < 0) return -1;
+    const st = startTagLength(node);
+    const c = node.cloneNode(false);
+    if (tag(node) === 'tbody' && !ownBodies.has(node)) c.setAttribute('data-tw-added', '');
+    if (s.text.substr(at, st) !== c.outerHTML.slice(0, st)) return -1;
+    at += st;
+    let n = node.firstChild;
+    for (let i = 0; i < off && n; i++, n = n.nextSibling) at += markupLength(s, n);
+    return at;
+}
+// The selection's start and end in the snapshot's text, or null when it cannot tell.
+function marksInSnapshot(s, sn, so, en, eo) {
+    const a = pointOffset(s, sn, so), b = pointOffset(s, en, eo);
+    return a >= 0 && b >= a ? [a, b] : null;
+}
+
 // The page text as documentHTML() gives it, and where the selection starts and ends in it.
 // The marks go into the document only for one serialisation and are taken out unrecorded: no
 // undo step, no dirty state, the selection as it was. A selected element is marked before and
 // after its markup; a selection that holds a cell end is marked from the start of the content
 // of the element holding its start. start and end are offsets into html, -1 when not found.
-function markedSelection(mark, endMark, withParts) {
+// seq is the change count the text was read at; with knownSeq the one of the text the caller
+// still holds, and same true when the answer is about that text (html then left out).
+function markedSelection(mark, endMark, withParts, knownSeq) {
     flushObserver();
     const type = selType();
     const ctl = selControl();
@@ -750,6 +867,10 @@ function markedSelection(mark, endMark, withParts) {
             if (p) { sn = p; so = 0; }
         }
     }
+    const held = withParts || knownSeq === undefined ? null : validSnapshot(knownSeq);
+    const inHeld = held && marksInSnapshot(held, sn, so, en, eo);
+    if (inHeld)
+        return { html: null, same: true, length: held.text.length, seq: held.seq, start: inHeld[0], end: inHeld[1], type, multi, parts: null };
     const undoMarks = [];
     let marked, parts = null;
     try {
@@ -763,13 +884,14 @@ function markedSelection(mark, endMark, withParts) {
         for (let i = undoMarks.length - 1; i >= 0; i--) undoMarks[i]();
         observer.takeRecords();
     }
-    const result = { html: '', start: -1, end: -1, type, multi, parts };
+    const result = { html: '', start: -1, end: -1, type, multi, parts, seq: mutationSeq };
     const a = marked.indexOf(mark), b = marked.indexOf(endMark);
     if (a < 0 || b < 0) { result.html = documentHTML(); return result; }
     if (marked.indexOf(mark, a + 1) < 0 && marked.indexOf(endMark, b + 1) < 0 && a < b) {
         result.html = marked.slice(0, a) + marked.slice(a + mark.length, b) + marked.slice(b + endMark.length);
         result.start = a;
         result.end = b - mark.length;
+        takeSnapshot(result.html);
         return result;
     }
     // The page holds the marks' text itself: compare with the unmarked text.
@@ -784,6 +906,7 @@ function markedSelection(mark, endMark, withParts) {
     result.html = plain;
     result.start = p;
     result.end = q;
+    takeSnapshot(plain);
     return result;
 }
 
@@ -1631,9 +1754,10 @@ function onInput() {
 // Write-back of a changed page text
 //
 // A dialog changes a copy of the page text. Loading the whole text again would lose the undo
-// history, flicker and take long on a big page; instead the new text is parsed aside and only
-// the nodes that differ are changed in the live document, as one undo step. The result is
-// the tree the whole text gives, or nothing is changed and the caller loads the whole text.
+// history, flicker and take long on a big page; instead the new markup of the innermost element
+// holding the change is parsed aside, in the context of the elements round it, and only the
+// nodes that differ are changed in the live document, as one undo step. The result is the tree
+// the whole text gives, or nothing is changed and the caller loads the whole text.
 
 function sameAttributeList(a, b) {
     const x = a.attributes, y = b.attributes;
@@ -1665,7 +1789,16 @@ function planPatch(a, b) {
         return ops;
     }
 }
-function applyPatch(ops) {
+// Table bodies under (and including) n, in document order.
+function bodiesIn(n) {
+    if (n.nodeType !== ELEMENT) return [];
+    const list = [...n.getElementsByTagName('tbody')];
+    if (tag(n) === 'tbody') list.unshift(n);
+    return list;
+}
+// ownParsed: the parsed table bodies the text itself wrote; the live copies of them count as
+// the page's own, as after a whole load.
+function applyPatch(ops, ownParsed) {
     for (const op of ops) {
         if (op.el) {
             // Removed last to first and added in order: the attribute order is the new text's,
@@ -1673,11 +1806,17 @@ function applyPatch(ops) {
             const el = op.el;
             for (let i = el.attributes.length - 1; i >= 0; i--) el.removeAttributeNode(el.attributes[i]);
             for (const a of op.from.attributes) el.setAttributeNS(a.namespaceURI, a.name, a.value);
+            if (tag(el) === 'tbody') { if (ownParsed.has(op.from)) ownBodies.add(el); else ownBodies.delete(el); }
         } else {
             const p = op.parent;
             const ref = p.childNodes[op.start + op.count] || null;
             for (let i = 0; i < op.count; i++) p.removeChild(p.childNodes[op.start]);
-            for (const n of op.nodes) p.insertBefore(document.importNode(n, true), ref);
+            for (const n of op.nodes) {
+                const copy = document.importNode(n, true);
+                const from = bodiesIn(n), to = bodiesIn(copy);
+                for (let i = 0; i < from.length; i++) if (ownParsed.has(from[i])) ownBodies.add(to[i]);
+                p.insertBefore(copy, ref);
+            }
         }
     }
 }
@@ -1696,42 +1835,158 @@ function dropLastStep(wasChanged) {
     changed = wasChanged;
     restoreSel(g.sel);
 }
+// Parents whose content is no place for text: the parser moves it elsewhere.
+const NO_TEXT_CONTEXT = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'frameset']);
+const OWN_MARK = 'data-tw-tbody';
+// The nodes markup gives in place of el: parsed in a document holding the start tags of el's
+// ancestors, which must end with the parser back in el's parent and nothing left open. null
+// when the markup does not stand on its own there.
+function parseInPlace(s, el, markup) {
+    const chain = [];
+    for (let p = el.parentElement; p; p = p.parentElement) chain.unshift(p);
+    if (chain[0] !== document.documentElement) return null;
+    const htmlAt = markupOffset(s, document.documentElement);
+    const parent = chain[chain.length - 1];
+    // Under <html> the elements before el go along: a body needs its head before it.
+    let context = s.text.slice(0, htmlAt);
+    if (parent === document.documentElement) {
+        context += s.text.slice(htmlAt, markupOffset(s, el));
+    } else {
+        for (const p of chain) {
+            if (tag(p) === 'template') return null;
+            const c = p.cloneNode(false);
+            if (tag(p) === 'tbody' && !ownBodies.has(p)) c.setAttribute('data-tw-added', '');
+            const h = c.outerHTML;
+            context += h.slice(0, startTagLength(p));
+        }
+    }
+    const end = 'tw-end-' + Math.random().toString(36).slice(2);
+    const textEnd = !NO_TEXT_CONTEXT.has(tag(parent));
+    const parsed = new DOMParser().parseFromString(
+        context + markup + '<!--' + end + '-->' + (textEnd ? end : ''), 'text/html');
+    // The parser ends the document with a body of its own where none came.
+    let p = parsed.documentElement;
+    for (let i = 1; i < chain.length; i++) {
+        p = !p ? null : i > 1 ? p.lastElementChild : tag(chain[i]) === 'head' ? parsed.head : parsed.body;
+        if (!p || !sameKind(p, chain[i])) return null;
+    }
+    if (!p) return null;
+    const kids = [...p.childNodes];
+    if (parent === document.documentElement && tag(el) === 'head' && kids.length && kids[kids.length - 1] === parsed.body &&
+        !parsed.body.hasChildNodes() && !parsed.body.attributes.length)
+        kids.pop();
+    if (textEnd) {
+        const t = kids.pop();
+        if (!t || t.nodeType !== TEXT || t.data !== end) return null;
+    }
+    const c = kids.pop();
+    if (!c || c.nodeType !== 8 || c.data !== end) return null;
+    if (parent === document.documentElement) {
+        const before = indexOf(el);
+        if (kids.length <= before) return null;
+        for (let i = 0; i < before; i++) if (!kids[i].isEqualNode(parent.childNodes[i])) return null;
+        return kids.slice(before);
+    }
+    return kids;
+}
+// Table bodies in markup the text wrote (not those a snapshot marks as the engine's) get a
+// mark as their last attribute, as the live ones of the page's own get while comparing.
+function markOwnBodies(markup) {
+    return markup.replace(/<!--[\s\S]*?-->|<tbody\b((?:[^>"']|"[^"]*"|'[^']*')*)>/gi, (m, attrs) => {
+        if (attrs === undefined || /^\s+data-tw-added(?:="")?(?=[\s/]|$)/.test(attrs)) return m;
+        const close = attrs.endsWith('/') ? '/' : '';
+        return '<tbody' + attrs.slice(0, attrs.length - close.length) + ' ' + OWN_MARK + '=""' + close + '>';
+    });
+}
 
 const writeBackApi = {
     // Counts the changes to the document: a page text read at one count describes the document
     // as long as the count stays.
     changeCount() { flushObserver(); return mutationSeq; },
-    // The page text read at change count seq (oldLength characters) with oldPart at offset at
-    // replaced by newPart, applied in place. False, with the document as it was, when the
-    // document changed since, the text crosses the head and body or no single element covers
-    // the change.
-    writeBack(seq, oldLength, at, oldPart, newPart) {
-        flushObserver();
-        if (seq !== mutationSeq || !document.documentElement) return false;
-        const live = documentHTML();
-        if (live.length !== oldLength || live.substr(at, oldPart.length) !== oldPart) return false;
-        const text = live.slice(0, at) + newPart + live.slice(at + oldPart.length);
-        const parsed = new DOMParser().parseFromString(text, 'text/html');
-        const now = document.childNodes, then = parsed.childNodes;
-        if (now.length !== then.length) return false;
-        for (let i = 0; i < now.length; i++) {
-            if (now[i] === document.documentElement) {
-                if (then[i] !== parsed.documentElement || !sameKind(now[i], then[i])) return false;
-            } else if (!now[i].isEqualNode(then[i])) {
-                return false;
+    // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
+    // newPart, applied in place. Answers the stretch of the text that changed ({at, length, html})
+    // and the new change count; false, with the document as it was, when the document changed
+    // since, or the change needs a whole load.
+    writeBack(seq, at, oldPart, newPart) {
+        const s = validSnapshot(seq);
+        if (!s || !document.documentElement || s.text.substr(at, oldPart.length) !== oldPart) return false;
+        if (oldPart === newPart) {
+            changed = false;
+            return { at, length: 0, html: '', seq: s.seq };
+        }
+        const found = coveringElement(s, at, at + oldPart.length);
+        if (!found) return false;
+        const el = found.el, from = found.at;
+        const length = markupLength(s, el);
+        if (s.text.substr(from, length) !== markupOf(el)) { snap = null; return false; }
+        const markup = s.text.slice(from, at) + newPart + s.text.slice(at + oldPart.length, from + length);
+        // The parser for aside documents runs no scripts: it reads such content another way.
+        if (/<noscript/i.test(markup)) return false;
+        // Table bodies are told apart by their tags: none may hide in text read as it stands.
+        if (/<tbody/i.test(markup) && /<(script|style|textarea|title|xmp|iframe|noembed|noframes|plaintext)\b/i.test(markup))
+            return false;
+        // Only attributes changed: the start tag alone is parsed. (Which place an input takes in a
+        // table depends on its type.)
+        const st = startTagLength(el);
+        let nodes = null, startOnly = false;
+        if (at + oldPart.length < from + st && tag(el) !== 'input' && tag(el) !== 'tbody' &&
+            el.namespaceURI === 'http://www.w3.org/1999/xhtml') {
+            const head = markup.slice(0, st + newPart.length - oldPart.length);
+            nodes = parseInPlace(s, el, head + (head === markup ? '' : '</' + el.localName + '>'));
+            startOnly = !!nodes && nodes.length === 1 && sameKind(el, nodes[0]) && !nodes[0].hasChildNodes();
+        }
+        if (!startOnly) nodes = parseInPlace(s, el, markOwnBodies(markup));
+        if (!nodes) return false;
+        // Own bodies carry their mark on both sides while comparing; bodies the engine added none.
+        const ownParsed = new Set();
+        for (const n of nodes) {
+            for (const b of bodiesIn(n)) {
+                b.removeAttribute('data-tw-added');
+                if (b.hasAttribute(OWN_MARK)) ownParsed.add(b);
             }
         }
-        const ops = planPatch(document.documentElement, parsed.documentElement);
-        if (ops.some(op => op.parent === document.documentElement)) return false;
+        const live = startOnly ? [] : bodiesIn(el).filter((b) => ownBodies.has(b));
+        for (const b of live) b.setAttribute(OWN_MARK, '');
+        let ops;
+        try {
+            if (startOnly) ops = sameAttributeList(el, nodes[0]) ? [] : [{ el, from: nodes[0] }];
+            else if (nodes.length === 1 && sameKind(el, nodes[0])) ops = planPatch(el, nodes[0]);
+            else if (el.parentNode !== document.documentElement)
+                ops = [{ parent: el.parentNode, start: indexOf(el), count: 1, nodes }];
+        } finally {
+            for (const b of live) b.removeAttribute(OWN_MARK);
+            observer.takeRecords();
+        }
+        if (!ops) return false;
+        for (const b of ownParsed) b.removeAttribute(OWN_MARK);
+        const parent = el.parentNode, index = indexOf(el);
         const wasChanged = changed;
-        if (ops.length) edit('writeBack', () => applyPatch(ops));
+        // Attributes alone leave the text the ranges count in as it was.
+        const modelKept = model && modelSeq === mutationSeq && model.root === root() && ops.every((op) => op.el);
+        if (ops.length) edit('writeBack', () => applyPatch(ops, ownParsed));
         // Trees that compare equal can still differ in the order of attributes the change did not
         // reach: only the same markup counts.
-        if (document.documentElement.outerHTML !== parsed.documentElement.outerHTML) {
+        const now = Array.prototype.slice.call(parent.childNodes, index, index + nodes.length);
+        const plain = (list) => list.map((n) => (n.nodeType !== ELEMENT ? markupOf(n) : startOnly ? n.cloneNode(false).outerHTML : n.outerHTML)).join('');
+        if (now.length !== nodes.length || plain(now) !== plain(nodes)) {
             if (ops.length) dropLastStep(wasChanged);
             return false;
         }
-        return true;
+        if (modelKept) modelSeq = mutationSeq;
+        // The snapshot follows: the new markup in place; the lengths kept for what holds it grow
+        // by the difference, those of changed nodes inside it are measured again when needed.
+        const span = startOnly ? st : length;
+        const html = startOnly ? markupOf(el.cloneNode(false)).slice(0, startTagLength(el)) : now.map(markupOf).join('');
+        for (const op of ops) for (let n = op.el || op.parent; n && n !== el && el.contains(n); n = n.parentNode) s.lens.delete(n);
+        for (let n = el.isConnected ? el : parent; n && n.nodeType === ELEMENT; n = n.parentNode) {
+            const len = s.lens.get(n);
+            if (len !== undefined) s.lens.set(n, len + html.length - span);
+        }
+        s.text = s.text.slice(0, from) + html + s.text.slice(from + span);
+        s.seq = mutationSeq;
+        // As after a whole load: the page text the host gave counts as the unchanged document.
+        changed = false;
+        return { at: from, length: span, html, seq: mutationSeq };
     },
 };
 
