@@ -166,9 +166,11 @@ bool PageDocument::WriteBackDocbuf() {
     Snapshot snap = std::exchange(m_snapshot, {});
     if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap)) {
         m_snapshot = std::move(snap);
-        // Nothing loads: the caret goes back now.
+        // Nothing loads: the caret goes back now, where it does not stand there still.
         DoRestoreSelection = false;
-        RestoreSelection();
+        const DomSelection s = m_design.DOM().selection();
+        const TextRange now = s.type() == QLatin1String("None") ? s.createRange() : TextRange();
+        if (now.isNull() || now.offsets() != qMakePair(saved_caret_pos, saved_caret_pos)) RestoreSelection();
         m_modified = true;
         return true;
     }
@@ -253,14 +255,17 @@ void PageDocument::LocateSelectionByMarker() {
 
 void PageDocument::SaveSelection() {
     DomSelection s = m_design.DOM().selection();
-    if (s.type() == QLatin1String("Control")) {
+    const QString type = s.type();
+    if (type == QLatin1String("Control")) {
         saved_caret_pos = 0;
         return;
     }
     TextRange r = s.createRange();
     if (r.isNull()) return;
     saved_caret_pos = std::abs(r.move(QStringLiteral("character"), -kFar));
-    r.select();
+    // A selection becomes a caret at its start; a caret stays as it is (selecting has the page
+    // drawn again, and on a long page that takes time).
+    if (type == QLatin1String("None")) return;
     r.move(QStringLiteral("character"), saved_caret_pos);
     r.select();
 }

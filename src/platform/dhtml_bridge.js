@@ -733,9 +733,9 @@ function commonSuffix(a, b) {
 // writes it back: while the document does not change, the next selection is found in the same
 // text and a write-back patches it by the span of one element, neither writing the whole page
 // again. The lengths of the nodes' markup in it are kept as they are needed.
-let snap = null; // { seq, text, lens }
+let snap = null; // { seq, text, lens, kids }
 function takeSnapshot(text) {
-    snap = { seq: mutationSeq, text, lens: new WeakMap() };
+    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap() };
 }
 function validSnapshot(seq) {
     flushObserver();
@@ -768,27 +768,70 @@ function startTagLength(el) {
     const h = c.outerHTML, end = '</' + c.localName + '>';
     return h.endsWith(end) ? h.length - end.length : h.length;
 }
-// Where the markup of el starts in the snapshot's text; -1 when it has none there.
-function markupOffset(s, el) {
-    if (!el || !el.isConnected) return -1;
-    if (el === document.documentElement) {
+// The children of p with where each one's markup ends, counted from the end of p's start tag.
+function kidsOf(s, p) {
+    let k = s.kids.get(p);
+    if (!k) {
+        k = { list: [], ends: [], index: new Map() };
+        let off = 0;
+        for (let c = p.firstChild; c; c = c.nextSibling) {
+            k.index.set(c, k.list.length);
+            k.list.push(c);
+            off += markupLength(s, c);
+            k.ends.push(off);
+        }
+        s.kids.set(p, k);
+    }
+    return k;
+}
+function kidStart(k, i) { return i > 0 ? k.ends[i - 1] : 0; }
+// Children from == i .. i + count of p became nodes: the ends from there on are counted again.
+function spliceKids(s, p, i, count, nodes) {
+    const k = s.kids.get(p);
+    if (!k) return;
+    for (let j = i; j < i + count; j++) k.index.delete(k.list[j]);
+    k.list.splice(i, count, ...nodes);
+    k.ends.length = i;
+    let off = kidStart(k, i);
+    for (let j = i; j < k.list.length; j++) {
+        k.index.set(k.list[j], j);
+        off += markupLength(s, k.list[j]);
+        k.ends.push(off);
+    }
+}
+// The markup of node grew by delta: so did that of every element holding it.
+function grew(s, node, delta) {
+    for (let n = node; n && n.nodeType === ELEMENT; n = n.parentNode) {
+        const len = s.lens.get(n);
+        if (len !== undefined) s.lens.set(n, len + delta);
+        const p = n.parentNode;
+        const k = p && s.kids.get(p);
+        const i = k ? k.index.get(n) : undefined;
+        if (i !== undefined) for (let j = i; j < k.ends.length; j++) k.ends[j] += delta;
+    }
+}
+// Where the markup of node starts in the snapshot's text; -1 when it has none there.
+function markupOffset(s, node) {
+    if (!node || !node.isConnected) return -1;
+    if (node === document.documentElement) {
         let at = 0;
         for (const n of document.childNodes) {
-            if (n === el) return at;
+            if (n === node) return at;
             at += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
         }
         return -1;
     }
-    const p = el.parentNode;
+    const p = node.parentNode;
     if (!p || p.nodeType !== ELEMENT || tag(p) === 'template') return -1;
-    let at = markupOffset(s, p);
-    if (at < 0) return -1;
-    at += startTagLength(p);
-    for (let c = p.firstChild; c !== el; c = c.nextSibling) at += markupLength(s, c);
-    return at;
+    const i = kidsOf(s, p).index.get(node);
+    if (i === undefined) return -1;
+    const at = markupOffset(s, p);
+    return at < 0 ? -1 : at + startTagLength(p) + kidStart(s.kids.get(p), i);
 }
 // The innermost element whose markup holds the stretch [a, b) of the snapshot's text strictly
-// inside, with its offset; null when that is no element below <html>.
+// inside, with its offset, the length of its start tag and the run of its children the stretch
+// touches ([from, to), none when it reaches into the start tag); null when that is no element
+// below <html>.
 function coveringElement(s, a, b) {
     let el = document.documentElement;
     let at = markupOffset(s, el);
@@ -796,18 +839,31 @@ function coveringElement(s, a, b) {
     for (let n = el.nextSibling; n; n = n.nextSibling) tail += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
     if (at < 0 || a <= at || b >= s.text.length - tail) return null;
     for (;;) {
-        if (tag(el) === 'template') return { el, at };
         const st = startTagLength(el);
-        if (a < at + st) return { el, at };
-        let off = at + st, inner = null;
-        for (let c = el.firstChild; c && off < b; c = c.nextSibling) {
-            const len = markupLength(s, c);
-            if (c.nodeType === ELEMENT && off < a && b < off + len) { inner = c; break; }
-            off += len;
+        if (a < at + st || tag(el) === 'template')
+            return el === document.documentElement ? null : { el, at, st, from: -1, to: -1 };
+        const k = kidsOf(s, el);
+        const ra = a - at - st, rb = b - at - st;
+        // The first child that ends after a.
+        let lo = 0, hi = k.ends.length;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (k.ends[mid] > ra) hi = mid; else lo = mid + 1;
         }
-        if (!inner) return el === document.documentElement ? null : { el, at };
-        el = inner;
-        at = off;
+        const c = k.list[lo];
+        if (c && c.nodeType === ELEMENT && kidStart(k, lo) < ra && rb < k.ends[lo]) {
+            at += st + kidStart(k, lo);
+            el = c;
+            continue;
+        }
+        if (el === document.documentElement) return null;
+        // Reaching into the end tag: the whole element.
+        const endTag = '</' + el.localName + '>';
+        const close = el.cloneNode(false).outerHTML.endsWith(endTag) ? endTag.length : 0;
+        if (b > at + markupLength(s, el) - close) return { el, at, st, from: -1, to: -1 };
+        let to = lo;
+        while (to < k.list.length && kidStart(k, to) < rb) to++;
+        return { el, at, st, from: lo, to };
     }
 }
 // Where boundary point (node, off) stands in the snapshot's text, as a mark put there would:
@@ -831,10 +887,8 @@ function pointOffset(s, node, off) {
     const c = node.cloneNode(false);
     if (tag(node) === 'tbody' && !ownBodies.has(node)) c.setAttribute('data-tw-added', '');
     if (s.text.substr(at, st) !== c.outerHTML.slice(0, st)) return -1;
-    at += st;
-    let n = node.firstChild;
-    for (let i = 0; i < off && n; i++, n = n.nextSibling) at += markupLength(s, n);
-    return at;
+    const k = kidsOf(s, node);
+    return off > k.list.length ? -1 : at + st + kidStart(k, off);
 }
 // The selection's start and end in the snapshot's text, or null when it cannot tell.
 function marksInSnapshot(s, sn, so, en, eo) {
@@ -1838,42 +1892,50 @@ function dropLastStep(wasChanged) {
 // Parents whose content is no place for text: the parser moves it elsewhere.
 const NO_TEXT_CONTEXT = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'frameset']);
 const OWN_MARK = 'data-tw-tbody';
-// The nodes markup gives in place of el: parsed in a document holding the start tags of el's
-// ancestors, which must end with the parser back in el's parent and nothing left open. null
-// when the markup does not stand on its own there.
-function parseInPlace(s, el, markup) {
+// The nodes markup gives among the children of parent at index: parsed in a document holding
+// the start tags of parent and its ancestors (under <html>, the children before index), which
+// must end with the parser back in parent and nothing left open. null when the markup does not
+// stand on its own there.
+function parseInPlace(s, parent, index, markup) {
     const chain = [];
-    for (let p = el.parentElement; p; p = p.parentElement) chain.unshift(p);
+    for (let p = parent; p; p = p.parentElement) chain.unshift(p);
     if (chain[0] !== document.documentElement) return null;
-    const htmlAt = markupOffset(s, document.documentElement);
-    const parent = chain[chain.length - 1];
-    // Under <html> the elements before el go along: a body needs its head before it.
+    const html = document.documentElement;
+    const htmlAt = markupOffset(s, html);
+    // Under <html> the elements before go along: a body needs its head before it.
     let context = s.text.slice(0, htmlAt);
-    if (parent === document.documentElement) {
-        context += s.text.slice(htmlAt, markupOffset(s, el));
+    if (parent === html) {
+        context += s.text.slice(htmlAt, htmlAt + startTagLength(html) + kidStart(kidsOf(s, html), index));
     } else {
         for (const p of chain) {
             if (tag(p) === 'template') return null;
             const c = p.cloneNode(false);
             if (tag(p) === 'tbody' && !ownBodies.has(p)) c.setAttribute('data-tw-added', '');
-            const h = c.outerHTML;
-            context += h.slice(0, startTagLength(p));
+            // The parent is found by a mark of its own: the parser may open another of its kind.
+            if (p === parent) c.setAttribute('data-tw-here', '');
+            const h = c.outerHTML, close = '</' + c.localName + '>';
+            context += h.endsWith(close) ? h.slice(0, h.length - close.length) : h;
         }
     }
     const end = 'tw-end-' + Math.random().toString(36).slice(2);
     const textEnd = !NO_TEXT_CONTEXT.has(tag(parent));
     const parsed = new DOMParser().parseFromString(
         context + markup + '<!--' + end + '-->' + (textEnd ? end : ''), 'text/html');
-    // The parser ends the document with a body of its own where none came.
     let p = parsed.documentElement;
-    for (let i = 1; i < chain.length; i++) {
-        p = !p ? null : i > 1 ? p.lastElementChild : tag(chain[i]) === 'head' ? parsed.head : parsed.body;
-        if (!p || !sameKind(p, chain[i])) return null;
+    if (parent !== html) {
+        const here = parsed.querySelectorAll('[data-tw-here]');
+        if (here.length !== 1) return null;
+        p = here[0];
+        let a = p;
+        for (let i = chain.length - 1; i >= 0; i--, a = a.parentElement)
+            if (!a || !sameKind(a, chain[i])) return null;
+        if (a) return null;
     }
-    if (!p) return null;
     const kids = [...p.childNodes];
-    if (parent === document.documentElement && tag(el) === 'head' && kids.length && kids[kids.length - 1] === parsed.body &&
-        !parsed.body.hasChildNodes() && !parsed.body.attributes.length)
+    // The parser ends the document with a body of its own where none came.
+    const last = kids[kids.length - 1];
+    if (parent === html && last && last === parsed.body && !last.hasChildNodes() && !last.attributes.length &&
+        !/<body/i.test(markup))
         kids.pop();
     if (textEnd) {
         const t = kids.pop();
@@ -1881,11 +1943,10 @@ function parseInPlace(s, el, markup) {
     }
     const c = kids.pop();
     if (!c || c.nodeType !== 8 || c.data !== end) return null;
-    if (parent === document.documentElement) {
-        const before = indexOf(el);
-        if (kids.length <= before) return null;
-        for (let i = 0; i < before; i++) if (!kids[i].isEqualNode(parent.childNodes[i])) return null;
-        return kids.slice(before);
+    if (parent === html) {
+        if (kids.length < index) return null;
+        for (let i = 0; i < index; i++) if (!kids[i].isEqualNode(html.childNodes[i])) return null;
+        return kids.slice(index);
     }
     return kids;
 }
@@ -1916,79 +1977,132 @@ const writeBackApi = {
         }
         const found = coveringElement(s, at, at + oldPart.length);
         if (!found) return false;
-        const el = found.el, from = found.at;
-        const length = markupLength(s, el);
-        if (s.text.substr(from, length) !== markupOf(el)) { snap = null; return false; }
-        const markup = s.text.slice(from, at) + newPart + s.text.slice(at + oldPart.length, from + length);
-        // The parser for aside documents runs no scripts: it reads such content another way.
-        if (/<noscript/i.test(markup)) return false;
-        // Table bodies are told apart by their tags: none may hide in text read as it stands.
-        if (/<tbody/i.test(markup) && /<(script|style|textarea|title|xmp|iframe|noembed|noframes|plaintext)\b/i.test(markup))
-            return false;
-        // Only attributes changed: the start tag alone is parsed. (Which place an input takes in a
-        // table depends on its type.)
-        const st = startTagLength(el);
-        let nodes = null, startOnly = false;
-        if (at + oldPart.length < from + st && tag(el) !== 'input' && tag(el) !== 'tbody' &&
-            el.namespaceURI === 'http://www.w3.org/1999/xhtml') {
-            const head = markup.slice(0, st + newPart.length - oldPart.length);
-            nodes = parseInPlace(s, el, head + (head === markup ? '' : '</' + el.localName + '>'));
-            startOnly = !!nodes && nodes.length === 1 && sameKind(el, nodes[0]) && !nodes[0].hasChildNodes();
+        const el = found.el;
+        const change = { at, oldPart, newPart };
+        let done = null;
+        if (found.from < 0) {
+            if (at + oldPart.length < found.at + found.st) done = patchStartTag(s, found, change);
+        } else {
+            // The children the change touches, parsed in the element.
+            const k = kidsOf(s, el);
+            const base = found.at + found.st;
+            done = patchRun(s, { parent: el, index: found.from, count: found.to - found.from,
+                from: base + kidStart(k, found.from), to: base + kidStart(k, found.to) }, change);
         }
-        if (!startOnly) nodes = parseInPlace(s, el, markOwnBodies(markup));
-        if (!nodes) return false;
-        // Own bodies carry their mark on both sides while comparing; bodies the engine added none.
-        const ownParsed = new Set();
-        for (const n of nodes) {
-            for (const b of bodiesIn(n)) {
-                b.removeAttribute('data-tw-added');
-                if (b.hasAttribute(OWN_MARK)) ownParsed.add(b);
-            }
+        if (!done && s === snap && s.seq === mutationSeq) {
+            // The whole element, parsed in its parent.
+            const p = el.parentNode;
+            const i = kidsOf(s, p).index.get(el);
+            if (i !== undefined)
+                done = patchRun(s, { parent: p, index: i, count: 1, from: found.at, to: found.at + markupLength(s, el) }, change);
         }
-        const live = startOnly ? [] : bodiesIn(el).filter((b) => ownBodies.has(b));
-        for (const b of live) b.setAttribute(OWN_MARK, '');
-        let ops;
-        try {
-            if (startOnly) ops = sameAttributeList(el, nodes[0]) ? [] : [{ el, from: nodes[0] }];
-            else if (nodes.length === 1 && sameKind(el, nodes[0])) ops = planPatch(el, nodes[0]);
-            else if (el.parentNode !== document.documentElement)
-                ops = [{ parent: el.parentNode, start: indexOf(el), count: 1, nodes }];
-        } finally {
-            for (const b of live) b.removeAttribute(OWN_MARK);
-            observer.takeRecords();
-        }
-        if (!ops) return false;
-        for (const b of ownParsed) b.removeAttribute(OWN_MARK);
-        const parent = el.parentNode, index = indexOf(el);
-        const wasChanged = changed;
-        // Attributes alone leave the text the ranges count in as it was.
-        const modelKept = model && modelSeq === mutationSeq && model.root === root() && ops.every((op) => op.el);
-        if (ops.length) edit('writeBack', () => applyPatch(ops, ownParsed));
-        // Trees that compare equal can still differ in the order of attributes the change did not
-        // reach: only the same markup counts.
-        const now = Array.prototype.slice.call(parent.childNodes, index, index + nodes.length);
-        const plain = (list) => list.map((n) => (n.nodeType !== ELEMENT ? markupOf(n) : startOnly ? n.cloneNode(false).outerHTML : n.outerHTML)).join('');
-        if (now.length !== nodes.length || plain(now) !== plain(nodes)) {
-            if (ops.length) dropLastStep(wasChanged);
-            return false;
-        }
-        if (modelKept) modelSeq = mutationSeq;
-        // The snapshot follows: the new markup in place; the lengths kept for what holds it grow
-        // by the difference, those of changed nodes inside it are measured again when needed.
-        const span = startOnly ? st : length;
-        const html = startOnly ? markupOf(el.cloneNode(false)).slice(0, startTagLength(el)) : now.map(markupOf).join('');
-        for (const op of ops) for (let n = op.el || op.parent; n && n !== el && el.contains(n); n = n.parentNode) s.lens.delete(n);
-        for (let n = el.isConnected ? el : parent; n && n.nodeType === ELEMENT; n = n.parentNode) {
-            const len = s.lens.get(n);
-            if (len !== undefined) s.lens.set(n, len + html.length - span);
-        }
-        s.text = s.text.slice(0, from) + html + s.text.slice(from + span);
+        if (!done) return false;
+        s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
         s.seq = mutationSeq;
         // As after a whole load: the page text the host gave counts as the unchanged document.
         changed = false;
-        return { at: from, length: span, html, seq: mutationSeq };
+        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq };
     },
 };
+
+// The patch applied as one undo step, kept only when the page's markup comes out as parsed.
+// false when it was taken back.
+function applyChecked(ops, ownParsed, parent, index, nodes, startOnly) {
+    const wasChanged = changed;
+    // Attributes alone leave the text the ranges count in as it was.
+    const modelKept = model && modelSeq === mutationSeq && model.root === root() && ops.every((op) => op.el);
+    if (ops.length) edit('writeBack', () => applyPatch(ops, ownParsed));
+    // Trees that compare equal can still differ in the order of attributes the change did not
+    // reach: only the same markup counts.
+    const now = Array.prototype.slice.call(parent.childNodes, index, index + nodes.length);
+    const plain = (list) => list.map((n) => (n.nodeType !== ELEMENT ? markupOf(n) : startOnly ? n.cloneNode(false).outerHTML : n.outerHTML)).join('');
+    if (now.length !== nodes.length || plain(now) !== plain(nodes)) {
+        if (ops.length) dropLastStep(wasChanged);
+        return null;
+    }
+    if (modelKept) modelSeq = mutationSeq;
+    return now;
+}
+// Only attributes changed: the start tag alone is parsed. (Which place an input takes in a table
+// depends on its type.)
+function patchStartTag(s, found, change) {
+    const el = found.el, st = found.st;
+    if (tag(el) === 'input' || tag(el) === 'tbody' || el.namespaceURI !== 'http://www.w3.org/1999/xhtml') return null;
+    const own = s.text.substr(found.at, st);
+    const c = el.cloneNode(false);
+    if (c.outerHTML.slice(0, st) !== own) { snap = null; return null; }
+    const head = own.slice(0, change.at - found.at) + change.newPart + own.slice(change.at - found.at + change.oldPart.length);
+    const closed = c.outerHTML.length > st;
+    const p = el.parentNode;
+    const i = kidsOf(s, p).index.get(el);
+    if (i === undefined) return null;
+    const nodes = parseInPlace(s, p, i, head + (closed ? '</' + el.localName + '>' : ''));
+    if (!nodes || nodes.length !== 1 || !sameKind(el, nodes[0]) || nodes[0].hasChildNodes()) return null;
+    const ops = sameAttributeList(el, nodes[0]) ? [] : [{ el, from: nodes[0] }];
+    if (!applyChecked(ops, new Set(), p, i, nodes, true)) return null;
+    const html = el.cloneNode(false).outerHTML.slice(0, startTagLength(el));
+    grew(s, el, html.length - st);
+    return { at: found.at, length: st, html };
+}
+// The children count from index of unit.parent, whose markup is [from, to) of the snapshot's
+// text, replaced by what that markup gives with the change.
+function patchRun(s, unit, change) {
+    const { parent, index, count, from, to } = unit;
+    const old = kidsOf(s, parent).list.slice(index, index + count);
+    const oldText = old.map(markupOf).join('');
+    if (oldText.length !== to - from || s.text.substr(from, oldText.length) !== oldText) { snap = null; return null; }
+    const markup = s.text.slice(from, change.at) + change.newPart + s.text.slice(change.at + change.oldPart.length, to);
+    // The parser for aside documents runs no scripts: it reads such content another way.
+    if (/<noscript/i.test(markup)) return null;
+    // Table bodies are told apart by their tags: none may hide in text read as it stands.
+    if (/<tbody/i.test(markup) && /<(script|style|textarea|title|xmp|iframe|noembed|noframes|plaintext)\b/i.test(markup))
+        return null;
+    const nodes = parseInPlace(s, parent, index, markOwnBodies(markup));
+    if (!nodes) return null;
+    // Own bodies carry their mark on both sides while comparing; bodies the engine added none.
+    const ownParsed = new Set();
+    for (const n of nodes) {
+        for (const b of bodiesIn(n)) {
+            b.removeAttribute('data-tw-added');
+            if (b.hasAttribute(OWN_MARK)) ownParsed.add(b);
+        }
+    }
+    const live = [];
+    for (const n of old) for (const b of bodiesIn(n)) if (ownBodies.has(b)) live.push(b);
+    for (const b of live) b.setAttribute(OWN_MARK, '');
+    let ops = null;
+    try {
+        const n = Math.min(old.length, nodes.length);
+        let pre = 0;
+        while (pre < n && old[pre].isEqualNode(nodes[pre])) pre++;
+        let suf = 0;
+        while (suf < n - pre && old[old.length - 1 - suf].isEqualNode(nodes[nodes.length - 1 - suf])) suf++;
+        const oc = old.length - pre - suf, nc = nodes.length - pre - suf;
+        if (oc === 1 && nc === 1 && sameKind(old[pre], nodes[pre])) ops = planPatch(old[pre], nodes[pre]);
+        else if (oc || nc)
+            ops = parent === document.documentElement ? null
+                : [{ parent, start: index + pre, count: oc, nodes: nodes.slice(pre, pre + nc) }];
+        else ops = [];
+    } finally {
+        for (const b of live) b.removeAttribute(OWN_MARK);
+        observer.takeRecords();
+    }
+    if (!ops) return null;
+    for (const b of ownParsed) b.removeAttribute(OWN_MARK);
+    const now = applyChecked(ops, ownParsed, parent, index, nodes, false);
+    if (!now) return null;
+    // The lengths kept follow: measured again inside what changed, counted on above it.
+    for (const op of ops) {
+        for (let n = op.el || op.parent; n && n !== parent; n = n.parentNode) {
+            s.lens.delete(n);
+            s.kids.delete(n);
+        }
+    }
+    const html = now.map(markupOf).join('');
+    spliceKids(s, parent, index, count, now);
+    grew(s, parent, html.length - oldText.length);
+    return { at: from, length: to - from, html };
+}
 
 // ---------------------------------------------------------------------------------------
 // API called from C++
