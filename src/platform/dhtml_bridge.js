@@ -733,9 +733,16 @@ function commonSuffix(a, b) {
 // writes it back: while the document does not change, the next selection is found in the same
 // text and a write-back patches it by the span of one element, neither writing the whole page
 // again. The lengths of the nodes' markup in it are kept as they are needed.
-let snap = null; // { seq, text, lens, kids }
+let snap = null; // { seq, text, lens, kids, anchors }
 function takeSnapshot(text) {
-    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap() };
+    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map() };
+}
+// One past the end of <html> in the snapshot's text.
+function htmlEnd(s) {
+    let tail = 0;
+    for (let n = document.documentElement.nextSibling; n; n = n.nextSibling)
+        tail += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
+    return s.text.length - tail;
 }
 function validSnapshot(seq) {
     flushObserver();
@@ -773,6 +780,13 @@ function kidsOf(s, p) {
     let k = s.kids.get(p);
     if (!k) {
         k = { list: [], ends: [], index: new Map() };
+        // The body's length follows from the others' under <html>: it is not written out again.
+        const html = document.documentElement, body = p === html ? document.body : null;
+        if (body && body.parentNode === html && !s.lens.has(body)) {
+            let rest = htmlEnd(s) - markupOffset(s, html) - startTagLength(html) - '</html>'.length;
+            for (let c = p.firstChild; c; c = c.nextSibling) if (c !== body) rest -= markupLength(s, c);
+            s.lens.set(body, rest);
+        }
         let off = 0;
         for (let c = p.firstChild; c; c = c.nextSibling) {
             k.index.set(c, k.list.length);
@@ -813,6 +827,8 @@ function grew(s, node, delta) {
 // Where the markup of node starts in the snapshot's text; -1 when it has none there.
 function markupOffset(s, node) {
     if (!node || !node.isConnected) return -1;
+    const known = s.anchors.get(node);
+    if (known !== undefined) return known;
     if (node === document.documentElement) {
         let at = 0;
         for (const n of document.childNodes) {
@@ -835,13 +851,20 @@ function markupOffset(s, node) {
 function coveringElement(s, a, b) {
     let el = document.documentElement;
     let at = markupOffset(s, el);
-    let tail = 0;
-    for (let n = el.nextSibling; n; n = n.nextSibling) tail += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
-    if (at < 0 || a <= at || b >= s.text.length - tail) return null;
+    if (at < 0 || a <= at || b >= htmlEnd(s)) return null;
     for (;;) {
         const st = startTagLength(el);
         if (a < at + st || tag(el) === 'template')
             return el === document.documentElement ? null : { el, at, st, from: -1, to: -1 };
+        // An element whose place is known saves measuring all its siblings.
+        let known = null;
+        for (const [n, o] of s.anchors) {
+            if (n.parentNode === el && o < a && b < o + markupLength(s, n)) { known = [n, o]; break; }
+        }
+        if (known) {
+            [el, at] = known;
+            continue;
+        }
         const k = kidsOf(s, el);
         const ra = a - at - st, rb = b - at - st;
         // The first child that ends after a.
@@ -890,6 +913,88 @@ function pointOffset(s, node, off) {
     const k = kidsOf(s, node);
     return off > k.list.length ? -1 : at + st + kidStart(k, off);
 }
+// Point (node, off) stands at offset at of the snapshot's text: the elements holding it, up to
+// one below <body> or <head>, get their places from it, without measuring their siblings.
+function anchorPoint(s, node, off, at) {
+    const top = new Set([document.documentElement, document.body, document.head]);
+    let n = node, within;
+    if (n.nodeType === TEXT || n.nodeType === 8) {
+        within = n.nodeType === 8 ? 4 + off : markupOf(document.createTextNode(n.data.slice(0, off))).length;
+        const p = n.parentNode;
+        if (n.nodeType === TEXT && p && p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) within = off;
+        if (!p || p.nodeType !== ELEMENT || top.has(p)) return;
+        const k = kidsOf(s, p);
+        within += startTagLength(p) + kidStart(k, k.index.get(n));
+        n = p;
+    } else {
+        if (n.nodeType !== ELEMENT || top.has(n) || tag(n) === 'template') return;
+        within = startTagLength(n) + kidStart(kidsOf(s, n), off);
+    }
+    const found = [];
+    for (;;) {
+        found.push([n, at - within]);
+        const p = n.parentNode;
+        if (!p || p.nodeType !== ELEMENT || top.has(p) || tag(p) === 'template') break;
+        const k = kidsOf(s, p);
+        within += startTagLength(p) + kidStart(k, k.index.get(n));
+        n = p;
+    }
+    // The outermost must stand where its start tag says, or none counts.
+    const [outer, o] = found[found.length - 1];
+    const c = outer.cloneNode(false);
+    if (tag(outer) === 'tbody' && !ownBodies.has(outer)) c.setAttribute('data-tw-added', '');
+    if (s.text.substr(o, startTagLength(outer)) !== c.outerHTML.slice(0, startTagLength(outer))) return;
+    for (const [e, at] of found) s.anchors.set(e, at);
+}
+// Where point (node, off) stands in the markup of the element holding it, counted from that
+// element's start: [element, offset], or null.
+function pointInElement(s, node, off) {
+    if (node.nodeType === ELEMENT) return tag(node) === 'template' ? null : [node, startTagLength(node) + kidStart(kidsOf(s, node), off)];
+    const p = node.parentNode;
+    if (!p || p.nodeType !== ELEMENT || tag(p) === 'template') return null;
+    let within;
+    if (node.nodeType === 8) within = 4 + off;
+    else if (node.nodeType === TEXT) within = RAW_TEXT.has(p.localName) ? off : markupOf(document.createTextNode(node.data.slice(0, off))).length;
+    else return null;
+    const k = kidsOf(s, p);
+    return [p, startTagLength(p) + kidStart(k, k.index.get(node)) + within];
+}
+// The page text and the selection in it, found by marking the elements holding its ends with an
+// attribute for one serialisation: no text goes into the page, so nothing is laid out again.
+// The page text becomes the snapshot. null when the marks cannot tell.
+const AT_MARK = 'data-tw-at';
+function markedByElements(sn, so, en, eo) {
+    const holder = (n) => (n.nodeType === ELEMENT ? n : n.parentNode);
+    const x = holder(sn), y = holder(en);
+    const top = [document.documentElement, document.body, document.head];
+    for (const e of [x, y]) if (!e || e.nodeType !== ELEMENT || top.includes(e) || e.hasAttribute(AT_MARK) || tag(e) === 'template') return null;
+    let marked;
+    try {
+        x.setAttribute(AT_MARK, 's');
+        if (y !== x) y.setAttribute(AT_MARK, 'e');
+        marked = documentHTML();
+    } finally {
+        x.removeAttribute(AT_MARK);
+        if (y !== x) y.removeAttribute(AT_MARK);
+        observer.takeRecords();
+    }
+    const ms = ' ' + AT_MARK + '="s"', me = ' ' + AT_MARK + '="e"';
+    const ps = marked.indexOf(ms), pe = y !== x ? marked.indexOf(me) : -1;
+    if (ps < 0 || marked.indexOf(ms, ps + 1) >= 0 || (y !== x && (pe < ps || marked.indexOf(me, pe + 1) >= 0))) return null;
+    const html = y !== x ? marked.slice(0, ps) + marked.slice(ps + ms.length, pe) + marked.slice(pe + me.length) : marked.slice(0, ps) + marked.slice(ps + ms.length);
+    takeSnapshot(html);
+    const s = snap;
+    // The mark ends the start tag: "...{mark}>".
+    const xs = ps - startTagLength(x) + 1;
+    const ys = y !== x ? pe - ms.length - startTagLength(y) + 1 : xs;
+    const a = pointInElement(s, sn, so), b = pointInElement(s, en, eo);
+    if (!a || !b || a[0] !== x || b[0] !== y) return null;
+    const start = xs + a[1], end = ys + b[1];
+    if (start > end) return null;
+    anchorPoint(s, sn, so, start);
+    if (!s.anchors.has(x) || s.anchors.get(x) !== xs) return null;
+    return { html, start, end };
+}
 // The selection's start and end in the snapshot's text, or null when it cannot tell.
 function marksInSnapshot(s, sn, so, en, eo) {
     const a = pointOffset(s, sn, so), b = pointOffset(s, en, eo);
@@ -925,6 +1030,8 @@ function markedSelection(mark, endMark, withParts, knownSeq) {
     const inHeld = held && marksInSnapshot(held, sn, so, en, eo);
     if (inHeld)
         return { html: null, same: true, length: held.text.length, seq: held.seq, start: inHeld[0], end: inHeld[1], type, multi, parts: null };
+    const byElements = withParts ? null : markedByElements(sn, so, en, eo);
+    if (byElements) return { html: byElements.html, start: byElements.start, end: byElements.end, type, multi, parts: null, seq: mutationSeq };
     const undoMarks = [];
     let marked, parts = null;
     try {
@@ -946,6 +1053,7 @@ function markedSelection(mark, endMark, withParts, knownSeq) {
         result.start = a;
         result.end = b - mark.length;
         takeSnapshot(result.html);
+        anchorPoint(snap, sn, so, a);
         return result;
     }
     // The page holds the marks' text itself: compare with the unmarked text.
@@ -1997,6 +2105,11 @@ const writeBackApi = {
                 done = patchRun(s, { parent: p, index: i, count: 1, from: found.at, to: found.at + markupLength(s, el) }, change);
         }
         if (!done) return false;
+        const delta = done.html.length - done.length;
+        for (const [n, o] of s.anchors) {
+            if (o >= done.at + done.length) s.anchors.set(n, o + delta);
+            else if (o > done.at || (o === done.at && !done.startOnly)) s.anchors.delete(n);
+        }
         s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
         s.seq = mutationSeq;
         // As after a whole load: the page text the host gave counts as the unchanged document.
@@ -2042,7 +2155,7 @@ function patchStartTag(s, found, change) {
     if (!applyChecked(ops, new Set(), p, i, nodes, true)) return null;
     const html = el.cloneNode(false).outerHTML.slice(0, startTagLength(el));
     grew(s, el, html.length - st);
-    return { at: found.at, length: st, html };
+    return { at: found.at, length: st, html, startOnly: true };
 }
 // The children count from index of unit.parent, whose markup is [from, to) of the snapshot's
 // text, replaced by what that markup gives with the change.
