@@ -101,9 +101,25 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
                 EXPECT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
                 EXPECT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
 
+                // A second round trip on the text the first one left: in place too, the same
+                // as loading its text whole.
+                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->sel.docbuf);
+                ASSERT_NE(second, doc->sel.docbuf);
+                doc->sel.docbuf = second;
+                ASSERT_TRUE(doc->WriteBackDocbuf());
+                EXPECT_FALSE(design->Busy());
+                const QString afterSecond = design->DocumentHTML();
+                ASSERT_TRUE(doc->GetSelection());
+                EXPECT_EQ(doc->sel.docbuf, afterSecond);
+
+                design->ExecCommand(DECMD_UNDO);
+                EXPECT_EQ(design->DocumentHTML(), after);
                 design->ExecCommand(DECMD_UNDO);
                 EXPECT_EQ(design->DocumentHTML(), before);
                 EXPECT_TRUE(doc->isModified());
+
+                put(second);
+                EXPECT_EQ(afterSecond, design->DocumentHTML());
             }
 
             // The same text loaded whole.
@@ -112,6 +128,25 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             EXPECT_EQ(after, design->DocumentHTML());
             EXPECT_EQ(caret, caretOffset(*design));
         }
+}
+
+TEST_F(WriteBackTest, ChangesToServerCodeAreLoadedWhole) {
+    const std::function<QString(QString)> changes[] = {
+        swap("<?= $t ?> sold", "<?= $u ?> sold"),          // code changed
+        swap("<p id=\"z\">", "<p id=\"z\" title=\"<?= $t ?>\">"), // code written by the dialog
+    };
+    for (const auto& change : changes) {
+        open("p.php", kServerPage);
+        caret("c", 1);
+        ASSERT_TRUE(doc->GetSelection());
+        const QString changed = change(doc->sel.docbuf);
+        ASSERT_NE(changed, doc->sel.docbuf);
+        doc->sel.docbuf = changed;
+        ASSERT_TRUE(doc->WriteBackDocbuf());
+        EXPECT_TRUE(design->Busy());
+        doc->waitWhileBusy(60000);
+        EXPECT_EQ(design->DocumentHTML(), changed);
+    }
 }
 
 TEST_F(WriteBackTest, EarlierHistorySurvivesAndUndoGoesBackStepByStep) {
