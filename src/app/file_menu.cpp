@@ -15,16 +15,16 @@
 #include <QLabel>
 #include <QTabBar>
 
-void MainForm::OpenProject_Click() {
+void MainForm::OpenProject_Click(bool open_new_window) {
     // With automatic saving the load writes the page without asking.
-    if (!auto_save && AskSaveChanges() == 2) {
+    if (!settings().flag(settings::autosave) && AskSaveChanges() == 2) {
         in_startup = false;
-        recent_proj.clear();
+        project().recent_proj.clear();
         return;
     }
-    if (!recent_proj.isEmpty()) {
-        page().new_main_path = recent_proj;
-        recent_proj.clear();
+    if (!project().recent_proj.isEmpty()) {
+        page().new_main_path = project().recent_proj;
+        project().recent_proj.clear();
     } else {
         const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
         const QString start =
@@ -48,9 +48,7 @@ void MainForm::fileopen_Click() {
 }
 
 void MainForm::newwin_Click() {
-    open_new_window = true;
-    OpenProject_Click();
-    open_new_window = false;
+    OpenProject_Click(true);
 }
 
 bool MainForm::FileSave_Click() {
@@ -89,7 +87,7 @@ bool MainForm::FileSaveAs_Click() {
         }
         // Only the file name decides whether an extension is missing ("my.site/index").
         if (QFileInfo(path).fileName().contains('.')) break;
-        path += def_ext;
+        path += settings().text(settings::defext);
         // The dialog asked about the name as typed, not about the one completed here.
         if (!QFileInfo::exists(path) || MsgBox(path + " already exists.\nDo you want to replace it?",
                                                Msg::YesNo | Msg::Exclamation, APP_NAME) == Msg::Yes)
@@ -104,18 +102,15 @@ bool MainForm::FileSaveAs_Click() {
     }
     page().new_main_path = path;
     page().waitWhileBusy();
-    reload_no_prompt = true;
-    LoadFile();
-    reload_no_prompt = false;
+    LoadFile(true);
     ShowPageFolder();
     UpdateCaption();
     return true;
 }
 
 void MainForm::FileNew_Click() {
-    if (new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
-    new_topic_template = false;
-    create_from_toc_selected = false;
+    if (project().new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
+    project().new_topic_template = false;
     ShowNewPageDialog();
 }
 
@@ -171,12 +166,12 @@ void MainForm::UpdateRecentMenu() {
 
 void MainForm::recent_Click(int Index) {
     if (Index >= recent_list.size()) return;
-    recent_proj = recent_list[Index].section('|', 0, 0);
-    if (QFileInfo(recent_proj).isFile()) {
+    project().recent_proj = recent_list[Index].section('|', 0, 0);
+    if (QFileInfo(project().recent_proj).isFile()) {
         OpenProject_Click();
     } else {
-        MsgBox("Cannot find file " + recent_proj + ".");
-        recent_proj.clear();
+        MsgBox("Cannot find file " + project().recent_proj + ".");
+        project().recent_proj.clear();
     }
 }
 

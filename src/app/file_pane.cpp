@@ -117,14 +117,14 @@ void MainForm::buildFilePane() {
         [this] {
             ListTopics_OLEStartDrag();
             QTreeWidgetItem* row = selectedRow(ListTopics);
-            return DragState >= 0 && row ? row->text(0) : QString();
+            return drop().DragState >= 0 && row ? row->text(0) : QString();
         },
         [this] { ListTopics_OLECompleteDrag(); });
     new SideDragSource(
         *this, File1,
         [this] {
             File1_OLEStartDrag();
-            return DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
+            return drop().DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
         },
         [this] { File1_OLECompleteDrag(); });
     for (QListWidget* palette : {ListForm, ListForm2}) {
@@ -139,10 +139,8 @@ void MainForm::buildFilePane() {
     }
     installSideDropTarget(*this);
 
-    auto* templateCopy = new QAction("Save Copy of Page as Template...", this);
-    templateCopy->setObjectName("saveastemplate");
-    connect(templateCopy, &QAction::triggered, this, [this] { saveastemplate_Click(); });
-    fileMenu->insertAction(fileExtrasAnchor, templateCopy);
+    commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
+    fileMenu->insertAction(fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
     CreatePageSideTools(*this);
 }
 
@@ -272,14 +270,12 @@ void MainForm::ShowPageFolder() {
 }
 
 void MainForm::CreDir_Click() {
-    new_folder_main = true;
     FormNewFolder dialog(this, Dir1_Path(), [this](const QString& path) {
         if (!setDir1Path(path)) return false;
         setFile1Path(Dir1_Path());
         return true;
     });
     UserPrompts::instance().ExecModal(dialog);
-    new_folder_main = false;
 }
 
 void MainForm::File1_DblClick() {
@@ -293,12 +289,12 @@ void MainForm::File1_OLEStartDrag() {
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
     if (!page().isUnnamed()) target = MakeRelPathRel(target, page().main_path);
-    DropHTML = filelist::dropLink(target, "Page Title");
-    DragState = 1;
+    drop().DropHTML = filelist::dropLink(target, "Page Title");
+    drop().DragState = 1;
 }
 
 void MainForm::File1_OLECompleteDrag() {
-    DragState = -1;
+    drop().DragState = -1;
 }
 
 // ---- The file list's commands ----
@@ -354,12 +350,12 @@ void MainForm::ListTopics_OLEStartDrag() {
     const QString target = page().isUnnamed() ? file : MakeRelPathRel(file, page().main_path);
     QString text = filelist::readPageTitle(file);
     if (text.isEmpty()) text = row->text(0);
-    DropHTML = filelist::dropLink(target, text);
-    DragState = 1;
+    drop().DropHTML = filelist::dropLink(target, text);
+    drop().DragState = 1;
 }
 
 void MainForm::ListTopics_OLECompleteDrag() {
-    DragState = -1;
+    drop().DragState = -1;
 }
 
 void MainForm::mnulistpop_Click() {
@@ -423,8 +419,9 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
     if (wasOpen) {
         // Only a page may take its place: the all-files view lists pictures and the like too.
         const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
-        if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                                            filelist::kPagePattern + ";*" + def_ext)) {
+        if (!nextPath.isEmpty() &&
+            filelist::matchesPattern(QFileInfo(nextPath).fileName(),
+                                     filelist::kPagePattern + ";*" + settings().text(settings::defext))) {
             page().new_main_path = nextPath;
             LoadFile();
         }

@@ -7,20 +7,13 @@
 #include <QMenu>
 
 void MainForm::buildHelpMenu() {
-    auto item = [this](const char* name, const QString& caption, auto handler) {
-        QAction* a = helpMenu->addAction(caption);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    item("helpcontents", "&Help Topics...", [this] { helpcontents_Click(); });
-    helpMenu->addSeparator();
-    for (const auto& [name, caption] : {std::pair{"checkforupdates", "Check for &Updates (online)..."},
-                                        {"twhome", "Tarnwillow Home Page (online)..."},
-                                        {"pgtemp", "Templates and Tools (online)..."}}) {
-        const QString control = name;
-        item(name, caption, [this, control] { OpenWebWindow(*this, control); });
-    }
-    helpMenu->addSeparator();
-    item("about", "&About Tarnwillow...", [this] { AboutTavrel_Click(*this); });
+    using C = CommandId;
+    CommandTable& c = commands();
+    c.bind(C::HelpTopics, [this] { helpcontents_Click(); });
+    c.bind(C::HelpUpdates, [this] { OpenWebWindow(*this, "checkforupdates"); });
+    c.bind(C::HelpHomePage, [this] { OpenWebWindow(*this, "twhome"); });
+    c.bind(C::HelpTemplates, [this] { OpenWebWindow(*this, "pgtemp"); });
+    c.bind(C::HelpAbout, [this] { AboutTavrel_Click(*this); });
+    c.addToMenu(helpMenu, {C::HelpTopics, C::None, C::HelpUpdates, C::HelpHomePage, C::HelpTemplates, C::None,
+                           C::HelpAbout});
 }

@@ -51,8 +51,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(app_icons::ProgramIcon());
     g_instance = this;
     SetHelpContextHandler([this](int ID) {
-        web_url = QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString();
-        ShowWebWindow(*this, false);
+        ShowWebWindow(*this, QUrl::fromLocalFile(HelpPagePath(main_dir, ID)).toString(), false);
     });
     setObjectName("MainForm");
     TimerFTP.setInterval(100);
@@ -61,6 +60,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     connect(&TimerValidate, &QTimer::timeout, this, [this] { TimerValidate_Timer(); });
     Timer1.setInterval(100);
     Timer1.setSingleShot(true);
+    m_commands = new CommandTable(this);
     buildWidgets();
     buildPagePropertiesPanel();
     buildMenus();
@@ -277,20 +277,19 @@ void MainForm::buildMenus() {
 }
 
 void MainForm::buildFileMenu() {
-    auto fileItem = [this](const char* name, const QString& caption, auto handler) {
-        QAction* a = fileMenu->addAction(caption);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    fileItem("FileNew", "&New Page...", [this] { FileNew_Click(); });
-    fileItem("fileopen", "&Open...", [this] { fileopen_Click(); })->setShortcut(QKeySequence::Open);
-    fileItem("newwin", "Open in New Editor &Window", [this] { newwin_Click(); });
-    fileItem("FileSave", "&Save ", [this] { FileSave_Click(); })->setShortcut(QKeySequence("Ctrl+S"));
-    fileItem("FileSaveAs", "Save &As...", [this] { FileSaveAs_Click(); });
-    fileItem("fileprint", "&Print...", [this] { printPage(); });
-    fileItem("webtemplates", "Get Website Templates...", [this] { OpenWebWindow(*this, "webtemplates"); });
-    fileItem("viewbrowse", "View Current Page in Browser(s)...", [this] { viewbrowse_Click(); });
+    using C = CommandId;
+    CommandTable& c = commands();
+    c.bind(C::FileNew, [this] { FileNew_Click(); });
+    c.bind(C::FileOpen, [this] { fileopen_Click(); });
+    c.bind(C::FileNewWindow, [this] { newwin_Click(); });
+    c.bind(C::FileSave, [this] { FileSave_Click(); });
+    c.bind(C::FileSaveAs, [this] { FileSaveAs_Click(); });
+    c.bind(C::FilePrint, [this] { printPage(); });
+    c.bind(C::FileWebTemplates, [this] { OpenWebWindow(*this, "webtemplates"); });
+    c.bind(C::FileViewInBrowsers, [this] { viewbrowse_Click(); });
+    c.bind(C::FileExit, [this] { close(); });
+    c.addToMenu(fileMenu, {C::FileNew, C::FileOpen, C::FileNewWindow, C::FileSave, C::FileSaveAs,
+                           C::FilePrint, C::FileWebTemplates, C::FileViewInBrowsers});
     fileExtrasAnchor = fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
         QAction* a = fileMenu->addAction(QString());
@@ -302,7 +301,7 @@ void MainForm::buildFileMenu() {
     recentSeparator = fileMenu->addSeparator();
     recentSeparator->setObjectName("fileexitsep");
     recentSeparator->setVisible(false);
-    fileItem("fileexit", "E&xit", [this] { close(); });
+    c.addToMenu(fileMenu, {C::FileExit});
 }
 
 float MainForm::twipsWidth() const {
@@ -453,7 +452,7 @@ void MainForm::CommandHide_Click() {
     CommandHide->hide();
     CommandShowAddress->show();
     CommandShowAddress->raise();
-    hidepane->setChecked(false);
+    commands().action(CommandId::ViewSidePane)->setChecked(false);
     SizeControls(135.0f);
 }
 
@@ -462,11 +461,11 @@ void MainForm::CommandShowAddress_Click() {
     CommandHide->show();
     CommandShowAddress->hide();
     SizeControls(2800.0f);
-    hidepane->setChecked(true);
+    commands().action(CommandId::ViewSidePane)->setChecked(true);
 }
 
 void MainForm::hidepane_Click() {
-    if (hidepane->isChecked())
+    if (commands().action(CommandId::ViewSidePane)->isChecked())
         CommandHide_Click();
     else
         CommandShowAddress_Click();

@@ -1,10 +1,13 @@
 #pragma once
-// The main window and the state every window of the program shares. Other windows
-// read and write these members directly and call the procedures below; the procedures
-// are defined in the folder of the area they belong to.
+// The main window: its widgets, the objects it owns (the open page, the help project, the
+// settings, the commands, the last search) and its own handlers, which are defined in the
+// folder of the area they belong to. Dialogs take the owned objects, never the window.
+#include "app/command_table.h"
 #include "app/main_layout.h"
 #include "app/settings.h"
+#include "document/find_state.h"
 #include "document/page_document.h"
+#include "document/side_drag.h"
 #include "help/project/help_project.h"
 
 #include <QColor>
@@ -61,8 +64,12 @@ class MainForm : public QMainWindow {
     // The help project (in the page-editor state: the file pane's folder as topic rows).
     HelpProject& project() { return m_project; }
     const HelpProject& project() const { return m_project; }
+    // The last search of the find dialog, Find Next and the global replace.
+    FindState& findState() { return m_find; }
     // The settings file, through the table of its keys.
     settings::Settings& settings() { return m_settings; }
+    // The commands the menus, toolbars and the design view's context menu are built from.
+    CommandTable& commands() { return *m_commands; }
     // The view tab the user is on.
     View currentView() const;
 
@@ -77,54 +84,23 @@ class MainForm : public QMainWindow {
     QString command_open;
 
     // ---- Settings: fixed at start-up or read from the settings file ----
-    QString default_template;
-    bool auto_link_style_insert = false;
     QString ascii_list;
-    QString def_ext;
-    bool auto_open = false;
-    bool auto_save = false;
-    QString java_encode;
-    bool save_immed = true;
     bool use_ext_editor = false;
-    QString ext_editor;
     int num_recent = 0;
     QString APP_NAME;
 
     // ---- Tools: external programs and files ----
     QString Template_Dir;
     QString javahelp_viewer;
-    QString javahelp_indexer;
-    QString javahelp_jar;
     QString main_spell_dic;
     QString custom_spell_dic;
-    QString hhc;
     QString main_dir;  // the program folder, ending in "/"
-
-    // ---- Channel: values handed between windows ----
-    int field_type = 0;
-    bool new_folder_main = false;
-    bool dlg_is_replace = false;
-    int fnd_scope = 0;
-    int fnd_flags = 0;
-    QString web_url;
-    int ProjSettingsTab = 0;
-    bool proj_success = false;
-    int common_flag = 0;
-    int image_mode = 0;
-    bool create_from_toc_selected = false;
-    QString SaveFind;
-    QString SaveReplace;
-    int cellprop_mode = 0;
-    QString recent_proj;
-    QString m_strImageMap;
-    QString m_strImageSrc;
 
     // ---- Flag: state flags ----
     bool is_init2 = false;
     bool is_closing = false;
     bool ignore_click = false;
     bool is_javahelp_edition = false;
-    bool new_topic_template = false;
 
     // ---- Window state (private to the main window in spirit; tests read it) ----
     bool in_startup = false;
@@ -134,7 +110,6 @@ class MainForm : public QMainWindow {
     bool style_names_loaded = false;
     bool style_box_sync = false;
     bool suppress_save = false;
-    int DragState = -1;
     QStringList recent_list;
     QStringList font_names;
     QStringList font_sizes;
@@ -167,7 +142,8 @@ class MainForm : public QMainWindow {
     MainLayout& layoutModel() { return m_layout; }
 
     // ---- Open page: loading and saving ----
-    void LoadFile();
+    // reload_no_prompt: the page is read again without asking to save it first.
+    void LoadFile(bool reload_no_prompt = false);
     // Each returns true when the page really was written.
     bool SaveHTML(const QString& path);
     bool SetDirty();
@@ -192,7 +168,8 @@ class MainForm : public QMainWindow {
     QString GetRelativePath(const QString& path);
 
     // ---- File menu and recent list ----
-    void OpenProject_Click();
+    // open_new_window: the chosen page opens in a new editor window.
+    void OpenProject_Click(bool open_new_window = false);
     void fileopen_Click();
     void newwin_Click();
     bool FileSave_Click();
@@ -214,36 +191,27 @@ class MainForm : public QMainWindow {
     void UpdateToolbars();
     void DisableToolbars();
     void EnableToolbars();
-    void tbToolBar_ButtonClick(const QString& key);
-    void ViewSub_Click(int Index);
     void viewbrowse_Click();
     // The page element dialogs (tables, pictures, links, bookmarks).
     void ShowElementDialog(const QString& name);
-    // The picture dialog in image_mode, and the page background dialog.
-    void ShowFormImage();
+    // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
+    void ShowFormImage(int image_mode);
     void ShowFormBackground();
     // Where the graphic picker works for the open page.
     PickerPlace pickerPlace();
 
     // ---- Formatting toolbar and Format menu ----
-    void InitFormatCommands();
-    void Toolbar1_ButtonClick(const QString& key);
     void center_kb_Click();
     void Font_Click();
     void FontCombo_Click();
     void FontSizeCombo_Click();
     void ComboStyle_Click();
-    void FormatSub_Click(int Index);
     void Format_Click();
     void UpdateFormatToolbar();
     // Button states from the design view's command states (after every display change).
     void UpdateFormatButtons();
     // Block-format names into the style box and the Style menu (after a load).
     void LoadStyleNames();
-
-    // ---- Colours ----
-
-    int sel_shift = 0;
 
     // ---- Design view events ----
     void DHTMLEdit1_DocumentComplete();
@@ -267,9 +235,6 @@ class MainForm : public QMainWindow {
     // Tools > Spell Check over the design view (the selection, else the whole page).
     // prompt: who answers for each word (the suggestion dialog when none is given).
     void SpellCheckPage(class SpellPrompt* prompt = nullptr);
-
-    bool reload_no_prompt = false;
-    bool open_new_window = false;
 
     // ---- Widgets other windows reach ----
     DHTMLEdit* DHTMLEdit1 = nullptr;
@@ -323,17 +288,7 @@ class MainForm : public QMainWindow {
     QMenu* formMenu = nullptr;
     QMenu* toolsMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QAction* hidepane = nullptr;
-    QAction* autoformatItem = nullptr;
-    QAction* spellck = nullptr;
-    QVector<QAction*> Viewsub;
-    QVector<QAction*> FormatSub;
     QMenu* FormatStyleMenu = nullptr;
-    QAction* center_kb = nullptr;
-    QHash<QString, QAction*> tbButtons;  // main toolbar buttons by key
-    QHash<QString, QAction*> fmtButtons; // formatting toolbar buttons by key
-    QStringList format_button_keys;
-    QList<int> format_button_cmds;
     QVector<QAction*> recentItems;
     QAction* recentSeparator = nullptr;
     QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
@@ -438,12 +393,9 @@ class MainForm : public QMainWindow {
     QAction* poplstdelete = nullptr;
     QAction* mnurefreshfilelist = nullptr;
 
-    // Drops of side-pane items on the page. A drag source sets DropHTML (the markup to paste,
-    // or "exform" for a palette item), DragItemText and DragState; the design view's display
-    // change completes the drop once the drag is over.
-    QString DropHTML;
-    QString DragItemText;
-    bool DropPending = false;
+    // Drops of side-pane items on the page: a drag source fills drop(); the design view's
+    // display change completes the drop once the drag is over.
+    SideDrop& drop() { return m_drop; }
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
@@ -455,8 +407,10 @@ class MainForm : public QMainWindow {
     void PasteAtSelection(const QString& html);
     // Puts the design view's caret at a point of the view (pixels of the view).
     void PlaceCaretAt(const QPointF& viewPos);
-    // Dialogs of the form builder that a palette drop opens.
-    void ShowFormField();
+    // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
+    // when the selection is no field: the kind last chosen in the Form menu or the palette.
+    void ShowFormField(int field_type);
+    int field_type = 0;
     void ShowFormInsForm();
     void ShowFormSiftwren();
     void formval_Click();
@@ -486,37 +440,24 @@ class MainForm : public QMainWindow {
     void DHTMLEdit1_ondblclick(const DHTMLEvent& e);
     void DHTMLEdit1_onkeydown(const DHTMLEvent& e);
     void DHTMLEdit1_onkeyup(const DHTMLEvent& e);
-    bool blank_restore_done = false; // the last document complete put a backup back
 
-    // Context menu and menu command tables.
-    void InitMenuCommands();
+    // Context menu: its entries as shown, and the dialog it opens once the menu has closed.
     void DHTMLEdit1_ShowContextMenu();
     void DHTMLEdit1_ContextMenuAction(int itemIndex);
     void Timer1_Timer();
-    void EnableMenuByCommand(QAction* item, int cmd);
-    bool ctx_has_position = false;
-    bool ctx_is_absolute = false;
     bool ctx_has_table = false;
-    int ctx_base_last = 6;
-    int ctx_position_count = 0;
-    int pending_dialog = 0; // 1 FormCellProp, 2 FormTableProp
-    QList<int> edit_cmds;
-    QList<int> insert_cmds;
-    QList<int> table_cmds;
-    QList<int> position_cmds;
+    QList<CommandId> ctx_items;
+    CommandId pending_dialog = CommandId::None;
 
     // Edit menu, find and replace.
     void Edit_Click();
-    void EditSub_Click(int Index);
     void DoFindNext();
     // Cuts the selection to the clipboard; a picture's image map goes with it.
     void DeleteImageMapTag();
-    QVector<QAction*> EditSub;
     FormReplace* replaceDialog = nullptr;
 
     // Insert menu.
     void insert_Click();
-    void InsertSub_Click(int Index);
     void insertboomkark_Click();
     void insertmidkey_Click();
     void insertexpsec_Click();
@@ -524,26 +465,14 @@ class MainForm : public QMainWindow {
     void InsertButton_Click();
     void horizline_Click();
     void InsertHTML_Click();
-    QVector<QAction*> InsertSub;
-    QAction* insertboomkark = nullptr;
-    QAction* insertmidkey = nullptr;
-    QAction* insertexpsec = nullptr;
-    QAction* insertpopup = nullptr;
-    QAction* InsertButton = nullptr;
-    QAction* horizline = nullptr;
-    QAction* InsertHTML = nullptr;
 
     // Table and positioning menus.
     void table_Click();
-    void tablesub_Click(int Index);
-    void ShowCellProperties();
+    void ShowCellProperties(int cellprop_mode);
     void ShowInsertTable();
     void ShowTableProperties();
     void D2D_Click();
-    void D2DSub_Click(int Index);
-    QVector<QAction*> tablesub;
     QMenu* D2D = nullptr;
-    QVector<QAction*> D2DSub;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -581,7 +510,10 @@ class MainForm : public QMainWindow {
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;
     settings::Settings m_settings;
+    CommandTable* m_commands = nullptr;
     HelpProject m_project;
+    FindState m_find;
+    SideDrop m_drop;
     bool m_unloaded = false;
     bool m_loading = false;
     QString m_lastDialogFile; // the open and save dialogs start here

@@ -1,4 +1,4 @@
-// The main toolbar.
+// The main toolbar: its buttons are commands that follow the view.
 #include "app/main_form.h"
 
 #include "platform/dhtml_edit.h"
@@ -13,51 +13,75 @@
 #include <QToolBar>
 #include <Qsci/qsciprinter.h>
 
-namespace {
-struct Button {
-    const char* key;
-    const char* tip;
-    const char* icon;
-    int group;
-};
-const Button kButtons[] = {
-    {"New", "New Page", "document-new", 1},
-    {"Open", "Open Page", "document-open", 1},
-    {"Save", "Save Page", "document-save", 1},
-    {"Print", "Print", "document-print", 2},
-    {"Cut", "Cut", "edit-cut", 3},
-    {"Copy", "Copy", "edit-copy", 3},
-    {"Paste", "Paste", "edit-paste", 3},
-    {"Find", "Find", "edit-find", 4},
-    {"Graphic", "Insert/Edit Graphic", "insert-image", 5},
-    {"Table", "Insert Table", "insert-table", 5},
-    {"Link", "Insert/Edit Hyperlink", "insert-link", 5},
-    {"Bookmark", "Insert Bookmark", "bookmark-new", 5},
-    {"Spell", "Spelling Check", "tools-check-spelling", 6},
-    {"GoBack", "Go Back", "go-previous", 7},
-    {"Refresh", "Refresh", "view-refresh", 7},
-    {"Stop", "Stop", "process-stop", 7},
-    {"help", "Tarnwillow Help", "help-contents", 8},
-    {"showhide", "Show/Hide Details", "view-list-details", 9},
-};
-} // namespace
-
 void MainForm::buildMainToolbar() {
-    int group = 1;
-    for (const Button& b : kButtons) {
-        if (b.group != group) {
-            tbToolBar->addSeparator();
-            group = b.group;
-        }
-        QAction* a = tbToolBar->addAction(QIcon::fromTheme(b.icon), b.tip);
-        a->setObjectName(QString("tb_") + b.key);
-        a->setToolTip(b.tip);
-        a->setData(QString(b.key));
-        const QString key = b.key;
-        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
-        tbButtons.insert(key, a);
-    }
-    tbButtons["showhide"]->setCheckable(true);
+    using C = CommandId;
+    CommandTable& c = commands();
+    // The views where a button can be used.
+    const auto in = [this](std::initializer_list<View> views) {
+        return [this, set = QList<View>(views)] { return set.contains(currentView()); };
+    };
+    const auto design = in({View::Normal});
+    const auto designOrSource = in({View::Normal, View::Source});
+    const auto inDesign = [this] { return currentView() == View::Normal; };
+    c.bind(
+        C::ToolNew, [this] { FileNew_Click(); }, design);
+    c.bind(
+        C::ToolOpen, [this] { OpenProject_Click(); }, designOrSource);
+    c.bind(
+        C::ToolSave, [this] { FileSave_Click(); }, [] { return true; });
+    c.bind(
+        C::ToolPrint, [this] { printPage(); }, designOrSource);
+    // Clipboard and find: the design view's command, or the source view's own.
+    const auto bindEdit = [this, &c, inDesign, designOrSource](CommandId id, int cmd,
+                                                               std::function<void()> inSource) {
+        c.bind(
+            id,
+            [this, inDesign, cmd, inSource] {
+                inDesign() ? void(DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_PROMPTUSER)) : inSource();
+            },
+            designOrSource);
+    };
+    bindEdit(C::ToolCut, DECMD_CUT, [this] { Source1->cut(); });
+    bindEdit(C::ToolCopy, DECMD_COPY, [this] { Source1->copy(); });
+    bindEdit(C::ToolPaste, DECMD_PASTE, [this] { Source1->paste(); });
+    bindEdit(C::ToolFind, DECMD_FINDTEXT, [this] { findInSource(); });
+    c.bind(
+        C::ToolGraphic, [this] { ShowFormImage(0); }, design);
+    c.bind(
+        C::ToolTable, [this] { ShowInsertTable(); }, design);
+    c.bind(
+        C::ToolLink, [this] { ShowElementDialog("FormHyperLink"); }, design);
+    c.bind(
+        C::ToolBookmark, [this] { ShowElementDialog("FormBookmark"); }, design);
+    // In the design view: back through the opened pages; in the preview: the browser's back.
+    c.bind(
+        C::ToolGoBack,
+        [this, inDesign] {
+            if (inDesign()) {
+                GoBack();
+                commands().refresh(CommandId::ToolGoBack);
+            } else {
+                WebBrowser1->back();
+            }
+        },
+        [this] {
+            return currentView() == View::Normal ? !page().back_history.isEmpty()
+                                                 : currentView() == View::Preview;
+        });
+    c.bind(
+        C::ToolRefresh, [this] { WebBrowser1->reload(); }, in({View::Preview}));
+    c.bind(
+        C::ToolStop, [this] { WebBrowser1->stop(); }, in({View::Preview}));
+    c.bind(
+        C::ToolHelp, [this] { helpcontents_Click(); }, design);
+    // Spelling Check and Show/Hide Details are the Tools and View menus' own commands.
+    c.addToToolBar(
+        tbToolBar,
+        {C::ToolNew,     C::ToolOpen,   C::ToolSave,    C::None,         C::ToolPrint, C::None,
+         C::ToolCut,     C::ToolCopy,   C::ToolPaste,   C::None,         C::ToolFind,  C::None,
+         C::ToolGraphic, C::ToolTable,  C::ToolLink,    C::ToolBookmark, C::None,      C::ToolsSpellCheck,
+         C::None,        C::ToolGoBack, C::ToolRefresh, C::ToolStop,     C::None,      C::ToolHelp,
+         C::None,        C::ViewDetails});
 }
 
 void MainForm::printPage() {
@@ -69,55 +93,9 @@ void MainForm::printPage() {
 }
 
 void MainForm::findInSource() {
-    QString text = SaveFind;
+    QString text = findState().SaveFind;
     if (!UserPrompts::instance().InputBox("Find what:", "Find", text) || text.isEmpty()) return;
-    SaveFind = text;
+    findState().SaveFind = text;
     if (!Source1->findFirst(text, false, false, false, true))
         MsgBox("Finished searching the document", Msg::OKOnly, APP_NAME);
-}
-
-void MainForm::tbToolBar_ButtonClick(const QString& key) {
-    const bool design = currentView() == View::Normal;
-    if (key == "New")
-        FileNew_Click();
-    else if (key == "Open")
-        OpenProject_Click();
-    else if (key == "Save")
-        FileSave_Click();
-    else if (key == "Print")
-        printPage();
-    else if (key == "Cut")
-        design ? void(DHTMLEdit1->ExecCommand(DECMD_CUT, OLECMDEXECOPT_PROMPTUSER)) : Source1->cut();
-    else if (key == "Copy")
-        design ? void(DHTMLEdit1->ExecCommand(DECMD_COPY, OLECMDEXECOPT_PROMPTUSER)) : Source1->copy();
-    else if (key == "Paste")
-        design ? void(DHTMLEdit1->ExecCommand(DECMD_PASTE, OLECMDEXECOPT_PROMPTUSER)) : Source1->paste();
-    else if (key == "Find")
-        design ? void(DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER)) : findInSource();
-    else if (key == "Graphic") {
-        image_mode = 0;
-        ShowFormImage();
-    } else if (key == "Table")
-        ShowInsertTable();
-    else if (key == "Link")
-        ShowElementDialog("FormHyperLink");
-    else if (key == "Bookmark")
-        ShowElementDialog("FormBookmark");
-    else if (key == "Spell")
-        SpellCheckPage();
-    else if (key == "GoBack") {
-        if (design) {
-            GoBack();
-            tbButtons["GoBack"]->setEnabled(!page().back_history.isEmpty());
-        } else {
-            WebBrowser1->back();
-        }
-    } else if (key == "Refresh")
-        WebBrowser1->reload();
-    else if (key == "Stop")
-        WebBrowser1->stop();
-    else if (key == "help")
-        helpcontents_Click();
-    else if (key == "showhide")
-        ViewSub_Click(1);
 }

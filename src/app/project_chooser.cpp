@@ -1,6 +1,7 @@
 #include "app/project_chooser.h"
 
-#include "app/main_form.h"
+#include "app/settings.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
@@ -14,9 +15,10 @@
 #include <QTreeWidget>
 #include <exception>
 
-FormStartup::FormStartup(MainForm& form, Actions actions)
-    : QDialog(&form), m_form(form), m_actions(std::move(actions)) {
-    if (!m_actions.openProject) m_actions.openProject = [&form] { form.OpenProject_Click(); };
+FormStartup::FormStartup(HelpProject& project, settings::Settings& settings, Actions actions,
+                         bool javahelpEdition, QWidget* parent)
+    : QDialog(parent), m_project(project), m_settings(settings), m_actions(std::move(actions)),
+      m_javahelpEdition(javahelpEdition) {
     setObjectName("FormStartup");
     setWindowTitle("Open/Create Help Project");
     setWindowIcon(QIcon());
@@ -68,11 +70,11 @@ FormStartup::FormStartup(MainForm& form, Actions actions)
 }
 
 void FormStartup::Form_Load() {
-    m_form.proj_success = false;
+    m_project.proj_success = false;
     ListProjects->clear();
-    const QString section = m_form.is_javahelp_edition ? "Recent Projects" : "Recent HTML Projects";
+    const QString section = m_javahelpEdition ? "Recent Projects" : "Recent HTML Projects";
     for (int i = 0; i <= 24; ++i) {
-        const QString entry = m_form.GetIni(section, QString::number(i), QString());
+        const QString entry = m_settings.GetIni(section, QString::number(i), QString());
         if (entry.isEmpty()) break;
         const qsizetype bar = entry.indexOf('|');
         const QString path = bar < 0 ? entry : entry.left(bar);
@@ -100,29 +102,29 @@ void FormStartup::Command2_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run("Command2_Click", [&] {
         const QString path = item->text(1);
-        m_form.recent_proj = path;
+        m_project.recent_proj = path;
         if (QFileInfo(path).isFile()) {
-            m_actions.openProject();
+            if (m_actions.openProject) m_actions.openProject();
         } else {
-            MsgBox("Cannot find file " + path + ".", Msg::OKOnly, m_form.APP_NAME);
-            m_form.recent_proj.clear();
+            MsgBox("Cannot find file " + path + ".", Msg::OKOnly, UserPrompts::defaultTitle());
+            m_project.recent_proj.clear();
         }
     });
     QApplication::restoreOverrideCursor();
-    if (m_form.proj_success) accept();
+    if (m_project.proj_success) accept();
 }
 
 void FormStartup::Command4_Click() {
-    m_form.recent_proj.clear();
+    m_project.recent_proj.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    run("Command4_Click", m_actions.openProject);
+    if (m_actions.openProject) run("Command4_Click", m_actions.openProject);
     QApplication::restoreOverrideCursor();
-    if (m_form.proj_success) accept();
+    if (m_project.proj_success) accept();
 }
 
 void FormStartup::Command1_Click() {
     if (m_actions.newProject) run("Command1_Click", m_actions.newProject);
-    if (m_form.proj_success) accept();
+    if (m_project.proj_success) accept();
 }
 
 void FormStartup::Command3_Click() {
@@ -130,6 +132,6 @@ void FormStartup::Command3_Click() {
 }
 
 void FormStartup::done(int r) {
-    if (m_actions.readImageMapCount) m_form.project().lngMapCount = m_actions.readImageMapCount();
+    if (m_actions.readImageMapCount) m_project.lngMapCount = m_actions.readImageMapCount();
     QDialog::done(r);
 }

@@ -88,4 +88,10 @@ class Settings {
     QString m_file;
 };
 
+// Pages get a link to their style sheet: only a stored "1" (or no value) turns it on, unlike
+// other flags, whose unreadable values fall back to the default.
+inline bool autoLinkStyles(const Settings& s) {
+    return s.text(auto_link_style_insert) == QLatin1String("1");
+}
+
 } // namespace settings

@@ -1,6 +1,6 @@
 #include "app/settings_dialog.h"
 
-#include "app/main_form.h"
+#include "app/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,9 @@ std::function<void(const QComboBox&)>& FormSettings::saveSpellLanguage() {
     return f;
 }
 
-FormSettings::FormSettings(MainForm& owner) : QDialog(&owner), m_main(owner) {
+FormSettings::FormSettings(settings::Settings& settings, std::function<void(const QString&)> extensionStored,
+                           QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_extensionStored(std::move(extensionStored)) {
     setObjectName("FormSettings");
     setWindowTitle("Tarnwillow Settings");
 
@@ -86,10 +88,10 @@ QString FormSettings::normalisedExtension(const QString& typed) {
 
 void FormSettings::Form_Load() {
     setWindowIcon(QIcon());
-    EditExt->setText(m_main.def_ext);
-    if (m_main.auto_open) CheckAutoOpen->setChecked(true);
-    if (m_main.auto_save) CheckAutoSave->setChecked(true);
-    if (m_main.auto_link_style_insert) CheckAutoLinkStyles->setChecked(true);
+    EditExt->setText(m_settings.text(settings::defext));
+    if (m_settings.flag(settings::autoopen)) CheckAutoOpen->setChecked(true);
+    if (m_settings.flag(settings::autosave)) CheckAutoSave->setChecked(true);
+    if (settings::autoLinkStyles(m_settings)) CheckAutoLinkStyles->setChecked(true);
     if (loadSpellLanguages())
         loadSpellLanguages()(*ComboSpellLanguage);
     else
@@ -97,16 +99,12 @@ void FormSettings::Form_Load() {
 }
 
 void FormSettings::OKButton_Click() {
-    m_main.auto_open = CheckAutoOpen->isChecked();
-    m_main.auto_save = CheckAutoSave->isChecked();
-    m_main.auto_link_style_insert = CheckAutoLinkStyles->isChecked();
-    m_main.settings().setFlag(settings::autoopen, m_main.auto_open);
-    m_main.settings().setFlag(settings::autosave, m_main.auto_save);
-    m_main.settings().setFlag(settings::auto_link_style_insert, m_main.auto_link_style_insert);
-    m_main.def_ext = normalisedExtension(EditExt->text());
-    m_main.settings().set(settings::defext, m_main.def_ext);
-    // The file pane shows files of the new extension until its list is next refreshed.
-    m_main.setFile1Pattern(m_main.File1_Pattern() + ";*" + m_main.def_ext);
+    m_settings.setFlag(settings::autoopen, CheckAutoOpen->isChecked());
+    m_settings.setFlag(settings::autosave, CheckAutoSave->isChecked());
+    m_settings.setFlag(settings::auto_link_style_insert, CheckAutoLinkStyles->isChecked());
+    const QString ext = normalisedExtension(EditExt->text());
+    m_settings.set(settings::defext, ext);
+    if (m_extensionStored) m_extensionStored(ext);
     if (saveSpellLanguage() && !FrameSpelling->isHidden()) saveSpellLanguage()(*ComboSpellLanguage);
     accept();
 }

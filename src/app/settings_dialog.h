@@ -1,10 +1,12 @@
 #pragma once
-// The options dialog: the page editor's preferences, kept in MainForm and written to the
-// settings file at OK.
+// The options dialog: the page editor's preferences, read from the settings file and written
+// back at OK.
 #include <QDialog>
 #include <functional>
 
-class MainForm;
+namespace settings {
+class Settings;
+}
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -14,7 +16,9 @@ class QPushButton;
 class FormSettings : public QDialog {
     Q_OBJECT
   public:
-    explicit FormSettings(MainForm& owner);
+    // extensionStored runs at OK with the default extension as stored.
+    FormSettings(settings::Settings& settings, std::function<void(const QString&)> extensionStored = {},
+                 QWidget* parent = nullptr);
 
     // The typed extension as stored: shorter than 2 characters gives ".htm", a leading "." is added.
     static QString normalisedExtension(const QString& typed);
@@ -38,5 +42,6 @@ class FormSettings : public QDialog {
 
   private:
     void Form_Load();
-    MainForm& m_main;
+    settings::Settings& m_settings;
+    std::function<void(const QString&)> m_extensionStored;
 };

@@ -37,7 +37,7 @@ void MainForm::Form_Unload() {
     settings().setFlag(settings::pos_max, isMaximized());
     // An unnamed page is no file to reopen.
     settings().set(settings::last_file, page().isUnnamed() ? QString() : page().main_path);
-    settings().setFlag(settings::showpane, hidepane->isChecked());
+    settings().setFlag(settings::showpane, commands().action(CommandId::ViewSidePane)->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     // An entry the settings file cannot hold (a line break in its path) is left out.
     num_recent = 0;

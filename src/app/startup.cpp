@@ -53,8 +53,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
-    Viewsub[0]->setChecked(true); // View > Borders shows what the design view does
-    DragState = -1;
+    // View > Borders shows what the design view does.
+    commands().action(CommandId::ViewBorders)->setChecked(true);
+    drop().DragState = -1;
 
     // An empty document until the first page is in.
     DHTMLEdit1->NewDocument();
@@ -78,28 +79,19 @@ void MainForm::Form_Load(const QStringList& arguments) {
         command_open = QFileInfo(command_open).absoluteFilePath();
 
     // Window size and the [Settings] options.
-    save_immed = true;
     style_names_loaded = false;
     use_ext_editor = false;
     // Without a window manager a maximise request is not honoured: fill the screen anyway.
     if (QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    auto_open = settings().flag(settings::autoopen);
-    auto_save = settings().flag(settings::autosave);
     use_ext_editor = settings().flag(settings::useexted);
-    def_ext = settings().text(settings::defext);
 
     // The publishing window and its host list.
     if (!formFTP) formFTP = CreateFormFTP(*this);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") + def_ext);
-
-    // Encoding of XML output, the external editor, immediate saving.
-    java_encode = settings().text(settings::xmlencode);
-    if (java_encode.size() <= 2) java_encode = "ISO-8859-1";
-    ext_editor = settings().text(settings::exted);
-    save_immed = settings().text(settings::saveimmed) != "0";
+    File1->setProperty("pattern",
+                       QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
 
     // The program presents itself as the page editor.
     project().jh2_has_fav = true;
@@ -112,9 +104,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
     setWindowTitle(APP_NAME);
 
     // Nothing is dragged or changed yet.
-    DragState = -1;
+    drop().DragState = -1;
     style_box_sync = false;
-    page().project_dirty = page().TopicPropDirty = new_topic_template = false;
+    page().project_dirty = page().TopicPropDirty = project().new_topic_template = false;
     page().setModified(false);
 
     // Locations. An empty "main dir" means the program's own folder.
@@ -124,11 +116,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     main_spell_dic = settings().text(settings::main_dictionary);
     custom_spell_dic = settings().text(settings::custom_dictionary);
     preserve_html = settings().text(settings::preserveHTML) == "1";
-    default_template = settings().text(settings::def_template);
-    const QString link = settings().text(settings::auto_link_style_insert);
-    if (link == "1" || link == "0") auto_link_style_insert = link == "1";
     DHTMLEdit1->setSourceCodePreservation(preserve_html);
-    autoformatItem->setChecked(!preserve_html);
+    commands().action(CommandId::ViewAutoformat)->setChecked(!preserve_html);
 
     // Dictionaries and templates.
     if (main_spell_dic.isEmpty()) main_spell_dic = defaultMainDictionary();
@@ -146,15 +135,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // The side pane as the last run left it.
     if (settings().text(settings::showpane) == "0") CommandHide_Click();
 
-    // Paths of the help tools.
+    // The help viewer.
     javahelp_viewer = settings().text(settings::javahelp_viewer);
-    javahelp_indexer = settings().text(settings::javahelp_indexer);
-    javahelp_jar = settings().text(settings::javahelp_jar);
-    hhc = settings().text(settings::hhc);
-    if (hhc.isEmpty()) {
-        const QString found = QStandardPaths::findExecutable("chmcmd");
-        hhc = found;
-    }
 
     // The palette; item texts are what the drop handler tells items by.
     FillFormPalette();
@@ -194,9 +176,6 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ComboStyle->addItems(
         {"Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4", "Heading 5", "Heading 6"});
 
-    // Command tables of the formatting toolbar and the menus.
-    InitFormatCommands();
-    InitMenuCommands();
     DisableToolbars();
 
     // The Normal view and the Files tab, without running their click handlers.
@@ -220,16 +199,16 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     // The first page: the command line's file, else the last file when "autoopen" is set.
     bool opened = false;
-    if (!command_open.isEmpty() || auto_open) {
-        recent_proj = settings().text(settings::last_file);
-        if (!command_open.isEmpty()) recent_proj = command_open;
-        if (!recent_proj.isEmpty()) {
-            if (QFileInfo(recent_proj).isFile()) {
+    if (!command_open.isEmpty() || settings().flag(settings::autoopen)) {
+        project().recent_proj = settings().text(settings::last_file);
+        if (!command_open.isEmpty()) project().recent_proj = command_open;
+        if (!project().recent_proj.isEmpty()) {
+            if (QFileInfo(project().recent_proj).isFile()) {
                 OpenProject_Click();
                 opened = true;
             } else {
-                MsgBox("Cannot find file " + recent_proj + ".", Msg::OKOnly, APP_NAME);
-                recent_proj.clear();
+                MsgBox("Cannot find file " + project().recent_proj + ".", Msg::OKOnly, APP_NAME);
+                project().recent_proj.clear();
             }
         }
     }

@@ -3,7 +3,8 @@
 
 #include "platform/safe_write.h"
 
-#include "app/main_form.h"
+#include "document/path_functions.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
@@ -84,7 +85,8 @@ bool encodeTextFile(const QString& text, const TextFileContent& format, QByteArr
     return false;
 }
 
-FormErrorLog::FormErrorLog(MainForm& owner) : QDialog(&owner), m_main(owner) {
+FormErrorLog::FormErrorLog(HelpProject& project, const QString& pagePath, QWidget* parent)
+    : QDialog(parent), m_project(project), m_pagePath(pagePath) {
     setObjectName("FormErrorLog");
     setWindowTitle("Compiler Messages");
     setWindowIcon(QIcon());
@@ -120,17 +122,17 @@ FormErrorLog::FormErrorLog(MainForm& owner) : QDialog(&owner), m_main(owner) {
 }
 
 QString FormErrorLog::fileForMode() const {
-    if (open_flag == 1) return m_main.project().cssfile;
-    const int slash = m_main.project().proj.lastIndexOf('/');
+    if (open_flag == 1) return m_project.cssfile;
+    const int slash = m_project.proj.lastIndexOf('/');
     if (slash < 0) return {};
-    return m_main.project().proj.left(slash + 1) + text_file_name;
+    return m_project.proj.left(slash + 1) + text_file_name;
 }
 
 void FormErrorLog::Form_Load() {
     text_file_name = "compiler.log";
     const bool editing = open_flag == 1 || open_flag == 2;
     if (open_flag == 1) {
-        setWindowTitle("Style Sheet File: " + m_main.GetRelativePath(m_main.project().cssfile));
+        setWindowTitle("Style Sheet File: " + ::GetRelativePath(m_project.cssfile, m_pagePath));
     } else if (open_flag == 2) {
         text_file_name = "master.js";
         setWindowTitle("JavaScript File: master.js");
@@ -172,7 +174,7 @@ void FormErrorLog::Command1_Click() {
     if (ok) ok = bool(SafeWrite::writeFile(path, bytes));
     if (!ok) {
         // The window stays open with what was typed, so nothing is lost.
-        MsgBox("Unable to save file. Is the file read-only?", Msg::OKOnly, m_main.APP_NAME);
+        MsgBox("Unable to save file. Is the file read-only?", Msg::OKOnly, UserPrompts::defaultTitle());
         return;
     }
     accept();

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-class MainForm;
+class HelpProject;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -28,10 +28,11 @@ class FormErrorLog : public QDialog {
     Q_OBJECT
   public:
     // The mode, set by the caller before the window is shown: 0 the help compiler's messages
-    // (read-only), 1 the open page's style sheet (MainForm::cssfile), 2 the project's script file.
+    // (read-only), 1 the open page's style sheet (the project's cssfile), 2 the project's script file.
     int open_flag = 0;
 
-    explicit FormErrorLog(MainForm& owner);
+    // pagePath: the open page, which the style sheet's title is relative to.
+    explicit FormErrorLog(HelpProject& project, const QString& pagePath = {}, QWidget* parent = nullptr);
     // Reads the file of the mode into the box; call after setting open_flag.
     void Form_Load();
     // The file the mode names; empty when there is none (no project folder).
@@ -45,7 +46,8 @@ class FormErrorLog : public QDialog {
   private:
     void Command1_Click();
 
-    MainForm& m_main;
+    HelpProject& m_project;
+    QString m_pagePath;
     QString text_file_name;
     TextFileContent m_format;
 };

@@ -10,7 +10,6 @@
 #include <QToolBar>
 
 void MainForm::UpdateToolbars() {
-    spellck->setEnabled(false);
     toolsMenu->menuAction()->setEnabled(true);
     auto menus = [this](bool file, bool edit, bool view, bool insert, bool format, bool table) {
         fileMenu->menuAction()->setEnabled(file);
@@ -20,40 +19,28 @@ void MainForm::UpdateToolbars() {
         formatMenu->menuAction()->setEnabled(format);
         tableMenu->menuAction()->setEnabled(table);
     };
-    auto only = [this](const QStringList& keys) {
-        for (auto it = tbButtons.begin(); it != tbButtons.end(); ++it)
-            it.value()->setEnabled(keys.contains(it.key()));
-    };
+    if (currentView() == View::Normal)
+        EnableToolbars();
+    else
+        DisableToolbars();
     switch (currentView()) {
     case View::Normal:
-        EnableToolbars();
-        tbButtons["GoBack"]->setEnabled(!page().back_history.isEmpty());
-        tbButtons["Refresh"]->setEnabled(false);
-        tbButtons["Stop"]->setEnabled(false);
         menus(true, true, true, true, true, true);
-        spellck->setEnabled(true);
         break;
     case View::Properties:
-        DisableToolbars();
-        only({"Save"});
         menus(true, false, false, false, false, false);
         break;
     case View::Source:
-        DisableToolbars();
-        only({"Open", "Save", "Print", "Cut", "Copy", "Paste", "Find"});
         menus(true, true, false, false, false, false);
         break;
     case View::Preview:
-        DisableToolbars();
-        only({"Save", "GoBack", "Refresh", "Stop"});
-        menus(false, false, false, false, false, false);
-        break;
     case View::Publish:
-        DisableToolbars();
-        only({"Save"});
         menus(false, false, false, false, false, false);
         break;
     }
+    // The main toolbar's buttons (and Tools > Spell Check with them) follow the view.
+    for (QAction* a : tbToolBar->actions())
+        commands().refresh(commands().idOf(a));
 }
 
 void MainForm::setToolbarsEnabled(bool on) {

@@ -8,17 +8,15 @@
 #include <QMenu>
 
 void MainForm::buildToolsMenu() {
-    auto toolsItem = [this](const char* name, const QString& caption, auto handler) {
-        QAction* a = toolsMenu->addAction(caption);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    spellck = toolsItem("spellck", "&Spell Check", [this] { SpellCheckPage(); });
-    toolsItem("spellcksettings", "S&pell Check Settings...",
-              [this] { spellcksettings_Click(*this, Speller::instance()); });
-    toolsMenu->addSeparator();
-    toolsItem("editcssfile", "Edit &Style Sheet File...", [this] { editcssfile_Click(); });
-    toolsItem("mnuomsettings", "&Settings...", [this] { mnuomsettings_Click(); });
+    using C = CommandId;
+    CommandTable& c = commands();
+    // Also the toolbar's Spelling Check button.
+    c.bind(
+        C::ToolsSpellCheck, [this] { SpellCheckPage(); }, [this] { return currentView() == View::Normal; });
+    c.bind(C::ToolsSpellSettings, [this] { spellcksettings_Click(*this, Speller::instance()); });
+    c.bind(C::ToolsEditStyleSheet, [this] { editcssfile_Click(); });
+    c.bind(C::ToolsSettings, [this] { mnuomsettings_Click(); });
+    c.addToMenu(toolsMenu, {C::ToolsSpellCheck, C::ToolsSpellSettings, C::None, C::ToolsEditStyleSheet,
+                            C::ToolsSettings, C::ToolsCheckLinks});
     InstallLinksPanel(*this);
 }

@@ -14,7 +14,7 @@ const char* const kNoViewer = "You must specify the location of the JavaHelp Vie
 
 void askForViewer(MainForm& form, const std::function<void()>& showProjectSettings) {
     MsgBox(kNoViewer, Msg::OKOnly, form.APP_NAME);
-    form.ProjSettingsTab = 3;
+    form.project().ProjSettingsTab = 3;
     if (showProjectSettings) showProjectSettings();
 }
 } // namespace

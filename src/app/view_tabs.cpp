@@ -113,7 +113,7 @@ void MainForm::enterSourceView() {
     ArrangeViewPanes();
     PumpEvents();
 
-    sel_shift = 0;
+    int sel_shift = 0;
     page().GetSelection();
     page().waitWhileBusy();
 

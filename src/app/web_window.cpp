@@ -153,9 +153,8 @@ void FormBuy::newPage() {
     if (old) old->deleteLater();
 }
 
-void FormBuy::Form_Load() {
-    if (!m_form.web_url.isEmpty()) Navigate(m_form.web_url);
-    m_form.web_url.clear();
+void FormBuy::Form_Load(const QString& web_url) {
+    if (!web_url.isEmpty()) Navigate(web_url);
 }
 
 void FormBuy::Navigate(const QString& address) {
@@ -246,19 +245,19 @@ void ownByModalDialog(MainForm& form, FormBuy& w) {
 }
 } // namespace
 
-void ShowWebWindow(MainForm& form, bool blocking) {
+void ShowWebWindow(MainForm& form, const QString& web_url, bool blocking) {
     FormBuy* w = WebWindowOf(form);
     if (w && w->isVisible()) {
         // Already open (a blocking request cannot make an open window modal): bring it
         // to the front at the new page.
         ownByModalDialog(form, *w);
-        w->Form_Load();
+        w->Form_Load(web_url);
         w->raise();
         w->activateWindow();
         return;
     }
     if (!w) w = new FormBuy(form);
-    w->Form_Load();
+    w->Form_Load(web_url);
     if (blocking) {
         UserPrompts::instance().ExecModal(*w);
         w->setWindowModality(Qt::NonModal);
@@ -290,8 +289,7 @@ const QList<WebOpener>& webOpeners() {
 bool OpenWebWindow(MainForm& form, const QString& control) {
     for (const WebOpener& o : webOpeners()) {
         if (control != QLatin1String(o.control)) continue;
-        form.web_url = WebAddress(form, o.page);
-        ShowWebWindow(form, o.blocking);
+        ShowWebWindow(form, WebAddress(form, o.page), o.blocking);
         return true;
     }
     return false;

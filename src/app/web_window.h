@@ -1,7 +1,6 @@
 #pragma once
 // The web window: a small browser for the online pages that belong with the editor.
-// Openers put the address into MainForm::web_url and show the window; it navigates
-// there and empties web_url.
+// Openers show the window at their address.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -40,8 +39,8 @@ class FormBuy : public QDialog {
   public:
     explicit FormBuy(MainForm& form);
 
-    // Navigates to the waiting web_url (when there is one) and empties it.
-    void Form_Load();
+    // Navigates to web_url (when there is one).
+    void Form_Load(const QString& web_url = {});
     // Goes to the address as typed; a path starting with "/" is a local file.
     void Navigate(const QString& address);
     // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
@@ -71,10 +70,10 @@ class FormBuy : public QDialog {
     QWebEnginePage* m_page = nullptr;
 };
 
-// Shows the web window of form at form.web_url. A window already open comes to the
+// Shows the web window of form at web_url. A window already open comes to the
 // front at the new address; otherwise it is created (or loaded again after a close).
 // blocking: the call returns when the window is closed, unless it was already open.
-void ShowWebWindow(MainForm& form, bool blocking);
+void ShowWebWindow(MainForm& form, const QString& web_url, bool blocking);
 // The window, when it exists.
 FormBuy* WebWindowOf(MainForm& form);
 
@@ -87,5 +86,5 @@ struct WebOpener {
     bool blocking;
 };
 const QList<WebOpener>& webOpeners();
-// Sets web_url to the opener's page and shows the window; false for an unknown control.
+// Shows the window at the opener's page; false for an unknown control.
 bool OpenWebWindow(MainForm& form, const QString& control);

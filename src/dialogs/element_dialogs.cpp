@@ -7,8 +7,8 @@
 
 void MainForm::ShowElementDialog(const QString& name) {
     if (name == "FormHyperLink") {
-        HyperLinkContext context{Dir1_Path(), ascii_list, save_immed, &MainForm::ImageListDoc,
-                                 [this] { AddNavLinkStyles(); }};
+        HyperLinkContext context{Dir1_Path(), ascii_list, settings().flag(settings::saveimmed),
+                                 &MainForm::ImageListDoc, [this] { AddNavLinkStyles(); }};
         FormHyperLink::Show(page(), std::move(context), this);
         return;
     }

@@ -17,7 +17,7 @@ PickerPlace MainForm::pickerPlace() {
     return place;
 }
 
-void MainForm::ShowFormImage() {
+void MainForm::ShowFormImage(int image_mode) {
     PictureDialogContext context;
     static_cast<PickerPlace&>(context) = pickerPlace();
     context.image_mode = image_mode;
@@ -25,8 +25,8 @@ void MainForm::ShowFormImage() {
     context.mainWindow = this;
     for (const TopicRow& row : project().topics)
         context.topics.append({row.title, row.fullPath});
-    context.m_strImageMap = m_strImageMap;
-    context.m_strImageSrc = m_strImageSrc;
+    context.m_strImageMap = page().m_strImageMap;
+    context.m_strImageSrc = page().m_strImageSrc;
     context.lngMapCount = project().lngMapCount;
     context.storePage = [this] {
         // The page is written at once; one that has no file yet stays changed.
@@ -37,8 +37,8 @@ void MainForm::ShowFormImage() {
         UpdateToolbars();
     };
     ::ShowFormImage(context, this);
-    m_strImageMap = context.m_strImageMap;
-    m_strImageSrc = context.m_strImageSrc;
+    page().m_strImageMap = context.m_strImageMap;
+    page().m_strImageSrc = context.m_strImageSrc;
     project().lngMapCount = context.lngMapCount;
 }
 

@@ -11,16 +11,16 @@
 void MainForm::ShowInsertTable() {
     InsertTableDlg d(*DHTMLEdit1, this);
     UserPrompts::instance().ExecModal(d);
-    if (!Viewsub.isEmpty()) Viewsub[0]->setChecked(DHTMLEdit1->ShowBorders());
+    commands().action(CommandId::ViewBorders)->setChecked(DHTMLEdit1->ShowBorders());
 }
 
 void MainForm::ShowTableProperties() {
     FormTableProp d(page(), this);
     UserPrompts::instance().ExecModal(d);
-    if (!Viewsub.isEmpty()) Viewsub[0]->setChecked(DHTMLEdit1->ShowBorders());
+    commands().action(CommandId::ViewBorders)->setChecked(DHTMLEdit1->ShowBorders());
 }
 
-void MainForm::ShowCellProperties() {
+void MainForm::ShowCellProperties(int cellprop_mode) {
     FormCellProp d(page(), cellprop_mode, this);
     UserPrompts::instance().ExecModal(d);
 }

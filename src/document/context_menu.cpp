@@ -1,142 +1,80 @@
-// The design view's context menu and the command tables of the Edit, Insert, Table and
-// positioning menus.
+// The design view's context menu: entries of commands of the Edit, Format, Table and
+// positioning menus, under captions of its own.
 #include "app/main_form.h"
 
 #include "platform/dhtml_edit.h"
 
 #include <QAction>
 
-void MainForm::InitMenuCommands() {
-    edit_cmds = {DECMD_UNDO,  DECMD_REDO,      0, DECMD_CUT,     DECMD_COPY,
-                 DECMD_PASTE, DECMD_SELECTALL, 0, DECMD_FINDTEXT};
-    insert_cmds = {DECMD_IMAGE, DECMD_HYPERLINK};
-    table_cmds = {DECMD_INSERTTABLE,
-                  0,
-                  DECMD_INSERTROW,
-                  DECMD_INSERTCOL,
-                  DECMD_INSERTCELL,
-                  0,
-                  DECMD_DELETEROWS,
-                  DECMD_DELETECOLS,
-                  DECMD_DELETECELLS,
-                  0,
-                  DECMD_MERGECELLS,
-                  DECMD_SPLITCELL,
-                  0,
-                  DECMD_INSERTCELL,
-                  DECMD_INSERTCELL,
-                  DECMD_INSERTCELL,
-                  DECMD_INSERTCELL};
-    position_cmds = {DECMD_MAKE_ABSOLUTE,
-                     DECMD_BRING_TO_FRONT,
-                     DECMD_SEND_TO_BACK,
-                     DECMD_BRING_FORWARD,
-                     DECMD_SEND_BACKWARD,
-                     DECMD_BRING_ABOVE_TEXT,
-                     DECMD_SEND_BELOW_TEXT,
-                     0,
-                     DECMD_LOCK_ELEMENT,
-                     0,
-                     0};
+namespace {
+// Property dialogs open once the menu has closed, from Timer1.
+bool opensDialog(CommandId id) {
+    return id == CommandId::TableCellProperties || id == CommandId::TableRowProperties ||
+           id == CommandId::TableColumnProperties || id == CommandId::TableProperties;
 }
-
-void MainForm::EnableMenuByCommand(QAction* item, int cmd) {
-    if (!item || cmd == 0) return;
-    item->setEnabled(DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED);
+bool isTableCommand(CommandId id) {
+    return id >= CommandId::TableInsert && id <= CommandId::TableProperties;
 }
+} // namespace
 
 void MainForm::DHTMLEdit1_ShowContextMenu() {
-    ctx_has_position = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE) > 2;
-    ctx_is_absolute = DHTMLEdit1->QueryStatus(DECMD_SEND_TO_BACK) > 2;
+    using C = CommandId;
+    const bool hasPosition = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE) > 2;
+    const bool isAbsolute = DHTMLEdit1->QueryStatus(DECMD_SEND_TO_BACK) > 2;
     ctx_has_table = DHTMLEdit1->QueryStatus(DECMD_INSERTROW) > 2;
-    ctx_base_last = 6;
-    ctx_position_count = ctx_has_position ? 2 : 0;
 
     QStringList captions;
     QList<int> states;
-    auto item = [&](const QString& caption, int cmd = 0) {
+    ctx_items.clear();
+    auto item = [&](const QString& caption, CommandId id = C::None) {
         captions << caption;
-        states << (cmd && DHTMLEdit1->QueryStatus(cmd) < DECMDF_ENABLED ? 2 : 0);
+        states << (id != C::None && !commands().enabled(id) ? 2 : 0);
+        ctx_items << id;
     };
-    item("Cut", DECMD_CUT);
-    item("Copy", DECMD_COPY);
-    item("Paste", DECMD_PASTE);
+    item("Cut", C::ContextCut);
+    item("Copy", C::EditCopy);
+    item("Paste", C::EditPaste);
     item("");
-    item("Select All", DECMD_SELECTALL);
+    item("Select All", C::EditSelectAll);
     item("");
-    item("Font...", DECMD_FONT);
-    if (ctx_has_position) {
+    item("Font...", C::FormatFont);
+    if (hasPosition) {
         item("");
-        item(ctx_is_absolute ? "Make 1D" : "Make 2D");
+        item(isAbsolute ? "Make 1D" : "Make 2D", C::PositionAbsolute);
     }
     if (ctx_has_table) {
-        for (const char* c : {"", "Insert Row", "Insert Column", "", "Delete Row", "Delete Column", "",
-                              "Cell Properties", "Row Properties", "Column Properties", "Table Properties"})
-            item(c);
+        item("");
+        item("Insert Row", C::TableInsertRow);
+        item("Insert Column", C::TableInsertColumn);
+        item("");
+        item("Delete Row", C::TableDeleteRow);
+        item("Delete Column", C::TableDeleteColumn);
+        item("");
+        item("Cell Properties", C::TableCellProperties);
+        item("Row Properties", C::TableRowProperties);
+        item("Column Properties", C::TableColumnProperties);
+        item("Table Properties", C::TableProperties);
     }
     DHTMLEdit1->SetContextMenu(captions, states);
 }
 
 void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
-    switch (itemIndex) {
-    case 0:
-        DHTMLEdit1->ExecCommand(DECMD_CUT);
-        break;
-    case 1:
-        DHTMLEdit1->ExecCommand(DECMD_COPY);
-        break;
-    case 2:
-        DHTMLEdit1->ExecCommand(DECMD_PASTE);
-        break;
-    case 4:
-        DHTMLEdit1->ExecCommand(DECMD_SELECTALL);
-        break;
-    case 6:
-        DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
-        break;
-    default:
-        break;
-    }
-    if (ctx_has_position && itemIndex == ctx_base_last + 2) DHTMLEdit1->ExecCommand(DECMD_MAKE_ABSOLUTE);
-    if (!ctx_has_table) return;
-    save_sourceblank_error();
-    const int c = ctx_base_last + ctx_position_count;
-    const int i = itemIndex - c;
-    switch (i) {
-    case 2:
-        DHTMLEdit1->ExecCommand(DECMD_INSERTROW);
-        break;
-    case 3:
-        DHTMLEdit1->ExecCommand(DECMD_INSERTCOL);
-        break;
-    case 5:
-        DHTMLEdit1->ExecCommand(DECMD_DELETEROWS);
-        break;
-    case 6:
-        DHTMLEdit1->ExecCommand(DECMD_DELETECOLS);
-        break;
-    case 8:
-    case 9:
-    case 10:
-        cellprop_mode = i - 8;
-        pending_dialog = 1;
+    const CommandId id = ctx_items.value(itemIndex, CommandId::None);
+    if (id == CommandId::None) return;
+    if (opensDialog(id)) {
+        pending_dialog = id;
         Timer1.start();
-        break;
-    case 11:
-        pending_dialog = 2;
-        Timer1.start();
-        break;
-    default:
-        break;
+        return;
     }
+    commands().run(id);
+    // On a table the menu keeps a copy of the page for the blank-page guard; the table
+    // commands keep their own.
+    if (ctx_has_table && !isTableCommand(id)) save_sourceblank_error();
 }
 
 void MainForm::Timer1_Timer() {
-    const int dialog = pending_dialog;
-    pending_dialog = 0;
+    const CommandId dialog = pending_dialog;
+    pending_dialog = CommandId::None;
     Timer1.stop();
-    if (dialog == 1)
-        ShowCellProperties();
-    else if (dialog == 2)
-        ShowTableProperties();
+    if (dialog != CommandId::None) commands().run(dialog);
 }

@@ -10,92 +10,65 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
-struct EditItem {
-    const char* caption;
-    const char* shortcut;
-    bool visible;
-};
-const EditItem kEditItems[] = {
-    {"&Undo", "Ctrl+Z", true},       {"&Redo", "Ctrl+Y", true},
-    {nullptr, nullptr, true},        {"Cu&t", "Ctrl+X", true},
-    {"&Copy", "Ctrl+C", true},       {"&Paste", "Ctrl+V", true},
-    {"Select &All", "Ctrl+A", true}, {nullptr, nullptr, true},
-    {"&Find", "Ctrl+F", true},       {"Find &Next", "F3", true},
-    {"&Replace...", nullptr, true},  {"&Global Find/Replace...", nullptr, true},
-    {nullptr, nullptr, false},       {"&Snap To Grid", nullptr, false},
-};
-
-} // namespace
-
 void MainForm::buildEditMenu() {
-    for (int i = 0; i < int(std::size(kEditItems)); ++i) {
-        const EditItem& it = kEditItems[i];
-        QAction* a = it.caption ? editMenu->addAction(it.caption) : editMenu->addSeparator();
-        a->setObjectName(QString("EditSub%1").arg(i));
-        a->setVisible(it.visible);
-        if (it.shortcut) a->setShortcut(QKeySequence(it.shortcut));
-        if (it.caption) {
-            connect(a, &QAction::triggered, this, [this, i] {
-                // Shortcuts count only while the menu is available in the current view.
-                if (editMenu->menuAction()->isEnabled()) EditSub_Click(i);
-            });
-        }
-        EditSub << a;
-    }
-    EditSub[13]->setCheckable(true);
+    using C = CommandId;
+    CommandTable& c = commands();
+    // Commands of the design view, usable as long as it says so.
+    const auto bindDesign = [this, &c](CommandId id, int cmd) {
+        c.bind(
+            id, [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); },
+            [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; });
+    };
+    bindDesign(C::EditUndo, DECMD_UNDO);
+    bindDesign(C::EditRedo, DECMD_REDO);
+    c.bind(
+        C::EditCut, [this] { DeleteImageMapTag(); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_CUT) >= DECMDF_ENABLED; });
+    bindDesign(C::EditCopy, DECMD_COPY);
+    bindDesign(C::EditPaste, DECMD_PASTE);
+    bindDesign(C::EditSelectAll, DECMD_SELECTALL);
+    const auto findReplace = [this](bool replace) {
+        findState().dlg_is_replace = replace;
+        if (!replaceDialog) replaceDialog = new FormReplace(page(), findState(), this);
+        replaceDialog->showDialog();
+    };
+    c.bind(
+        C::EditFind, [findReplace] { findReplace(false); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_FINDTEXT) >= DECMDF_ENABLED; });
+    c.bind(C::EditFindNext, [this] { DoFindNext(); });
+    // The context menu's Cut leaves image maps alone.
+    c.bind(
+        C::ContextCut, [this] { DHTMLEdit1->ExecCommand(DECMD_CUT); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_CUT) >= DECMDF_ENABLED; });
+    c.bind(C::EditReplace, [findReplace] { findReplace(true); });
+    c.bind(C::EditGlobalReplace, [this] { ShowGlobalReplace(*this); });
+    c.bind(C::EditSnapToGrid, [this] {
+        const bool snap = !DHTMLEdit1->SnapToGrid();
+        DHTMLEdit1->setSnapToGrid(snap);
+        commands().action(CommandId::EditSnapToGrid)->setChecked(snap);
+    });
+    c.addToMenu(editMenu,
+                {C::EditUndo, C::EditRedo, C::None, C::EditCut, C::EditCopy, C::EditPaste, C::EditSelectAll,
+                 C::None, C::EditFind, C::EditFindNext, C::EditReplace, C::EditGlobalReplace},
+                editMenu);
+    editMenu->addSeparator()->setVisible(false);
+    c.addToMenu(editMenu, {C::EditSnapToGrid}, editMenu);
     connect(editMenu, &QMenu::aboutToShow, this, [this] { Edit_Click(); });
 }
 
 void MainForm::Edit_Click() {
-    for (int i = 0; i <= 8 && i < EditSub.size(); ++i)
-        EnableMenuByCommand(EditSub[i], edit_cmds.value(i));
-}
-
-void MainForm::EditSub_Click(int Index) {
-    switch (Index) {
-    case 3:
-        DeleteImageMapTag();
-        break;
-    case 8:
-    case 10:
-        dlg_is_replace = Index == 10;
-        if (!replaceDialog) replaceDialog = new FormReplace(*this);
-        replaceDialog->showDialog();
-        break;
-    case 9:
-        DoFindNext();
-        break;
-    case 11:
-        ShowGlobalReplace(*this);
-        break;
-    case 13: {
-        const bool snap = !DHTMLEdit1->SnapToGrid();
-        DHTMLEdit1->setSnapToGrid(snap);
-        EditSub[13]->setChecked(snap);
-        break;
-    }
-    case 0:
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-        DHTMLEdit1->ExecCommand(edit_cmds.value(Index), OLECMDEXECOPT_DODEFAULT);
-        break;
-    default:
-        break;
-    }
+    commands().refresh(editMenu);
 }
 
 void MainForm::DoFindNext() {
-    if (SaveFind.isEmpty()) return;
+    if (findState().SaveFind.isEmpty()) return;
     bool found = false;
     DomSelection sel = DHTMLEdit1->DOM().selection();
     const QString type = sel.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = sel.createRange();
-        r.collapse(fnd_scope <= 0);
-        found = r.findText(SaveFind, fnd_scope, fnd_flags);
+        r.collapse(findState().fnd_scope <= 0);
+        found = r.findText(findState().SaveFind, findState().fnd_scope, findState().fnd_flags);
         r.select();
         if (found) r.scrollIntoView();
     }

@@ -58,7 +58,7 @@ class DesignViewKeys : public QObject {
                 if (save)
                     form->FileSave_Click();
                 else
-                    form->EditSub_Click(3);
+                    form->commands().run(CommandId::EditCut);
             });
         }
         Q_UNUSED(watched);
@@ -80,7 +80,7 @@ void MainForm::connectDesignViewEvents() {
     connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] {
         // During a side-pane drag only the drop itself marks a drop as pending: a display
         // change of a drag that ends elsewhere must not paste anything afterwards.
-        if (DragState < 0) DHTMLEdit1_DisplayChanged();
+        if (drop().DragState < 0) DHTMLEdit1_DisplayChanged();
     });
     connect(DHTMLEdit1, &DHTMLEdit::ShowContextMenu, this, [this] { DHTMLEdit1_ShowContextMenu(); });
     connect(DHTMLEdit1, &DHTMLEdit::ContextMenuAction, this,
@@ -119,8 +119,8 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
 
     // A page that came back blank gets its last good text again - only the same page's text,
     // never while a page is being opened, and only once in a row.
-    const bool justRestored = blank_restore_done;
-    blank_restore_done = false;
+    const bool justRestored = page().blank_restore_done;
+    page().blank_restore_done = false;
     const QString shown = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
     const bool samePage = !m_loading && !shown.isEmpty() && shown == page().blankGuardPath &&
                           shown == withoutSideCopy(page().main_path);
@@ -129,7 +129,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
                              ? page().backup_visual_source
                              : page().backup_tag_source;
     if (good.trimmed().isEmpty()) return;
-    blank_restore_done = true;
+    page().blank_restore_done = true;
     DHTMLEdit1->setDocumentHTML(good);
     if (!page().backup_baseurl.isEmpty()) DHTMLEdit1->setBaseURL(page().backup_baseurl);
 }
@@ -187,10 +187,9 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
             ShowElementDialog("FormJavaPopup");
         if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
-            image_mode = 0;
-            ShowFormImage();
+            ShowFormImage(0);
         }
-        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField();
+        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(field_type);
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowElementDialog("FormHyperLink");

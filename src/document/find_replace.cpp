@@ -1,6 +1,6 @@
 #include "document/find_replace.h"
 
-#include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -26,7 +26,8 @@ QString searchable(QString s) {
 }
 } // namespace
 
-FormReplace::FormReplace(MainForm& main) : QDialog(&main), m_main(main) {
+FormReplace::FormReplace(PageDocument& page, FindState& find, QWidget* parent)
+    : QDialog(parent), m_page(page), m_find(find) {
     setObjectName("FormReplace");
     setModal(false);
     auto* grid = new QGridLayout;
@@ -104,22 +105,22 @@ void FormReplace::showDialog() {
 void FormReplace::Form_Load() {
     just_loaded = 1;
     setWindowIcon(QIcon());
-    setReplaceLayout(m_main.dlg_is_replace);
+    setReplaceLayout(m_find.dlg_is_replace);
     OptionDown->setChecked(true);
     CheckWholeWords->setChecked(false);
     CheckCase->setChecked(false);
     for (QPushButton* b : {OKButton, Command2, Command1})
         b->setEnabled(false);
-    EditFind->setText(m_main.SaveFind);
+    EditFind->setText(m_find.SaveFind);
     EditFind_Change(); // the same text as before gives no change signal
-    EditReplace->setText(m_main.SaveReplace);
+    EditReplace->setText(m_find.SaveReplace);
     EditFind->selectAll();
     EditFind->setFocus();
 }
 
 void FormReplace::Form_Unload() {
-    m_main.SaveFind = EditFind->text();
-    m_main.SaveReplace = EditReplace->text();
+    m_find.SaveFind = EditFind->text();
+    m_find.SaveReplace = EditReplace->text();
 }
 
 // Cancel, Escape and the close box all end here.
@@ -148,23 +149,23 @@ void FormReplace::setReplaceLayout(bool replace) {
 bool FormReplace::refuseEmpty() {
     if (!EditFind->text().isEmpty()) return false;
     MsgBox("Type the text to search for in the \"Find what\" box.", Msg::OKOnly | Msg::Exclamation,
-           m_main.APP_NAME);
+           UserPrompts::defaultTitle());
     EditFind->setFocus();
     return true;
 }
 
 bool FormReplace::FindNext() {
     just_loaded = 0;
-    DomSelection sel = m_main.DHTMLEdit1->DOM().selection();
+    DomSelection sel = m_page.design().DOM().selection();
     const QString type = sel.type();
     if (type != QLatin1String("None") && type != QLatin1String("Text")) return false;
     const int count = OptionDown->isChecked() ? kSearchDown : kSearchUp;
     int flags = CheckWholeWords->isChecked() ? 2 : 0;
     if (CheckCase->isChecked()) flags += 4;
-    m_main.fnd_flags = flags;
-    m_main.fnd_scope = count;
+    m_find.fnd_flags = flags;
+    m_find.fnd_scope = count;
     // Find Next from the menu repeats this search, also while the dialog stays open.
-    m_main.SaveFind = EditFind->text();
+    m_find.SaveFind = EditFind->text();
     TextRange r = sel.createRange();
     r.collapse(count < 0);
     match_found = r.findText(EditFind->text(), count, flags);
@@ -176,7 +177,7 @@ bool FormReplace::FindNext() {
 // Replaces the selection; the next search starts past the replacement in the direction of
 // the search, so a replacement that holds the search text is never found again.
 void FormReplace::replaceSelection(bool down) {
-    DHTMLEdit* view = m_main.DHTMLEdit1;
+    DHTMLEdit* view = &m_page.design();
     TextRange r = view->DOM().selection().createRange();
     if (r.isNull()) return;
     const int start = r.offsets().first;
@@ -191,19 +192,19 @@ void FormReplace::replaceSelection(bool down) {
 void FormReplace::OKButton_Click() {
     if (refuseEmpty()) return;
     FindNext();
-    if (!match_found) MsgBox("Finished searching the document", Msg::OKOnly, m_main.APP_NAME);
+    if (!match_found) MsgBox("Finished searching the document", Msg::OKOnly, UserPrompts::defaultTitle());
 }
 
 void FormReplace::Command2_Click() {
-    if (!m_main.dlg_is_replace) {
-        m_main.dlg_is_replace = true;
+    if (!m_find.dlg_is_replace) {
+        m_find.dlg_is_replace = true;
         setReplaceLayout(true);
         return;
     }
     if (refuseEmpty()) return;
     // Only the found text is replaced: when the selection is no longer a match, find one.
     if (match_found) {
-        DomSelection sel = m_main.DHTMLEdit1->DOM().selection();
+        DomSelection sel = m_page.design().DOM().selection();
         const QString selected =
             sel.type() == QLatin1String("Text") ? searchable(sel.createRange().text()) : QString();
         const Qt::CaseSensitivity cs = CheckCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -227,7 +228,8 @@ void FormReplace::Command1_Click() {
         searched = FindNext();
     }
     if (count == 1)
-        MsgBox("1 replacement made.", Msg::OKOnly, m_main.APP_NAME);
+        MsgBox("1 replacement made.", Msg::OKOnly, UserPrompts::defaultTitle());
     else if (count > 1)
-        MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly, m_main.APP_NAME);
+        MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly,
+               UserPrompts::defaultTitle());
 }

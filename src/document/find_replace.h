@@ -1,9 +1,11 @@
 #pragma once
 // The find and replace dialog of the open page. Modeless; one instance lives as long as the
 // main window, so the result of its last search survives closing and opening it again.
+#include "document/find_state.h"
+
 #include <QDialog>
 
-class MainForm;
+class PageDocument;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -14,7 +16,7 @@ class QRadioButton;
 class FormReplace : public QDialog {
     Q_OBJECT
   public:
-    explicit FormReplace(MainForm& main);
+    FormReplace(PageDocument& page, FindState& find, QWidget* parent = nullptr);
 
     // Shows the dialog (loading it when it is closed) or brings it to the front.
     void showDialog();
@@ -51,5 +53,6 @@ class FormReplace : public QDialog {
     void replaceSelection(bool down);
     void setReplaceLayout(bool replace);
 
-    MainForm& m_main;
+    PageDocument& m_page;
+    FindState& m_find;
 };

@@ -17,48 +17,59 @@
 
 namespace {
 struct FormatButton {
-    const char* key;
-    const char* tip;
-    const char* icon;
+    CommandId id;
     int cmd;
-    bool toggle;
 };
-// Left to right; a null key is a separator.
+// The formatting toolbar's buttons, left to right (CommandId::None: a separator), with the
+// design view command each runs and shows the state of.
 const FormatButton kFormatButtons[] = {
-    {"Bold", "Bold", "format-text-bold", DECMD_BOLD, true},
-    {"Italic", "Italic", "format-text-italic", DECMD_ITALIC, true},
-    {"Underline", "Underline", "format-text-underline", DECMD_UNDERLINE, true},
-    {nullptr, nullptr, nullptr, 0, false},
-    {"Color", "Text Color", "format-text-color", DECMD_SETFORECOLOR, false},
-    {nullptr, nullptr, nullptr, 0, false},
-    {"LeftJustify", "Justify Left", "format-justify-left", DECMD_JUSTIFYLEFT, true},
-    {"Center", "Center", "format-justify-center", DECMD_JUSTIFYCENTER, true},
-    {"RightJustify", "Justify Right", "format-justify-right", DECMD_JUSTIFYRIGHT, true},
-    {nullptr, nullptr, nullptr, 0, false},
-    {"Numbers", "Numbering", "format-list-ordered", DECMD_ORDERLIST, true},
-    {"Bullets", "Bullet Points", "format-list-unordered", DECMD_UNORDERLIST, true},
-    {"Outdent", "Decrease Indent", "format-indent-less", DECMD_OUTDENT, false},
-    {"Indent", "Increase Indent", "format-indent-more", DECMD_INDENT, false},
+    {CommandId::FormatBold, DECMD_BOLD},
+    {CommandId::FormatItalic, DECMD_ITALIC},
+    {CommandId::FormatUnderline, DECMD_UNDERLINE},
+    {CommandId::None, 0},
+    {CommandId::FormatColor, DECMD_SETFORECOLOR},
+    {CommandId::None, 0},
+    {CommandId::FormatJustifyLeft, DECMD_JUSTIFYLEFT},
+    {CommandId::FormatCenter, DECMD_JUSTIFYCENTER},
+    {CommandId::FormatJustifyRight, DECMD_JUSTIFYRIGHT},
+    {CommandId::None, 0},
+    {CommandId::FormatNumbers, DECMD_ORDERLIST},
+    {CommandId::FormatBullets, DECMD_UNORDERLIST},
+    {CommandId::FormatOutdent, DECMD_OUTDENT},
+    {CommandId::FormatIndent, DECMD_INDENT},
 };
 } // namespace
 
 void MainForm::buildFormatToolbar() {
+    CommandTable& c = commands();
     Toolbar1->addSeparator();
     auto* justify = new QActionGroup(this);
     justify->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const FormatButton& b : kFormatButtons) {
-        if (!b.key) {
+        if (b.id == CommandId::None) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(QIcon::fromTheme(b.icon), b.tip);
-        a->setObjectName(QString("fmt_") + b.key);
-        a->setToolTip(b.tip);
-        a->setCheckable(b.toggle);
-        if (QString(b.key).contains("Justify") || QString(b.key) == "Center") justify->addAction(a);
-        const QString key = b.key;
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-        fmtButtons.insert(key, a);
+        const int cmd = b.cmd;
+        c.bind(b.id, [this, cmd] {
+            if (cmd == DECMD_SETFORECOLOR) {
+                const QVariant current =
+                    DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
+                if (!current.isValid()) return;
+                const int value = RevFormatRGBString(current.toString());
+                const int chosen = ChooseAColor(value);
+                // Cancelled: the page stays exactly as it was.
+                if (chosen == value) return;
+                DHTMLEdit1->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
+                                        FormatRGBString(chosen));
+            } else {
+                DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DONTPROMPTUSER);
+            }
+            UpdateFormatButtons();
+        });
+        c.addToToolBar(Toolbar1, {b.id});
+        if (cmd == DECMD_JUSTIFYLEFT || cmd == DECMD_JUSTIFYCENTER || cmd == DECMD_JUSTIFYRIGHT)
+            justify->addAction(c.action(b.id));
     }
     connect(FontCombo, &QComboBox::activated, this, [this] { FontCombo_Click(); });
     connect(FontSizeCombo, &QComboBox::activated, this, [this] { FontSizeCombo_Click(); });
@@ -70,64 +81,36 @@ void MainForm::buildFormatToolbar() {
 }
 
 void MainForm::buildFormatMenu() {
-    QAction* font = formatMenu->addAction("&Font");
-    font->setObjectName("Font");
-    connect(font, &QAction::triggered, this, [this] { Font_Click(); });
+    using C = CommandId;
+    CommandTable& c = commands();
+    c.bind(
+        C::FormatFont, [this] { Font_Click(); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_FONT) >= DECMDF_ENABLED; });
+    c.addToMenu(formatMenu, {C::FormatFont});
     FormatStyleMenu = formatMenu->addMenu("&Style");
     FormatStyleMenu->setObjectName("Format");
+    // The block formats the design view offers, named once a page is in (LoadStyleNames).
     for (int i = 0; i < 16; ++i) {
-        QAction* a = FormatStyleMenu->addAction(QString());
-        a->setObjectName(QString("FormatSub%1").arg(i));
-        a->setCheckable(true);
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] { FormatSub_Click(i); });
-        FormatSub << a;
+        const CommandId id = FormatStyleCommand(i);
+        c.bind(id, [this, id] {
+            if (DHTMLEdit1->QueryStatus(DECMD_SETBLOCKFMT) >= DECMDF_ENABLED)
+                DHTMLEdit1->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
+                                        commands().action(id)->text());
+        });
+        c.addToMenu(FormatStyleMenu, {id});
     }
     connect(FormatStyleMenu, &QMenu::aboutToShow, this, [this] { Format_Click(); });
     // Ctrl+E centres the paragraph; the item itself is not shown.
-    center_kb = new QAction("center", this);
-    center_kb->setObjectName("center_kb");
-    center_kb->setShortcut(QKeySequence("Ctrl+E"));
-    center_kb->setShortcutContext(Qt::ApplicationShortcut);
-    addAction(center_kb);
-    connect(center_kb, &QAction::triggered, this, [this] { center_kb_Click(); });
+    c.bind(C::FormatCenterKey, [this] { center_kb_Click(); });
+    QAction* centerKey = c.action(C::FormatCenterKey);
+    centerKey->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(centerKey);
     // Refreshed from the event loop, once for a burst of display changes, never from
     // inside the design view's own delivery of an event.
     formatRefresh.setSingleShot(true);
     formatRefresh.setInterval(30);
     connect(&formatRefresh, &QTimer::timeout, this, [this] { UpdateFormatButtons(); });
     connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] { formatRefresh.start(); });
-}
-
-void MainForm::InitFormatCommands() {
-    format_button_keys.clear();
-    format_button_cmds.clear();
-    for (const FormatButton& b : kFormatButtons) {
-        if (!b.key) continue;
-        format_button_keys << b.key;
-        format_button_cmds << b.cmd;
-    }
-}
-
-void MainForm::Toolbar1_ButtonClick(const QString& key) {
-    for (const FormatButton& b : kFormatButtons) {
-        if (!b.key || key != b.key) continue;
-        if (b.cmd == DECMD_SETFORECOLOR) {
-            const QVariant current =
-                DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
-            if (!current.isValid()) return;
-            const int value = RevFormatRGBString(current.toString());
-            const int chosen = ChooseAColor(value);
-            // Cancelled: the page stays exactly as it was.
-            if (chosen == value) return;
-            DHTMLEdit1->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
-                                    FormatRGBString(chosen));
-        } else {
-            DHTMLEdit1->ExecCommand(b.cmd, OLECMDEXECOPT_DONTPROMPTUSER);
-        }
-        UpdateFormatButtons();
-        return;
-    }
 }
 
 void MainForm::center_kb_Click() {
@@ -156,13 +139,9 @@ void MainForm::FontSizeCombo_Click() {
 
 void MainForm::ComboStyle_Click() {
     if (style_box_sync) return;
-    FormatSub_Click(ComboStyle->currentIndex());
-}
-
-void MainForm::FormatSub_Click(int Index) {
-    if (Index < 0 || Index >= FormatSub.size()) return;
-    if (DHTMLEdit1->QueryStatus(DECMD_SETBLOCKFMT) >= DECMDF_ENABLED)
-        DHTMLEdit1->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER, FormatSub[Index]->text());
+    // The box lists the Style menu's formats in its order.
+    const int i = ComboStyle->currentIndex();
+    if (i >= 0 && i < 16) commands().run(FormatStyleCommand(i));
 }
 
 void MainForm::Format_Click() {
@@ -170,12 +149,12 @@ void MainForm::Format_Click() {
     if (s >= DECMDF_ENABLED) {
         const QString current =
             DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
-        for (QAction* a : FormatSub) {
+        for (QAction* a : FormatStyleMenu->actions()) {
             a->setEnabled(true);
             a->setChecked(a->text() == current);
         }
     } else if (s == DECMDF_DISABLED) {
-        for (QAction* a : FormatSub) {
+        for (QAction* a : FormatStyleMenu->actions()) {
             a->setEnabled(false);
             a->setChecked(false);
         }
@@ -187,9 +166,10 @@ void MainForm::LoadStyleNames() {
     if (!DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMTNAMES, OLECMDEXECOPT_DONTPROMPTUSER, names)) return;
     ComboStyle->clear();
     for (int n = 0; n < names.Names.size(); ++n) {
-        if (n < FormatSub.size()) {
-            FormatSub[n]->setText(names.Names[n]);
-            FormatSub[n]->setVisible(true);
+        if (n < 16) {
+            QAction* a = commands().action(FormatStyleCommand(n));
+            a->setText(names.Names[n]);
+            a->setVisible(true);
         }
         ComboStyle->addItem(names.Names[n]);
     }
@@ -217,10 +197,10 @@ void MainForm::UpdateFormatToolbar() {
 
 void MainForm::UpdateFormatButtons() {
     if (currentView() != View::Normal) return;
-    for (int row = 0; row < format_button_keys.size(); ++row) {
-        const int s = DHTMLEdit1->QueryStatus(format_button_cmds[row]);
-        QAction* a = fmtButtons.value(format_button_keys[row]);
-        if (!a) continue;
+    for (const FormatButton& b : kFormatButtons) {
+        if (b.id == CommandId::None) continue;
+        const int s = DHTMLEdit1->QueryStatus(b.cmd);
+        QAction* a = commands().action(b.id);
         a->setEnabled(s >= DECMDF_ENABLED);
         if (a->isCheckable()) a->setChecked(s == DECMDF_LATCHED);
     }

@@ -69,53 +69,44 @@ class InsertHTMLDlg : public QDialog {
 } // namespace
 
 void MainForm::buildInsertMenu() {
-    auto item = [this](const char* name, const QString& caption, const char* shortcut, bool visible,
-                       auto handler) {
-        QAction* a = insertMenu->addAction(caption);
-        a->setObjectName(name);
-        if (shortcut) a->setShortcut(QKeySequence(shortcut));
-        a->setVisible(visible);
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (insertMenu->menuAction()->isEnabled()) handler();
-        });
-        return a;
+    using C = CommandId;
+    CommandTable& c = commands();
+    const auto designStatus = [this](int cmd) {
+        return [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; };
     };
-    InsertSub << item("InsertSub0", "&Graphic...", "F5", true, [this] { InsertSub_Click(0); });
-    InsertSub << item("InsertSub1", "&Hyperlink...", "F2", true, [this] { InsertSub_Click(1); });
-    insertboomkark =
-        item("insertboomkark", "&Bookmark...", nullptr, true, [this] { insertboomkark_Click(); });
-    insertmidkey =
-        item("insertmidkey", "&Mid-Topic Keyword...", nullptr, false, [this] { insertmidkey_Click(); });
-    insertexpsec = item("insertexpsec", "&Expanding/Contracting Section...", nullptr, false,
-                        [this] { insertexpsec_Click(); });
-    insertpopup = item("insertpopup", "&Pop-up/Secondary Window Link...", nullptr, false,
-                       [this] { insertpopup_Click(); });
-    InsertButton = item("InsertButton", "B&utton", nullptr, false, [this] { InsertButton_Click(); });
-    horizline = item("horizline", "Horizontal Line", nullptr, true, [this] { horizline_Click(); });
-    InsertHTML = item("InsertHTML", "&HTML Code...", nullptr, true, [this] { InsertHTML_Click(); });
+    // Markup needs a place to go: not while an element is selected.
+    const auto noControl = [this] {
+        return DHTMLEdit1->DOM().selection().type() != QLatin1String("Control");
+    };
+    c.bind(
+        C::InsertGraphic, [this] { ShowFormImage(0); }, designStatus(DECMD_IMAGE));
+    c.bind(
+        C::InsertHyperlink, [this] { ShowElementDialog("FormHyperLink"); }, designStatus(DECMD_HYPERLINK));
+    c.bind(C::InsertBookmark, [this] { insertboomkark_Click(); });
+    c.bind(C::InsertMidTopicKeyword, [this] { insertmidkey_Click(); });
+    c.bind(C::InsertExpandingSection, [this] { insertexpsec_Click(); });
+    c.bind(C::InsertPopup, [this] { insertpopup_Click(); });
+    c.bind(
+        C::InsertButton, [this] { InsertButton_Click(); }, noControl);
+    c.bind(C::InsertHorizontalLine, [this] { horizline_Click(); });
+    c.bind(
+        C::InsertHTML, [this] { InsertHTML_Click(); }, noControl);
+    c.bind(C::InsertTopic, [] {});
+    c.bind(C::InsertGlossaryTopic, [] {});
+    c.addToMenu(insertMenu,
+                {C::InsertGraphic, C::InsertHyperlink, C::InsertBookmark, C::InsertMidTopicKeyword,
+                 C::InsertExpandingSection, C::InsertPopup, C::InsertButton, C::InsertHorizontalLine,
+                 C::InsertHTML},
+                insertMenu);
     QAction* sep = insertMenu->addSeparator();
     sep->setObjectName("inssep");
     sep->setVisible(false);
-    item("Topic", "New &Topic...", nullptr, false, [] {});
-    item("newglosstopic", "New &Glossary Topic...", nullptr, false, [] {});
+    c.addToMenu(insertMenu, {C::InsertTopic, C::InsertGlossaryTopic}, insertMenu);
     connect(insertMenu, &QMenu::aboutToShow, this, [this] { insert_Click(); });
 }
 
 void MainForm::insert_Click() {
-    for (int i = 0; i < 2 && i < InsertSub.size(); ++i)
-        EnableMenuByCommand(InsertSub[i], insert_cmds.value(i));
-    const bool control = DHTMLEdit1->DOM().selection().type() == QLatin1String("Control");
-    InsertButton->setEnabled(!control);
-    InsertHTML->setEnabled(!control);
-}
-
-void MainForm::InsertSub_Click(int Index) {
-    if (Index == 0) {
-        image_mode = 0;
-        ShowFormImage();
-    } else if (Index == 1) {
-        ShowElementDialog("FormHyperLink");
-    }
+    commands().refresh(insertMenu);
 }
 
 void MainForm::insertboomkark_Click() {

@@ -61,7 +61,7 @@ void MainForm::SelectCurrentTopic() {
 
 // ---- LoadFile ----
 
-void MainForm::LoadFile() {
+void MainForm::LoadFile(bool reload_no_prompt) {
     // A load started from an event of a running load would interleave two pages.
     if (m_loading) return;
     m_loading = true;
@@ -92,7 +92,7 @@ void MainForm::LoadFile() {
         return ok;
     };
     if (!reload_no_prompt && page().isModified()) {
-        if (auto_save && !page().isUnnamed()) {
+        if (settings().flag(settings::autosave) && !page().isUnnamed()) {
             if (!SetDirty()) return;
         } else {
             const int answer = MsgBox("Save changes to " + page().displayName() + "?",
@@ -107,7 +107,7 @@ void MainForm::LoadFile() {
 
     // The file to load: the page, or its side copy while edits are kept there.
     QString chosen = cutSideCopy(page().new_main_path);
-    if (!save_immed) {
+    if (!settings().flag(settings::saveimmed)) {
         if (const TopicRow* topic = project().rowFor(chosen, Qt::CaseInsensitive); topic && topic->sideCopy)
             chosen += kSideCopy;
         if (!QFileInfo(chosen).isFile())
@@ -277,14 +277,14 @@ bool MainForm::SetDirty() {
     // An unnamed page has no file to write yet: it stays changed until Save As.
     if (page().isUnnamed()) return false;
     QString target = cutSideCopy(page().main_path);
-    if (!save_immed) {
+    if (!settings().flag(settings::saveimmed)) {
         if (project().rowFor(target, Qt::CaseInsensitive)) {
             markSideCopy(target);
             target += kSideCopy;
         }
     }
     const bool ok = SaveHTML(target);
-    if (!save_immed) page().setModified(true);
+    if (!settings().flag(settings::saveimmed)) page().setModified(true);
     return ok;
 }
 
@@ -295,7 +295,7 @@ bool MainForm::SaveCurrentPage() {
     } restore;
     const QString path = page().pagePath();
     bool ok = SaveHTML(path);
-    if (ok && !save_immed) {
+    if (ok && !settings().flag(settings::saveimmed)) {
         ok = SaveHTML(path + kSideCopy);
         markSideCopy(path);
     }
@@ -311,7 +311,7 @@ bool MainForm::SaveDocument(bool promptUser) {
         result = !page().isModified();
     } else if (!page().isUnnamed()) {
         QString target = cutSideCopy(page().main_path);
-        if (!save_immed) target += kSideCopy;
+        if (!settings().flag(settings::saveimmed)) target += kSideCopy;
         result = SaveHTML(target);
     }
     UpdateToolbars();
@@ -333,7 +333,7 @@ int MainForm::AskSaveChanges() {
 }
 
 void MainForm::DeleteTempCopies() {
-    if (save_immed) return;
+    if (settings().flag(settings::saveimmed)) return;
     for (const QString& path : project().sideCopyPages()) {
         const QString copy = path + kSideCopy;
         if (QFileInfo::exists(copy)) QFile::remove(copy);
@@ -383,7 +383,7 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
 }
 
 void MainForm::AddNavLinkStyles() {
-    if (!auto_link_style_insert) return;
+    if (!settings::autoLinkStyles(settings())) return;
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return;
     QString html = DHTMLEdit1->DocumentHTML();

@@ -60,6 +60,10 @@ class PageDocument {
     void markSaved(const QString& savedText);
     bool TopicPropDirty = false; // the Page Properties panel holds edits
     bool project_dirty = false;
+    // The picture dialog and the image-map editor hand these on: the last MAP block and its
+    // USEMAP value ("#" and the map name).
+    QString m_strImageMap;
+    QString m_strImageSrc;
 
     // ---- Text
     // The page text from the view that holds it.
@@ -81,6 +85,7 @@ class PageDocument {
     QString backup_tag_source;
     QString backup_baseurl;
     QString blankGuardPath; // the page the backups belong to
+    bool blank_restore_done = false; // the last load put a backup back (never twice in a row)
 
     // ---- Selection bridge
     // GetSelection finds the selection in a marked copy of the page text; the live page, its

@@ -40,7 +40,7 @@ class SideDropTarget : public QObject {
         const QEvent::Type t = e->type();
         if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
         // Drags from elsewhere, and drags inside the page, are the view's own business.
-        if (m_form.DragState < 0) return false;
+        if (m_form.drop().DragState < 0) return false;
         auto* drop = static_cast<QDropEvent*>(e);
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
@@ -104,7 +104,7 @@ void SideDragSource::drag() {
     }
     m_complete();
     // The display change that follows the drop completes it.
-    if (m_form.DropPending) m_form.DHTMLEdit1_DisplayChanged();
+    if (m_form.drop().DropPending) m_form.DHTMLEdit1_DisplayChanged();
 }
 
 void installSideDropTarget(MainForm& form) {
@@ -121,42 +121,42 @@ void installSideDropTarget(MainForm& form) {
 // ---- Palette ----
 
 void MainForm::ListForm_OLEStartDrag(const QString& caption) {
-    DropHTML = kPaletteDrop;
-    DragItemText = caption;
-    DragState = 1;
+    drop().DropHTML = kPaletteDrop;
+    drop().DragItemText = caption;
+    drop().DragState = 1;
     PaletteClickCount = 0;
 }
 
 void MainForm::ListForm_OLECompleteDrag() {
-    DragState = -1;
+    drop().DragState = -1;
 }
 
 // ---- Completion ----
 
 void MainForm::DHTMLEdit1_DisplayChanged() {
     if (is_closing || currentView() != View::Normal) return;
-    if (DragState >= 0) {
-        DropPending = true;
+    if (drop().DragState >= 0) {
+        drop().DropPending = true;
         return;
     }
-    if (!DropPending) return;
+    if (!drop().DropPending) return;
     // Nothing stays pending: a later display change must never act on a stale drop.
-    DropPending = false;
-    if (DropHTML != kPaletteDrop) {
-        if (!DropHTML.isEmpty()) PasteAtSelection(DropHTML);
-        DropHTML.clear();
+    drop().DropPending = false;
+    if (drop().DropHTML != kPaletteDrop) {
+        if (!drop().DropHTML.isEmpty()) PasteAtSelection(drop().DropHTML);
+        drop().DropHTML.clear();
         return;
     }
-    DropHTML.clear();
-    if (DragItemText == "Validation") {
+    drop().DropHTML.clear();
+    if (drop().DragItemText == "Validation") {
         formval_Click();
-    } else if (DragItemText == "Form") {
+    } else if (drop().DragItemText == "Form") {
         ShowFormInsForm();
-    } else if (DragItemText == "Knowledgebase") {
+    } else if (drop().DragItemText == "Knowledgebase") {
         ShowFormSiftwren();
     } else {
-        field_type = fieldTypeFor(DragItemText, field_type);
-        ShowFormField();
+        field_type = fieldTypeFor(drop().DragItemText, field_type);
+        ShowFormField(field_type);
     }
 }
 

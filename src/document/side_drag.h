@@ -1,13 +1,22 @@
 #pragma once
 // Drags from the side-pane lists onto the page. A list offers its item's text as the drag data;
-// what the drop really does is left in MainForm by the list's start handler and carried out by
-// the design view's display-changed handler once the drag is over.
+// what the drop really does is left in the window's drop() by the list's start handler and
+// carried out by the design view's display-changed handler once the drag is over.
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <functional>
 
 class MainForm;
 class QAbstractItemView;
+
+// A drag from a side pane, from its start to its completion on the page.
+struct SideDrop {
+    QString DropHTML;         // the markup to paste, or "exform" for a palette item
+    QString DragItemText;     // the palette item's caption
+    bool DropPending = false; // dropped: the next display change completes it
+    int DragState = -1;       // 1 while a side-pane drag is under way
+};
 
 class SideDragSource : public QObject {
   public:

@@ -6,100 +6,81 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
-const char* const kTableItems[] = {
-    "&Insert Table...",
-    nullptr,
-    "Insert &Row",
-    "Insert &Column",
-    "Insert C&ell",
-    nullptr,
-    "&Delete Row",
-    "De&lete Column",
-    "Dele&te Cells",
-    nullptr,
-    "&Merge Cells",
-    "&Split Cell",
-    nullptr,
-    "&Cell Properties",
-    "&Row Properties",
-    "C&olumn Properties",
-    "&Table Properties",
-};
-const char* const kPositionItems[] = {
-    "Set Position Attribute To Absolute",
-    "Bring To Front",
-    "Send To Back",
-    "Bring Forward",
-    "Send Back",
-    "Bring Above Text",
-    "Send Below Text",
-    nullptr,
-    "Lock Element",
-};
-} // namespace
-
 void MainForm::buildTableMenu() {
-    for (int i = 0; i < int(std::size(kTableItems)); ++i) {
-        QAction* a = kTableItems[i] ? tableMenu->addAction(kTableItems[i]) : tableMenu->addSeparator();
-        a->setObjectName(QString("tablesub%1").arg(i));
-        if (kTableItems[i])
-            connect(a, &QAction::triggered, this, [this, i] {
-                if (tableMenu->menuAction()->isEnabled()) tablesub_Click(i);
-            });
-        tablesub << a;
-    }
+    using C = CommandId;
+    CommandTable& c = commands();
+    // Every table command first keeps a copy of the page for the blank-page guard.
+    const auto bindTable = [this, &c](CommandId id, int statusCmd, std::function<void()> run) {
+        c.bind(
+            id,
+            [this, run] {
+                save_sourceblank_error();
+                run();
+            },
+            [this, statusCmd] { return DHTMLEdit1->QueryStatus(statusCmd) >= DECMDF_ENABLED; });
+    };
+    const auto exec = [this](int cmd) {
+        return [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); };
+    };
+    const auto cellProperties = [this](int mode) { return [this, mode] { ShowCellProperties(mode); }; };
+    bindTable(C::TableInsert, DECMD_INSERTTABLE, [this] { ShowInsertTable(); });
+    bindTable(C::TableInsertRow, DECMD_INSERTROW, exec(DECMD_INSERTROW));
+    bindTable(C::TableInsertColumn, DECMD_INSERTCOL, exec(DECMD_INSERTCOL));
+    bindTable(C::TableInsertCell, DECMD_INSERTCELL, exec(DECMD_INSERTCELL));
+    bindTable(C::TableDeleteRow, DECMD_DELETEROWS, exec(DECMD_DELETEROWS));
+    bindTable(C::TableDeleteColumn, DECMD_DELETECOLS, exec(DECMD_DELETECOLS));
+    bindTable(C::TableDeleteCells, DECMD_DELETECELLS, exec(DECMD_DELETECELLS));
+    bindTable(C::TableMergeCells, DECMD_MERGECELLS, exec(DECMD_MERGECELLS));
+    bindTable(C::TableSplitCell, DECMD_SPLITCELL, exec(DECMD_SPLITCELL));
+    bindTable(C::TableCellProperties, DECMD_INSERTCELL, cellProperties(0));
+    bindTable(C::TableRowProperties, DECMD_INSERTCELL, cellProperties(1));
+    bindTable(C::TableColumnProperties, DECMD_INSERTCELL, cellProperties(2));
+    bindTable(C::TableProperties, DECMD_INSERTCELL, [this] { ShowTableProperties(); });
+    c.addToMenu(tableMenu,
+                {C::TableInsert, C::None, C::TableInsertRow, C::TableInsertColumn, C::TableInsertCell,
+                 C::None, C::TableDeleteRow, C::TableDeleteColumn, C::TableDeleteCells, C::None,
+                 C::TableMergeCells, C::TableSplitCell, C::None, C::TableCellProperties,
+                 C::TableRowProperties, C::TableColumnProperties, C::TableProperties},
+                tableMenu);
     connect(tableMenu, &QMenu::aboutToShow, this, [this] { table_Click(); });
 
     // Positioning: nothing in the program shows this menu.
     D2D = new QMenu("3D", this);
     D2D->setObjectName("D2D");
-    for (int i = 0; i < int(std::size(kPositionItems)); ++i) {
-        QAction* a = kPositionItems[i] ? D2D->addAction(kPositionItems[i]) : D2D->addSeparator();
-        a->setObjectName(QString("D2DSub%1").arg(i));
-        if (kPositionItems[i]) connect(a, &QAction::triggered, this, [this, i] { D2DSub_Click(i); });
-        D2DSub << a;
-    }
-    D2DSub[8]->setCheckable(true);
+    const auto bindPosition = [this, &c](CommandId id, int cmd) {
+        c.bind(
+            id,
+            [this, cmd] {
+                DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
+                const int s = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE);
+                QAction* absolute = commands().action(CommandId::PositionAbsolute);
+                absolute->setText(s == DECMDF_LATCHED ? "Set Position Attribute To 1D"
+                                                      : "Set Position Attribute To Absolute");
+                absolute->setEnabled(s == DECMDF_LATCHED || s == DECMDF_ENABLED);
+            },
+            [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; });
+    };
+    bindPosition(C::PositionAbsolute, DECMD_MAKE_ABSOLUTE);
+    bindPosition(C::PositionBringToFront, DECMD_BRING_TO_FRONT);
+    bindPosition(C::PositionSendToBack, DECMD_SEND_TO_BACK);
+    bindPosition(C::PositionBringForward, DECMD_BRING_FORWARD);
+    bindPosition(C::PositionSendBackward, DECMD_SEND_BACKWARD);
+    bindPosition(C::PositionBringAboveText, DECMD_BRING_ABOVE_TEXT);
+    bindPosition(C::PositionSendBelowText, DECMD_SEND_BELOW_TEXT);
+    bindPosition(C::PositionLock, DECMD_LOCK_ELEMENT);
+    c.addToMenu(D2D, {C::PositionAbsolute, C::PositionBringToFront, C::PositionSendToBack,
+                      C::PositionBringForward, C::PositionSendBackward, C::PositionBringAboveText,
+                      C::PositionSendBelowText, C::None, C::PositionLock});
     connect(D2D, &QMenu::aboutToShow, this, [this] { D2D_Click(); });
 }
 
 void MainForm::table_Click() {
-    for (int i = 0; i <= 16 && i < tablesub.size(); ++i)
-        EnableMenuByCommand(tablesub[i], table_cmds.value(i));
-}
-
-void MainForm::tablesub_Click(int Index) {
-    save_sourceblank_error();
-    switch (Index) {
-    case 0:
-        ShowInsertTable();
-        break;
-    case 13:
-    case 14:
-    case 15:
-        cellprop_mode = Index - 13;
-        ShowCellProperties();
-        break;
-    case 16:
-        ShowTableProperties();
-        break;
-    default:
-        if (const int cmd = table_cmds.value(Index)) DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
-        break;
-    }
+    commands().refresh(tableMenu);
 }
 
 void MainForm::D2D_Click() {
-    for (int i = 0; i <= 10 && i < D2DSub.size(); ++i)
-        EnableMenuByCommand(D2DSub[i], position_cmds.value(i));
-    D2DSub[8]->setChecked(DHTMLEdit1->QueryStatus(DECMD_LOCK_ELEMENT) == DECMDF_LATCHED);
-}
-
-void MainForm::D2DSub_Click(int Index) {
-    if (const int cmd = position_cmds.value(Index)) DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
-    const int s = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE);
-    D2DSub[0]->setText(s == DECMDF_LATCHED ? "Set Position Attribute To 1D"
-                                           : "Set Position Attribute To Absolute");
-    D2DSub[0]->setEnabled(s == DECMDF_LATCHED || s == DECMDF_ENABLED);
+    commands().refresh(D2D);
+    commands()
+        .action(CommandId::PositionLock)
+        ->setChecked(DHTMLEdit1->QueryStatus(DECMD_LOCK_ELEMENT) == DECMDF_LATCHED);
 }

@@ -14,38 +14,13 @@
 
 namespace {
 
-struct FormMenuItem {
-    const char* name; // nullptr: a separator
-    const char* caption;
-    int fieldType; // -1: not a field entry
-};
-
-const FormMenuItem kFormItems[] = {
-    {"insform", "&Insert Form...", -1},
-    {nullptr, nullptr, -1},
-    {"formval", "Add Field &Validation...", -1},
-    {"formproclog1", "Form &Processing Login...", -1},
-    {nullptr, nullptr, -1},
-    {"insfield", "Insert/Edit &Field (all types)...", 0},
-    {nullptr, nullptr, -1},
-    {"instextbox", "Insert &Text Box...", 0},
-    {"instxtarea", "Insert Text &Area...", 1},
-    {"inslistbox", "Insert &List Box...", 2},
-    {"insdrop", "Insert &Drop-down List...", 3},
-    {"inscheckbox", "Insert &Checkbox...", 4},
-    {"insradio", "Insert &Radio Button...", 5},
-    {"inshidden", "Insert &Hidden Field...", 7},
-    {"inspw", "Insert &Password Box...", 8},
-    {"insimgfield", "Insert I&mage Field...", 6},
-    {"inssubmit", "Insert &Submit Button...", 9},
-    {"insreset", "Insert &Reset Button...", 10},
-    {"insbut", "Insert &Button...", 11},
-    {nullptr, nullptr, -1},
-    {"inscheckgroup", "Insert &Group of Checkboxes...", 12},
-    {"insradiogroup", "Insert Gr&oup of Radio Buttons...", 13},
-    {nullptr, nullptr, -1},
-    {"inssiftwren", "Insert &Knowledgebase...", -1},
-    {"klogin1", "K&nowledgebase login...", -1},
+// The Form menu's field entries and the kind of field each opens.
+const std::pair<CommandId, int> kFieldEntries[] = {
+    {CommandId::FormField, 0},       {CommandId::FormTextBox, 0},        {CommandId::FormTextArea, 1},
+    {CommandId::FormListBox, 2},     {CommandId::FormDropDown, 3},       {CommandId::FormCheckbox, 4},
+    {CommandId::FormRadioButton, 5}, {CommandId::FormHiddenField, 7},    {CommandId::FormPasswordBox, 8},
+    {CommandId::FormImageField, 6},  {CommandId::FormSubmitButton, 9},   {CommandId::FormResetButton, 10},
+    {CommandId::FormButton, 11},     {CommandId::FormCheckboxGroup, 12}, {CommandId::FormRadioGroup, 13},
 };
 
 // Palette items with the number of their picture.
@@ -82,33 +57,47 @@ class PaletteClicks : public QObject {
 } // namespace
 
 void MainForm::buildFormBuilder() {
-    for (const FormMenuItem& item : kFormItems) {
-        if (!item.name) {
-            formMenu->addSeparator();
-            continue;
-        }
-        QAction* a = formMenu->addAction(item.caption);
-        a->setObjectName(item.name);
-        const QString name = item.name;
-        const int type = item.fieldType;
-        connect(a, &QAction::triggered, this, [this, name, type] {
-            if (!formMenu->menuAction()->isEnabled()) return;
-            if (type >= 0) {
-                field_type = type;
-                ShowFormField();
-            } else if (name == u"insform") {
-                ShowFormInsForm();
-            } else if (name == u"formval") {
-                formval_Click();
-            } else if (name == u"formproclog1") {
-                OpenWebWindow(*this, "Label26"); // the pane's "Form Processing" link
-            } else if (name == u"inssiftwren") {
-                ShowFormSiftwren();
-            } else {
-                OpenWebWindow(*this, name);
-            }
+    using C = CommandId;
+    CommandTable& c = commands();
+    c.bind(C::FormInsertForm, [this] { ShowFormInsForm(); });
+    c.bind(C::FormValidation, [this] { formval_Click(); });
+    c.bind(C::FormProcessingLogin,
+           [this] { OpenWebWindow(*this, "Label26"); }); // the pane's "Form Processing" link
+    for (const auto& [id, type] : kFieldEntries) {
+        c.bind(id, [this, type] {
+            field_type = type;
+            ShowFormField(field_type);
         });
     }
+    c.bind(C::FormKnowledgebase, [this] { ShowFormSiftwren(); });
+    c.bind(C::FormKnowledgebaseLogin, [this] { OpenWebWindow(*this, "klogin1"); });
+    c.addToMenu(formMenu,
+                {C::FormInsertForm,
+                 C::None,
+                 C::FormValidation,
+                 C::FormProcessingLogin,
+                 C::None,
+                 C::FormField,
+                 C::None,
+                 C::FormTextBox,
+                 C::FormTextArea,
+                 C::FormListBox,
+                 C::FormDropDown,
+                 C::FormCheckbox,
+                 C::FormRadioButton,
+                 C::FormHiddenField,
+                 C::FormPasswordBox,
+                 C::FormImageField,
+                 C::FormSubmitButton,
+                 C::FormResetButton,
+                 C::FormButton,
+                 C::None,
+                 C::FormCheckboxGroup,
+                 C::FormRadioGroup,
+                 C::None,
+                 C::FormKnowledgebase,
+                 C::FormKnowledgebaseLogin},
+                formMenu);
     // Enabled and disabled together with the Insert menu.
     QAction* insert = insertMenu->menuAction();
     formMenu->menuAction()->setEnabled(insert->isEnabled());
@@ -139,6 +128,6 @@ void MainForm::ListForm_Click() {
         Msg::OKOnly, APP_NAME);
 }
 
-void MainForm::ShowFormField() {
+void MainForm::ShowFormField(int field_type) {
     ShowFormFieldDialog(page(), field_type, this);
 }

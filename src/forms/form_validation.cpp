@@ -20,22 +20,12 @@ const char* const kValidationQuestion =
 
 void MainForm::ShowFormInsForm() {
     ShowFormInsFormDialog(
-        page(), settings(),
-        [this](const QString& address) {
-            web_url = address;
-            ShowWebWindow(*this, true);
-        },
-        this);
+        page(), settings(), [this](const QString& address) { ShowWebWindow(*this, address, true); }, this);
 }
 
 void MainForm::ShowFormSiftwren() {
     ShowFormSiftwrenDialog(
-        page(), settings(),
-        [this](const QString& address) {
-            web_url = address;
-            ShowWebWindow(*this, true);
-        },
-        this);
+        page(), settings(), [this](const QString& address) { ShowWebWindow(*this, address, true); }, this);
 }
 
 void MainForm::formval_Click() {
@@ -108,7 +98,5 @@ void MainForm::TimerValidate_Timer() {
             Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes)
         return;
     page().new_main_path = handed;
-    reload_no_prompt = true;
-    LoadFile();
-    reload_no_prompt = false;
+    LoadFile(true);
 }

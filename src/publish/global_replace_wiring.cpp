@@ -45,16 +45,16 @@ DialogGlobalReplace* ShowGlobalReplace(MainForm& m) {
         if (findNext) m.DoFindNext();
     };
     hooks.rememberFind = [&m](const QString& find, int flags, int scope) {
-        m.SaveFind = find;
-        m.fnd_flags = flags;
-        m.fnd_scope = scope;
+        m.findState().SaveFind = find;
+        m.findState().fnd_flags = flags;
+        m.findState().fnd_scope = scope;
     };
     hooks.storeTexts = [&m](const QString& find, const QString& replace) {
-        m.SaveFind = find;
-        m.SaveReplace = replace;
+        m.findState().SaveFind = find;
+        m.findState().SaveReplace = replace;
     };
-    hooks.find = m.SaveFind;
-    hooks.replace = m.SaveReplace;
+    hooks.find = m.findState().SaveFind;
+    hooks.replace = m.findState().SaveReplace;
     hooks.title = [&m] { return m.APP_NAME; };
     auto* dialog = new DialogGlobalReplace(&m, std::move(hooks));
     dialog->show();

@@ -62,7 +62,6 @@ LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hoo
     });
     connect(CommandCloseLinks, &QPushButton::clicked, this, [this] { CommandCloseLinks_Click(); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { ListLinks_DblClick(); });
-    if (menuItem) connect(menuItem, &QAction::triggered, this, [this] { checklinks_Click(); });
     panel->installEventFilter(this);
     list->installEventFilter(this);
     place();

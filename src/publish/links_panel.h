@@ -30,7 +30,8 @@ class LinksPanel : public QObject {
         std::function<void()> help;
         std::function<QString()> title; // message box title
     };
-    // Builds LabelLinks, LinkHelp and CommandCloseLinks into `panel`, beside `list`.
+    // Builds LabelLinks, LinkHelp and CommandCloseLinks into `panel`, beside `list`; the menu
+    // item that starts a check is disabled while one runs.
     LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent);
     ~LinksPanel() override;
 

@@ -16,8 +16,7 @@ constexpr int kTabPublish = int(View::Publish);
 } // namespace
 
 LinksPanel* InstallLinksPanel(MainForm& m) {
-    QAction* item = m.toolsMenu->addAction(QStringLiteral("&Check for Broken Links"));
-    item->setObjectName(QStringLiteral("checklinks"));
+    QAction* item = m.commands().action(CommandId::ToolsCheckLinks);
     LinksPanel::Hooks hooks;
     hooks.pages = [&m] {
         QStringList paths;
@@ -40,5 +39,7 @@ LinksPanel* InstallLinksPanel(MainForm& m) {
         m.page().new_main_path = path.startsWith(u'/') ? path : m.project().proj_path + u'/' + path;
         m.LoadFile();
     };
-    return new LinksPanel(m.PictureLinks, m.ListLinks, item, std::move(hooks), &m);
+    auto* panel = new LinksPanel(m.PictureLinks, m.ListLinks, item, std::move(hooks), &m);
+    m.commands().bind(CommandId::ToolsCheckLinks, [panel] { panel->checklinks_Click(); });
+    return panel;
 }

@@ -89,7 +89,6 @@ TEST_F(AboutBoxTest, LinksOpenTheWebWindowAndWait) {
     box.Label1_Click();
     EXPECT_EQ(shownTitle, "Updates");
     EXPECT_EQ(prompts.shown.back().kind, "modal");
-    EXPECT_TRUE(form.web_url.isEmpty());
 }
 
 } // namespace

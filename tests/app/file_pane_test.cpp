@@ -38,7 +38,7 @@ class FilePaneTest : public StartedForm {
         return path(name);
     }
     void open(const QString& p) {
-        form->recent_proj = p;
+        form->project().recent_proj = p;
         form->OpenProject_Click();
     }
     QStringList rows() const {
@@ -232,8 +232,8 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         SCOPED_TRACE(c.name);
         page("A.htm", "Title of A.htm");
         form->Refresh_file_list();
-        form->auto_save = c.autoSave;
-        form->save_immed = c.saveImmed;
+        form->settings().setFlag(settings::autosave, c.autoSave);
+        form->settings().setFlag(settings::saveimmed, c.saveImmed);
         open(path("c.html"));
         open(path("A.htm"));
         testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' EDITED'); true");
@@ -293,7 +293,6 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
     };
     prompts.modal(typeAndOk("new"));
     form->CreDir_Click();
-    EXPECT_FALSE(form->new_folder_main);
     EXPECT_TRUE(QFileInfo(path("new")).isDir());
     EXPECT_EQ(form->Dir1_Path(), path("new"));
     EXPECT_EQ(form->File1_Path(), path("new"));
@@ -328,10 +327,10 @@ TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     form->setDir1Path(path("sub"));
     select("my page.htm");
     form->ListTopics_OLEStartDrag();
-    EXPECT_EQ(form->DragState, 1);
-    EXPECT_EQ(form->DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
+    EXPECT_EQ(form->drop().DragState, 1);
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
     form->ListTopics_OLECompleteDrag();
-    EXPECT_EQ(form->DragState, -1);
+    EXPECT_EQ(form->drop().DragState, -1);
 
     // A page without a title gives the row's text; a row of the open page's folder just its name.
     form->setDir1Path(site.path());
@@ -339,6 +338,6 @@ TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     form->File1_PathChange();
     select("c.html");
     form->ListTopics_OLEStartDrag();
-    EXPECT_EQ(form->DropHTML, " <a href=\"c.html\">c.html</a> ");
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"c.html\">c.html</a> ");
 }
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
         EXPECT_TRUE(form.isMaximized());
         EXPECT_TRUE(form.page().isUnnamed());
         EXPECT_TRUE(form.is_javahelp_edition);
-        EXPECT_EQ(form.def_ext, ".htm");
+        EXPECT_EQ(form.settings().text(settings::defext), ".htm");
         EXPECT_TRUE(form.main_dir.endsWith('/'));
         EXPECT_TRUE(QFileInfo::exists(form.main_dir + "_blank.htm"));
         EXPECT_TRUE(form.page().back_history.isEmpty());
@@ -117,10 +117,10 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        ASSERT_TRUE(form.hidepane->isChecked());
-        form.hidepane->trigger();
+        ASSERT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
+        form.commands().action(CommandId::ViewSidePane)->trigger();
         EXPECT_TRUE(form.side_pane_hidden);
-        EXPECT_FALSE(form.hidepane->isChecked());
+        EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
         EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 135);
         EXPECT_TRUE(form.CommandHide->isHidden());
         EXPECT_FALSE(form.CommandShowAddress->isHidden());
@@ -130,11 +130,11 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-"});
     EXPECT_TRUE(form.side_pane_hidden);
-    EXPECT_FALSE(form.hidepane->isChecked());
+    EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     // Reopening always gives the standard width, whatever it was before.
     form.CommandShowAddress->click();
     EXPECT_FALSE(form.side_pane_hidden);
-    EXPECT_TRUE(form.hidepane->isChecked());
+    EXPECT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 2800);
     // The form builder pane's X collapses it the same way.
     form.CommandHide2->click();

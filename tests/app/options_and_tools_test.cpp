@@ -34,7 +34,7 @@ class OptionsAndToolsTest : public StartedForm {
         return p;
     }
     void open(const QString& p) {
-        form->recent_proj = p;
+        form->project().recent_proj = p;
         form->OpenProject_Click();
     }
     int modalsShown() const {
@@ -61,9 +61,9 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     });
     form->mnuomsettings_Click();
     EXPECT_EQ(testutil::readFile(settings.iniPath()), before);
-    EXPECT_TRUE(form->auto_open);
-    EXPECT_FALSE(form->auto_save);
-    EXPECT_EQ(form->def_ext, ".htm");
+    EXPECT_TRUE(form->settings().flag(settings::autoopen));
+    EXPECT_FALSE(form->settings().flag(settings::autosave));
+    EXPECT_EQ(form->settings().text(settings::defext), ".htm");
     EXPECT_EQ(form->File1_Pattern(), startPattern);
 
     // OK with every box cleared.
@@ -84,9 +84,9 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_EQ(ini("autosave"), "0");
     EXPECT_EQ(ini("auto_link_style_insert"), "0");
     EXPECT_EQ(ini("defext"), ".html");
-    EXPECT_FALSE(form->auto_open);
-    EXPECT_FALSE(form->auto_link_style_insert);
-    EXPECT_EQ(form->def_ext, ".html");
+    EXPECT_FALSE(form->settings().flag(settings::autoopen));
+    EXPECT_FALSE(settings::autoLinkStyles(form->settings()));
+    EXPECT_EQ(form->settings().text(settings::defext), ".html");
     EXPECT_EQ(form->File1_Pattern(), startPattern + ";*.html");
 
     // Every OK adds one suffix, until the list is refreshed; the spell-checking box joins in when
@@ -145,7 +145,7 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
         args = list;
         return true;
     });
-    form->ext_editor = "/opt/editor/bin/edit";
+    form->settings().set(settings::exted, "/opt/editor/bin/edit");
     form->CheckUseExtEd->setChecked(true);
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, "/opt/editor/bin/edit");
@@ -240,13 +240,13 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
     EXPECT_EQ(modalsShown(), modals);
 
     // The other modes name their file after the project.
-    FormErrorLog window(*form);
+    FormErrorLog window(form->project(), form->page().main_path, form.get());
     form->project().proj = "/help/guide/guide.hs";
     window.open_flag = 2;
     window.Form_Load();
     EXPECT_EQ(window.windowTitle(), "JavaScript File: master.js");
     EXPECT_EQ(window.fileForMode(), "/help/guide/master.js");
-    FormErrorLog messages(*form);
+    FormErrorLog messages(form->project(), form->page().main_path, form.get());
     messages.Form_Load();
     EXPECT_EQ(messages.windowTitle(), "Compiler Messages");
     EXPECT_EQ(messages.fileForMode(), "/help/guide/compiler.log");

@@ -1,5 +1,6 @@
-#include "app/main_form.h"
 #include "app/project_chooser.h"
+#include "app/settings.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "support/test_support.h"
@@ -13,10 +14,6 @@ namespace {
 
 class ProjectChooserTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        form.APP_NAME = "Tarnwillow HTML Editor";
-        form.is_javahelp_edition = true;
-    }
     QString project(const QString& name) {
         const QString p = dir.path() + "/" + name;
         testutil::writeFile(p, "<helpset/>");
@@ -36,22 +33,23 @@ class ProjectChooserTest : public ::testing::Test {
     TempSettings settings;
     ScriptedPrompts prompts;
     QTemporaryDir dir;
-    MainForm form;
+    HelpProject help;
+    settings::Settings ini;
 };
 
 TEST_F(ProjectChooserTest, ListsTheRecentProjectsWhoseFilesExist) {
     const QString a = project("a.hs"), b = project("b.hs"), d = project("d.hs"), e = project("e.hs");
     recent({a + "|Alpha", b, dir.path() + "/missing.hs|Gone", d + "| ", "", e + "|After the gap"});
-    form.proj_success = true;
-    FormStartup chooser(form);
-    EXPECT_FALSE(form.proj_success);
+    help.proj_success = true;
+    FormStartup chooser(help, ini, {}, true);
+    EXPECT_FALSE(help.proj_success);
     EXPECT_EQ(chooser.windowTitle(), "Open/Create Help Project");
     EXPECT_EQ(rows(chooser), (QStringList{"Alpha @ " + a, "Untitled @ " + b, "Untitled @ " + d}));
     EXPECT_TRUE(chooser.Command2->isEnabled());
 
     ProfileFile::DeleteSection("Recent Projects", settings.iniPath());
     recent({dir.path() + "/missing.hs|Gone"});
-    FormStartup empty(form);
+    FormStartup empty(help, ini, {}, true);
     EXPECT_EQ(empty.ListProjects->topLevelItemCount(), 0);
     EXPECT_FALSE(empty.Command2->isEnabled());
 }
@@ -62,31 +60,31 @@ TEST_F(ProjectChooserTest, OkOpensTheChosenProjectAndClosesOnSuccess) {
     QStringList opened;
     FormStartup::Actions actions;
     actions.openProject = [&] {
-        opened << form.recent_proj;
-        form.proj_success = true;
+        opened << help.recent_proj;
+        help.proj_success = true;
     };
     actions.readImageMapCount = [] { return 7; };
-    FormStartup chooser(form, actions);
+    FormStartup chooser(help, ini, actions, true);
     chooser.show();
     chooser.ListProjects->setCurrentItem(chooser.ListProjects->topLevelItem(1));
     chooser.Command2->click();
     EXPECT_EQ(opened, QStringList{b});
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_FALSE(chooser.isVisible());
-    EXPECT_EQ(form.project().lngMapCount, 7);
+    EXPECT_EQ(help.lngMapCount, 7);
 }
 
 TEST_F(ProjectChooserTest, OkOnAFileThatWentAwaySaysSoAndStays) {
     const QString a = project("a.hs");
     recent({a + "|Alpha"});
     int calls = 0;
-    FormStartup chooser(form, {[&] { ++calls; }, {}, {}});
+    FormStartup chooser(help, ini, {[&] { ++calls; }, {}, {}}, true);
     chooser.show();
     QFile::remove(a);
     chooser.Command2->click();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(prompts.messages(), QStringList{"Cannot find file " + a + "."});
-    EXPECT_TRUE(form.recent_proj.isEmpty());
+    EXPECT_TRUE(help.recent_proj.isEmpty());
     EXPECT_TRUE(chooser.isVisible());
 }
 
@@ -95,13 +93,13 @@ TEST_F(ProjectChooserTest, MoreProjectsNewProjectAndErrors) {
     QStringList calls;
     FormStartup::Actions actions;
     actions.openProject = [&] {
-        calls << "open:" + form.recent_proj;
+        calls << "open:" + help.recent_proj;
         throw std::runtime_error("disk gone");
     };
     actions.newProject = [&] { calls << "new"; };
-    FormStartup chooser(form, actions);
+    FormStartup chooser(help, ini, actions, true);
     chooser.show();
-    form.recent_proj = "left over";
+    help.recent_proj = "left over";
     chooser.Command4->click(); // asks for a file: nothing chosen from the recent list
     chooser.Command1->click(); // the new-project dialog was cancelled
     EXPECT_EQ(calls, (QStringList{"open:", "new"}));

@@ -79,7 +79,7 @@ TEST_F(UserGuideTest, NoViewerAsksForOneAndStartsNothingWithoutIt) {
     int asked = 0;
     OpenUserGuide(form, [&] { ++asked; });
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(form.ProjSettingsTab, 3);
+    EXPECT_EQ(form.project().ProjSettingsTab, 3);
     EXPECT_EQ(prompts.messages(), QStringList{kMessage});
     EXPECT_EQ(started(false), "");
 

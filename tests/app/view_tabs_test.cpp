@@ -51,7 +51,7 @@ class ViewTabsTest : public ::testing::Test {
         r.moveEnd("character", to - from);
         ASSERT_TRUE(r.select());
     }
-    bool enabled(const char* key) { return form->tbButtons.value(key)->isEnabled(); }
+    bool enabled(CommandId id) { return form->commands().action(id)->isEnabled(); }
 };
 
 TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
@@ -105,20 +105,27 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
 TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
     struct Row {
         int view;
-        QStringList on;
+        QList<CommandId> on;
         bool file, edit, viewMenu, format;
     };
+    using C = CommandId;
     const Row rows[] = {
-        {2, {"Save"}, true, false, false, false},
-        {3, {"Open", "Save", "Print", "Cut", "Copy", "Paste", "Find"}, true, true, false, false},
-        {4, {"Save", "GoBack", "Refresh", "Stop"}, false, false, false, false},
-        {5, {"Save"}, false, false, false, false},
+        {2, {C::ToolSave}, true, false, false, false},
+        {3,
+         {C::ToolOpen, C::ToolSave, C::ToolPrint, C::ToolCut, C::ToolCopy, C::ToolPaste, C::ToolFind},
+         true,
+         true,
+         false,
+         false},
+        {4, {C::ToolSave, C::ToolGoBack, C::ToolRefresh, C::ToolStop}, false, false, false, false},
+        {5, {C::ToolSave}, false, false, false, false},
     };
     for (const Row& r : rows) {
         view(r.view);
-        for (auto it = form->tbButtons.begin(); it != form->tbButtons.end(); ++it)
-            EXPECT_EQ(it.value()->isEnabled(), r.on.contains(it.key()))
-                << r.view << " " << it.key().toStdString();
+        for (QAction* a : form->tbToolBar->actions())
+            if (!a->isSeparator())
+                EXPECT_EQ(a->isEnabled(), r.on.contains(form->commands().idOf(a)))
+                    << r.view << " " << a->objectName().toStdString();
         EXPECT_EQ(form->fileMenu->menuAction()->isEnabled(), r.file) << r.view;
         EXPECT_EQ(form->editMenu->menuAction()->isEnabled(), r.edit) << r.view;
         EXPECT_EQ(form->viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;
@@ -127,9 +134,12 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
         EXPECT_FALSE(form->FontCombo->isEnabled()) << r.view;
     }
     view(1);
-    EXPECT_TRUE(enabled("New"));
-    EXPECT_FALSE(enabled("GoBack")); // no earlier page yet
-    EXPECT_FALSE(enabled("Refresh"));
+    // Every menu item and button has something to run.
+    for (const CommandInfo& row : CommandRows())
+        EXPECT_TRUE(form->commands().isBound(row.id)) << row.name;
+    EXPECT_TRUE(enabled(CommandId::ToolNew));
+    EXPECT_FALSE(enabled(CommandId::ToolGoBack)); // no earlier page yet
+    EXPECT_FALSE(enabled(CommandId::ToolRefresh));
     EXPECT_TRUE(form->ComboStyle->isEnabled());
 }
 
@@ -138,10 +148,10 @@ TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
     ASSERT_TRUE(testutil::waitFor([&] { return form->style_names_loaded; }));
     EXPECT_GT(form->ComboStyle->count(), 3);
     selectChars(0, 5); // "First"
-    form->fmtButtons["Bold"]->trigger();
+    form->commands().action(CommandId::FormatBold)->trigger();
     EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
     form->UpdateFormatButtons();
-    EXPECT_TRUE(form->fmtButtons["Bold"]->isChecked());
+    EXPECT_TRUE(form->commands().action(CommandId::FormatBold)->isChecked());
 
     // Size box position 2 applies font size 3.
     form->FontSizeCombo->setCurrentIndex(2);
@@ -153,13 +163,13 @@ TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
     const QString current =
         form->DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
     int checked = 0;
-    for (QAction* a : form->FormatSub)
+    for (QAction* a : form->FormatStyleMenu->actions())
         if (a->isChecked()) {
             ++checked;
             EXPECT_EQ(a->text(), current);
         }
     EXPECT_EQ(checked, 1);
-    form->center_kb->trigger();
+    form->commands().action(CommandId::FormatCenterKey)->trigger();
     EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
 }
 
@@ -168,14 +178,14 @@ TEST_F(ViewTabsTest, TextColourDialogAndItsCustomColours) {
     selectChars(0, 5);
     const QString before = form->DHTMLEdit1->DocumentHTML();
     // Cancelled: nothing changes.
-    form->fmtButtons["Color"]->trigger();
+    form->commands().action(CommandId::FormatColor)->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "color");
     EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
     // Chosen: applied as #RRGGBB, and the colour stays among the custom colours.
     prompts.color(QColor(0x12, 0x34, 0x56));
     selectChars(0, 5);
-    form->fmtButtons["Color"]->trigger();
+    form->commands().action(CommandId::FormatColor)->trigger();
     EXPECT_EQ(
         form->DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER).toString().toUpper(),
         "#123456");
@@ -186,21 +196,26 @@ TEST_F(ViewTabsTest, TextColourDialogAndItsCustomColours) {
 }
 
 TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
-    QAction* borders = form->Viewsub[0];
+    QAction* borders = form->commands().action(CommandId::ViewBorders);
+    QAction* details = form->commands().action(CommandId::ViewDetails);
+    QAction* autoformat = form->commands().action(CommandId::ViewAutoformat);
     const bool bordersBefore = form->DHTMLEdit1->ShowBorders();
     borders->trigger();
     EXPECT_EQ(form->DHTMLEdit1->ShowBorders(), !bordersBefore);
     EXPECT_EQ(borders->isChecked(), !bordersBefore);
     EXPECT_FALSE(form->page().isModified());
-    form->Viewsub[1]->trigger();
+    details->trigger();
     EXPECT_TRUE(form->DHTMLEdit1->ShowDetails());
-    EXPECT_TRUE(form->tbButtons["showhide"]->isChecked());
-    form->tbToolBar_ButtonClick("showhide");
-    EXPECT_FALSE(form->Viewsub[1]->isChecked());
-    ASSERT_TRUE(form->Viewsub[2]->isChecked()); // autoformat by default
-    form->Viewsub[2]->trigger();
+    EXPECT_TRUE(details->isChecked());
+    // The toolbar's Show/Hide Details button is the same command.
+    ASSERT_TRUE(form->tbToolBar->actions().contains(details));
+    details->trigger();
+    EXPECT_FALSE(form->DHTMLEdit1->ShowDetails());
+    EXPECT_FALSE(details->isChecked());
+    ASSERT_TRUE(autoformat->isChecked()); // autoformat by default
+    autoformat->trigger();
     EXPECT_TRUE(form->DHTMLEdit1->SourceCodePreservation());
-    EXPECT_FALSE(form->Viewsub[2]->isChecked());
+    EXPECT_FALSE(autoformat->isChecked());
     form->close();
     form.reset();
     EXPECT_EQ(ProfileFile::GetString("Settings", "preserveHTML", "", settings.iniPath()), "1");
@@ -209,13 +224,13 @@ TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
 TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     const QString second = site.path() + "/second.htm";
     testutil::writeFile(second, "<html><head><title>Second</title></head><body><p>2</p></body></html>");
-    form->recent_proj = second;
+    form->project().recent_proj = second;
     form->OpenProject_Click();
     view(1);
-    EXPECT_TRUE(enabled("GoBack"));
-    form->tbToolBar_ButtonClick("GoBack");
+    EXPECT_TRUE(enabled(CommandId::ToolGoBack));
+    form->commands().action(CommandId::ToolGoBack)->trigger();
     EXPECT_EQ(form->page().main_path, page);
-    EXPECT_FALSE(enabled("GoBack"));
+    EXPECT_FALSE(enabled(CommandId::ToolGoBack));
 
     // View in Browser(s): a configured program gets the page; a missing one is asked for.
     QStringList started;

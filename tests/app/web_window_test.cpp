@@ -58,14 +58,12 @@ TEST_F(WebWindowTest, OpenersShowTheirPageInOneWindow) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->isModal());
-    EXPECT_TRUE(form.web_url.isEmpty());
     ASSERT_TRUE(showsTitle(w, "Updates Page"));
     EXPECT_EQ(w->AddressCombo->text(), QUrl::fromLocalFile(pages["Updates Page"]).toString());
 
     // A second opener while the window is open: the same window at the new page.
     ASSERT_TRUE(OpenWebWindow(form, "twhome"));
     EXPECT_EQ(WebWindowOf(form), w);
-    EXPECT_TRUE(form.web_url.isEmpty());
     ASSERT_TRUE(showsTitle(w, "Home Page"));
     EXPECT_EQ(form.findChildren<FormBuy*>().size(), 1);
 
@@ -83,8 +81,7 @@ TEST_F(WebWindowTest, OpenersShowTheirPageInOneWindow) {
 }
 
 TEST_F(WebWindowTest, EnterInTheAddressBoxAndGoNavigate) {
-    form.web_url = QUrl::fromLocalFile(pages["Home Page"]).toString();
-    ShowWebWindow(form, false);
+    ShowWebWindow(form, QUrl::fromLocalFile(pages["Home Page"]).toString(), false);
     FormBuy* w = WebWindowOf(form);
     ASSERT_TRUE(showsTitle(w, "Home Page"));
 
@@ -135,7 +132,6 @@ TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
     EXPECT_EQ(modalsShown(), 1);
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(title, "Product Updates");
-    EXPECT_TRUE(form.web_url.isEmpty());
     FormBuy* w = WebWindowOf(form);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowModality(), Qt::NonModal);
@@ -195,7 +191,7 @@ s.serve_forever()
     ASSERT_TRUE(server.waitForReadyRead(10000));
     const QString port = QString::fromLatin1(server.readLine()).trimmed();
 
-    ShowWebWindow(form, false);
+    ShowWebWindow(form, {}, false);
     FormBuy* w = WebWindowOf(form);
     int errors = 0;
     QObject::connect(w->WebBrowser1->page(), &QWebEnginePage::certificateError,

@@ -32,17 +32,17 @@ std::function<int(QDialog&)> bookmark(const QString& name) {
 
 TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     open("n.htm", "<p id=\"a\">one</p><p id=\"b\">two</p><p id=\"c\">three</p>");
-    form->auto_link_style_insert = true;
+    form->settings().setFlag(settings::auto_link_style_insert, true);
     const auto styleBlocks = [&] { return form->DHTMLEdit1->DocumentHTML().count("a.navwhite:link"); };
 
     select(text("a"), 0, text("a"), 3);
     prompts.modal(whiteLink("a.htm"));
-    form->InsertSub[1]->trigger();
+    form->commands().action(CommandId::InsertHyperlink)->trigger();
     form->page().waitWhileBusy();
     EXPECT_EQ(styleBlocks(), 1);
     select(text("b"), 0, text("b"), 3);
     prompts.modal(whiteLink("b.htm"));
-    form->tbButtons["Link"]->trigger();
+    form->commands().action(CommandId::ToolLink)->trigger();
     form->page().waitWhileBusy();
     EXPECT_EQ(count("a.navwhite"), 2);
     EXPECT_EQ(styleBlocks(), 1);
@@ -50,19 +50,19 @@ TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
 
     caret("c", 1);
     prompts.modal(bookmark("m1"));
-    form->tbButtons["Bookmark"]->trigger();
+    form->commands().action(CommandId::ToolBookmark)->trigger();
     caret("c", 3);
     prompts.modal(bookmark("m2"));
-    form->insertboomkark->trigger();
+    form->commands().action(CommandId::InsertBookmark)->trigger();
     EXPECT_EQ(count("a[name]"), 2);
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
 
     // With the setting off a navigation link gets its class and the head stays as it was.
-    form->auto_link_style_insert = false;
+    form->settings().setFlag(settings::auto_link_style_insert, false);
     open("o.htm", "<p id=\"a\">one</p>");
     select(text("a"), 0, text("a"), 3);
     prompts.modal(whiteLink("a.htm"));
-    form->tbButtons["Link"]->trigger();
+    form->commands().action(CommandId::ToolLink)->trigger();
     form->page().waitWhileBusy();
     EXPECT_EQ(count("a.navwhite"), 1);
     EXPECT_EQ(styleBlocks(), 0);

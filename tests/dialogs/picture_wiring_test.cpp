@@ -33,7 +33,7 @@ TEST_F(PictureWiringTest, InsertGraphicWritesThePageAtOnce) {
         f.Command1->click();
         return f.result();
     });
-    form->InsertSub[0]->trigger();
+    form->commands().action(CommandId::InsertGraphic)->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
     EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Hello<img src=\"logo.png\" alt=\"Logo\" "

@@ -25,13 +25,12 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
             });
     };
     record(5);
-    form->tablesub_Click(0);
-    form->tbButtons["Table"]->trigger();
-    form->tablesub_Click(14);
-    form->tablesub_Click(16);
+    form->commands().run(CommandId::TableInsert);
+    form->commands().action(CommandId::ToolTable)->trigger();
+    form->commands().run(CommandId::TableRowProperties);
+    form->commands().run(CommandId::TableProperties);
     // The context menu's Column Properties: the timer's tick shows the dialog.
-    form->cellprop_mode = 2;
-    form->pending_dialog = 1;
+    form->pending_dialog = CommandId::TableColumnProperties;
     form->Timer1.start();
     ASSERT_TRUE(testutil::waitFor([&] { return opened.size() == 5; }, 10000))
         << opened.join(", ").toStdString();
@@ -48,9 +47,9 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
         t.OkCmd->click();
         return t.result();
     });
-    form->tablesub_Click(0);
+    form->commands().run(CommandId::TableInsert);
     EXPECT_FALSE(form->DHTMLEdit1->ShowBorders());
-    EXPECT_FALSE(form->Viewsub[0]->isChecked());
+    EXPECT_FALSE(form->commands().action(CommandId::ViewBorders)->isChecked());
 }
 
 } // namespace

@@ -84,54 +84,60 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
         SCOPED_TRACE(c.caption);
         m = contextMenu("a");
         prompts.shown.clear();
-        form->cellprop_mode = 7;
         item(m, c.caption)->trigger();
         EXPECT_TRUE(Modals(prompts).isEmpty()); // not from inside the menu's action
         ASSERT_TRUE(testutil::waitFor([&] { return !Modals(prompts).isEmpty(); }));
         EXPECT_EQ(Modals(prompts), QStringList{c.dialog});
-        EXPECT_EQ(form->cellprop_mode, c.mode < 0 ? 7 : c.mode);
         EXPECT_FALSE(form->Timer1.isActive());
-        EXPECT_EQ(form->pending_dialog, 0);
+        EXPECT_EQ(form->pending_dialog, CommandId::None);
     }
 }
 
 TEST_F(EditMenusTest, TableMenuIsForTablesAndChangesThem) {
     open("t.htm", "<p id=\"o\">Outside</p>" + kTable);
     caret("o", 1);
+    using C = CommandId;
+    const auto enabled = [&](CommandId id) { return form->commands().action(id)->isEnabled(); };
+    const C inTable[] = {C::TableInsertRow,        C::TableInsertColumn,   C::TableInsertCell,
+                         C::TableDeleteRow,        C::TableDeleteColumn,   C::TableDeleteCells,
+                         C::TableSplitCell,        C::TableCellProperties, C::TableRowProperties,
+                         C::TableColumnProperties, C::TableProperties};
     form->table_Click();
-    EXPECT_TRUE(form->tablesub[0]->isEnabled());
-    for (int i : {2, 3, 4, 6, 7, 8, 10, 11, 13, 14, 15, 16})
-        EXPECT_FALSE(form->tablesub[i]->isEnabled()) << i;
+    EXPECT_TRUE(enabled(C::TableInsert));
+    for (C id : inTable)
+        EXPECT_FALSE(enabled(id)) << int(id);
+    EXPECT_FALSE(enabled(C::TableMergeCells));
     caret("a", 0);
     form->table_Click();
-    for (int i : {2, 3, 4, 6, 7, 8, 11, 13, 14, 15, 16})
-        EXPECT_TRUE(form->tablesub[i]->isEnabled()) << i;
+    for (C id : inTable)
+        EXPECT_TRUE(enabled(id)) << int(id);
 
     struct Case {
-        int index;
+        CommandId id;
         bool twoCells; // A and B selected, else a caret in A
         int rows, cells;
     };
-    for (const Case& c :
-         {Case{2, false, 3, 6}, Case{3, false, 2, 6}, Case{4, false, 2, 5}, Case{6, false, 1, 2},
-          Case{7, false, 2, 2}, Case{8, false, 2, 3}, Case{10, true, 2, 3}, Case{11, false, 2, 5}}) {
-        SCOPED_TRACE(c.index);
+    for (const Case& c : {Case{C::TableInsertRow, false, 3, 6}, Case{C::TableInsertColumn, false, 2, 6},
+                          Case{C::TableInsertCell, false, 2, 5}, Case{C::TableDeleteRow, false, 1, 2},
+                          Case{C::TableDeleteColumn, false, 2, 2}, Case{C::TableDeleteCells, false, 2, 3},
+                          Case{C::TableMergeCells, true, 2, 3}, Case{C::TableSplitCell, false, 2, 5}}) {
+        SCOPED_TRACE(int(c.id));
         resetTable();
         if (c.twoCells)
             select(text("a"), 0, text("b"), 1);
         else
             caret("a", 0);
-        form->tablesub_Click(c.index);
+        form->commands().run(c.id);
         EXPECT_EQ(count("#t tr"), c.rows);
         EXPECT_EQ(count("#t td"), c.cells);
     }
     EXPECT_EQ(js("document.querySelector('#t td').colSpan").toInt(), 1); // after the split
 
-    for (int i : {15, 14, 13}) {
+    const C scopes[] = {C::TableCellProperties, C::TableRowProperties, C::TableColumnProperties};
+    for (int mode : {2, 1, 0}) {
         prompts.shown.clear();
-        form->tablesub_Click(i);
-        EXPECT_EQ(form->cellprop_mode, i - 13);
-        const QString title = QStringList{"Cell", "Row", "Column"}.at(i - 13) + " Properties";
+        form->commands().run(scopes[mode]);
+        const QString title = QStringList{"Cell", "Row", "Column"}.at(mode) + " Properties";
         EXPECT_EQ(Modals(prompts), QStringList{"FormCellProp:" + title});
     }
 }
@@ -144,20 +150,20 @@ TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
     form->horizline_Click();
     EXPECT_EQ(count("hr"), 1);
     form->Edit_Click();
-    EXPECT_TRUE(form->EditSub[0]->isEnabled());
-    form->EditSub_Click(0);
+    EXPECT_TRUE(form->commands().action(CommandId::EditUndo)->isEnabled());
+    form->commands().run(CommandId::EditUndo);
     EXPECT_EQ(count("hr"), 0);
     EXPECT_EQ(js("document.getElementById('p').textContent").toString(), "Hello world");
-    form->EditSub_Click(1);
+    form->commands().run(CommandId::EditRedo);
     EXPECT_EQ(count("hr"), 1);
 
     // HTML Code: not offered while a picture is selected; otherwise the markup replaces the selection.
     selectElement("i");
     form->insert_Click();
-    EXPECT_FALSE(form->InsertHTML->isEnabled());
+    EXPECT_FALSE(form->commands().action(CommandId::InsertHTML)->isEnabled());
     select(text("w"), 4, text("w"), 9);
     form->insert_Click();
-    EXPECT_TRUE(form->InsertHTML->isEnabled());
+    EXPECT_TRUE(form->commands().action(CommandId::InsertHTML)->isEnabled());
     prompts.modal([](QDialog& d) {
         d.findChild<QPlainTextEdit*>("HTMLText")->setPlainText("<i id=\"n\">new</i>");
         d.findChild<QPushButton*>("CmdOK")->click();
@@ -176,12 +182,12 @@ TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
                   "<map name=\"Nav\">" +
                       area + "</map><map name=\"Nav1\">" + area + "</map>");
     select(text("p"), 0, text("p"), 5);
-    form->EditSub_Click(3);
+    form->commands().run(CommandId::EditCut);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello");
     EXPECT_EQ(js("document.getElementById('p').textContent").toString().replace(QChar(0xA0), ' '), " world");
 
     selectElement("i");
-    form->EditSub_Click(3);
+    form->commands().run(CommandId::EditCut);
     EXPECT_EQ(count("#i"), 0);
     EXPECT_EQ(count("map[name=Nav]"), 0);
     EXPECT_EQ(count("map[name=Nav1]"), 1);
@@ -192,7 +198,7 @@ TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
 
     // A map another picture still uses stays.
     selectElement("j");
-    form->EditSub_Click(3);
+    form->commands().run(CommandId::EditCut);
     EXPECT_EQ(count("#j"), 0);
     EXPECT_EQ(count("map[name=Nav1]"), 1);
 }

@@ -75,14 +75,12 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompts.shown.clear();
-        form->image_mode = 3;
         c.select();
         form->DHTMLEdit1_ondblclick(DHTMLEvent{});
         EXPECT_EQ(prompts.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         const bool fieldDialog = !prompts.shown.empty() && prompts.shown.back().title == "FormField";
         EXPECT_EQ(fieldDialog, QString(c.what) == "field");
         if (QString(c.what) == "picture") {
-            EXPECT_EQ(form->image_mode, 0);
             ASSERT_EQ(prompts.shown.size(), 1u);
             EXPECT_EQ(prompts.shown[0].title, "FormImage");
         }
@@ -125,12 +123,12 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
 
 TEST_F(EditorEventsTest, DisplayChangesOfADragThatEndsElsewherePasteNothing) {
     open("g.htm", "<p id=\"p\">Some text</p>");
-    form->DropHTML = "<b id=\"x\">dropped</b>";
-    form->DragState = 1;
+    form->drop().DropHTML = "<b id=\"x\">dropped</b>";
+    form->drop().DragState = 1;
     caret("p", 2); // the design view reports a display change
     testutil::pause(300);
-    EXPECT_FALSE(form->DropPending);
-    form->DragState = -1;
+    EXPECT_FALSE(form->drop().DropPending);
+    form->drop().DragState = -1;
     caret("p", 4);
     testutil::pause(300);
     EXPECT_EQ(count("#x"), 0);

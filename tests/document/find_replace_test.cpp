@@ -29,7 +29,7 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 
     caret("p", 0);
-    form->EditSub_Click(8);
+    form->commands().run(CommandId::EditFind);
     FormReplace* d = form->replaceDialog;
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
@@ -71,8 +71,8 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
     d->EditFind->setText("bird");
     d->CancelButton->click();
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(form->SaveFind, "bird");
-    form->EditSub_Click(10);
+    EXPECT_EQ(form->findState().SaveFind, "bird");
+    form->commands().run(CommandId::EditReplace);
     EXPECT_EQ(d->EditFind->text(), "bird");
     EXPECT_EQ(d->windowTitle(), "Replace");
     EXPECT_TRUE(d->OptionDown->isChecked());
@@ -81,7 +81,7 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
 TEST_F(FindReplaceTest, ReplaceMovesOnAndReplaceAllEndsInBothDirections) {
     open("f.htm", "<p id=\"p\">cat dog cat bird cat</p>");
     caret("p", 0);
-    form->EditSub_Click(8);
+    form->commands().run(CommandId::EditFind);
     FormReplace* d = form->replaceDialog;
     d->EditFind->setText("cat");
     // Replace in the Find layout only reveals the replacement.

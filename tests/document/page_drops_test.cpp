@@ -30,7 +30,7 @@ class PageDropsTest : public ::testing::Test {
                             "<html><head><title>Page Title</title></head><body></body></html>\n");
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-"});
-        form->recent_proj = site.path() + "/index.htm";
+        form->project().recent_proj = site.path() + "/index.htm";
         form->OpenProject_Click();
     }
     void TearDown() override {
@@ -74,11 +74,11 @@ TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
         ASSERT_EQ(rect.size(), 3);
         const QPoint at(int(rect[0].toDouble()) + 1, int(rect[1].toDouble() + rect[2].toDouble() / 2));
         ASSERT_TRUE(dropAt(at, "my page.htm"));
-        EXPECT_TRUE(form->DropPending);
+        EXPECT_TRUE(form->drop().DropPending);
 
         form->ListTopics_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged(); // the drop's own display change
-        EXPECT_FALSE(form->DropPending);
+        EXPECT_FALSE(form->drop().DropPending);
         const QString html = body();
         ASSERT_TRUE(html.contains(link)) << html.toStdString();
         // At the drop point, with its blanks on both sides.
@@ -103,11 +103,11 @@ TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     installSideDropTarget(*form);
     QApplication::sendEvent(form->DHTMLEdit1, &drop);
-    EXPECT_FALSE(form->DropPending);
+    EXPECT_FALSE(form->drop().DropPending);
 
     // A drag that ends without touching the page pastes nothing.
-    form->DropHTML = " <a href=\"x.htm\">X</a> ";
-    form->DragState = 1;
+    form->drop().DropHTML = " <a href=\"x.htm\">X</a> ";
+    form->drop().DragState = 1;
     form->ListTopics_OLECompleteDrag();
     const QString before = body();
     form->DHTMLEdit1_DisplayChanged();
@@ -117,10 +117,10 @@ TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
     {
         const QSignalBlocker block(form->TabStrip2);
         form->TabStrip2->setCurrentIndex(int(View::Source));
-        form->DragState = 1;
+        form->drop().DragState = 1;
         form->DHTMLEdit1_DisplayChanged();
-        EXPECT_FALSE(form->DropPending);
-        form->DragState = -1;
+        EXPECT_FALSE(form->drop().DropPending);
+        form->drop().DragState = -1;
         form->TabStrip2->setCurrentIndex(int(View::Normal));
     }
 }
@@ -148,14 +148,14 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
     for (const Case& c : cases) {
         form->ListForm_OLEStartDrag(c.caption);
         form->DHTMLEdit1_DisplayChanged(); // the drop, while the drag is under way
-        EXPECT_TRUE(form->DropPending) << c.caption;
+        EXPECT_TRUE(form->drop().DropPending) << c.caption;
         form->ListForm_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged();
         // A message, or the title of the modal dialog shown.
         EXPECT_EQ(prompts.shown.back().text, c.message) << c.caption;
         EXPECT_EQ(form->field_type, c.fieldType) << c.caption;
-        EXPECT_FALSE(form->DropPending) << c.caption;
-        EXPECT_TRUE(form->DropHTML.isEmpty()) << c.caption;
+        EXPECT_FALSE(form->drop().DropPending) << c.caption;
+        EXPECT_TRUE(form->drop().DropHTML.isEmpty()) << c.caption;
         // The user's next selection survives the next display change.
         selectText("q");
         form->DHTMLEdit1_DisplayChanged();

@@ -422,7 +422,7 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
         SCOPED_TRACE(exted);
         start({exted, "exted=/bin/true"});
         EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
-        EXPECT_TRUE(form->Viewsub[0]->isChecked());
+        EXPECT_TRUE(form->commands().action(CommandId::ViewBorders)->isChecked());
         EXPECT_EQ(form->EditTitle->isEnabled(), QString(exted) == "useexted=0");
         form->close();
         form.reset();
@@ -440,13 +440,13 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     find->close();
 
     // Edit > Find reopened with the text it had: its buttons work.
-    form->EditSub_Click(8);
+    form->commands().run(CommandId::EditFind);
     ASSERT_NE(form->replaceDialog, nullptr);
     form->replaceDialog->EditFind->setText("Text");
     EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
     form->replaceDialog->CancelButton->click();
     ASSERT_FALSE(form->replaceDialog->isVisible());
-    form->EditSub_Click(8);
+    form->commands().run(CommandId::EditFind);
     EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
     EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
     form->replaceDialog->CancelButton->click();
@@ -464,8 +464,8 @@ TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     const int browsers = int(captions.indexOf("View Current Page in Browser(s)..."));
     EXPECT_TRUE(saveAs >= 0 && saveAs < print && print < templates && templates < browsers)
         << captions.join(", ").toStdString();
-    QAction* printItem = form->fileMenu->findChild<QAction*>("fileprint");
-    ASSERT_NE(printItem, nullptr);
+    QAction* printItem = form->commands().action(CommandId::FilePrint);
+    ASSERT_TRUE(form->fileMenu->actions().contains(printItem));
     printItem->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "modal");

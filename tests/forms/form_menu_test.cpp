@@ -158,7 +158,7 @@ TEST_F(FormBuilderTest, DropsAndDoubleClicksOpenTheDialog) {
     dropPaletteItem("Radio Group", "t"); // cancelled: no handler queued
     EXPECT_EQ(prompts.shown.back().title, "FormField");
     EXPECT_EQ(html(), before);
-    EXPECT_FALSE(form->DropPending);
+    EXPECT_FALSE(form->drop().DropPending);
 
     int kind = -1;
     prompts.modal([&](QDialog& d) {

@@ -39,7 +39,7 @@ class GlobalReplaceTest : public StartedForm {
         openPath(site.path() + "/e.htm");
         ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
         form->mnurefreshfilelist_Click();
-        form->EditSub_Click(11);
+        form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
         ASSERT_NE(dialog, nullptr);
     }
@@ -92,8 +92,8 @@ TEST_F(GlobalReplaceTest, FindAllListsPagesWhoseDisplayedTextHoldsTheText) {
     EXPECT_EQ(results(1), QStringList{site.path() + "/a.htm"});
     EXPECT_TRUE(prompts.messages().isEmpty());
     expectUntouched();
-    EXPECT_EQ(form->SaveFind, "one, word");
-    EXPECT_EQ(form->fnd_scope, 9999999);
+    EXPECT_EQ(form->findState().SaveFind, "one, word");
+    EXPECT_EQ(form->findState().fnd_scope, 9999999);
 }
 
 // Guards: a double click that does not land on the match the list promised.
@@ -197,8 +197,8 @@ TEST_F(GlobalReplaceTest, TextsComeBackWhenTheDialogOpensAgain) {
     dialog->EditFind->setText("needle");
     dialog->EditReplace->setText("thread");
     dialog->CancelButton->click();
-    EXPECT_EQ(form->SaveFind, "needle");
-    EXPECT_EQ(form->SaveReplace, "thread");
+    EXPECT_EQ(form->findState().SaveFind, "needle");
+    EXPECT_EQ(form->findState().SaveReplace, "thread");
     DialogGlobalReplace* again = ShowGlobalReplace(*form);
     EXPECT_EQ(again->EditFind->text(), "needle");
     EXPECT_EQ(again->EditReplace->text(), "thread");

@@ -68,6 +68,10 @@ class HelpProject {
     bool index_dirty = false;
     bool gloss_dirty = false;
     int lngMapCount = 0;
+    bool new_topic_template = false; // the next new page is a template (the user's templates folder)
+    int ProjSettingsTab = 0;         // the tab the project settings open on
+    QString recent_proj;             // the file the next File > Open (or a recent entry) opens
+    bool proj_success = false;       // the last open or create of a project succeeded
 
     // ---- Topic rows
     QVector<TopicRow> topics;

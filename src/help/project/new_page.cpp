@@ -1,15 +1,20 @@
 // File > New Page: the "Create New Page" dialog, then the new page in the editor.
 #include "app/main_form.h"
 
-#include "help/project/new_page_dialog.h"
+#include "help/project/new_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+NewPageContext NewPageContextOf(MainForm& form) {
+    return NewPageContext{form.page(),   form.project(),    form.settings(), form.Dir1_Path(),
+                          form.main_dir, form.Template_Dir, form.DirModel};
+}
+
 void MainForm::ShowNewPageDialog() {
-    FormNewTopic dialog(*this, this);
+    FormNewTopic dialog(NewPageContextOf(*this), this);
     if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;

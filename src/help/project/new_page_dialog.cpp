@@ -3,7 +3,9 @@
 #include "document/path_functions.h"
 #include "platform/event_pump.h"
 
-#include "app/main_form.h"
+#include "app/settings.h"
+#include "document/page_document.h"
+#include "help/project/help_project.h"
 #include "help/project/page_head.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -96,7 +98,13 @@ QList<Template> ListTemplates(const QStringList& folders) {
 
 // ---- The dialog ----
 
-FormNewTopic::FormNewTopic(MainForm& main, QWidget* parent) : QDialog(parent), m(main) {
+FormNewTopic::FormNewTopic(const NewPageContext& context, QWidget* parent)
+    : QDialog(parent), m(context), m_folders(context.folders) {
+    if (!m_folders) {
+        m_folders = new QFileSystemModel(this);
+        m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+        m_folders->setRootPath("/");
+    }
     setObjectName("FormNewTopic");
     setWindowTitle("Create New Page");
     m_userTemplates = AppPaths::dataDir() + "Templates";
@@ -157,8 +165,8 @@ void FormNewTopic::buildControls() {
     auto* folderRow = new QHBoxLayout;
     Dir1 = new QTreeView(fileFrame);
     Dir1->setObjectName("Dir1");
-    Dir1->setModel(m.DirModel);
-    for (int c = 1; c < m.DirModel->columnCount(); ++c)
+    Dir1->setModel(m_folders);
+    for (int c = 1; c < m_folders->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumHeight(140);
@@ -220,7 +228,7 @@ void FormNewTopic::buildControls() {
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!current.isValid()) return;
-                m_folder = m.DirModel->filePath(current);
+                m_folder = m_folders->filePath(current);
                 Dir1_Change();
             });
     connect(FileTemplate, &QListWidget::itemDoubleClicked, this, [this] { OkCmd_Click(); });
@@ -239,16 +247,15 @@ void FormNewTopic::Form_Load() {
     m_stack->setCurrentWidget(m_mainPage);
 
     // The start folder is the main window's folder list's; without one, the open page's folder.
-    QString start;
-    if (const QModelIndex i = m.Dir1->currentIndex(); i.isValid()) start = m.DirModel->filePath(i);
-    if (start.isEmpty() && !m.page().isUnnamed()) start = QFileInfo(m.page().main_path).absolutePath();
+    QString start = m.startFolder;
+    if (start.isEmpty() && !m.page.isUnnamed()) start = QFileInfo(m.page.main_path).absolutePath();
     // The program folder holds the empty start page but is no place for the user's pages.
     if (start.isEmpty() || QDir(start) == QDir(m.main_dir) ||
         (QFileInfo::exists(start) && !QFileInfo(start).isWritable()))
         start = QDir::homePath();
     if (!QFileInfo::exists(start)) QDir().mkpath(start);
 
-    if (m.new_topic_template) {
+    if (m.project.new_topic_template) {
         // The page becomes a template: it goes into the templates folder, not a chosen one.
         Dir1->setEnabled(false);
         Command2->setEnabled(false);
@@ -259,9 +266,7 @@ void FormNewTopic::Form_Load() {
 
     fillTemplates();
 
-    if (m.create_from_toc_selected) {
-        if (const QTreeWidgetItem* node = m.Tree1->currentItem()) EditTitle->setText(node->text(0));
-    }
+    if (m.create_from_toc_selected) EditTitle->setText(m.tocTitle);
 
     if (m.common_flag == 1) {
         // The first page of a new project is made without asking anything.
@@ -274,7 +279,7 @@ void FormNewTopic::Form_Load() {
 
 void FormNewTopic::setFolder(const QString& folder) {
     m_folder = folder;
-    const QModelIndex idx = m.DirModel->index(folder);
+    const QModelIndex idx = m_folders->index(folder);
     if (idx.isValid()) {
         const QSignalBlocker block(Dir1->selectionModel());
         Dir1->setCurrentIndex(idx);
@@ -292,9 +297,10 @@ void FormNewTopic::fillTemplates() {
     }
     if (FileTemplate->count() == 0) return;
     FileTemplate->setCurrentRow(0);
-    if (m.default_template.isEmpty()) return;
+    const QString defaultTemplate = m.settings.text(settings::def_template);
+    if (defaultTemplate.isEmpty()) return;
     for (int i = 0; i < FileTemplate->count(); ++i) {
-        if (FileTemplate->item(i)->text() == m.default_template) {
+        if (FileTemplate->item(i)->text() == defaultTemplate) {
             FileTemplate->setCurrentRow(i);
             break;
         }
@@ -315,11 +321,12 @@ void FormNewTopic::EditTitle_Change() {
         return;
     }
     const QString stem = newpage::FileStem(title);
-    if (m.new_topic_template) {
-        EditFile->setText(stem + m.def_ext);
+    if (m.project.new_topic_template) {
+        EditFile->setText(stem + m.settings.text(settings::defext));
     } else {
-        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.def_ext;
-        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project().proj_path), name));
+        const QString name =
+            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
+        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);
 }
@@ -328,7 +335,7 @@ void FormNewTopic::Dir1_Change() {
     const QString text = EditFile->text();
     if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
     const QString name = text.section(u'/', -1);
-    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project().proj_path), name));
+    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project.proj_path), name));
 }
 
 // ---- Making the page ----
@@ -337,10 +344,10 @@ QString FormNewTopic::targetPath(const QString& fileBox) const {
     QString path;
     if (fileBox.startsWith(u'/'))
         path = fileBox;
-    else if (m.new_topic_template)
+    else if (m.project.new_topic_template)
         path = m_userTemplates + u'/' + fileBox;
-    else if (!m.project().proj_path.isEmpty())
-        path = m.project().proj_path + u'/' + fileBox; // proposals inside the project are relative to it
+    else if (!m.project.proj_path.isEmpty())
+        path = m.project.proj_path + u'/' + fileBox; // proposals inside the project are relative to it
     else
         path = m_folder + u'/' + fileBox;
     return QDir::cleanPath(path);
@@ -356,7 +363,7 @@ void FormNewTopic::OkCmd_Click() {
     QString fileBox = EditFile->text();
     const QString fileName = fileBox.section(u'/', -1);
     if (fileName.isEmpty()) {
-        MsgBox("You must specify a name for your new file.", Msg::OKOnly, m.APP_NAME);
+        MsgBox("You must specify a name for your new file.", Msg::OKOnly, UserPrompts::defaultTitle());
         EditFile->setFocus();
         return;
     }
@@ -376,7 +383,7 @@ void FormNewTopic::OkCmd_Click() {
         if (QFileInfo(path).isFile()) {
             if (!out.LoadFile(path)) {
                 MsgBox("Error occurred while loading document: " + out.errorString() + ".",
-                       Msg::OKOnly | Msg::Critical, m.APP_NAME);
+                       Msg::OKOnly | Msg::Critical, UserPrompts::defaultTitle());
                 return;
             }
             page = out.Text();
@@ -391,14 +398,14 @@ void FormNewTopic::OkCmd_Click() {
 
     if (QFileInfo::exists(target) &&
         MsgBox("A file named " + target + " already exists. Do you want to overwrite the existing file?",
-               Msg::OKCancel, m.APP_NAME) != Msg::OK)
+               Msg::OKCancel, UserPrompts::defaultTitle()) != Msg::OK)
         return;
 
     out.setText(page);
     if (!out.SaveFile(target)) {
         // The dialog stays open so the name or folder can be corrected.
         MsgBox("Error occurred while saving document " + target + ": " + out.errorString() + ".",
-               Msg::OKOnly | Msg::Critical, m.APP_NAME);
+               Msg::OKOnly | Msg::Critical, UserPrompts::defaultTitle());
         return;
     }
     if (!templatePath.isEmpty()) copyLinkedStyleSheet(templatePath, templateText, target);
@@ -429,9 +436,9 @@ void FormNewTopic::CancelCmd_Click() {
         Command4_Click();
         return;
     }
-    m.new_topic_template = false;
+    m.project.new_topic_template = false;
     QDialog::reject();
-    if (m.currentView() == View::Normal) m.DHTMLEdit1->SetFocus();
+    if (m.page.view() == View::Normal) m.page.design().SetFocus();
 }
 
 void FormNewTopic::reject() {
@@ -464,13 +471,13 @@ void FormNewTopic::Command2_Click() {
     if (name.isEmpty()) return;
     if (name.contains(u'/') || name == u"." || name == u"..") {
         MsgBox("A folder name cannot contain \"/\" or be \".\" or \"..\".", Msg::OKOnly | Msg::Exclamation,
-               m.APP_NAME);
+               UserPrompts::defaultTitle());
         return;
     }
     const QString path = QDir::cleanPath(m_folder + u'/' + name);
     if (!QFileInfo(path).isDir() && !QDir(m_folder).mkdir(name)) {
         MsgBox("Error occurred while creating the folder " + path + ".", Msg::OKOnly | Msg::Critical,
-               m.APP_NAME);
+               UserPrompts::defaultTitle());
         return;
     }
     setFolder(path);
@@ -523,6 +530,5 @@ void FormNewTopic::Command7_Click() {
 
 void FormNewTopic::Command5_Click() {
     const QListWidgetItem* item = FileTemplate->currentItem();
-    m.default_template = item ? item->text() : QString();
-    m.settings().set(settings::def_template, m.default_template);
+    m.settings.set(settings::def_template, item ? item->text() : QString());
 }

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-class MainForm;
+class HelpProject;
+class PageDocument;
 class QCheckBox;
+class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -43,11 +45,29 @@ QList<Template> ListTemplates(const QStringList& folders);
 
 } // namespace newpage
 
+namespace settings {
+class Settings;
+}
+
+// What the dialog works with.
+struct NewPageContext {
+    PageDocument& page;                  // its folder is the start folder when startFolder is empty
+    HelpProject& project;                // pages of a project are proposed relative to proj_path
+    settings::Settings& settings;        // the default extension and the default template
+    QString startFolder;                 // the file pane's folder
+    QString main_dir;                    // the program folder, never proposed for a page
+    QString Template_Dir;                // the program's templates (the user's own come first)
+    QFileSystemModel* folders = nullptr; // the folder tree's model; the dialog makes one without it
+    int common_flag = 0;                 // 1: the first page of a new project, made without asking
+    bool create_from_toc_selected = false;
+    QString tocTitle; // the title of the contents entry the page is made for
+};
+
 class FormNewTopic : public QDialog {
     Q_OBJECT
   public:
     // Runs the opening steps; in first-topic mode (common_flag 1) the page is made at once.
-    explicit FormNewTopic(MainForm& main, QWidget* parent = nullptr);
+    explicit FormNewTopic(const NewPageContext& context, QWidget* parent = nullptr);
 
     // The page OK wrote; empty until then.
     QString createdPath() const { return m_created; }
@@ -105,7 +125,8 @@ class FormNewTopic : public QDialog {
     void copyLinkedStyleSheet(const QString& templatePath, const QString& templateText,
                               const QString& target) const;
 
-    MainForm& m;
+    NewPageContext m;
+    QFileSystemModel* m_folders = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_mainPage = nullptr;
     QString m_folder;

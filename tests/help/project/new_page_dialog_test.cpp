@@ -1,6 +1,7 @@
+#include "app/settings.h"
 #include "app/web_window.h"
 #include "document/path_functions.h"
-#include "help/project/new_page_dialog.h"
+#include "help/project/new_page.h"
 #include "help/project/started_form.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -175,7 +176,7 @@ TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
     const QString open = form->page().main_path;
     for (const bool saveImmed : {true, false}) {
         SCOPED_TRACE(saveImmed ? "saved at once" : "side copy");
-        form->save_immed = saveImmed;
+        form->settings().setFlag(settings::saveimmed, saveImmed);
         testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' OLD EDIT'); true");
         if (!saveImmed) {
             ASSERT_TRUE(form->SetDirty());
@@ -224,7 +225,7 @@ TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
         dlg.CancelCmd->click();
     });
     EXPECT_EQ(form->page().main_path, before);
-    EXPECT_FALSE(form->new_topic_template);
+    EXPECT_FALSE(form->project().new_topic_template);
 }
 
 TEST_F(NewPageDialogTest, PreviewStepsThroughTemplatesAndTheDefaultIsKept) {
@@ -269,7 +270,7 @@ TEST_F(NewPageDialogTest, PreviewStepsThroughTemplatesAndTheDefaultIsKept) {
         dlg.Command5->click();
         dlg.CancelCmd->click();
     });
-    EXPECT_EQ(form->default_template, "zebra.htm");
+    EXPECT_EQ(form->settings().text(settings::def_template), "zebra.htm");
     EXPECT_EQ(ProfileFile::GetString("Settings", "def_template", "", settings.iniPath()), "zebra.htm");
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/T.htm"));
 
@@ -277,7 +278,7 @@ TEST_F(NewPageDialogTest, PreviewStepsThroughTemplatesAndTheDefaultIsKept) {
         EXPECT_EQ(dlg.FileTemplate->currentItem()->text(), "zebra.htm");
         dlg.CancelCmd->click();
     });
-    form->default_template = "ZEBRA.htm"; // letter case counts
+    form->settings().set(settings::def_template, "ZEBRA.htm"); // letter case counts
     newPage([&](FormNewTopic& dlg) {
         EXPECT_EQ(dlg.FileTemplate->currentRow(), 0);
         dlg.CancelCmd->click();
@@ -345,8 +346,8 @@ TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
     start();
     {
         // Template mode: the page goes into the user's templates folder, the folder list is off.
-        form->new_topic_template = true;
-        FormNewTopic dlg(*form);
+        form->project().new_topic_template = true;
+        FormNewTopic dlg(NewPageContextOf(*form));
         EXPECT_FALSE(dlg.Dir1->isEnabled());
         dlg.EditTitle->setText("My Tmpl");
         EXPECT_EQ(dlg.EditFile->text(), "My_Tmpl.htm");
@@ -354,13 +355,13 @@ TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
         dlg.OkCmd_Click();
         EXPECT_EQ(dlg.createdPath(), AppPaths::dataDir() + "Templates/My_Tmpl.htm");
         EXPECT_EQ(text(dlg.createdPath()), "<HTML><TITLE>My Tmpl</TITLE><BODY>My Tmpl<P></BODY></HTML>");
-        form->new_topic_template = false;
+        form->project().new_topic_template = false;
     }
     {
         // First-topic mode makes the page without being shown.
-        form->common_flag = 1;
-        FormNewTopic dlg(*form);
-        form->common_flag = 0;
+        NewPageContext context = NewPageContextOf(*form);
+        context.common_flag = 1;
+        FormNewTopic dlg(context);
         EXPECT_TRUE(dlg.finished());
         EXPECT_EQ(dlg.createdPath(), site.path() + "/FirstTopic.htm");
         EXPECT_TRUE(text(dlg.createdPath()).contains("<title>FirstTopic</title>"));
