@@ -164,13 +164,12 @@ bool PageDocument::WriteBackDocbuf() {
         return false;
     sel.document = 0; // one snapshot, one write
     Snapshot snap = std::exchange(m_snapshot, {});
-    if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap)) {
+    bool caretKept = false;
+    if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap, caretKept)) {
         m_snapshot = std::move(snap);
         // Nothing loads: the caret goes back now, where it does not stand there still.
         DoRestoreSelection = false;
-        const DomSelection s = m_design.DOM().selection();
-        const TextRange now = s.type() == QLatin1String("None") ? s.createRange() : TextRange();
-        if (now.isNull() || now.offsets() != qMakePair(saved_caret_pos, saved_caret_pos)) RestoreSelection();
+        if (!caretKept) RestoreSelection();
         m_modified = true;
         return true;
     }
@@ -182,7 +181,7 @@ bool PageDocument::WriteBackDocbuf() {
     return true;
 }
 
-bool PageDocument::writeBackInPlace(Snapshot& snap) {
+bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
     const QString& before = snap.page;
     const QString& after = sel.docbuf;
     // Only the middle that differs travels to the page.
@@ -206,8 +205,10 @@ bool PageDocument::writeBackInPlace(Snapshot& snap) {
         around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
         return false;
     const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
-        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after);
+        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
+        saved_caret_pos);
     if (!r.ok) return false;
+    caretKept = r.caretKept;
     // The snapshot follows the page: the new markup in the design view's text, its page text.
     snap.design.replace(r.at, r.length, r.html);
     snap.count = r.count;

@@ -123,5 +123,5 @@ class PageDocument {
         quint64 document = 0;
     };
     Snapshot m_snapshot;
-    bool writeBackInPlace(Snapshot& snap);
+    bool writeBackInPlace(Snapshot& snap, bool& caretKept);
 };

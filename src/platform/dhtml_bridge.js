@@ -2075,13 +2075,14 @@ const writeBackApi = {
     // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
     // newPart, applied in place. Answers the stretch of the text that changed ({at, length, html})
     // and the new change count; false, with the document as it was, when the document changed
-    // since, or the change needs a whole load.
-    writeBack(seq, at, oldPart, newPart) {
+    // since, or the change needs a whole load. caretKept: a caret stands at character caret
+    // (where the host would put it back).
+    writeBack(seq, at, oldPart, newPart, caret) {
         const s = validSnapshot(seq);
         if (!s || !document.documentElement || s.text.substr(at, oldPart.length) !== oldPart) return false;
         if (oldPart === newPart) {
             changed = false;
-            return { at, length: 0, html: '', seq: s.seq };
+            return { at, length: 0, html: '', seq: s.seq, caretKept: caretAt_(caret) };
         }
         const found = coveringElement(s, at, at + oldPart.length);
         if (!found) return false;
@@ -2114,10 +2115,18 @@ const writeBackApi = {
         s.seq = mutationSeq;
         // As after a whole load: the page text the host gave counts as the unchanged document.
         changed = false;
-        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq };
+        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: caretAt_(caret) };
     },
 };
 
+// A caret stands at character offset o: asked here, the host need not ask again once the page
+// has been drawn anew.
+function caretAt_(o) {
+    if (typeof o !== 'number' || o < 0) return false;
+    const r = selRange();
+    if (!r || !r.collapsed || controlOf(r)) return false;
+    return offsetOf(getModel(), r.startContainer, r.startOffset) === o;
+}
 // The patch applied as one undo step, kept only when the page's markup comes out as parsed.
 // false when it was taken back.
 function applyChecked(ops, ownParsed, parent, index, nodes, startOnly) {

@@ -378,18 +378,20 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
 }
 
 DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart,
-                                                const QString& newPart, const QString& pageText) {
+                                                const QString& newPart, const QString& pageText,
+                                                int caret) {
     Patched r;
     if (m_busy || !m_bridge->ready() || changeCount < 0) return r;
     bool ok = false;
     const QVariantMap done =
-        call(QStringLiteral("writeBack"), {changeCount, at, oldPart, newPart}, &ok).toMap();
+        call(QStringLiteral("writeBack"), {changeCount, at, oldPart, newPart, caret}, &ok).toMap();
     if (!ok || done.isEmpty()) return r;
     r.ok = true;
     r.at = done.value(QStringLiteral("at")).toInt();
     r.length = done.value(QStringLiteral("length")).toInt();
     r.html = done.value(QStringLiteral("html")).toString();
     r.count = done.value(QStringLiteral("seq")).toLongLong();
+    r.caretKept = done.value(QStringLiteral("caretKept")).toBool();
     // As after a whole load: the text counts as the unchanged document (the page marked it so).
     const bool literal = designtext::PrefersLiteralNbsp(pageText);
     r.literalNbspChanged = literal != m_literalNbsp;

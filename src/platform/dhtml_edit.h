@@ -70,9 +70,10 @@ class DHTMLEdit : public QWebEngineView {
         QString html;                    // and what stands there now
         qint64 count = -1;               // the change count now
         bool literalNbspChanged = false; // how the page writes no-break spaces changed
+        bool caretKept = false;          // a caret stands at character caret
     };
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
-                              const QString& pageText);
+                              const QString& pageText, int caret = -1);
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
     // The text the document was loaded or put from, with only the markup of the elements
