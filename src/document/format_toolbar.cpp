@@ -177,39 +177,54 @@ void MainForm::LoadStyleNames() {
     style_names_loaded = true;
 }
 
+namespace {
+// A font box shows the value at the caret, is empty and greyed when the command is off, and
+// stays open for typing when the selection mixes values.
+void showFontBox(QComboBox* box, const DHTMLEdit::CommandState& st, bool size) {
+    if (st.status == DECMDF_ENABLED || st.status == DECMDF_LATCHED) {
+        QString text = st.value.toString();
+        if (size) text = st.value.toInt() < 1 ? QString() : QString::number(st.value.toInt());
+        box->setEditText(text);
+        box->setEnabled(true);
+    } else {
+        box->setEditText(QString());
+        box->setEnabled(st.status == DECMDF_NINCHED);
+    }
+}
+} // namespace
+
 void MainForm::UpdateFormatToolbar() {
-    auto show = [this](QComboBox* box, int statusCmd, int getCmd, bool size) {
-        const int s = DHTMLEdit1->QueryStatus(statusCmd);
-        if (s == DECMDF_ENABLED || s == DECMDF_LATCHED) {
-            const QVariant v = DHTMLEdit1->ExecCommand(getCmd, OLECMDEXECOPT_DONTPROMPTUSER);
-            QString text = v.toString();
-            if (size) text = v.toInt() < 1 ? QString() : QString::number(v.toInt());
-            box->setEditText(text);
-            box->setEnabled(true);
-        } else {
-            box->setEditText(QString());
-            box->setEnabled(s == DECMDF_NINCHED);
-        }
-    };
-    show(FontCombo, DECMD_GETFONTNAME, DECMD_GETFONTNAME, false);
-    show(FontSizeCombo, DECMD_GETFONTSIZE, DECMD_GETFONTSIZE, true);
+    const auto st = DHTMLEdit1->QueryStatusList({DECMD_GETFONTNAME, DECMD_GETFONTSIZE});
+    showFontBox(FontCombo, st[0], false);
+    showFontBox(FontSizeCombo, st[1], true);
 }
 
 void MainForm::UpdateFormatButtons() {
     if (currentView() != View::Normal) return;
+    // Every key ends here: the whole toolbar is read in one exchange with the page.
+    QList<int> cmds;
+    QList<CommandId> ids;
     for (const FormatButton& b : kFormatButtons) {
         if (b.id == CommandId::None) continue;
-        const int s = DHTMLEdit1->QueryStatus(b.cmd);
-        QAction* a = commands().action(b.id);
+        cmds << b.cmd;
+        ids << b.id;
+    }
+    const qsizetype font = cmds.size();
+    cmds << DECMD_GETFONTNAME << DECMD_GETFONTSIZE << DECMD_GETBLOCKFMT;
+    const auto st = DHTMLEdit1->QueryStatusList(cmds);
+    for (int row = 0; row < ids.size(); ++row) {
+        const int s = st[row].status;
+        QAction* a = commands().action(ids[row]);
+        if (!a) continue;
         a->setEnabled(s >= DECMDF_ENABLED);
         if (a->isCheckable()) a->setChecked(s == DECMDF_LATCHED);
     }
-    UpdateFormatToolbar();
-    if (DHTMLEdit1->QueryStatus(DECMD_GETBLOCKFMT) >= DECMDF_ENABLED) {
-        const QString current =
-            DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+    showFontBox(FontCombo, st[font], false);
+    showFontBox(FontSizeCombo, st[font + 1], true);
+    const DHTMLEdit::CommandState& block = st[font + 2];
+    if (block.status >= DECMDF_ENABLED) {
         style_box_sync = true;
-        ComboStyle->setCurrentIndex(ComboStyle->findText(current));
+        ComboStyle->setCurrentIndex(ComboStyle->findText(block.value.toString()));
         style_box_sync = false;
     }
 }

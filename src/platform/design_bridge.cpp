@@ -96,6 +96,7 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
         m_lastError = QStringLiteral("the document is not ready");
         return {};
     }
+    ++m_callCounts[name];
     QJsonArray released;
     for (int id : std::as_const(m_released))
         released.append(id);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,8 @@ class DesignBridge : public QObject {
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     // Number of calls waiting right now (nested calls count each).
     int callDepth() const { return m_depth; }
+    // Calls made so far, by script function: how much work a user action costs the page.
+    const QHash<QString, int>& callCounts() const { return m_callCounts; }
 
   signals:
     // kind: "display", "click", "dblclick", "keydown", "keyup" or "print".
@@ -81,4 +84,5 @@ class DesignBridge : public QObject {
     int m_depth = 0;
     int m_timeoutMs = 15000;
     QString m_lastError;
+    QHash<QString, int> m_callCounts;
 };

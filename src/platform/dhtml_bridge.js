@@ -1807,6 +1807,17 @@ function queryStatus(cmd) {
     const c = commands[cmd];
     return c ? c.status() : NOT_SUPPORTED;
 }
+// The states of several commands, each with its value when it is a getter and enabled: the
+// formatting toolbar follows every key with one call.
+function queryStatusList(cmds) {
+    return cmds.map((cmd) => {
+        const c = commands[cmd];
+        if (!c) return [NOT_SUPPORTED, null];
+        const s = c.status();
+        const v = c.get && s >= ENABLED ? c.get() : null;
+        return [s, v === undefined ? null : v];
+    });
+}
 function execCommand(cmd, arg) {
     if (cmd === 5049) return undo();
     if (cmd === 5033) return redo();
@@ -2369,6 +2380,7 @@ const api = {
       return true;
     },
     queryStatus,
+    queryStatusList,
     execCommand,
     applyFont,
     markedSelection,

@@ -555,6 +555,38 @@ int DHTMLEdit::QueryStatus(int cmd) {
     return ok ? v : DECMDF_DISABLED;
 }
 
+QList<DHTMLEdit::CommandState> DHTMLEdit::QueryStatusList(const QList<int>& cmds) {
+    QList<CommandState> out(cmds.size());
+    QVariantList asked;
+    QList<int> at;
+    for (int i = 0; i < cmds.size(); ++i) {
+        const int cmd = cmds[i];
+        const bool ownAnswer = cmd == DECMD_COPY || cmd == DECMD_CUT || cmd == DECMD_PASTE ||
+                               cmd == DECMD_FINDTEXT || cmd == DECMD_FONT;
+        if (!isCommand(cmd) || m_busy || !m_bridge->ready() || ownAnswer) {
+            out[i].status = QueryStatus(cmd);
+            continue;
+        }
+        asked << cmd;
+        at << i;
+    }
+    if (asked.isEmpty()) return out;
+    bool ok = false;
+    const QVariantList answers =
+        call(QStringLiteral("queryStatusList"), QVariantList{QVariant(asked)}, &ok).toList();
+    for (int k = 0; k < at.size(); ++k) {
+        CommandState& st = out[at[k]];
+        const QVariantList a = k < answers.size() ? answers[k].toList() : QVariantList();
+        if (!ok || a.size() != 2) {
+            st.status = DECMDF_DISABLED;
+            continue;
+        }
+        st.status = a[0].toInt();
+        if (!a[1].isNull()) st.value = a[1];
+    }
+    return out;
+}
+
 int DHTMLEdit::clipboardStatus() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     return md && (md->hasHtml() || md->hasText()) ? DECMDF_ENABLED : DECMDF_DISABLED;

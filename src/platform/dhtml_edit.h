@@ -114,6 +114,13 @@ class DHTMLEdit : public QWebEngineView {
     // positioning commands (DECMD_LOCK_ELEMENT, DECMD_MAKE_ABSOLUTE, DECMD_SEND_BACKWARD to
     // DECMD_BRING_TO_FRONT) and DECMD_PROPERTIES answer 0.
     int QueryStatus(int cmd);
+    // QueryStatus of several commands in one exchange with the page, each getter among them
+    // that is enabled with the value ExecCommand would answer (invalid otherwise).
+    struct CommandState {
+        int status = DECMDF_NOTSUPPORTED;
+        QVariant value;
+    };
+    QList<CommandState> QueryStatusList(const QList<int>& cmds);
 
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.

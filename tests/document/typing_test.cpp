@@ -1,0 +1,58 @@
+#include "design_form.h"
+
+#include "platform/design_bridge.h"
+
+#include <QTest>
+
+namespace {
+
+class TypingTest : public DesignFormTest {
+  protected:
+    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    // The program has handled every display change so far (the toolbar follows the caret).
+    bool settled() {
+        QApplication::processEvents();
+        return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
+    }
+};
+
+// A key typed into a long page costs a fixed handful of exchanges with the page (the toolbar's
+// refresh is one), and nothing reads, serialises or compares the whole page per key.
+TEST_F(TypingTest, AKeyDoesNoWholePageWork) {
+    QString body;
+    for (int i = 0; i < 400; ++i)
+        body += QString("<p id=\"p%1\">Paragraph %1 with <b>bold</b> text.</p>\n").arg(i);
+    open("long.htm", body);
+    form->DHTMLEdit1->SetFocus();
+    select("document.querySelector('#p0 b').firstChild", 2, "document.querySelector('#p0 b').firstChild", 2);
+    ASSERT_TRUE(testutil::waitFor([&] { return settled(); }));
+    const QHash<QString, int> before = form->DHTMLEdit1->bridge()->callCounts();
+
+    const QString typed = "xyz";
+    QTest::keyClicks(input(), typed);
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return js("document.querySelector('#p0 b').textContent").toString() == "boxyzld"; }));
+    ASSERT_TRUE(testutil::waitFor([&] {
+        return settled() && js("document.querySelector('#p0 b').textContent").toString() == "boxyzld";
+    }));
+
+    const QHash<QString, int> after = form->DHTMLEdit1->bridge()->callCounts();
+    int calls = 0;
+    QStringList names;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const int n = it.value() - before.value(it.key());
+        if (n <= 0) continue;
+        calls += n;
+        names << QString("%1 x%2").arg(it.key()).arg(n);
+    }
+    EXPECT_LE(calls, 2 * int(typed.size())) << names.join(", ").toStdString();
+    for (const char* whole : {"documentHTML", "changedParts", "markedSelection", "writeBack"})
+        EXPECT_EQ(after.value(whole), before.value(whole)) << whole;
+
+    // The refresh still says what is at the caret, and the page counts as changed.
+    EXPECT_TRUE(form->commands().action(CommandId::FormatBold)->isChecked());
+    EXPECT_FALSE(form->commands().action(CommandId::FormatItalic)->isChecked());
+    EXPECT_TRUE(form->page().isModified());
+}
+
+} // namespace
