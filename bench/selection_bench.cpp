@@ -1,6 +1,7 @@
 // A dialog's round trip over the selection bridge on pages of 100 KB, 1 MB and 5 MB: find the
 // caret in the page text, rewrite the cell tag before it, write the text back and put the
-// caret back.
+// caret back. Once one after the other, and once with an edit of the page before each (the
+// page text is then read whole again).
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/tag_value.h"
@@ -29,7 +30,14 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     r.findText("cell");
     r.collapse(true);
     r.select();
+    int round = 0;
+    const bool edited = state.range(1) != 0;
     for (auto _ : state) {
+        if (edited) {
+            state.PauseTiming();
+            form.DHTMLEdit1->DOM().body().setAttribute("title", QString::number(round));
+            state.ResumeTiming();
+        }
         form.page().SaveSelection();
         if (!form.page().GetSelection()) {
             state.SkipWithError("selection not found");
@@ -38,7 +46,8 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         PageDocument& page = form.page();
         const int td =
             int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
-        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+        // A colour of its own each time: every round trip changes the page.
+        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
         if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;
@@ -49,11 +58,10 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     }
     form.page().setModified(false);
 }
-// Page sizes in KB.
+// Page sizes in KB; 1: the page edited before each round trip.
 BENCHMARK(BM_SelectionRoundTrip)
-    ->Arg(100)
-    ->Arg(1024)
-    ->Arg(5 * 1024)
+    ->ArgNames({"kb", "edited"})
+    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)

@@ -24,8 +24,7 @@ constexpr int kBusyWaitMs = 5000;
 void caretAtOffset(DHTMLEdit& view, int offset) {
     TextRange r = view.DOM().body().createTextRange();
     if (r.isNull()) return;
-    r.collapse(false);
-    r.move(QStringLiteral("character"), -kFar);
+    r.collapse(true); // the start of the document
     r.move(QStringLiteral("character"), offset);
     r.scrollIntoView();
     r.select();
@@ -93,17 +92,39 @@ bool PageDocument::GetSelection() {
     sel.document = 0;
     waitWhileBusy(kBusyWaitMs);
     DesignBridge* bridge = m_design.bridge();
+    const bool preserve = m_design.SourceCodePreservation();
+    // The text of the last round trip serves while the page stays as it was then.
+    Snapshot held = std::exchange(m_snapshot, {});
+    if (preserve || held.document != bridge->generation()) held.count = -1;
+    QVariantList args{kSelMarker, kSelEndMarker, preserve};
+    if (held.count >= 0) args.append(held.count);
     QVariantMap found;
     bool ok = false;
     if (!m_design.Busy() && bridge->ready())
-        found = bridge
-                    ->call(QStringLiteral("markedSelection"),
-                           {kSelMarker, kSelEndMarker, m_design.SourceCodePreservation()}, &ok)
-                    .toMap();
+        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+    const bool same = ok && held.count >= 0 && found.value(QStringLiteral("same")).toBool();
+    if (same && found.value(QStringLiteral("length")).toLongLong() != held.design.size()) {
+        // Not the text held here after all: read it whole.
+        held.count = -1;
+        args.resize(3);
+        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+    }
     int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
     int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
-    // The page's own text: server code back in place, the engine's table bodies gone.
-    QString html = m_design.fromDesign(found.value(QStringLiteral("html")).toString(), {&start, &end});
+    QString html;
+    if (same && held.count >= 0) {
+        if (start >= 0) start = designtext::PagePosition(held.stretches, start);
+        if (end >= 0) end = designtext::PagePosition(held.stretches, end);
+        html = held.page;
+    } else {
+        // The page's own text: server code back in place, the engine's table bodies gone.
+        held = {};
+        held.design = found.value(QStringLiteral("html")).toString();
+        html = m_design.fromDesign(held.design, {&start, &end}, &held.stretches);
+        held.page = html;
+        held.count = ok ? found.value(QStringLiteral("seq"), -1).toLongLong() : -1;
+        held.document = bridge->generation();
+    }
     // Kept in its source form: the loaded text with the changed elements and the ones holding
     // the selection written anew, the marks found in it.
     const QVariant parts = found.value(QStringLiteral("parts"));
@@ -124,16 +145,11 @@ bool PageDocument::GetSelection() {
         sel.docbuf.clear();
         sel.SelStart = 0;
         sel.SelLen = 0;
-        m_snapshot.clear();
-        m_snapshotCount = -1;
         return false;
     }
     sel.docbuf = html;
-    // A partial write-back compares the design view's own text: only where that is the page's
-    // own text too (no server code, no table bodies the engine added) do the two agree.
-    const QString designText = found.value(QStringLiteral("html")).toString();
-    m_snapshot = designText == html ? html : QString();
-    m_snapshotCount = m_snapshot.isEmpty() ? -1 : m_design.ChangeCount();
+    // A page kept in its source form tracks its elements through whole loads.
+    if (!preserve && held.count >= 0) m_snapshot = std::move(held);
     sel.multi_cell_selection = found.value(QStringLiteral("multi")).toBool();
     sel.SelStart = start + 1;
     sel.SelLen = end - start;
@@ -147,16 +163,13 @@ bool PageDocument::WriteBackDocbuf() {
         sel.document != m_design.bridge()->generation())
         return false;
     sel.document = 0; // one snapshot, one write
-    const QString before = std::exchange(m_snapshot, QString());
-    const qint64 count = std::exchange(m_snapshotCount, -1);
-    // Only where the changed text goes into the view as it is; a page kept in its source form
-    // tracks its elements through whole loads.
-    if (!before.isEmpty() && !m_design.SourceCodePreservation() &&
-        designtext::PrepareForDesign(sel.docbuf).text == sel.docbuf &&
-        m_design.PatchDocumentHTML(before, count, sel.docbuf, sel.docbuf)) {
-        // Nothing loads: the caret goes back now.
+    Snapshot snap = std::exchange(m_snapshot, {});
+    bool caretKept = false;
+    if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap, caretKept)) {
+        m_snapshot = std::move(snap);
+        // Nothing loads: the caret goes back now, where it does not stand there still.
         DoRestoreSelection = false;
-        RestoreSelection();
+        if (!caretKept) RestoreSelection();
         m_modified = true;
         return true;
     }
@@ -168,6 +181,73 @@ bool PageDocument::WriteBackDocbuf() {
     return true;
 }
 
+bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
+    const QString& before = snap.page;
+    const QString& after = sel.docbuf;
+    // Only the middle that differs travels to the page.
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype pre = 0;
+    while (pre < n && before[pre] == after[pre])
+        ++pre;
+    if (pre > 0 && before[pre - 1].isHighSurrogate()) --pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
+        ++suf;
+    if (suf > 0 && before[before.size() - suf].isLowSurrogate()) --suf;
+    int pageFrom = int(pre), pageTo = int(before.size() - suf);
+    int designFrom = 0, designTo = 0;
+    // Server code next to the change goes in through a whole load, which keeps it apart.
+    if (!designtext::DesignRange(snap.stretches, pageFrom, pageTo, designFrom, designTo)) return false;
+    const int delta = int(after.size() - before.size());
+    const QString newPart = after.mid(pageFrom, pageTo + delta - pageFrom);
+    const QStringView around = QStringView(after).mid(std::max(0, pageFrom - 1), newPart.size() + 2);
+    if (around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
+        around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
+        return false;
+    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
+        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
+        saved_caret_pos);
+    if (!r.ok) return false;
+    caretKept = r.caretKept;
+    // The snapshot follows the page: the new markup in the design view's text, its page text.
+    snap.design.replace(r.at, r.length, r.html);
+    snap.count = r.count;
+    if (r.literalNbspChanged) {
+        snap.page = m_design.fromDesign(snap.design, {}, &snap.stretches);
+        return true;
+    }
+    QList<designtext::Stretch> inside;
+    const QString page = m_design.fromDesign(r.html, {}, &inside);
+    const int pageAt = designtext::PagePosition(snap.stretches, r.at);
+    const int pageEnd = designtext::PagePosition(snap.stretches, r.at + r.length);
+    snap.page.replace(pageAt, pageEnd - pageAt, page);
+    QList<designtext::Stretch> stretches;
+    stretches.reserve(snap.stretches.size() + inside.size());
+    const int shift = int(r.html.size()) - r.length;
+    bool placed = false;
+    for (const designtext::Stretch& s : std::as_const(snap.stretches)) {
+        if (s.from + s.length <= r.at) {
+            stretches.append(s);
+            continue;
+        }
+        if (!placed) {
+            for (designtext::Stretch t : std::as_const(inside)) {
+                t.from += r.at;
+                stretches.append(t);
+            }
+            placed = true;
+        }
+        if (s.from >= r.at + r.length) stretches.append({s.from + shift, s.length, s.pageLength, s.code});
+    }
+    if (!placed)
+        for (designtext::Stretch t : std::as_const(inside)) {
+            t.from += r.at;
+            stretches.append(t);
+        }
+    snap.stretches = std::move(stretches);
+    return true;
+}
+
 void PageDocument::LocateSelectionByMarker() {
     const bool multi = sel.multi_cell_selection;
     GetSelection();
@@ -176,14 +256,17 @@ void PageDocument::LocateSelectionByMarker() {
 
 void PageDocument::SaveSelection() {
     DomSelection s = m_design.DOM().selection();
-    if (s.type() == QLatin1String("Control")) {
+    const QString type = s.type();
+    if (type == QLatin1String("Control")) {
         saved_caret_pos = 0;
         return;
     }
     TextRange r = s.createRange();
     if (r.isNull()) return;
     saved_caret_pos = std::abs(r.move(QStringLiteral("character"), -kFar));
-    r.select();
+    // A selection becomes a caret at its start; a caret stays as it is (selecting has the page
+    // drawn again, and on a long page that takes time).
+    if (type == QLatin1String("None")) return;
     r.move(QStringLiteral("character"), saved_caret_pos);
     r.select();
 }

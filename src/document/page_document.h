@@ -3,6 +3,7 @@
 // the selection snapshot the dialogs work on. The design view and the source view show it;
 // this object knows which of them holds the current text. Dialogs take a PageDocument and
 // the services they use, never the main window.
+#include "platform/design_text.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
@@ -111,8 +112,16 @@ class PageDocument {
     SourceEditor& m_source;
     std::function<View()> m_view;
     bool m_modified = false;
-    // The page text the last GetSelection read, and the design view's change count then: the
-    // write-back changes only what the dialog changed in it.
-    QString m_snapshot;
-    qint64 m_snapshotCount = -1;
+    // The page text of the last round trip, in the design view's form and as the page's own text
+    // (what docbuf was given), where the two differ, and the design view's document and change
+    // count then: the write-back changes only what the dialog changed in it, and the next
+    // GetSelection finds the selection in it while the page stays as it is.
+    struct Snapshot {
+        QString design, page;
+        QList<designtext::Stretch> stretches;
+        qint64 count = -1;
+        quint64 document = 0;
+    };
+    Snapshot m_snapshot;
+    bool writeBackInPlace(Snapshot& snap, bool& caretKept);
 };

@@ -213,13 +213,16 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     return r;
 }
 
-QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions) {
+QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions,
+                          QList<Stretch>* stretches) {
     // Nothing of ours in it: the text is the page's own.
     if (!html.contains(kOpen) && !html.contains(kCommentMark) && !html.contains(kAttrMark) &&
         !html.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
         !html.contains(QLatin1String("<tw-code"), Qt::CaseInsensitive) &&
-        !(literalNbsp && html.contains(QLatin1String("&nbsp;"))))
+        !(literalNbsp && html.contains(QLatin1String("&nbsp;")))) {
+        if (stretches) stretches->clear();
         return html;
+    }
     const int n = int(html.size());
     std::vector<Edit> edits;
     std::vector<bool> dropped; // per open tbody: the engine added it
@@ -360,6 +363,7 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             t = token(t);
         i = close;
     }
+    if (stretches) stretches->clear();
     if (edits.empty()) return html;
     std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from < b.from; });
     QString out;
@@ -370,6 +374,13 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         out += QStringView(html).mid(copied, e.from - copied);
         out += e.text;
         copied = e.from + e.len;
+        if (stretches) {
+            const QStringView at = QStringView(html).mid(e.from);
+            const bool code =
+                !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(QLatin1String("<tbody")) ||
+                  at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
+            stretches->append({e.from, e.len, int(e.text.size()), code});
+        }
     }
     out += QStringView(html).mid(copied);
     for (int* pos : positions) {
@@ -388,6 +399,40 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         *pos = at + shift;
     }
     return out;
+}
+
+int PagePosition(const QList<Stretch>& stretches, int pos) {
+    int shift = 0;
+    for (const Stretch& s : stretches) {
+        if (s.from >= pos) break;
+        if (s.from + s.length > pos) return s.from + shift; // inside a replaced stretch: its start
+        shift += s.pageLength - s.length;
+    }
+    return pos + shift;
+}
+
+bool DesignRange(const QList<Stretch>& stretches, int& pageFrom, int& pageTo, int& designFrom,
+                 int& designTo) {
+    int shift = 0;       // page minus design, before the stretch looked at
+    int shiftBefore = 0; // the same before the first stretch taken in
+    bool taken = false;
+    for (const Stretch& s : stretches) {
+        const int at = s.from + shift;
+        if (at > pageTo) break;
+        if (at + s.pageLength >= pageFrom) {
+            // Touching counts: a body the engine added belongs to whichever side is rewritten.
+            if (s.code) return false;
+            if (!taken) shiftBefore = shift;
+            taken = true;
+            pageFrom = std::min(pageFrom, at);
+            pageTo = std::max(pageTo, at + s.pageLength);
+        }
+        shift += s.pageLength - s.length;
+    }
+    if (!taken) shiftBefore = shift;
+    designFrom = pageFrom - shiftBefore;
+    designTo = pageTo - shift;
+    return true;
 }
 
 namespace {

@@ -27,10 +27,29 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
 // it, the start of the next element of the document at `next`, -1 none).
 int SourceElementEnd(const QString& page, int at, const QString& name, int next);
 
+// A stretch of the design view's text that the page's own text holds otherwise: a server block's
+// marker (code), a table body the engine added, "&nbsp;" for the character.
+struct Stretch {
+    int from = 0; // in the design view's text
+    int length = 0;
+    int pageLength = 0; // of what stands for it in the page's own text
+    bool code = false;
+};
+
 // The engine's serialisation of a prepared text as the page's own text again. With literalNbsp,
 // no-break spaces the engine wrote as "&nbsp;" in text and attribute values are characters
 // again. positions (0-based offsets into html, sorted or not) follow the text they stood in.
-QString RestoreFromDesign(const QString& html, bool literalNbsp = false, const QList<int*>& positions = {});
+// stretches, when given, receives where the two texts differ, in order.
+QString RestoreFromDesign(const QString& html, bool literalNbsp = false, const QList<int*>& positions = {},
+                          QList<Stretch>* stretches = nullptr);
+
+// A position in the design view's text as a position in the page's own text, as
+// RestoreFromDesign places it.
+int PagePosition(const QList<Stretch>& stretches, int pos);
+
+// The stretch [pageFrom, pageTo) of the page's own text in the design view's text, [designFrom,
+// designTo): both widened over every stretch they touch. False when one of those is server code.
+bool DesignRange(const QList<Stretch>& stretches, int& pageFrom, int& pageTo, int& designFrom, int& designTo);
 
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;".
 bool PrefersLiteralNbsp(const QString& page);

@@ -271,6 +271,8 @@ function normPoint(node, off) {
     return [node, off];
 }
 function offsetOf(m, node, off) {
+    // Nothing comes before the root's start; comparing points that far apart is slow.
+    if (node === m.root && off === 0) return 0;
     [node, off] = normPoint(node, off);
     if (node.nodeType === TEXT) {
         const si = m.textSeg.get(node);
@@ -749,12 +751,286 @@ function commonSuffix(a, b) {
     while (i < n && a.charCodeAt(a.length - 1 - i) === b.charCodeAt(b.length - 1 - i)) i++;
     return i;
 }
+// The page text of the last round trip. A dialog reads the page text, changes a little of it and
+// writes it back: while the document does not change, the next selection is found in the same
+// text and a write-back patches it by the span of one element, neither writing the whole page
+// again. The lengths of the nodes' markup in it are kept as they are needed.
+let snap = null; // { seq, text, lens, kids, anchors }
+function takeSnapshot(text) {
+    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map() };
+}
+// One past the end of <html> in the snapshot's text.
+function htmlEnd(s) {
+    let tail = 0;
+    for (let n = document.documentElement.nextSibling; n; n = n.nextSibling)
+        tail += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
+    return s.text.length - tail;
+}
+function validSnapshot(seq) {
+    flushObserver();
+    return snap && snap.seq === mutationSeq && seq === snap.seq ? snap : null;
+}
+// Text whose markup is the text itself, as the serialisation writes it.
+const RAW_TEXT = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
+function markupOf(n) {
+    if (n.nodeType === ELEMENT) return withBodyMarks(n, () => n.outerHTML);
+    if (n.nodeType === TEXT) {
+        const p = n.parentNode;
+        if (p && p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) return n.data;
+        return n.data.replace(/[&<>\u00a0]/g, (c) => (c === '&' ? '&amp;' : c === '<' ? '&lt;' : c === '>' ? '&gt;' : '&nbsp;'));
+    }
+    if (n.nodeType === 8) return '<!--' + n.data + '-->';
+    if (n.nodeType === 7) return '<?' + n.target + ' ' + n.data + '>';
+    return '';
+}
+function markupLength(s, n) {
+    let len = s.lens.get(n);
+    if (len === undefined) {
+        len = markupOf(n).length;
+        s.lens.set(n, len);
+    }
+    return len;
+}
+function startTagLength(el) {
+    const c = el.cloneNode(false);
+    if (tag(el) === 'tbody' && !ownBodies.has(el)) c.setAttribute('data-tw-added', '');
+    const h = c.outerHTML, end = '</' + c.localName + '>';
+    return h.endsWith(end) ? h.length - end.length : h.length;
+}
+// The children of p with where each one's markup ends, counted from the end of p's start tag.
+function kidsOf(s, p) {
+    let k = s.kids.get(p);
+    if (!k) {
+        k = { list: [], ends: [], index: new Map() };
+        // The body's length follows from the others' under <html>: it is not written out again.
+        const html = document.documentElement, body = p === html ? document.body : null;
+        if (body && body.parentNode === html && !s.lens.has(body)) {
+            let rest = htmlEnd(s) - markupOffset(s, html) - startTagLength(html) - '</html>'.length;
+            for (let c = p.firstChild; c; c = c.nextSibling) if (c !== body) rest -= markupLength(s, c);
+            s.lens.set(body, rest);
+        }
+        let off = 0;
+        for (let c = p.firstChild; c; c = c.nextSibling) {
+            k.index.set(c, k.list.length);
+            k.list.push(c);
+            off += markupLength(s, c);
+            k.ends.push(off);
+        }
+        s.kids.set(p, k);
+    }
+    return k;
+}
+function kidStart(k, i) { return i > 0 ? k.ends[i - 1] : 0; }
+// Children from == i .. i + count of p became nodes: the ends from there on are counted again.
+function spliceKids(s, p, i, count, nodes) {
+    const k = s.kids.get(p);
+    if (!k) return;
+    for (let j = i; j < i + count; j++) k.index.delete(k.list[j]);
+    k.list.splice(i, count, ...nodes);
+    k.ends.length = i;
+    let off = kidStart(k, i);
+    for (let j = i; j < k.list.length; j++) {
+        k.index.set(k.list[j], j);
+        off += markupLength(s, k.list[j]);
+        k.ends.push(off);
+    }
+}
+// The markup of node grew by delta: so did that of every element holding it.
+function grew(s, node, delta) {
+    for (let n = node; n && n.nodeType === ELEMENT; n = n.parentNode) {
+        const len = s.lens.get(n);
+        if (len !== undefined) s.lens.set(n, len + delta);
+        const p = n.parentNode;
+        const k = p && s.kids.get(p);
+        const i = k ? k.index.get(n) : undefined;
+        if (i !== undefined) for (let j = i; j < k.ends.length; j++) k.ends[j] += delta;
+    }
+}
+// Where the markup of node starts in the snapshot's text; -1 when it has none there.
+function markupOffset(s, node) {
+    if (!node || !node.isConnected) return -1;
+    const known = s.anchors.get(node);
+    if (known !== undefined) return known;
+    if (node === document.documentElement) {
+        let at = 0;
+        for (const n of document.childNodes) {
+            if (n === node) return at;
+            at += (n.nodeType === 10 ? doctypeText(n).length : markupOf(n).length) + 1;
+        }
+        return -1;
+    }
+    const p = node.parentNode;
+    if (!p || p.nodeType !== ELEMENT || tag(p) === 'template') return -1;
+    const i = kidsOf(s, p).index.get(node);
+    if (i === undefined) return -1;
+    const at = markupOffset(s, p);
+    return at < 0 ? -1 : at + startTagLength(p) + kidStart(s.kids.get(p), i);
+}
+// The innermost element whose markup holds the stretch [a, b) of the snapshot's text strictly
+// inside, with its offset, the length of its start tag and the run of its children the stretch
+// touches ([from, to), none when it reaches into the start tag); null when that is no element
+// below <html>.
+function coveringElement(s, a, b) {
+    let el = document.documentElement;
+    let at = markupOffset(s, el);
+    if (at < 0 || a <= at || b >= htmlEnd(s)) return null;
+    for (;;) {
+        const st = startTagLength(el);
+        if (a < at + st || tag(el) === 'template')
+            return el === document.documentElement ? null : { el, at, st, from: -1, to: -1 };
+        // An element whose place is known saves measuring all its siblings.
+        let known = null;
+        for (const [n, o] of s.anchors) {
+            if (n.parentNode === el && o < a && b < o + markupLength(s, n)) { known = [n, o]; break; }
+        }
+        if (known) {
+            [el, at] = known;
+            continue;
+        }
+        const k = kidsOf(s, el);
+        const ra = a - at - st, rb = b - at - st;
+        // The first child that ends after a.
+        let lo = 0, hi = k.ends.length;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (k.ends[mid] > ra) hi = mid; else lo = mid + 1;
+        }
+        const c = k.list[lo];
+        if (c && c.nodeType === ELEMENT && kidStart(k, lo) < ra && rb < k.ends[lo]) {
+            at += st + kidStart(k, lo);
+            el = c;
+            continue;
+        }
+        if (el === document.documentElement) return null;
+        // Reaching into the end tag: the whole element.
+        const endTag = '</' + el.localName + '>';
+        const close = el.cloneNode(false).outerHTML.endsWith(endTag) ? endTag.length : 0;
+        if (b > at + markupLength(s, el) - close) return { el, at, st, from: -1, to: -1 };
+        let to = lo;
+        while (to < k.list.length && kidStart(k, to) < rb) to++;
+        return { el, at, st, from: lo, to };
+    }
+}
+// Where boundary point (node, off) stands in the snapshot's text, as a mark put there would:
+// found from the lengths of the markup before it, nothing written into the page (which would
+// have it laid out again). -1 when the snapshot cannot tell.
+function pointOffset(s, node, off) {
+    if (node.nodeType === TEXT || node.nodeType === 8) {
+        const at = markupOffset(s, node);
+        if (at < 0) return -1;
+        const own = markupOf(node);
+        if (s.text.substr(at, own.length) !== own) return -1;
+        if (node.nodeType === 8) return at + 4 + off;
+        const p = node.parentNode;
+        if (p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) return at + off;
+        return at + markupOf(document.createTextNode(node.data.slice(0, off))).length;
+    }
+    if (node.nodeType !== ELEMENT || tag(node) === 'template') return -1;
+    let at = markupOffset(s, node);
+    if (at < 0) return -1;
+    const st = startTagLength(node);
+    const c = node.cloneNode(false);
+    if (tag(node) === 'tbody' && !ownBodies.has(node)) c.setAttribute('data-tw-added', '');
+    if (s.text.substr(at, st) !== c.outerHTML.slice(0, st)) return -1;
+    const k = kidsOf(s, node);
+    return off > k.list.length ? -1 : at + st + kidStart(k, off);
+}
+// Point (node, off) stands at offset at of the snapshot's text: the elements holding it, up to
+// one below <body> or <head>, get their places from it, without measuring their siblings.
+function anchorPoint(s, node, off, at) {
+    const top = new Set([document.documentElement, document.body, document.head]);
+    let n = node, within;
+    if (n.nodeType === TEXT || n.nodeType === 8) {
+        within = n.nodeType === 8 ? 4 + off : markupOf(document.createTextNode(n.data.slice(0, off))).length;
+        const p = n.parentNode;
+        if (n.nodeType === TEXT && p && p.nodeType === ELEMENT && RAW_TEXT.has(p.localName)) within = off;
+        if (!p || p.nodeType !== ELEMENT || top.has(p)) return;
+        const k = kidsOf(s, p);
+        within += startTagLength(p) + kidStart(k, k.index.get(n));
+        n = p;
+    } else {
+        if (n.nodeType !== ELEMENT || top.has(n) || tag(n) === 'template') return;
+        within = startTagLength(n) + kidStart(kidsOf(s, n), off);
+    }
+    const found = [];
+    for (;;) {
+        found.push([n, at - within]);
+        const p = n.parentNode;
+        if (!p || p.nodeType !== ELEMENT || top.has(p) || tag(p) === 'template') break;
+        const k = kidsOf(s, p);
+        within += startTagLength(p) + kidStart(k, k.index.get(n));
+        n = p;
+    }
+    // The outermost must stand where its start tag says, or none counts.
+    const [outer, o] = found[found.length - 1];
+    const c = outer.cloneNode(false);
+    if (tag(outer) === 'tbody' && !ownBodies.has(outer)) c.setAttribute('data-tw-added', '');
+    if (s.text.substr(o, startTagLength(outer)) !== c.outerHTML.slice(0, startTagLength(outer))) return;
+    for (const [e, at] of found) s.anchors.set(e, at);
+}
+// Where point (node, off) stands in the markup of the element holding it, counted from that
+// element's start: [element, offset], or null.
+function pointInElement(s, node, off) {
+    if (node.nodeType === ELEMENT) return tag(node) === 'template' ? null : [node, startTagLength(node) + kidStart(kidsOf(s, node), off)];
+    const p = node.parentNode;
+    if (!p || p.nodeType !== ELEMENT || tag(p) === 'template') return null;
+    let within;
+    if (node.nodeType === 8) within = 4 + off;
+    else if (node.nodeType === TEXT) within = RAW_TEXT.has(p.localName) ? off : markupOf(document.createTextNode(node.data.slice(0, off))).length;
+    else return null;
+    const k = kidsOf(s, p);
+    return [p, startTagLength(p) + kidStart(k, k.index.get(node)) + within];
+}
+// The page text and the selection in it, found by marking the elements holding its ends with an
+// attribute for one serialisation: no text goes into the page, so nothing is laid out again.
+// The page text becomes the snapshot. null when the marks cannot tell.
+const AT_MARK = 'data-tw-at';
+function markedByElements(sn, so, en, eo) {
+    const holder = (n) => (n.nodeType === ELEMENT ? n : n.parentNode);
+    const x = holder(sn), y = holder(en);
+    const top = [document.documentElement, document.body, document.head];
+    for (const e of [x, y]) if (!e || e.nodeType !== ELEMENT || top.includes(e) || e.hasAttribute(AT_MARK) || tag(e) === 'template') return null;
+    let marked;
+    try {
+        x.setAttribute(AT_MARK, 's');
+        if (y !== x) y.setAttribute(AT_MARK, 'e');
+        marked = documentHTML();
+    } finally {
+        x.removeAttribute(AT_MARK);
+        if (y !== x) y.removeAttribute(AT_MARK);
+        observer.takeRecords();
+    }
+    const ms = ' ' + AT_MARK + '="s"', me = ' ' + AT_MARK + '="e"';
+    const ps = marked.indexOf(ms), pe = y !== x ? marked.indexOf(me) : -1;
+    if (ps < 0 || marked.indexOf(ms, ps + 1) >= 0 || (y !== x && (pe < ps || marked.indexOf(me, pe + 1) >= 0))) return null;
+    const html = y !== x ? marked.slice(0, ps) + marked.slice(ps + ms.length, pe) + marked.slice(pe + me.length) : marked.slice(0, ps) + marked.slice(ps + ms.length);
+    takeSnapshot(html);
+    const s = snap;
+    // The mark ends the start tag: "...{mark}>".
+    const xs = ps - startTagLength(x) + 1;
+    const ys = y !== x ? pe - ms.length - startTagLength(y) + 1 : xs;
+    const a = pointInElement(s, sn, so), b = pointInElement(s, en, eo);
+    if (!a || !b || a[0] !== x || b[0] !== y) return null;
+    const start = xs + a[1], end = ys + b[1];
+    if (start > end) return null;
+    anchorPoint(s, sn, so, start);
+    if (!s.anchors.has(x) || s.anchors.get(x) !== xs) return null;
+    return { html, start, end };
+}
+// The selection's start and end in the snapshot's text, or null when it cannot tell.
+function marksInSnapshot(s, sn, so, en, eo) {
+    const a = pointOffset(s, sn, so), b = pointOffset(s, en, eo);
+    return a >= 0 && b >= a ? [a, b] : null;
+}
+
 // The page text as documentHTML() gives it, and where the selection starts and ends in it.
 // The marks go into the document only for one serialisation and are taken out unrecorded: no
 // undo step, no dirty state, the selection as it was. A selected element is marked before and
 // after its markup; a selection that holds a cell end is marked from the start of the content
 // of the element holding its start. start and end are offsets into html, -1 when not found.
-function markedSelection(mark, endMark, withParts) {
+// seq is the change count the text was read at; with knownSeq the one of the text the caller
+// still holds, and same true when the answer is about that text (html then left out).
+function markedSelection(mark, endMark, withParts, knownSeq) {
     flushObserver();
     const type = selType();
     const ctl = selControl();
@@ -772,6 +1048,12 @@ function markedSelection(mark, endMark, withParts) {
             if (p) { sn = p; so = 0; }
         }
     }
+    const held = withParts || knownSeq === undefined ? null : validSnapshot(knownSeq);
+    const inHeld = held && marksInSnapshot(held, sn, so, en, eo);
+    if (inHeld)
+        return { html: null, same: true, length: held.text.length, seq: held.seq, start: inHeld[0], end: inHeld[1], type, multi, parts: null };
+    const byElements = withParts ? null : markedByElements(sn, so, en, eo);
+    if (byElements) return { html: byElements.html, start: byElements.start, end: byElements.end, type, multi, parts: null, seq: mutationSeq };
     const undoMarks = [];
     let marked, parts = null;
     try {
@@ -785,13 +1067,15 @@ function markedSelection(mark, endMark, withParts) {
         for (let i = undoMarks.length - 1; i >= 0; i--) undoMarks[i]();
         observer.takeRecords();
     }
-    const result = { html: '', start: -1, end: -1, type, multi, parts };
+    const result = { html: '', start: -1, end: -1, type, multi, parts, seq: mutationSeq };
     const a = marked.indexOf(mark), b = marked.indexOf(endMark);
     if (a < 0 || b < 0) { result.html = documentHTML(); return result; }
     if (marked.indexOf(mark, a + 1) < 0 && marked.indexOf(endMark, b + 1) < 0 && a < b) {
         result.html = marked.slice(0, a) + marked.slice(a + mark.length, b) + marked.slice(b + endMark.length);
         result.start = a;
         result.end = b - mark.length;
+        takeSnapshot(result.html);
+        anchorPoint(snap, sn, so, a);
         return result;
     }
     // The page holds the marks' text itself: compare with the unmarked text.
@@ -806,6 +1090,7 @@ function markedSelection(mark, endMark, withParts) {
     result.html = plain;
     result.start = p;
     result.end = q;
+    takeSnapshot(plain);
     return result;
 }
 
@@ -1664,9 +1949,10 @@ function onInput() {
 // Write-back of a changed page text
 //
 // A dialog changes a copy of the page text. Loading the whole text again would lose the undo
-// history, flicker and take long on a big page; instead the new text is parsed aside and only
-// the nodes that differ are changed in the live document, as one undo step. The result is
-// the tree the whole text gives, or nothing is changed and the caller loads the whole text.
+// history, flicker and take long on a big page; instead the new markup of the innermost element
+// holding the change is parsed aside, in the context of the elements round it, and only the
+// nodes that differ are changed in the live document, as one undo step. The result is the tree
+// the whole text gives, or nothing is changed and the caller loads the whole text.
 
 function sameAttributeList(a, b) {
     const x = a.attributes, y = b.attributes;
@@ -1698,7 +1984,16 @@ function planPatch(a, b) {
         return ops;
     }
 }
-function applyPatch(ops) {
+// Table bodies under (and including) n, in document order.
+function bodiesIn(n) {
+    if (n.nodeType !== ELEMENT) return [];
+    const list = [...n.getElementsByTagName('tbody')];
+    if (tag(n) === 'tbody') list.unshift(n);
+    return list;
+}
+// ownParsed: the parsed table bodies the text itself wrote; the live copies of them count as
+// the page's own, as after a whole load.
+function applyPatch(ops, ownParsed) {
     for (const op of ops) {
         if (op.el) {
             // Removed last to first and added in order: the attribute order is the new text's,
@@ -1706,11 +2001,17 @@ function applyPatch(ops) {
             const el = op.el;
             for (let i = el.attributes.length - 1; i >= 0; i--) el.removeAttributeNode(el.attributes[i]);
             for (const a of op.from.attributes) el.setAttributeNS(a.namespaceURI, a.name, a.value);
+            if (tag(el) === 'tbody') { if (ownParsed.has(op.from)) ownBodies.add(el); else ownBodies.delete(el); }
         } else {
             const p = op.parent;
             const ref = p.childNodes[op.start + op.count] || null;
             for (let i = 0; i < op.count; i++) p.removeChild(p.childNodes[op.start]);
-            for (const n of op.nodes) p.insertBefore(document.importNode(n, true), ref);
+            for (const n of op.nodes) {
+                const copy = document.importNode(n, true);
+                const from = bodiesIn(n), to = bodiesIn(copy);
+                for (let i = 0; i < from.length; i++) if (ownParsed.has(from[i])) ownBodies.add(to[i]);
+                p.insertBefore(copy, ref);
+            }
         }
     }
 }
@@ -1729,44 +2030,234 @@ function dropLastStep(wasChanged) {
     changed = wasChanged;
     restoreSel(g.sel);
 }
+// Parents whose content is no place for text: the parser moves it elsewhere.
+const NO_TEXT_CONTEXT = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup', 'select', 'frameset']);
+const OWN_MARK = 'data-tw-tbody';
+// The nodes markup gives among the children of parent at index: parsed in a document holding
+// the start tags of parent and its ancestors (under <html>, the children before index), which
+// must end with the parser back in parent and nothing left open. null when the markup does not
+// stand on its own there.
+function parseInPlace(s, parent, index, markup) {
+    const chain = [];
+    for (let p = parent; p; p = p.parentElement) chain.unshift(p);
+    if (chain[0] !== document.documentElement) return null;
+    const html = document.documentElement;
+    const htmlAt = markupOffset(s, html);
+    // Under <html> the elements before go along: a body needs its head before it.
+    let context = s.text.slice(0, htmlAt);
+    if (parent === html) {
+        context += s.text.slice(htmlAt, htmlAt + startTagLength(html) + kidStart(kidsOf(s, html), index));
+    } else {
+        for (const p of chain) {
+            if (tag(p) === 'template') return null;
+            const c = p.cloneNode(false);
+            if (tag(p) === 'tbody' && !ownBodies.has(p)) c.setAttribute('data-tw-added', '');
+            // The parent is found by a mark of its own: the parser may open another of its kind.
+            if (p === parent) c.setAttribute('data-tw-here', '');
+            const h = c.outerHTML, close = '</' + c.localName + '>';
+            context += h.endsWith(close) ? h.slice(0, h.length - close.length) : h;
+        }
+    }
+    const end = 'tw-end-' + Math.random().toString(36).slice(2);
+    const textEnd = !NO_TEXT_CONTEXT.has(tag(parent));
+    const parsed = new DOMParser().parseFromString(
+        context + markup + '<!--' + end + '-->' + (textEnd ? end : ''), 'text/html');
+    let p = parsed.documentElement;
+    if (parent !== html) {
+        const here = parsed.querySelectorAll('[data-tw-here]');
+        if (here.length !== 1) return null;
+        p = here[0];
+        let a = p;
+        for (let i = chain.length - 1; i >= 0; i--, a = a.parentElement)
+            if (!a || !sameKind(a, chain[i])) return null;
+        if (a) return null;
+    }
+    const kids = [...p.childNodes];
+    // The parser ends the document with a body of its own where none came.
+    const last = kids[kids.length - 1];
+    if (parent === html && last && last === parsed.body && !last.hasChildNodes() && !last.attributes.length &&
+        !/<body/i.test(markup))
+        kids.pop();
+    if (textEnd) {
+        const t = kids.pop();
+        if (!t || t.nodeType !== TEXT || t.data !== end) return null;
+    }
+    const c = kids.pop();
+    if (!c || c.nodeType !== 8 || c.data !== end) return null;
+    if (parent === html) {
+        if (kids.length < index) return null;
+        for (let i = 0; i < index; i++) if (!kids[i].isEqualNode(html.childNodes[i])) return null;
+        return kids.slice(index);
+    }
+    return kids;
+}
+// Table bodies in markup the text wrote (not those a snapshot marks as the engine's) get a
+// mark as their last attribute, as the live ones of the page's own get while comparing.
+function markOwnBodies(markup) {
+    return markup.replace(/<!--[\s\S]*?-->|<tbody\b((?:[^>"']|"[^"]*"|'[^']*')*)>/gi, (m, attrs) => {
+        if (attrs === undefined || /^\s+data-tw-added(?:="")?(?=[\s/]|$)/.test(attrs)) return m;
+        const close = attrs.endsWith('/') ? '/' : '';
+        return '<tbody' + attrs.slice(0, attrs.length - close.length) + ' ' + OWN_MARK + '=""' + close + '>';
+    });
+}
 
 const writeBackApi = {
     // Counts the changes to the document: a page text read at one count describes the document
     // as long as the count stays.
     changeCount() { flushObserver(); return mutationSeq; },
-    // The page text read at change count seq (oldLength characters) with oldPart at offset at
-    // replaced by newPart, applied in place. False, with the document as it was, when the
-    // document changed since, the text crosses the head and body or no single element covers
-    // the change.
-    writeBack(seq, oldLength, at, oldPart, newPart) {
-        flushObserver();
-        if (seq !== mutationSeq || !document.documentElement) return false;
-        const live = documentHTML();
-        if (live.length !== oldLength || live.substr(at, oldPart.length) !== oldPart) return false;
-        const text = live.slice(0, at) + newPart + live.slice(at + oldPart.length);
-        const parsed = new DOMParser().parseFromString(text, 'text/html');
-        const now = document.childNodes, then = parsed.childNodes;
-        if (now.length !== then.length) return false;
-        for (let i = 0; i < now.length; i++) {
-            if (now[i] === document.documentElement) {
-                if (then[i] !== parsed.documentElement || !sameKind(now[i], then[i])) return false;
-            } else if (!now[i].isEqualNode(then[i])) {
-                return false;
-            }
+    // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
+    // newPart, applied in place. Answers the stretch of the text that changed ({at, length, html})
+    // and the new change count; false, with the document as it was, when the document changed
+    // since, or the change needs a whole load. caretKept: a caret stands at character caret
+    // (where the host would put it back).
+    writeBack(seq, at, oldPart, newPart, caret) {
+        const s = validSnapshot(seq);
+        if (!s || !document.documentElement || s.text.substr(at, oldPart.length) !== oldPart) return false;
+        if (oldPart === newPart) {
+            changed = false;
+            return { at, length: 0, html: '', seq: s.seq, caretKept: caretAt_(caret) };
         }
-        const ops = planPatch(document.documentElement, parsed.documentElement);
-        if (ops.some(op => op.parent === document.documentElement)) return false;
-        const wasChanged = changed;
-        if (ops.length) edit('writeBack', () => applyPatch(ops));
-        // Trees that compare equal can still differ in the order of attributes the change did not
-        // reach: only the same markup counts.
-        if (document.documentElement.outerHTML !== parsed.documentElement.outerHTML) {
-            if (ops.length) dropLastStep(wasChanged);
-            return false;
+        const found = coveringElement(s, at, at + oldPart.length);
+        if (!found) return false;
+        const el = found.el;
+        const change = { at, oldPart, newPart };
+        let done = null;
+        if (found.from < 0) {
+            if (at + oldPart.length < found.at + found.st) done = patchStartTag(s, found, change);
+        } else {
+            // The children the change touches, parsed in the element.
+            const k = kidsOf(s, el);
+            const base = found.at + found.st;
+            done = patchRun(s, { parent: el, index: found.from, count: found.to - found.from,
+                from: base + kidStart(k, found.from), to: base + kidStart(k, found.to) }, change);
         }
-        return true;
+        if (!done && s === snap && s.seq === mutationSeq) {
+            // The whole element, parsed in its parent.
+            const p = el.parentNode;
+            const i = kidsOf(s, p).index.get(el);
+            if (i !== undefined)
+                done = patchRun(s, { parent: p, index: i, count: 1, from: found.at, to: found.at + markupLength(s, el) }, change);
+        }
+        if (!done) return false;
+        const delta = done.html.length - done.length;
+        for (const [n, o] of s.anchors) {
+            if (o >= done.at + done.length) s.anchors.set(n, o + delta);
+            else if (o > done.at || (o === done.at && !done.startOnly)) s.anchors.delete(n);
+        }
+        s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
+        s.seq = mutationSeq;
+        // As after a whole load: the page text the host gave counts as the unchanged document.
+        changed = false;
+        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: caretAt_(caret) };
     },
 };
+
+// A caret stands at character offset o: asked here, the host need not ask again once the page
+// has been drawn anew.
+function caretAt_(o) {
+    if (typeof o !== 'number' || o < 0) return false;
+    const r = selRange();
+    if (!r || !r.collapsed || controlOf(r)) return false;
+    return offsetOf(getModel(), r.startContainer, r.startOffset) === o;
+}
+// The patch applied as one undo step, kept only when the page's markup comes out as parsed.
+// false when it was taken back.
+function applyChecked(ops, ownParsed, parent, index, nodes, startOnly) {
+    const wasChanged = changed;
+    // Attributes alone leave the text the ranges count in as it was.
+    const modelKept = model && modelSeq === mutationSeq && model.root === root() && ops.every((op) => op.el);
+    if (ops.length) edit('writeBack', () => applyPatch(ops, ownParsed));
+    // Trees that compare equal can still differ in the order of attributes the change did not
+    // reach: only the same markup counts.
+    const now = Array.prototype.slice.call(parent.childNodes, index, index + nodes.length);
+    const plain = (list) => list.map((n) => (n.nodeType !== ELEMENT ? markupOf(n) : startOnly ? n.cloneNode(false).outerHTML : n.outerHTML)).join('');
+    if (now.length !== nodes.length || plain(now) !== plain(nodes)) {
+        if (ops.length) dropLastStep(wasChanged);
+        return null;
+    }
+    if (modelKept) modelSeq = mutationSeq;
+    return now;
+}
+// Only attributes changed: the start tag alone is parsed. (Which place an input takes in a table
+// depends on its type.)
+function patchStartTag(s, found, change) {
+    const el = found.el, st = found.st;
+    if (tag(el) === 'input' || tag(el) === 'tbody' || el.namespaceURI !== 'http://www.w3.org/1999/xhtml') return null;
+    const own = s.text.substr(found.at, st);
+    const c = el.cloneNode(false);
+    if (c.outerHTML.slice(0, st) !== own) { snap = null; return null; }
+    const head = own.slice(0, change.at - found.at) + change.newPart + own.slice(change.at - found.at + change.oldPart.length);
+    const closed = c.outerHTML.length > st;
+    const p = el.parentNode;
+    const i = kidsOf(s, p).index.get(el);
+    if (i === undefined) return null;
+    const nodes = parseInPlace(s, p, i, head + (closed ? '</' + el.localName + '>' : ''));
+    if (!nodes || nodes.length !== 1 || !sameKind(el, nodes[0]) || nodes[0].hasChildNodes()) return null;
+    const ops = sameAttributeList(el, nodes[0]) ? [] : [{ el, from: nodes[0] }];
+    if (!applyChecked(ops, new Set(), p, i, nodes, true)) return null;
+    const html = el.cloneNode(false).outerHTML.slice(0, startTagLength(el));
+    grew(s, el, html.length - st);
+    return { at: found.at, length: st, html, startOnly: true };
+}
+// The children count from index of unit.parent, whose markup is [from, to) of the snapshot's
+// text, replaced by what that markup gives with the change.
+function patchRun(s, unit, change) {
+    const { parent, index, count, from, to } = unit;
+    const old = kidsOf(s, parent).list.slice(index, index + count);
+    const oldText = old.map(markupOf).join('');
+    if (oldText.length !== to - from || s.text.substr(from, oldText.length) !== oldText) { snap = null; return null; }
+    const markup = s.text.slice(from, change.at) + change.newPart + s.text.slice(change.at + change.oldPart.length, to);
+    // The parser for aside documents runs no scripts: it reads such content another way.
+    if (/<noscript/i.test(markup)) return null;
+    // Table bodies are told apart by their tags: none may hide in text read as it stands.
+    if (/<tbody/i.test(markup) && /<(script|style|textarea|title|xmp|iframe|noembed|noframes|plaintext)\b/i.test(markup))
+        return null;
+    const nodes = parseInPlace(s, parent, index, markOwnBodies(markup));
+    if (!nodes) return null;
+    // Own bodies carry their mark on both sides while comparing; bodies the engine added none.
+    const ownParsed = new Set();
+    for (const n of nodes) {
+        for (const b of bodiesIn(n)) {
+            b.removeAttribute('data-tw-added');
+            if (b.hasAttribute(OWN_MARK)) ownParsed.add(b);
+        }
+    }
+    const live = [];
+    for (const n of old) for (const b of bodiesIn(n)) if (ownBodies.has(b)) live.push(b);
+    for (const b of live) b.setAttribute(OWN_MARK, '');
+    let ops = null;
+    try {
+        const n = Math.min(old.length, nodes.length);
+        let pre = 0;
+        while (pre < n && old[pre].isEqualNode(nodes[pre])) pre++;
+        let suf = 0;
+        while (suf < n - pre && old[old.length - 1 - suf].isEqualNode(nodes[nodes.length - 1 - suf])) suf++;
+        const oc = old.length - pre - suf, nc = nodes.length - pre - suf;
+        if (oc === 1 && nc === 1 && sameKind(old[pre], nodes[pre])) ops = planPatch(old[pre], nodes[pre]);
+        else if (oc || nc)
+            ops = parent === document.documentElement ? null
+                : [{ parent, start: index + pre, count: oc, nodes: nodes.slice(pre, pre + nc) }];
+        else ops = [];
+    } finally {
+        for (const b of live) b.removeAttribute(OWN_MARK);
+        observer.takeRecords();
+    }
+    if (!ops) return null;
+    for (const b of ownParsed) b.removeAttribute(OWN_MARK);
+    const now = applyChecked(ops, ownParsed, parent, index, nodes, false);
+    if (!now) return null;
+    // The lengths kept follow: measured again inside what changed, counted on above it.
+    for (const op of ops) {
+        for (let n = op.el || op.parent; n && n !== parent; n = n.parentNode) {
+            s.lens.delete(n);
+            s.kids.delete(n);
+        }
+    }
+    const html = now.map(markupOf).join('');
+    spliceKids(s, parent, index, count, now);
+    grew(s, parent, html.length - oldText.length);
+    return { at: from, length: to - from, html };
+}
 
 // ---------------------------------------------------------------------------------------
 // API called from C++

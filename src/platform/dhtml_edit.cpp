@@ -387,8 +387,9 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     return out;
 }
 
-QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions) const {
-    return designtext::RestoreFromDesign(html, m_literalNbsp, positions);
+QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions,
+                              QList<designtext::Stretch>* stretches) const {
+    return designtext::RestoreFromDesign(html, m_literalNbsp, positions, stretches);
 }
 
 void DHTMLEdit::setDocumentHTML(const QString& html) {
@@ -396,32 +397,28 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
     if (startLoad(html)) m_preservedText = html;
 }
 
-bool DHTMLEdit::PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after,
-                                  const QString& pageText) {
-    if (m_busy || !m_bridge->ready() || changeCount < 0) return false;
-    // Only the middle that differs travels to the page.
-    const qsizetype n = std::min(before.size(), after.size());
-    qsizetype pre = 0;
-    while (pre < n && before[pre] == after[pre])
-        ++pre;
-    if (pre > 0 && before[pre - 1].isHighSurrogate()) --pre;
-    qsizetype suf = 0;
-    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
-        ++suf;
-    if (suf > 0 && before[before.size() - suf].isLowSurrogate()) --suf;
+DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart,
+                                                const QString& newPart, const QString& pageText,
+                                                int caret) {
+    Patched r;
+    if (m_busy || !m_bridge->ready() || changeCount < 0) return r;
     bool ok = false;
-    const bool done =
-        call(QStringLiteral("writeBack"),
-             {changeCount, int(before.size()), int(pre), before.mid(pre, before.size() - pre - suf),
-              after.mid(pre, after.size() - pre - suf)},
-             &ok)
-            .toBool();
-    if (!ok || !done) return false;
-    // As after a whole load: the text counts as the unchanged document.
+    const QVariantMap done =
+        call(QStringLiteral("writeBack"), {changeCount, at, oldPart, newPart, caret}, &ok).toMap();
+    if (!ok || done.isEmpty()) return r;
+    r.ok = true;
+    r.at = done.value(QStringLiteral("at")).toInt();
+    r.length = done.value(QStringLiteral("length")).toInt();
+    r.html = done.value(QStringLiteral("html")).toString();
+    r.count = done.value(QStringLiteral("seq")).toLongLong();
+    r.caretKept = done.value(QStringLiteral("caretKept")).toBool();
+    // As after a whole load: the text counts as the unchanged document (the page marked it so).
+    const bool literal = designtext::PrefersLiteralNbsp(pageText);
+    r.literalNbspChanged = literal != m_literalNbsp;
     m_sourceText = pageText;
-    m_literalNbsp = designtext::PrefersLiteralNbsp(pageText);
-    MarkSaved(pageText);
-    return true;
+    m_literalNbsp = literal;
+    m_preservedText = pageText;
+    return r;
 }
 
 qint64 DHTMLEdit::ChangeCount() {

@@ -11,6 +11,9 @@
 #include <QWebEngineView>
 
 class DesignBridge;
+namespace designtext {
+struct Stretch;
+}
 class FindTextDialog;
 class QMenu;
 
@@ -55,13 +58,22 @@ class DHTMLEdit : public QWebEngineView {
     // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
     // the document stays as it was.
     void setDocumentHTML(const QString& html);
-    // What setDocumentHTML(after) gives, without loading: before is the document's text as
-    // read at change count changeCount (see ChangeCount); the nodes that differ are changed in
-    // place as one undo step, the rest of the page and its history stay. False, with nothing
-    // changed, when the document changed since or the change needs a whole load.
-    // pageText is the page's own text of after (what setDocumentHTML would have been given).
-    bool PatchDocumentHTML(const QString& before, qint64 changeCount, const QString& after,
-                           const QString& pageText);
+    // What setDocumentHTML(pageText) gives, without loading: the design view's text as read at
+    // change count changeCount (see ChangeCount) with oldPart at offset at replaced by newPart
+    // is that page text in the design view's form. The nodes that differ are changed in place as
+    // one undo step, the rest of the page and its history stay. Answers the stretch of the
+    // design view's text now written anew; not ok, with nothing changed, when the document
+    // changed since or the change needs a whole load.
+    struct Patched {
+        bool ok = false;
+        int at = 0, length = 0;          // the stretch of the text before
+        QString html;                    // and what stands there now
+        qint64 count = -1;               // the change count now
+        bool literalNbspChanged = false; // how the page writes no-break spaces changed
+        bool caretKept = false;          // a caret stands at character caret
+    };
+    Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
+                              const QString& pageText, int caret = -1);
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
     // The text the document was loaded or put from, with only the markup of the elements
@@ -71,7 +83,9 @@ class DHTMLEdit : public QWebEngineView {
     QString spliceSource(const QVariantList& parts) const;
     // The page's own text of markup the engine wrote for this document (see design_text.h);
     // positions (offsets into html) follow.
-    QString fromDesign(const QString& html, const QList<int*>& positions = {}) const;
+    // stretches, when given, receives where the two texts differ.
+    QString fromDesign(const QString& html, const QList<int*>& positions = {},
+                       QList<designtext::Stretch>* stretches = nullptr) const;
     // The address relative references are read against: a file URL for a page from disk.
     QString BaseURL() const;
     // Accepts a URL or a full path; a different base reloads the document against it.

@@ -33,6 +33,16 @@ const QString kPage =
     "<table border=\"1\"><tbody><tr><td id=\"c\" width=\"50\">cell</td></tr></tbody></table>\n"
     "<p id=\"z\">omega</p>\n</body></html>\n";
 
+// The same with server code before the doctype, in the head, in an attribute and in text, and a
+// table whose body the engine adds: the design view holds another text than the page's own.
+const QString kServerPage =
+    "<?php $t = \"Shop\"; ?>\n<!DOCTYPE html>\n<html><head><title>Old</title><?php include \"h.php\"; "
+    "?></head>"
+    "<body bgcolor=white>\n"
+    "<p id=\"a\">alpha <b>bold</b> text</p>\n"
+    "<table border=\"1\"><tr><td id=\"c\" width=\"50\">cell</td></tr></table>\n"
+    "<p id=\"z\">omega</p>\n<p id=\"s\" title=\"<?= $t ?>\"><?= $t ?> sold</p>\n</body></html>\n";
+
 // A page the design view holds as its own text (no table for the engine to give a body).
 const QString kPlain = "<!DOCTYPE html>\n<html><head><title>Old</title></head><body>\n"
                        "<p id=\"a\">alpha <b>bold</b> text</p>\n<p id=\"z\">omega</p>\n</body></html>\n";
@@ -41,7 +51,7 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
     const Change changes[] = {
         {"attribute added", swap("<td id=\"c\" width=\"50\">", "<TD id=c width=50 BGCOLOR=#FFFF00>"), true},
         {"attribute removed", swap(" width=\"50\"", ""), true},
-        {"only the attribute order", swap("<td id=\"c\" width=\"50\">", "<td width=\"50\" id=\"c\">"), false},
+        {"only the attribute order", swap("<td id=\"c\" width=\"50\">", "<td width=\"50\" id=\"c\">"), true},
         {"attribute added and order changed", swap("<td id=\"c\" width=\"50\">", "<td width=50 id=c nowrap>"),
          true},
         {"tag renamed", swap("<b>bold</b>", "<I>bold</I>"), true},
@@ -58,40 +68,84 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
         {"text becoming a table inside a paragraph",
          swap("text</p>", "<table><tr><td>x</td></tr></table></p>"), true},
     };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.name);
-        open("p.htm", kPage);
-        caret("c", 2);
-        doc->SaveSelection();
-        const QString before = design->DocumentHTML();
+    for (const QString& page : {kPage, kServerPage})
+        for (const Change& c : changes) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(page == kPage ? "table with its own body" : "server code, a body the engine adds");
+            open("p.php", page);
+            caret("c", 2);
+            doc->SaveSelection();
+            const QString before = design->DocumentHTML();
+            ASSERT_TRUE(doc->GetSelection());
+            const QString changed = c.apply(doc->sel.docbuf);
+            ASSERT_NE(changed, doc->sel.docbuf);
+            doc->sel.docbuf = changed;
+            ASSERT_TRUE(doc->WriteBackDocbuf());
+            const bool inPlace = !design->Busy();
+            EXPECT_EQ(inPlace, c.inPlace);
+            if (design->Busy()) {
+                doc->waitWhileBusy(60000);
+                doc->RestoreSelection();
+            }
+            const QString after = design->DocumentHTML();
+            const int caret = caretOffset(*design);
+            EXPECT_TRUE(doc->isModified());
+
+            if (inPlace) {
+                // The next round trip finds the selection in the text it wrote; the page reads
+                // the same and the selection stands where a fresh reading finds it.
+                ASSERT_TRUE(doc->GetSelection());
+                EXPECT_EQ(doc->sel.docbuf, after);
+                PageDocument fresh(*design, *source, [] { return View::Normal; });
+                ASSERT_TRUE(fresh.GetSelection());
+                EXPECT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
+                EXPECT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+
+                // A second round trip on the text the first one left: in place too, the same
+                // as loading its text whole.
+                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->sel.docbuf);
+                ASSERT_NE(second, doc->sel.docbuf);
+                doc->sel.docbuf = second;
+                ASSERT_TRUE(doc->WriteBackDocbuf());
+                EXPECT_FALSE(design->Busy());
+                const QString afterSecond = design->DocumentHTML();
+                ASSERT_TRUE(doc->GetSelection());
+                EXPECT_EQ(doc->sel.docbuf, afterSecond);
+
+                design->ExecCommand(DECMD_UNDO);
+                EXPECT_EQ(design->DocumentHTML(), after);
+                design->ExecCommand(DECMD_UNDO);
+                EXPECT_EQ(design->DocumentHTML(), before);
+                EXPECT_TRUE(doc->isModified());
+
+                put(second);
+                EXPECT_EQ(afterSecond, design->DocumentHTML());
+            }
+
+            // The same text loaded whole.
+            put(changed);
+            doc->RestoreSelection();
+            EXPECT_EQ(after, design->DocumentHTML());
+            EXPECT_EQ(caret, caretOffset(*design));
+        }
+}
+
+TEST_F(WriteBackTest, ChangesToServerCodeAreLoadedWhole) {
+    const std::function<QString(QString)> changes[] = {
+        swap("<?= $t ?> sold", "<?= $u ?> sold"),          // code changed
+        swap("<p id=\"z\">", "<p id=\"z\" title=\"<?= $t ?>\">"), // code written by the dialog
+    };
+    for (const auto& change : changes) {
+        open("p.php", kServerPage);
+        caret("c", 1);
         ASSERT_TRUE(doc->GetSelection());
-        const QString changed = c.apply(doc->sel.docbuf);
+        const QString changed = change(doc->sel.docbuf);
         ASSERT_NE(changed, doc->sel.docbuf);
         doc->sel.docbuf = changed;
         ASSERT_TRUE(doc->WriteBackDocbuf());
-        // In place where the design view holds the page's own text (this page's table gets a
-        // body from the engine, so it is loaded whole); either way the result is the same.
-        const bool inPlace = !design->Busy();
-        EXPECT_TRUE(!inPlace || c.inPlace);
-        if (design->Busy()) {
-            doc->waitWhileBusy(60000);
-            doc->RestoreSelection();
-        }
-        const QString after = design->DocumentHTML();
-        const int caret = caretOffset(*design);
-        EXPECT_TRUE(doc->isModified());
-
-        if (inPlace) {
-            design->ExecCommand(DECMD_UNDO);
-            EXPECT_EQ(design->DocumentHTML(), before);
-            EXPECT_TRUE(doc->isModified());
-        }
-
-        // The same text loaded whole.
-        put(changed);
-        doc->RestoreSelection();
-        EXPECT_EQ(after, design->DocumentHTML());
-        EXPECT_EQ(caret, caretOffset(*design));
+        EXPECT_TRUE(design->Busy());
+        doc->waitWhileBusy(60000);
+        EXPECT_EQ(design->DocumentHTML(), changed);
     }
 }
 
