@@ -183,6 +183,16 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
 
 void DHTMLEdit::onLoadFinished(bool) {
     if (!m_busy) return;
+    // A document this load replaced can still finish after the new one was asked for, and the
+    // engine then sometimes drops the newer request: ask for it again, once.
+    const quint64 shown = DesignScheme::documentId(page()->url());
+    if (shown != 0 && shown != m_docId) {
+        if (m_reloadedDoc != m_docId) {
+            m_reloadedDoc = m_docId;
+            page()->load(m_expected);
+        }
+        return;
+    }
     // Also while the bridge is still going into the document before: that document is gone
     // (its answer may never come), the one that finished gets the bridge now.
     installBridge(0);

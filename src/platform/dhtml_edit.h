@@ -199,6 +199,7 @@ class DHTMLEdit : public QWebEngineView {
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
+    quint64 m_reloadedDoc = 0; // the document whose load was asked for a second time
     quint64 m_installTicket = 0;
     int m_installAttempt = 0;
     bool m_pendingDirty = false;
