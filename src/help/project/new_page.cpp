@@ -10,7 +10,8 @@
 
 NewPageContext NewPageContextOf(MainForm& form) {
     return NewPageContext{form.page(),   form.project(),    form.settings(), form.Dir1_Path(),
-                          form.main_dir, form.Template_Dir, form.DirModel};
+                          form.main_dir, form.Template_Dir, form.DirModel,   0,
+                          false,         QString()};
 }
 
 void MainForm::ShowNewPageDialog() {
