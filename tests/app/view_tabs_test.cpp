@@ -124,10 +124,12 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
     };
     for (const Row& r : rows) {
         view(r.view);
-        for (QAction* a : form->tbToolBar->actions())
-            if (!a->isSeparator())
+        for (QAction* a : form->tbToolBar->actions()) {
+            if (!a->isSeparator()) {
                 EXPECT_EQ(a->isEnabled(), r.on.contains(form->commands().idOf(a)))
                     << r.view << " " << a->objectName().toStdString();
+            }
+        }
         EXPECT_EQ(form->fileMenu->menuAction()->isEnabled(), r.file) << r.view;
         EXPECT_EQ(form->editMenu->menuAction()->isEnabled(), r.edit) << r.view;
         EXPECT_EQ(form->viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;

@@ -24,7 +24,9 @@ TEST_F(NewPageContextTest, ProposesInTheFolderWithTheStoredDefaultsAndWritesTheP
     HelpProject project;
     // Without a folder of the file pane, the open page's folder.
     open("start.htm", page("<p>start</p>"));
-    NewPageContext context{*doc, project, settings, {}, program.path() + "/", program.path() + "/Templates"};
+    NewPageContext context{
+        *doc,    project, settings, {}, program.path() + "/", program.path() + "/Templates",
+        nullptr, 0,       false,    {}};
 
     FormNewTopic dlg(context);
     EXPECT_EQ(dlg.currentFolder(), site.path());
