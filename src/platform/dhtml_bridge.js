@@ -99,6 +99,9 @@ const UNIT_TEXT = 1, UNIT_BREAK = 2, UNIT_ATOM = 3;
 let model = null;
 let modelSeq = -1;
 let mutationSeq = 0;
+// Counts only the changes that can change the text model: attributes leave it as it is, but for
+// an input's type (a hidden field counts nothing).
+let textSeq = 0;
 
 function isWs(c) { return c === 32 || c === 9 || c === 10 || c === 13 || c === 12; }
 
@@ -230,9 +233,9 @@ function flushObserver() {
 }
 function getModel() {
     flushObserver();
-    if (!model || modelSeq !== mutationSeq || model.root !== root()) {
+    if (!model || modelSeq !== textSeq || model.root !== root()) {
         model = buildModel();
-        modelSeq = mutationSeq;
+        modelSeq = textSeq;
     }
     return model;
 }
@@ -442,6 +445,7 @@ function collect(recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
         if (t) touched.add(t);
     }
+    if (recs.some((r) => r.type !== 'attributes' || (r.attributeName === 'type' && tag(r.target) === 'input'))) textSeq++;
     if (applying) return;
     if (!group) group = { kind: 'edit', recs: [], sel: null };
     for (const r of recs) group.recs.push(r);
@@ -489,6 +493,7 @@ function replay(from, to) {
     } finally {
         const recs = observer.takeRecords();
         mutationSeq++;
+        textSeq++;
         changed = true;
         applying = false;
         to.push({ kind: g.kind, recs, sel: now });
@@ -2025,6 +2030,7 @@ function dropLastStep(wasChanged) {
     } finally {
         observer.takeRecords();
         mutationSeq++;
+        textSeq++;
         applying = false;
     }
     changed = wasChanged;
@@ -2164,8 +2170,6 @@ function caretAt_(o) {
 // false when it was taken back.
 function applyChecked(ops, ownParsed, parent, index, nodes, startOnly) {
     const wasChanged = changed;
-    // Attributes alone leave the text the ranges count in as it was.
-    const modelKept = model && modelSeq === mutationSeq && model.root === root() && ops.every((op) => op.el);
     if (ops.length) edit('writeBack', () => applyPatch(ops, ownParsed));
     // Trees that compare equal can still differ in the order of attributes the change did not
     // reach: only the same markup counts.
@@ -2175,7 +2179,6 @@ function applyChecked(ops, ownParsed, parent, index, nodes, startOnly) {
         if (ops.length) dropLastStep(wasChanged);
         return null;
     }
-    if (modelKept) modelSeq = mutationSeq;
     return now;
 }
 // Only attributes changed: the start tag alone is parsed. (Which place an input takes in a table
