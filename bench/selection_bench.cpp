@@ -1,7 +1,8 @@
 // A dialog's round trip over the selection bridge on pages of 100 KB, 1 MB and 5 MB: find the
 // caret in the page text, rewrite the cell tag before it, write the text back and put the
-// caret back. Once one after the other, and once with an edit of the page before each (the
-// page text is then read whole again).
+// caret back. Once one after the other, and with an edit of the page before each (the page text
+// is then read whole again): an attribute of the body set, or a character put into a paragraph's
+// text as typing does.
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/tag_value.h"
@@ -11,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWebEngineScript>
 #include <benchmark/benchmark.h>
 
 static void BM_SelectionRoundTrip(benchmark::State& state) {
@@ -31,11 +33,21 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     r.collapse(true);
     r.select();
     int round = 0;
-    const bool edited = state.range(1) != 0;
+    const int edited = int(state.range(1));
     for (auto _ : state) {
-        if (edited) {
+        if (edited == 1) {
             state.PauseTiming();
             form.DHTMLEdit1->DOM().body().setAttribute("title", QString::number(round));
+            state.ResumeTiming();
+        } else if (edited == 2) {
+            state.PauseTiming();
+            bool done = false;
+            form.DHTMLEdit1->page()->runJavaScript(
+                "document.getElementById('p3').firstChild.insertData(3, 'x')",
+                QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+            QDeadlineTimer typed(30000);
+            while (!done && !typed.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
             state.ResumeTiming();
         }
         form.page().SaveSelection();
@@ -58,10 +70,10 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     }
     form.page().setModified(false);
 }
-// Page sizes in KB; 1: the page edited before each round trip.
+// Page sizes in KB; edited 1: an attribute set before each round trip, 2: a character typed.
 BENCHMARK(BM_SelectionRoundTrip)
     ->ArgNames({"kb", "edited"})
-    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1}})
+    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)

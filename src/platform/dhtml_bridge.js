@@ -102,6 +102,9 @@ let mutationSeq = 0;
 // Counts only the changes that can change the text model: attributes leave it as it is, but for
 // an input's type (a hidden field counts nothing).
 let textSeq = 0;
+// Since the model was built: null when nothing changed its text, {node, old} when only the data
+// of one text node changed (old: its data then), 'all' otherwise.
+let textDirty = null;
 
 function isWs(c) { return c === 32 || c === 9 || c === 10 || c === 13 || c === 12; }
 
@@ -234,10 +237,95 @@ function flushObserver() {
 function getModel() {
     flushObserver();
     if (!model || modelSeq !== textSeq || model.root !== root()) {
-        model = buildModel();
+        const typed = model && model.root === root() && textDirty && textDirty !== 'all' ? retextNode(model, textDirty.node, textDirty.old) : null;
+        model = typed || buildModel();
         modelSeq = textSeq;
+        textDirty = null;
     }
     return model;
+}
+// The units a text node outside pre gives on its own: its words' characters and one blank for
+// each run of white space between them ([offset in the node, character] each), with where its
+// first word starts and its last word ends. null when it has no word.
+function nodeUnits(d) {
+    const units = [];
+    let first = -1, last = -1;
+    for (let i = 0; i < d.length;) {
+        if (isWs(d.charCodeAt(i))) {
+            let j = i + 1;
+            while (j < d.length && isWs(d.charCodeAt(j))) j++;
+            if (first >= 0 && j < d.length) units.push([i, ' ']);
+            i = j;
+            continue;
+        }
+        if (first < 0) first = i;
+        while (i < d.length && !isWs(d.charCodeAt(i))) { units.push([i, d[i]]); i++; }
+        last = i;
+    }
+    return first < 0 ? null : { units, first, last };
+}
+// The model after typing changed the data of one text node only (was: its data when m was built):
+// that node's units counted again and the rest moved along, the same model a new count gives.
+// null when the change can reach beyond the node (its edges from white space to words or back,
+// pre, a node without words), and the whole page is counted again.
+function retextNode(m, node, was) {
+    if (node.nodeType !== TEXT || !node.isConnected) return null;
+    const si = m.textSeg.get(node);
+    if (si === undefined) return null;
+    const now = node.data;
+    if (!was || !now || isWs(was.charCodeAt(0)) !== isWs(now.charCodeAt(0)) ||
+        isWs(was.charCodeAt(was.length - 1)) !== isWs(now.charCodeAt(now.length - 1)))
+        return null;
+    for (let p = node.parentNode; p && p !== m.root; p = p.parentNode) if (PRE.has(tag(p))) return null;
+    const a = nodeUnits(was), b = nodeUnits(now);
+    if (!a || !b) return null;
+    const seg = m.segs[si];
+    // A blank before the first word or after the last one stands for white space the node
+    // shares with what comes before or after it: it stays as it was.
+    const lead = isWs(was.charCodeAt(0)) && seg.n > 0 && m.dom[seg.s] === 0 && a.first > 0 ? 1 : 0;
+    const trail = seg.n - lead - a.units.length;
+    if (trail !== 0 && trail !== 1) return null;
+    const expect = (u) => {
+        const list = lead ? [[0, ' ']] : [];
+        for (const x of u.units) list.push(x);
+        if (trail) list.push([u.last, ' ']);
+        return list;
+    };
+    const old = expect(a);
+    for (let k = 0; k < old.length; k++) {
+        if (m.dom[seg.s + k] !== old[k][0] || m.text[seg.s + k] !== old[k][1]) return null;
+    }
+    // Paragraph breaks before and after the node point at its first and last word.
+    const before = m.segs[si - 1], after = m.segs[si + 1];
+    const breakIn = before && before.k === UNIT_BREAK && before.tn === node;
+    const breakOut = after && after.k === UNIT_BREAK && after.fn === node;
+    if ((breakIn && before.to !== a.first) || (breakOut && after.fo !== a.last)) return null;
+    for (let k = 0; k < m.segs.length; k++) {
+        const g = m.segs[k];
+        if (g.k === UNIT_BREAK && (g.fn === node || g.tn === node) && !((breakIn && g === before) || (breakOut && g === after))) return null;
+    }
+    // Changed in place: a model serves one call of the host at a time.
+    const fresh = expect(b);
+    const delta = fresh.length - seg.n;
+    const count = m.count + delta;
+    let dom = m.dom;
+    if (count > dom.length) {
+        let cap = dom.length * 2;
+        while (cap < count) cap *= 2;
+        dom = new Int32Array(cap);
+        dom.set(m.dom.subarray(0, seg.s));
+    }
+    dom.set(m.dom.subarray(seg.s + seg.n, m.count), seg.s + fresh.length);
+    for (let k = 0; k < fresh.length; k++) dom[seg.s + k] = fresh[k][0];
+    m.text = m.text.slice(0, seg.s) + fresh.map((x) => x[1]).join('') + m.text.slice(seg.s + seg.n);
+    seg.n = fresh.length;
+    if (breakIn) before.to = b.first;
+    if (breakOut) after.fo = b.last;
+    if (delta) for (let k = si + 1; k < m.segs.length; k++) m.segs[k].s += delta;
+    m.dom = dom;
+    m.count = count;
+    m.searchText = null;
+    return m;
 }
 
 const cmpRange = document.createRange();
@@ -445,7 +533,12 @@ function collect(recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
         if (t) touched.add(t);
     }
-    if (recs.some((r) => r.type !== 'attributes' || (r.attributeName === 'type' && tag(r.target) === 'input'))) textSeq++;
+    for (const r of recs) {
+        if (r.type === 'attributes' && !(r.attributeName === 'type' && tag(r.target) === 'input')) continue;
+        textSeq++;
+        if (r.type === 'characterData' && textDirty === null) textDirty = { node: r.target, old: r.oldValue };
+        else if (r.type !== 'characterData' || textDirty === 'all' || textDirty.node !== r.target) textDirty = 'all';
+    }
     if (applying) return;
     if (!group) group = { kind: 'edit', recs: [], sel: null };
     for (const r of recs) group.recs.push(r);
@@ -494,6 +587,7 @@ function replay(from, to) {
         const recs = observer.takeRecords();
         mutationSeq++;
         textSeq++;
+        textDirty = 'all';
         changed = true;
         applying = false;
         to.push({ kind: g.kind, recs, sel: now });
@@ -2031,6 +2125,7 @@ function dropLastStep(wasChanged) {
         observer.takeRecords();
         mutationSeq++;
         textSeq++;
+        textDirty = 'all';
         applying = false;
     }
     changed = wasChanged;

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <memory>
 
 namespace {
@@ -89,6 +90,16 @@ class DesignView : public ::testing::Test {
     }
     // Lets events from the engine arrive.
     void settle(int ms = 200) { testutil::pause(ms); }
+    QVariant js(const QString& script) {
+        QVariant result;
+        bool done = false;
+        edit->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        EXPECT_TRUE(testutil::waitFor([&] { return done; }, 30000));
+        return result;
+    }
 
     TempSettings settings;
     QTemporaryDir dir;
@@ -412,6 +423,58 @@ TEST_F(DesignView, CharacterCountingFollowsTheDocumentedRule) {
             TextRange back = selection().createRange();
             EXPECT_EQ(back.move("character", -5000000), -k) << "offset " << k;
         }
+    }
+}
+
+// Guards: characters counted wrongly after typing changed one text node, when only that node is
+// counted again: every offset must read as in the same page loaded afresh.
+TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
+    struct Typed {
+        const char* body;
+        const char* change; // on text node t
+    };
+    const Typed cases[] = {
+        {"<p id=\"p\">Hello world</p><p>next</p>", "t.insertData(3, 'x')"},
+        {"<p id=\"p\">ab cd</p><p>x</p>", "t.data = 'ab  c\\n d e'"},
+        {"<p>a <b id=\"p\"> b c </b> d</p>", "t.data = ' b cc  '"},
+        {"<p>a<b id=\"p\"> b </b><br>d</p>", "t.data = '  bb '"},
+        {"<p id=\"p\">ab</p><p>c</p>", "t.data = 'ab '"},
+        {"<p id=\"p\">ab</p><p>c</p>", "t.data = ' ab'"},
+        {"<p id=\"p\">a</p><p>b</p>", "t.data = ''"},
+        {"<p id=\"p\">a b</p><p>c</p>", "t.data = '  '"},
+        {"<pre id=\"p\">a b</pre>", "t.data = 'a  b\\nc'"},
+        {"<p id=\"p\">x y<br>z</p>", "t.data = 'x yy'; t.deleteData(0, 1)"},
+        {"<p id=\"p\">x\u00a0y</p>", "t.insertData(1, '\u00a0q')"},
+        {"<ul><li id=\"p\">one</li><li>two</li></ul>",
+         "t.appendData('s'); t.parentNode.nextSibling.firstChild.appendData('!')"},
+        {"<table><tr><td id=\"p\">a</td><td>b</td></tr></table>", "t.data = 'abc'"},
+    };
+    // The text, and for each offset the character after it and where a caret put there reads.
+    auto reading = [&] {
+        QStringList out{bodyRange().text()};
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k) {
+            TextRange at = rangeAt(k, k + 1);
+            QString line = at.text();
+            at.collapse(true);
+            at.select();
+            TextRange back = selection().createRange();
+            line += "@" + QString::number(-back.move("character", -5000000));
+            out << line;
+        }
+        return out;
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.body);
+        putBody(c.body);
+        // Counted once before the change.
+        bodyRange().text();
+        js(QString("var t = document.getElementById('p').firstChild; %1; true").arg(c.change));
+        const QStringList typed = reading();
+        put(edit->DocumentHTML());
+        EXPECT_EQ(typed, reading()) << c.change;
     }
 }
 
