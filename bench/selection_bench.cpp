@@ -41,12 +41,21 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
             state.ResumeTiming();
         } else if (edited == 2) {
             state.PauseTiming();
-            bool done = false;
-            form.DHTMLEdit1->page()->runJavaScript(
-                "document.getElementById('p3').firstChild.insertData(3, 'x')",
-                QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
-            QDeadlineTimer typed(30000);
-            while (!done && !typed.hasExpired())
+            // Drawn after the key, as the page is before a dialog opens.
+            auto run = [&](const QString& code) {
+                QVariant result;
+                bool done = false;
+                form.DHTMLEdit1->page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                       [&](const QVariant& v) { result = v, done = true; });
+                QDeadlineTimer answered(30000);
+                while (!done && !answered.hasExpired())
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+                return result;
+            };
+            run("document.getElementById('p3').firstChild.insertData(3, 'x'); window.twDrawn = false;"
+                "requestAnimationFrame(() => requestAnimationFrame(() => { window.twDrawn = true; }))");
+            QDeadlineTimer drawn(5000);
+            while (!run("window.twDrawn").toBool() && !drawn.hasExpired())
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             state.ResumeTiming();
         }
