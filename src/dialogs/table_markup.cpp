@@ -313,8 +313,9 @@ QString NewTableAttrs(const NewTable& t) {
     return a;
 }
 
-TableProps ReadTableProps(const QString& text, int start, const TableProps& defaults) {
-    TableProps p = defaults;
+namespace {
+// The values a table and a cell share: colours, picture and size.
+void ReadBoxProps(const QString& text, int start, BoxProps& p) {
     QString v = ReadValue(text, start, "BGCOLOR");
     if (!v.isEmpty()) {
         p.setBk = true;
@@ -332,7 +333,13 @@ TableProps ReadTableProps(const QString& text, int start, const TableProps& defa
     }
     ReadSize(ReadValue(text, start, "WIDTH"), &p.setWidth, &p.width, &p.widthPct);
     ReadSize(ReadValue(text, start, "HEIGHT"), &p.setHeight, &p.height, &p.heightPct);
-    v = ReadValue(text, start, "ALIGN").trimmed();
+}
+} // namespace
+
+TableProps ReadTableProps(const QString& text, int start, const TableProps& defaults) {
+    TableProps p = defaults;
+    ReadBoxProps(text, start, p);
+    QString v = ReadValue(text, start, "ALIGN").trimmed();
     if (v.compare(QLatin1String("MIDDLE"), Qt::CaseInsensitive) == 0) v = QStringLiteral("CENTER");
     if (!v.isEmpty()) p.align = FindItem(kHorizItems, 4, v);
     p.border = WholeNumber(LeadingNumber(ReadValue(text, start, "BORDER")));
@@ -371,24 +378,8 @@ QString WriteTableProps(const QString& text, int start, const TableProps& p, con
 
 CellProps ReadCellProps(const QString& text, int start) {
     CellProps p;
-    QString v = ReadValue(text, start, "BGCOLOR");
-    if (!v.isEmpty()) {
-        p.setBk = true;
-        p.bk = RevFormatRGBString(v);
-    }
-    v = ReadValue(text, start, "BORDERCOLOR");
-    if (!v.isEmpty()) {
-        p.setBorderColor = true;
-        p.borderColor = RevFormatRGBString(v);
-    }
-    v = ReadValue(text, start, "BACKGROUND");
-    if (!v.isEmpty()) {
-        p.useBkImage = true;
-        p.bkImage = v;
-    }
-    ReadSize(ReadValue(text, start, "WIDTH"), &p.setWidth, &p.width, &p.widthPct);
-    ReadSize(ReadValue(text, start, "HEIGHT"), &p.setHeight, &p.height, &p.heightPct);
-    v = ReadValue(text, start, "ALIGN").trimmed();
+    ReadBoxProps(text, start, p);
+    QString v = ReadValue(text, start, "ALIGN").trimmed();
     if (v.compare(QLatin1String("MIDDLE"), Qt::CaseInsensitive) == 0) v = QStringLiteral("CENTER");
     if (!v.isEmpty()) p.hAlign = qMax(0, FindItem(kHorizItems, 4, v));
     v = ReadValue(text, start, "VALIGN").trimmed();
