@@ -1,8 +1,11 @@
 #pragma once
 // Small controls the element dialogs share: a text box with up-down arrows that accepts any
 // text, and a colour swatch.
+#include "document/help_context.h"
+
 #include <QAbstractSpinBox>
 #include <QFrame>
+#include <QPushButton>
 
 // A text box whose arrows (and the Up and Down keys) step the number it starts with within
 // [min, max]. Typed text is never changed or clamped: the page may hold values outside the range.
@@ -59,4 +62,17 @@ template <class Dialog, class Props> void ShowBoxProps(Dialog& d, const Props& p
         if (p.heightPct) d.OptionHeightPct->setChecked(true);
         d.EditHeight->setText(p.height);
     }
+}
+
+// The "Choose..." buttons beside the background and border colours: the colour picked is shown
+// and its box ticked.
+template <class Dialog> void ConnectColourButtons(Dialog& d) {
+    QObject::connect(d.Command2, &QPushButton::clicked, &d, [&d] {
+        d.ShapeBkColor->setColour(ChooseAColor(d.ShapeBkColor->colour()));
+        d.CheckSetBkColor->setChecked(true);
+    });
+    QObject::connect(d.Command3, &QPushButton::clicked, &d, [&d] {
+        d.ShapeBorderColor->setColour(ChooseAColor(d.ShapeBorderColor->colour()));
+        d.CheckSetBorderColor->setChecked(true);
+    });
 }

@@ -149,14 +149,7 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     connect(EditHeight, &QLineEdit::textChanged, this,
             [this](const QString& t) { CheckSetHeight->setChecked(!t.isEmpty()); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        ShapeBkColor->setColour(ChooseAColor(ShapeBkColor->colour()));
-        CheckSetBkColor->setChecked(true);
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        ShapeBorderColor->setColour(ChooseAColor(ShapeBorderColor->colour()));
-        CheckSetBorderColor->setChecked(true);
-    });
+    ConnectColourButtons(*this);
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     // The selection bridge leaves no marker in the page, so there is nothing to take back.
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);

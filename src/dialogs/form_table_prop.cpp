@@ -120,14 +120,7 @@ FormTableProp::FormTableProp(PageDocument& doc, QWidget* parent) : QDialog(paren
     connect(OptionWidthPct, &QRadioButton::clicked, this, [this] { EditWidth->setText("100"); });
     connect(OptionHeightPct, &QRadioButton::clicked, this, [this] { EditHeight->setText("100"); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        ShapeBkColor->setColour(ChooseAColor(ShapeBkColor->colour()));
-        CheckSetBkColor->setChecked(true);
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        ShapeBorderColor->setColour(ChooseAColor(ShapeBorderColor->colour()));
-        CheckSetBorderColor->setChecked(true);
-    });
+    ConnectColourButtons(*this);
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, [this] {
         reject();

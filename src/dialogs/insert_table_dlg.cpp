@@ -108,14 +108,7 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
 
     connect(EditWidth, &QLineEdit::textChanged, this,
             [this](const QString& t) { CheckSetWidth->setChecked(!t.isEmpty()); });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        ShapeBkColor->setColour(ChooseAColor(ShapeBkColor->colour()));
-        CheckSetBkColor->setChecked(true);
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        ShapeBorderColor->setColour(ChooseAColor(ShapeBorderColor->colour()));
-        CheckSetBorderColor->setChecked(true);
-    });
+    ConnectColourButtons(*this);
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
