@@ -1219,6 +1219,52 @@ function moveAnchors(s, from, end, delta) {
         else if (o >= from) s.anchors.delete(n);
     }
 }
+// True when an attribute was taken out since: put back, it would come last, where it may not
+// have stood.
+function attributeTaken(recs) {
+    const next = new Map(); // element and name: the value after the record looked at
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        if (r.type !== 'attributes') continue;
+        const key = r.attributeNamespace + ' ' + r.attributeName;
+        let m = next.get(r.target);
+        if (!m) next.set(r.target, (m = new Map()));
+        const after = m.has(key) ? m.get(key) : r.target.getAttributeNS(r.attributeNamespace, r.attributeName);
+        if (r.oldValue !== null && after === null) return true;
+        m.set(key, r.oldValue);
+    }
+    return false;
+}
+// Where text stands in the snapshot's text when it stands there once only; -1 otherwise.
+function foundOnce(s, text) {
+    if (!text) return -1;
+    const i = s.text.indexOf(text);
+    return i >= 0 && s.text.indexOf(text, i + 1) < 0 ? i : -1;
+}
+// Where the markup of el starts in the snapshot's text, plus within, while the page differs from
+// it only inside el: the old markup of el, or of an element holding it below <body>, found once
+// only in the text places it without measuring the markup before it (on a long page, most of the
+// page); failing that, from those lengths.
+const SEARCH_MAX = 1 << 20;
+function oldOffset(s, el, within, recs) {
+    const body = document.body;
+    if (body && body.contains(el) && el !== body && !attributeTaken(recs)) {
+        for (let a = el; ; ) {
+            const old = oldMarkupOf([a], recs);
+            if (old === null || old.length > SEARCH_MAX) break;
+            const i = foundOnce(s, old);
+            if (i >= 0) return i + within;
+            const p = a.parentNode;
+            if (p === body) break;
+            const k = kidsOf(s, p), j = k.index.get(a);
+            if (j === undefined) break;
+            within += startTagLength(p) + kidStart(k, j);
+            a = p;
+        }
+    }
+    const at = markupOffset(s, el);
+    return at < 0 ? -1 : at + within;
+}
 const RUN_MAX = 200;
 function placeChanges(s, recs) {
     const html = document.documentElement;
@@ -1238,7 +1284,7 @@ function placeChanges(s, recs) {
         for (let i = live.length - 1; i >= 0; i--) revertAttribute(old, live[i]);
         const oldTag = startTagOf(old), newTag = startTagOf(el);
         const grow = keptLengths(s, el);
-        const at = markupOffset(s, el);
+        const at = oldOffset(s, el, 0, recs);
         if (at < 0 || s.text.substr(at, oldTag.length) !== oldTag) return null;
         const delta = newTag.length - oldTag.length;
         grow(delta);
@@ -1288,11 +1334,9 @@ function placeChanges(s, recs) {
     if (oldText === null) return null;
     const grow = keptLengths(s, q);
     const ownKids = s.kids.get(q);
-    const qAt = markupOffset(s, q);
-    if (qAt < 0) return null;
-    const k = kidsOf(s, q);
-    const at = qAt + startTagLength(q) + kidStart(k, pre);
-    if (s.text.substr(at, oldText.length) !== oldText) return null;
+    let at = attributeTaken(recs) ? -1 : foundOnce(s, oldText);
+    if (at < 0) at = oldOffset(s, q, startTagLength(q) + kidStart(kidsOf(s, q), pre), recs);
+    if (at < 0 || s.text.substr(at, oldText.length) !== oldText) return null;
     // What follows must stand right after it, as it does in the page.
     const next = now[now.length - suf];
     const after = next ? (next.nodeType === ELEMENT ? startTagOf(next) : markupOf(next)) : '</' + q.localName + '>';

@@ -43,6 +43,13 @@ const QString kServerPage =
     "<table border=\"1\"><tr><td id=\"c\" width=\"50\">cell</td></tr></table>\n"
     "<p id=\"z\">omega</p>\n<p id=\"s\" title=\"<?= $t ?>\"><?= $t ?> sold</p>\n</body></html>\n";
 
+// Two parts whose markup is the same: where either stands is not found by its text alone.
+const QString kRepeated =
+    "<!DOCTYPE html>\n<html><head><title>Old</title></head><body bgcolor=white>\n"
+    "<p id=\"a\">alpha <b>bold</b> text</p>\n<div><p>same</p></div>\n<div><p>same</p></div>\n"
+    "<table border=\"1\"><tbody><tr><td id=\"c\" width=\"50\">cell</td></tr></tbody></table>\n"
+    "<p id=\"z\">omega</p>\n</body></html>\n";
+
 // A page the design view holds as its own text (no table for the engine to give a body).
 const QString kPlain = "<!DOCTYPE html>\n<html><head><title>Old</title></head><body>\n"
                        "<p id=\"a\">alpha <b>bold</b> text</p>\n<p id=\"z\">omega</p>\n</body></html>\n";
@@ -176,13 +183,20 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
                                        "document.getElementById('z').firstChild.insertData(1, 'y')")},
         {"title changed", script("document.title = 'New'")},
         {"text next to server code", script("document.getElementById('s').lastChild.appendData('!')")},
+        {"typed into the second of two equal parts",
+         script("document.querySelectorAll('div p')[1].firstChild.insertData(1, 'x')")},
+        {"attribute set on the second of two equal parts",
+         script("document.querySelectorAll('div')[1].setAttribute('class', 'k')")},
         {"two edits, then one taken back", script("var t = document.getElementById('a').firstChild;"
                                                   "t.insertData(0, 'ab'); t.deleteData(0, 2)")},
     };
-    for (const QString& page : {kPage, kServerPage})
+    const std::pair<const char*, QString> pages[] = {{"table with its own body", kPage},
+                                                     {"server code, a body the engine adds", kServerPage},
+                                                     {"parts with the same markup", kRepeated}};
+    for (const auto& [pageName, page] : pages)
         for (const Edit& e : edits) {
             SCOPED_TRACE(e.name);
-            SCOPED_TRACE(page == kPage ? "table with its own body" : "server code, a body the engine adds");
+            SCOPED_TRACE(pageName);
             open("p.php", page);
             // A dialog's round trip first: the snapshot is held from here on.
             caret("c", 2);
