@@ -1290,6 +1290,8 @@ function placeChanges(s, recs) {
         grow(delta);
         moveAnchors(s, at + 1, at + 1, delta);
         s.text = s.text.slice(0, at) + newTag + s.text.slice(at + oldTag.length);
+        // The next selection is likely near what changed.
+        if (el !== document.body) s.anchors.set(el, at);
         return [{ at, length: oldTag.length, html: newTag }];
     }
     // One element holding every change below its start tag, and the run of its children they touch.
@@ -1355,6 +1357,14 @@ function placeChanges(s, recs) {
     grow(delta);
     moveAnchors(s, at, at + oldText.length, delta);
     s.text = s.text.slice(0, at) + newText + s.text.slice(at + oldText.length);
+    // The next selection is likely in what changed: its elements and the one holding them get
+    // their places.
+    let off = at;
+    for (const n of newRun) {
+        if (n.nodeType === ELEMENT) s.anchors.set(n, off);
+        off += markupLength(s, n);
+    }
+    if (q !== document.body) s.anchors.set(q, at - startTagLength(q) - kidStart(kidsOf(s, q), pre));
     return [{ at, length: oldText.length, html: newText }];
 }
 // The selection's start and end in the snapshot's text, or null when it cannot tell.
