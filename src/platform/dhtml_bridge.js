@@ -1235,6 +1235,18 @@ function attributeTaken(recs) {
     }
     return false;
 }
+// Two start tags as the engine writes them (every value in double quotes, a quote in a value
+// written as a reference) with the same name and attributes.
+function sameAttributesAnyOrder(a, b) {
+    const parts = (t) => {
+        const name = /^<[^\s>/]+/.exec(t);
+        const attrs = t.match(/ [^\s="]+="[^"]*"/g) || [];
+        const whole = name && name[0].length + attrs.join('').length + 1 === t.length && t.endsWith('>');
+        return whole ? name[0] + attrs.sort().join('') : null;
+    };
+    const x = parts(a);
+    return a.length === b.length && x !== null && x === parts(b);
+}
 // Where text stands in the snapshot's text when it stands there once only; -1 otherwise.
 function foundOnce(s, text) {
     if (!text) return -1;
@@ -1285,7 +1297,10 @@ function placeChanges(s, recs) {
         const oldTag = startTagOf(old), newTag = startTagOf(el);
         const grow = keptLengths(s, el);
         const at = oldOffset(s, el, 0, recs);
-        if (at < 0 || s.text.substr(at, oldTag.length) !== oldTag) return null;
+        if (at < 0) return null;
+        // An attribute taken out comes back last here: the text may hold the same ones in another order.
+        const there = s.text.substr(at, oldTag.length);
+        if (there !== oldTag && !(attributeTaken(recs) && sameAttributesAnyOrder(there, oldTag))) return null;
         const delta = newTag.length - oldTag.length;
         grow(delta);
         moveAnchors(s, at + 1, at + 1, delta);
