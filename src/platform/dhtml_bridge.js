@@ -147,15 +147,15 @@ function modelReader(from, after) {
     }
     function textSegFor(node) {
         if (node === curNode) return curSeg;
-        let si = textSeg.get(node);
-        if (si === undefined) {
-            si = segs.length;
-            segs.push({ k: UNIT_TEXT, s: count, n: 0, node });
-            textSeg.set(node, si);
+        let seg = textSeg.get(node);
+        if (!seg) {
+            seg = { k: UNIT_TEXT, s: count, n: 0, node };
+            segs.push(seg);
+            textSeg.set(node, seg);
         }
         curNode = node;
-        curSeg = segs[si];
-        return curSeg;
+        curSeg = seg;
+        return seg;
     }
     function beforeContent(node, off) {
         if (breakNode) {
@@ -328,14 +328,26 @@ function nodeUnits(d) {
     }
     return first < 0 ? null : { units, first, last };
 }
+// Where seg stands in the model's list: units start in order, one segment each.
+function segIndex(m, seg) {
+    const segs = m.segs;
+    let lo = 0, hi = segs.length - 1;
+    while (lo < hi) {
+        const mid = (lo + hi + 1) >> 1;
+        if (segs[mid].s <= seg.s) lo = mid; else hi = mid - 1;
+    }
+    return segs[lo] === seg ? lo : -1;
+}
 // The model after typing changed the data of one text node only (was: its data when m was built):
 // that node's units counted again and the rest moved along, the same model a new count gives.
 // null when the change can reach beyond the node (its edges from white space to words or back,
 // pre, a node without words), and the whole page is counted again.
 function retextNode(m, node, was) {
     if (node.nodeType !== TEXT || !node.isConnected) return null;
-    const si = m.textSeg.get(node);
-    if (si === undefined) return null;
+    const seg = m.textSeg.get(node);
+    if (!seg) return null;
+    const si = segIndex(m, seg);
+    if (si < 0) return null;
     const now = node.data;
     if (!was || !now || isWs(was.charCodeAt(0)) !== isWs(now.charCodeAt(0)) ||
         isWs(was.charCodeAt(was.length - 1)) !== isWs(now.charCodeAt(now.length - 1)))
@@ -343,7 +355,6 @@ function retextNode(m, node, was) {
     for (let p = node.parentNode; p && p !== m.root; p = p.parentNode) if (PRE.has(tag(p))) return null;
     const a = nodeUnits(was), b = nodeUnits(now);
     if (!a || !b) return null;
-    const seg = m.segs[si];
     // A blank before the first word or after the last one stands for white space the node
     // shares with what comes before or after it: it stays as it was.
     const lead = isWs(was.charCodeAt(0)) && seg.n > 0 && m.dom[seg.s] === 0 && a.first > 0 ? 1 : 0;
@@ -498,9 +509,12 @@ function reblock(m, changes) {
     }
     const moved = (n, o) => (n === parent ? o + shift : o);
     const reader = modelReader(s0, after);
-    let idx = indexOf(first);
+    // Places among the parent's children matter to pictures and breaks only: counted when one comes.
+    let idx = -1;
     for (let n = first; n; n = n.nextSibling) {
-        reader.visit(n, parent, idx++, false);
+        if (idx >= 0) idx++;
+        else if (n.nodeType === ELEMENT && (ATOMIC.has(n.localName) || n.localName === 'br')) idx = indexOf(n);
+        reader.visit(n, parent, idx, false);
         if (n === last) break;
     }
     if (next) {
@@ -522,12 +536,14 @@ function reblock(m, changes) {
     dom.set(m.dom.subarray(s0 + oldUnits, m.count), s0 + newUnits);
     dom.set(part.dom.subarray(0, newUnits), s0);
     m.text = m.text.slice(0, s0) + part.text + m.text.slice(s0 + oldUnits);
-    for (let k = iStart; k < iEnd; k++) if (segs[k].k === UNIT_TEXT) m.textSeg.delete(segs[k].node);
-    const all = segs.slice(0, iStart).concat(part.segs, segs.slice(iEnd));
-    const reindex = part.segs.length !== iEnd - iStart;
-    for (let k = iStart; k < all.length; k++) {
-        const g = all[k];
-        if (k >= iStart + part.segs.length) {
+    for (let k = iStart; k < iEnd; k++) {
+        const g = segs[k];
+        if (g.k === UNIT_TEXT && m.textSeg.get(g.node) === g) m.textSeg.delete(g.node);
+    }
+    for (const g of part.segs) if (g.k === UNIT_TEXT) m.textSeg.set(g.node, g);
+    if (delta || shift) {
+        for (let k = iEnd; k < segs.length; k++) {
+            const g = segs[k];
             g.s += delta;
             if (shift) {
                 if (g.k === UNIT_ATOM && g.p === parent) g.i += shift;
@@ -536,11 +552,11 @@ function reblock(m, changes) {
                     g.to = moved(g.tn, g.to);
                 }
             }
-            if (!reindex) continue;
         }
-        if (g.k === UNIT_TEXT) m.textSeg.set(g.node, k);
     }
-    m.segs = all;
+    m.segs = part.segs.length === iEnd - iStart && iEnd > iStart
+        ? (segs.splice(iStart, iEnd - iStart, ...part.segs), segs)
+        : segs.slice(0, iStart).concat(part.segs, segs.slice(iEnd));
     m.dom = dom;
     m.count = count;
     m.searchText = null;
@@ -585,9 +601,8 @@ function offsetOf(m, node, off) {
     if (node === m.root && off === 0) return 0;
     [node, off] = normPoint(node, off);
     if (node.nodeType === TEXT) {
-        const si = m.textSeg.get(node);
-        if (si !== undefined) {
-            const seg = m.segs[si];
+        const seg = m.textSeg.get(node);
+        if (seg) {
             let lo = seg.s, hi = seg.s + seg.n;
             while (lo < hi) {
                 const mid = (lo + hi) >> 1;
