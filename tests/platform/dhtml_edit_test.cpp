@@ -478,6 +478,75 @@ TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
     }
 }
 
+// Guards: characters counted wrongly after a change of the page's structure, when only the
+// blocks around the change are counted again (and the rest moved along).
+TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
+    struct Changed {
+        const char* body;
+        const char* change; // e: the element with id "e"
+        bool undo;          // the change taken back by Undo before reading
+    };
+    const Changed cases[] = {
+        // A paragraph split, as Enter does.
+        {"<p>one</p><p id=\"e\">Hello world</p><p>three</p>",
+         "const q = document.createElement('p'); q.textContent = 'world'; e.after(q); "
+         "e.firstChild.data = 'Hello '",
+         false},
+        {"<p>one</p><p id=\"e\">two <i>x</i></p><p>three</p>",
+         "const b = document.createElement('b'); b.textContent = 'new'; e.prepend(b)", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.remove()", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.textContent = ''", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.append(document.createElement('br'))", false},
+        {"<p>a</p><p id=\"e\">b<br></p><p>c</p>", "e.lastChild.remove()", false},
+        // Pictures right in the body after the change: their places move.
+        {"<p>a</p><p id=\"e\">b</p><img src=\"x.gif\"><p>c</p><img src=\"y.gif\"><p>d</p>",
+         "e.after(document.createElement('hr'), document.createElement('p'))", false},
+        {"<p>a</p><img src=\"x.gif\"><p id=\"e\">b</p><img src=\"y.gif\">", "e.previousSibling.remove()", false},
+        {"<table><tbody><tr id=\"e\"><td>a</td><td>b</td></tr></tbody></table><p>after</p>",
+         "e.after(e.cloneNode(true)); e.firstChild.textContent = 'z'", false},
+        {"<ul><li>one</li><li id=\"e\">two</li></ul><p>x</p>", "e.innerHTML = 'a<br>b <b>c</b>'", false},
+        {"<p>x <span id=\"e\">y</span> z</p><p>w</p>", "e.replaceWith('q  r')", false},
+        {"text <p id=\"e\">a</p> more", "e.firstChild.replaceWith(document.createElement('img'))", false},
+        {"<p id=\"e\">first</p><p>mid</p><div><p id=\"f\">last</p></div>",
+         "e.append(' one'); document.getElementById('f').prepend(document.createElement('img'))", false},
+        {"<p>a<input id=\"e\" type=\"text\">b</p><p>c</p>", "e.type = 'hidden'", false},
+        {"<pre id=\"e\">a  b</pre><p>c</p>", "e.append('\\nd')", false},
+        {"<p>a</p><script id=\"e\">var x;</script><p>b</p>", "e.textContent = 'var y;'", false},
+        {"<p>a</p><p id=\"e\">b</p>", "document.title = 'new title'; e.before(document.createElement('p'))", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>",
+         "const q = document.createElement('p'); q.textContent = 'new'; e.replaceWith(q)", true},
+    };
+    auto reading = [&] {
+        QStringList out{bodyRange().text()};
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k) {
+            TextRange at = rangeAt(k, k + 1);
+            QString line = at.text();
+            at.collapse(true);
+            at.select();
+            TextRange back = selection().createRange();
+            line += "@" + QString::number(-back.move("character", -5000000));
+            out << line;
+        }
+        return out;
+    };
+    for (const Changed& c : cases) {
+        SCOPED_TRACE(c.body);
+        putBody(c.body);
+        bodyRange().text();
+        js(QString("(() => { const e = document.getElementById('e'); %1; })(); true").arg(c.change));
+        if (c.undo) {
+            bodyRange().text();
+            ASSERT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
+        }
+        const QStringList changed = reading();
+        put(edit->DocumentHTML());
+        EXPECT_EQ(changed, reading()) << c.change;
+    }
+}
+
 // Guards: a caret put back at the wrong place after the page was re-read (the program
 // keeps the caret as an offset across every dialog that rewrites the page).
 TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
