@@ -1498,6 +1498,8 @@ function oldOffset(s, el, within, recs) {
     const body = document.body;
     if (body && body.contains(el) && el !== body && !attributeTaken(recs)) {
         for (let a = el; ; ) {
+            const known = s.lens.get(a);
+            if (known !== undefined && known > SEARCH_MAX) break;
             const old = oldMarkupOf([a], recs);
             if (old === null || old.length > SEARCH_MAX) break;
             const i = foundOnce(s, old);
