@@ -432,7 +432,8 @@ function changedRun(changes, r) {
     if (!r.contains(parent)) return 'none';
     for (let x = parent; x !== r; x = x.parentNode) {
         const t = tag(x);
-        if (isSkipped(x) || ATOMIC.has(t)) return 'none';
+        // Nothing inside these is counted (a line break holding nodes is still one break).
+        if (isSkipped(x) || ATOMIC.has(t) || t === 'br') return 'none';
         if (PRE.has(t)) return null;
     }
     // The runs as children of that parent, and the first and last of them.
@@ -490,7 +491,11 @@ function reblock(m, changes) {
     if (iEnd < segs.length && segs[iEnd].k === UNIT_BREAK) iEnd++;
     const next = iEnd < segs.length ? segs[iEnd] : null;
     if (next && next.k === UNIT_BREAK) return null;
+    // A blank between the content around the run and content that was in it belongs to the
+    // content outside: where one was, the run's edges were not block edges before.
+    if (next && next.k === UNIT_TEXT && m.text[next.s] === ' ') return null;
     const s0 = iStart < segs.length ? segs[iStart].s : m.count;
+    if (iStart > 0 && segs[iStart - 1].k === UNIT_TEXT && m.text[s0 - 1] === ' ') return null;
     let after = null;
     if (iStart > 0) {
         const prev = segs[iStart - 1];
@@ -3024,6 +3029,22 @@ const api = {
     execCommand,
     applyFont,
     markedSelection,
+    // Where the character count kept up to date through the changes differs from a new count of
+    // the page ('' when nowhere): the parts recounted must give exactly what a whole count gives.
+    modelDifference() {
+        const m = getModel(), f = buildModel();
+        if (m.count !== f.count) return 'count ' + m.count + ' != ' + f.count;
+        if (m.text !== f.text) return 'text ' + JSON.stringify(m.text) + ' != ' + JSON.stringify(f.text);
+        for (let k = 0; k < f.count; k++) if (m.dom[k] !== f.dom[k]) return 'unit ' + k;
+        if (m.segs.length !== f.segs.length) return 'segments ' + m.segs.length + ' != ' + f.segs.length;
+        for (let k = 0; k < f.segs.length; k++) {
+            const x = m.segs[k], y = f.segs[k];
+            for (const key of ['k', 's', 'n', 'node', 'fn', 'fo', 'tn', 'to', 'p', 'i'])
+                if (x[key] !== y[key]) return 'segment ' + k + ' ' + key;
+            if (x.k === UNIT_TEXT && m.textSeg.get(x.node) !== x) return 'segment ' + k + ' not found by its node';
+        }
+        return '';
+    },
     rectOf(id) { const x = handles.get(id); const r = x instanceof Range ? rangeRect(x) : x.getBoundingClientRect(); return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; },
 };
 for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;

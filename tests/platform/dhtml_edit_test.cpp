@@ -547,6 +547,60 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
     }
 }
 
+// Guards: a recount of part of the page that drifts from a whole count over many changes of
+// every kind (random, but the same each run).
+TEST_F(DesignView, CountingKeptThroughRandomChangesEqualsAFreshCount) {
+    const char* script = R"(
+(() => {
+let seed = %1;
+const rnd = (n) => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+};
+const pieces = ['<p>x y</p>', 'a b ', '<br>', '<img src="x.gif">', '<b> q </b>', '<div><p>d</p> e</div>',
+    '<table><tr><td>c1</td><td>c2 </td></tr></table>', '<pre>p  q\nr</pre>', '<input type="hidden">',
+    '<input type="text">', ' ', '<script>s</script>', '<ul><li>l</li><li> m</li></ul>', '<hr>', '<p></p>'];
+const nodes = () => {
+    const list = [];
+    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    while (w.nextNode()) list.push(w.currentNode);
+    return list;
+};
+const fragment = () => document.createRange().createContextualFragment(pieces[rnd(pieces.length)]);
+const log = [];
+for (let step = 0; step < 120; step++) {
+    for (let times = 1 + rnd(2); times > 0; times--) {
+        const all = nodes();
+        const n = all.length ? all[rnd(all.length)] : document.body;
+        const op = rnd(9);
+        log.push(op + ':' + (n.nodeName || ''));
+        if (op === 0) n.before(fragment());
+        else if (op === 1) n.after(fragment());
+        else if (op === 2 && n.nodeType === 1) n.append(fragment());
+        else if (op === 3 && all.length > 3) n.remove();
+        else if (op === 4 && n.nodeType === 3) n.data = ['', ' ', 'w', ' w  v ', 'z\n'][rnd(5)];
+        else if (op === 5 && n.nodeType === 1 && n.localName === 'input') n.type = n.type === 'hidden' ? 'text' : 'hidden';
+        else if (op === 6) {
+            const to = all[rnd(all.length)];
+            if (to.nodeType === 1 && !n.contains(to)) to.append(n);
+        } else if (op === 7) tw.call('execCommand', [5049]);
+        else if (op === 8) tw.call('execCommand', [5033]);
+    }
+    const answer = tw.call('modelDifference', []);
+    if (!answer.ok) return 'error ' + answer.e;
+    if (answer.v) return 'step ' + step + ': ' + answer.v + ' after ' + log.slice(-4).join(' ') + '\n' + document.body.innerHTML;
+}
+return '';
+})()
+)";
+    for (int seed = 1; seed <= 8; ++seed) {
+        putBody("<p>one two</p><div><p>three <b>four</b></p><img src=\"a.gif\"></div>text<br><p>end</p>");
+        EXPECT_EQ(js(QString(script).arg(seed)).toString(), "") << "seed " << seed;
+    }
+}
+
 // Guards: a caret put back at the wrong place after the page was re-read (the program
 // keeps the caret as an offset across every dialog that rewrites the page).
 TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
