@@ -1501,8 +1501,9 @@ function foundOnce(s, text) {
 const SEARCH_MAX = 1 << 20;
 function oldOffset(s, el, within, recs) {
     const body = document.body;
+    let a = el; // within counts from the start of a
     if (body && body.contains(el) && el !== body && !attributeTaken(recs)) {
-        for (let a = el; ; ) {
+        for (;;) {
             const known = s.lens.get(a);
             if (known !== undefined && known > SEARCH_MAX) break;
             const old = oldMarkupOf([a], recs);
@@ -1517,7 +1518,7 @@ function oldOffset(s, el, within, recs) {
             a = p;
         }
     }
-    const at = markupOffset(s, el);
+    const at = markupOffset(s, a);
     return at < 0 ? -1 : at + within;
 }
 const RUN_MAX = 200;
