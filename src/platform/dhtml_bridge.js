@@ -1494,6 +1494,24 @@ function foundOnce(s, text) {
     const i = s.text.indexOf(text);
     return i >= 0 && s.text.indexOf(text, i + 1) < 0 ? i : -1;
 }
+// Where text, the old markup of nodes standing between siblings prev and next that stayed as
+// they were, starts in the snapshot's text: found once alone, or with a few of the siblings after
+// or before it.
+function foundWithSiblings(s, text, prev, next) {
+    let i = foundOnce(s, text);
+    for (let k = 0, t = text, n = next; i < 0 && k < 4 && n && t.length < SEARCH_MAX; k++, n = n.nextSibling) {
+        t += markupOf(n);
+        i = foundOnce(s, t);
+    }
+    if (i >= 0) return i;
+    for (let k = 0, t = text, n = prev; k < 4 && n && t.length < SEARCH_MAX; k++, n = n.previousSibling) {
+        const m = markupOf(n);
+        t = m + t;
+        i = foundOnce(s, t);
+        if (i >= 0) return i + t.length - text.length;
+    }
+    return -1;
+}
 // Where the markup of el starts in the snapshot's text, plus within, while the page differs from
 // it only inside el: the old markup of el, or of an element holding it below <body>, found once
 // only in the text places it without measuring the markup before it (on a long page, most of the
@@ -1508,9 +1526,9 @@ function oldOffset(s, el, within, recs) {
             if (known !== undefined && known > SEARCH_MAX) break;
             const old = oldMarkupOf([a], recs);
             if (old === null || old.length > SEARCH_MAX) break;
-            const i = foundOnce(s, old);
-            if (i >= 0) return i + within;
             const p = a.parentNode;
+            const i = p === body ? foundWithSiblings(s, old, a.previousSibling, a.nextSibling) : foundOnce(s, old);
+            if (i >= 0) return i + within;
             if (p === body) break;
             const k = kidsOf(s, p), j = k.index.get(a);
             if (j === undefined) break;
@@ -1595,7 +1613,8 @@ function placeChanges(s, recs) {
     if (oldText === null) return null;
     const grow = keptLengths(s, q);
     const ownKids = s.kids.get(q);
-    let at = attributeTaken(recs) ? -1 : foundOnce(s, oldText);
+    let at = attributeTaken(recs) ? -1
+        : q === document.body ? foundWithSiblings(s, oldText, now[pre - 1], now[now.length - suf]) : foundOnce(s, oldText);
     if (at < 0) at = oldOffset(s, q, startTagLength(q) + kidStart(kidsOf(s, q), pre), recs);
     if (at < 0 || s.text.substr(at, oldText.length) !== oldText) return null;
     // What follows must stand right after it, as it does in the page.
