@@ -216,8 +216,8 @@ class DHTMLEdit : public QWebEngineView {
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
-    QString m_preloadPath;              // the file PreloadDocument shows, until taken over
-    bool m_preloadDone = false;         // and its load ended, not yet announced
+    QString m_preloadPath;      // the file PreloadDocument shows, until taken over
+    bool m_preloadDone = false; // and its load ended, not yet announced
     DocError m_preloadError = DocError::None;
     DHTMLEvent m_event;
     QStringList m_menuCaptions;
