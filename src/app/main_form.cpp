@@ -44,12 +44,14 @@ QTreeWidget* makeList(QWidget* parent, const QString& name) {
 }
 
 // The folder tree shows folders only, but the model takes the icon and type of every entry of
-// a folder it lists: files get none, which spares a look-up in the type database for each.
+// a folder it lists: files get none, which spares a look-up in the type database for each, and
+// a folder's picture is made when its row is drawn.
 class FolderIconProvider : public QFileIconProvider {
   public:
     QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
     QIcon icon(const QFileInfo& info) const override {
-        return info.isDir() ? QFileIconProvider::icon(info) : QIcon();
+        if (!info.isDir()) return QIcon();
+        return app_icons::LazyIcon([this, info] { return QFileIconProvider::icon(info); });
     }
     QString type(const QFileInfo& info) const override {
         return info.isDir() ? QFileIconProvider::type(info) : QString();
