@@ -328,6 +328,24 @@ function nodeUnits(d) {
     }
     return first < 0 ? null : { units, first, last };
 }
+// Units [at, at + length) of the model become those of dom and text (one character a unit); the
+// units after them move along. The segments are left to the caller.
+function replaceUnits(m, at, length, dom, text) {
+    const count = m.count + dom.length - length;
+    let d = m.dom;
+    if (count > d.length) {
+        let cap = d.length * 2;
+        while (cap < count) cap *= 2;
+        d = new Int32Array(cap);
+        d.set(m.dom.subarray(0, at));
+    }
+    d.set(m.dom.subarray(at + length, m.count), at + dom.length);
+    d.set(dom, at);
+    m.text = m.text.slice(0, at) + text + m.text.slice(at + length);
+    m.dom = d;
+    m.count = count;
+    m.searchText = null;
+}
 // Where seg stands in the model's list: units start in order, one segment each.
 function segIndex(m, seg) {
     const segs = m.segs;
@@ -382,24 +400,11 @@ function retextNode(m, node, was) {
     // Changed in place: a model serves one call of the host at a time.
     const fresh = expect(b);
     const delta = fresh.length - seg.n;
-    const count = m.count + delta;
-    let dom = m.dom;
-    if (count > dom.length) {
-        let cap = dom.length * 2;
-        while (cap < count) cap *= 2;
-        dom = new Int32Array(cap);
-        dom.set(m.dom.subarray(0, seg.s));
-    }
-    dom.set(m.dom.subarray(seg.s + seg.n, m.count), seg.s + fresh.length);
-    for (let k = 0; k < fresh.length; k++) dom[seg.s + k] = fresh[k][0];
-    m.text = m.text.slice(0, seg.s) + fresh.map((x) => x[1]).join('') + m.text.slice(seg.s + seg.n);
+    replaceUnits(m, seg.s, seg.n, Int32Array.from(fresh, (x) => x[0]), fresh.map((x) => x[1]).join(''));
     seg.n = fresh.length;
     if (breakIn) before.to = b.first;
     if (breakOut) after.fo = b.last;
     if (delta) for (let k = si + 1; k < m.segs.length; k++) m.segs[k].s += delta;
-    m.dom = dom;
-    m.count = count;
-    m.searchText = null;
     return m;
 }
 
@@ -530,17 +535,7 @@ function reblock(m, changes) {
     const oldUnits = (next ? next.s : m.count) - s0;
     const newUnits = part.count - s0;
     const delta = newUnits - oldUnits;
-    const count = m.count + delta;
-    let dom = m.dom;
-    if (count > dom.length) {
-        let cap = dom.length * 2;
-        while (cap < count) cap *= 2;
-        dom = new Int32Array(cap);
-        dom.set(m.dom.subarray(0, s0));
-    }
-    dom.set(m.dom.subarray(s0 + oldUnits, m.count), s0 + newUnits);
-    dom.set(part.dom.subarray(0, newUnits), s0);
-    m.text = m.text.slice(0, s0) + part.text + m.text.slice(s0 + oldUnits);
+    replaceUnits(m, s0, oldUnits, part.dom.subarray(0, newUnits), part.text);
     for (let k = iStart; k < iEnd; k++) {
         const g = segs[k];
         if (g.k === UNIT_TEXT && m.textSeg.get(g.node) === g) m.textSeg.delete(g.node);
@@ -562,9 +557,6 @@ function reblock(m, changes) {
     m.segs = part.segs.length === iEnd - iStart && iEnd > iStart
         ? (segs.splice(iStart, iEnd - iStart, ...part.segs), segs)
         : segs.slice(0, iStart).concat(part.segs, segs.slice(iEnd));
-    m.dom = dom;
-    m.count = count;
-    m.searchText = null;
     return m;
 }
 
