@@ -165,6 +165,8 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     }
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     m_sourceText = text;
+    m_preloadPath.clear();
+    m_preloadDone = false;
     DesignScheme::withdraw(m_docId);
     m_docId = nextDocumentId();
     m_pendingText = text;
@@ -243,6 +245,11 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
     m_busy = false;
     // Kept in its source form since the load began.
     if (ok && m_preserve && !m_hasOffsets) adoptSourceOffsets();
+    if (!m_preloadPath.isEmpty()) {
+        m_preloadDone = true;
+        m_preloadError = m_error;
+        return;
+    }
     emit DocumentComplete();
 }
 
@@ -299,6 +306,29 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         fail(fromFileError(f.error()));
         return false;
     }
+    if (!m_preloadPath.isEmpty()) {
+        const bool same = fullPath(file) == m_preloadPath && f.Text() == m_sourceText;
+        const bool done = m_preloadDone;
+        m_preloadPath.clear();
+        m_preloadDone = false;
+        if (same) {
+            m_file = f;
+            m_path = fullPath(file);
+            m_preservedText = f.Text();
+            if (done) {
+                // Announced from the event loop, as the end of a load of its own would be.
+                m_error = m_preloadError;
+                m_busy = true;
+                const quint64 doc = m_docId;
+                QTimer::singleShot(1, this, [this, doc] {
+                    if (!m_busy || doc != m_docId) return;
+                    m_busy = false;
+                    emit DocumentComplete();
+                });
+            }
+            return true;
+        }
+    }
     const QUrl oldBase = m_base;
     m_base = QUrl::fromLocalFile(fullPath(file));
     if (!startLoad(f.Text())) {
@@ -309,6 +339,18 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
     m_path = fullPath(file);
     m_preservedText = f.Text();
     return true;
+}
+
+void DHTMLEdit::PreloadDocument(const QString& path) {
+    PageTextFile f;
+    if (!f.LoadFile(path)) return;
+    const QUrl oldBase = m_base;
+    m_base = QUrl::fromLocalFile(fullPath(path));
+    if (!startLoad(f.Text())) {
+        m_base = oldBase;
+        return;
+    }
+    m_preloadPath = fullPath(path);
 }
 
 void DHTMLEdit::NewDocument() {
@@ -422,6 +464,7 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     r.html = done.value(QStringLiteral("html")).toString();
     r.count = done.value(QStringLiteral("seq")).toLongLong();
     r.caretKept = done.value(QStringLiteral("caretKept")).toBool();
+    r.caret = done.value(QStringLiteral("caret"), -1).toInt();
     // As after a whole load: the text counts as the unchanged document (the page marked it so).
     const bool literal = designtext::PrefersLiteralNbsp(pageText);
     r.literalNbspChanged = literal != m_literalNbsp;

@@ -46,6 +46,11 @@ class DHTMLEdit : public QWebEngineView {
     // Reads the page file as text (its own encoding) and starts showing it. prompt asks for
     // the file first. False, with LastError(), when the file cannot be read or was not chosen.
     bool LoadDocument(const QString& path, bool prompt = false);
+    // Starts showing a page file that is about to be opened, so that the engine reads it while
+    // the program still builds its window. The load is announced (DocumentComplete) only when
+    // LoadDocument asks for the same file with the same text, which takes it over; any other
+    // load replaces it.
+    void PreloadDocument(const QString& path);
     void NewDocument();
     // Writes the document to path in the encoding and line-ending style it was read with.
     // An empty path means CurrentDocumentPath(); prompt asks for the path first.
@@ -71,6 +76,7 @@ class DHTMLEdit : public QWebEngineView {
         qint64 count = -1;               // the change count now
         bool literalNbspChanged = false; // how the page writes no-break spaces changed
         bool caretKept = false;          // a caret stands at character caret
+        int caret = -1; // the held caret's character, where it was counted before the change
     };
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
                               const QString& pageText, int caret = -1);
@@ -211,6 +217,9 @@ class DHTMLEdit : public QWebEngineView {
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
+    QString m_preloadPath;      // the file PreloadDocument shows, until taken over
+    bool m_preloadDone = false; // and its load ended, not yet announced
+    DocError m_preloadError = DocError::None;
     DHTMLEvent m_event;
     QStringList m_menuCaptions;
     QList<int> m_menuStates;

@@ -64,6 +64,24 @@ class DesignView : public ::testing::Test {
         r.moveEnd("character", to - from);
         return r;
     }
+    // The body's text, and for each offset the character after it and where a caret put there
+    // reads: the same for a page whose count was kept up to date and for the page loaded afresh.
+    QStringList countedReading() {
+        QStringList out{bodyRange().text()};
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k) {
+            TextRange at = rangeAt(k, k + 1);
+            QString line = at.text();
+            at.collapse(true);
+            at.select();
+            TextRange back = selection().createRange();
+            line += "@" + QString::number(-back.move("character", -5000000));
+            out << line;
+        }
+        return out;
+    }
     void selectChars(int from, int to) { ASSERT_TRUE(rangeAt(from, to).select()); }
     DomSelection selection() { return edit->DOM().selection(); }
     // The element holding the character after offset `at`.
@@ -330,6 +348,52 @@ TEST_F(DesignView, FileOpenedWhileAPutIsGoingInIsTheOneShown) {
     }
 }
 
+// A page read ahead is taken over by the open of the same file with the same text: one engine
+// load and one completion, also when the read ended long before. Any other text or file is
+// loaded afresh, so a page changed on disk meanwhile never shows its old text.
+TEST_F(DesignView, PageReadAheadIsTakenOverOnlyByTheSameText) {
+    const struct {
+        const char* name;
+        bool waitForTheRead;
+        QString opened;     // file opened after the read ahead of a.htm
+        QByteArray rewrite; // a.htm's text changed on disk before it is opened
+        QString shown;
+        int engineLoads; // -1: not counted
+    } cases[] = {
+        {"same file at once", false, "a.htm", {}, "<p>page a</p>", 1},
+        {"same file after the read ended", true, "a.htm", {}, "<p>page a</p>", 1},
+        {"same file changed on disk", true, "a.htm", "<p>page a changed</p>", "<p>page a changed</p>", 2},
+        {"another file", false, "b.htm", {}, "<p>page b</p>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeFile(path("a.htm"), "<p>page a</p>");
+        testutil::writeFile(path("b.htm"), "<p>page b</p>");
+        ASSERT_TRUE(complete([&] { edit->NewDocument(); }));
+        QSignalSpy done(edit.get(), &DHTMLEdit::DocumentComplete);
+        QSignalSpy loads(edit->page(), &QWebEnginePage::loadStarted);
+        edit->PreloadDocument(path("a.htm"));
+        EXPECT_TRUE(edit->Busy());
+        if (c.waitForTheRead) {
+            ASSERT_TRUE(testutil::waitFor([&] { return !edit->Busy(); }, 60000));
+            settle();
+            EXPECT_EQ(done.count(), 0); // not announced before it is opened
+        }
+        if (!c.rewrite.isEmpty()) testutil::writeFile(path("a.htm"), c.rewrite);
+        ASSERT_TRUE(edit->LoadDocument(path(c.opened)));
+        EXPECT_TRUE(edit->Busy());
+        ASSERT_TRUE(testutil::waitFor([&] { return done.count() > 0 && !edit->Busy(); }, 60000));
+        settle();
+        EXPECT_EQ(done.count(), 1);
+        if (c.engineLoads >= 0) {
+            EXPECT_EQ(loads.count(), c.engineLoads);
+        }
+        EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+        EXPECT_EQ(edit->CurrentDocumentPath(), path(c.opened));
+        EXPECT_EQ(body(), c.shown);
+    }
+}
+
 // Guards: a dirty flag that misses typing, survives a load, or is raised by the borders.
 TEST_F(DesignView, DirtyAfterTypingAndCleanAfterLoadOrSave) {
     testutil::writeFile(path("page.htm"), "<html><body><p>Hello world</p></body></html>\r\n");
@@ -449,32 +513,15 @@ TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
          "t.appendData('s'); t.parentNode.nextSibling.firstChild.appendData('!')"},
         {"<table><tr><td id=\"p\">a</td><td>b</td></tr></table>", "t.data = 'abc'"},
     };
-    // The text, and for each offset the character after it and where a caret put there reads.
-    auto reading = [&] {
-        QStringList out{bodyRange().text()};
-        TextRange all = bodyRange();
-        all.collapse(false);
-        const int count = -all.move("character", -5000000);
-        for (int k = 0; k <= count; ++k) {
-            TextRange at = rangeAt(k, k + 1);
-            QString line = at.text();
-            at.collapse(true);
-            at.select();
-            TextRange back = selection().createRange();
-            line += "@" + QString::number(-back.move("character", -5000000));
-            out << line;
-        }
-        return out;
-    };
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.body);
         putBody(c.body);
         // Counted once before the change.
         bodyRange().text();
         js(QString("var t = document.getElementById('p').firstChild; %1; true").arg(c.change));
-        const QStringList typed = reading();
+        const QStringList typed = countedReading();
         put(edit->DocumentHTML());
-        EXPECT_EQ(typed, reading()) << c.change;
+        EXPECT_EQ(typed, countedReading()) << c.change;
     }
 }
 
@@ -516,22 +563,6 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
         {"<p>a</p><p id=\"e\">b</p><p>c</p>",
          "const q = document.createElement('p'); q.textContent = 'new'; e.replaceWith(q)", true},
     };
-    auto reading = [&] {
-        QStringList out{bodyRange().text()};
-        TextRange all = bodyRange();
-        all.collapse(false);
-        const int count = -all.move("character", -5000000);
-        for (int k = 0; k <= count; ++k) {
-            TextRange at = rangeAt(k, k + 1);
-            QString line = at.text();
-            at.collapse(true);
-            at.select();
-            TextRange back = selection().createRange();
-            line += "@" + QString::number(-back.move("character", -5000000));
-            out << line;
-        }
-        return out;
-    };
     for (const Changed& c : cases) {
         SCOPED_TRACE(c.body);
         putBody(c.body);
@@ -541,9 +572,9 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
             bodyRange().text();
             ASSERT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
         }
-        const QStringList changed = reading();
+        const QStringList changed = countedReading();
         put(edit->DocumentHTML());
-        EXPECT_EQ(changed, reading()) << c.change;
+        EXPECT_EQ(changed, countedReading()) << c.change;
     }
 }
 
