@@ -3,6 +3,7 @@
 #include "platform/dhtml_commands.h"
 #include "support/page_fixture.h"
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -231,6 +232,74 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
             EXPECT_EQ(doc->sel.docbuf, after);
             put(changed);
             EXPECT_EQ(after, design->DocumentHTML());
+        }
+}
+
+// Guards: a held page text brought up to date wrongly after edits of every kind (random, but
+// the same each run): a dialog would then rewrite the page from a text it does not have.
+TEST_F(WriteBackTest, RandomEditsBetweenRoundTripsReadAsAFreshReading) {
+    const char* edit = R"(
+(() => {
+let seed = %1;
+const rnd = (n) => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+};
+const pieces = ['<p>x y</p>', 'a &amp; b ', '<br>', '<img src="x.gif">', '<b> q </b>', '<div><p>d</p> e</div>',
+    '<table><tr><td>c1</td></tr></table>', '<input type="text" value="v">', '<ul><li>l</li></ul>', '<p></p>'];
+const all = [];
+const w = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+while (w.nextNode()) all.push(w.currentNode);
+const n = all[rnd(all.length)];
+const piece = () => document.createRange().createContextualFragment(pieces[rnd(pieces.length)]);
+const op = rnd(8);
+if (op === 0) n.before(piece());
+else if (op === 1) n.after(piece());
+else if (op === 2 && n.nodeType === 1) n.append(piece());
+else if (op === 3 && all.length > 6) n.remove();
+else if (op === 4 && n.nodeType === 3) n.insertData(rnd(n.length + 1), ['x', ' ', '<&', '\u00a0'][rnd(4)]);
+else if (op === 5 && n.nodeType === 1) n.setAttribute(['title', 'class', 'align'][rnd(3)], ['k', 'a "b"', ''][rnd(3)]);
+else if (op === 6 && n.nodeType === 1 && n.attributes.length) n.removeAttribute(n.attributes[rnd(n.attributes.length)].name);
+else if (op === 7) tw.call('execCommand', [5049]);
+// The caret into some text.
+const texts = all.filter((t) => t.nodeType === 3 && t.isConnected && t.length && t.parentNode.closest('body'));
+if (!texts.length) return false;
+const t = texts[rnd(texts.length)];
+getSelection().collapse(t, rnd(t.length + 1));
+return true;
+})()
+)";
+    const QRegularExpression bodyMark(R"(<body( data-step="\d+")?)");
+    for (int seed = 1; seed <= 3; ++seed)
+        for (const QString& page : {kPage, kServerPage}) {
+            SCOPED_TRACE(seed);
+            open("p.php", page);
+            caret("c", 2);
+            doc->SaveSelection();
+            ASSERT_TRUE(doc->GetSelection());
+            for (int step = 0; step < 20; ++step) {
+                SCOPED_TRACE(step);
+                if (!js(QString(edit).arg(seed * 1000 + step)).toBool()) continue;
+                doc->SaveSelection();
+                const bool found = doc->GetSelection();
+                PageDocument fresh(*design, *source, [] { return View::Normal; });
+                ASSERT_EQ(found, fresh.GetSelection());
+                if (!found) continue;
+                ASSERT_EQ(doc->sel.docbuf, fresh.sel.docbuf);
+                ASSERT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
+                ASSERT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+                // A dialog's change, and the text it leaves for the next one.
+                QString changed = doc->sel.docbuf;
+                changed.replace(bodyMark, QString("<body data-step=\"%1\"").arg(step));
+                if (changed == doc->sel.docbuf) continue;
+                doc->sel.docbuf = changed;
+                ASSERT_TRUE(doc->WriteBackDocbuf());
+                doc->waitWhileBusy(60000);
+                ASSERT_TRUE(doc->GetSelection());
+                ASSERT_EQ(doc->sel.docbuf, design->DocumentHTML());
+            }
         }
 }
 
