@@ -99,6 +99,8 @@ class DHTMLEdit : public QWebEngineView {
     void MarkSaved(const QString& text);
     bool Busy() const { return m_busy; }
     void Refresh();
+    // Gives the page the keyboard focus without waiting for it: keys typed before the page has
+    // it are held and reach the page after.
     void SetFocus();
     bool Visible() const { return isVisible(); }
     DocError LastError() const { return m_error; }
@@ -187,6 +189,7 @@ class DHTMLEdit : public QWebEngineView {
     bool insertPictureFromDialog();
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
+    void releaseKeys();
 
     DesignBridge* m_bridge = nullptr;
     quint64 m_docId = 0;
@@ -216,4 +219,7 @@ class DHTMLEdit : public QWebEngineView {
     QList<int> m_menuStates;
     QPointer<QMenu> m_menu;
     QPointer<FindTextDialog> m_find;
+    quint64 m_focusTicket = 0; // the latest focus given
+    bool m_holdKeys = false;   // until the page has it
+    QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
 };
