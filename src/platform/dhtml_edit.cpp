@@ -305,6 +305,11 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         fail(fromFileError(f.error()));
         return false;
     }
+    return LoadDocument(file, f);
+}
+
+bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
+    m_error = DocError::None;
     const QUrl oldBase = m_base;
     m_base = QUrl::fromLocalFile(fullPath(file));
     if (!startLoad(f.Text())) {

@@ -46,6 +46,8 @@ class DHTMLEdit : public QWebEngineView {
     // Reads the page file as text (its own encoding) and starts showing it. prompt asks for
     // the file first. False, with LastError(), when the file cannot be read or was not chosen.
     bool LoadDocument(const QString& path, bool prompt = false);
+    // The same for a page file the caller has read already.
+    bool LoadDocument(const QString& path, const PageTextFile& file);
     void NewDocument();
     // Writes the document to path in the encoding and line-ending style it was read with.
     // An empty path means CurrentDocumentPath(); prompt asks for the path first.
