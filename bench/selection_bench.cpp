@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineScript>
@@ -38,6 +39,13 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         if (edited == 1) {
             state.PauseTiming();
             form.DHTMLEdit1->DOM().body().setAttribute("title", QString::number(round));
+            state.ResumeTiming();
+        } else if (edited == 3) {
+            state.PauseTiming();
+            // A row added to a table at the top of the page, as a table dialog does.
+            form.DHTMLEdit1->page()->runJavaScript(
+                "(() => { const r = document.querySelector('tr'); r.after(r.cloneNode(true)); })()",
+                QWebEngineScript::ApplicationWorld);
             state.ResumeTiming();
         } else if (edited == 2) {
             state.PauseTiming();
@@ -79,14 +87,68 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     }
     form.page().setModified(false);
 }
-// Page sizes in KB; edited 1: an attribute set before each round trip, 2: a character typed.
+// Page sizes in KB; edited 1: an attribute set before each round trip, 2: a character typed,
+// 3: a table row added elsewhere in the page.
 BENCHMARK(BM_SelectionRoundTrip)
     ->ArgNames({"kb", "edited"})
-    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1, 2}})
+    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The first dialog after a page was opened: nothing of the page is known to the program yet
+// but its text. The caret is put by the page's own selection, so nothing is counted before.
+static void BM_FirstRoundTrip(benchmark::State& state) {
+    QTemporaryDir tmp;
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+    const QString path = tmp.path() + "/page.htm";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(benchpages::makePage(int(state.range(0)) << 10));
+    f.close();
+    for (auto _ : state) {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-" + path});
+        form.page().waitWhileBusy();
+        bool done = false;
+        form.DHTMLEdit1->page()->runJavaScript(
+            "(() => { const c = document.querySelectorAll('td'); const t = c[c.length >> 1].firstChild;"
+            " getSelection().collapse(t, 0); })()",
+            QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+        QDeadlineTimer placed(30000);
+        while (!done && !placed.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer timer;
+        timer.start();
+        PageDocument& page = form.page();
+        page.SaveSelection();
+        if (!page.GetSelection()) {
+            state.SkipWithError("selection not found");
+            break;
+        }
+        const int td = int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+        if (!page.WriteBackDocbuf()) {
+            state.SkipWithError("write-back refused");
+            break;
+        }
+        QDeadlineTimer deadline(30000);
+        while ((form.DHTMLEdit1->Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        page.setModified(false);
+    }
+}
+BENCHMARK(BM_FirstRoundTrip)
+    ->ArgNames({"kb"})
+    ->Arg(100)
+    ->Arg(1024)
+    ->Arg(5 * 1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(1);
 
 int main(int argc, char** argv) {
     return benchpages::runOffscreen(argc, argv);

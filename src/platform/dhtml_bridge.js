@@ -105,64 +105,94 @@ let textSeq = 0;
 // Since the model was built: null when nothing changed its text, {node, old} when only the data
 // of one text node changed (old: its data then), 'all' otherwise.
 let textDirty = null;
+// The records of the changes that can change the text model since it was built, or null when
+// they are too many or not known.
+let textChanges = [];
+const TEXT_CHANGES_LIMIT = 500;
+function noteTextChanges(recs) {
+    if (!textChanges) return;
+    for (const r of recs) {
+        if (!countsForText(r)) continue;
+        if (textChanges.length >= TEXT_CHANGES_LIMIT) { textChanges = null; return; }
+        textChanges.push(r);
+    }
+}
+function countsForText(r) { return r.type !== 'attributes' || (r.attributeName === 'type' && tag(r.target) === 'input'); }
 
 function isWs(c) { return c === 32 || c === 9 || c === 10 || c === 13 || c === 12; }
 
-function buildModel() {
+// Reads content into units from a given state: the whole body for a new model, or a run of
+// blocks when only they changed. Offsets of units count from `from` (the units before it are
+// not held here).
+function modelReader(from, after) {
     const segs = [];
-    const textSeg = new Map();
-    let dom = new Int32Array(1024);
+    let dom = new Int32Array(1 << 12);
     const parts = [];
-    let count = 0;
-    let pendSpace = null, pendBreak = null, lineStart = true, lastWasBr = false, lastAfter = null;
+    let count = from;
+    // Pending blank and break, and the end of the last content, each as node and offset.
+    let spaceNode = null, spaceOff = 0, breakNode = null, breakOff = 0;
+    let afterNode = after ? after.node : null, afterOff = after ? after.off : 0;
+    let lineStart = true, lastWasBr = after ? after.br : false;
+    // The text segment of the node being read: most words follow one another in one node.
+    const textSeg = new Map();
+    let curNode = null, curSeg = null;
 
     function grow(n) {
-        if (count + n <= dom.length) return;
+        if (count - from + n <= dom.length) return;
         let cap = dom.length * 2;
-        while (cap < count + n) cap *= 2;
+        while (cap < count - from + n) cap *= 2;
         const d = new Int32Array(cap);
         d.set(dom);
         dom = d;
     }
     function textSegFor(node) {
-        let si = textSeg.get(node);
-        if (si === undefined) {
-            si = segs.length;
-            segs.push({ k: UNIT_TEXT, s: count, n: 0, node });
-            textSeg.set(node, si);
+        if (node === curNode) return curSeg;
+        let seg = textSeg.get(node);
+        if (!seg) {
+            seg = { k: UNIT_TEXT, s: count, n: 0, node };
+            segs.push(seg);
+            textSeg.set(node, seg);
         }
-        return segs[si];
+        curNode = node;
+        curSeg = seg;
+        return seg;
     }
     function beforeContent(node, off) {
-        if (pendBreak) {
+        if (breakNode) {
             grow(1);
-            segs.push({ k: UNIT_BREAK, s: count, n: 1, fn: pendBreak[0], fo: pendBreak[1], tn: node, to: off });
-            dom[count++] = -1;
+            segs.push({ k: UNIT_BREAK, s: count, n: 1, fn: breakNode, fo: breakOff, tn: node, to: off });
+            curNode = null;
+            dom[count++ - from] = -1;
             parts.push('\n');
-        } else if (pendSpace) {
-            const seg = textSegFor(pendSpace[0]);
+        } else if (spaceNode) {
+            const seg = textSegFor(spaceNode);
             grow(1);
-            dom[count++] = pendSpace[1];
+            dom[count++ - from] = spaceOff;
             seg.n++;
             parts.push(' ');
         }
-        pendBreak = null;
-        pendSpace = null;
+        breakNode = null;
+        spaceNode = null;
         lineStart = false;
         lastWasBr = false;
     }
     function boundary() {
-        pendSpace = null;
-        if (count > 0 && !lastWasBr && lastAfter) pendBreak = lastAfter;
+        spaceNode = null;
+        if (count > 0 && !lastWasBr && afterNode) {
+            breakNode = afterNode;
+            breakOff = afterOff;
+        }
         lineStart = true;
     }
     function atom(el, parent, idx, text) {
         beforeContent(parent, idx);
         grow(1);
         segs.push({ k: UNIT_ATOM, s: count, n: 1, node: el, p: parent, i: idx });
-        dom[count++] = -1;
+        curNode = null;
+        dom[count++ - from] = -1;
         parts.push(text);
-        lastAfter = [parent, idx + 1];
+        afterNode = parent;
+        afterOff = idx + 1;
     }
     function text(node, pre) {
         const d = node.data;
@@ -174,17 +204,21 @@ function buildModel() {
                 beforeContent(node, i);
                 const seg = textSegFor(node);
                 grow(1);
-                dom[count++] = i;
+                dom[count++ - from] = i;
                 seg.n++;
                 parts.push(c === 10 ? '\n' : d[i]);
-                lastAfter = [node, i + 1];
+                afterNode = node;
+                afterOff = i + 1;
                 i++;
                 continue;
             }
             if (isWs(c)) {
                 let j = i + 1;
                 while (j < L && isWs(d.charCodeAt(j))) j++;
-                if (!lineStart && !pendSpace && !pendBreak) pendSpace = [node, i];
+                if (!lineStart && !spaceNode && !breakNode) {
+                    spaceNode = node;
+                    spaceOff = i;
+                }
                 i = j;
                 continue;
             }
@@ -193,41 +227,66 @@ function buildModel() {
             beforeContent(node, i);
             const seg = textSegFor(node);
             grow(j - i);
-            for (let k = i; k < j; k++) dom[count++] = k;
+            for (let k = i; k < j; k++) dom[count++ - from] = k;
             seg.n += j - i;
-            parts.push(d.slice(i, j));
-            lastAfter = [node, j];
+            parts.push(i === 0 && j === L ? d : d.slice(i, j));
+            afterNode = node;
+            afterOff = j;
             i = j;
         }
     }
-    function walk(el, pre) {
-        const kids = el.childNodes;
-        for (let i = 0; i < kids.length; i++) {
-            const n = kids[i];
-            if (n.nodeType === TEXT) { if (n.length) text(n, pre); continue; }
-            if (n.nodeType !== ELEMENT || isSkipped(n)) continue;
-            const t = n.localName;
-            if (t === 'br') {
-                pendSpace = null;
-                atom(n, el, i, '\n');
-                lineStart = true;
-                lastWasBr = true;
-            } else if (ATOMIC.has(t)) {
-                const block = BLOCK.has(t);
-                if (block) boundary();
-                atom(n, el, i, '\ufffc');
-                if (block) boundary();
-            } else {
-                const block = BLOCK.has(t);
-                if (block) boundary();
-                walk(n, pre || PRE.has(t));
-                if (block) boundary();
-            }
+    // Child n of el, the i-th.
+    function visit(n, el, i, pre) {
+        const type = n.nodeType;
+        if (type === TEXT) {
+            if (n.length) text(n, pre);
+            return;
+        }
+        if (type !== ELEMENT) return;
+        const t = n.localName;
+        if (SKIP.has(t) || (t === 'input' && (n.getAttribute('type') || '').toLowerCase() === 'hidden')) return;
+        if (t === 'br') {
+            spaceNode = null;
+            atom(n, el, i, '\n');
+            lineStart = true;
+            lastWasBr = true;
+        } else if (ATOMIC.has(t)) {
+            const block = BLOCK.has(t);
+            if (block) boundary();
+            atom(n, el, i, '\ufffc');
+            if (block) boundary();
+        } else {
+            const block = BLOCK.has(t);
+            if (block) boundary();
+            walk(n, pre || PRE.has(t));
+            if (block) boundary();
         }
     }
+    function walk(el, pre) {
+        // Siblings in turn: indexing childNodes is far slower on long lists.
+        let i = 0;
+        for (let n = el.firstChild; n; n = n.nextSibling) visit(n, el, i++, pre);
+    }
+    return {
+        walk, visit,
+        // A paragraph break still pending before content at (node, off), as one would be there.
+        breakBefore(node, off) {
+            if (!breakNode) return;
+            segs.push({ k: UNIT_BREAK, s: count, n: 1, fn: breakNode, fo: breakOff, tn: node, to: off });
+            grow(1);
+            dom[count++ - from] = -1;
+            parts.push('\n');
+            breakNode = null;
+        },
+        result() { return { segs, textSeg, dom, count, text: parts.join('') }; },
+    };
+}
+function buildModel() {
     const r = root();
-    if (r) walk(r, false);
-    return { segs, textSeg, dom, count, text: parts.join(''), root: r, searchText: null };
+    const reader = modelReader(0, null);
+    if (r) reader.walk(r, false);
+    const m = reader.result();
+    return { segs: m.segs, textSeg: m.textSeg, dom: m.dom, count: m.count, text: m.text, root: r, searchText: null };
 }
 
 function flushObserver() {
@@ -237,10 +296,15 @@ function flushObserver() {
 function getModel() {
     flushObserver();
     if (!model || modelSeq !== textSeq || model.root !== root()) {
-        const typed = model && model.root === root() && textDirty && textDirty !== 'all' ? retextNode(model, textDirty.node, textDirty.old) : null;
-        model = typed || buildModel();
+        let next = null;
+        if (model && model.root === root()) {
+            if (textDirty && textDirty !== 'all') next = retextNode(model, textDirty.node, textDirty.old);
+            if (!next && textChanges) next = reblock(model, textChanges);
+        }
+        model = next || buildModel();
         modelSeq = textSeq;
         textDirty = null;
+        textChanges = [];
     }
     return model;
 }
@@ -264,14 +328,26 @@ function nodeUnits(d) {
     }
     return first < 0 ? null : { units, first, last };
 }
+// Where seg stands in the model's list: units start in order, one segment each.
+function segIndex(m, seg) {
+    const segs = m.segs;
+    let lo = 0, hi = segs.length - 1;
+    while (lo < hi) {
+        const mid = (lo + hi + 1) >> 1;
+        if (segs[mid].s <= seg.s) lo = mid; else hi = mid - 1;
+    }
+    return segs[lo] === seg ? lo : -1;
+}
 // The model after typing changed the data of one text node only (was: its data when m was built):
 // that node's units counted again and the rest moved along, the same model a new count gives.
 // null when the change can reach beyond the node (its edges from white space to words or back,
 // pre, a node without words), and the whole page is counted again.
 function retextNode(m, node, was) {
     if (node.nodeType !== TEXT || !node.isConnected) return null;
-    const si = m.textSeg.get(node);
-    if (si === undefined) return null;
+    const seg = m.textSeg.get(node);
+    if (!seg) return null;
+    const si = segIndex(m, seg);
+    if (si < 0) return null;
     const now = node.data;
     if (!was || !now || isWs(was.charCodeAt(0)) !== isWs(now.charCodeAt(0)) ||
         isWs(was.charCodeAt(was.length - 1)) !== isWs(now.charCodeAt(now.length - 1)))
@@ -279,7 +355,6 @@ function retextNode(m, node, was) {
     for (let p = node.parentNode; p && p !== m.root; p = p.parentNode) if (PRE.has(tag(p))) return null;
     const a = nodeUnits(was), b = nodeUnits(now);
     if (!a || !b) return null;
-    const seg = m.segs[si];
     // A blank before the first word or after the last one stands for white space the node
     // shares with what comes before or after it: it stays as it was.
     const lead = isWs(was.charCodeAt(0)) && seg.n > 0 && m.dom[seg.s] === 0 && a.first > 0 ? 1 : 0;
@@ -328,6 +403,171 @@ function retextNode(m, node, was) {
     return m;
 }
 
+// The run of sibling elements [first, last] of one parent that holds every change, widened on
+// both sides to blocks, whose ends the counting crosses in a known state. 'none' when no change
+// reaches counted content; null when the changes cannot be placed in one such run below the root.
+function changedRun(changes, r) {
+    const runs = [];
+    for (const c of changes) {
+        const t = c.target;
+        if (!t.isConnected) return null;
+        // Outside the counted content (the head): nothing to count again.
+        if (!r.contains(t) && !t.contains(r)) continue;
+        if (c.type !== 'childList') {
+            runs.push([t, t]);
+            continue;
+        }
+        // The children changed stand between the neighbours the record names.
+        for (const n of [c.previousSibling, c.nextSibling]) if (n && n.parentNode !== t) return null;
+        const a = c.previousSibling || t.firstChild, b = c.nextSibling || t.lastChild;
+        if (a) runs.push([a, b]);
+        else runs.push([t, t]);
+    }
+    if (!runs.length) return 'none';
+    let parent = runs[0][0].parentNode;
+    for (const [a] of runs) {
+        while (parent && (parent === a || !parent.contains(a))) parent = parent.parentNode;
+    }
+    if (!parent || parent.contains(r) && parent !== r) return null;
+    if (!r.contains(parent)) return 'none';
+    for (let x = parent; x !== r; x = x.parentNode) {
+        const t = tag(x);
+        // Nothing inside these is counted (a line break holding nodes is still one break).
+        if (isSkipped(x) || ATOMIC.has(t) || t === 'br') return 'none';
+        if (PRE.has(t)) return null;
+    }
+    // The runs as children of that parent, and the first and last of them.
+    const below = (n) => {
+        while (n.parentNode !== parent) n = n.parentNode;
+        return n;
+    };
+    let first = null, last = null;
+    for (const [a, b] of runs) {
+        const x = a.parentNode === parent ? a : below(a), y = b.parentNode === parent ? b : below(b);
+        if (!first || (x !== first && (first.compareDocumentPosition(x) & Node.DOCUMENT_POSITION_PRECEDING))) first = x;
+        if (!last || (y !== last && (last.compareDocumentPosition(y) & Node.DOCUMENT_POSITION_FOLLOWING))) last = y;
+    }
+    const isEnd = (n) => n.nodeType === ELEMENT && BLOCK.has(n.localName) && !ATOMIC.has(n.localName) && !isSkipped(n);
+    for (;;) {
+        while (!isEnd(first) && first.previousSibling) first = first.previousSibling;
+        while (!isEnd(last) && last.nextSibling) last = last.nextSibling;
+        if (isEnd(first) && isEnd(last)) return { parent, first, last };
+        if (parent === r) return null;
+        first = last = parent;
+        parent = parent.parentNode;
+    }
+}
+// The model after changes confined to a run of blocks: that run counted again and spliced in,
+// the rest moved along - the same model a new count gives. null when the changes cannot be
+// confined (the whole page is counted again); m is left as it was then.
+function reblock(m, changes) {
+    const r = m.root;
+    const run = changedRun(changes, r);
+    if (run === 'none') return m;
+    if (!run) return null;
+    const { parent, first, last } = run;
+    const segs = m.segs;
+    const place = (n) => {
+        if (!n.isConnected || n === first || n === last) return 0;
+        const a = first.compareDocumentPosition(n);
+        if (a & Node.DOCUMENT_POSITION_CONTAINED_BY) return 0;
+        if (a & Node.DOCUMENT_POSITION_PRECEDING) return -1;
+        const b = last.compareDocumentPosition(n);
+        if (b & Node.DOCUMENT_POSITION_FOLLOWING && !(b & Node.DOCUMENT_POSITION_CONTAINED_BY)) return 1;
+        return 0;
+    };
+    // A break goes with the content it leads into.
+    const key = (k) => (segs[k].k === UNIT_BREAK ? (k + 1 < segs.length ? key(k + 1) : 0) : place(segs[k].node));
+    const firstWith = (pred) => {
+        let lo = 0, hi = segs.length;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (pred(key(mid))) hi = mid; else lo = mid + 1;
+        }
+        return lo;
+    };
+    const iStart = firstWith((k) => k >= 0);
+    let iEnd = firstWith((k) => k > 0);
+    if (iEnd < segs.length && segs[iEnd].k === UNIT_BREAK) iEnd++;
+    const next = iEnd < segs.length ? segs[iEnd] : null;
+    if (next && next.k === UNIT_BREAK) return null;
+    // A blank between the content around the run and content that was in it belongs to the
+    // content outside: where one was, the run's edges were not block edges before.
+    if (next && next.k === UNIT_TEXT && m.text[next.s] === ' ') return null;
+    const s0 = iStart < segs.length ? segs[iStart].s : m.count;
+    if (iStart > 0 && segs[iStart - 1].k === UNIT_TEXT && m.text[s0 - 1] === ' ') return null;
+    let after = null;
+    if (iStart > 0) {
+        const prev = segs[iStart - 1];
+        if (prev.k === UNIT_BREAK) return null;
+        const [node, off] = segEnd(m, prev);
+        after = { node, off, br: prev.k === UNIT_ATOM && tag(prev.node) === 'br' };
+    }
+    // Children of the parent after the run moved by as many places as the run grew.
+    let shift = 0;
+    for (let k = iEnd; k < segs.length; k++) {
+        const g = segs[k];
+        if (g.k === UNIT_ATOM && g.p === parent) {
+            shift = indexOf(g.node) - g.i;
+            break;
+        }
+    }
+    const moved = (n, o) => (n === parent ? o + shift : o);
+    const reader = modelReader(s0, after);
+    // Places among the parent's children matter to pictures and breaks only: counted when one comes.
+    let idx = -1;
+    for (let n = first; n; n = n.nextSibling) {
+        if (idx >= 0) idx++;
+        else if (n.nodeType === ELEMENT && (ATOMIC.has(n.localName) || n.localName === 'br')) idx = indexOf(n);
+        reader.visit(n, parent, idx, false);
+        if (n === last) break;
+    }
+    if (next) {
+        const [tn, to] = segStart(m, next);
+        reader.breakBefore(tn, moved(tn, to));
+    }
+    const part = reader.result();
+    const oldUnits = (next ? next.s : m.count) - s0;
+    const newUnits = part.count - s0;
+    const delta = newUnits - oldUnits;
+    const count = m.count + delta;
+    let dom = m.dom;
+    if (count > dom.length) {
+        let cap = dom.length * 2;
+        while (cap < count) cap *= 2;
+        dom = new Int32Array(cap);
+        dom.set(m.dom.subarray(0, s0));
+    }
+    dom.set(m.dom.subarray(s0 + oldUnits, m.count), s0 + newUnits);
+    dom.set(part.dom.subarray(0, newUnits), s0);
+    m.text = m.text.slice(0, s0) + part.text + m.text.slice(s0 + oldUnits);
+    for (let k = iStart; k < iEnd; k++) {
+        const g = segs[k];
+        if (g.k === UNIT_TEXT && m.textSeg.get(g.node) === g) m.textSeg.delete(g.node);
+    }
+    for (const g of part.segs) if (g.k === UNIT_TEXT) m.textSeg.set(g.node, g);
+    if (delta || shift) {
+        for (let k = iEnd; k < segs.length; k++) {
+            const g = segs[k];
+            g.s += delta;
+            if (shift) {
+                if (g.k === UNIT_ATOM && g.p === parent) g.i += shift;
+                else if (g.k === UNIT_BREAK) {
+                    g.fo = moved(g.fn, g.fo);
+                    g.to = moved(g.tn, g.to);
+                }
+            }
+        }
+    }
+    m.segs = part.segs.length === iEnd - iStart && iEnd > iStart
+        ? (segs.splice(iStart, iEnd - iStart, ...part.segs), segs)
+        : segs.slice(0, iStart).concat(part.segs, segs.slice(iEnd));
+    m.dom = dom;
+    m.count = count;
+    m.searchText = null;
+    return m;
+}
+
 const cmpRange = document.createRange();
 // Sign of (a - b) for two boundary points [node, offset].
 function cmpPoints(an, ao, bn, bo) {
@@ -366,9 +606,8 @@ function offsetOf(m, node, off) {
     if (node === m.root && off === 0) return 0;
     [node, off] = normPoint(node, off);
     if (node.nodeType === TEXT) {
-        const si = m.textSeg.get(node);
-        if (si !== undefined) {
-            const seg = m.segs[si];
+        const seg = m.textSeg.get(node);
+        if (seg) {
             let lo = seg.s, hi = seg.s + seg.n;
             while (lo < hi) {
                 const mid = (lo + hi) >> 1;
@@ -533,8 +772,9 @@ function collect(recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
         if (t) touched.add(t);
     }
+    noteTextChanges(recs);
     for (const r of recs) {
-        if (r.type === 'attributes' && !(r.attributeName === 'type' && tag(r.target) === 'input')) continue;
+        if (!countsForText(r)) continue;
         textSeq++;
         if (r.type === 'characterData' && textDirty === null) textDirty = { node: r.target, old: r.oldValue };
         else if (r.type !== 'characterData' || textDirty === 'all' || textDirty.node !== r.target) textDirty = 'all';
@@ -588,6 +828,7 @@ function replay(from, to) {
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
+        noteTextChanges(g.recs);
         changed = true;
         applying = false;
         to.push({ kind: g.kind, recs, sel: now });
@@ -2126,6 +2367,7 @@ function dropLastStep(wasChanged) {
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
+        noteTextChanges(g.recs);
         applying = false;
     }
     changed = wasChanged;
@@ -2513,6 +2755,22 @@ const api = {
     execCommand,
     applyFont,
     markedSelection,
+    // Where the character count kept up to date through the changes differs from a new count of
+    // the page ('' when nowhere): the parts recounted must give exactly what a whole count gives.
+    modelDifference() {
+        const m = getModel(), f = buildModel();
+        if (m.count !== f.count) return 'count ' + m.count + ' != ' + f.count;
+        if (m.text !== f.text) return 'text ' + JSON.stringify(m.text) + ' != ' + JSON.stringify(f.text);
+        for (let k = 0; k < f.count; k++) if (m.dom[k] !== f.dom[k]) return 'unit ' + k;
+        if (m.segs.length !== f.segs.length) return 'segments ' + m.segs.length + ' != ' + f.segs.length;
+        for (let k = 0; k < f.segs.length; k++) {
+            const x = m.segs[k], y = f.segs[k];
+            for (const key of ['k', 's', 'n', 'node', 'fn', 'fo', 'tn', 'to', 'p', 'i'])
+                if (x[key] !== y[key]) return 'segment ' + k + ' ' + key;
+            if (x.k === UNIT_TEXT && m.textSeg.get(x.node) !== x) return 'segment ' + k + ' not found by its node';
+        }
+        return '';
+    },
     rectOf(id) { const x = handles.get(id); const r = x instanceof Range ? rangeRect(x) : x.getBoundingClientRect(); return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; },
 };
 for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;

@@ -486,6 +486,129 @@ TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
     }
 }
 
+// Guards: characters counted wrongly after a change of the page's structure, when only the
+// blocks around the change are counted again (and the rest moved along).
+TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
+    struct Changed {
+        const char* body;
+        const char* change; // e: the element with id "e"
+        bool undo;          // the change taken back by Undo before reading
+    };
+    const Changed cases[] = {
+        // A paragraph split, as Enter does.
+        {"<p>one</p><p id=\"e\">Hello world</p><p>three</p>",
+         "const q = document.createElement('p'); q.textContent = 'world'; e.after(q); "
+         "e.firstChild.data = 'Hello '",
+         false},
+        {"<p>one</p><p id=\"e\">two <i>x</i></p><p>three</p>",
+         "const b = document.createElement('b'); b.textContent = 'new'; e.prepend(b)", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.remove()", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.textContent = ''", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>", "e.append(document.createElement('br'))", false},
+        {"<p>a</p><p id=\"e\">b<br></p><p>c</p>", "e.lastChild.remove()", false},
+        // Pictures right in the body after the change: their places move.
+        {"<p>a</p><p id=\"e\">b</p><img src=\"x.gif\"><p>c</p><img src=\"y.gif\"><p>d</p>",
+         "e.after(document.createElement('hr'), document.createElement('p'))", false},
+        {"<p>a</p><img src=\"x.gif\"><p id=\"e\">b</p><img src=\"y.gif\">", "e.previousSibling.remove()", false},
+        {"<table><tbody><tr id=\"e\"><td>a</td><td>b</td></tr></tbody></table><p>after</p>",
+         "e.after(e.cloneNode(true)); e.firstChild.textContent = 'z'", false},
+        {"<ul><li>one</li><li id=\"e\">two</li></ul><p>x</p>", "e.innerHTML = 'a<br>b <b>c</b>'", false},
+        {"<p>x <span id=\"e\">y</span> z</p><p>w</p>", "e.replaceWith('q  r')", false},
+        {"text <p id=\"e\">a</p> more", "e.firstChild.replaceWith(document.createElement('img'))", false},
+        {"<p id=\"e\">first</p><p>mid</p><div><p id=\"f\">last</p></div>",
+         "e.append(' one'); document.getElementById('f').prepend(document.createElement('img'))", false},
+        {"<p>a<input id=\"e\" type=\"text\">b</p><p>c</p>", "e.type = 'hidden'", false},
+        {"<pre id=\"e\">a  b</pre><p>c</p>", "e.append('\\nd')", false},
+        {"<p>a</p><script id=\"e\">var x;</script><p>b</p>", "e.textContent = 'var y;'", false},
+        {"<p>a</p><p id=\"e\">b</p>", "document.title = 'new title'; e.before(document.createElement('p'))", false},
+        {"<p>a</p><p id=\"e\">b</p><p>c</p>",
+         "const q = document.createElement('p'); q.textContent = 'new'; e.replaceWith(q)", true},
+    };
+    auto reading = [&] {
+        QStringList out{bodyRange().text()};
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k) {
+            TextRange at = rangeAt(k, k + 1);
+            QString line = at.text();
+            at.collapse(true);
+            at.select();
+            TextRange back = selection().createRange();
+            line += "@" + QString::number(-back.move("character", -5000000));
+            out << line;
+        }
+        return out;
+    };
+    for (const Changed& c : cases) {
+        SCOPED_TRACE(c.body);
+        putBody(c.body);
+        bodyRange().text();
+        js(QString("(() => { const e = document.getElementById('e'); %1; })(); true").arg(c.change));
+        if (c.undo) {
+            bodyRange().text();
+            ASSERT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
+        }
+        const QStringList changed = reading();
+        put(edit->DocumentHTML());
+        EXPECT_EQ(changed, reading()) << c.change;
+    }
+}
+
+// Guards: a recount of part of the page that drifts from a whole count over many changes of
+// every kind (random, but the same each run).
+TEST_F(DesignView, CountingKeptThroughRandomChangesEqualsAFreshCount) {
+    const char* script = R"(
+(() => {
+let seed = %1;
+const rnd = (n) => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+};
+const pieces = ['<p>x y</p>', 'a b ', '<br>', '<img src="x.gif">', '<b> q </b>', '<div><p>d</p> e</div>',
+    '<table><tr><td>c1</td><td>c2 </td></tr></table>', '<pre>p  q\nr</pre>', '<input type="hidden">',
+    '<input type="text">', ' ', '<script>s</script>', '<ul><li>l</li><li> m</li></ul>', '<hr>', '<p></p>'];
+const nodes = () => {
+    const list = [];
+    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    while (w.nextNode()) list.push(w.currentNode);
+    return list;
+};
+const fragment = () => document.createRange().createContextualFragment(pieces[rnd(pieces.length)]);
+const log = [];
+for (let step = 0; step < 120; step++) {
+    for (let times = 1 + rnd(2); times > 0; times--) {
+        const all = nodes();
+        const n = all.length ? all[rnd(all.length)] : document.body;
+        const op = rnd(9);
+        log.push(op + ':' + (n.nodeName || ''));
+        if (op === 0) n.before(fragment());
+        else if (op === 1) n.after(fragment());
+        else if (op === 2 && n.nodeType === 1) n.append(fragment());
+        else if (op === 3 && all.length > 3) n.remove();
+        else if (op === 4 && n.nodeType === 3) n.data = ['', ' ', 'w', ' w  v ', 'z\n'][rnd(5)];
+        else if (op === 5 && n.nodeType === 1 && n.localName === 'input') n.type = n.type === 'hidden' ? 'text' : 'hidden';
+        else if (op === 6) {
+            const to = all[rnd(all.length)];
+            if (to.nodeType === 1 && !n.contains(to)) to.append(n);
+        } else if (op === 7) tw.call('execCommand', [5049]);
+        else if (op === 8) tw.call('execCommand', [5033]);
+    }
+    const answer = tw.call('modelDifference', []);
+    if (!answer.ok) return 'error ' + answer.e;
+    if (answer.v) return 'step ' + step + ': ' + answer.v + ' after ' + log.slice(-4).join(' ') + '\n' + document.body.innerHTML;
+}
+return '';
+})()
+)";
+    for (int seed = 1; seed <= 8; ++seed) {
+        putBody("<p>one two</p><div><p>three <b>four</b></p><img src=\"a.gif\"></div>text<br><p>end</p>");
+        EXPECT_EQ(js(QString(script).arg(seed)).toString(), "") << "seed " << seed;
+    }
+}
+
 // Guards: a caret put back at the wrong place after the page was re-read (the program
 // keeps the caret as an offset across every dialog that rewrites the page).
 TEST_F(DesignView, CaretOffsetSurvivesARereadOfThePage) {
