@@ -20,6 +20,8 @@ const QString kSelEndMarker = QStringLiteral("TWZEND28");
 constexpr int kFar = 5000000;
 // How long GetSelection waits for a design view that is taking in a document.
 constexpr int kBusyWaitMs = 5000;
+// The write-back's caret argument that stands for the caret the page holds.
+constexpr int kHeldCaret = -2;
 
 void caretAtOffset(DHTMLEdit& view, int offset) {
     TextRange r = view.DOM().body().createTextRange();
@@ -59,6 +61,7 @@ QString PageDocument::currentText() {
 }
 
 bool PageDocument::replaceText(const QString& html) {
+    if (DoRestoreSelection) resolveSavedCaret(); // the page holding the caret's place goes
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(html);
     if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
@@ -174,6 +177,7 @@ bool PageDocument::WriteBackDocbuf() {
         return true;
     }
     DoRestoreSelection = true;
+    resolveSavedCaret();
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(sel.docbuf);
     m_design.setBaseURL(base);
@@ -206,9 +210,13 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
         return false;
     const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
         snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
-        saved_caret_pos);
+        m_caretHeld ? kHeldCaret : m_savedCaretPos);
     if (!r.ok) return false;
     caretKept = r.caretKept;
+    if (m_caretHeld && r.caret >= 0) {
+        m_savedCaretPos = r.caret;
+        m_caretHeld = false;
+    }
     // The snapshot follows the page: the new markup in the design view's text, its page text.
     snap.design.replace(r.at, r.length, r.html);
     snap.count = r.count;
@@ -255,24 +263,49 @@ void PageDocument::LocateSelectionByMarker() {
 }
 
 void PageDocument::SaveSelection() {
+    m_caretHeld = false;
     DomSelection s = m_design.DOM().selection();
     const QString type = s.type();
     if (type == QLatin1String("Control")) {
-        saved_caret_pos = 0;
+        m_savedCaretPos = 0;
         return;
+    }
+    // A caret stays as it is (selecting has the page drawn again, and on a long page that
+    // takes time); the page holds its place.
+    if (type == QLatin1String("None") && m_design.bridge()->ready()) {
+        bool ok = false;
+        m_caretHeld = m_design.bridge()->call(QStringLiteral("holdCaret"), {}, &ok).toBool() && ok;
+        if (m_caretHeld) return;
     }
     TextRange r = s.createRange();
     if (r.isNull()) return;
-    saved_caret_pos = std::abs(r.move(QStringLiteral("character"), -kFar));
-    // A selection becomes a caret at its start; a caret stays as it is (selecting has the page
-    // drawn again, and on a long page that takes time).
+    m_savedCaretPos = std::abs(r.move(QStringLiteral("character"), -kFar));
     if (type == QLatin1String("None")) return;
-    r.move(QStringLiteral("character"), saved_caret_pos);
+    // A selection becomes a caret at its start.
+    r.move(QStringLiteral("character"), m_savedCaretPos);
     r.select();
 }
 
+void PageDocument::resolveSavedCaret() {
+    if (!m_caretHeld) return;
+    m_caretHeld = false;
+    bool ok = false;
+    const int offset = m_design.bridge()->call(QStringLiteral("heldCaretOffset"), {}, &ok).toInt();
+    if (ok && offset >= 0) m_savedCaretPos = offset;
+}
+
+int PageDocument::savedCaretPos() {
+    resolveSavedCaret();
+    return m_savedCaretPos;
+}
+
+void PageDocument::setSavedCaretPos(int offset) {
+    m_caretHeld = false;
+    m_savedCaretPos = offset;
+}
+
 void PageDocument::RestoreSelection() {
-    caretAtOffset(m_design, saved_caret_pos);
+    caretAtOffset(m_design, savedCaretPos());
 }
 
 void PageDocument::GotoDocStart() {

@@ -100,7 +100,9 @@ class PageDocument {
     // GetSelection keeping the multi-cell mark of the selection taken before.
     void LocateSelectionByMarker();
     bool DoRestoreSelection = false; // the next document complete puts the caret back
-    int saved_caret_pos = 0;
+    // Where SaveSelection found the caret, as a character offset into the page.
+    int savedCaretPos();
+    void setSavedCaretPos(int offset);
     void SaveSelection();
     void RestoreSelection();
     void GotoDocStart();
@@ -108,6 +110,11 @@ class PageDocument {
     void MarkSelectionElement();
 
   private:
+    // The caret's offset is counted only when something needs it: while the page stays as
+    // SaveSelection found it, the page holds the caret's place (counting a long page takes time).
+    int m_savedCaretPos = 0;
+    bool m_caretHeld = false;
+    void resolveSavedCaret();
     DHTMLEdit& m_design;
     SourceEditor& m_source;
     std::function<View()> m_view;

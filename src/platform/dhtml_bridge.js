@@ -328,6 +328,24 @@ function nodeUnits(d) {
     }
     return first < 0 ? null : { units, first, last };
 }
+// Units [at, at + length) of the model become those of dom and text (one character a unit); the
+// units after them move along. The segments are left to the caller.
+function replaceUnits(m, at, length, dom, text) {
+    const count = m.count + dom.length - length;
+    let d = m.dom;
+    if (count > d.length) {
+        let cap = d.length * 2;
+        while (cap < count) cap *= 2;
+        d = new Int32Array(cap);
+        d.set(m.dom.subarray(0, at));
+    }
+    d.set(m.dom.subarray(at + length, m.count), at + dom.length);
+    d.set(dom, at);
+    m.text = m.text.slice(0, at) + text + m.text.slice(at + length);
+    m.dom = d;
+    m.count = count;
+    m.searchText = null;
+}
 // Where seg stands in the model's list: units start in order, one segment each.
 function segIndex(m, seg) {
     const segs = m.segs;
@@ -382,24 +400,11 @@ function retextNode(m, node, was) {
     // Changed in place: a model serves one call of the host at a time.
     const fresh = expect(b);
     const delta = fresh.length - seg.n;
-    const count = m.count + delta;
-    let dom = m.dom;
-    if (count > dom.length) {
-        let cap = dom.length * 2;
-        while (cap < count) cap *= 2;
-        dom = new Int32Array(cap);
-        dom.set(m.dom.subarray(0, seg.s));
-    }
-    dom.set(m.dom.subarray(seg.s + seg.n, m.count), seg.s + fresh.length);
-    for (let k = 0; k < fresh.length; k++) dom[seg.s + k] = fresh[k][0];
-    m.text = m.text.slice(0, seg.s) + fresh.map((x) => x[1]).join('') + m.text.slice(seg.s + seg.n);
+    replaceUnits(m, seg.s, seg.n, Int32Array.from(fresh, (x) => x[0]), fresh.map((x) => x[1]).join(''));
     seg.n = fresh.length;
     if (breakIn) before.to = b.first;
     if (breakOut) after.fo = b.last;
     if (delta) for (let k = si + 1; k < m.segs.length; k++) m.segs[k].s += delta;
-    m.dom = dom;
-    m.count = count;
-    m.searchText = null;
     return m;
 }
 
@@ -530,17 +535,7 @@ function reblock(m, changes) {
     const oldUnits = (next ? next.s : m.count) - s0;
     const newUnits = part.count - s0;
     const delta = newUnits - oldUnits;
-    const count = m.count + delta;
-    let dom = m.dom;
-    if (count > dom.length) {
-        let cap = dom.length * 2;
-        while (cap < count) cap *= 2;
-        dom = new Int32Array(cap);
-        dom.set(m.dom.subarray(0, s0));
-    }
-    dom.set(m.dom.subarray(s0 + oldUnits, m.count), s0 + newUnits);
-    dom.set(part.dom.subarray(0, newUnits), s0);
-    m.text = m.text.slice(0, s0) + part.text + m.text.slice(s0 + oldUnits);
+    replaceUnits(m, s0, oldUnits, part.dom.subarray(0, newUnits), part.text);
     for (let k = iStart; k < iEnd; k++) {
         const g = segs[k];
         if (g.k === UNIT_TEXT && m.textSeg.get(g.node) === g) m.textSeg.delete(g.node);
@@ -562,9 +557,6 @@ function reblock(m, changes) {
     m.segs = part.segs.length === iEnd - iStart && iEnd > iStart
         ? (segs.splice(iStart, iEnd - iStart, ...part.segs), segs)
         : segs.slice(0, iStart).concat(part.segs, segs.slice(iEnd));
-    m.dom = dom;
-    m.count = count;
-    m.searchText = null;
     return m;
 }
 
@@ -2456,18 +2448,36 @@ const writeBackApi = {
     writeBack(seq, at, oldPart, newPart, caret) {
         const s = validSnapshot(seq);
         if (!s || !document.documentElement || s.text.substr(at, oldPart.length) !== oldPart) return false;
+        // The caret held by holdCaret (caret -2): its character is counted only before a change
+        // that can move it; otherwise it stays at its place in the document, and at its character.
+        const held = caret === HELD_CARET ? validHeldCaret() : null;
+        let x = typeof caret === 'number' && caret >= 0 ? caret : -1;
+        const kept = () => {
+            if (x >= 0) return caretAt_(x);
+            if (!held) return false;
+            held.seq = mutationSeq;
+            const r = selRange();
+            return !!r && r.collapsed && !controlOf(r) && r.startContainer === held.node && r.startOffset === held.off;
+        };
         if (oldPart === newPart) {
             changed = false;
-            return { at, length: 0, html: '', seq: s.seq, caretKept: caretAt_(caret) };
+            return { at, length: 0, html: '', seq: s.seq, caretKept: kept(), caret: x };
         }
         const found = coveringElement(s, at, at + oldPart.length);
         if (!found) return false;
         const el = found.el;
+        const where = held ? el.compareDocumentPosition(held.node) : 0;
+        const before = !!held && !!(where & Node.DOCUMENT_POSITION_PRECEDING) && !(where & Node.DOCUMENT_POSITION_CONTAINS);
+        const counted = () => {
+            if (x < 0 && held && !before) x = offsetOf(getModel(), held.node, held.off);
+        };
         const change = { at, oldPart, newPart };
         let done = null;
         if (found.from < 0) {
+            // Attributes only (never an input's): no character moves.
             if (at + oldPart.length < found.at + found.st) done = patchStartTag(s, found, change);
         } else {
+            counted();
             // The children the change touches, parsed in the element.
             const k = kidsOf(s, el);
             const base = found.at + found.st;
@@ -2475,6 +2485,7 @@ const writeBackApi = {
                 from: base + kidStart(k, found.from), to: base + kidStart(k, found.to) }, change);
         }
         if (!done && s === snap && s.seq === mutationSeq) {
+            counted();
             // The whole element, parsed in its parent.
             const p = el.parentNode;
             const i = kidsOf(s, p).index.get(el);
@@ -2491,10 +2502,32 @@ const writeBackApi = {
         s.seq = mutationSeq;
         // As after a whole load: the page text the host gave counts as the unchanged document.
         changed = false;
-        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: caretAt_(caret) };
+        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: kept(), caret: x };
     },
 };
 
+// The caret as a dialog found it: its place in the document while the document stays as it was
+// then, so that its character offset need not be counted unless a change can move it.
+const HELD_CARET = -2;
+let heldCaret = null; // {node, off, seq}
+function holdCaret() {
+    flushObserver();
+    const r = selRange();
+    heldCaret = r && r.collapsed && !controlOf(r) ? { node: r.startContainer, off: r.startOffset, seq: mutationSeq } : null;
+    return !!heldCaret;
+}
+function validHeldCaret() {
+    flushObserver();
+    const h = heldCaret;
+    return h && h.seq === mutationSeq && h.node.isConnected ? h : null;
+}
+// The held caret's character offset; where the document changed since, the caret's as it is now.
+function heldCaretOffset() {
+    const h = validHeldCaret();
+    if (h) return offsetOf(getModel(), h.node, h.off);
+    const r = selectionOrStart();
+    return offsetOf(getModel(), r.startContainer, r.startOffset);
+}
 // A caret stands at character offset o: asked here, the host need not ask again once the page
 // has been drawn anew.
 function caretAt_(o) {
@@ -2755,6 +2788,8 @@ const api = {
     execCommand,
     applyFont,
     markedSelection,
+    holdCaret,
+    heldCaretOffset,
     // Where the character count kept up to date through the changes differs from a new count of
     // the page ('' when nowhere): the parts recounted must give exactly what a whole count gives.
     modelDifference() {

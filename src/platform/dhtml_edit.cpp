@@ -433,6 +433,7 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     r.html = done.value(QStringLiteral("html")).toString();
     r.count = done.value(QStringLiteral("seq")).toLongLong();
     r.caretKept = done.value(QStringLiteral("caretKept")).toBool();
+    r.caret = done.value(QStringLiteral("caret"), -1).toInt();
     // As after a whole load: the text counts as the unchanged document (the page marked it so).
     const bool literal = designtext::PrefersLiteralNbsp(pageText);
     r.literalNbspChanged = literal != m_literalNbsp;

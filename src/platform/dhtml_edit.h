@@ -73,6 +73,7 @@ class DHTMLEdit : public QWebEngineView {
         qint64 count = -1;               // the change count now
         bool literalNbspChanged = false; // how the page writes no-break spaces changed
         bool caretKept = false;          // a caret stands at character caret
+        int caret = -1; // the held caret's character, where it was counted before the change
     };
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
                               const QString& pageText, int caret = -1);

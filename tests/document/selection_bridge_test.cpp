@@ -43,7 +43,7 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
 
     // A dialog's round trip: rewrite the cell tag, write the text back, caret where it was.
     form->page().SaveSelection();
-    EXPECT_EQ(form->page().saved_caret_pos, offset);
+    EXPECT_EQ(form->page().savedCaretPos(), offset);
     ASSERT_TRUE(form->page().GetSelection());
     const int td =
         int(form->page().sel.docbuf.lastIndexOf("<td", form->page().sel.SelStart - 1, Qt::CaseInsensitive)) +
@@ -59,7 +59,7 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     EXPECT_FALSE(form->page().WriteBackDocbuf());
 
     // An offset beyond the end leaves the caret at the end.
-    form->page().saved_caret_pos = 1000000;
+    form->page().setSavedCaretPos(1000000);
     form->page().RestoreSelection();
     EXPECT_EQ(caretOffset(), form->DHTMLEdit1->DOM().body().createTextRange().offsets().second);
 }

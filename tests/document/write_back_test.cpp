@@ -59,6 +59,7 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
         {"map added before the body end",
          swap("</body>", "<MAP name=m><AREA shape=rect coords=0,0,1,1 href=x.htm></MAP></body>"), true},
         {"body attribute", swap("bgcolor=\"white\"", "bgcolor=\"#000080\""), true},
+        {"a break put in after the caret", swap("omega", "om<br>ega"), true},
         {"title changed in the head", swap("<title>Old</title>", "<TITLE>New &amp; better</TITLE>"), true},
         {"two changes far apart", [](QString t) { return swap("omega", "OMEGA")(swap("alpha", "ALPHA")(t)); },
          true},
@@ -75,6 +76,7 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             open("p.php", page);
             caret("c", 2);
             doc->SaveSelection();
+            const int savedAt = caretOffset(*design);
             const QString before = design->DocumentHTML();
             ASSERT_TRUE(doc->GetSelection());
             const QString changed = c.apply(doc->sel.docbuf);
@@ -90,6 +92,8 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             const QString after = design->DocumentHTML();
             const int caret = caretOffset(*design);
             EXPECT_TRUE(doc->isModified());
+            // Where the caret was, in characters, whether the page held its place or not.
+            EXPECT_EQ(doc->savedCaretPos(), savedAt);
 
             if (inPlace) {
                 // The next round trip finds the selection in the text it wrote; the page reads

@@ -64,6 +64,24 @@ class DesignView : public ::testing::Test {
         r.moveEnd("character", to - from);
         return r;
     }
+    // The body's text, and for each offset the character after it and where a caret put there
+    // reads: the same for a page whose count was kept up to date and for the page loaded afresh.
+    QStringList countedReading() {
+        QStringList out{bodyRange().text()};
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k) {
+            TextRange at = rangeAt(k, k + 1);
+            QString line = at.text();
+            at.collapse(true);
+            at.select();
+            TextRange back = selection().createRange();
+            line += "@" + QString::number(-back.move("character", -5000000));
+            out << line;
+        }
+        return out;
+    }
     void selectChars(int from, int to) { ASSERT_TRUE(rangeAt(from, to).select()); }
     DomSelection selection() { return edit->DOM().selection(); }
     // The element holding the character after offset `at`.
@@ -457,32 +475,15 @@ TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
          "t.appendData('s'); t.parentNode.nextSibling.firstChild.appendData('!')"},
         {"<table><tr><td id=\"p\">a</td><td>b</td></tr></table>", "t.data = 'abc'"},
     };
-    // The text, and for each offset the character after it and where a caret put there reads.
-    auto reading = [&] {
-        QStringList out{bodyRange().text()};
-        TextRange all = bodyRange();
-        all.collapse(false);
-        const int count = -all.move("character", -5000000);
-        for (int k = 0; k <= count; ++k) {
-            TextRange at = rangeAt(k, k + 1);
-            QString line = at.text();
-            at.collapse(true);
-            at.select();
-            TextRange back = selection().createRange();
-            line += "@" + QString::number(-back.move("character", -5000000));
-            out << line;
-        }
-        return out;
-    };
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.body);
         putBody(c.body);
         // Counted once before the change.
         bodyRange().text();
         js(QString("var t = document.getElementById('p').firstChild; %1; true").arg(c.change));
-        const QStringList typed = reading();
+        const QStringList typed = countedReading();
         put(edit->DocumentHTML());
-        EXPECT_EQ(typed, reading()) << c.change;
+        EXPECT_EQ(typed, countedReading()) << c.change;
     }
 }
 
@@ -524,22 +525,6 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
         {"<p>a</p><p id=\"e\">b</p><p>c</p>",
          "const q = document.createElement('p'); q.textContent = 'new'; e.replaceWith(q)", true},
     };
-    auto reading = [&] {
-        QStringList out{bodyRange().text()};
-        TextRange all = bodyRange();
-        all.collapse(false);
-        const int count = -all.move("character", -5000000);
-        for (int k = 0; k <= count; ++k) {
-            TextRange at = rangeAt(k, k + 1);
-            QString line = at.text();
-            at.collapse(true);
-            at.select();
-            TextRange back = selection().createRange();
-            line += "@" + QString::number(-back.move("character", -5000000));
-            out << line;
-        }
-        return out;
-    };
     for (const Changed& c : cases) {
         SCOPED_TRACE(c.body);
         putBody(c.body);
@@ -549,9 +534,9 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
             bodyRange().text();
             ASSERT_TRUE(edit->ExecCommand(DECMD_UNDO).isValid());
         }
-        const QStringList changed = reading();
+        const QStringList changed = countedReading();
         put(edit->DocumentHTML());
-        EXPECT_EQ(changed, reading()) << c.change;
+        EXPECT_EQ(changed, countedReading()) << c.change;
     }
 }
 
