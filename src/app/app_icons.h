@@ -2,6 +2,7 @@
 // Pictures: the desktop's icon theme by freedesktop name, and the program's own SVGs.
 #include <QIcon>
 #include <QString>
+#include <functional>
 
 namespace app_icons {
 
@@ -17,5 +18,9 @@ QIcon ProgramIcon();
 
 // One of the program's own SVG pictures, by its path under the program folder's icons/.
 QIcon OwnIcon(const QString& relativePath);
+
+// The icon make() gives, made only when it is first drawn, measured or tested for null:
+// making some (an SVG file, a style's folder picture) reads and parses a file.
+QIcon LazyIcon(std::function<QIcon()> make);
 
 } // namespace app_icons

@@ -10,24 +10,45 @@
 
 namespace filelist {
 
-bool matchesPattern(const QString& name, const QString& pattern) {
-    for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
-        const QString p = part.trimmed();
-        if (p.isEmpty()) continue;
-        if (p == kAllFiles || p == QLatin1String("*")) return true;
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (re.match(name).hasMatch()) return true;
+namespace {
+// A pattern's parts as expressions, made once for all the names of a folder.
+class PatternMatcher {
+  public:
+    explicit PatternMatcher(const QString& pattern) {
+        for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
+            const QString p = part.trimmed();
+            if (p.isEmpty()) continue;
+            if (p == kAllFiles || p == QLatin1String("*"))
+                m_all = true;
+            else
+                m_parts << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                              QRegularExpression::CaseInsensitiveOption);
+        }
     }
-    return false;
+    bool matches(const QString& name) const {
+        if (m_all) return true;
+        for (const QRegularExpression& re : m_parts)
+            if (re.match(name).hasMatch()) return true;
+        return false;
+    }
+
+  private:
+    QList<QRegularExpression> m_parts;
+    bool m_all = false;
+};
+} // namespace
+
+bool matchesPattern(const QString& name, const QString& pattern) {
+    return PatternMatcher(pattern).matches(name);
 }
 
 QStringList listFolder(const QString& folder, const QString& pattern) {
     QStringList names;
     if (folder.isEmpty()) return names;
     const QDir dir(folder);
+    const PatternMatcher matcher(pattern);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
-        if (matchesPattern(name, pattern)) names << name;
+        if (matcher.matches(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

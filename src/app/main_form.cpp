@@ -4,6 +4,7 @@
 
 #include "app/web_window.h"
 #include "platform/dhtml_edit.h"
+#include "platform/phase_trace.h"
 #include "platform/profile_file.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QHeaderView>
@@ -39,6 +41,27 @@ QTreeWidget* makeList(QWidget* parent, const QString& name) {
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
     return t;
+}
+
+// The folder tree shows folders only, but the model takes the icon and type of every entry of
+// a folder it lists: files get none, which spares a look-up in the type database for each, and
+// a folder's picture is made when its row is drawn.
+class FolderIconProvider : public QFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isDir()) return QIcon();
+        return app_icons::LazyIcon([this, info] { return QFileIconProvider::icon(info); });
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : QString();
+    }
+};
+
+QAbstractFileIconProvider* folderIcons() {
+    // Outlives every model that uses it.
+    static FolderIconProvider provider;
+    return &provider;
 }
 } // namespace
 
@@ -137,6 +160,7 @@ void MainForm::buildWidgets() {
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     DHTMLEdit1 = new DHTMLEdit(central);
+    TracePhase("design-view");
     DHTMLEdit1->setObjectName("DHTMLEdit1");
     connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, this, [this] { DHTMLEdit1_DocumentComplete(); });
     PictureProperties = new QWidget(central);
@@ -167,6 +191,7 @@ void MainForm::buildWidgets() {
     Drive1 = new QComboBox(Picture2);
     Drive1->setObjectName("Drive1");
     DirModel = new QFileSystemModel(this);
+    DirModel->setIconProvider(folderIcons());
     DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     DirModel->setRootPath("/");
     Dir1 = new QTreeView(Picture2);

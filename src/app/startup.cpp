@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "app/splash_window.h"
 #include "platform/event_pump.h"
+#include "platform/phase_trace.h"
 
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -50,6 +51,7 @@ void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
 
 int MainForm::run(const QStringList& arguments) {
     MainForm form;
+    TracePhase("constructed");
     form.Form_Load(arguments);
     // Start-up measurements stop here, once the first page is in the design view; the moment
     // is printed on the monotonic clock for the measurement to leave shutting down out.
@@ -71,26 +73,37 @@ void MainForm::Form_Load(const QStringList& arguments) {
     commands().action(CommandId::ViewBorders)->setChecked(true);
     drop().DragState = -1;
 
-    // An empty document until the first page is in.
-    DHTMLEdit1->NewDocument();
-    in_startup = true;
-
     // The command line names the file to open; only a leading "nosplash-" skips the splash window.
     const QString commandLine = arguments.mid(1).join(' ');
-    if (commandLine.startsWith("nosplash-")) {
-        command_open = commandLine.mid(9);
-    } else {
-        command_open = commandLine;
-        frmSplash splash(commandLine);
-        splash_shown = true;
-        splash.exec();
-    }
+    const bool showSplash = !commandLine.startsWith("nosplash-");
+    command_open = showSplash ? commandLine : commandLine.mid(9);
     // One enclosing pair of quotes belongs to the command line; quotes inside are the name's.
     if (command_open.size() >= 2 && command_open.startsWith('"') && command_open.endsWith('"'))
         command_open = command_open.mid(1, command_open.size() - 2);
     // A relative path names a file of the folder the program was started in.
     if (!command_open.isEmpty() && !QFileInfo(command_open).isAbsolute())
         command_open = QFileInfo(command_open).absoluteFilePath();
+
+    // The first page: the command line's file, else the last file when "autoopen" is set.
+    const QString firstPage = !command_open.isEmpty()               ? command_open
+                              : settings().flag(settings::autoopen) ? settings().text(settings::last_file)
+                                                                    : QString();
+    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile();
+    // An empty document until the first page is in. A first page is read from here on, while
+    // the window is built; opening it below takes that load over.
+    if (firstPageFollows) {
+        DHTMLEdit1->setSourceCodePreservation(settings().text(settings::preserveHTML) == "1");
+        DHTMLEdit1->PreloadDocument(firstPage);
+    } else {
+        DHTMLEdit1->NewDocument();
+    }
+    in_startup = true;
+
+    if (showSplash) {
+        frmSplash splash(commandLine);
+        splash_shown = true;
+        splash.exec();
+    }
 
     // Window size and the [Settings] options.
     style_names_loaded = false;
@@ -148,10 +161,6 @@ void MainForm::Form_Load(const QStringList& arguments) {
         page().main_path.clear(); // the empty page has no name of its own
         UpdateCaption();
     };
-    const QString firstPage = !command_open.isEmpty()               ? command_open
-                              : settings().flag(settings::autoopen) ? settings().text(settings::last_file)
-                                                                    : QString();
-    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile();
     if (!firstPageFollows) loadBlankPage();
 
     // The side pane as the last run left it.
@@ -207,10 +216,13 @@ void MainForm::Form_Load(const QStringList& arguments) {
     ignore_click = false;
 
     // Lay out and show.
+    TracePhase("before-show");
     show();
+    TracePhase("shown");
     Form_Resize();
     UpdateToolbars();
     SizeControls(2800.0f);
+    TracePhase("laid-out");
 
     // With the external editor on, the page opens on the Page Properties view.
     TabStrip2->setCurrentIndex(int(use_ext_editor ? View::Properties : View::Normal));
@@ -235,7 +247,12 @@ void MainForm::Form_Load(const QStringList& arguments) {
         }
     }
 
-    if (firstPageFollows && page().isUnnamed()) loadBlankPage();
+    TracePhase("opened");
+    if (firstPageFollows && page().isUnnamed()) {
+        // The page read ahead did not open: it must not stay in the design view.
+        DHTMLEdit1->NewDocument();
+        loadBlankPage();
+    }
 
     // The file pane lists the open page's folder (opening it has just listed it); the caret
     // goes to the page's start.
@@ -247,9 +264,11 @@ void MainForm::Form_Load(const QStringList& arguments) {
     }
     PumpEvents();
     PumpEvents();
+    TracePhase("pumped");
     DHTMLEdit1->Refresh();
     is_init2 = false;
     PumpEvents();
     PumpEvents();
     TimerFTP.start();
+    TracePhase("started");
 }

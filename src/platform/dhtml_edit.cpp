@@ -171,6 +171,8 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     }
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     m_sourceText = text;
+    m_preloadPath.clear();
+    m_preloadDone = false;
     DesignScheme::withdraw(m_docId);
     m_docId = nextDocumentId();
     m_pendingText = text;
@@ -249,6 +251,11 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
     m_busy = false;
     // Kept in its source form since the load began.
     if (ok && m_preserve && !m_hasOffsets) adoptSourceOffsets();
+    if (!m_preloadPath.isEmpty()) {
+        m_preloadDone = true;
+        m_preloadError = m_error;
+        return;
+    }
     emit DocumentComplete();
 }
 
@@ -310,6 +317,29 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
 
 bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
     m_error = DocError::None;
+    if (!m_preloadPath.isEmpty()) {
+        const bool same = fullPath(file) == m_preloadPath && f.Text() == m_sourceText;
+        const bool done = m_preloadDone;
+        m_preloadPath.clear();
+        m_preloadDone = false;
+        if (same) {
+            m_file = f;
+            m_path = fullPath(file);
+            m_preservedText = f.Text();
+            if (done) {
+                // Announced from the event loop, as the end of a load of its own would be.
+                m_error = m_preloadError;
+                m_busy = true;
+                const quint64 doc = m_docId;
+                QTimer::singleShot(1, this, [this, doc] {
+                    if (!m_busy || doc != m_docId) return;
+                    m_busy = false;
+                    emit DocumentComplete();
+                });
+            }
+            return true;
+        }
+    }
     const QUrl oldBase = m_base;
     m_base = QUrl::fromLocalFile(fullPath(file));
     if (!startLoad(f.Text())) {
@@ -320,6 +350,18 @@ bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
     m_path = fullPath(file);
     m_preservedText = f.Text();
     return true;
+}
+
+void DHTMLEdit::PreloadDocument(const QString& path) {
+    PageTextFile f;
+    if (!f.LoadFile(path)) return;
+    const QUrl oldBase = m_base;
+    m_base = QUrl::fromLocalFile(fullPath(path));
+    if (!startLoad(f.Text())) {
+        m_base = oldBase;
+        return;
+    }
+    m_preloadPath = fullPath(path);
 }
 
 void DHTMLEdit::NewDocument() {

@@ -48,6 +48,11 @@ class DHTMLEdit : public QWebEngineView {
     bool LoadDocument(const QString& path, bool prompt = false);
     // The same for a page file the caller has read already.
     bool LoadDocument(const QString& path, const PageTextFile& file);
+    // Starts showing a page file that is about to be opened, so that the engine reads it while
+    // the program still builds its window. The load is announced (DocumentComplete) only when
+    // LoadDocument asks for the same file with the same text, which takes it over; any other
+    // load replaces it.
+    void PreloadDocument(const QString& path);
     void NewDocument();
     // Writes the document to path in the encoding and line-ending style it was read with.
     // An empty path means CurrentDocumentPath(); prompt asks for the path first.
@@ -217,6 +222,9 @@ class DHTMLEdit : public QWebEngineView {
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
+    QString m_preloadPath;      // the file PreloadDocument shows, until taken over
+    bool m_preloadDone = false; // and its load ended, not yet announced
+    DocError m_preloadError = DocError::None;
     DHTMLEvent m_event;
     QStringList m_menuCaptions;
     QList<int> m_menuStates;

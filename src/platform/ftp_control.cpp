@@ -101,6 +101,9 @@ struct FtpSession {
     }
 
     void prepare(const QByteArray& url) {
+        // Set up on first use, not when the window is built: it reads the TLS library's settings.
+        static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        Q_UNUSED(curlReady);
         if (!h) h = curl_easy_init();
         curl_easy_reset(h);
         urlBuf = url;
@@ -405,8 +408,6 @@ struct FtpSession {
 };
 
 FtpControl::FtpControl(QObject* parent) : QObject(parent), m_session(std::make_unique<FtpSession>()) {
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(curlReady);
     m_session->abort = &m_abort;
     m_session->owner = this;
     m_thread = new QThread(this);

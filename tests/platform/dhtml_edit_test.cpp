@@ -356,6 +356,52 @@ TEST_F(DesignView, FileOpenedWhileAPutIsGoingInIsTheOneShown) {
     }
 }
 
+// A page read ahead is taken over by the open of the same file with the same text: one engine
+// load and one completion, also when the read ended long before. Any other text or file is
+// loaded afresh, so a page changed on disk meanwhile never shows its old text.
+TEST_F(DesignView, PageReadAheadIsTakenOverOnlyByTheSameText) {
+    const struct {
+        const char* name;
+        bool waitForTheRead;
+        QString opened;     // file opened after the read ahead of a.htm
+        QByteArray rewrite; // a.htm's text changed on disk before it is opened
+        QString shown;
+        int engineLoads; // -1: not counted
+    } cases[] = {
+        {"same file at once", false, "a.htm", {}, "<p>page a</p>", 1},
+        {"same file after the read ended", true, "a.htm", {}, "<p>page a</p>", 1},
+        {"same file changed on disk", true, "a.htm", "<p>page a changed</p>", "<p>page a changed</p>", 2},
+        {"another file", false, "b.htm", {}, "<p>page b</p>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeFile(path("a.htm"), "<p>page a</p>");
+        testutil::writeFile(path("b.htm"), "<p>page b</p>");
+        ASSERT_TRUE(complete([&] { edit->NewDocument(); }));
+        QSignalSpy done(edit.get(), &DHTMLEdit::DocumentComplete);
+        QSignalSpy loads(edit->page(), &QWebEnginePage::loadStarted);
+        edit->PreloadDocument(path("a.htm"));
+        EXPECT_TRUE(edit->Busy());
+        if (c.waitForTheRead) {
+            ASSERT_TRUE(testutil::waitFor([&] { return !edit->Busy(); }, 60000));
+            settle();
+            EXPECT_EQ(done.count(), 0); // not announced before it is opened
+        }
+        if (!c.rewrite.isEmpty()) testutil::writeFile(path("a.htm"), c.rewrite);
+        ASSERT_TRUE(edit->LoadDocument(path(c.opened)));
+        EXPECT_TRUE(edit->Busy());
+        ASSERT_TRUE(testutil::waitFor([&] { return done.count() > 0 && !edit->Busy(); }, 60000));
+        settle();
+        EXPECT_EQ(done.count(), 1);
+        if (c.engineLoads >= 0) {
+            EXPECT_EQ(loads.count(), c.engineLoads);
+        }
+        EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+        EXPECT_EQ(edit->CurrentDocumentPath(), path(c.opened));
+        EXPECT_EQ(body(), c.shown);
+    }
+}
+
 // Guards: a dirty flag that misses typing, survives a load, or is raised by the borders.
 TEST_F(DesignView, DirtyAfterTypingAndCleanAfterLoadOrSave) {
     testutil::writeFile(path("page.htm"), "<html><body><p>Hello world</p></body></html>\r\n");
