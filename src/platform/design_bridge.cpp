@@ -127,7 +127,7 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
 
 void DesignBridge::post(const QString& name, const QVariantList& args, std::function<void(bool)> answered) {
     if (!m_ready || !m_page) {
-        if (answered) QTimer::singleShot(0, this, [answered] { answered(false); });
+        if (answered) QTimer::singleShot(1, this, [answered] { answered(false); });
         return;
     }
     ++m_traffic;
@@ -138,7 +138,8 @@ void DesignBridge::post(const QString& name, const QVariantList& args, std::func
         return;
     }
     // The answer arrives inside the engine's own delivery: the caller hears of it from the
-    // event loop, where it may call into the page again.
+    // event loop, where it may call into the page again. A timer, not a posted event: a call
+    // made from the posted-event queue gets its answer only once it has returned.
     QPointer<DesignBridge> self(this);
     const quint64 generation = m_generation;
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
@@ -146,7 +147,7 @@ void DesignBridge::post(const QString& name, const QVariantList& args, std::func
                               if (!self) return;
                               const bool ok = self->m_generation == generation &&
                                               v.toMap().value(QStringLiteral("ok")).toBool();
-                              QTimer::singleShot(0, self, [answered, ok] { answered(ok); });
+                              QTimer::singleShot(1, self, [answered, ok] { answered(ok); });
                           });
 }
 
@@ -156,7 +157,7 @@ void DesignBridge::whenIdle(std::function<void()> fn) {
     const quint64 generation = m_generation;
     m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                           [self, generation, fn](const QVariant&) {
-                              if (self && self->m_generation == generation) QTimer::singleShot(0, self, fn);
+                              if (self && self->m_generation == generation) QTimer::singleShot(1, self, fn);
                           });
 }
 

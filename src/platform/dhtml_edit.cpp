@@ -148,7 +148,7 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
     // Keys held for a document that is gone go to the view as they came.
     connect(m_bridge, &DesignBridge::documentReset, this, [this] {
-        if (m_holdKeys) QTimer::singleShot(0, this, [this] { releaseKeys(); });
+        if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
     });
 }
 
