@@ -1,8 +1,9 @@
 // A dialog's round trip over the selection bridge on pages of 100 KB, 1 MB and 5 MB: find the
 // caret in the page text, rewrite the cell tag before it, write the text back and put the
-// caret back. Once one after the other, and with an edit of the page before each (the page text
-// is then read whole again): an attribute of the body set, or a character put into a paragraph's
-// text as typing does.
+// caret back. After a first dialog, once one after the other, and with an edit of the page before
+// each: an attribute of the body set, a character put into a paragraph's text as typing does, or
+// a table row added elsewhere (the text held since the last dialog is brought up to date), or the
+// title changed (the page text is read whole again).
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/tag_value.h"
@@ -33,8 +34,35 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     r.findText("cell");
     r.collapse(true);
     r.select();
+    auto run = [&](const QString& code) {
+        QVariant result;
+        bool done = false;
+        form.DHTMLEdit1->page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                               [&](const QVariant& v) { result = v, done = true; });
+        QDeadlineTimer answered(30000);
+        while (!done && !answered.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return result;
+    };
     int round = 0;
     const int edited = int(state.range(1));
+    // One dialog: find the caret in the page text, rewrite the cell tag before it, write back.
+    auto dialog = [&]() -> const char* {
+        PageDocument& page = form.page();
+        page.SaveSelection();
+        if (!page.GetSelection()) return "selection not found";
+        const int td =
+            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+        // A colour of its own each time: every round trip changes the page.
+        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
+        if (!page.WriteBackDocbuf()) return "write-back refused";
+        QDeadlineTimer deadline(30000);
+        while ((form.DHTMLEdit1->Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return nullptr;
+    };
+    // The first dialog after opening is timed on its own (BM_FirstRoundTrip).
+    if (const char* error = dialog()) state.SkipWithError(error);
     for (auto _ : state) {
         if (edited == 1) {
             state.PauseTiming();
@@ -50,48 +78,29 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         } else if (edited == 2) {
             state.PauseTiming();
             // Drawn after the key, as the page is before a dialog opens.
-            auto run = [&](const QString& code) {
-                QVariant result;
-                bool done = false;
-                form.DHTMLEdit1->page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                                       [&](const QVariant& v) { result = v, done = true; });
-                QDeadlineTimer answered(30000);
-                while (!done && !answered.hasExpired())
-                    QApplication::processEvents(QEventLoop::AllEvents, 5);
-                return result;
-            };
             run("document.getElementById('p3').firstChild.insertData(3, 'x'); window.twDrawn = false;"
                 "requestAnimationFrame(() => requestAnimationFrame(() => { window.twDrawn = true; }))");
             QDeadlineTimer drawn(5000);
             while (!run("window.twDrawn").toBool() && !drawn.hasExpired())
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             state.ResumeTiming();
+        } else if (edited == 4) {
+            state.PauseTiming();
+            run(QStringLiteral("document.title = 'Title %1'; true").arg(round));
+            state.ResumeTiming();
         }
-        form.page().SaveSelection();
-        if (!form.page().GetSelection()) {
-            state.SkipWithError("selection not found");
+        if (const char* error = dialog()) {
+            state.SkipWithError(error);
             break;
         }
-        PageDocument& page = form.page();
-        const int td =
-            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
-        // A colour of its own each time: every round trip changes the page.
-        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
-        if (!page.WriteBackDocbuf()) {
-            state.SkipWithError("write-back refused");
-            break;
-        }
-        QDeadlineTimer deadline(30000);
-        while ((form.DHTMLEdit1->Busy() || form.page().DoRestoreSelection) && !deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     form.page().setModified(false);
 }
 // Page sizes in KB; edited 1: an attribute set before each round trip, 2: a character typed,
-// 3: a table row added elsewhere in the page.
+// 3: a table row added elsewhere in the page, 4: the title changed.
 BENCHMARK(BM_SelectionRoundTrip)
     ->ArgNames({"kb", "edited"})
-    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1, 2, 3}})
+    ->ArgsProduct({{100, 1024, 5 * 1024}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(3)

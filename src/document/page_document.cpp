@@ -105,8 +105,23 @@ bool PageDocument::GetSelection() {
     bool ok = false;
     if (!m_design.Busy() && bridge->ready())
         found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
-    const bool same = ok && held.count >= 0 && found.value(QStringLiteral("same")).toBool();
-    if (same && found.value(QStringLiteral("length")).toLongLong() != held.design.size()) {
+    bool same = ok && held.count >= 0 && found.value(QStringLiteral("same")).toBool();
+    if (same) {
+        // The page changed since: the bridge brought its text up to date and tells what changed.
+        const QVariantList spans = found.value(QStringLiteral("spans")).toList();
+        for (qsizetype i = spans.size() - 1; same && i >= 0; --i) {
+            const QVariantMap span = spans[i].toMap();
+            same = spliceSnapshot(held, span.value(QStringLiteral("at")).toInt(),
+                                  span.value(QStringLiteral("length")).toInt(),
+                                  span.value(QStringLiteral("html")).toString(), false);
+        }
+        if (same) held.count = found.value(QStringLiteral("seq"), -1).toLongLong();
+    }
+    if (!same && held.count >= 0 && ok && found.value(QStringLiteral("same")).toBool()) {
+        held.count = -1;
+        args.resize(3);
+        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+    } else if (same && found.value(QStringLiteral("length")).toLongLong() != held.design.size()) {
         // Not the text held here after all: read it whole.
         held.count = -1;
         args.resize(3);
@@ -217,41 +232,56 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
         m_savedCaretPos = r.caret;
         m_caretHeld = false;
     }
-    // The snapshot follows the page: the new markup in the design view's text, its page text.
-    snap.design.replace(r.at, r.length, r.html);
     snap.count = r.count;
     if (r.literalNbspChanged) {
+        snap.design.replace(r.at, r.length, r.html);
         snap.page = m_design.fromDesign(snap.design, {}, &snap.stretches);
         return true;
     }
+    // The snapshot follows the page; where it cannot, the next round trip reads the page whole.
+    if (!spliceSnapshot(snap, r.at, r.length, r.html, true)) snap.count = -1;
+    return true;
+}
+
+bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QString& html, bool codeInside) {
+    if (at < 0 || length < 0 || at + length > snap.design.size()) return false;
+    const int end = at + length;
+    for (const designtext::Stretch& s : std::as_const(snap.stretches)) {
+        if (s.from > end) break;
+        const int sEnd = s.from + s.length;
+        // A stretch reaching over either end has no page text of its own on one side.
+        if ((s.from < at && sEnd > at) || (s.from < end && sEnd > end)) return false;
+        if (!codeInside && s.code && sEnd >= at) return false; // touching counts
+    }
     QList<designtext::Stretch> inside;
-    const QString page = m_design.fromDesign(r.html, {}, &inside);
-    const int pageAt = designtext::PagePosition(snap.stretches, r.at);
-    const int pageEnd = designtext::PagePosition(snap.stretches, r.at + r.length);
+    const QString page = m_design.fromDesign(html, {}, &inside);
+    if (!codeInside)
+        for (const designtext::Stretch& t : std::as_const(inside))
+            if (t.code) return false;
+    const int pageAt = designtext::PagePosition(snap.stretches, at);
+    const int pageEnd = designtext::PagePosition(snap.stretches, end);
+    snap.design.replace(at, length, html);
     snap.page.replace(pageAt, pageEnd - pageAt, page);
     QList<designtext::Stretch> stretches;
     stretches.reserve(snap.stretches.size() + inside.size());
-    const int shift = int(r.html.size()) - r.length;
+    const int shift = int(html.size()) - length;
     bool placed = false;
+    auto place = [&] {
+        for (designtext::Stretch t : std::as_const(inside)) {
+            t.from += at;
+            stretches.append(t);
+        }
+        placed = true;
+    };
     for (const designtext::Stretch& s : std::as_const(snap.stretches)) {
-        if (s.from + s.length <= r.at) {
+        if (s.from + s.length <= at) {
             stretches.append(s);
             continue;
         }
-        if (!placed) {
-            for (designtext::Stretch t : std::as_const(inside)) {
-                t.from += r.at;
-                stretches.append(t);
-            }
-            placed = true;
-        }
-        if (s.from >= r.at + r.length) stretches.append({s.from + shift, s.length, s.pageLength, s.code});
+        if (!placed) place();
+        if (s.from >= end) stretches.append({s.from + shift, s.length, s.pageLength, s.code});
     }
-    if (!placed)
-        for (designtext::Stretch t : std::as_const(inside)) {
-            t.from += r.at;
-            stretches.append(t);
-        }
+    if (!placed) place();
     snap.stretches = std::move(stretches);
     return true;
 }

@@ -131,4 +131,8 @@ class PageDocument {
     };
     Snapshot m_snapshot;
     bool writeBackInPlace(Snapshot& snap, bool& caretKept);
+    // The design view's text from at for length replaced by html in the snapshot, with its page
+    // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
+    // end or, unless codeInside, server code is next to it or in it.
+    bool spliceSnapshot(Snapshot& snap, int at, int length, const QString& html, bool codeInside);
 };

@@ -215,10 +215,10 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
 
 QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions,
                           QList<Stretch>* stretches) {
-    // Nothing of ours in it: the text is the page's own.
-    if (!html.contains(kOpen) && !html.contains(kCommentMark) && !html.contains(kAttrMark) &&
-        !html.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
-        !html.contains(QLatin1String("<tw-code"), Qt::CaseInsensitive) &&
+    // Nothing of ours in it: the text is the page's own. (The engine writes its tag names in
+    // lower case.)
+    if (!html.contains(kOpen) && !html.contains(QLatin1String("tw-srv")) &&
+        !html.contains(QLatin1String("<tbody")) && !html.contains(QLatin1String("<tw-code")) &&
         !(literalNbsp && html.contains(QLatin1String("&nbsp;")))) {
         if (stretches) stretches->clear();
         return html;
@@ -280,25 +280,26 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             continue;
         }
         const int ne = nameEnd(html, nameFrom);
-        const QString name = html.mid(nameFrom, ne - nameFrom).toLower();
+        const QStringView name = QStringView(html).mid(nameFrom, ne - nameFrom);
+        auto is = [&](QLatin1StringView s) { return name.compare(s, Qt::CaseInsensitive) == 0; };
         if (closing) {
             const int gt = int(html.indexOf(u'>', ne));
             const int end = gt < 0 ? n : gt + 1;
-            if (name == QLatin1String("tbody") && !dropped.empty()) {
+            if (is(QLatin1StringView("tbody")) && !dropped.empty()) {
                 if (dropped.back()) edits.push_back({i, end - i, QString()});
                 dropped.pop_back();
             }
             i = end;
             continue;
         }
-        if (name == QLatin1String("tw-code")) { // the design view's mark of server code
+        if (is(QLatin1StringView("tw-code"))) { // the design view's mark of server code
             const int e = int(html.indexOf(QLatin1String("</tw-code>"), ne));
             const int end = e < 0 ? tagEnd(html, i) : e + 10;
             edits.push_back({i, end - i, QString()});
             i = end;
             continue;
         }
-        if (name == QLatin1String("tbody")) {
+        if (is(QLatin1StringView("tbody"))) {
             const int gt = int(html.indexOf(u'>', ne));
             if (QStringView(html).mid(ne, kTbodyMark.size()) == kTbodyMark) {
                 int len = int(kTbodyMark.size());
@@ -356,8 +357,10 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             ++p;
         }
         i = p < n ? p + 1 : n;
-        if (!rawElements().contains(name)) continue;
-        int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        // Names of raw text elements are 3 to 8 letters long.
+        if (name.size() < 3 || name.size() > 8 || !rawElements().contains(name.toString().toLower()))
+            continue;
+        int close = int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
         if (close < 0) close = n;
         for (int t = int(html.indexOf(kOpen, i)); t >= 0 && t < close; t = int(html.indexOf(kOpen, t)))
             t = token(t);

@@ -760,6 +760,7 @@ function restoreSel(v) {
 function collect(recs) {
     mutationSeq++;
     changed = true;
+    noteForSnapshot(recs);
     for (const r of recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
         if (t) touched.add(t);
@@ -817,6 +818,7 @@ function replay(from, to) {
         revert(g.recs);
     } finally {
         const recs = observer.takeRecords();
+        noteForSnapshot(recs);
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -1087,9 +1089,17 @@ function commonSuffix(a, b) {
 // writes it back: while the document does not change, the next selection is found in the same
 // text and a write-back patches it by the span of one element, neither writing the whole page
 // again. The lengths of the nodes' markup in it are kept as they are needed.
-let snap = null; // { seq, text, lens, kids, anchors }
+let snap = null; // { seq, text, lens, kids, anchors, recs }
 function takeSnapshot(text) {
-    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map() };
+    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map(), recs: [] };
+}
+// The changes since the snapshot's text, in order, to bring it up to date with; null once they
+// cannot tell (too many to be worth it, or some went by unrecorded).
+const SNAP_RECS_MAX = 5000;
+function noteForSnapshot(recs) {
+    if (!snap || !snap.recs) return;
+    if (snap.recs.length + recs.length > SNAP_RECS_MAX) snap.recs = null;
+    else for (const r of recs) snap.recs.push(r);
 }
 // One past the end of <html> in the snapshot's text.
 function htmlEnd(s) {
@@ -1349,6 +1359,284 @@ function markedByElements(sn, so, en, eo) {
     if (!s.anchors.has(x) || s.anchors.get(x) !== xs) return null;
     return { html, start, end };
 }
+// Bringing the snapshot up to date after the page changed (typing, a toolbar command, undo): the
+// changes recorded since must lie in one place, the start tag of one element or a run of one
+// element's children, whose markup then is told exactly (the records carry the old text and
+// attribute values) and found where the snapshot's text says. The text around it stays; the
+// lengths kept for the elements holding it grow with it. null, with the snapshot dropped, when
+// the changes cannot be placed: the caller then reads the whole page.
+function catchUp(s) {
+    let spans = null;
+    try {
+        spans = s.recs && document.documentElement ? placeChanges(s, s.recs) : null;
+    } catch (e) {
+        spans = null;
+    }
+    if (!spans) {
+        snap = null;
+        return null;
+    }
+    s.seq = mutationSeq;
+    s.recs = [];
+    return spans;
+}
+function startTagOf(el) {
+    const h = el.cloneNode(false).outerHTML, end = '</' + el.localName + '>';
+    return h.endsWith(end) ? h.slice(0, h.length - end.length) : h;
+}
+function revertAttribute(el, r) {
+    if (r.oldValue === null) el.removeAttributeNS(r.attributeNamespace, r.attributeName);
+    else el.setAttributeNS(r.attributeNamespace, r.attributeName, r.oldValue);
+}
+// Where the nodes a childList record removed stood before it: the node to insert them before
+// (null: at the end), undefined when the list does not tell.
+function removedBefore(r, has, at) {
+    if (!r.nextSibling) return null;
+    if (has(r.nextSibling)) return r.nextSibling;
+    if (!r.previousSibling) return at(0);
+    return has(r.previousSibling) ? at(r.previousSibling) : undefined;
+}
+// The markup nodes had when the snapshot was taken: copies of them with the records undone.
+function oldMarkupOf(nodes, recs) {
+    const copy = new Map();
+    const copyOf = (n) => {
+        let c = copy.get(n);
+        if (c) return c;
+        c = n.cloneNode(true);
+        const a = document.createTreeWalker(n), b = document.createTreeWalker(c);
+        for (let x = a.currentNode, y = b.currentNode; x; x = a.nextNode(), y = b.nextNode()) {
+            if (!copy.has(x)) copy.set(x, y);
+            if (tag(x) === 'tbody' && ownBodies.has(x)) ownBodies.add(y);
+        }
+        return c;
+    };
+    const out = nodes.map(copyOf);
+    for (const r of recs) for (const n of r.removedNodes) copyOf(n);
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        const t = copy.get(r.target);
+        if (!t) continue;
+        if (r.type === 'characterData') t.data = r.oldValue;
+        else if (r.type === 'attributes') revertAttribute(t, r);
+        else {
+            for (const n of r.addedNodes) {
+                const c = copy.get(n);
+                if (c && c.parentNode === t) t.removeChild(c);
+            }
+            const ref = removedBefore(r, (n) => copy.has(n) && copy.get(n).parentNode === t,
+                (n) => (n === 0 ? t.firstChild : copy.get(n).nextSibling));
+            if (ref === undefined) return null;
+            for (const n of r.removedNodes) t.insertBefore(copyOf(n), ref === null ? null : (copy.get(ref) || ref));
+        }
+    }
+    return out.map(markupOf).join('');
+}
+// The lengths kept for node and the elements holding it, as they stand before a change of delta
+// inside node; after it, those lengths that were there before grow by it (the ones measured
+// meanwhile measured the page as it is).
+function keptLengths(s, node) {
+    const kept = [];
+    for (let n = node; n && n.nodeType === ELEMENT; n = n.parentNode) kept.push([n, s.lens.has(n), s.kids.get(n.parentNode)]);
+    return (delta) => {
+        for (const [n, hadLen, k] of kept) {
+            if (hadLen) s.lens.set(n, s.lens.get(n) + delta);
+            const i = k && s.kids.get(n.parentNode) === k ? k.index.get(n) : undefined;
+            if (i !== undefined) for (let j = i; j < k.ends.length; j++) k.ends[j] += delta;
+        }
+    };
+}
+// Places known from `end` on move by delta; those from `from` to there are gone.
+function moveAnchors(s, from, end, delta) {
+    for (const [n, o] of s.anchors) {
+        if (o >= end) s.anchors.set(n, o + delta);
+        else if (o >= from) s.anchors.delete(n);
+    }
+}
+// True when an attribute was taken out since: put back, it would come last, where it may not
+// have stood.
+function attributeTaken(recs) {
+    const next = new Map(); // element and name: the value after the record looked at
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        if (r.type !== 'attributes') continue;
+        const key = r.attributeNamespace + ' ' + r.attributeName;
+        let m = next.get(r.target);
+        if (!m) next.set(r.target, (m = new Map()));
+        const after = m.has(key) ? m.get(key) : r.target.getAttributeNS(r.attributeNamespace, r.attributeName);
+        if (r.oldValue !== null && after === null) return true;
+        m.set(key, r.oldValue);
+    }
+    return false;
+}
+// Two start tags as the engine writes them (every value in double quotes, a quote in a value
+// written as a reference) with the same name and attributes.
+function sameAttributesAnyOrder(a, b) {
+    const parts = (t) => {
+        const name = /^<[^\s>/]+/.exec(t);
+        const attrs = t.match(/ [^\s="]+="[^"]*"/g) || [];
+        const whole = name && name[0].length + attrs.join('').length + 1 === t.length && t.endsWith('>');
+        return whole ? name[0] + attrs.sort().join('') : null;
+    };
+    const x = parts(a);
+    return a.length === b.length && x !== null && x === parts(b);
+}
+// Where text stands in the snapshot's text when it stands there once only; -1 otherwise.
+function foundOnce(s, text) {
+    if (!text) return -1;
+    const i = s.text.indexOf(text);
+    return i >= 0 && s.text.indexOf(text, i + 1) < 0 ? i : -1;
+}
+// Where text, the old markup of nodes standing between siblings prev and next that stayed as
+// they were, starts in the snapshot's text: found once alone, or with a few of the siblings after
+// or before it.
+function foundWithSiblings(s, text, prev, next) {
+    let i = foundOnce(s, text);
+    for (let k = 0, t = text, n = next; i < 0 && k < 4 && n && t.length < SEARCH_MAX; k++, n = n.nextSibling) {
+        t += markupOf(n);
+        i = foundOnce(s, t);
+    }
+    if (i >= 0) return i;
+    for (let k = 0, t = text, n = prev; k < 4 && n && t.length < SEARCH_MAX; k++, n = n.previousSibling) {
+        const m = markupOf(n);
+        t = m + t;
+        i = foundOnce(s, t);
+        if (i >= 0) return i + t.length - text.length;
+    }
+    return -1;
+}
+// Where the markup of el starts in the snapshot's text, plus within, while the page differs from
+// it only inside el: the old markup of el, or of an element holding it below <body>, found once
+// only in the text places it without measuring the markup before it (on a long page, most of the
+// page); failing that, from those lengths.
+const SEARCH_MAX = 1 << 20;
+function oldOffset(s, el, within, recs) {
+    const body = document.body;
+    let a = el; // within counts from the start of a
+    if (body && body.contains(el) && el !== body && !attributeTaken(recs)) {
+        for (;;) {
+            const known = s.lens.get(a);
+            if (known !== undefined && known > SEARCH_MAX) break;
+            const old = oldMarkupOf([a], recs);
+            if (old === null || old.length > SEARCH_MAX) break;
+            const p = a.parentNode;
+            const i = p === body ? foundWithSiblings(s, old, a.previousSibling, a.nextSibling) : foundOnce(s, old);
+            if (i >= 0) return i + within;
+            if (p === body) break;
+            const k = kidsOf(s, p), j = k.index.get(a);
+            if (j === undefined) break;
+            within += startTagLength(p) + kidStart(k, j);
+            a = p;
+        }
+    }
+    const at = markupOffset(s, a);
+    return at < 0 ? -1 : at + within;
+}
+const RUN_MAX = 200;
+function placeChanges(s, recs) {
+    const html = document.documentElement;
+    // The body's length comes from the snapshot's text: taken before anything is measured anew.
+    if (html.firstChild) kidsOf(s, html);
+    // Changes inside nodes since taken out are covered by the change that took them out.
+    const live = recs.filter((r) => r.target.isConnected);
+    if (!live.length) return [];
+    const head = document.head;
+    const unsure = (n) => !n || n.nodeType !== ELEMENT || n === html || (head && head.contains(n)) ||
+        !!n.closest('template') || RAW_TEXT.has(tag(n));
+    if (live.every((r) => r.type === 'attributes' && r.target === live[0].target)) {
+        // Attributes of one element: its start tag.
+        const el = live[0].target;
+        if (unsure(el) || tag(el) === 'tbody') return null;
+        const old = el.cloneNode(false);
+        for (let i = live.length - 1; i >= 0; i--) revertAttribute(old, live[i]);
+        const oldTag = startTagOf(old), newTag = startTagOf(el);
+        const grow = keptLengths(s, el);
+        const at = oldOffset(s, el, 0, recs);
+        if (at < 0) return null;
+        // An attribute taken out comes back last here: the text may hold the same ones in another order.
+        const there = s.text.substr(at, oldTag.length);
+        if (there !== oldTag && !(attributeTaken(recs) && sameAttributesAnyOrder(there, oldTag))) return null;
+        const delta = newTag.length - oldTag.length;
+        grow(delta);
+        moveAnchors(s, at + 1, at + 1, delta);
+        s.text = s.text.slice(0, at) + newTag + s.text.slice(at + oldTag.length);
+        // The next selection is likely near what changed.
+        if (el !== document.body) s.anchors.set(el, at);
+        return [{ at, length: oldTag.length, html: newTag }];
+    }
+    // One element holding every change below its start tag, and the run of its children they touch.
+    const holder = (r) => (r.type === 'childList' ? r.target : r.target.parentNode);
+    let q = holder(live[0]);
+    for (const r of live) {
+        const h = holder(r);
+        while (q && !q.contains(h)) q = q.parentNode;
+    }
+    if (unsure(q)) return null;
+    const dirty = new Set();
+    for (const r of live) {
+        if (r.type === 'childList' && r.target === q) continue;
+        let n = r.target;
+        while (n && n.parentNode !== q) n = n.parentNode;
+        if (!n) return null;
+        dirty.add(n);
+    }
+    const now = [...q.childNodes];
+    const old = now.slice();
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        if (r.type !== 'childList' || r.target !== q) continue;
+        for (const n of r.addedNodes) {
+            const j = old.indexOf(n);
+            if (j >= 0) old.splice(j, 1);
+        }
+        const ref = removedBefore(r, (n) => old.includes(n), (n) => (n === 0 ? old[0] || null : old[old.indexOf(n) + 1] || null));
+        if (ref === undefined) return null;
+        old.splice(ref === null ? old.length : old.indexOf(ref), 0, ...r.removedNodes);
+    }
+    let pre = 0;
+    while (pre < old.length && pre < now.length && old[pre] === now[pre] && !dirty.has(now[pre])) pre++;
+    let suf = 0;
+    while (suf < old.length - pre && suf < now.length - pre && old[old.length - 1 - suf] === now[now.length - 1 - suf] &&
+        !dirty.has(now[now.length - 1 - suf]))
+        suf++;
+    const oldRun = old.slice(pre, old.length - suf), newRun = now.slice(pre, now.length - suf);
+    // Changes far apart among many children: reading the page whole costs no more.
+    if (oldRun.length + newRun.length > RUN_MAX) return null;
+    const oldText = oldMarkupOf(oldRun, recs);
+    if (oldText === null) return null;
+    const grow = keptLengths(s, q);
+    const ownKids = s.kids.get(q);
+    let at = attributeTaken(recs) ? -1
+        : q === document.body ? foundWithSiblings(s, oldText, now[pre - 1], now[now.length - suf]) : foundOnce(s, oldText);
+    if (at < 0) at = oldOffset(s, q, startTagLength(q) + kidStart(kidsOf(s, q), pre), recs);
+    if (at < 0 || s.text.substr(at, oldText.length) !== oldText) return null;
+    // What follows must stand right after it, as it does in the page.
+    const next = now[now.length - suf];
+    const after = next ? (next.nodeType === ELEMENT ? startTagOf(next) : markupOf(next)) : '</' + q.localName + '>';
+    if (s.text.substr(at + oldText.length, after.length) !== after) return null;
+    const newText = newRun.map(markupOf).join('');
+    const delta = newText.length - oldText.length;
+    // Lengths kept inside the run measured the page as it was.
+    for (const n of newRun) {
+        const w = document.createTreeWalker(n);
+        for (let x = w.currentNode; x; x = w.nextNode()) {
+            s.lens.delete(x);
+            s.kids.delete(x);
+        }
+    }
+    spliceKids(s, q, pre, s.kids.get(q) === ownKids && ownKids ? oldRun.length : newRun.length, newRun);
+    grow(delta);
+    moveAnchors(s, at, at + oldText.length, delta);
+    s.text = s.text.slice(0, at) + newText + s.text.slice(at + oldText.length);
+    // The next selection is likely in what changed: its elements and the one holding them get
+    // their places.
+    let off = at;
+    for (const n of newRun) {
+        if (n.nodeType === ELEMENT) s.anchors.set(n, off);
+        off += markupLength(s, n);
+    }
+    if (q !== document.body) s.anchors.set(q, at - startTagLength(q) - kidStart(kidsOf(s, q), pre));
+    return [{ at, length: oldText.length, html: newText }];
+}
 // The selection's start and end in the snapshot's text, or null when it cannot tell.
 function marksInSnapshot(s, sn, so, en, eo) {
     const a = pointOffset(s, sn, so), b = pointOffset(s, en, eo);
@@ -1380,10 +1668,16 @@ function markedSelection(mark, endMark, withParts, knownSeq) {
             if (p) { sn = p; so = 0; }
         }
     }
-    const held = withParts || knownSeq === undefined ? null : validSnapshot(knownSeq);
+    // The text the caller holds, brought up to date when the page changed since (spans: what
+    // changed in it).
+    let held = null, spans = null;
+    if (!withParts && knownSeq !== undefined) {
+        held = validSnapshot(knownSeq);
+        if (!held && snap && snap.seq === knownSeq && (spans = catchUp(snap))) held = snap;
+    }
     const inHeld = held && marksInSnapshot(held, sn, so, en, eo);
     if (inHeld)
-        return { html: null, same: true, length: held.text.length, seq: held.seq, start: inHeld[0], end: inHeld[1], type, multi, parts: null };
+        return { html: null, same: true, length: held.text.length, seq: held.seq, start: inHeld[0], end: inHeld[1], type, multi, parts: null, spans };
     const byElements = withParts ? null : markedByElements(sn, so, en, eo);
     if (byElements) return { html: byElements.html, start: byElements.start, end: byElements.end, type, multi, parts: null, seq: mutationSeq };
     const undoMarks = [];
@@ -2356,6 +2650,7 @@ function dropLastStep(wasChanged) {
         revert(g.recs);
     } finally {
         observer.takeRecords();
+        if (snap) snap.recs = null;
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -2500,6 +2795,7 @@ const writeBackApi = {
         }
         s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
         s.seq = mutationSeq;
+        s.recs = [];
         // As after a whole load: the page text the host gave counts as the unchanged document.
         changed = false;
         return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: kept(), caret: x };

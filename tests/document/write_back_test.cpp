@@ -43,6 +43,13 @@ const QString kServerPage =
     "<table border=\"1\"><tr><td id=\"c\" width=\"50\">cell</td></tr></table>\n"
     "<p id=\"z\">omega</p>\n<p id=\"s\" title=\"<?= $t ?>\"><?= $t ?> sold</p>\n</body></html>\n";
 
+// Two parts whose markup is the same: where either stands is not found by its text alone.
+const QString kRepeated =
+    "<!DOCTYPE html>\n<html><head><title>Old</title></head><body bgcolor=white>\n"
+    "<p id=\"a\">alpha <b>bold</b> text</p>\n<div><p>same</p></div>\n<div><p>same</p></div>\n"
+    "<table border=\"1\"><tbody><tr><td id=\"c\" width=\"50\">cell</td></tr></tbody></table>\n"
+    "<p id=\"z\">omega</p>\n</body></html>\n";
+
 // A page the design view holds as its own text (no table for the engine to give a body).
 const QString kPlain = "<!DOCTYPE html>\n<html><head><title>Old</title></head><body>\n"
                        "<p id=\"a\">alpha <b>bold</b> text</p>\n<p id=\"z\">omega</p>\n</body></html>\n";
@@ -131,6 +138,99 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             doc->RestoreSelection();
             EXPECT_EQ(after, design->DocumentHTML());
             EXPECT_EQ(caret, caretOffset(*design));
+        }
+}
+
+// The page edited between two round trips (typing, a toolbar command, undo): the next round trip
+// reads what a fresh reading of the page reads, and writing back after it gives what loading
+// its text whole gives.
+TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    auto script = [this](const QString& code) { return [this, code] { js(code + "; true"); }; };
+    auto caretThen = [this](const char* id, int at, const QString& code) {
+        return [this, id, at, code] {
+            caret(id, at);
+            js(code + "; true");
+        };
+    };
+    const Edit edits[] = {
+        {"character put into a text", script("document.getElementById('a').firstChild.insertData(2, 'x')")},
+        {"character typed", caretThen("a", 3, "document.execCommand('insertText', false, 'q')")},
+        {"characters typed at the caret", caretThen("c", 2,
+                                                    "document.execCommand('insertText', false, 'a');"
+                                                    "document.execCommand('insertText', false, '<&')")},
+        {"character deleted", caretThen("z", 2, "document.execCommand('delete')")},
+        {"no-break space typed", caretThen("z", 1, "document.execCommand('insertText', false, '\u00a0')")},
+        {"body attribute set", script("document.body.setAttribute('title', 'x \"y\"')")},
+        {"body attribute changed", script("document.body.setAttribute('bgcolor', 'red')")},
+        {"body attribute removed", script("document.body.removeAttribute('bgcolor')")},
+        {"inner attribute set", script("document.getElementById('c').setAttribute('align', 'right')")},
+        {"inner attribute removed", script("document.getElementById('c').removeAttribute('width')")},
+        {"attribute removed before others", script("document.getElementById('c').removeAttribute('id')")},
+        {"bold from the toolbar",
+         [this] {
+             select(text("a"), 0, text("a"), 5);
+             design->ExecCommand(DECMD_BOLD);
+         }},
+        {"paragraph split by Enter", caretThen("a", 2, "document.execCommand('insertParagraph')")},
+        {"paragraph taken out", script("document.getElementById('a').remove()")},
+        {"write-back undone", [this] { design->ExecCommand(DECMD_UNDO); }},
+        {"write-back undone and redone",
+         [this] {
+             design->ExecCommand(DECMD_UNDO);
+             design->ExecCommand(DECMD_REDO);
+         }},
+        {"two edits far apart", script("document.getElementById('a').firstChild.insertData(1, 'x');"
+                                       "document.getElementById('z').firstChild.insertData(1, 'y')")},
+        {"title changed", script("document.title = 'New'")},
+        {"text next to server code", script("document.getElementById('s').lastChild.appendData('!')")},
+        {"typed into the second of two equal parts",
+         script("document.querySelectorAll('div p')[1].firstChild.insertData(1, 'x')")},
+        {"attribute set on the second of two equal parts",
+         script("document.querySelectorAll('div')[1].setAttribute('class', 'k')")},
+        {"two edits, then one taken back", script("var t = document.getElementById('a').firstChild;"
+                                                  "t.insertData(0, 'ab'); t.deleteData(0, 2)")},
+    };
+    const std::pair<const char*, QString> pages[] = {{"table with its own body", kPage},
+                                                     {"server code, a body the engine adds", kServerPage},
+                                                     {"parts with the same markup", kRepeated}};
+    for (const auto& [pageName, page] : pages)
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(e.name);
+            SCOPED_TRACE(pageName);
+            open("p.php", page);
+            // A dialog's round trip first: the snapshot is held from here on.
+            caret("c", 2);
+            doc->SaveSelection();
+            ASSERT_TRUE(doc->GetSelection());
+            doc->sel.docbuf =
+                swap("<td id=\"c\" width=\"50\">", "<td id=\"c\" width=\"50\" nowrap>")(doc->sel.docbuf);
+            ASSERT_TRUE(doc->WriteBackDocbuf());
+            ASSERT_FALSE(design->Busy());
+
+            e.apply();
+            doc->SaveSelection();
+            ASSERT_TRUE(doc->GetSelection());
+            PageDocument fresh(*design, *source, [] { return View::Normal; });
+            ASSERT_TRUE(fresh.GetSelection());
+            EXPECT_EQ(doc->sel.docbuf, fresh.sel.docbuf);
+            EXPECT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
+            EXPECT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+
+            // A write-back on that text, and the next round trip on what it left.
+            const QString changed = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->sel.docbuf);
+            ASSERT_NE(changed, doc->sel.docbuf);
+            doc->sel.docbuf = changed;
+            ASSERT_TRUE(doc->WriteBackDocbuf());
+            doc->waitWhileBusy(60000);
+            const QString after = design->DocumentHTML();
+            ASSERT_TRUE(doc->GetSelection());
+            EXPECT_EQ(doc->sel.docbuf, after);
+            put(changed);
+            EXPECT_EQ(after, design->DocumentHTML());
         }
 }
 
