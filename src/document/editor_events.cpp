@@ -4,6 +4,7 @@
 #include "document/markup_text.h"
 #include "forms/field_markup.h"
 
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -101,8 +102,12 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         page().DoRestoreSelection = false;
     }
     if (!style_names_loaded) {
-        LoadStyleNames();
-        FontSizeCombo->setCurrentIndex(-1);
+        // Once the page is drawn: asked now, the answers would wait for the drawing of a long page.
+        DHTMLEdit1->bridge()->whenIdle([this] {
+            if (style_names_loaded || is_closing) return;
+            LoadStyleNames();
+            FontSizeCombo->setCurrentIndex(-1);
+        });
     }
 
     if (project().cssfile == QLatin1String("none")) {

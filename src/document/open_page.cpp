@@ -141,7 +141,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     const QString leaving = page().main_path;
     // An unnamed page has no file to go back to: its text is kept for a load that fails.
     const QString leavingText = leaving.isEmpty() ? DHTMLEdit1->DocumentHTML() : QString();
-    if (!DHTMLEdit1->LoadDocument(chosen, false) &&
+    if (!DHTMLEdit1->LoadDocument(chosen, text) &&
         DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);

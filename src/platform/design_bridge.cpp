@@ -56,6 +56,7 @@ void DesignBridge::reset() {
     ++m_generation;
     m_released.clear();
     m_events.clear();
+    m_installAnswer.clear();
     // A call waiting for the old document gets no answer once the page moves on.
     emit documentReset();
 }
@@ -85,10 +86,16 @@ void DesignBridge::install(const QVariantMap& options, std::function<void(bool, 
                               if (!ok && error.isEmpty()) error = QStringLiteral("the bridge script failed");
                               self->m_ready = ok;
                               self->m_lastError = error;
+                              self->m_installAnswer = map.value(QStringLiteral("v")).toMap();
+                              self->m_trafficAtInstall = self->m_traffic;
                               // The event channel opens on its own; its handshake needs nobody waiting.
+                              // Its answer also ends what the install answered: the page has moved on.
                               if (ok && self->m_page)
                                   self->m_page->runJavaScript(QStringLiteral("tw.call('connect')"),
-                                                              QWebEngineScript::ApplicationWorld);
+                                                              QWebEngineScript::ApplicationWorld,
+                                                              [self](const QVariant&) {
+                                                                  if (self) ++self->m_traffic;
+                                                              });
                               done(ok, error);
                           });
 }
@@ -100,6 +107,7 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
         return {};
     }
     ++m_callCounts[name];
+    ++m_traffic;
     QJsonArray released;
     for (int id : std::as_const(m_released))
         released.append(id);
@@ -117,11 +125,45 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
     return answer.value(QStringLiteral("v"));
 }
 
-void DesignBridge::post(const QString& name, const QVariantList& args) {
-    if (!m_ready || !m_page) return;
-    m_page->runJavaScript(
-        QStringLiteral("tw.call(%1, %2, [])").arg(json(name), json(QJsonArray::fromVariantList(args))),
-        QWebEngineScript::ApplicationWorld);
+void DesignBridge::post(const QString& name, const QVariantList& args, std::function<void(bool)> answered) {
+    if (!m_ready || !m_page) {
+        if (answered) QTimer::singleShot(1, this, [answered] { answered(false); });
+        return;
+    }
+    ++m_traffic;
+    const QString script =
+        QStringLiteral("tw.call(%1, %2, [])").arg(json(name), json(QJsonArray::fromVariantList(args)));
+    if (!answered) {
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    // The answer arrives inside the engine's own delivery: the caller hears of it from the
+    // event loop, where it may call into the page again. A timer, not a posted event: a call
+    // made from the posted-event queue gets its answer only once it has returned.
+    QPointer<DesignBridge> self(this);
+    const quint64 generation = m_generation;
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, generation, answered](const QVariant& v) {
+                              if (!self) return;
+                              const bool ok = self->m_generation == generation &&
+                                              v.toMap().value(QStringLiteral("ok")).toBool();
+                              QTimer::singleShot(1, self, [answered, ok] { answered(ok); });
+                          });
+}
+
+void DesignBridge::whenIdle(std::function<void()> fn) {
+    if (!m_page) return;
+    QPointer<DesignBridge> self(this);
+    const quint64 generation = m_generation;
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                          [self, generation, fn](const QVariant&) {
+                              if (self && self->m_generation == generation) QTimer::singleShot(1, self, fn);
+                          });
+}
+
+QVariant DesignBridge::installAnswer(const QString& key) const {
+    if (!m_ready || m_traffic != m_trafficAtInstall) return {};
+    return m_installAnswer.value(key);
 }
 
 QVariant DesignBridge::run(const QString& script, bool* ok) {
@@ -179,6 +221,7 @@ void DesignBridge::release(int handle, quint64 generation) {
 
 void DesignBridge::onPosted(const QString& kind, const QVariantMap& data) {
     if (!m_ready) return;
+    ++m_traffic;
     m_events.append({kind, data});
     // Never from inside the engine's own message delivery: a handler that calls back into
     // the page would wait for an answer the engine cannot send until we return.

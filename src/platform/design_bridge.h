@@ -50,7 +50,16 @@ class DesignBridge : public QObject {
     QString lastError() const { return m_lastError; }
     // Sends a call without waiting for its answer: for handlers the page itself waits on (a
     // drop), where a waiting call would only time out. Calls still run in the order sent.
-    void post(const QString& name, const QVariantList& args = {});
+    // answered, when given, runs from the event loop once the page has run it (ok false when
+    // the document went first).
+    void post(const QString& name, const QVariantList& args = {}, std::function<void(bool ok)> answered = {});
+    // Runs fn from the event loop once the page has done everything sent to it so far (for a
+    // fresh document, once it is drawn); not when the document goes first.
+    void whenIdle(std::function<void()> fn);
+    // A value the install answered (see init in the bridge), as long as nothing has been asked
+    // of or heard from the page since (for a long page, while it is being drawn); invalid
+    // otherwise.
+    QVariant installAnswer(const QString& key) const;
 
     // Lets the script drop a handle (sent along with the next call).
     void release(int handle, quint64 generation);
@@ -81,6 +90,9 @@ class DesignBridge : public QObject {
     quint64 m_installs = 0;
     QList<int> m_released;
     QList<QPair<QString, QVariantMap>> m_events;
+    QVariantMap m_installAnswer;
+    quint64 m_traffic = 0; // calls sent, answers and events heard
+    quint64 m_trafficAtInstall = 0;
     bool m_flushPending = false;
     int m_depth = 0;
     int m_timeoutMs = 15000;

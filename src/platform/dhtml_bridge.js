@@ -2940,7 +2940,7 @@ const api = {
         // The end of the load comes later and installs again.
         if (document.readyState === 'loading') throw new Error('still loading');
         // Installed twice into the same document (the first answer was not waited for).
-        if (initialised) return true;
+        if (initialised) return { title: document.title };
         initialised = true;
         document.designMode = 'on';
         document.execCommand('defaultParagraphSeparator', false, 'p');
@@ -2972,7 +2972,9 @@ const api = {
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;
-        return true;
+        // What the program reads first comes with the answer: once this returns the engine
+        // draws the page, and anything asked meanwhile waits for that.
+        return { title: document.title };
     },
     connect: connectHost,
     setOptions,

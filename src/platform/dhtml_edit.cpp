@@ -146,9 +146,15 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     // bridge waits for answers from the page.
     connect(page, &QWebEnginePage::loadFinished, this, &DHTMLEdit::onLoadFinished, Qt::QueuedConnection);
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
+    // Keys held for a document that is gone go to the view as they came.
+    connect(m_bridge, &DesignBridge::documentReset, this, [this] {
+        if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
+    });
 }
 
 DHTMLEdit::~DHTMLEdit() {
+    for (const auto& held : std::as_const(m_heldKeys))
+        delete held.second;
     DesignScheme::withdraw(m_docId);
 }
 
@@ -306,6 +312,11 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
         fail(fromFileError(f.error()));
         return false;
     }
+    return LoadDocument(file, f);
+}
+
+bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
+    m_error = DocError::None;
     if (!m_preloadPath.isEmpty()) {
         const bool same = fullPath(file) == m_preloadPath && f.Text() == m_sourceText;
         const bool done = m_preloadDone;
@@ -504,7 +515,10 @@ void DHTMLEdit::setBaseURL(const QString& url) {
 
 QString DHTMLEdit::DocumentTitle() {
     if (m_busy || !m_bridge->ready()) return {};
-    return fromDesign(call(QStringLiteral("title")).toString());
+    // Right after a load the title came with the install: asked now, the answer would wait
+    // until a long page is drawn.
+    const QVariant fresh = m_bridge->installAnswer(QStringLiteral("title"));
+    return fromDesign(fresh.isValid() ? fresh.toString() : call(QStringLiteral("title")).toString());
 }
 
 void DHTMLEdit::MarkSaved(const QString& text) {
@@ -528,7 +542,27 @@ void DHTMLEdit::Refresh() {
 
 void DHTMLEdit::SetFocus() {
     setFocus(Qt::OtherFocusReason);
-    if (m_bridge->ready()) call(QStringLiteral("focus"));
+    if (!m_bridge->ready()) return;
+    // Right after a load the page answers only once it is drawn; keys that reached it before
+    // its body had the focus went nowhere, so they wait for the answer (see eventFilter).
+    const quint64 ticket = ++m_focusTicket;
+    m_holdKeys = true;
+    m_bridge->post(QStringLiteral("focus"), {}, [this, ticket](bool) {
+        if (ticket == m_focusTicket) releaseKeys();
+    });
+    // Nor does a page that never answers keep them.
+    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
+        if (ticket == m_focusTicket) releaseKeys();
+    });
+}
+
+void DHTMLEdit::releaseKeys() {
+    m_holdKeys = false;
+    const auto held = std::exchange(m_heldKeys, {});
+    for (const auto& [target, event] : held) {
+        if (target) QCoreApplication::sendEvent(target, event);
+        delete event;
+    }
 }
 
 void DHTMLEdit::setShowBorders(bool on) {
@@ -790,6 +824,11 @@ bool DHTMLEdit::event(QEvent* event) {
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                       event->type() == QEvent::InputMethod)) {
+        m_heldKeys.append({watched, event->clone()});
+        return true;
+    }
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);

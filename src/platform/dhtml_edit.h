@@ -46,6 +46,8 @@ class DHTMLEdit : public QWebEngineView {
     // Reads the page file as text (its own encoding) and starts showing it. prompt asks for
     // the file first. False, with LastError(), when the file cannot be read or was not chosen.
     bool LoadDocument(const QString& path, bool prompt = false);
+    // The same for a page file the caller has read already.
+    bool LoadDocument(const QString& path, const PageTextFile& file);
     // Starts showing a page file that is about to be opened, so that the engine reads it while
     // the program still builds its window. The load is announced (DocumentComplete) only when
     // LoadDocument asks for the same file with the same text, which takes it over; any other
@@ -105,6 +107,8 @@ class DHTMLEdit : public QWebEngineView {
     void MarkSaved(const QString& text);
     bool Busy() const { return m_busy; }
     void Refresh();
+    // Gives the page the keyboard focus without waiting for it: keys typed before the page has
+    // it are held and reach the page after.
     void SetFocus();
     bool Visible() const { return isVisible(); }
     DocError LastError() const { return m_error; }
@@ -193,6 +197,7 @@ class DHTMLEdit : public QWebEngineView {
     bool insertPictureFromDialog();
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
+    void releaseKeys();
 
     DesignBridge* m_bridge = nullptr;
     quint64 m_docId = 0;
@@ -225,4 +230,7 @@ class DHTMLEdit : public QWebEngineView {
     QList<int> m_menuStates;
     QPointer<QMenu> m_menu;
     QPointer<FindTextDialog> m_find;
+    quint64 m_focusTicket = 0; // the latest focus given
+    bool m_holdKeys = false;   // until the page has it
+    QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
 };

@@ -224,6 +224,14 @@ TEST_F(DesignView, FiveMegabytePageComesBackWhole) {
     EXPECT_EQ(edit->DocumentHTML(), QString::fromUtf8(page));
 }
 
+// Guards: the title the view has right after a load standing for the document once it changed.
+TEST_F(DesignView, TitleFollowsTheDocumentAfterItsLoad) {
+    put("<html><head></head><body><p>x</p></body></html>");
+    EXPECT_EQ(edit->DocumentTitle(), "");
+    ASSERT_TRUE(edit->DOM().body().setInnerHTML("<title>Later</title><p>x</p>"));
+    EXPECT_EQ(edit->DocumentTitle(), "Later");
+}
+
 // Guards: page scripts, inline handlers or a refresh changing the document being edited.
 TEST_F(DesignView, PageScriptsNeverRun) {
     put("<html><head><title>orig</title><script>document.title='hacked'</script>"
