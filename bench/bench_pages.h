@@ -2,6 +2,9 @@
 // Shared pieces of the benchmarks that run a main window offscreen.
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace benchpages {
@@ -19,6 +22,16 @@ inline QByteArray makePage(int bytes) {
         ++i;
     }
     return page + "</BODY></HTML>\n";
+}
+
+// The page written into tmp under name, with the program's settings kept in tmp too: the path.
+inline QString pageInTemp(const QTemporaryDir& tmp, const QByteArray& page, const QString& name = "page.htm") {
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
+    const QString path = tmp.path() + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(page);
+    return path;
 }
 
 // main() of a benchmark program that needs the web engine, offscreen.

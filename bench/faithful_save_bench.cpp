@@ -28,12 +28,7 @@ bool editOneParagraph(DHTMLEdit& design, int n) {
 
 static void BM_PreservingSaveAfterOneEdit1MB(benchmark::State& state) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-    const QString path = tmp.path() + "/page.htm";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(benchpages::makePage(1 << 20));
-    f.close();
+    const QString path = benchpages::pageInTemp(tmp, benchpages::makePage(1 << 20));
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     form.preserve_html = true;

@@ -40,12 +40,7 @@ BENCHMARK(BM_PictureDialogOpen5000Files)->Unit(benchmark::kMillisecond)->Iterati
 
 static void BM_InsertPictureWithMap1MB(benchmark::State& state) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-    const QString path = tmp.path() + "/page.htm";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(benchpages::makePage(1 << 20));
-    f.close();
+    const QString path = benchpages::pageInTemp(tmp, benchpages::makePage(1 << 20));
     QImage(120, 80, QImage::Format_RGB32).save(tmp.path() + "/photo.png");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});

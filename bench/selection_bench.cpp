@@ -19,12 +19,7 @@
 
 static void BM_SelectionRoundTrip(benchmark::State& state) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-    const QString path = tmp.path() + "/page.htm";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(benchpages::makePage(int(state.range(0)) << 10));
-    f.close();
+    const QString path = benchpages::pageInTemp(tmp, benchpages::makePage(int(state.range(0)) << 10));
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     form.page().waitWhileBusy();
@@ -110,12 +105,7 @@ BENCHMARK(BM_SelectionRoundTrip)
 // but its text. The caret is put by the page's own selection, so nothing is counted before.
 static void BM_FirstRoundTrip(benchmark::State& state) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-    const QString path = tmp.path() + "/page.htm";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(benchpages::makePage(int(state.range(0)) << 10));
-    f.close();
+    const QString path = benchpages::pageInTemp(tmp, benchpages::makePage(int(state.range(0)) << 10));
     for (auto _ : state) {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-" + path});

@@ -30,12 +30,7 @@ QByteArray TablePage(int rows, int bytes) {
 
 static void BM_ColumnPropertiesOk1MB(benchmark::State& state) {
     QTemporaryDir tmp;
-    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
-    const QString path = tmp.path() + "/table.htm";
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(TablePage(2000, 1 << 20));
-    f.close();
+    const QString path = benchpages::pageInTemp(tmp, TablePage(2000, 1 << 20), "table.htm");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     form.page().waitWhileBusy();

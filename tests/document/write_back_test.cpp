@@ -240,13 +240,7 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
 TEST_F(WriteBackTest, RandomEditsBetweenRoundTripsReadAsAFreshReading) {
     const char* edit = R"(
 (() => {
-let seed = %1;
-const rnd = (n) => {
-    seed = (seed + 0x6D2B79F5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return (((t ^ (t >>> 14)) >>> 0) % n);
-};
+%1
 const pieces = ['<p>x y</p>', 'a &amp; b ', '<br>', '<img src="x.gif">', '<b> q </b>', '<div><p>d</p> e</div>',
     '<table><tr><td>c1</td></tr></table>', '<input type="text" value="v">', '<ul><li>l</li></ul>', '<p></p>'];
 const all = [];
@@ -281,7 +275,7 @@ return true;
             ASSERT_TRUE(doc->GetSelection());
             for (int step = 0; step < 20; ++step) {
                 SCOPED_TRACE(step);
-                if (!js(QString(edit).arg(seed * 1000 + step)).toBool()) continue;
+                if (!js(QString(edit).arg(testutil::seededRandomScript(seed * 1000 + step))).toBool()) continue;
                 doc->SaveSelection();
                 const bool found = doc->GetSelection();
                 PageDocument fresh(*design, *source, [] { return View::Normal; });

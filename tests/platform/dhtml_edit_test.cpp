@@ -591,13 +591,7 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
 TEST_F(DesignView, CountingKeptThroughRandomChangesEqualsAFreshCount) {
     const char* script = R"(
 (() => {
-let seed = %1;
-const rnd = (n) => {
-    seed = (seed + 0x6D2B79F5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return (((t ^ (t >>> 14)) >>> 0) % n);
-};
+%1
 const pieces = ['<p>x y</p>', 'a b ', '<br>', '<img src="x.gif">', '<b> q </b>', '<div><p>d</p> e</div>',
     '<table><tr><td>c1</td><td>c2 </td></tr></table>', '<pre>p  q\nr</pre>', '<input type="hidden">',
     '<input type="text">', ' ', '<script>s</script>', '<ul><li>l</li><li> m</li></ul>', '<hr>', '<p></p>'];
@@ -636,7 +630,7 @@ return '';
 )";
     for (int seed = 1; seed <= 8; ++seed) {
         putBody("<p>one two</p><div><p>three <b>four</b></p><img src=\"a.gif\"></div>text<br><p>end</p>");
-        EXPECT_EQ(js(QString(script).arg(seed)).toString(), "") << "seed " << seed;
+        EXPECT_EQ(js(QString(script).arg(testutil::seededRandomScript(seed))).toString(), "") << "seed " << seed;
     }
 }
 

@@ -191,4 +191,16 @@ void editPage(MainForm& form, const QString& text) {
     r.collapse(false);
     EXPECT_TRUE(r.pasteHTML("<p>" + text + "</p>"));
 }
+QString seededRandomScript(int seed) {
+    return QString(R"(let seed = %1;
+const rnd = (n) => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+};
+)")
+        .arg(seed);
+}
+
 } // namespace testutil

@@ -82,6 +82,8 @@ bool waitFor(const std::function<bool()>& pred, int ms = 30000);
 // Lets the program run for ms in a real event loop (QTest::qWait only processes events, and the
 // design view's answers reach no handler that waits inside that).
 void pause(int ms);
+// Script defining rnd(n) for page scripts: numbers below n, the same ones each run for a seed.
+QString seededRandomScript(int seed);
 } // namespace testutil
 
 // Readable QString values in assertion messages.
