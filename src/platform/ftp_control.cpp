@@ -10,10 +10,15 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <type_traits>
 
 namespace {
 using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -40,11 +45,30 @@ QString joinRemote(const QString& folder, const QString& name) {
     if (name.startsWith('/')) return QDir::cleanPath(name);
     return QDir::cleanPath(folder + '/' + name);
 }
+
+QString fingerprintOf(X509* cert) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!cert || !X509_digest(cert, EVP_sha256(), md, &n)) return {};
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(md), static_cast<int>(n)).toHex(':').toUpper());
+}
+
+// Where the TLS library finds the session a certificate check reports to.
+int sessionIndex() {
+    static const int i = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return i;
+}
 } // namespace
 
 struct FtpSession {
     CURL* h = nullptr;
     QString host, user, password, caFile;
+    QString pin; // the one certificate trusted without an authority, by fingerprint
+    QString fingerprint, certProblem;
+    FtpFailure failure = FtpFailure::None;
+    qint64 listEntries = 1000000, listBytes = 256LL * 1024 * 1024;
+    bool reportProgress = false; // only the data of a transfer moves the progress bar
     bool tls = true;
     long connectTimeout = 15, responseTimeout = 30, stallTimeout = 30;
     QString cwd = "/";
@@ -77,6 +101,7 @@ struct FtpSession {
                           curl_off_t ulnow) {
         auto* s = static_cast<FtpSession*>(p);
         if (s->abortable && s->abort->load()) return 1;
+        if (!s->reportProgress) return 0;
         const qint64 done = ulnow ? ulnow : dlnow;
         const qint64 total = ultotal ? ultotal : dltotal;
         if (done != s->lastReported && (done - s->lastReported >= 256 * 1024 || done == total)) {
@@ -84,6 +109,39 @@ struct FtpSession {
             emit s->owner->progress(done, total);
         }
         return 0;
+    }
+
+    // Called for every certificate of the server's chain, the leaf being the one checked.
+    static int onVerify(int ok, X509_STORE_CTX* store) {
+        auto* ssl =
+            static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        auto* s = ssl ? static_cast<FtpSession*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), sessionIndex()))
+                      : nullptr;
+        if (!s) return ok;
+        const QString seen = fingerprintOf(X509_STORE_CTX_get0_cert(store));
+        s->fingerprint = seen;
+        if (!s->pin.isEmpty()) {
+            // Trusted by the user: exactly that certificate, and no other, however vouched for.
+            if (!seen.isEmpty() && seen.compare(s->pin, Qt::CaseInsensitive) == 0) {
+                X509_STORE_CTX_set_error(store, X509_V_OK);
+                return 1;
+            }
+            s->certProblem = "it is not the certificate you trusted for this host";
+            X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+            return 0;
+        }
+        if (!ok && s->certProblem.isEmpty())
+            s->certProblem =
+                QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
+        return ok;
+    }
+
+    static CURLcode onSslContext(CURL*, void* ctx, void* p) {
+        auto* c = static_cast<SSL_CTX*>(ctx);
+        SSL_CTX_set_ex_data(c, sessionIndex(), p);
+        // libcurl's own mode stays; the callback only watches, or applies the user's trust.
+        SSL_CTX_set_verify(c, SSL_CTX_get_verify_mode(c), &FtpSession::onVerify);
+        return CURLE_OK;
     }
 
     QByteArray base() const { return "ftp://" + host.toUtf8() + "/"; }
@@ -113,6 +171,7 @@ struct FtpSession {
         replies.clear();
         errbuf[0] = 0;
         lastReported = -1;
+        reportProgress = false;
         curl_easy_setopt(h, CURLOPT_URL, urlBuf.constData());
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_USERNAME, userBuf.constData());
@@ -137,8 +196,11 @@ struct FtpSession {
             curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
             curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+            // A pinned certificate was accepted for this host by the user, name and all.
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, pin.isEmpty() ? 2L : 0L);
             if (!caBuf.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, caBuf.constData());
+            curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &FtpSession::onSslContext);
+            curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, this);
         }
     }
 
@@ -150,6 +212,7 @@ struct FtpSession {
         if (text.isEmpty()) text = QString::fromUtf8(curl_easy_strerror(rc));
         if (password.size() >= 3) text.replace(password, "***");
         error = text;
+        failure = FtpFailure::Other;
         if (rc == CURLE_ABORTED_BY_CALLBACK) aborted = true;
         return false;
     }
@@ -178,7 +241,9 @@ struct FtpSession {
 
     // Runs commands on the control connection. Each goes with "*" so that a refusal does not
     // make libcurl drop the connection; the server's final replies tell how each went.
-    bool quote(const QStringList& commands, CURLcode* code = nullptr) {
+    // `codes` gets the server's final reply to each command (none when nothing was answered).
+    bool quote(const QStringList& commands, CURLcode* code = nullptr, QList<int>* codes = nullptr) {
+        if (codes) codes->clear();
         for (const QString& c : commands)
             if (hasControlChar(c)) {
                 error = "Invalid name.";
@@ -199,11 +264,17 @@ struct FtpSession {
                 finals << r;
         if (finals.size() < commands.size()) {
             error = "The server did not answer.";
+            failure = FtpFailure::Other;
             return false;
         }
-        for (qsizetype i = finals.size() - commands.size(); i < finals.size(); ++i)
-            if (finals[i].left(3).toInt() >= 400) {
-                error = QString::fromUtf8(finals[i]);
+        finals = finals.mid(finals.size() - commands.size());
+        if (codes)
+            for (const QByteArray& r : finals)
+                *codes << r.left(3).toInt();
+        for (const QByteArray& r : finals)
+            if (r.left(3).toInt() >= 400) {
+                error = QString::fromUtf8(r);
+                failure = FtpFailure::Other;
                 if (code) *code = CURLE_QUOTE_ERROR;
                 return false;
             }
@@ -217,10 +288,26 @@ struct FtpSession {
             error = "Invalid host name.";
             return false;
         }
+        fingerprint.clear();
+        certProblem.clear();
         prepare(base());
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-        if (!perform()) {
+        CURLcode rc = CURLE_OK;
+        if (!perform(&rc)) {
+            long reply = 0;
+            curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+            if (rc == CURLE_LOGIN_DENIED || reply == 530) {
+                failure = FtpFailure::LoginRefused;
+            } else if (rc == CURLE_PEER_FAILED_VERIFICATION || !certProblem.isEmpty()) {
+                failure = FtpFailure::Certificate;
+                if (certProblem.isEmpty()) certProblem = error; // the name does not match
+            } else if (rc == CURLE_USE_SSL_FAILED) {
+                failure = FtpFailure::NoTls;
+            } else if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT ||
+                       rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_GOT_NOTHING) {
+                failure = FtpFailure::NoAnswer;
+            }
             close();
             return false;
         }
@@ -231,16 +318,18 @@ struct FtpSession {
         return true;
     }
 
-    // After a failed transfer: log in again when the transfer took the connection with it
-    // and remove what it left under its temporary name.
+    // After a failed transfer or listing: log in again when it took the connection with it
+    // (libcurl closes it after a transfer that ended early) and remove what it left under its
+    // temporary name. The caller's error stays.
     void recover(const QString& leftover) {
         const QString kept = error;
+        const FtpFailure keptFailure = failure;
         abortable = false;
         CURLcode rc = CURLE_OK;
-        bool ok;
+        bool ok = true;
         if (!leftover.isEmpty()) {
             ok = quote({"DELE " + leftover}, &rc) || rc == CURLE_QUOTE_ERROR;
-        } else {
+        } else if (!socketOpen()) {
             prepare(base());
             curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
             ok = perform();
@@ -248,6 +337,7 @@ struct FtpSession {
         connected = ok;
         if (!ok) close();
         error = kept;
+        failure = keptFailure;
         abortable = true;
     }
 
@@ -270,35 +360,65 @@ struct FtpSession {
         return true;
     }
 
+    // A listing as it arrives, stopped at the limits: a server may send one without end.
+    struct ListingSink {
+        QByteArray body;
+        qint64 lines = 0;
+        qint64 maxLines, maxBytes;
+        bool over = false;
+        static size_t write(char* d, size_t s, size_t n, void* p) {
+            auto* k = static_cast<ListingSink*>(p);
+            const qsizetype len = static_cast<qsizetype>(s * n);
+            k->lines += std::count(d, d + len, '\n');
+            if (k->lines > k->maxLines || k->body.size() + len > k->maxBytes) {
+                k->over = true;
+                return 0;
+            }
+            k->body.append(d, len);
+            return s * n;
+        }
+    };
+
+    bool list(const char* command, ListingSink& sink) {
+        prepare(urlFor(cwd, true));
+        reportProgress = true; // bytes without a total: the window's Cancel watches them
+        if (command) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, command);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &ListingSink::write);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+        if (perform()) return true;
+        if (sink.over) {
+            failure = FtpFailure::ListingTooLong;
+            error = QString("The folder listing is longer than %L1 entries or %L2 MB; it was stopped.")
+                        .arg(listEntries)
+                        .arg(listBytes / (1024 * 1024));
+        }
+        return false;
+    }
+
     bool readDir(QList<FtpEntry>& entries) {
         if (!live()) return false;
-        QByteArray body;
-        auto collect = +[](char* d, size_t s, size_t n, void* p) {
-            static_cast<QByteArray*>(p)->append(d, static_cast<qsizetype>(s * n));
-            return s * n;
-        };
-        prepare(urlFor(cwd, true));
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "MLSD");
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-        if (perform()) {
-            entries = FtpListing::parseMlsd(body);
+        ListingSink sink{{}, 0, listEntries, listBytes};
+        if (list("MLSD", sink)) {
+            entries = FtpListing::parseMlsd(sink.body);
             return true;
         }
         long reply = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
-        if (reply < 500 || reply > 504 || !live()) return false;
+        if (reply < 500 || reply > 504 || sink.over || aborted || !live()) {
+            recover(QString());
+            return false;
+        }
         // A server without machine listings: the human form.
-        body.clear();
-        prepare(urlFor(cwd, true));
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-        if (!perform()) return false;
-        entries = FtpListing::parseList(body);
+        ListingSink human{{}, 0, listEntries, listBytes};
+        if (!list(nullptr, human)) {
+            recover(QString());
+            return false;
+        }
+        entries = FtpListing::parseList(human.body);
         return true;
     }
 
-    bool put(const QString& local, const QString& name) {
+    bool put(const QString& local, const QString& name, bool direct) {
         if (!plainName(name)) {
             error = "Invalid remote name.";
             return false;
@@ -310,9 +430,11 @@ struct FtpSession {
             return false;
         }
         const qint64 size = f.size();
-        const QString part = joinRemote(cwd, "." + name + ".part");
         const QString target = joinRemote(cwd, name);
+        const QString part = direct ? target : joinRemote(cwd, "." + name + ".part");
+        const QString leftover = direct ? QString() : part;
         prepare(urlFor(part, false));
+        reportProgress = true;
         curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
@@ -323,7 +445,7 @@ struct FtpSession {
             });
         curl_easy_setopt(h, CURLOPT_READDATA, &f);
         if (!perform()) {
-            recover(part);
+            recover(leftover);
             return false;
         }
         if (!ascii) {
@@ -333,15 +455,49 @@ struct FtpSession {
             if (!perform() || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) != CURLE_OK ||
                 remote != size) {
                 if (error.isEmpty() || remote >= 0) error = "The file arrived incomplete.";
-                recover(part);
+                failure = FtpFailure::Other;
+                recover(leftover);
                 return false;
             }
         }
-        if (quote({"RNFR " + part, "RNTO " + target})) return true;
-        // Servers that will not rename onto an existing file: remove it first.
-        CURLcode rc;
-        quote({"DELE " + target}, &rc);
-        if (quote({"RNFR " + part, "RNTO " + target})) return true;
+        if (direct) return true;
+        return moveIntoPlace(part, target, name);
+    }
+
+    // Renames the complete upload over its target. The target is never removed before the
+    // new file stands in its place.
+    bool moveIntoPlace(const QString& part, const QString& target, const QString& name) {
+        QList<int> codes;
+        if (quote({"RNFR " + part, "RNTO " + target}, nullptr, &codes)) return true;
+        if (codes.isEmpty()) {
+            recover(part);
+            return false;
+        }
+        if (codes[0] != 350) {
+            error = "The server does not allow renaming files (" + error + "), so " + name +
+                    " cannot be replaced in one step.";
+            failure = FtpFailure::RenameRefused;
+            recover(part);
+            return false;
+        }
+        // Refused onto a name that exists: move the old file aside, put the new one in its
+        // place, and only then remove the old one (or put it back).
+        const QString refusal = error;
+        const QString aside = joinRemote(cwd, "." + name + ".old");
+        if (quote({"RNFR " + target, "RNTO " + aside})) {
+            if (quote({"RNFR " + part, "RNTO " + target})) {
+                quote({"DELE " + aside});
+                error.clear();
+                failure = FtpFailure::None;
+                return true;
+            }
+            const QString kept = error;
+            quote({"RNFR " + aside, "RNTO " + target});
+            error = kept;
+        } else {
+            error = refusal;
+        }
+        failure = FtpFailure::Other;
         recover(part);
         return false;
     }
@@ -368,6 +524,7 @@ struct FtpSession {
         }
         Sink sink{&tmp, ascii};
         prepare(urlFor(joinRemote(cwd, name), false));
+        reportProgress = true;
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
         curl_easy_setopt(
             h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
@@ -386,7 +543,7 @@ struct FtpSession {
             });
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
         if (!perform()) {
-            if (aborted) recover(QString());
+            recover(QString());
             return false;
         }
         if (sink.pendingCR) sink.write("\r", 1);
@@ -437,6 +594,7 @@ template <class F> auto FtpControl::call(F&& f) {
     m_busy = true;
     m_abort = false;
     s->aborted = false;
+    s->failure = FtpFailure::None;
     s->ascii = m_ascii;
     QMetaObject::invokeMethod(
         m_worker,
@@ -456,6 +614,16 @@ template <class F> auto FtpControl::call(F&& f) {
     m_cwd = s->cwd;
     m_error = s->error;
     m_aborted = s->aborted;
+    m_open = s->connected && s->h;
+    m_failure = s->failure;
+    if constexpr (std::is_same_v<R, bool>) {
+        if (job->result)
+            m_failure = FtpFailure::None;
+        else if (m_failure == FtpFailure::None)
+            m_failure = FtpFailure::Other;
+    }
+    m_fingerprint = s->fingerprint;
+    m_certProblem = s->certProblem;
     return job->result;
 }
 
@@ -474,6 +642,13 @@ void FtpControl::setUseTls(bool on) {
 void FtpControl::setCaCertFile(const QString& path) {
     m_session->caFile = path;
 }
+void FtpControl::setTrustedFingerprint(const QString& sha256) {
+    m_session->pin = sha256.trimmed();
+}
+void FtpControl::setListingLimits(qint64 entries, qint64 bytes) {
+    m_session->listEntries = entries;
+    m_session->listBytes = bytes;
+}
 void FtpControl::setTimeouts(int connectSeconds, int responseSeconds, int stallSeconds) {
     m_session->connectTimeout = connectSeconds;
     m_session->responseTimeout = responseSeconds;
@@ -484,6 +659,7 @@ bool FtpControl::Connect() {
     const bool bad = hasControlChar(m_session->user) || hasControlChar(m_session->password);
     if (bad) {
         m_error = "Invalid user name or password.";
+        m_failure = FtpFailure::Other;
         return false;
     }
     return call([](FtpSession& s) {
@@ -527,6 +703,10 @@ bool FtpControl::ReadDir(QList<FtpEntry>& entries) {
         const bool ok = s.readDir(e);
         return std::make_pair(ok, e);
     });
+    if (result.first)
+        m_failure = FtpFailure::None;
+    else if (m_failure == FtpFailure::None)
+        m_failure = FtpFailure::Other;
     if (result.first) entries = result.second;
     return result.first;
 }
@@ -538,8 +718,10 @@ void FtpControl::SetTypeBinary() {
     m_ascii = false;
 }
 
-bool FtpControl::PutFile(const QString& localPath, const QString& remoteName) {
-    return call([localPath, remoteName](FtpSession& s) { return s.put(localPath, remoteName); });
+bool FtpControl::PutFile(const QString& localPath, const QString& remoteName, Replace how) {
+    const bool direct = how == Replace::Direct;
+    return call(
+        [localPath, remoteName, direct](FtpSession& s) { return s.put(localPath, remoteName, direct); });
 }
 
 bool FtpControl::GetFile(const QString& remoteName, const QString& localPath) {

@@ -14,6 +14,18 @@
 class QThread;
 struct FtpSession;
 
+// Why the last call failed, for the caller's message.
+enum class FtpFailure {
+    None,
+    LoginRefused,   // the server refused the user name or password (reply 530)
+    Certificate,    // the server's certificate was not trusted or not made for the host
+    NoTls,          // encryption asked for, and the server does not offer it
+    NoAnswer,       // nothing answered at the host and port
+    RenameRefused,  // the server does not rename, so a file cannot be replaced in one step
+    ListingTooLong, // the folder listing passed the limits and was stopped
+    Other,
+};
+
 class FtpControl : public QObject {
     Q_OBJECT
   public:
@@ -30,13 +42,26 @@ class FtpControl : public QObject {
     void setCaCertFile(const QString& path);
     // Connect, server response and stalled-transfer time-outs, in seconds.
     void setTimeouts(int connectSeconds, int responseSeconds, int stallSeconds);
+    // The SHA-256 fingerprint ("AB:CD:...") of the one certificate trusted for this host even
+    // though no authority vouches for it; any other certificate is then refused. Empty: none.
+    void setTrustedFingerprint(const QString& sha256);
+    // A folder listing stops with an error past this many entries or bytes.
+    void setListingLimits(qint64 entries, qint64 bytes);
 
     // Logs in and takes the server's start folder as the current one. False: see LastErrorText.
     bool Connect();
     void Disconnect();
     QString LastErrorText() const;
+    FtpFailure lastFailure() const { return m_failure; }
+    // The certificate the server showed at the last encrypted connect: its SHA-256 fingerprint
+    // and, when it was refused, why.
+    QString certificateFingerprint() const { return m_fingerprint; }
+    QString certificateProblem() const { return m_certProblem; }
     // Whether the connection is still open. Never opens a new one.
     bool IsConnected();
+    // The connection as the last call left it, without asking the server. A call that lost
+    // the connection logs in again; this is false when that failed too.
+    bool isOpen() const { return m_open; }
     bool busy() const { return m_busy; }
 
     QString GetCurrentRemoteDir() const;
@@ -48,9 +73,12 @@ class FtpControl : public QObject {
     void SetTypeAscii();
     void SetTypeBinary();
     bool textType() const { return m_ascii; }
-    // Sends a file under a temporary name beside the target and renames it into place when
-    // complete; on failure the temporary name is removed and the target stays as it was.
-    bool PutFile(const QString& localPath, const QString& remoteName);
+    // Atomic: sends a file under a temporary name beside the target and renames it into place
+    // when complete; on failure the temporary name is removed and the target stays as it was.
+    // Direct: sends it under its own name (for servers that do not rename); a failure can then
+    // leave the target incomplete.
+    enum class Replace { Atomic, Direct };
+    bool PutFile(const QString& localPath, const QString& remoteName, Replace how = Replace::Atomic);
     // Fetches into a temporary file in the target's folder, renamed over the target when
     // complete. In text type the server's CR LF line ends become LF.
     bool GetFile(const QString& remoteName, const QString& localPath);
@@ -79,6 +107,10 @@ class FtpControl : public QObject {
     bool m_aborted = false;
     bool m_busy = false;
     bool m_ascii = false;
+    bool m_open = false;
+    FtpFailure m_failure = FtpFailure::None;
     QString m_cwd;
     QString m_error;
+    QString m_fingerprint;
+    QString m_certProblem;
 };

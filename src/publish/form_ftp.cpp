@@ -29,6 +29,11 @@ QString sectionOf(const QString& host) {
     return "FTP:" + host;
 }
 
+// Host section keys beside user, pw and dir: FTPS on ("1") or off, and the SHA-256 fingerprint of
+// a certificate the user chose to trust for that host.
+const QString kFtpsKey = QStringLiteral("ftps");
+const QString kCertKey = QStringLiteral("cert_sha256");
+
 QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
@@ -270,7 +275,8 @@ void FormFTP::ComboFTPHosts_Click() {
     const QString user = m_ctx.getIni(sec, "user", "");
     TextFTPUserName->setText(user);
     TextFTPStartDir->setText(m_ctx.getIni(sec, "dir", ""));
-    CheckFTPS->setChecked(m_ctx.getIni(sec, "ftps", "1") != "0");
+    // Hosts stored before FTPS was offered have no key and were used unencrypted.
+    CheckFTPS->setChecked(m_ctx.getIni(sec, kFtpsKey, "0") == "1");
     // A password an older version stored in the clear moves into the keyring.
     const QString legacy = m_ctx.getIni(sec, "pw", "");
     if (!legacy.isEmpty()) {
@@ -300,8 +306,14 @@ void FormFTP::writeHostList() {
     m_ctx.setIni("Settings", "FTPList", ftprules::joinHostList(hosts));
 }
 
+void FormFTP::takeHostFromAddress() {
+    const QString host = ftprules::hostFromTyped(TextFTPHost->text());
+    if (host != TextFTPHost->text()) TextFTPHost->setText(host);
+}
+
 void FormFTP::CommandFTPAdd_Click() {
     if (m_busy || !typedTextOk()) return;
+    takeHostFromAddress();
     const QString host = TextFTPHost->text();
     if (const QString problem = ftprules::hostProblem(host); !problem.isEmpty()) {
         msg(problem);
@@ -312,7 +324,7 @@ void FormFTP::CommandFTPAdd_Click() {
     const QString user = TextFTPUserName->text();
     m_ctx.setIni(sec, "user", user);
     m_ctx.setIni(sec, "dir", TextFTPStartDir->text());
-    m_ctx.setIni(sec, "ftps", CheckFTPS->isChecked() ? "1" : "0");
+    m_ctx.setIni(sec, kFtpsKey, CheckFTPS->isChecked() ? "1" : "0");
     m_ctx.deleteKey(sec, "pw");
     if (TextFTPPW->text().isEmpty())
         m_passwords.remove(host, user);
@@ -361,6 +373,7 @@ void FormFTP::CommandFTPConnect_Click() {
     }
     m_ftp.Disconnect();
     ftp_connected = false;
+    takeHostFromAddress();
     const std::pair<QLineEdit*, const char*> checks[] = {{TextFTPHost, "You must specify an FTP host"},
                                                          {TextFTPUserName, "You must specify a user name"},
                                                          {TextFTPPW, "You must specify a password"}};
@@ -377,13 +390,15 @@ void FormFTP::CommandFTPConnect_Click() {
     m_ftp.setPassword(TextFTPPW->text());
     m_ftp.setUseTls(CheckFTPS->isChecked());
     setStatus2("Connecting to " + host + "...Please wait...");
-    setBusy(true);
-    const bool ok = m_ftp.Connect();
-    setBusy(false);
-    if (!ok) {
-        msg("Unable to connect to " + host + ". Please check your user name and password.");
-        return;
+    bool ok = false;
+    for (;;) {
+        m_ftp.setTrustedFingerprint(m_ctx.getIni(sectionOf(host), kCertKey, ""));
+        setBusy(true);
+        ok = m_ftp.Connect();
+        setBusy(false);
+        if (ok || !connectFailed(host)) break;
     }
+    if (!ok) return;
     ftp_connected = true;
     setStatus2(" ");
     showConnected(true);
@@ -396,6 +411,44 @@ void FormFTP::CommandFTPConnect_Click() {
                 " The default directory will be used.");
     }
     RefreshRemoteList();
+}
+
+bool FormFTP::connectFailed(const QString& host) {
+    const QString unable = "Unable to connect to " + host + ". ";
+    switch (m_ftp.lastFailure()) {
+    case FtpFailure::LoginRefused:
+        msg(unable + "Please check your user name and password.");
+        return false;
+    case FtpFailure::NoTls:
+        msg(unable + "The server does not offer an encrypted connection (FTPS).");
+        return false;
+    case FtpFailure::NoAnswer:
+        msg("No answer from " + host + ".");
+        return false;
+    case FtpFailure::Certificate:
+        break;
+    default:
+        msg(unable + m_ftp.LastErrorText());
+        return false;
+    }
+    const QString fingerprint = m_ftp.certificateFingerprint();
+    const QString pinned = m_ctx.getIni(sectionOf(host), kCertKey, "");
+    QString text = unable;
+    if (!pinned.isEmpty())
+        text += "Its certificate is not the one you trusted for this host: it may have been renewed, or "
+                "someone may be in the way.";
+    else
+        text += "Its certificate cannot be trusted: " + m_ftp.certificateProblem() + ".";
+    if (fingerprint.isEmpty()) {
+        msg(text);
+        return false;
+    }
+    text += "\n\nSHA-256 fingerprint of the certificate:\n" + fingerprint +
+            "\n\nTrust this certificate for " + host +
+            "? Answer Yes only if the fingerprint is the one your provider gives for this server.";
+    if (msg(text, Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2) != Msg::Yes) return false;
+    m_ctx.setIni(sectionOf(host), kCertKey, fingerprint);
+    return true;
 }
 
 void FormFTP::FTPReconnect() {
@@ -446,12 +499,24 @@ void FormFTP::Form_Unload() {
 // ---- Remote folder ----
 
 void FormFTP::RefreshRemoteList() {
-    setBusy(true);
     LabelFTPDir->setText(m_ftp.GetCurrentRemoteDir());
     ListRemote->clear();
     QList<FtpEntry> entries;
-    m_ftp.ReadDir(entries);
+    // A listing can be long (or endless): Cancel stops it.
+    m_cancelled = false;
+    setBusy(true);
+    CommandFTPCancel->setEnabled(true);
+    const bool listed = m_ftp.ReadDir(entries);
+    CommandFTPCancel->setEnabled(false);
     setBusy(false);
+    if (!listed) {
+        if (m_cancelled)
+            setStatus2("Cancelled.");
+        else if (m_ftp.lastFailure() == FtpFailure::ListingTooLong)
+            msg("Error: Could not list " + m_ftp.GetCurrentRemoteDir() + ". " + m_ftp.LastErrorText());
+        followConnection();
+        if (!ftp_connected) return;
+    }
     auto add = [this](const QString& text, const QString& date, const QString& size, int icon) {
         auto* row = new QTreeWidgetItem(ListRemote, {text, date, size});
         row->setData(0, IconRole, icon);
@@ -471,6 +536,14 @@ void FormFTP::RefreshRemoteList() {
 QTreeWidgetItem* FormFTP::selectedRemote() const {
     const auto sel = ListRemote->selectedItems();
     return sel.isEmpty() ? nullptr : sel.first();
+}
+
+void FormFTP::followConnection() {
+    if (!ftp_connected || m_ftp.isOpen()) return;
+    ftp_connected = false;
+    showConnected(false);
+    ListRemote->clear();
+    setStatus2("The connection to " + TextFTPHost->text() + " was lost.");
 }
 
 void FormFTP::rereadRemote() {
@@ -572,7 +645,39 @@ bool FormFTP::transfer(const std::function<bool()>& run) {
     const bool ok = run();
     CommandFTPCancel->setEnabled(false);
     setBusy(false);
+    if (ok) {
+        // Done is 100 %, also for an empty file or one too small to report on the way.
+        ProgressFTP->setMaximum(std::max(ProgressFTP->maximum(), 1));
+        ProgressFTP->setValue(ProgressFTP->maximum());
+    } else {
+        followConnection();
+    }
     return ok;
+}
+
+bool FormFTP::publishFile(const QString& path, const QString& name) {
+    if (transfer([&] {
+            return m_ftp.PutFile(path, name,
+                                 m_storeDirect ? FtpControl::Replace::Direct : FtpControl::Replace::Atomic);
+        }))
+        return true;
+    if (m_cancelled || m_storeDirect || m_ftp.lastFailure() != FtpFailure::RenameRefused) return false;
+    // The old file is still there; replacing it in one step is impossible on this server.
+    const int answer =
+        msg("The server does not allow renaming files, so " + name +
+                " cannot be sent under a temporary name and then put in place of the old one. The file on "
+                "the server was left as it was.\n\nSend " +
+                name +
+                " straight under its own name? If the transfer breaks off, the server is left with an "
+                "incomplete " +
+                name + ".",
+            Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+    if (answer != Msg::Yes) {
+        m_declined = true;
+        return false;
+    }
+    m_storeDirect = true; // for the rest of this publish
+    return transfer([&] { return m_ftp.PutFile(path, name, FtpControl::Replace::Direct); });
 }
 
 void FormFTP::CommandFTPCancel_Click() {
@@ -584,9 +689,11 @@ void FormFTP::CommandFTPCancel_Click() {
 void FormFTP::CommandFTPPub_Click() {
     if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
     m_cancelled = false;
+    m_storeDirect = false;
+    m_declined = false;
     auto cancelled = [this] {
         setStatus2("Cancelled.");
-        rereadRemote();
+        if (ftp_connected) rereadRemote();
     };
     if (OptionFTP1->isChecked()) {
         const QString path = m_ctx.selectedLocalFile ? m_ctx.selectedLocalFile() : QString();
@@ -598,10 +705,11 @@ void FormFTP::CommandFTPPub_Click() {
             m_ftp.SetTypeAscii();
         else
             m_ftp.SetTypeBinary();
-        if (!transfer([&] { return m_ftp.PutFile(path, name); })) {
+        if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
             setStatus2("FAILED to publish " + name);
-            msg("Error:Cannot publish file " + name);
+            if (!m_declined) msg("Error:Cannot publish file " + name);
+            if (ftp_connected) rereadRemote();
             return;
         }
         LabelFTPFiles->setText("1 of 1 files done");
@@ -631,14 +739,15 @@ void FormFTP::CommandFTPPub_Click() {
             m_ftp.SetTypeAscii();
         else
             m_ftp.SetTypeBinary();
-        if (!transfer([&] { return m_ftp.PutFile(path, name); })) {
+        if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
             setStatus2("FAILED to publish " + name);
-            msg("Error:Cannot publish file " + name);
-            rereadRemote();
+            if (!m_declined) msg("Error:Cannot publish file " + name);
+            if (ftp_connected) rereadRemote();
             return;
         }
     }
+    if (!sends.isEmpty()) LabelFTPFiles->setText(QString("%1 of %1 files done").arg(sends.size()));
     // Cancel pressed as the last file completed still counts.
     if (m_cancelled) return cancelled();
     setBusy(true);
@@ -682,7 +791,7 @@ void FormFTP::CommandFTPDOwnload_Click() {
     if (!transfer([&] { return m_ftp.GetFile(name, local); })) {
         if (m_cancelled) {
             setStatus2("Cancelled.");
-            rereadRemote();
+            if (ftp_connected) rereadRemote();
             return;
         }
         setStatus2("FAILED to download " + name);

@@ -127,10 +127,18 @@ class FormFTP : public QWidget {
     bool aliveCheck();
     void rereadRemote();
     bool typedTextOk();
+    void takeHostFromAddress();
+    // Says why the connect failed; true when the user chose to trust the certificate shown,
+    // so that the connect is tried again.
+    bool connectFailed(const QString& host);
+    // After a failed call: the shown state follows the connection as the control left it.
+    void followConnection();
     int msg(const QString& text, int style = 0, bool ownTitle = true);
     void setBusy(bool on);
     // One upload or download with the progress bar and Cancel; false when it failed.
     bool transfer(const std::function<bool()>& run);
+    // Sends one file; where the server will not rename, offers to send it under its own name.
+    bool publishFile(const QString& path, const QString& name);
     void writeHostList();
     QTreeWidgetItem* selectedRemote() const;
 
@@ -138,7 +146,9 @@ class FormFTP : public QWidget {
     FtpControl m_ftp;
     PasswordStore m_passwords;
     bool m_busy = false;
-    bool m_cancelled = false; // Cancel was pressed during the running publish or download
+    bool m_cancelled = false;   // Cancel was pressed during the running publish or download
+    bool m_storeDirect = false; // this publish sends files under their own names
+    bool m_declined = false;    // the user declined that, having been told why
     QList<QWidget*> m_lockable;
 };
 

@@ -85,6 +85,14 @@ bool isPlainName(const QString& name) {
            !hasControlChar(name);
 }
 
+QString hostFromTyped(const QString& typed) {
+    static const QString scheme = QStringLiteral("ftp://");
+    if (!typed.trimmed().startsWith(scheme, Qt::CaseInsensitive)) return typed;
+    QString host = typed.trimmed().mid(scheme.size());
+    host = host.left(host.indexOf('/')); // the whole rest when there is no path
+    return host.mid(host.lastIndexOf('@') + 1);
+}
+
 QString hostProblem(const QString& host) {
     if (host.isEmpty()) return "You must specify an FTP host";
     for (QChar c : QStringLiteral(",[]=;"))

@@ -30,6 +30,8 @@ QString remoteTime(const QDateTime& t);
 // A name that stays one entry of one folder: not empty, ".", "..", no "/", "\" or control character.
 bool isPlainName(const QString& name);
 bool hasControlChar(const QString& text);
+// The host (and port) of an address typed as "ftp://host[:port]/..."; other text as it is.
+QString hostFromTyped(const QString& typed);
 // Empty when the host may be stored, otherwise the message to show.
 QString hostProblem(const QString& host);
 

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -21,6 +23,15 @@ QByteArray randomBytes(qint64 n) {
 
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// "AB:CD:..." as the openssl program gives it for a certificate file.
+QString opensslFingerprint(const QString& certFile) {
+    QProcess p;
+    p.start("openssl", {"x509", "-in", certFile, "-noout", "-fingerprint", "-sha256"});
+    p.waitForFinished(60000);
+    const QString out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    return out.mid(out.indexOf('=') + 1);
 }
 
 class FtpControlTest : public ::testing::Test {
@@ -169,7 +180,136 @@ TEST_F(FtpControlTest, DroppedConnectionLeavesTargetsAsTheyWere) {
     EXPECT_FALSE(ftp.GetFile("big.bin", local.path() + "/mine.bin"));
     EXPECT_EQ(testutil::readFile(local.path() + "/mine.bin"), QByteArray("mine"));
     EXPECT_EQ(filesIn(local.path()), (QStringList{"big.bin", "mine.bin"}));
-    EXPECT_FALSE(ftp.IsConnected());
+    // The control logged in again rather than keep a dead connection for the next command.
+    EXPECT_TRUE(ftp.isOpen());
+    EXPECT_TRUE(ftp.IsConnected());
+    EXPECT_TRUE(ftp.ChangeRemoteDir("."));
+}
+
+// A user who may not rename: the old file stays on the server (it was deleted before the rename
+// was tried again), nothing is left under the temporary name, and the reason can be told. Sending
+// under the real name then works. A server that only refuses to rename onto an existing name
+// gets the new file in place of the old one.
+TEST_F(FtpControlTest, ServersThatRefuseRenamesKeepTheOldFile) {
+    struct Case {
+        const char* what;
+        bool noRename;
+        bool noOverwrite;
+    };
+    for (const Case& c : {Case{"no rename", true, false}, Case{"no rename onto a name", false, true}}) {
+        SCOPED_TRACE(c.what);
+        FtpTestServer::Options o;
+        o.noRename = c.noRename;
+        o.renameNoOverwrite = c.noOverwrite;
+        FtpTestServer server(o);
+        FtpControl ftp;
+        connectTo(server, ftp);
+        ftp.setUseTls(false);
+        ASSERT_TRUE(ftp.Connect());
+        testutil::writeFile(server.root() + "/page.html", "old");
+        testutil::writeFile(local.path() + "/page.html", "new page");
+        for (bool ascii : {false, true}) {
+            ascii ? ftp.SetTypeAscii() : ftp.SetTypeBinary();
+            const bool sent = ftp.PutFile(local.path() + "/page.html", "page.html");
+            EXPECT_EQ(sent, c.noOverwrite);
+            EXPECT_EQ(testutil::readFile(server.root() + "/page.html"),
+                      QByteArray(c.noOverwrite ? "new page" : "old"));
+            EXPECT_EQ(filesIn(server.root()), QStringList{"page.html"});
+            if (c.noRename) {
+                EXPECT_EQ(ftp.lastFailure(), FtpFailure::RenameRefused);
+                EXPECT_TRUE(ftp.LastErrorText().contains("does not allow renaming"));
+            }
+            testutil::writeFile(server.root() + "/page.html", "old");
+        }
+        ASSERT_TRUE(ftp.PutFile(local.path() + "/page.html", "page.html", FtpControl::Replace::Direct));
+        EXPECT_EQ(testutil::readFile(server.root() + "/page.html"), QByteArray("new page"));
+        EXPECT_EQ(filesIn(server.root()), QStringList{"page.html"});
+    }
+}
+
+// Why a connect failed, for the message: a refused login, no TLS on offer, nothing listening,
+// and a certificate nobody vouches for, with the fingerprint of the certificate itself.
+TEST_F(FtpControlTest, ConnectFailuresSayWhatHappened) {
+    FtpTestServer plain;
+    ASSERT_TRUE(plain.start());
+    FtpTestServer::Options o;
+    o.tls = true;
+    FtpTestServer secure(o);
+    ASSERT_TRUE(secure.start());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = "127.0.0.1:" + QString::number(closed.serverPort());
+    closed.close();
+
+    struct Case {
+        QString host, password;
+        bool tls;
+        FtpFailure failure;
+    };
+    const Case cases[] = {
+        {plain.host(), "wrong", false, FtpFailure::LoginRefused},
+        {plain.host(), "secret", true, FtpFailure::NoTls},
+        {nobody, "secret", false, FtpFailure::NoAnswer},
+        {secure.host(), "secret", true, FtpFailure::Certificate},
+    };
+    for (const Case& c : cases) {
+        FtpControl ftp;
+        ftp.setHostname(c.host);
+        ftp.setUsername("user");
+        ftp.setPassword(c.password);
+        ftp.setUseTls(c.tls);
+        EXPECT_FALSE(ftp.Connect()) << c.host.toStdString();
+        EXPECT_EQ(ftp.lastFailure(), c.failure) << c.host.toStdString();
+        EXPECT_FALSE(ftp.isOpen());
+    }
+
+    FtpControl ftp;
+    ftp.setHostname(secure.host());
+    ftp.setUsername("user");
+    ftp.setPassword("secret");
+    ftp.setUseTls(true);
+    EXPECT_FALSE(ftp.Connect());
+    const QString fingerprint = opensslFingerprint(secure.certFile());
+    ASSERT_EQ(fingerprint.size(), 32 * 3 - 1);
+    EXPECT_EQ(ftp.certificateFingerprint(), fingerprint);
+    EXPECT_TRUE(ftp.certificateProblem().contains("self-signed")) << ftp.certificateProblem().toStdString();
+
+    // Trusted by its fingerprint: that certificate, files included; any other is refused.
+    ftp.setTrustedFingerprint(fingerprint);
+    ASSERT_TRUE(ftp.Connect()) << ftp.LastErrorText().toStdString();
+    testutil::writeFile(local.path() + "/a.png", "png bytes");
+    ftp.SetTypeBinary();
+    EXPECT_TRUE(ftp.PutFile(local.path() + "/a.png", "a.png")) << ftp.LastErrorText().toStdString();
+    EXPECT_EQ(testutil::readFile(secure.root() + "/a.png"), QByteArray("png bytes"));
+    QString other = fingerprint;
+    other[0] = other[0] == 'A' ? 'B' : 'A';
+    ftp.setTrustedFingerprint(other);
+    EXPECT_FALSE(ftp.Connect());
+    EXPECT_EQ(ftp.lastFailure(), FtpFailure::Certificate);
+    // Trust in one certificate never passes one that an authority vouches for, either.
+    ftp.setCaCertFile(secure.certFile());
+    EXPECT_FALSE(ftp.Connect());
+}
+
+// A listing that never ends stops at the limits with its own failure; the session goes on.
+TEST_F(FtpControlTest, EndlessListingStopsAtTheLimits) {
+    FtpTestServer::Options o;
+    o.endlessListing = true;
+    FtpTestServer server(o);
+    FtpControl ftp;
+    connectTo(server, ftp);
+    ftp.setUseTls(false);
+    ASSERT_TRUE(ftp.Connect());
+    const std::pair<qint64, qint64> limits[] = {{2000, 1LL << 40}, {1LL << 40, 128 * 1024}};
+    for (const auto& [entries, bytes] : limits) {
+        ftp.setListingLimits(entries, bytes);
+        QList<FtpEntry> e;
+        EXPECT_FALSE(ftp.ReadDir(e));
+        EXPECT_EQ(ftp.lastFailure(), FtpFailure::ListingTooLong);
+        EXPECT_TRUE(e.isEmpty());
+        EXPECT_TRUE(ftp.isOpen());
+        EXPECT_TRUE(ftp.ChangeRemoteDir("."));
+    }
 }
 
 // Abort from the window while a transfer runs: cancelled, old file kept, nothing left over,

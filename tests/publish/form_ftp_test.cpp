@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTreeWidget>
 
 namespace {
@@ -380,6 +382,10 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     form->CommandFTPPub_Click();
     EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
     EXPECT_TRUE(row("pic.png"));
+    // A finished upload reads 100 %, with the count of files beside it.
+    EXPECT_EQ(form->ProgressFTP->value(), form->ProgressFTP->maximum());
+    EXPECT_GT(form->ProgressFTP->maximum(), 0);
+    EXPECT_EQ(form->LabelFTPFiles->text(), "1 of 1 files done");
     selected.clear();
 
     // The HTML and graphics walks choose by name.
@@ -394,6 +400,8 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     form->CommandFTPPub_Click();
     EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml"}));
+    EXPECT_EQ(form->ProgressFTP->value(), form->ProgressFTP->maximum());
+    EXPECT_EQ(form->LabelFTPFiles->text(), "3 of 3 files done");
     form->OptionFTP3->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml", "photo.JPG"}));
@@ -468,11 +476,15 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
     EXPECT_EQ(testutil::readFile(server.root() + "/big.png"), QByteArray("old version"));
     EXPECT_EQ(filesIn(server.root()), QStringList{"big.png"});
 
-    if (!form->ftp_connected || !form->FTP().IsConnected()) {
-        form->CommandFTPConnect_Click();
-        if (form->CommandFTPConnect->text() == "Connect") form->CommandFTPConnect_Click();
-    }
-    ASSERT_TRUE(form->ftp_connected);
+    // The panel shows the connection as it is: the next command works.
+    auto stillWorks = [&] {
+        EXPECT_TRUE(form->ftp_connected);
+        EXPECT_EQ(form->LabelFTPStatus->text(), "Connected");
+        prompts.shown.clear();
+        form->mnuftprefresh_Click();
+        EXPECT_TRUE(prompts.shown.empty()) << lastMessage().toStdString();
+    };
+    stillWorks();
     testutil::writeFile(server.root() + "/big.png", big);
     testutil::writeFile(site.path() + "/big.png", "mine");
     form->RefreshRemoteList();
@@ -482,6 +494,15 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
     EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to download big.png");
     EXPECT_EQ(testutil::readFile(site.path() + "/big.png"), QByteArray("mine"));
     EXPECT_EQ(filesIn(site.path()), QStringList{"big.png"});
+    stillWorks();
+
+    // The server is gone for good: the panel says so at once, not at the next command.
+    form->RefreshRemoteList();
+    select("big.png");
+    server.stop();
+    form->CommandFTPDOwnload_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
 }
 
 // Cancel while the window keeps answering: the transfer stops, nothing half done remains.
@@ -540,18 +561,19 @@ TEST_F(FormFtpTest, EncryptedConnection) {
     form->CommandFTPConnect_Click(); // Disconnect
 
     form->FTP().setCaCertFile(QString()); // the system's authorities do not know it
+    prompts.answer(Msg::No);
     form->CommandFTPConnect_Click();
     EXPECT_FALSE(form->ftp_connected);
-    EXPECT_EQ(lastMessage(),
-              "Unable to connect to " + server.host() + ". Please check your user name and password.");
+    EXPECT_TRUE(lastMessage().startsWith("Unable to connect to " + server.host() +
+                                         ". Its certificate cannot be trusted"));
 
     FtpTestServer plain;
     ASSERT_TRUE(plain.start());
     fill(plain.host(), "user", "secret", "", true);
     form->CommandFTPConnect_Click();
     EXPECT_FALSE(form->ftp_connected);
-    EXPECT_EQ(lastMessage(),
-              "Unable to connect to " + plain.host() + ". Please check your user name and password.");
+    EXPECT_EQ(lastMessage(), "Unable to connect to " + plain.host() +
+                                 ". The server does not offer an encrypted connection (FTPS).");
 }
 
 // The password reaches no settings file, message or log line, whatever happens.
@@ -601,4 +623,148 @@ TEST_F(FormFtpTest, ChoosingAnotherHostDisconnects) {
     EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
     EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
     EXPECT_FALSE(form->FTP().IsConnected());
+}
+
+// A user who may not rename: the old file stays unless the user agrees to send it under its own
+// name, and the remote list is read again after the failure.
+TEST_F(FormFtpTest, PublishToAServerThatRefusesRenames) {
+    FtpTestServer::Options o;
+    o.noRename = true;
+    FtpTestServer server(o);
+    ASSERT_TRUE(server.start());
+    testutil::writeFile(server.root() + "/page.html", "old");
+    connectTo(server);
+    testutil::writeFile(site.path() + "/page.html", "new page\n");
+    testutil::writeFile(server.root() + "/later.htm", "x");
+    selected = "page.html";
+    prompts.answer(Msg::No);
+    form->CommandFTPPub_Click();
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "The server does not allow renaming files, so page.html cannot be sent under a temporary name"));
+    EXPECT_EQ(prompts.shown.back().style, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish page.html");
+    EXPECT_EQ(testutil::readFile(server.root() + "/page.html"), QByteArray("old"));
+    EXPECT_EQ(filesIn(server.root()), (QStringList{"later.htm", "page.html"}));
+    EXPECT_TRUE(row("later.htm"));
+    EXPECT_TRUE(row("page.html"));
+
+    prompts.answer(Msg::Yes);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published page.html - OK.");
+    EXPECT_EQ(testutil::readFile(server.root() + "/page.html"), QByteArray("new page\n"));
+    EXPECT_EQ(filesIn(server.root()), (QStringList{"later.htm", "page.html"}));
+}
+
+// Each failed connect says what happened; only a refused login asks to check the name and
+// password. A self-signed certificate can be trusted once its fingerprint was shown, for that
+// host and that certificate only.
+TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
+    FtpTestServer plain;
+    ASSERT_TRUE(plain.start());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = "127.0.0.1:" + QString::number(closed.serverPort());
+    closed.close();
+    const struct {
+        QString host, password;
+        bool ftps;
+        QString message;
+    } cases[] = {
+        {plain.host(), "wrong", false,
+         "Unable to connect to " + plain.host() + ". Please check your user name and password."},
+        {plain.host(), "secret", true,
+         "Unable to connect to " + plain.host() +
+             ". The server does not offer an encrypted connection (FTPS)."},
+        {nobody, "secret", false, "No answer from " + nobody + "."},
+    };
+    for (const auto& c : cases) {
+        fill(c.host, "user", c.password, "", c.ftps);
+        form->CommandFTPConnect_Click();
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_FALSE(form->ftp_connected);
+    }
+
+    FtpTestServer::Options o;
+    o.tls = true;
+    FtpTestServer secure(o);
+    ASSERT_TRUE(secure.start());
+    QProcess openssl;
+    openssl.start("openssl", {"x509", "-in", secure.certFile(), "-noout", "-fingerprint", "-sha256"});
+    openssl.waitForFinished(60000);
+    const QString out = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed();
+    const QString fingerprint = out.mid(out.indexOf('=') + 1);
+    const QString sec = "FTP:" + secure.host();
+
+    fill(secure.host(), "user", "secret", "", true);
+    prompts.answer(Msg::No);
+    form->CommandFTPConnect_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_TRUE(lastMessage().startsWith("Unable to connect to " + secure.host() +
+                                         ". Its certificate cannot be trusted: self-signed certificate."))
+        << lastMessage().toStdString();
+    EXPECT_TRUE(lastMessage().contains("\n" + fingerprint + "\n"));
+    EXPECT_EQ(prompts.shown.back().style, Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2);
+    EXPECT_EQ(ProfileFile::GetString(sec, "cert_sha256", "", "tarnwillow.ini"), "");
+
+    prompts.answer(Msg::Yes);
+    form->CommandFTPConnect_Click();
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_EQ(ProfileFile::GetString(sec, "cert_sha256", "", "tarnwillow.ini"), fingerprint);
+    form->CommandFTPConnect_Click(); // Disconnect
+    prompts.shown.clear();
+    form->CommandFTPConnect_Click();
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Another certificate for that host is refused again.
+    QString other = fingerprint;
+    other[0] = other[0] == 'A' ? 'B' : 'A';
+    ProfileFile::WriteString(sec, "cert_sha256", other, "tarnwillow.ini");
+    form->CommandFTPConnect_Click(); // Disconnect
+    prompts.answer(Msg::No);
+    form->CommandFTPConnect_Click();
+    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_TRUE(lastMessage().contains("not the one you trusted")) << lastMessage().toStdString();
+    EXPECT_EQ(ProfileFile::GetString(sec, "cert_sha256", "", "tarnwillow.ini"), other);
+}
+
+// A host stored before FTPS was offered has no "ftps" key and was used without it; a new host
+// starts with FTPS on. An address typed as "ftp://host:port/" connects to that host.
+TEST_F(FormFtpTest, OlderHostsAndTypedAddresses) {
+    EXPECT_TRUE(form->CheckFTPS->isChecked());
+    FtpTestServer server;
+    ASSERT_TRUE(server.start());
+    ProfileFile::WriteString("Settings", "FTPList", server.host() + ",", "tarnwillow.ini");
+    ProfileFile::WriteString("Settings", "LastFTP", server.host(), "tarnwillow.ini");
+    ProfileFile::WriteString("FTP:" + server.host(), "user", "user", "tarnwillow.ini");
+    form->FTP_INIT();
+    EXPECT_EQ(form->TextFTPUserName->text(), "user");
+    EXPECT_FALSE(form->CheckFTPS->isChecked());
+
+    fill("ftp://" + server.host() + "/", "user", "secret", "", false);
+    form->CommandFTPConnect_Click();
+    EXPECT_TRUE(form->ftp_connected) << lastMessage().toStdString();
+    EXPECT_EQ(form->TextFTPHost->text(), server.host());
+}
+
+// Cancel stops a listing that does not end; the connection stays usable.
+TEST_F(FormFtpTest, CancelStopsAnEndlessListing) {
+    FtpTestServer::Options o;
+    o.endlessListing = true;
+    FtpTestServer server(o);
+    ASSERT_TRUE(server.start());
+    int clicks = 0;
+    QObject::connect(&form->FTP(), &FtpControl::progress, form.get(), [&](qint64, qint64) {
+        if (form->CommandFTPCancel->isEnabled()) {
+            ++clicks;
+            form->CommandFTPCancel->click();
+        }
+    });
+    connectTo(server);
+    EXPECT_GE(clicks, 1);
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
+    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(form->FTP().IsConnected());
+    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
+    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
 }

@@ -68,3 +68,14 @@ TEST(FtpRulesTest, RemoteTimeLeavesOutMidnight) {
                   QLocale::system().toString(QTime(12, 30), QLocale::ShortFormat));
     EXPECT_EQ(ftprules::remoteTime(QDateTime()), "");
 }
+
+// An address typed in place of a host name gives its host and port.
+TEST(FtpRulesTest, HostFromTypedAddress) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ftp://example.com/", "example.com"}, {"FTP://example.com:2121/www/", "example.com:2121"},
+        {"ftp://example.com", "example.com"},  {"ftp://anna@example.com/", "example.com"},
+        {"example.com:21", "example.com:21"},  {"", ""},
+    };
+    for (const auto& [typed, host] : cases)
+        EXPECT_EQ(ftprules::hostFromTyped(typed), host) << typed;
+}

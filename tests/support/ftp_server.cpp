@@ -41,6 +41,9 @@ bool FtpTestServer::start() {
         args << "--extra-name" << n;
     if (m_opt.dropAfter > 0) args << "--drop-after" << QString::number(m_opt.dropAfter);
     if (m_opt.noMlsd) args << "--no-mlsd";
+    if (m_opt.noRename) args << "--no-rename";
+    if (m_opt.renameNoOverwrite) args << "--rename-no-overwrite";
+    if (m_opt.endlessListing) args << "--endless-listing";
     if (m_opt.throttle > 0) args << "--throttle" << QString::number(m_opt.throttle);
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);
     m_proc.start("/usr/bin/python3", args);

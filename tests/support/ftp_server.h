@@ -12,11 +12,14 @@ class FtpTestServer {
         QString user = "user";
         QString password = "secret";
         bool tls = false;
-        QStringList readOnly;   // folders of the root the user may only read
-        QStringList extraNames; // names listed but not held
-        qint64 dropAfter = 0;   // bytes of one transfer after which the session is cut
-        bool noMlsd = false;    // answers only LIST, as older servers do
-        qint64 throttle = 0;    // bytes per second of a transfer (0: no limit)
+        QStringList readOnly;           // folders of the root the user may only read
+        QStringList extraNames;         // names listed but not held
+        qint64 dropAfter = 0;           // bytes of one transfer after which the session is cut
+        bool noMlsd = false;            // answers only LIST, as older servers do
+        qint64 throttle = 0;            // bytes per second of a transfer (0: no limit)
+        bool noRename = false;          // the user may not rename (RNFR and RNTO refused)
+        bool renameNoOverwrite = false; // RNTO onto an existing name is refused
+        bool endlessListing = false;    // a folder listing that never ends
     };
     FtpTestServer();
     explicit FtpTestServer(const Options& o);

@@ -22,10 +22,14 @@ ap.add_argument("--extra-name", action="append", default=[])
 ap.add_argument("--drop-after", type=int, default=0)
 ap.add_argument("--no-mlsd", action="store_true")
 ap.add_argument("--throttle", type=int, default=0)
+ap.add_argument("--no-rename", action="store_true")
+ap.add_argument("--rename-no-overwrite", action="store_true")
+ap.add_argument("--endless-listing", action="store_true")
 args = ap.parse_args()
 
 authorizer = DummyAuthorizer()
-authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+authorizer.add_user(args.user, args.password, args.root,
+                    perm="elradmwMT" if args.no_rename else "elradfmwMT")
 for sub in args.readonly:
     authorizer.override_perm(args.user, os.path.join(args.root, sub), "elr", recursive=True)
 
@@ -37,6 +41,10 @@ class ListingFS(AbstractedFS):
         yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
         for name in args.extra_name:
             yield ("type=file;size=5;modify=20200101000000; %s\r\n" % name).encode()
+        n = 0
+        while args.endless_listing:
+            n += 1
+            yield ("type=file;size=5;modify=20200101000000; endless-%09d.htm\r\n" % n).encode()
 
     def format_list(self, basedir, listing, ignore_err=True):
         yield from super().format_list(basedir, listing, ignore_err)
@@ -101,6 +109,18 @@ else:
 
     SlowDTP.read_limit = SlowDTP.write_limit = args.throttle
     Handler.dtp_handler = SlowDTP if args.throttle else DroppingDTP
+
+if args.rename_no_overwrite:
+    # Some servers will not rename onto a name that exists.
+    class NoOverwrite(Handler):
+        def ftp_RNTO(self, path):
+            if self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("553 Destination file exists.")
+                return
+            return super().ftp_RNTO(path)
+
+    Handler = NoOverwrite
 
 Handler.authorizer = authorizer
 if args.no_mlsd:
