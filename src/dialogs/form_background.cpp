@@ -152,20 +152,24 @@ void FormBackground::Form_Load() {
 }
 
 void FormBackground::OKButton_Click() {
-    QString text = pageText();
-    const int body = BodyTag(text);
-    if (body == 0) {
+    bool hasBody = false;
+    // Only the body's start tag changes: one undo step, the caret where it is.
+    m_page.changeText([&](const QString& before) {
+        QString text = before;
+        const int body = BodyTag(text);
+        hasBody = body != 0;
+        if (!hasBody) return QString();
+        for (const ColourRow& r : rows)
+            text = TagValue(text, body, QLatin1String(r.attribute),
+                            r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
+        return TagValue(text, body, QStringLiteral("BACKGROUND"),
+                        CheckUseBkImage->isChecked() ? EditBkImage->text() : QString(), 1);
+    });
+    if (!hasBody) {
         // A page without a BODY (or a view that stayed busy) is left exactly as it was.
         reject();
         return;
     }
-    for (const ColourRow& r : rows)
-        text = TagValue(text, body, QLatin1String(r.attribute),
-                        r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
-    text = TagValue(text, body, QStringLiteral("BACKGROUND"),
-                    CheckUseBkImage->isChecked() ? EditBkImage->text() : QString(), 1);
-    m_page.DoRestoreSelection = true;
-    m_page.replaceText(text);
     m_page.setModified(true);
     accept();
 }

@@ -622,8 +622,13 @@ void FormImage::Command1_Click() {
         if (!target.isEmpty()) markup = picture::WrapInLink(markup, MakeRelPathRel(target, baseDocument()));
     }
     m_strImgTag = markup;
+    // The picture and its map go in as one undo step; where the map needs the page put whole,
+    // the text before the picture is the step kept.
+    const QString before = m_lngInsertAs == 8 && m_ctx.page && !m_ctx.m_strImageMap.isEmpty()
+                               ? m_ctx.page->currentText()
+                               : QString();
     insertIntoPage(markup);
-    if (m_lngInsertAs == 8) placeMapBlock();
+    if (m_lngInsertAs == 8) placeMapBlock(before);
     LastPictureFile() = p;
     accept();
     if (m_ctx.storePage) m_ctx.storePage();
@@ -649,13 +654,13 @@ void FormImage::insertIntoPage(const QString& markup) {
     m_ctx.page->setModified(true);
 }
 
-void FormImage::placeMapBlock() {
+void FormImage::placeMapBlock(const QString& before) {
     if (!m_ctx.page || m_ctx.m_strImageMap.isEmpty()) return;
-    m_ctx.page->waitWhileBusy();
-    if (m_ctx.page->design().Busy()) return;
-    const QString text = m_ctx.page->design().DocumentHTML();
-    const QString placed = PlaceMapBlock(text, m_ctx.m_strImageSrc.mid(1), m_ctx.m_strImageMap);
-    if (placed != text) m_ctx.page->replaceText(placed);
+    m_ctx.page->changeText(
+        [this](const QString& text) {
+            return PlaceMapBlock(text, m_ctx.m_strImageSrc.mid(1), m_ctx.m_strImageMap);
+        },
+        true, before);
 }
 
 void FormImage::Command2_Click() {

@@ -133,7 +133,8 @@ class FormImage : public QDialog {
     bool refuse(const QString& text, int style, const QString& title, QWidget* focus = nullptr);
     QString baseDocument() const;
     void insertIntoPage(const QString& markup);
-    void placeMapBlock();
+    // before: the page text before the picture went in, kept for undo where the page is put whole.
+    void placeMapBlock(const QString& before);
 
     PictureDialogContext& m_ctx;
     QFileSystemModel* m_dirModel = nullptr;

@@ -130,6 +130,12 @@ void InsertTableDlg::OkCmd_Click() {
                Msg::OKOnly | Msg::Critical);
         return;
     }
+    // The engine's page display dies laying out far fewer cells than both limits allow together.
+    if (qint64(param.NumRows) * param.NumCols > 10000) {
+        MsgBox("Please specify a table of at most 10,000 cells (rows × columns).",
+               Msg::OKOnly | Msg::Critical);
+        return;
+    }
     NewTable t;
     t.setWidth = CheckSetWidth->isChecked();
     t.width = EditWidth->text();

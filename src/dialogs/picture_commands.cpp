@@ -29,11 +29,12 @@ void MainForm::ShowFormImage(int image_mode) {
     context.m_strImageSrc = page().m_strImageSrc;
     context.lngMapCount = project().lngMapCount;
     context.storePage = [this] {
-        // The page is written at once; one that has no file yet stays changed.
+        // The page is written at once; one that has no file yet stays changed, and so does one
+        // whose edits went only to its side copy until it is saved.
         page().setModified(true);
         SetDirty();
         SaveDocument(false);
-        if (page().isUnnamed()) page().setModified(true);
+        if (page().isUnnamed() || !settings().flag(settings::saveimmed)) page().setModified(true);
         UpdateToolbars();
     };
     ::ShowFormImage(context, this);

@@ -81,13 +81,20 @@ void MainForm::DeleteImageMapTag() {
     QString mapName;
     if (sel.type() == QLatin1String("Control"))
         mapName = GetUseMapName(sel.createControlRange().commonParentElement().outerHTML());
+    // The picture and its map go as one undo step; where the map needs the page put whole, the
+    // text before the cut is the step kept.
+    const QString before = mapName.isEmpty() ? QString() : DHTMLEdit1->DocumentHTML();
     if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
-    page().waitWhileBusy();
-    QString html = DHTMLEdit1->DocumentHTML();
-    // A map another picture still uses stays.
-    if (MapInUse(html, mapName) || !RemoveMapElement(html, mapName)) return;
-    page().replaceText(html);
+    const bool removed = page().changeText(
+        [&mapName](const QString& text) {
+            QString html = text;
+            // A map another picture still uses stays.
+            if (MapInUse(html, mapName) || !RemoveMapElement(html, mapName)) return QString();
+            return html;
+        },
+        true, before);
+    if (!removed) return;
     page().setModified(true);
     DHTMLEdit1->SetFocus();
 }

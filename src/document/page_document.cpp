@@ -194,8 +194,53 @@ bool PageDocument::WriteBackDocbuf() {
     DoRestoreSelection = true;
     resolveSavedCaret();
     const QString base = m_design.BaseURL();
-    m_design.setDocumentHTML(sel.docbuf);
+    // The whole load loses the page's own history: the text before stays undoable.
+    m_design.setDocumentHTMLAsStep(sel.docbuf, m_design.DocumentHTML());
     m_design.setBaseURL(base);
+    m_modified = true;
+    return true;
+}
+
+bool PageDocument::changeText(const std::function<QString(const QString&)>& change, bool join,
+                              const QString& before) {
+    waitWhileBusy();
+    if (m_design.Busy()) return false;
+    // The text is taken the way the dialogs' round trip takes it, so that the change can go in
+    // place; the picker's answer in seltext stays.
+    const QString seltext = sel.seltext;
+    const bool found = !m_design.SourceCodePreservation() && GetSelection();
+    sel.seltext = seltext;
+    sel.document = 0;
+    const QString now = found ? sel.docbuf : m_design.DocumentHTML();
+    const QString after = change(now);
+    if (after.isNull() || after == now) return false;
+    Snapshot snap = std::exchange(m_snapshot, {});
+    bool caretKept = false;
+    if (found && snap.count >= 0) {
+        sel.docbuf = after;
+        // Nothing loads and the selection stays where it is.
+        if (writeBackInPlace(snap, caretKept)) {
+            m_snapshot = std::move(snap);
+            if (join) m_design.bridge()->call(QStringLiteral("joinSteps"));
+            m_modified = true;
+            return true;
+        }
+    }
+    return putWholeAsStep(after, before.isNull() ? now : before);
+}
+
+bool PageDocument::putWholeAsStep(const QString& after, const QString& before) {
+    SaveSelection();
+    resolveSavedCaret();
+    DoRestoreSelection = true;
+    const QString base = m_design.BaseURL();
+    m_design.setDocumentHTMLAsStep(after, before);
+    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
+        DoRestoreSelection = false;
+        return false; // the old text stays
+    }
+    m_design.setBaseURL(base);
+    waitWhileBusy();
     m_modified = true;
     return true;
 }
@@ -223,9 +268,9 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
     if (around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
         around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
         return false;
-    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
-        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
-        m_caretHeld ? kHeldCaret : m_savedCaretPos);
+    const DHTMLEdit::Patched r =
+        m_design.PatchDocumentHTML(snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom),
+                                   newPart, after, m_caretHeld ? kHeldCaret : m_savedCaretPos);
     if (!r.ok) return false;
     caretKept = r.caretKept;
     if (m_caretHeld && r.caret >= 0) {

@@ -84,7 +84,7 @@ class PageDocument {
     QString backup_visual_source;
     QString backup_tag_source;
     QString backup_baseurl;
-    QString blankGuardPath; // the page the backups belong to
+    QString blankGuardPath;          // the page the backups belong to
     bool blank_restore_done = false; // the last load put a backup back (never twice in a row)
 
     // ---- Selection bridge
@@ -97,6 +97,13 @@ class PageDocument {
     // kept, page marked changed. Refuses (false, nothing written) when the last GetSelection
     // failed or the design view has loaded another document since.
     bool WriteBackDocbuf();
+    // Changes the page text as one undo step, joined with the step before when join is set (a
+    // command this change completes). Where it can, only the nodes that differ change in place;
+    // otherwise the page is put whole, with before (by default the text the change started from)
+    // kept as an undo step of its own. change answers a null text to leave the page alone. False
+    // when nothing was written.
+    bool changeText(const std::function<QString(const QString&)>& change, bool join = false,
+                    const QString& before = {});
     // GetSelection keeping the multi-cell mark of the selection taken before.
     void LocateSelectionByMarker();
     bool DoRestoreSelection = false; // the next document complete puts the caret back
@@ -131,6 +138,8 @@ class PageDocument {
     };
     Snapshot m_snapshot;
     bool writeBackInPlace(Snapshot& snap, bool& caretKept);
+    // Puts after whole as one undo step of its own, the caret put back after the load.
+    bool putWholeAsStep(const QString& after, const QString& before);
     // The design view's text from at for length replaced by html in the snapshot, with its page
     // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
     // end or, unless codeInside, server code is next to it or in it.

@@ -8,6 +8,7 @@
 #include "platform/user_prompts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -97,6 +98,10 @@ void MainForm::TimerValidate_Timer() {
             "Changes made since then will be lost.",
             Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes)
         return;
-    page().new_main_path = handed;
+    // The tool wrote the page itself: a side copy from before would be loaded in its place and
+    // its next save would take the validation out again.
+    const QString pagePath = PageDocument::withoutSideCopy(handed);
+    if (!settings().flag(settings::saveimmed)) QFile::remove(pagePath + PageDocument::kSideCopy);
+    page().new_main_path = pagePath;
     LoadFile(true);
 }

@@ -2547,8 +2547,9 @@ function onKeyDown(e) {
     post('keydown', eventInfo(e));
     if (e.ctrlKey && !e.altKey) {
         const k = e.keyCode;
-        if (k === 90 && !e.shiftKey) { e.preventDefault(); undo(); return; }
-        if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); redo(); return; }
+        // With nothing left here, the host may hold a whole page put to take back.
+        if (k === 90 && !e.shiftKey) { e.preventDefault(); if (!undo()) post('pageStep', { redo: false }); return; }
+        if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); if (!redo()) post('pageStep', { redo: true }); return; }
         if (k === 80) { e.preventDefault(); post('print'); return; }
     }
 }
@@ -2735,6 +2736,14 @@ const writeBackApi = {
     // Counts the changes to the document: a page text read at one count describes the document
     // as long as the count stays.
     changeCount() { flushObserver(); return mutationSeq; },
+    // The last two undo steps become one: a command and the change of the page that completes it.
+    joinSteps() {
+        closeGroup();
+        if (undoStack.length < 2) return false;
+        const b = undoStack.pop(), a = undoStack.pop();
+        undoStack.push({ kind: a.kind, recs: a.recs.concat(b.recs), sel: a.sel });
+        return true;
+    },
     // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
     // newPart, applied in place. Answers the stretch of the text that changed ({at, length, html})
     // and the new change count; false, with the document as it was, when the document changed

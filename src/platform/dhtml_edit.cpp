@@ -146,6 +146,13 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     // bridge waits for answers from the page.
     connect(page, &QWebEnginePage::loadFinished, this, &DHTMLEdit::onLoadFinished, Qt::QueuedConnection);
     connect(m_bridge, &DesignBridge::eventArrived, this, &DHTMLEdit::onBridgeEvent);
+    // Handled from the event loop too. A display process that ends normally (replaced by
+    // another) leaves the page as it is.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    QTimer::singleShot(0, this, &DHTMLEdit::onRenderProcessTerminated);
+            });
     // Keys held for a document that is gone go to the view as they came.
     connect(m_bridge, &DesignBridge::documentReset, this, [this] {
         if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
@@ -171,6 +178,7 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     }
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     m_sourceText = text;
+    m_keptText = text;
     m_preloadPath.clear();
     m_preloadDone = false;
     DesignScheme::withdraw(m_docId);
@@ -249,6 +257,7 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
                               QWebEngineScript::ApplicationWorld);
     }
     m_busy = false;
+    if (ok) m_recoveries = 0;
     // Kept in its source form since the load began.
     if (ok && m_preserve && !m_hasOffsets) adoptSourceOffsets();
     if (!m_preloadPath.isEmpty()) {
@@ -317,6 +326,8 @@ bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
 
 bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
     m_error = DocError::None;
+    m_pageUndo.clear();
+    m_pageRedo.clear();
     if (!m_preloadPath.isEmpty()) {
         const bool same = fullPath(file) == m_preloadPath && f.Text() == m_sourceText;
         const bool done = m_preloadDone;
@@ -366,6 +377,8 @@ void DHTMLEdit::PreloadDocument(const QString& path) {
 
 void DHTMLEdit::NewDocument() {
     m_error = DocError::None;
+    m_pageUndo.clear();
+    m_pageRedo.clear();
     m_path.clear();
     m_base = QUrl();
     m_file = PageTextFile();
@@ -395,6 +408,7 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
     }
     m_path = fullPath(target);
     m_preservedText = text;
+    m_keptText = text;
     if (m_busy)
         m_pendingDirty = false;
     else if (m_bridge->ready())
@@ -407,11 +421,12 @@ QString DHTMLEdit::DocumentHTML() {
     if (m_preserve) {
         if (!IsDirty()) return m_preservedText;
         const QString kept = SourcePreservingHTML();
-        if (!kept.isEmpty()) return kept;
+        if (!kept.isEmpty()) return m_keptText = kept;
     }
     bool ok = false;
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
-    return ok ? fromDesign(html) : QString();
+    if (!ok) return {};
+    return m_keptText = fromDesign(html);
 }
 
 QString DHTMLEdit::SourcePreservingHTML() {
@@ -457,12 +472,52 @@ QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions,
 
 void DHTMLEdit::setDocumentHTML(const QString& html) {
     m_error = DocError::None;
-    if (startLoad(html)) m_preservedText = html;
+    if (!startLoad(html)) return;
+    m_preservedText = html;
+    m_pageUndo.clear();
+    m_pageRedo.clear();
+}
+
+void DHTMLEdit::setDocumentHTMLAsStep(const QString& html, const QString& before) {
+    m_error = DocError::None;
+    if (!startLoad(html)) return;
+    m_preservedText = html;
+    m_pageUndo.append(before);
+    m_pageRedo.clear();
+    // Each kept step holds a whole page.
+    constexpr int kKeptSteps = 20;
+    while (m_pageUndo.size() > kKeptSteps)
+        m_pageUndo.removeFirst();
+}
+
+bool DHTMLEdit::stepPage(bool undo) {
+    QStringList& from = undo ? m_pageUndo : m_pageRedo;
+    if (from.isEmpty() || m_busy || !m_bridge->ready()) return false;
+    const QString now = DocumentHTML();
+    const QString text = from.takeLast();
+    if (!startLoad(text, true)) {
+        from.append(text);
+        return false;
+    }
+    m_preservedText = text;
+    (undo ? m_pageRedo : m_pageUndo).append(now);
+    return true;
+}
+
+int DHTMLEdit::withPageSteps(int cmd, int status) {
+    if (status >= DECMDF_ENABLED || m_busy || !m_bridge->ready()) return status;
+    if (cmd == DECMD_UNDO && !m_pageUndo.isEmpty()) return DECMDF_ENABLED;
+    // A redo of a whole put only while the page has not been edited since the undo.
+    if (cmd == DECMD_REDO && !m_pageRedo.isEmpty()) {
+        bool ok = false;
+        const int undoable = call(QStringLiteral("queryStatus"), {int(DECMD_UNDO)}, &ok).toInt();
+        if (ok && undoable < DECMDF_ENABLED) return DECMDF_ENABLED;
+    }
+    return status;
 }
 
 DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart,
-                                                const QString& newPart, const QString& pageText,
-                                                int caret) {
+                                                const QString& newPart, const QString& pageText, int caret) {
     Patched r;
     if (m_busy || !m_bridge->ready() || changeCount < 0) return r;
     bool ok = false;
@@ -482,6 +537,7 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     m_sourceText = pageText;
     m_literalNbsp = literal;
     m_preservedText = pageText;
+    m_keptText = pageText;
     return r;
 }
 
@@ -523,6 +579,7 @@ QString DHTMLEdit::DocumentTitle() {
 
 void DHTMLEdit::MarkSaved(const QString& text) {
     m_preservedText = text;
+    m_keptText = text;
     if (m_busy)
         m_pendingDirty = false;
     else if (m_bridge->ready())
@@ -531,7 +588,7 @@ void DHTMLEdit::MarkSaved(const QString& text) {
 
 bool DHTMLEdit::IsDirty() {
     if (m_busy) return m_pendingDirty;
-    if (!m_bridge->ready()) return false;
+    if (!m_bridge->ready()) return m_pendingDirty;
     return call(QStringLiteral("isDirty")).toBool();
 }
 
@@ -627,6 +684,10 @@ QVariant DHTMLEdit::ExecCommand(int cmd, int option, const QVariant& arg) {
     const QVariant v = call(QStringLiteral("execCommand"), {cmd, jsArg}, &ok);
     if (!ok) return {};
     if (cmd == DECMD_GETBLOCKFMTNAMES) return v.toStringList();
+    // Nothing left in the document's own history: a whole page put before it is undone next.
+    if ((cmd == DECMD_UNDO || cmd == DECMD_REDO) && !v.toBool() &&
+        withPageSteps(cmd, DECMDF_DISABLED) >= DECMDF_ENABLED)
+        return stepPage(cmd == DECMD_UNDO);
     return v;
 }
 
@@ -659,7 +720,7 @@ int DHTMLEdit::QueryStatus(int cmd) {
     }
     bool ok = false;
     const int v = call(QStringLiteral("queryStatus"), {cmd}, &ok).toInt();
-    return ok ? v : DECMDF_DISABLED;
+    return withPageSteps(cmd, ok ? v : DECMDF_DISABLED);
 }
 
 QList<DHTMLEdit::CommandState> DHTMLEdit::QueryStatusList(const QList<int>& cmds) {
@@ -688,7 +749,7 @@ QList<DHTMLEdit::CommandState> DHTMLEdit::QueryStatusList(const QList<int>& cmds
             st.status = DECMDF_DISABLED;
             continue;
         }
-        st.status = a[0].toInt();
+        st.status = withPageSteps(cmds[at[k]], a[0].toInt());
         if (!a[1].isNull()) st.value = a[1];
     }
     return out;
@@ -796,6 +857,10 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
         PrintDocument();
         return;
     }
+    if (kind == QLatin1String("pageStep")) {
+        ExecCommand(data.value(QStringLiteral("redo")).toBool() ? DECMD_REDO : DECMD_UNDO);
+        return;
+    }
     DHTMLEvent e;
     e.type = kind;
     e.keyCode = data.value(QStringLiteral("keyCode")).toInt();
@@ -883,4 +948,32 @@ void DHTMLEdit::PrintDocument() {
     connect(
         this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
     print(printer.get());
+}
+
+void DHTMLEdit::onRenderProcessTerminated() {
+    // The engine's page display died (a page too big for it, or the process killed): the document
+    // and its edits in it are gone, calls waiting for it would wait out their deadlines, and the
+    // view shows nothing. The page comes back from the text kept here, as a changed page, so that
+    // saving still writes it; a text that brings the display down again is not tried a third time.
+    const bool retry = ++m_recoveries <= 2;
+    const QString text = m_keptText;
+    if (retry && startLoad(text, true)) {
+        m_preservedText = text;
+    } else {
+        // Nothing shown, but the text is still there to be saved.
+        m_bridge->reset();
+        m_busy = false;
+        m_pendingText = text;
+        m_pendingDirty = true;
+    }
+    QTimer::singleShot(0, this, [retry] {
+        UserPrompts::instance().MsgBox(
+            retry
+                ? QStringLiteral("The design view stopped unexpectedly and has been started again. The page "
+                                 "is shown as it was last read; changes made just before that may be "
+                                 "missing. Check the page before saving it.")
+                : QStringLiteral("The design view stopped unexpectedly again and cannot show the page. "
+                                 "Save it, then open it again."),
+            Msg::OKOnly | Msg::Exclamation);
+    });
 }

@@ -65,6 +65,10 @@ class DHTMLEdit : public QWebEngineView {
     // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
     // the document stays as it was.
     void setDocumentHTML(const QString& html);
+    // As setDocumentHTML, with before (the page text before the change) kept as an undo step of
+    // its own: a whole load loses the document's own history, and Undo, once that has nothing
+    // left, shows before again (Redo the text after it).
+    void setDocumentHTMLAsStep(const QString& html, const QString& before);
     // What setDocumentHTML(pageText) gives, without loading: the design view's text as read at
     // change count changeCount (see ChangeCount) with oldPart at offset at replaced by newPart
     // is that page text in the design view's form. The nodes that differ are changed in place as
@@ -78,7 +82,7 @@ class DHTMLEdit : public QWebEngineView {
         qint64 count = -1;               // the change count now
         bool literalNbspChanged = false; // how the page writes no-break spaces changed
         bool caretKept = false;          // a caret stands at character caret
-        int caret = -1; // the held caret's character, where it was counted before the change
+        int caret = -1;                  // the held caret's character, where it was counted before the change
     };
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
                               const QString& pageText, int caret = -1);
@@ -198,6 +202,10 @@ class DHTMLEdit : public QWebEngineView {
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
     void releaseKeys();
+    void onRenderProcessTerminated();
+    // Undo or redo of a whole page put (see setDocumentHTMLAsStep); false when there is none.
+    bool stepPage(bool undo);
+    int withPageSteps(int cmd, int status);
 
     DesignBridge* m_bridge = nullptr;
     quint64 m_docId = 0;
@@ -218,7 +226,7 @@ class DHTMLEdit : public QWebEngineView {
     bool m_showDetails = false;
     int m_pageOptions = -1; // the borders and details the document was given last
     bool m_preserve = false;
-    bool m_hasOffsets = false; // the shown document's elements know their place in m_sourceText
+    bool m_hasOffsets = false;  // the shown document's elements know their place in m_sourceText
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
@@ -233,4 +241,9 @@ class DHTMLEdit : public QWebEngineView {
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
+    // The page text last read, put or saved: what a restarted page display shows again.
+    QString m_keptText;
+    int m_recoveries = 0; // page displays restarted since a load last ended well
+    // Page texts before (and after) whole puts kept as undo steps, most recent last.
+    QStringList m_pageUndo, m_pageRedo;
 };

@@ -48,7 +48,7 @@ TEST_F(FormBackgroundTest, ReadsAndRewritesTheBodyColours) {
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(bodyTag(), "<body bgcolor=\"#FFFFFF\" text=\"#000000\" class=\"x\">");
     EXPECT_TRUE(doc->isModified());
-    EXPECT_TRUE(doc->DoRestoreSelection);
+    EXPECT_FALSE(design->Busy()); // only the start tag changed, in place: the caret stays
 
     load("<body bgcolor=\"#ffffff\" text=#000000 link=red vlink=\"#800080\" alink=\"#FF0000\" "
          "background=\"img/bg.gif\" class=\"x\">");

@@ -55,6 +55,33 @@ TEST_F(PictureWiringTest, InsertGraphicWritesThePageAtOnce) {
     EXPECT_EQ(prompts.shown.size(), before + 1);
 }
 
+// Guards: with edits kept in side copies, the picture written to the side copy only and the page
+// then counted as saved, so closing asked nothing and the picture was gone after a restart.
+TEST_F(PictureWiringTest, WithSideCopiesThePictureKeepsThePageChanged) {
+    form->settings().set(settings::saveimmed, "0");
+    QFile::copy(testutil::fixture("pic.png"), site.path() + "/logo.png");
+    const QString path = open("s.htm", "<p id=\"p\">Hello</p>");
+    caret("p", 5);
+    prompts.modal([&](QDialog& d) {
+        auto& f = dynamic_cast<FormImage&>(d);
+        f.ComboType->setCurrentIndex(4);
+        f.ComboType_Click();
+        EXPECT_TRUE(f.selectFile("logo.png"));
+        f.Command1->click();
+        return f.result();
+    });
+    form->commands().action(CommandId::InsertGraphic)->trigger();
+    EXPECT_TRUE(testutil::readFile(path + ".tmp.htm").contains("logo.png"));
+    EXPECT_FALSE(testutil::readFile(path).contains("logo.png"));
+    EXPECT_TRUE(form->page().isModified());
+    prompts.shown.clear();
+    prompts.answer(Msg::Yes);
+    form->close();
+    EXPECT_EQ(prompts.messages(), QStringList{"Save changes to " + path + "?"});
+    EXPECT_TRUE(testutil::readFile(path).contains("logo.png"));
+    form.reset();
+}
+
 // Guards: the caret lost when the background dialog puts the page back.
 TEST_F(PictureWiringTest, PageBackgroundKeepsTheCaret) {
     open("b.htm", "<p id=\"p\">Hello world</p>");

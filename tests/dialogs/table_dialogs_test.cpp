@@ -102,6 +102,9 @@ TEST_F(TableDialogsTest, InsertTableRefusesBadCountsAndStaysOpen) {
         {"100000", "2", "The number of table rows must be from 1 to 1000."},
         {"2", "x", "Please specify a positive integer for the number of table columns."},
         {"2", "1001", "The number of table columns must be from 1 to 1000."},
+        // Each count allowed, together too many cells for the engine to lay out.
+        {"1000", "1000", "Please specify a table of at most 10,000 cells (rows × columns)."},
+        {"101", "100", "Please specify a table of at most 10,000 cells (rows × columns)."},
     };
     for (const Case& c : cases) {
         InsertTableDlg d(*design);

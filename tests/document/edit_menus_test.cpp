@@ -203,4 +203,35 @@ TEST_F(EditMenusTest, CutTakesThePicturesImageMapAlong) {
     EXPECT_EQ(count("map[name=Nav1]"), 1);
 }
 
+// Guards: the map taken out by loading the whole page again, which wiped the undo history: Undo
+// greyed, the picture and its map gone for good and the edits before them no longer undoable.
+TEST_F(EditMenusTest, CuttingAPictureWithItsMapIsOneUndoStep) {
+    const QString area = "<area shape=\"rect\" coords=\"0,0,5,5\" href=\"x.htm\">";
+    open("m.htm", "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav\"></p>"
+                  "<map name=\"Nav\">" +
+                      area + "</map>");
+    const QString original = form->DHTMLEdit1->DocumentHTML();
+    select(text("p"), 0, text("p"), 5);
+    form->commands().run(CommandId::EditCut);
+    const QString typed = form->DHTMLEdit1->DocumentHTML();
+    selectElement("i");
+    form->commands().run(CommandId::EditCut);
+    ASSERT_EQ(count("map[name=Nav]"), 0);
+    const QString cut = form->DHTMLEdit1->DocumentHTML();
+    ASSERT_TRUE(form->commands().action(CommandId::EditUndo)->isEnabled() ||
+                form->DHTMLEdit1->QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED);
+    form->commands().run(CommandId::EditUndo);
+    form->page().waitWhileBusy();
+    EXPECT_EQ(count("#i"), 1);
+    EXPECT_EQ(count("map[name=Nav]"), 1);
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), typed);
+    form->commands().run(CommandId::EditRedo);
+    form->page().waitWhileBusy();
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), cut);
+    form->commands().run(CommandId::EditUndo);
+    form->commands().run(CommandId::EditUndo);
+    form->page().waitWhileBusy();
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), original);
+}
+
 } // namespace

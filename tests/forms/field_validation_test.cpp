@@ -171,6 +171,26 @@ TEST_F(ValidationRunTest, AnotherPageOrNewEditsWhileWaiting) {
     EXPECT_EQ(valComp(), "0");
 }
 
+// Guards: with edits kept in side copies, the reload after the tool showing the side copy from
+// before the hand-over, whose next save takes the validation out again.
+TEST_F(ValidationRunTest, ReloadWithSideCopiesShowsTheToolsPage) {
+    form->settings().set(settings::saveimmed, "0");
+    edit("Edited");
+    ASSERT_TRUE(validate());
+    ASSERT_TRUE(QFile::exists(pagePath + ".tmp.htm"));
+    QByteArray text = testutil::readFile(pagePath);
+    text.replace("</form>", "</form><script>validated()</script>");
+    testutil::writeFile(pagePath, text);
+    form->settings().set(settings::val_comp, "1");
+    form->TimerValidate_Timer();
+    EXPECT_TRUE(testutil::designScript(*form, "document.documentElement.outerHTML")
+                    .toString()
+                    .contains("validated()"));
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(pagePath).contains("validated()"));
+    EXPECT_TRUE(testutil::readFile(pagePath).contains("Edited"));
+}
+
 // Guards: a failing or missing tool leaving the editor waiting for ever or saying nothing, an
 // unsaved page handed over with an empty path.
 TEST_F(ValidationRunTest, FailuresEndTheWait) {
