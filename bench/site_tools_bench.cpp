@@ -5,12 +5,16 @@
 #include "publish/link_check.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -85,8 +89,26 @@ BENCHMARK(BM_FindAll100Pages)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// "--link-check FOLDER": one broken-link scan over every page under a real folder, pages in
+// path order, for timing and peak memory (/usr/bin/time -v) outside the benchmark runner.
+int linkCheckFolder(const char* folder) {
+    QStringList pages;
+    for (QDirIterator it(QString::fromLocal8Bit(folder), {"*.htm*", "*.xhtml"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        pages << it.next();
+    pages.sort();
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype rows = linkcheck::CheckLinks(pages, {}).size();
+    std::printf("pages %lld rows %lld seconds %.2f\n", static_cast<long long>(pages.size()),
+                static_cast<long long>(rows), clock.elapsed() / 1000.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--link-check") == 0) return linkCheckFolder(argv[2]);
     return benchpages::runOffscreen(argc, argv);
 }

@@ -10,6 +10,8 @@ namespace filelist {
 inline const QString kAllFiles = QStringLiteral("*.*");
 // The pattern that lists the pages of a folder.
 inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*");
+// The pages the tools over a whole folder read: those of the file list and XHTML pages.
+inline const QString kSitePagePattern = kPagePattern + QStringLiteral(";*.xhtml");
 // The preview copy of the open page; it never shows in the file list.
 inline const QString kPreviewCopy = QStringLiteral("_trnwl_temp.htm");
 

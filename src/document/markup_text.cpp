@@ -164,4 +164,64 @@ QString LinkedStyleSheetHref(const QString& html, bool* found) {
     return href == u"<ON>" ? QString() : href;
 }
 
+// ---- Link values and contents entries ----
+
+QString DecodeAttributeValue(const QString& raw) {
+    if (!raw.contains(u'&')) return raw;
+    QString r;
+    r.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'&') {
+            r.append(raw[i]);
+            continue;
+        }
+        // The reference up to where its ";" stands or would stand.
+        qsizetype end = i + 1;
+        if (end < raw.size() && raw[end] == u'#') {
+            ++end;
+            const bool hex = end < raw.size() && (raw[end] == u'x' || raw[end] == u'X');
+            if (hex) ++end;
+            while (end < raw.size() && (hex ? IsHexDigit(raw[end]) : IsAsciiDigit(raw[end])))
+                ++end;
+        } else {
+            while (end < raw.size() && (IsAsciiLetter(raw[end]) || IsAsciiDigit(raw[end])))
+                ++end;
+        }
+        const bool closed = end < raw.size() && raw[end] == u';';
+        const QString reference = raw.mid(i, end - i) + u';';
+        const QString decoded = DecodeReferences(reference);
+        if (decoded == reference) {
+            r.append(raw[i]);
+            continue;
+        }
+        r.append(decoded);
+        i = closed ? end : end - 1;
+    }
+    return r;
+}
+
+QString EscapeSitemapText(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            r.append(u"&amp;");
+            break;
+        case '<':
+            r.append(u"&lt;");
+            break;
+        case '>':
+            r.append(u"&gt;");
+            break;
+        case '"':
+            r.append(u"%22");
+            break;
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
 } // namespace markup

@@ -28,4 +28,14 @@ int LinkedStyleSheetTag(const QString& html);
 // (references not decoded). found tells whether there was such a link at all.
 QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
 
+// ---- Link values and contents entries ----
+
+// An attribute value as a browser reads it: DecodeReferences, and also a numeric reference or
+// one DecodeReferences knows ("&amp", "&#38") without its ";" ("a&ampb" stays as written).
+QString DecodeAttributeValue(const QString& raw);
+
+// A contents entry's text in sitemap form: "&", "<" and ">" as references (none of the text's
+// own kept: "&copy;" becomes "&amp;copy;") and a double quote as "%22".
+QString EscapeSitemapText(const QString& text);
+
 } // namespace markup

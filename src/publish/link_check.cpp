@@ -1,6 +1,7 @@
 #include "publish/link_check.h"
 
 #include "app/file_list.h"
+#include "document/markup_text.h"
 #include "document/path_functions.h"
 #include "document/tag_scan.h"
 #include "document/tag_value.h"
@@ -9,11 +10,13 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
-#include <optional>
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 
 namespace linkcheck {
 namespace {
@@ -21,34 +24,8 @@ namespace {
 const QString kNotFound = QStringLiteral("HTML file is referenced in project but does not exist.");
 const QString kNotRead = QStringLiteral("HTML file could not be read.");
 
-// An attribute value as the browser reads it: character references decoded ("&amp;" is "&").
-QString decodeReferences(const QString& value) {
-    if (!value.contains(u'&')) return value;
-    static const QRegularExpression ref(
-        QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|(amp|lt|gt|quot|apos));?"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = ref.globalMatch(value); it.hasNext();) {
-        const auto m = it.next();
-        out += QStringView(value).mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        char32_t code = 0;
-        if (m.capturedLength(1))
-            code = m.captured(1).toUInt();
-        else if (m.capturedLength(2))
-            code = m.captured(2).toUInt(nullptr, 16);
-        else
-            code = QStringLiteral("&<>\"'")
-                       .at(QStringList{"amp", "lt", "gt", "quot", "apos"}.indexOf(m.captured(3)))
-                       .unicode();
-        out += (code > 0 && code <= 0x10ffff) ? QString::fromUcs4(&code, 1) : m.captured(0);
-    }
-    out += QStringView(value).mid(last);
-    return out;
-}
-
-// A page's text with every line break (CR LF, CR or LF) made one blank, so that link texts
-// read on one line and "<a" followed by a line break still begins an anchor.
+// A page's text with every line break (CR LF, CR or LF) made one blank, so that "<a" followed
+// by a line break still begins an anchor.
 QString flattenLines(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(u'\r', u' ');
@@ -56,27 +33,124 @@ QString flattenLines(QString text) {
     return text;
 }
 
-// Positions of "<a" followed by white space, in text order.
-QVector<int> anchorPositions(const QString& text) {
-    QVector<int> at;
-    for (qsizetype p = text.indexOf(QLatin1String("<a"), 0, Qt::CaseInsensitive); p >= 0;
-         p = text.indexOf(QLatin1String("<a"), p + 1, Qt::CaseInsensitive)) {
-        if (p + 2 < text.size() && markup::IsBlank(text.at(p + 2))) at << int(p);
-    }
-    return at;
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Bookmarks a page offers, lower-cased: the NAME of each anchor and the id of any element.
-QSet<QString> bookmarksOf(const QString& text) {
-    QSet<QString> names;
+// A start tag (or with `end`, an end tag) of the element `name` at `at`.
+bool tagAt(const QString& text, qsizetype at, QLatin1StringView name, bool end) {
+    if (at < 0 || text.at(at) != u'<') return false;
+    const qsizetype from = at + (end ? 2 : 1);
+    if (end && (from > text.size() || text.at(at + 1) != u'/')) return false;
+    if (QStringView(text).mid(from, name.size()).compare(name, Qt::CaseInsensitive) != 0) return false;
+    const qsizetype after = from + name.size();
+    return after >= text.size() || markup::IsBlank(text.at(after)) || text.at(after) == u'>' ||
+           text.at(after) == u'/';
+}
+
+// The "<" of the end tag that closes the element `name` whose contents start at `from`; -1
+// when there is none. Templates nest; script and style text ends at the first end tag.
+qsizetype contentsEnd(const QString& text, qsizetype from, QLatin1StringView name) {
+    const bool nests = name == QLatin1StringView("template");
+    int depth = 1;
+    for (qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + name.size(), Qt::CaseInsensitive)) {
+        if (at >= 2 && tagAt(text, at - 2, name, true)) {
+            if (--depth == 0) return at - 2;
+        } else if (nests && tagAt(text, at - 1, name, false)) {
+            ++depth;
+        }
+    }
+    return -1;
+}
+
+// Walks the element tags of a page as a browser builds the document from them: comments, the
+// text of script and style elements and the contents of template elements make no elements
+// of the page, so no link or bookmark is taken from them. `visit(lt, nameEnd, scan)` gets each
+// tag with a scanner at its first attribute; what it leaves of the attributes is read here.
+template <class Visit> void forEachTag(const QString& text, Visit visit) {
+    static const QLatin1StringView hidden[] = {QLatin1StringView("script"), QLatin1StringView("style"),
+                                               QLatin1StringView("template")};
     const markup::QuoteLimits limits(text);
     for (qsizetype lt = text.indexOf(u'<'); lt >= 0 && lt + 1 < text.size();
          lt = text.indexOf(u'<', lt + 1)) {
-        if (!text.at(lt + 1).isLetter()) continue;
+        if (QStringView(text).mid(lt, 4) == QLatin1StringView("<!--")) {
+            const qsizetype end = text.indexOf(QLatin1StringView("-->"), lt + 4);
+            if (end < 0) return;
+            lt = end + 2;
+            continue;
+        }
+        if (!isAsciiLetter(text.at(lt + 1))) continue;
         const int nameEnd = markup::TagNameEnd(text, int(lt) + 1);
-        const bool anchor = nameEnd == lt + 2 && text.at(lt + 1).toLower() == u'a' && nameEnd < text.size() &&
-                            markup::IsBlank(text.at(nameEnd));
         markup::AttributeScanner scan(text, nameEnd, &limits);
+        visit(int(lt), nameEnd, scan);
+        markup::Attribute rest;
+        while (scan.next(rest)) {
+        }
+        if (scan.tagEnd() < 0) return;
+        const QStringView name = QStringView(text).mid(lt + 1, nameEnd - lt - 1);
+        qsizetype next = scan.tagEnd();
+        for (const QLatin1StringView h : hidden) {
+            if (name.compare(h, Qt::CaseInsensitive) != 0) continue;
+            next = contentsEnd(text, next + 1, h);
+            if (next < 0) return;
+            break;
+        }
+        lt = next;
+    }
+}
+
+bool isAnchor(const QString& text, int lt, int nameEnd) {
+    return nameEnd == lt + 2 && (text.at(lt + 1) == u'a' || text.at(lt + 1) == u'A') &&
+           nameEnd < text.size() && markup::IsBlank(text.at(nameEnd));
+}
+
+// Bookmarks are kept as 64-bit hashes of their names: a folder's pages hold millions of them,
+// and a chance match of two different names is far too rare to matter.
+using Key = quint64;
+Key keyOf(QStringView name) {
+    return qHash(name, size_t(0x5bd1e995));
+}
+
+// What a link's fragment can match: the fragment with its references decoded and, as a browser
+// also tries it, percent-decoded.
+struct Fragment {
+    std::array<Key, 2> keys{};
+    explicit Fragment(const QString& bookmark) {
+        const QString decoded = markup::DecodeAttributeValue(bookmark);
+        keys = {keyOf(decoded), keyOf(QUrl::fromPercentEncoding(decoded.toUtf8()))};
+    }
+};
+
+// The bookmarks a file offers: the NAME of each anchor and the id of any element, letter case
+// kept, for a browser scrolls only to an exact match.
+struct Bookmarks {
+    bool readable = false;
+    std::vector<Key> keys; // sorted
+    bool has(const Fragment& f) const {
+        return std::any_of(f.keys.begin(), f.keys.end(),
+                           [this](Key k) { return std::binary_search(keys.begin(), keys.end(), k); });
+    }
+};
+
+// One reading of a page: its bookmarks and where its anchors begin.
+struct PageText {
+    QString text;
+    Bookmarks bookmarks;
+    std::vector<int> anchors;
+};
+
+// Reads a file; without `anchors` only its bookmarks are gathered.
+PageText readPage(const QString& path, bool anchors) {
+    PageText page;
+    PageTextFile f;
+    if (!QFileInfo(path).isFile() || !f.LoadFile(path)) return page;
+    page.bookmarks.readable = true;
+    page.text = flattenLines(f.Text());
+    const QString& text = page.text;
+    forEachTag(text, [&](int lt, int nameEnd, markup::AttributeScanner& scan) {
+        const bool anchor = isAnchor(text, lt, nameEnd);
+        if (anchor && anchors) page.anchors.push_back(lt);
         markup::Attribute a;
         while (scan.next(a)) {
             const QStringView attr = QStringView(text).mid(a.nameBegin, a.nameEnd - a.nameBegin);
@@ -85,56 +159,15 @@ QSet<QString> bookmarksOf(const QString& text) {
             if (!(id || name) || !a.hasValue()) continue;
             QString v = text.mid(a.valueBegin, a.valueEnd - a.valueBegin);
             if (a.quote != u'\'') v.remove(u'"');
-            names.insert(v.toLower());
-            names.insert(decodeReferences(v).toLower());
+            page.bookmarks.keys.push_back(keyOf(markup::DecodeAttributeValue(v)));
         }
-        if (scan.tagEnd() < 0) break;
-        lt = scan.tagEnd();
-    }
-    return names;
+    });
+    auto& keys = page.bookmarks.keys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    keys.shrink_to_fit();
+    return page;
 }
-
-bool hasBookmark(const QSet<QString>& names, const QString& bookmark) {
-    const QString lower = bookmark.toLower();
-    if (names.contains(lower) || names.contains(decodeReferences(lower))) return true;
-    // A browser matches the fragment after decoding it.
-    return names.contains(QUrl::fromPercentEncoding(lower.toUtf8()));
-}
-
-// A link found on a page, resolved but not yet judged.
-struct Link {
-    QString linkText;
-    QString linkPath;
-    QString bookmark;
-    QString target; // full path
-    bool exists = false;
-};
-
-struct ScannedPage {
-    QString path;
-    QString name;
-    enum { Missing, Unreadable, Read } state = Read;
-    QVector<Link> links;
-};
-
-// Bookmarks of every file read in this run; nullopt for a file that could not be read.
-class BookmarkCache {
-  public:
-    void put(const QString& path, const std::optional<QSet<QString>>& names) { m_files.insert(path, names); }
-    const std::optional<QSet<QString>>& get(const QString& path) {
-        auto it = m_files.find(path);
-        if (it == m_files.end()) {
-            PageTextFile f;
-            std::optional<QSet<QString>> names;
-            if (QFileInfo(path).isFile() && f.LoadFile(path)) names = bookmarksOf(flattenLines(f.Text()));
-            it = m_files.insert(path, names);
-        }
-        return it.value();
-    }
-
-  private:
-    QHash<QString, std::optional<QSet<QString>>> m_files;
-};
 
 bool skipped(const QString& value) {
     return value.contains(QLatin1String("#nowhere"), Qt::CaseInsensitive) || HasForeignScheme(value);
@@ -149,41 +182,173 @@ void splitBookmark(const QString& value, QString& path, QString& bookmark) {
     bookmark = hash < 0 ? QString() : value.mid(hash + 1);
 }
 
-ScannedPage scanPage(const QString& path, BookmarkCache& cache) {
-    ScannedPage page;
-    page.path = path;
-    page.name = FileNameOf(path);
-    if (!QFileInfo::exists(path)) {
-        page.state = ScannedPage::Missing;
-        return page;
-    }
-    PageTextFile f;
-    if (!QFileInfo(path).isFile() || !f.LoadFile(path)) {
-        page.state = ScannedPage::Unreadable;
-        cache.put(path, std::nullopt); // never read again in this run
-        return page;
-    }
-    const QString text = flattenLines(f.Text());
-    cache.put(path, bookmarksOf(text));
-    for (const int p : anchorPositions(text)) {
-        const QString href = TagValue(text, p + 1, QStringLiteral("HREF"), QStringLiteral("0"), 0);
-        if (href.isEmpty() || skipped(href)) continue;
-        Link link;
-        const qsizetype gt = text.indexOf(u'>', p);
-        const qsizetype close = gt < 0 ? -1 : text.indexOf(QLatin1String("</a"), gt, Qt::CaseInsensitive);
-        if (gt >= 0 && close >= 0) link.linkText = text.mid(gt + 1, close - gt - 1);
-        splitBookmark(href, link.linkPath, link.bookmark);
-        const QString resolved = ResolveLinkPath(link.linkPath, path);
-        link.target = resolved.isEmpty() ? path : resolved;
-        link.exists = QFileInfo::exists(link.target);
-        page.links << link;
-    }
-    return page;
-}
-
 QString quoted(const QString& s) {
     return u'"' + s + u'"';
 }
+
+// A link of a page, read from its anchor at `lt`.
+struct Link {
+    QString linkPath;
+    QString bookmark;
+    int lt = 0;
+    // The message of its row: the text is read only for a row.
+    QString missingFile(const QString& text) const {
+        return quoted(linkText(text)) + QStringLiteral(" linked to: ") + linkPath;
+    }
+    QString missingBookmark(const QString& text) const {
+        return quoted(linkText(text)) + QStringLiteral(" linked to Bookmark: #") + bookmark +
+               QStringLiteral(" in file: ") + linkPath;
+    }
+    // The content between the ">" after the anchor's start and the next "</a"; empty without them.
+    QString linkText(const QString& text) const {
+        const qsizetype gt = text.indexOf(u'>', lt);
+        const qsizetype close = gt < 0 ? -1 : text.indexOf(QLatin1String("</a"), gt, Qt::CaseInsensitive);
+        return gt >= 0 && close >= 0 ? VisibleText(text.mid(gt + 1, close - gt - 1)) : QString();
+    }
+};
+
+// The link of the anchor at `lt`; false when it has no HREF value or names nothing to check.
+bool linkAt(const QString& text, int lt, Link& link) {
+    const QString href = TagValue(text, lt + 1, QStringLiteral("HREF"), QStringLiteral("0"), 0);
+    if (href.isEmpty() || skipped(href)) return false;
+    link.lt = lt;
+    splitBookmark(href, link.linkPath, link.bookmark);
+    return true;
+}
+
+// The scan of one run. Rows are made as links are read; a bookmark link into a page that is
+// still to be read waits for that page, and when its bookmark is missing there, its row is
+// worded at the end from a second reading of the page that holds it and put in its place.
+class Scan {
+  public:
+    Scan(const QStringList& pages, const std::atomic_bool* cancel) : m_pages(pages), m_cancel(cancel) {
+        for (int i = 0; i < pages.size(); ++i)
+            if (isPage(pages[i])) m_ahead.insert(pages[i]);
+    }
+
+    static bool isPage(const QString& path) {
+        return !path.isEmpty() && filelist::matchesPattern(FileNameOf(path), filelist::kSitePagePattern);
+    }
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
+    void page(int index) {
+        const QString& path = m_pages[index];
+        const QString name = FileNameOf(path);
+        auto add = [&](const QString& message) { m_rows << BrokenLinkRow{name, message, name, path}; };
+        m_ahead.remove(path);
+        if (!QFileInfo::exists(path)) {
+            add(kNotFound);
+            settle(path, Bookmarks{});
+            return;
+        }
+        PageText page = readPage(path, true);
+        if (!page.bookmarks.readable) add(kNotRead);
+        const QString& text = page.text;
+        m_files.insert(path, std::move(page.bookmarks));
+        settle(path, m_files[path]);
+        for (const int lt : page.anchors) {
+            Link link;
+            if (!linkAt(text, lt, link)) continue;
+            const QString resolved = ResolveLinkPath(link.linkPath, path);
+            const QString target = resolved.isEmpty() ? path : resolved;
+            if (IsDrivePath(link.linkPath) || !exists(target)) {
+                add(link.missingFile(text));
+            } else if (!link.bookmark.isEmpty()) {
+                const Fragment fragment(link.bookmark);
+                if (m_ahead.contains(target)) {
+                    m_waiting[target].push_back({m_rows.size(), index, lt, fragment});
+                } else {
+                    const Bookmarks& names = bookmarksOf(target);
+                    // A target that cannot be read cannot be judged; it gives no false alarm.
+                    if (names.readable && !names.has(fragment)) add(link.missingBookmark(text));
+                }
+            }
+        }
+    }
+
+    // The bookmarks of a file, read when no page of this run was that file.
+    const Bookmarks& bookmarksOf(const QString& path) {
+        auto it = m_files.find(path);
+        if (it == m_files.end()) it = m_files.insert(path, readPage(path, false).bookmarks);
+        return it.value();
+    }
+
+    void add(const BrokenLinkRow& row) { m_rows << row; }
+
+    // Pages link the same files over and over; each is looked for once.
+    bool exists(const QString& path) {
+        auto it = m_exists.constFind(path);
+        if (it == m_exists.constEnd()) it = m_exists.insert(path, QFileInfo::exists(path));
+        return it.value();
+    }
+
+    // The rows in the order their links stand in the pages.
+    QVector<BrokenLinkRow> finish() {
+        std::sort(m_late.begin(), m_late.end(), [](const Late& a, const Late& b) {
+            return std::tie(a.before, a.page, a.lt) < std::tie(b.before, b.page, b.lt);
+        });
+        // Word the late rows, one reading per page.
+        std::vector<QString> messages(m_late.size());
+        std::vector<size_t> byPage(m_late.size());
+        for (size_t i = 0; i < byPage.size(); ++i)
+            byPage[i] = i;
+        std::stable_sort(byPage.begin(), byPage.end(),
+                         [this](size_t a, size_t b) { return m_late[a].page < m_late[b].page; });
+        for (size_t i = 0; i < byPage.size();) {
+            const int page = m_late[byPage[i]].page;
+            const PageText read = readPage(m_pages[page], false);
+            for (; i < byPage.size() && m_late[byPage[i]].page == page; ++i) {
+                Link link;
+                messages[byPage[i]] = read.bookmarks.readable && linkAt(read.text, m_late[byPage[i]].lt, link)
+                                          ? link.missingBookmark(read.text)
+                                          : kNotRead;
+            }
+        }
+        QVector<BrokenLinkRow> rows;
+        rows.reserve(m_rows.size() + qsizetype(m_late.size()));
+        size_t late = 0;
+        for (qsizetype i = 0; i <= m_rows.size(); ++i) {
+            for (; late < m_late.size() && m_late[late].before == i; ++late) {
+                const QString& path = m_pages[m_late[late].page];
+                const QString name = FileNameOf(path);
+                rows << BrokenLinkRow{name, messages[late], name, path};
+            }
+            if (i < m_rows.size()) rows << std::move(m_rows[i]);
+        }
+        return rows;
+    }
+
+  private:
+    struct Waiting {
+        qsizetype before; // rows made before it
+        int page;
+        int lt;
+        Fragment fragment;
+    };
+    struct Late {
+        qsizetype before;
+        int page;
+        int lt;
+    };
+
+    // Judges the links that waited for `path`.
+    void settle(const QString& path, const Bookmarks& names) {
+        const auto it = m_waiting.find(path);
+        if (it == m_waiting.end()) return;
+        for (const Waiting& w : it.value())
+            if (names.readable && !names.has(w.fragment)) m_late.push_back({w.before, w.page, w.lt});
+        m_waiting.erase(it);
+    }
+
+    const QStringList& m_pages;
+    const std::atomic_bool* m_cancel;
+    QSet<QString> m_ahead; // pages still to be read
+    QHash<QString, Bookmarks> m_files;
+    QHash<QString, bool> m_exists;
+    QHash<QString, std::vector<Waiting>> m_waiting;
+    std::vector<Late> m_late;
+    QVector<BrokenLinkRow> m_rows;
+};
 
 } // namespace
 
@@ -192,10 +357,16 @@ QString FileNameOf(const QString& path) {
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+bool IsDrivePath(const QString& linkPath) {
+    const QString v = linkPath.trimmed();
+    return v.size() >= 3 && isAsciiLetter(v.at(0)) && v.at(1) == u':' &&
+           (v.at(2) == u'\\' || v.at(2) == u'/');
+}
+
 bool HasForeignScheme(const QString& href) {
     const QString v = href.trimmed();
     qsizetype i = 0;
-    if (v.isEmpty() || v.at(0).unicode() > 127 || !v.at(0).isLetter()) return false;
+    if (v.isEmpty() || v.at(0).unicode() > 127 || !v.at(0).isLetter() || IsDrivePath(v)) return false;
     while (++i < v.size()) {
         const QChar c = v.at(i);
         if (c == u':') break;
@@ -206,7 +377,7 @@ bool HasForeignScheme(const QString& href) {
 }
 
 QString ResolveLinkPath(const QString& linkPath, const QString& page) {
-    QString p = decodeReferences(linkPath).trimmed();
+    QString p = markup::DecodeAttributeValue(linkPath).trimmed();
     p.replace(u'\\', u'/');
     if (p.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         QString path, suffix;
@@ -216,56 +387,75 @@ QString ResolveLinkPath(const QString& linkPath, const QString& page) {
     if (query >= 0) p.truncate(query);
     if (p.isEmpty()) return {};
     const QString full = MakeFullPathRel(p, page);
-    if (QFileInfo::exists(full) || !p.contains(u'%')) return full;
+    if (!p.contains(u'%') || QFileInfo::exists(full)) return full;
     const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(p.toUtf8()), page);
     return QFileInfo::exists(decoded) ? decoded : full;
 }
 
+QString VisibleText(const QString& html) {
+    QString shown;
+    shown.reserve(html.size());
+    bool blank = false;
+    auto put = [&](QStringView s) {
+        for (const QChar c : s) {
+            if (markup::IsBlank(c)) {
+                blank = !shown.isEmpty();
+                continue;
+            }
+            if (blank) shown += u' ';
+            blank = false;
+            shown += c;
+        }
+    };
+    qsizetype from = 0;
+    for (qsizetype lt = html.indexOf(u'<'); lt >= 0; lt = html.indexOf(u'<', lt + 1)) {
+        const QChar next = lt + 1 < html.size() ? html.at(lt + 1) : QChar();
+        if (!(isAsciiLetter(next) || next == u'/' || next == u'!')) continue;
+        put(QStringView(html).mid(from, lt - from));
+        qsizetype end = -1;
+        if (QStringView(html).mid(lt, 4) == QLatin1StringView("<!--")) {
+            end = html.indexOf(QLatin1StringView("-->"), lt + 4);
+            if (end >= 0) end += 2;
+        } else {
+            const int nameEnd = markup::TagNameEnd(html, int(lt) + (next == u'/' ? 2 : 1));
+            const bool img =
+                next != u'/' && QStringView(html)
+                                        .mid(lt + 1, nameEnd - lt - 1)
+                                        .compare(QLatin1StringView("img"), Qt::CaseInsensitive) == 0;
+            markup::AttributeScanner scan(html, nameEnd);
+            markup::Attribute a;
+            while (scan.next(a)) {
+                if (img && a.hasValue() &&
+                    QStringView(html)
+                            .mid(a.nameBegin, a.nameEnd - a.nameBegin)
+                            .compare(QLatin1StringView("alt"), Qt::CaseInsensitive) == 0)
+                    put(QStringView(html).mid(a.valueBegin, a.valueEnd - a.valueBegin));
+            }
+            end = scan.tagEnd();
+        }
+        if (end < 0) return markup::DecodeReferences(shown);
+        from = end + 1;
+        lt = end;
+    }
+    put(QStringView(html).mid(from));
+    return markup::DecodeReferences(shown);
+}
+
 QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<ContentsNode>& nodes,
                                   const Progress& progress, const std::atomic_bool* cancel) {
-    auto cancelled = [cancel] { return cancel && cancel->load(); };
-    BookmarkCache cache;
-
-    // Every page is read once first, so a bookmark link into a later page needs no second read.
-    QVector<ScannedPage> pages;
-    for (const QString& path : pagePaths) {
-        if (cancelled()) break;
-        if (path.isEmpty() || !filelist::matchesPattern(FileNameOf(path), filelist::kPagePattern)) continue;
-        if (progress && QFileInfo::exists(path)) progress(FileNameOf(path));
-        pages << scanPage(path, cache);
+    Scan scan(pagePaths, cancel);
+    for (int i = 0; i < pagePaths.size(); ++i) {
+        if (scan.cancelled()) break;
+        if (!Scan::isPage(pagePaths[i])) continue;
+        if (progress && QFileInfo::exists(pagePaths[i])) progress(FileNameOf(pagePaths[i]));
+        scan.page(i);
     }
 
-    QVector<BrokenLinkRow> rows;
-    for (const ScannedPage& page : pages) {
-        if (cancelled()) break;
-        auto add = [&](const QString& message) {
-            rows << BrokenLinkRow{page.name, message, page.name, page.path};
-        };
-        if (page.state == ScannedPage::Missing) add(kNotFound);
-        if (page.state == ScannedPage::Unreadable) add(kNotRead);
-        for (const Link& link : page.links) {
-            if (!link.exists) {
-                add(quoted(link.linkText) + QStringLiteral(" linked to: ") + link.linkPath);
-            } else if (!link.bookmark.isEmpty()) {
-                const auto& names = cache.get(link.target);
-                // A target that cannot be read cannot be judged; it gives no false alarm.
-                if (names && !hasBookmark(*names, link.bookmark))
-                    add(quoted(link.linkText) + QStringLiteral(" linked to Bookmark: #") + link.bookmark +
-                        QStringLiteral(" in file: ") + link.linkPath);
-            }
-        }
-    }
-
-    for (int i = 0; i < nodes.size() && !cancelled(); ++i) {
-        QString text = nodes[i].text;
+    for (int i = 0; i < nodes.size() && !scan.cancelled(); ++i) {
         qsizetype lead = 0;
-        while (lead < text.size() && text.at(lead) == u' ')
+        while (lead < nodes[i].text.size() && nodes[i].text.at(lead) == u' ')
             ++lead;
-        text.remove(0, lead);
-        text.replace(u'&', QLatin1String("&amp;"));
-        text.replace(u'<', QLatin1String("&lt;"));
-        text.replace(u'>', QLatin1String("&gt;"));
-        text.replace(u'"', QLatin1String("%22"));
+        const QString text = markup::EscapeSitemapText(nodes[i].text.mid(lead));
 
         QString field, mapId, properties;
         UnpackNodeTag(nodes[i].tag, field, mapId, properties);
@@ -274,20 +464,20 @@ QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<Co
         splitBookmark(field, nodePath, bookmark);
         const QString target = nodePath.isEmpty() ? QString() : ResolveLinkPath(nodePath, nodePath);
         auto add = [&](const QString& message) {
-            rows << BrokenLinkRow{QStringLiteral("TOC"), QStringLiteral("TOC Item") + quoted(text) + message,
-                                  QStringLiteral("Table of Contents"), QStringLiteral("TOC:%1").arg(i + 1)};
+            scan.add({QStringLiteral("TOC"), QStringLiteral("TOC Item") + quoted(text) + message,
+                      QStringLiteral("Table of Contents"), QStringLiteral("TOC:%1").arg(i + 1)});
         };
         // Node paths are full paths; anything else names no file.
         if (!target.startsWith(u'/') || !QFileInfo::exists(target)) {
             add(QStringLiteral(" linked to: ") + nodePath);
         } else if (!bookmark.isEmpty()) {
-            const auto& names = cache.get(target);
-            if (names && !hasBookmark(*names, bookmark))
+            const Bookmarks& names = scan.bookmarksOf(target);
+            if (names.readable && !names.has(Fragment(bookmark)))
                 add(QStringLiteral(" linked to Bookmark: #") + bookmark + QStringLiteral(" in file: ") +
                     nodePath);
         }
     }
-    return rows;
+    return scan.finish();
 }
 
 } // namespace linkcheck

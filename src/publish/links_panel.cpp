@@ -64,6 +64,7 @@ LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hoo
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { ListLinks_DblClick(); });
     panel->installEventFilter(this);
     list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
     place();
 }
 
@@ -79,8 +80,11 @@ bool LinksPanel::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// The label above the list (which the window's layout places), the buttons below it.
+// The label above the list (which the window's layout places), the buttons below it. The
+// message column takes the list's whole visible width: the panel is narrow, and a message cut
+// at its design width says too little; the rest of it is in the row's tooltip.
 void LinksPanel::place() {
+    m_list->setColumnWidth(1, m_list->viewport()->width());
     const int w = m_panel->width();
     const int top = m_list->y();
     LabelLinks->setGeometry(4, 0, qMax(0, w - 8), qMax(top, 16));
@@ -131,9 +135,14 @@ void LinksPanel::checklinks_Click() {
 void LinksPanel::done(const QVector<BrokenLinkRow>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
-    for (const BrokenLinkRow& r : rows)
-        items << new QTreeWidgetItem(QStringList{r.text, r.message, r.file, r.target});
+    for (const BrokenLinkRow& r : rows) {
+        auto* item = new QTreeWidgetItem(QStringList{r.text, r.message, r.file, r.target});
+        item->setToolTip(1, r.message);
+        item->setToolTip(2, r.file);
+        items << item;
+    }
     m_list->addTopLevelItems(items);
+    place();
     LabelLinks->setText(kCompleted);
     LabelLinks->repaint();
     if (m_menuItem) m_menuItem->setEnabled(true);

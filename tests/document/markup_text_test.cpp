@@ -77,4 +77,21 @@ TEST(MarkupText, OneStyleSheetRuleForEveryCaller) {
               "/site/a&b.css");
 }
 
+// Guards: a link value read with fewer references than a browser decodes ("&amp" without its
+// ";"), or with more ("&ampb" is no reference), and a contents entry whose quote or reference
+// is written as in page text.
+TEST(MarkupText, LinkValuesAndContentsEntries) {
+    const struct {
+        const char* raw;
+        const char* value;
+    } values[] = {
+        {"a&amp;b.htm", "a&b.htm"},        {"a&ampb.htm", "a&ampb.htm"}, {"?x=1&amp", "?x=1&"},
+        {"my&#32page.htm", "my page.htm"}, {"&#x41;&#x42", "AB"},        {"&copy;&copy", "&copy;&copy"},
+        {"&#0; & &;", "&#0; & &;"},
+    };
+    for (const auto& c : values)
+        EXPECT_EQ(DecodeAttributeValue(c.raw), QString(c.value)) << c.raw;
+    EXPECT_EQ(EscapeSitemapText("Say \"<hi>\" &copy; & more"), "Say %22&lt;hi&gt;%22 &amp;copy; &amp; more");
+}
+
 } // namespace

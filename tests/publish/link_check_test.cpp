@@ -42,11 +42,12 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
     put("a&b.htm", "<p>amp</p>");
     put("other.htm", "<html><body>\n<a name=\"section\">S</a>\n<h2 id=\"Only-Id\">I</h2>\n"
                      "<p name=\"pname\">p</p>\n<a\nhref=\"lf-missing.htm\">LF\nlink</a>\n</body></html>\n");
+    put("page.xhtml", "<html><body><a href=\"x-missing.htm\">x</a></body></html>");
     put("index.htm", "<html><body>\r\n"
                      "<a href=\"nothere.htm\">Missing</a>\r\n"
                      "<a href=\"#nosuch\">Top</a>\r\n"
-                     "<a href=\"other.htm#SECTION\">case</a>\r\n"
-                     "<a href=\"other.htm#only-id\">id only</a>\r\n"
+                     "<a href=\"other.htm#section\">name</a> <a href=\"other.htm#SECTION\">case</a>\r\n"
+                     "<a href=\"other.htm#Only-Id\">id only</a> <a href=\"other.htm#only-id\">id case</a>\r\n"
                      "<a href=\"other.htm#pname\">name on a p</a>\r\n"
                      "<a href=\"mailto:me@example.com\">m</a> <a href=\"HTTPS://example.com/x.htm\">h</a>\r\n"
                      "<a href=\"sftp://host/x.htm\">s</a> <a href=\"tel:+15551234\">t</a>\r\n"
@@ -60,30 +61,36 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
                          "/my%20page.htm\">file url</a>\r\n"
                          "<a\thref=\"tab.htm\">Tab</a>\r\n"
                          "<a href=\"bold.htm\"><b>Bold\r\ntext</b></a>\r\n"
+                         "<a href=\"C:\\docs\\x.htm\">drive</a> <a href=\"d:/x.htm\">d</a>\r\n"
                          "<a name=\"plain\">no href</a><a href>empty</a>\r\n"
                          "</body></html>\r\n");
     put("style.css", "a { } /* <a href=\"nothing.htm\">x</a> */");
     put("tail.htm", "<p>x</p><a href=\"tail-missing.htm\">never closed");
     QDir().mkdir(site + "/unreadable.htm"); // exists but is no file
 
-    const QStringList pages = {
-        site + "/index.htm", site + "/my page.htm", site + "/other.htm",      site + "/style.css",
-        site + "/ghost.htm", site + "/tail.htm",    site + "/unreadable.htm", QString()};
+    const QStringList pages = {site + "/index.htm",      site + "/my page.htm", site + "/other.htm",
+                               site + "/style.css",      site + "/ghost.htm",   site + "/tail.htm",
+                               site + "/unreadable.htm", site + "/page.xhtml",  QString()};
     QStringList progress;
     const auto rows = CheckLinks(pages, {}, [&](const QString& name) { progress << name; });
 
     const QVector<BrokenLinkRow> expected = {
         pageRow("index.htm", "\"Missing\" linked to: nothere.htm"),
         pageRow("index.htm", "\"Top\" linked to Bookmark: #nosuch in file: "),
+        pageRow("index.htm", "\"case\" linked to Bookmark: #SECTION in file: other.htm"),
+        pageRow("index.htm", "\"id case\" linked to Bookmark: #only-id in file: other.htm"),
         pageRow("index.htm", "\"name on a p\" linked to Bookmark: #pname in file: other.htm"),
         pageRow("index.htm", "\"nope\" linked to: ../nope.htm"),
         pageRow("index.htm", "\"Tab\" linked to: tab.htm"),
-        pageRow("index.htm", "\"<b>Bold text</b>\" linked to: bold.htm"),
+        pageRow("index.htm", "\"Bold text\" linked to: bold.htm"),
+        pageRow("index.htm", "\"drive\" linked to: C:\\docs\\x.htm"),
+        pageRow("index.htm", "\"d\" linked to: d:/x.htm"),
         pageRow("index.htm", "\"empty\" linked to: <ON>"),
         pageRow("other.htm", "\"LF link\" linked to: lf-missing.htm"),
         pageRow("ghost.htm", "HTML file is referenced in project but does not exist."),
         pageRow("tail.htm", "\"\" linked to: tail-missing.htm"),
         pageRow("unreadable.htm", "HTML file could not be read."),
+        pageRow("page.xhtml", "\"x\" linked to: x-missing.htm"),
     };
     QStringList messages;
     for (const BrokenLinkRow& r : rows)
@@ -95,7 +102,49 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
         EXPECT_EQ(rows[i].file, expected[i].file) << i;
         EXPECT_EQ(rows[i].target, expected[i].target) << i;
     }
-    EXPECT_EQ(progress, QStringList({"index.htm", "my page.htm", "other.htm", "tail.htm", "unreadable.htm"}));
+    EXPECT_EQ(progress, QStringList({"index.htm", "my page.htm", "other.htm", "tail.htm", "unreadable.htm",
+                                     "page.xhtml"}));
+}
+
+// Guards: links and bookmarks taken from text a browser makes no elements of (script data,
+// style text, comments, template contents), the scan not resuming after such a region, and a
+// bookmark in an earlier page matched without regard to letter case.
+TEST_F(LinkCheck, OnlyElementsOfThePageCount) {
+    const QString a =
+        put("a.htm", "<html><head><style>/* <a href=\"st.htm\">x</a> */</style>\n"
+                     "<SCRIPT type=\"text/json\">{\"h\":\"<a href=\\\"js.htm\\\">\"}</script >\n"
+                     "</head><body><!-- <a href=\"c.htm\">c</a> <a id=\"incomment\"> -->\n"
+                     "<template><a href=\"t.htm\">t</a><template><a id=\"deep\"></a></template>"
+                     "<a href=\"t2.htm\">t2</a></template>\n"
+                     "<div id=\"Real\"></div><script>var s = '<a id=\"inscript\">';</script>\n"
+                     "<a href=\"#inscript\">s</a> <a href=\"#deep\">d</a> <a href=\"#incomment\">c</a>\n"
+                     "<a href=\"after.htm\">after</a></body></html>");
+    const QString b = put("b.htm", "<a href=\"a.htm#Real\">same case</a><a href=\"a.htm#real\">lower</a>");
+    QStringList messages;
+    for (const BrokenLinkRow& r : CheckLinks({a, b}, {}))
+        messages << r.message;
+    EXPECT_EQ(messages,
+              QStringList({"\"s\" linked to Bookmark: #inscript in file: ",
+                           "\"d\" linked to Bookmark: #deep in file: ",
+                           "\"c\" linked to Bookmark: #incomment in file: ", "\"after\" linked to: after.htm",
+                           "\"lower\" linked to Bookmark: #real in file: a.htm"}));
+}
+
+// Guards: link texts shown as markup rather than as the reader sees them.
+TEST(LinkCheckText, LinkTextAsTheBrowserShowsIt) {
+    const struct {
+        const char* html;
+        const char* shown;
+    } cases[] = {
+        {"<b>Bold</b>\t \n text ", "Bold text"},
+        {"<img src=\"images/prev.png\" alt=\"Prev &amp; back\">", "Prev & back"},
+        {"&lt;&lt; 8. README", "<< 8. README"},
+        {"a<!-- <b>x</b> --> b", "a b"},
+        {"x < y &amp;&amp; <IMG SRC=p.png>", "x < y &&"},
+        {"<span title=\"a>b\">c</span>", "c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linkcheck::VisibleText(c.html), QString(c.shown)) << c.html;
 }
 
 TEST_F(LinkCheck, EmptyInputGivesNoRows) {
@@ -108,8 +157,8 @@ TEST_F(LinkCheck, ContentsNodesAfterThePages) {
     const QString a = put("a.htm", "<a href=\"gone.htm\">x</a><a name=\"here\"></a><div id=\"Block\"></div>");
     const QVector<ContentsNode> nodes = {
         {"  A & B", PackNodeTag(site + "/gone.htm", "ID_1", "")},
-        {"fine", PackNodeTag(a + "#HERE", "", "")},
-        {"by id", PackNodeTag(a + "#block", "", "")},
+        {"fine", PackNodeTag(a + "#here", "", "")},
+        {"by id", PackNodeTag(a + "#Block", "", "")},
         {"Say \"<hi>\"", PackNodeTag(a + "#away", "", "")},
         {"web", PackNodeTag("https://example.com/", "", "")},
         {"book", ""},
@@ -129,9 +178,10 @@ TEST_F(LinkCheck, ContentsNodesAfterThePages) {
 
 TEST(LinkCheckSchemes, OnlyForeignSchemesNameNoFile) {
     for (const char* v :
-         {"mailto:a@b", "HTTPS://x", "sftp://h", "tel:1", "javascript:x()", "c:/x.htm", " news:x"})
+         {"mailto:a@b", "HTTPS://x", "sftp://h", "tel:1", "javascript:x()", "c:x.htm", " news:x"})
         EXPECT_TRUE(linkcheck::HasForeignScheme(v)) << v;
-    for (const char* v : {"file:///x.htm", "FILE:/x", "page.htm", "../a:b.htm", "#top", "", "a b:c", "?x:y"})
+    for (const char* v : {"file:///x.htm", "FILE:/x", "page.htm", "../a:b.htm", "#top", "", "a b:c", "?x:y",
+                          "c:/x.htm", "C:\\x.htm"})
         EXPECT_FALSE(linkcheck::HasForeignScheme(v)) << v;
 }
 

@@ -120,6 +120,27 @@ TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     EXPECT_EQ(form->Tree1->currentItem(), child);
 }
 
+// Guards: link texts shown as markup, and messages cut off at the narrow panel's column width
+// with no way to read the rest.
+TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTheTooltip) {
+    put("pic.htm",
+        "<html><body><a href=\"gone.htm\"><img src=\"images/prev.gif\" alt=\"&lt;&lt; 8. README\">"
+        "</a> <a href=\"far/away/a/long/path/to/a/page/that/is/not/there.htm\">\n<i>A long  link</i>"
+        "</a></body></html>\n");
+    form->mnurefreshfilelist_Click();
+    check();
+    const QStringList messages = rows(1);
+    const QString longMessage =
+        "\"A long link\" linked to: far/away/a/long/path/to/a/page/that/is/not/there.htm";
+    EXPECT_TRUE(messages.contains("\"<< 8. README\" linked to: gone.htm"))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(messages.contains(longMessage)) << messages.join('\n').toStdString();
+    const QTreeWidgetItem* row = form->ListLinks->topLevelItem(int(messages.indexOf(longMessage)));
+    EXPECT_EQ(row->toolTip(1), longMessage);
+    EXPECT_EQ(form->ListLinks->columnWidth(1), form->ListLinks->viewport()->width());
+    EXPECT_GT(form->ListLinks->columnWidth(1), form->ListLinks->width() / 2);
+}
+
 TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
     QTemporaryDir empty;
     form->setFile1Path(empty.path());
