@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +52,10 @@ FormBrowser::FormBrowser(MainForm& form) : QDialog(&form), m_form(form) {
 }
 
 int FormBrowser::exec() {
+    // The real ExecModal runs the window through exec() again: that inner call is the modal loop.
+    static bool inModal = false;
+    if (inModal) return QDialog::exec();
+    const QScopedValueRollback<bool> guard(inModal, true);
     return UserPrompts::instance().ExecModal(*this);
 }
 

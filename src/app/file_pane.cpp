@@ -20,6 +20,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
@@ -58,6 +59,30 @@ QString pageFolder(const QString& mainPath, const QString& mainDir) {
     const int slash = mainPath.lastIndexOf('/');
     return slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : mainPath.left(slash));
 }
+
+// A key a widget keeps for itself while it has the focus, ahead of the window's shortcut of the
+// same key.
+class ListKey : public QObject {
+  public:
+    ListKey(QObject* parent, int key, std::function<void()> run)
+        : QObject(parent), m_key(key), m_run(std::move(run)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, e);
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != m_key || k->modifiers() != Qt::NoModifier) return QObject::eventFilter(watched, e);
+        e->accept();
+        if (e->type() == QEvent::KeyPress) m_run();
+        return true;
+    }
+
+  private:
+    int m_key;
+    std::function<void()> m_run;
+};
+
 } // namespace
 
 // ---- Wiring ----
@@ -100,6 +125,11 @@ void MainForm::buildFilePane() {
     poplstopen = item("poplstopen", "&Open Page", [this] { poplstopen_Click(); });
     mnulistpop->addSeparator()->setObjectName("poplstsep1");
     poplstnewtopic = item("poplstnewtopic", "&New Page...\tF2", [this] { poplstnewtopic_Click(); });
+    // F2 is Insert > Hyperlink everywhere else; the file list keeps it while it has the focus.
+    ListTopics->installEventFilter(new ListKey(ListTopics, Qt::Key_F2, [this] {
+        mnulistpop_Click();
+        if (poplstnewtopic->isEnabled()) poplstnewtopic_Click();
+    }));
     mnulistpop->addSeparator()->setObjectName("pop2sep");
     poplstdelete = item("poplstdelete", "&Delete File", [this] { poplstdelete_Click(); });
     mnulistpop->addSeparator()->setObjectName("dfdf");

@@ -32,7 +32,7 @@ FormSettings::FormSettings(settings::Settings& settings, std::function<void(cons
     CheckAutoOpen->setObjectName("CheckAutoOpen");
     CheckAutoSave = new QCheckBox("When opening a new file, save changes without prompting.", frame);
     CheckAutoSave->setObjectName("CheckAutoSave");
-    auto* label = new QLabel("Extension for new HTMLfiles:", frame);
+    auto* label = new QLabel("Extension for new HTML files:", frame);
     EditExt = new QLineEdit(".htm", frame);
     EditExt->setObjectName("EditExt");
     label->setBuddy(EditExt);

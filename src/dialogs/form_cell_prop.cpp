@@ -1,6 +1,7 @@
 #include "dialogs/form_cell_prop.h"
 
 #include "dialogs/dialog_controls.h"
+#include "dialogs/number_box.h"
 #include "dialogs/table_markup.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
@@ -240,6 +241,20 @@ void FormCellProp::OkCmd_Click() {
     const Scope scope = OptionRow->isChecked()      ? Scope::Row
                         : OptionColumn->isChecked() ? Scope::Column
                                                     : Scope::Cell;
+    // Row scope writes no width or row span, column scope no height or column span.
+    using namespace numberbox;
+    if (!CheckBoxes(
+            {{EditWidth, MayBePercent, "You must specify a valid width for the table cell.",
+              p.setWidth && scope != Scope::Row},
+             {EditHeight, MayBePercent, "You must specify a valid height for the table cell.",
+              p.setHeight && scope != Scope::Column},
+             {EditRowSpan, MayBeEmpty, "You must specify a valid number of rows spanned for the table cell.",
+              scope != Scope::Row},
+             {EditColSpan, MayBeEmpty,
+              "You must specify a valid number of columns spanned for the table cell.",
+              scope != Scope::Column}},
+            Msg::OKOnly, kTitle))
+        return;
     SizeError error = SizeError::None;
     const QString text =
         WriteCellProps(m_doc.sel.docbuf, m_doc.sel.SelStart, scope, p, m_doc.main_path, &error);

@@ -3,6 +3,7 @@
 
 #include "app/file_list.h"
 #include "app/settings.h"
+#include "dialogs/number_box.h"
 #include "dialogs/page_maps.h"
 #include "dialogs/picture_markup.h"
 #include "document/help_context.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using picture::PictureFields;
@@ -52,7 +54,7 @@ const FileType kFileTypes[] = {
 constexpr int kPreviewLimit = 150;
 const QSize kPreviewBox(149, 145);
 
-const QString kNoPicture = QStringLiteral("Please select an image to insert or press Cancel,");
+const QString kNoPicture = QStringLiteral("Please select an image to insert or press Cancel.");
 
 bool SameContent(const QString& a, const QString& b) {
     QFile fa(a), fb(b);
@@ -350,6 +352,17 @@ QString FormImage::FindSelectedImage() {
     return e.outerHTML();
 }
 
+DomElement FormImage::selectedPictureLink() const {
+    if (!m_ctx.page) return {};
+    m_ctx.page->waitWhileBusy();
+    DomSelection sel = m_ctx.page->design().DOM().selection();
+    if (sel.type() != QLatin1String("Control")) return {};
+    const DomElement img = sel.createControlRange().commonParentElement();
+    if (img.tagName() != QLatin1String("IMG")) return {};
+    DomElement parent = img.parentElement();
+    return parent.tagName() == QLatin1String("A") ? parent : DomElement();
+}
+
 void FormImage::Form_Load() {
     m_bImageMapSet = false;
     m_bOkReady = true;
@@ -395,6 +408,11 @@ void FormImage::Form_Load() {
     if (m_ctx.image_mode == 0) {
         const QString src = picture::PictureSource(m_strImgTag);
         if (!src.isEmpty()) full = MakeFullPathRel(src, baseDocument());
+        // The program writes blanks and the like percent-encoded.
+        if (src.contains(u'%') && !QFileInfo::exists(full)) {
+            const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(src.toUtf8()), baseDocument());
+            if (QFileInfo::exists(decoded)) full = decoded;
+        }
         m_strExistingFile = full;
     } else {
         full = LastPictureFile();
@@ -513,7 +531,8 @@ bool FormImage::CopyIntoPageFolder(QString& path) {
         } else {
             const int answer =
                 MsgBox(QStringLiteral("The page's folder already holds a different file named ") + name +
-                           QStringLiteral(". Replace it with the picture you chose?"),
+                           QStringLiteral(". Replace it with the picture you chose?\n\nNo keeps the file "
+                                          "already in the folder and uses it for this picture."),
                        Msg::YesNoCancel | Msg::Question, m_ctx.APP_NAME);
             if (answer == Msg::Cancel) {
                 m_bOkReady = true;
@@ -551,8 +570,15 @@ void FormImage::Command1_Click() {
     if (!m_bOkReady) return;
     m_bOkReady = false;
     storePreviewSetting();
-    const bool hasFile = File1->currentItem() != nullptr && File1->currentItem()->isSelected();
+    bool hasFile = File1->currentItem() != nullptr && File1->currentItem()->isSelected();
     const int mode = m_ctx.image_mode;
+    // The edited picture's own file, selected when the dialog opened, is no choice of the user's:
+    // it stays where it is and its SRC as written.
+    if (mode == 0 && hasFile && m_bEditExisting && !m_strExistingFile.isEmpty() &&
+        QDir::cleanPath(JoinPath(m_folder, File1->currentItem()->text())) ==
+            QDir::cleanPath(m_strExistingFile))
+        hasFile = false;
+    const bool keepsOwnFile = mode == 0 && !hasFile && m_bEditExisting;
 
     // Every refusal comes before anything is copied or written.
     PictureFields f;
@@ -568,14 +594,19 @@ void FormImage::Command1_Click() {
         f.setHeight = CheckSetHeight->isChecked();
         f.height = EditHeight->text();
         f.heightPercent = !OptionHeightPix->isChecked();
-        if (f.setWidth && picture::SizeValue(f.width, f.widthPercent).isNull()) {
-            refuse(QStringLiteral("You must specify a valid width for the image."), Msg::OKOnly, QString(),
-                   EditWidth);
-            return;
-        }
-        if (f.setHeight && picture::SizeValue(f.height, f.heightPercent).isNull()) {
-            refuse(QStringLiteral("You must specify a valid height for the image."), Msg::OKOnly, QString(),
-                   EditHeight);
+        using namespace numberbox;
+        if (!CheckBoxes(
+                {{EditBorder, MayBeEmpty, QStringLiteral("You must specify a valid border for the image.")},
+                 {EditHSpace, MayBeEmpty,
+                  QStringLiteral("You must specify a valid horizontal spacing for the image.")},
+                 {EditVSpace, MayBeEmpty,
+                  QStringLiteral("You must specify a valid vertical spacing for the image.")},
+                 {EditWidth, MayBePercent, QStringLiteral("You must specify a valid width for the image."),
+                  f.setWidth},
+                 {EditHeight, MayBePercent, QStringLiteral("You must specify a valid height for the image."),
+                  f.setHeight}},
+                Msg::OKOnly)) {
+            m_bOkReady = true;
             return;
         }
         if (m_lngInsertAs == 2 && cboImageHref->currentIndex() < 0) {
@@ -607,7 +638,10 @@ void FormImage::Command1_Click() {
         accept();
         return;
     }
-    const QString location = MakeRelPathRel(p, baseDocument());
+    // A new location is written as a link address: blanks and the like percent-encoded.
+    const QString location = keepsOwnFile ? picture::PictureSource(m_strImgTag)
+                             : mode == 0  ? filelist::encodeHref(MakeRelPathRel(p, baseDocument()))
+                                          : MakeRelPathRel(p, baseDocument());
     if (mode >= 1) {
         m_ctx.seltext = location;
         accept();
@@ -619,7 +653,15 @@ void FormImage::Command1_Click() {
                                  m_lngInsertAs == 8 ? m_ctx.m_strImageSrc : QString());
     if (m_lngInsertAs == 2) {
         const QString target = cboImageHref->currentData().toString();
-        if (!target.isEmpty()) markup = picture::WrapInLink(markup, MakeRelPathRel(target, baseDocument()));
+        if (!target.isEmpty()) {
+            const QString href = MakeRelPathRel(target, baseDocument());
+            // A picture already inside a link gets that link's address: links never nest.
+            DomElement link = m_bEditExisting ? selectedPictureLink() : DomElement();
+            if (link)
+                link.setAttribute(QStringLiteral("href"), href);
+            else
+                markup = picture::WrapInLink(markup, href);
+        }
     }
     m_strImgTag = markup;
     // The picture and its map go in as one undo step; where the map needs the page put whole,

@@ -5,6 +5,7 @@
 // part ("Select Graphic") it is the program's graphic picker, which hands a chosen file back to
 // the dialog that asked. A picture from outside the page's folder is copied into it first.
 #include "imagemap/image_map_editor.h"
+#include "platform/dhtml_dom.h"
 
 #include <QDialog>
 #include <QList>
@@ -126,6 +127,8 @@ class FormImage : public QDialog {
   private:
     void buildWindow();
     QString FindSelectedImage();
+    // The link around the selected picture, or a null element when it stands in none.
+    DomElement selectedPictureLink() const;
     void storePreviewSetting();
     // Copies the selected file into the page's folder when it lies outside it. `path` gets the
     // file the picture now uses; false when the dialog stays open (a refused question, a failed copy).

@@ -1,6 +1,7 @@
 #include "dialogs/form_table_prop.h"
 
 #include "dialogs/dialog_controls.h"
+#include "dialogs/number_box.h"
 #include "dialogs/table_markup.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
@@ -155,6 +156,17 @@ void FormTableProp::Form_Load() {
 
 void FormTableProp::OkCmd_Click() {
     if (!hasTable()) return; // nothing to change: the dialog waits for Cancel
+    using namespace numberbox;
+    // An empty border, padding or spacing removes the attribute.
+    if (!CheckBoxes({{EditWidth, MayBePercent, "You must specify a valid width for the table.",
+                      CheckSetWidth->isChecked()},
+                     {EditHeight, MayBePercent, "You must specify a valid height for the table.",
+                      CheckSetHeight->isChecked()},
+                     {EditBorder, MayBeEmpty, "You must specify a valid border size for the table."},
+                     {EditPadding, MayBeEmpty, "You must specify a valid cell padding for the table."},
+                     {EditSpacing, MayBeEmpty, "You must specify a valid cell spacing for the table."}},
+                    Msg::OKOnly))
+        return;
     TableProps p;
     p.setWidth = CheckSetWidth->isChecked();
     p.width = EditWidth->text();

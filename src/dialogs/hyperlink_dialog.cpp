@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace linkaddress;
 
@@ -116,6 +117,8 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     Option2->setObjectName("Option2");
     EditExtURL = new QLineEdit("http://", Picture1);
     EditExtURL->setObjectName("EditExtURL");
+    // A line box keeps 32,767 characters unless told otherwise: longer addresses must not be cut.
+    EditExtURL->setMaxLength(std::numeric_limits<int>::max());
     ComboBookmark = new DropDownCombo(Picture1);
     ComboBookmark->setObjectName("ComboBookmark");
     ComboBookmark->setEditable(true);

@@ -1,6 +1,7 @@
 #include "dialogs/insert_table_dlg.h"
 
 #include "dialogs/dialog_controls.h"
+#include "dialogs/number_box.h"
 #include "dialogs/table_markup.h"
 #include "document/help_context.h"
 #include "platform/dhtml_edit.h"
@@ -136,6 +137,22 @@ void InsertTableDlg::OkCmd_Click() {
                Msg::OKOnly | Msg::Critical);
         return;
     }
+    // A selected picture or other element cannot take a table: say so rather than close as if done.
+    if (m_design.DOM().selection().type() == QLatin1String("Control")) {
+        MsgBox("A table cannot be inserted while a picture or another element is selected. Click where the "
+               "table should go, then insert it again.",
+               Msg::OKOnly | Msg::Critical);
+        reject();
+        return;
+    }
+    using namespace numberbox;
+    if (!CheckBoxes({{EditWidth, MayBePercent, "Please specify a whole number for the table width.",
+                      CheckSetWidth->isChecked()},
+                     {EditBorder, Whole, "Please specify a whole number for the border size."},
+                     {EditPadding, Whole, "Please specify a whole number for the cell padding."},
+                     {EditSpacing, Whole, "Please specify a whole number for the cell spacing."}},
+                    Msg::OKOnly | Msg::Critical))
+        return;
     NewTable t;
     t.setWidth = CheckSetWidth->isChecked();
     t.width = EditWidth->text();

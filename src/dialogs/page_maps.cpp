@@ -47,8 +47,11 @@ QString AttributeOf(const QString& s, int attrsFrom, QLatin1StringView name, boo
     return value;
 }
 
+// The map name of a local reference "#name" (or a bare name, as old pages write it); empty for a
+// map in another page ("maps.htm#nav"), which is no map of this page.
 QString WithoutHash(const QString& v) {
-    return v.startsWith(u'#') ? v.mid(1).trimmed() : v;
+    if (v.startsWith(u'#')) return v.mid(1).trimmed();
+    return v.contains(u'#') ? QString() : v;
 }
 
 // The MAP element of that name: [start, end) with end one past "</map>"; false without one.

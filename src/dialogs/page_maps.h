@@ -4,9 +4,9 @@
 // picture dialog's map pick-up and its map placement.
 #include <QString>
 
-// The map a tag uses: its USEMAP value (quoted or not, wherever it stands in the tag) without
-// the "#" and references decoded. The first tag of `tag` that has a USEMAP counts; empty when
-// none has one.
+// The map of this page a tag uses: its USEMAP value "#name" (quoted or not, wherever it stands in
+// the tag) without the "#" and references decoded. The first tag of `tag` that has a USEMAP
+// counts; empty when none has one or it names a map in another page ("maps.htm#nav").
 QString GetUseMapName(const QString& tag);
 
 // Finds the MAP start tag whose NAME equals `mapName` (letter case ignored). On success

@@ -4,6 +4,7 @@
 
 #include "document/markup_cleanup.h"
 #include "document/markup_text.h"
+#include "document/nesting_depth.h"
 #include "document/path_functions.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
@@ -134,6 +135,14 @@ void MainForm::LoadFile(bool reload_no_prompt) {
                                              QRegularExpression::CaseInsensitiveOption);
     if (frameset.match(text.Text()).hasMatch()) {
         MsgBox("Error occurred while loading document: Document contains a frameset.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
+    // A page nested beyond what the design view can take is refused before it is tried.
+    if (markup::NestingDepth(text.Text()) > markup::kMaxNestingDepth) {
+        MsgBox(QFileInfo(chosen).fileName() + " is nested too deeply to edit (more than " +
+                   QString::number(markup::kMaxNestingDepth) + " levels).",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }

@@ -35,7 +35,19 @@ void MainForm::buildTableMenu() {
     bindTable(C::TableCellProperties, DECMD_INSERTCELL, cellProperties(0));
     bindTable(C::TableRowProperties, DECMD_INSERTCELL, cellProperties(1));
     bindTable(C::TableColumnProperties, DECMD_INSERTCELL, cellProperties(2));
-    bindTable(C::TableProperties, DECMD_INSERTCELL, [this] { ShowTableProperties(); });
+    // A table selected as a whole has its properties too, though no cell holds the caret.
+    c.bind(
+        C::TableProperties,
+        [this] {
+            save_sourceblank_error();
+            ShowTableProperties();
+        },
+        [this] {
+            if (DHTMLEdit1->QueryStatus(DECMD_INSERTCELL) >= DECMDF_ENABLED) return true;
+            const DomSelection sel = DHTMLEdit1->DOM().selection();
+            return sel.type() == QLatin1String("Control") &&
+                   sel.createControlRange().commonParentElement().tagName() == QLatin1String("TABLE");
+        });
     c.addToMenu(tableMenu,
                 {C::TableInsert, C::None, C::TableInsertRow, C::TableInsertColumn, C::TableInsertCell,
                  C::None, C::TableDeleteRow, C::TableDeleteColumn, C::TableDeleteCells, C::None,

@@ -1,5 +1,6 @@
 #include "forms/field_markup.h"
 
+#include "dialogs/number_box.h"
 #include "document/markup_text.h"
 #include "document/tag_scan.h"
 #include "document/tag_value.h"
@@ -152,6 +153,16 @@ FieldProblem checkField(const FieldValues& v) {
                     "The field name can contain only letters (a-z), numbers (0-9) and the "
                     "underscore character (_)."};
     }
+    // Sizes and lengths are whole numbers, checked only where the kind shows their box; an empty
+    // box writes no attribute.
+    const FieldLayout& l = fieldLayout(v.kind);
+    auto number = [](const QString& t) { return numberbox::IsNumberText(t, numberbox::MayBeEmpty); };
+    if (l.width && !number(v.width))
+        return {FieldProblem::Width, "You must enter a whole number for the width of this field."};
+    if (l.height && !number(v.height))
+        return {FieldProblem::Height, "You must enter a whole number for the height of this field."};
+    if (l.max && !number(v.max))
+        return {FieldProblem::Max, "You must enter a whole number for the maximum characters of this field."};
     switch (v.kind) {
     case ListBox:
     case DropDownList:

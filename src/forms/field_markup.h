@@ -57,7 +57,7 @@ void applyKindDefaults(FieldValues& v, int kind, bool fieldExists);
 
 // The first failing check of OK, in the dialog's order; `box` names the box to correct.
 struct FieldProblem {
-    enum Box { None, Name, Value, Area };
+    enum Box { None, Name, Value, Area, Width, Height, Max };
     Box box = None;
     QString message;
     bool ok() const { return box == None; }

@@ -174,13 +174,14 @@ ValidationResult AddFieldValidation(const QString& page) {
         out += QStringView(page).mid(i, stop - i);
         i = stop;
         if (i == blockAt) continue;
-        // Comments, scripts and styles hold no tags of the page.
+        // Comments, scripts, styles and the text of text areas and titles hold no tags of the page.
         qsizetype skipTo = -1;
         if (startsWithAt(page, i, QLatin1StringView("<!--"))) {
             const qsizetype e = page.indexOf(QLatin1String("-->"), i + 4);
             skipTo = e < 0 ? page.size() : e + 3;
         } else {
-            for (QLatin1StringView raw : {QLatin1StringView("script"), QLatin1StringView("style")}) {
+            for (QLatin1StringView raw : {QLatin1StringView("script"), QLatin1StringView("style"),
+                                          QLatin1StringView("textarea"), QLatin1StringView("title")}) {
                 const qsizetype after = i + 1 + raw.size();
                 if (startsWithAt(page, i + 1, raw) && after < page.size() &&
                     (isSpace(page[after]) || page[after] == '>')) {

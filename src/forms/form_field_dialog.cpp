@@ -24,8 +24,8 @@ namespace {
 constexpr int kHelpContext = 1024;
 }
 
-FormField::FormField(PageDocument& page, int field_type, QWidget* owner)
-    : QDialog(owner), m_page(page), m_fieldType(field_type) {
+FormField::FormField(PageDocument& page, int field_type, QWidget* owner, const PickerPlace& picker)
+    : QDialog(owner), m_page(page), m_picker(picker), m_fieldType(field_type) {
     setObjectName("FormField");
     setWindowTitle("Insert/Edit Form Field");
 
@@ -184,7 +184,7 @@ void FormField::ComboType_Click() {
 }
 
 void FormField::CommandSelImage_Click() {
-    const QString picked = PickFieldImage(this, m_page);
+    const QString picked = PickFieldImage(this, m_page, m_picker);
     if (!picked.isEmpty()) EditValue->setText(picked);
 }
 
@@ -201,9 +201,12 @@ void FormField::OKButton_Click() {
     const FieldProblem problem = checkField(v);
     if (!problem.ok()) {
         MsgBox(problem.message, Msg::OKOnly);
-        QWidget* box = problem.box == FieldProblem::Name    ? static_cast<QWidget*>(EditName)
-                       : problem.box == FieldProblem::Value ? static_cast<QWidget*>(EditValue)
-                                                            : static_cast<QWidget*>(EditArea);
+        QWidget* box = problem.box == FieldProblem::Name     ? static_cast<QWidget*>(EditName)
+                       : problem.box == FieldProblem::Value  ? static_cast<QWidget*>(EditValue)
+                       : problem.box == FieldProblem::Width  ? static_cast<QWidget*>(EditWidth)
+                       : problem.box == FieldProblem::Height ? static_cast<QWidget*>(EditHeight)
+                       : problem.box == FieldProblem::Max    ? static_cast<QWidget*>(EditMax)
+                                                             : static_cast<QWidget*>(EditArea);
         box->setFocus();
         return;
     }
@@ -227,7 +230,7 @@ bool FormField::insertIntoPage() {
     return done;
 }
 
-void ShowFormFieldDialog(PageDocument& page, int field_type, QWidget* owner) {
-    FormField dialog(page, field_type, owner);
+void ShowFormFieldDialog(PageDocument& page, int field_type, QWidget* owner, const PickerPlace& picker) {
+    FormField dialog(page, field_type, owner, picker);
     UserPrompts::instance().ExecModal(dialog);
 }

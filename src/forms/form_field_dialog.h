@@ -1,6 +1,7 @@
 #pragma once
 // The Insert/Edit Form Field dialog: inserts one form field, or a group of checkboxes or radio
 // buttons, at the design view's selection, or edits the field selected there.
+#include "dialogs/form_image.h"
 #include "forms/field_markup.h"
 
 #include <QDialog>
@@ -18,7 +19,8 @@ class FormField : public QDialog {
     Q_OBJECT
   public:
     // `field_type` is the kind offered when the selection is not a field.
-    FormField(PageDocument& page, int field_type, QWidget* owner = nullptr);
+    // `picker`: where the graphic picker copies pictures to (the page's folder when left empty).
+    FormField(PageDocument& page, int field_type, QWidget* owner = nullptr, const PickerPlace& picker = {});
 
     QGroupBox* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -60,10 +62,11 @@ class FormField : public QDialog {
     bool insertIntoPage();
 
     PageDocument& m_page;
+    PickerPlace m_picker;
     int m_fieldType = 0;
     bool field_exists = false;
     QString field_html;
 };
 
 // Shows the dialog modally over `owner` for the page's selection.
-void ShowFormFieldDialog(PageDocument& page, int field_type, QWidget* owner);
+void ShowFormFieldDialog(PageDocument& page, int field_type, QWidget* owner, const PickerPlace& picker);

@@ -1,6 +1,6 @@
 // Form menu and the form-builder palette: its items, icons and click hint.
-#include "app/main_form.h"
 #include "app/app_icons.h"
+#include "app/main_form.h"
 #include "app/web_window.h"
 #include "forms/form_field_dialog.h"
 #include "platform/user_prompts.h"
@@ -112,8 +112,8 @@ void MainForm::FillFormPalette() {
     auto fill = [this](QListWidget* list, const auto& items) {
         list->clear();
         for (const PaletteItem& item : items)
-            new QListWidgetItem(app_icons::OwnIcon(QString("form/%1.svg").arg(item.picture)),
-                                item.caption, list);
+            new QListWidgetItem(app_icons::OwnIcon(QString("form/%1.svg").arg(item.picture)), item.caption,
+                                list);
     };
     fill(ListForm2, kFormLevelItems);
     fill(ListForm, kFieldItems);
@@ -129,5 +129,5 @@ void MainForm::ListForm_Click() {
 }
 
 void MainForm::ShowFormField(int field_type) {
-    ShowFormFieldDialog(page(), field_type, this);
+    ShowFormFieldDialog(page(), field_type, this, pickerPlace());
 }

@@ -155,13 +155,14 @@ void FormInsForm::Command1_Click() {
     const QString id = EditAccountID->text();
     const int number = forms::ParseFormNumber(ComboFormNum->currentText());
     // A number that is not a form's would be stored and sent; refuse it before anything is kept.
-    if (number <= 0) {
+    // Without the service the number is neither sent nor checked.
+    if (number <= 0 && CheckUseQD->isChecked()) {
         refuse("The form number must be a whole number greater than 0.", ComboFormNum);
         return;
     }
     if (!id.isEmpty()) {
         ProfileFile::WriteString("Settings", "qd_id", id, kServiceIni);
-        ProfileFile::WriteString("Settings", "tw_fnum", QString::number(number), kServiceIni);
+        if (number > 0) ProfileFile::WriteString("Settings", "tw_fnum", QString::number(number), kServiceIni);
     }
     const QString name = EditFormName->text();
     if (name.isEmpty()) {

@@ -44,6 +44,10 @@ struct HotspotRow {
     uint64_t id = 0;
     // A POLY area read from a page keeps its own coordinate text; the cells X1..Y2 hold its box.
     QString polyCoords;
+    // An area read from a page that links nowhere on purpose (NOHREF), and one that covers the
+    // rest of the picture (shape "default", kept as a rectangle cell with no box).
+    bool noHref = false;
+    bool defaultShape = false;
 
     const QString& operator[](int column) const { return cells.at(column); }
     QString& operator[](int column) { return cells.at(column); }

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -52,6 +53,27 @@ const QString kHelpChooseTopic = QStringLiteral(
 const QString kHelpDone =
     QStringLiteral("Now you can draw another hotspot or click on any existing hotspot to "
                    "edit its settings. Click Ok when you are finished.");
+
+// The topic list: a page chosen with the keyboard (arrows, Home, End, letters, Enter, Space)
+// links the hotspot as a click does.
+class TopicList : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> chosen;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QTreeWidgetItem* before = currentItem();
+        QTreeWidget::keyPressEvent(e);
+        const bool confirm =
+            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (currentItem() && (currentItem() != before || confirm)) {
+            // Moving the current item does not always select it (Ctrl with the arrows).
+            if (!currentItem()->isSelected()) return;
+            if (chosen) chosen();
+        }
+    }
+};
 
 // Outlines and handles: one pen for everything, never changed.
 const QColor kPenColour(Qt::black);
@@ -226,7 +248,9 @@ void frmImageEd::buildWindow() {
     txtTarget = new QLineEdit(fraHotspotData);
     txtTarget->setObjectName("txtTarget");
     targetLabel->setBuddy(txtTarget);
-    ListTopics = new QTreeWidget(fraHotspotData);
+    auto* topics = new TopicList(fraHotspotData);
+    topics->chosen = [this] { ListTopics_Click(); };
+    ListTopics = topics;
     ListTopics->setObjectName("ListTopics");
     ListTopics->setColumnCount(2);
     ListTopics->setHeaderHidden(true);
@@ -414,8 +438,10 @@ void frmImageEd::cmdOK_Click() {
         MsgBox("At least one of our hotspots does not have a target topic. Do you want to continue anyway?",
                Msg::OKCancel, m_context.APP_NAME) == Msg::Cancel)
         return;
-    m_strCurMapName = txtProjPath->text().compare("USEFILE", Qt::CaseInsensitive) == 0 ? txtFileName->text()
-                                                                                       : txtProjPath->text();
+    // A name made from the picture's file name gets no blanks: HTML allows none in a map name.
+    m_strCurMapName = txtProjPath->text().compare("USEFILE", Qt::CaseInsensitive) == 0
+                          ? QString(txtFileName->text()).replace(u' ', u'_')
+                          : txtProjPath->text();
     m_shared.m_strImageMap = CreateImageMap();
     m_shared.m_strImageSrc = CreateImageSource();
     ++m_shared.lngMapCount;
@@ -1066,7 +1092,7 @@ QString frmImageEd::GetShapeText(int iShapeSel) const {
 
 bool frmImageEd::AllShapesHaveHref() const {
     for (int i = 1; i <= lvwShapeList.Count(); ++i)
-        if (lvwShapeList.Row(i)[ColHref].isEmpty()) return false;
+        if (lvwShapeList.Row(i)[ColHref].isEmpty() && !lvwShapeList.Row(i).noHref) return false;
     return true;
 }
 

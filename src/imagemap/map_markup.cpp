@@ -5,6 +5,7 @@
 #include "help/project/page_head.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace imagemap {
@@ -32,6 +33,11 @@ std::vector<double> Numbers(const QString& text) {
         if (!t.isEmpty()) out.push_back(CellValue(t));
     }
     return out;
+}
+
+// A coordinate as written: whole pixels.
+QString Whole(double v) {
+    return QString::number(std::llround(v));
 }
 
 // Position of the next "<area" (any case) that really opens an AREA tag, or -1.
@@ -65,13 +71,12 @@ QString ShapeString(int code) {
 QString ShapeCoords(const HotspotRow& row) {
     switch (row.shape()) {
     case ShapeRect:
-        return row[ColX1] + QStringLiteral(", ") + row[ColY1] + QStringLiteral(", ") + row[ColX2] +
-               QStringLiteral(", ") + row[ColY2];
+        return Whole(row.number(ColX1)) + u',' + Whole(row.number(ColY1)) + u',' + Whole(row.number(ColX2)) +
+               u',' + Whole(row.number(ColY2));
     case ShapeCircle: {
         const double x1 = row.number(ColX1), y1 = row.number(ColY1), y2 = row.number(ColY2);
         const double r = std::abs(y1 - y2) / 2;
-        return FormatNumber(x1 + r) + QStringLiteral(", ") + FormatNumber(y1 + r) + QStringLiteral(", ") +
-               FormatNumber(r);
+        return Whole(x1 + r) + u',' + Whole(y1 + r) + u',' + Whole(r);
     }
     case ShapePoly:
         return row.polyCoords;
@@ -99,8 +104,15 @@ QString CreateImageMap(const QString& mapName, const HotspotTable& table, bool e
             unknownShape(); // once for the shape text
             unknownShape(); // and once for the coords
         }
-        out += QStringLiteral(" <AREA") + Attr("shape", ShapeString(row.shape())) +
-               Attr("coords", ShapeCoords(row)) + Attr("href", TrimLeadingBlanks(row[ColHref]));
+        const QString href = TrimLeadingBlanks(row[ColHref]);
+        // A default area has no coords; an area that linked nowhere keeps saying so until it
+        // gets an address.
+        if (row.defaultShape)
+            out += QStringLiteral(" <AREA shape=\"default\"");
+        else
+            out += QStringLiteral(" <AREA") + Attr("shape", ShapeString(row.shape())) +
+                   Attr("coords", ShapeCoords(row));
+        out += href.isEmpty() && row.noHref ? QStringLiteral(" nohref") : Attr("href", href);
         if (!row[ColAlt].isEmpty()) out += Attr("alt", row[ColAlt]);
         if (!row[ColTitle].isEmpty()) out += Attr("title", row[ColTitle]);
         if (!row[ColTarget].isEmpty()) out += Attr("target", row[ColTarget]);
@@ -122,6 +134,8 @@ std::vector<MapArea> ReadImageMap(const QString& block) {
         a.target = read("TARGET");
         a.title = read("TITLE");
         const QString shape = read("SHAPE").trimmed().toUpper();
+        a.noHref = HasAttribute(block, p + 1, "NOHREF");
+        a.defaultShape = shape == u"DEFAULT";
         if (shape == u"CIRCLE" || shape == u"CIRC") {
             const std::vector<double> n = Numbers(coords);
             const double cx = n.size() > 0 ? n[0] : 0, cy = n.size() > 1 ? n[1] : 0,
@@ -197,6 +211,8 @@ HotspotRow& AddAreaRow(HotspotTable& table, const MapArea& area, int32_t pointSe
     row[ColTitle] = area.title;
     row[ColTarget] = area.target;
     row.polyCoords = area.polyCoords;
+    row.noHref = area.noHref;
+    row.defaultShape = area.defaultShape;
     return row;
 }
 

@@ -11,7 +11,7 @@ namespace imagemap {
 
 // "RECT", "CIRCLE" or "POLY"; empty for any other code.
 QString ShapeString(int code);
-// The coords value of a row: the box's four cells as they stand for a rectangle; centre and
+// The coords value of a row, in whole pixels: the box's four cells for a rectangle; centre and
 // radius for a circle (radius half the box's height, centre the top-left corner moved by it); a
 // read polygon's own coordinate text; empty for any other code.
 QString ShapeCoords(const HotspotRow& row);
@@ -35,7 +35,9 @@ struct MapArea {
     int shape = ShapeRect;
     QString x1, y1, x2, y2; // the box, in the cells' number format
     QString href, alt, title, target;
-    QString polyCoords; // POLY only: the coords text as written
+    QString polyCoords;        // POLY only: the coords text as written
+    bool noHref = false;       // NOHREF: the area links nowhere on purpose
+    bool defaultShape = false; // shape "default": the rest of the picture, read as an empty box
 };
 
 // The AREA tags of a block (any letter case), in order. RECT coords are cut at their commas,

@@ -329,7 +329,7 @@ void DialogGlobalReplace::Command1_Click() {
         addResult(t);
     }
     if (m_hooks.reloadOpenPage) m_hooks.reloadOpenPage();
-    MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made thoughout the project."),
+    MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
     if (!unsaved.isEmpty())
         MsgBox(QStringLiteral("These pages could not be saved:\n") + unsaved.join(u'\n'),

@@ -209,6 +209,24 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_TRUE(form->mnurefreshfilelist->isEnabled());
 }
 
+// Guards: F2 both Insert > Hyperlink and the file list's New Page: one key, one command.
+TEST_F(FilePaneTest, F2OnTheFileListMakesANewPage) {
+    open(path("b.htm"));
+    QStringList opened;
+    for (int i = 0; i < 2; ++i)
+        prompts.modal([&](QDialog& d) {
+            opened << d.objectName();
+            return int(QDialog::Rejected);
+        });
+    form->activateWindow();
+    form->ListTopics->setFocus();
+    ASSERT_TRUE(testutil::waitFor([&] { return form->ListTopics->hasFocus(); }));
+    QTest::keyClick(form->ListTopics, Qt::Key_F2);
+    EXPECT_EQ(opened, QStringList{"FormNewTopic"});
+    // Elsewhere F2 stays Insert > Hyperlink.
+    EXPECT_EQ(form->commands().action(CommandId::InsertHyperlink)->shortcut(), QKeySequence(Qt::Key_F2));
+}
+
 TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     open(path("A.htm"));
     select("A.htm");

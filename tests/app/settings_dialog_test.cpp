@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -22,6 +23,10 @@ TEST(SettingsDialogTest, ShowsTheStoredOptionsAndWritesThemAtOk) {
     EXPECT_TRUE(d.CheckAutoSave->isChecked());
     EXPECT_FALSE(d.CheckAutoLinkStyles->isChecked());
     EXPECT_EQ(d.EditExt->text(), ".php");
+    QStringList labels;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Extension for new HTML files:")) << labels.join('|').toStdString();
 
     d.CheckAutoOpen->setChecked(true);
     d.CheckAutoSave->setChecked(false);

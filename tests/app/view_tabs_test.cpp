@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -293,6 +295,48 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     EXPECT_TRUE(testutil::waitFor(
         [&] { return help->WebBrowser1->url().toLocalFile() == form->main_dir + "help/index.htm"; }));
     help->close();
+}
+
+} // namespace
+
+namespace {
+
+// Runs modal windows as the real program does, through their own event loop.
+class RealModalPrompts : public ScriptedPrompts {
+  public:
+    int ExecModal(QDialog& dialog) override {
+        dialog.setAttribute(Qt::WA_DontShowOnScreen);
+        return dialog.exec();
+    }
+};
+
+// The chooser's exec() and the modal helper used to call each other without end: the menu
+// item froze the program before any window appeared.
+TEST(BrowserChooser, OpensFromBothMenusAndCloses) {
+    TempSettings settings;
+    RealModalPrompts prompts;
+    QTemporaryDir site;
+    const QString page = site.path() + "/index.htm";
+    testutil::writeFile(page, "<html><body><p>Home</p></body></html>\n");
+    auto form = std::make_unique<MainForm>();
+    form->Form_Load({"tarnwillow", "nosplash-" + page});
+    for (CommandId id : {CommandId::ViewInBrowsers, CommandId::FileViewInBrowsers}) {
+        QStringList seen;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* chooser = qobject_cast<FormBrowser*>(QApplication::activeModalWidget());
+            if (!chooser || !chooser->isVisible()) return;
+            for (int i = 0; i < chooser->ListBrowser1->count(); ++i)
+                seen << chooser->ListBrowser1->item(i)->text();
+            for (auto* b : chooser->findChildren<QPushButton*>())
+                if (b->text() == "Close") b->click();
+        });
+        closer.start(20);
+        form->commands().run(id);
+        EXPECT_EQ(seen, (QStringList{"MSIE", "Firefox", "Netscape", "Opera", "Other"}));
+    }
+    prompts.answer(Msg::No);
+    form->close();
 }
 
 } // namespace

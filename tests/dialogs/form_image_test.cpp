@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kNoPicture = "Please select an image to insert or press Cancel,";
+const QString kNoPicture = "Please select an image to insert or press Cancel.";
 const QString kMapRefusal = "Please set the image map attributes, or if you don't want to use an image map, "
                             "choose Regular Image at the bottom left of the dialog box.";
 
@@ -104,8 +104,10 @@ TEST_F(FormImageTest, PictureFromElsewhereIsCopiedWithoutOverwriting) {
     const QString other = elsewhere.path() + "/logo.png";
     QImage(5, 5, QImage::Format_RGB32).save(other);
     const QByteArray mine = testutil::readFile(site.path() + "/logo.png");
+    // The question says what No does.
     const QString question = "The page's folder already holds a different file named logo.png. Replace it "
-                             "with the picture you chose?";
+                             "with the picture you chose?\n\nNo keeps the file already in the folder and "
+                             "uses it for this picture.";
 
     // Cancel: nothing copied, the dialog stays and OK works again.
     caret("p", 0);
@@ -174,6 +176,24 @@ TEST_F(FormImageTest, RefusalsKeepTheDialogOpenAndThePageUnchanged) {
              d.EditWidth->setText("-1");
          },
          "You must specify a valid width for the image."},
+        {"width not a number",
+         [](FormImage& d) {
+             d.CheckSetWidth->setChecked(true);
+             d.EditWidth->setText("abc");
+         },
+         "You must specify a valid width for the image."},
+        {"height with a fraction",
+         [](FormImage& d) {
+             d.CheckSetHeight->setChecked(true);
+             d.EditHeight->setText("2.5");
+         },
+         "You must specify a valid height for the image."},
+        {"border", [](FormImage& d) { d.EditBorder->setText("xyz"); },
+         "You must specify a valid border for the image."},
+        {"horizontal spacing", [](FormImage& d) { d.EditHSpace->setText("-3"); },
+         "You must specify a valid horizontal spacing for the image."},
+        {"vertical spacing", [](FormImage& d) { d.EditVSpace->setText("4px"); },
+         "You must specify a valid vertical spacing for the image."},
         {"no file", [](FormImage& d) { d.File1->setCurrentRow(-1); }, kNoPicture},
     };
     for (const auto& c : cases) {
@@ -228,6 +248,60 @@ TEST_F(FormImageTest, ReEditingKeepsWhatThePictureHad) {
     EXPECT_EQ(js("document.getElementById('t').nextElementSibling.getAttribute('src')").toString(),
               "logo.png");
     EXPECT_EQ(js("document.querySelectorAll('table img').length").toInt(), 1);
+}
+
+// Guards: re-editing only the alternate text of a picture from a sibling folder copying the file
+// into the page's folder and rewriting its SRC; a map of another page rewritten to
+// "#maps.htm#nav"; a picture inside a link wrapped in a second link.
+TEST_F(FormImageTest, ReEditingKeepsTheFileTheForeignMapAndTheLink) {
+    QFile::copy(testutil::fixture("pic.png"), site.path() + "/img/a.gif");
+    pagePath = open("pages/p.htm", page("<p><a href=\"x.htm\"><img id=\"i\" src=\"../img/a.gif\" "
+                                        "usemap=\"maps.htm#nav\"></a></p>"));
+    ctx.page = doc.get();
+    ctx.main_path = pagePath;
+    ctx.pageFolder = site.path() + "/pages";
+    ctx.topics = {{"Home", site.path() + "/index.htm"}};
+    ctx.storePage = [this] { ++stored; };
+    selectElement("i");
+    load();
+    EXPECT_FALSE(dlg->optImageMap->isChecked());
+    dlg->EditAltText->setPlainText("Chart");
+    dlg->Command1_Click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(QFile::exists(site.path() + "/pages/a.gif"));
+    auto attr = [this](const char* name) {
+        return js(QString("document.getElementById('i').getAttribute('%1')").arg(name)).toString();
+    };
+    EXPECT_EQ(attr("src"), "../img/a.gif");
+    EXPECT_EQ(attr("alt"), "Chart");
+    EXPECT_EQ(attr("usemap"), "maps.htm#nav");
+
+    selectElement("i");
+    load();
+    dlg->cboImageHref->setCurrentIndex(0);
+    dlg->cboImageHref_Click();
+    dlg->Command1_Click();
+    EXPECT_EQ(js("document.querySelectorAll('a').length").toInt(), 1);
+    EXPECT_EQ(js("document.getElementById('i').parentElement.getAttribute('href')").toString(),
+              "../index.htm");
+    EXPECT_EQ(attr("src"), "../img/a.gif");
+}
+
+// Guards: a new picture's file name written into SRC with its blanks.
+TEST_F(FormImageTest, NewPictureSourceIsPercentEncoded) {
+    QFile::copy(testutil::fixture("pic.png"), site.path() + "/my photo.png");
+    openPage("<p id=\"p\">Hello</p>");
+    caret("p", 5);
+    load();
+    choose(site.path(), "my photo.png");
+    dlg->Command1_Click();
+    EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "my%20photo.png");
+    // Opened again, the picture finds its file and keeps its SRC.
+    js("var r = document.createRange(); r.selectNode(document.querySelector('img'));"
+       "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    load();
+    dlg->Command1_Click();
+    EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "my%20photo.png");
 }
 
 // Guards: a map block put in twice or left out, an old block not replaced, a new picture

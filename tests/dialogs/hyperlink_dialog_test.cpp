@@ -63,6 +63,18 @@ TEST_F(HyperLinkDialogTest, NewLinkFromSelectedText) {
     }
 }
 
+// Guards: an address longer than a line box's default 32,767 characters cut silently.
+TEST_F(HyperLinkDialogTest, LongAddressesAreKeptWhole) {
+    const QString address = "https://example.org/?q=" + QString(40000, 'a');
+    open("p.htm", page("<p id=\"a\">Go <a id=\"l\" href=\"" + address + "\">there</a></p>"));
+    caret("l", 1);
+    auto d = load();
+    EXPECT_EQ(d->EditExtURL->text(), address);
+    d->EditExtURL->setText(address + "b");
+    d->OkCmd_Click();
+    EXPECT_EQ(js("document.getElementById('l').getAttribute('href')").toString(), address + "b");
+}
+
 TEST_F(HyperLinkDialogTest, TrailingBlankStaysOutAndACaretIsRefused) {
     open("p.htm", page("<p id=\"a\">word more</p>"));
     select(text("a"), 0, text("a"), 5);

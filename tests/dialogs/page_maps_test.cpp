@@ -18,6 +18,8 @@ TEST(PageMaps, GetUseMapNameReadsTheValueAsWritten) {
         {"<p><img usemap=\"#a&amp;b\"></p>", "a&b"},
         {"<img useMap = \"nav\">", "nav"},
         {"<img src=a.png>", ""},
+        // A map of another page is none of this page's.
+        {"<img src=a.png usemap=\"maps.htm#nav\">", ""},
         {"<p title=\"usemap=#x\"><img src=a.png usemap=#y></p>", "y"},
         {"", ""},
     };

@@ -118,6 +118,137 @@ TEST_F(TableDialogsTest, InsertTableRefusesBadCountsAndStaysOpen) {
     }
 }
 
+// Guards: width="abc%", border="xyz" and the like written into the page; a refusal that still
+// writes, closes the dialog or leaves the focus elsewhere.
+TEST_F(TableDialogsTest, NumberBoxesTakeWholeNumbersOnly) {
+    open("t.htm", page("<table id=\"t\" width=\"50%\"><tr><td id=\"c\">x</td></tr></table>"));
+    const QString before = design->DocumentHTML();
+    struct Case {
+        const char* name;
+        std::function<QDialog*(QWidget** box, QPushButton** ok)> make; // sets a bad value
+        QString message;
+    };
+    std::unique_ptr<QDialog> dialog;
+    const QString tableWidth = "You must specify a valid width for the table.";
+    const Case cases[] = {
+        {"insert: width",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new InsertTableDlg(*design);
+             d->EditWidth->setText("abc");
+             *box = d->EditWidth;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "Please specify a whole number for the table width."},
+        {"insert: border",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new InsertTableDlg(*design);
+             d->EditBorder->setText("xyz");
+             *box = d->EditBorder;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "Please specify a whole number for the border size."},
+        {"insert: spacing",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new InsertTableDlg(*design);
+             d->EditSpacing->setText("1.5");
+             *box = d->EditSpacing;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "Please specify a whole number for the cell spacing."},
+        {"properties: width",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormTableProp(*doc);
+             d->EditWidth->setText("abc");
+             *box = d->EditWidth;
+             *ok = d->OkCmd;
+             return d;
+         },
+         tableWidth},
+        {"properties: percent width with a fraction",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormTableProp(*doc);
+             d->EditWidth->setText("50.5%");
+             *box = d->EditWidth;
+             *ok = d->OkCmd;
+             return d;
+         },
+         tableWidth},
+        {"properties: border",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormTableProp(*doc);
+             d->EditBorder->setText("xyz");
+             *box = d->EditBorder;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "You must specify a valid border size for the table."},
+        {"properties: padding",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormTableProp(*doc);
+             d->EditPadding->setText("-2");
+             *box = d->EditPadding;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "You must specify a valid cell padding for the table."},
+        {"cell: height",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormCellProp(*doc, 0);
+             d->CheckSetHeight->setChecked(true);
+             d->EditHeight->setText("2em");
+             *box = d->EditHeight;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "You must specify a valid height for the table cell."},
+        {"cell: rows spanned",
+         [&](QWidget** box, QPushButton** ok) {
+             auto* d = new FormCellProp(*doc, 0);
+             d->EditRowSpan->setText("x");
+             *box = d->EditRowSpan;
+             *ok = d->OkCmd;
+             return d;
+         },
+         "You must specify a valid number of rows spanned for the table cell."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        caret("c", 1);
+        QWidget* box = nullptr;
+        QPushButton* ok = nullptr;
+        dialog.reset(c.make(&box, &ok));
+        dialog->setAttribute(Qt::WA_DontShowOnScreen);
+        dialog->show();
+        prompts.shown.clear();
+        ok->click();
+        EXPECT_EQ(lastMessage().text, c.message);
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        ASSERT_NE(box, nullptr);
+        QWidget* focus = dialog->focusWidget();
+        EXPECT_TRUE(focus == box || box->isAncestorOf(focus));
+        EXPECT_EQ(design->DocumentHTML(), before);
+        EXPECT_FALSE(doc->isModified());
+        dialog.reset();
+    }
+}
+
+// Guards: Insert Table closing as if done while a picture is selected, with nothing inserted.
+TEST_F(TableDialogsTest, InsertTableWithAPictureSelectedSaysWhy) {
+    put(page("<p id=\"p\">ab<img id=\"i\" src=\"x.png\"></p>"));
+    selectElement("i");
+    InsertTableDlg d(*design);
+    d.OkCmd->click();
+    EXPECT_EQ(lastMessage().text,
+              "A table cannot be inserted while a picture or another element is selected. "
+              "Click where the table should go, then insert it again.");
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(count("table"), 0);
+    EXPECT_EQ(count("img"), 1);
+}
+
 TEST_F(TableDialogsTest, InsertTableRoundsCountsAndTakesWidthAndCaptionAsTyped) {
     struct Case {
         const char* rows;

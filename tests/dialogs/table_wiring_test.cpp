@@ -3,6 +3,7 @@
 #include "dialogs/insert_table_dlg.h"
 #include "support/started_form.h"
 
+#include "platform/dhtml_dom.h"
 #include "platform/dhtml_edit.h"
 
 #include <QAction>
@@ -50,6 +51,30 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
     form->commands().run(CommandId::TableInsert);
     EXPECT_FALSE(form->DHTMLEdit1->ShowBorders());
     EXPECT_FALSE(form->commands().action(CommandId::ViewBorders)->isChecked());
+}
+
+// Guards: Table Properties disabled while a whole table is selected, though the dialog works on it.
+TEST_F(TableWiringTest, TablePropertiesServesASelectedTable) {
+    start();
+    const QString p = site.path() + "/t.htm";
+    testutil::writeFile(p, "<html><body><p id=\"p\">before</p><table id=\"t\"><tr><td>x</td></tr></table>"
+                           "</body></html>");
+    openPath(p);
+    form->page().waitWhileBusy();
+    ASSERT_TRUE(testutil::designScript(*form,
+                                       "var r = document.createRange(); "
+                                       "r.selectNode(document.getElementById('t')); var s = getSelection();"
+                                       " s.removeAllRanges(); s.addRange(r); true")
+                    .toBool());
+    ASSERT_EQ(form->DHTMLEdit1->DOM().selection().type(), "Control");
+    EXPECT_TRUE(form->commands().enabled(CommandId::TableProperties));
+    // A caret outside every table: no table to show.
+    ASSERT_TRUE(testutil::designScript(*form, "var r = document.createRange(); "
+                                              "r.setStart(document.getElementById('p').firstChild, 2); "
+                                              "r.collapse(true); var s = getSelection(); s.removeAllRanges();"
+                                              " s.addRange(r); true")
+                    .toBool());
+    EXPECT_FALSE(form->commands().enabled(CommandId::TableProperties));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "document/markup_text.h"
+#include "document/nesting_depth.h"
 #include "document/style_sheet.h"
 #include "help/project/page_head.h"
 
@@ -95,3 +96,28 @@ TEST(MarkupText, LinkValuesAndContentsEntries) {
 }
 
 } // namespace
+
+// Guards: a deep page let through to the design view; an ordinary page that leaves paragraphs,
+// list items or cells open, or nests inside comments, scripts and quoted values, refused.
+TEST(NestingDepth, CountsOnlyRealNesting) {
+    const QString deep = "<html><body>" + QString("<div>").repeated(5000) + "</body></html>";
+    const struct {
+        const char* name;
+        QString html;
+        int depth;
+    } cases[] = {
+        {"plain", "<html><body><div><p>a<b>b</b></p></div></body></html>", 2},
+        {"closed siblings", QString("<div>x</div>").repeated(10000), 1},
+        {"open paragraphs and items", "<ul>" + QString("<li><p>item").repeated(10000) + "</ul>", 1},
+        {"cells", "<table>" + QString("<tr><td>a<td>b").repeated(5000) + "</table>", 1},
+        {"empty and self-closed", QString("<br><img src=a><span/>").repeated(5000), 0},
+        {"comment and script",
+         "<!--" + QString("<div>").repeated(5000) + "--><script>" + QString("'<div>'").repeated(5000) +
+             "</script>",
+         0},
+        {"quoted >", "<div title=\"<div>>\"><span>x</span></div>", 2},
+        {"deep", deep, 3001},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(markup::NestingDepth(c.html), c.depth) << c.name;
+}

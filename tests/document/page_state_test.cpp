@@ -119,6 +119,9 @@ TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
          "<html><head><title>F</title></head>\n<FRAMESET cols=\"20%,*\"><frame src=\"a.htm\">"
          "<frame src=\"b.htm\"></FRAMESET></html>",
          "Error occurred while loading document: Document contains a frameset."},
+        // Refused at once instead of failing in the design view minutes later.
+        {"deep.htm", "<html><body>" + QByteArray("<div>").repeated(100000) + "x</body></html>",
+         "deep.htm is nested too deeply to edit (more than 3000 levels)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -244,6 +244,43 @@ TEST(FieldMarkup, ChecksOfOk) {
     }
 }
 
+// Guards: size="abc" or maxlength="x" written into the page; a box the kind hides refused.
+TEST(FieldMarkup, SizesAndLengthsAreWholeNumbers) {
+    const QString width = "You must enter a whole number for the width of this field.";
+    const QString height = "You must enter a whole number for the height of this field.";
+    const QString max = "You must enter a whole number for the maximum characters of this field.";
+    const struct {
+        int kind;
+        QString width, height, max;
+        FieldProblem::Box box;
+        QString message;
+    } cases[] = {
+        {TextBox, "20", "", "", FieldProblem::None, ""},
+        {TextBox, "", "", "", FieldProblem::None, ""},
+        {TextBox, "abc", "", "", FieldProblem::Width, width},
+        {PasswordBox, "20", "", "8.5", FieldProblem::Max, max},
+        {TextArea, "40", "-4", "", FieldProblem::Height, height},
+        {ImageField, "50%", "10", "", FieldProblem::Width, width},
+        {ListBox, "", "x", "", FieldProblem::Height, height},
+        // Boxes the kind does not show do not count.
+        {DropDownList, "abc", "1", "abc", FieldProblem::None, ""},
+        {HiddenField, "abc", "abc", "abc", FieldProblem::None, ""},
+    };
+    for (const auto& c : cases) {
+        FieldValues v;
+        v.kind = c.kind;
+        v.name = "f";
+        v.value = "v";
+        v.area = "a\n";
+        v.width = c.width;
+        v.height = c.height;
+        v.max = c.max;
+        const FieldProblem p = checkField(v);
+        EXPECT_EQ(p.box, c.box) << c.kind << " " << c.width.toStdString();
+        EXPECT_EQ(p.message, c.message) << c.kind;
+    }
+}
+
 // Guards: switching kinds losing typed values or overwriting them with defaults.
 TEST(FieldMarkup, KindDefaultsFillOnlyWhatTheLayoutSays) {
     FieldValues v = values(SubmitButton, "b");

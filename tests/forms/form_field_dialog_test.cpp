@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,17 +175,30 @@ TEST_F(FormFieldTest, LayoutFollowsTheKind) {
     EXPECT_EQ(d->EditWidth->text(), "");
 }
 
-// Guards: a cancelled picture choice emptying the location, a picked picture not relative to
-// the page.
-TEST_F(FormFieldTest, ImageButtonFillsTheLocation) {
+// Guards: a cancelled picture choice emptying the location; a picture from outside the site
+// linked where it lies instead of copied into the page's folder by the graphic picker.
+TEST_F(FormFieldTest, ImageButtonUsesTheGraphicPicker) {
     open("p.htm", page("<p>x</p>"));
+    QTemporaryDir elsewhere;
+    QFile::copy(testutil::fixture("pic.png"), elsewhere.path() + "/go.gif");
     auto d = dialog(ImageField);
     d->EditValue->setText("keep.gif");
+    prompts.modal([](QDialog&) { return int(QDialog::Rejected); });
     d->CommandSelImage->click();
     EXPECT_EQ(d->EditValue->text(), "keep.gif");
-    prompts.file(site.path() + "/pics/go.gif");
+    QString title;
+    prompts.modal([&](QDialog& dlg) {
+        auto& picker = dynamic_cast<FormImage&>(dlg);
+        title = picker.windowTitle();
+        picker.setFileFolder(elsewhere.path());
+        EXPECT_TRUE(picker.selectFile("go.gif"));
+        picker.Command1_Click();
+        return picker.result();
+    });
     d->CommandSelImage->click();
-    EXPECT_EQ(d->EditValue->text(), "pics/go.gif");
+    EXPECT_EQ(title, "Select Graphic");
+    EXPECT_EQ(d->EditValue->text(), "go.gif");
+    EXPECT_EQ(testutil::readFile(site.path() + "/go.gif"), testutil::readFile(elsewhere.path() + "/go.gif"));
 }
 
 } // namespace

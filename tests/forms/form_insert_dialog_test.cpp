@@ -76,6 +76,8 @@ TEST_F(FormDialogsTest, InsertFormWithoutTheService) {
     auto d = dialog<FormInsForm>();
     d->CheckUseQD->setChecked(false);
     d->EditAccountID->clear();
+    // The form number belongs to the service: without it, it is not checked.
+    d->ComboFormNum->setEditText("x");
     d->Command1->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(d->builtMarkup().startsWith(

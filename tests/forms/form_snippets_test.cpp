@@ -152,7 +152,8 @@ TEST(FieldValidationTest, PlacesAndOnsubmitForms) {
         EXPECT_EQ(AddFieldValidation(r.text).text, r.text) << c.page;
     }
     const QString none =
-        "<html><body><p>form</p><!-- <form> --><script>var s = '<form>';</script></body></html>";
+        "<html><head><title>The <form> tag</title></head><body><p>form</p><!-- <form> --><script>var s = "
+        "'<form>';</script><textarea name=t><form action=x></TEXTAREA></body></html>";
     EXPECT_EQ(AddFieldValidation(none).forms, 0);
     EXPECT_EQ(AddFieldValidation(none).text, none);
 }

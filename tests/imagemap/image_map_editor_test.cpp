@@ -148,7 +148,7 @@ TEST_F(ImageMapEditor, OkHandsTheMapBackAndCancelChangesNothing) {
     EXPECT_EQ(shared.lngMapCount, 5);
     EXPECT_TRUE(shared.m_bImageMapSet);
     EXPECT_EQ(shared.m_strImageMap,
-              "\r\n<MAP name=photo.gif>\r\n <AREA shape=\"RECT\" coords=\" 10,  10,  110,  70\" "
+              "\r\n<MAP name=photo.gif>\r\n <AREA shape=\"RECT\" coords=\"10,10,110,70\" "
               "href=\"about.htm\">\r\n </MAP>\r\n\r\n");
 
     // Opened again on that map, as a picture that has one, and cancelled.
@@ -168,13 +168,13 @@ TEST_F(ImageMapEditor, OkHandsTheMapBackAndCancelChangesNothing) {
 
     // OK for the existing map: only the three middle lines.
     open().cmdOK->click();
-    EXPECT_EQ(shared.m_strImageMap,
-              "<MAP name=photo.gif>\r\n <AREA shape=\"RECT\" coords=\" 10,  10,  110,  70\" "
-              "href=\"about.htm\">\r\n </MAP>");
+    EXPECT_EQ(shared.m_strImageMap, "<MAP name=photo.gif>\r\n <AREA shape=\"RECT\" coords=\"10,10,110,70\" "
+                                    "href=\"about.htm\">\r\n </MAP>");
     EXPECT_EQ(shared.lngMapCount, 6);
 }
 
-// Guards: a map name with a blank written unquoted, and USEMAP names kept.
+// Guards: a map name with a blank written unquoted or kept from the file name, and USEMAP names
+// kept.
 TEST_F(ImageMapEditor, MapNameComesFromUsemapOrTheFile) {
     shared.m_strImageSrc = "#nav";
     open();
@@ -189,8 +189,9 @@ TEST_F(ImageMapEditor, MapNameComesFromUsemapOrTheFile) {
     open();
     drag(10, 10, 50, 50);
     ed->cmdOK_Click();
-    EXPECT_EQ(shared.m_strImageSrc, "#my map.gif");
-    EXPECT_TRUE(shared.m_strImageMap.startsWith("\r\n<MAP name=\"my map.gif\">\r\n"));
+    // HTML allows no blank in a map name: the one made from the file name has none.
+    EXPECT_EQ(shared.m_strImageSrc, "#my_map.gif");
+    EXPECT_TRUE(shared.m_strImageMap.startsWith("\r\n<MAP name=my_map.gif>\r\n"));
 }
 
 // Guards: OK accepting an empty map, or a map with an unlinked hotspot without asking.
@@ -219,7 +220,7 @@ TEST_F(ImageMapEditor, OkRefusesEmptyMapsAndAsksAboutMissingLinks) {
     ed->cmdOK->click();
     EXPECT_FALSE(ed->isVisible());
     EXPECT_TRUE(shared.m_bImageMapSet);
-    EXPECT_TRUE(shared.m_strImageMap.contains("coords=\" 60,  60,  90,  90\" href=\"\">"));
+    EXPECT_TRUE(shared.m_strImageMap.contains("coords=\"60,60,90,90\" href=\"\">"));
 }
 
 // Guards: tiny clicks making hotspots, reversed drags stored reversed, circles stored as the drag
@@ -493,6 +494,29 @@ TEST_F(ImageMapEditor, PanelLinksHotspotsToTopics) {
     const QString block = ed->CreateImageMap();
     EXPECT_TRUE(block.contains("href=\"sub\\page.html\" alt=\"Page\" title=\"T\" target=\"_top\""));
     EXPECT_TRUE(block.contains("href=\"about.htm\">"));
+}
+
+// Guards: a page chosen in the topic list with the keyboard linking nothing; a NOHREF area
+// counted as a missing link.
+TEST_F(ImageMapEditor, KeyboardChoiceInTheTopicListLinksTheHotspot) {
+    open();
+    drag(10, 10, 50, 50);
+    ed->ListTopics->setFocus();
+    QTest::keyClick(ed->ListTopics, Qt::Key_Home);
+    EXPECT_EQ(ed->lvwShapeList.Row(1)[ColHref], "about.htm");
+    EXPECT_EQ(ed->HelpMsg->text(), kHelpDone);
+    QTest::keyClick(ed->ListTopics, Qt::Key_Down);
+    EXPECT_EQ(ed->lvwShapeList.Row(1)[ColHref], "index.htm");
+    QTest::keyClick(ed->ListTopics, Qt::Key_End);
+    EXPECT_EQ(ed->lvwShapeList.Row(1)[ColHref], "sub/page.html");
+
+    shared.m_strImageMap = "<map name=m><area shape=rect coords=\"0,0,5,5\" nohref></map>";
+    shared.existing_map = true;
+    open();
+    ed->cmdOK->click();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+    EXPECT_TRUE(shared.m_strImageMap.contains("coords=\"0,0,5,5\" nohref>"))
+        << shared.m_strImageMap.toStdString();
 }
 
 // Guards: the navigation buttons' enabling table.

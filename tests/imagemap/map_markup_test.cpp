@@ -53,10 +53,10 @@ TEST(MapMarkup, WritesTheBlock) {
     HotspotRow& r = Rect(t, 10, 20, 110, 70, "about.htm");
     r[ColAlt] = "About";
     EXPECT_EQ(CreateImageMap("nav", t, false),
-              "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\" 10,  20,  110,  70\" href=\"about.htm\" "
+              "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"10,20,110,70\" href=\"about.htm\" "
               "alt=\"About\">\r\n </MAP>\r\n\r\n");
     EXPECT_EQ(CreateImageMap("nav", t, true),
-              "<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\" 10,  20,  110,  70\" href=\"about.htm\" "
+              "<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"10,20,110,70\" href=\"about.htm\" "
               "alt=\"About\">\r\n </MAP>");
     EXPECT_EQ(CreateImageSource("nav"), "#nav");
 }
@@ -75,7 +75,7 @@ TEST(MapMarkup, ValuesAreWrittenAsGivenAndEscaped) {
     EXPECT_TRUE(block.contains("href=\"sub/page.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\" title=\"T\" "
                                "target=\"_blank\">"))
         << block.toStdString();
-    EXPECT_TRUE(block.contains("coords=\" 1,  1,  2,  2\" href=\"\">")) << block.toStdString();
+    EXPECT_TRUE(block.contains("coords=\"1,1,2,2\" href=\"\">")) << block.toStdString();
     EXPECT_EQ(MapNameAttribute("photo.gif"), "photo.gif");
     EXPECT_EQ(MapNameAttribute("a=b"), "\"a=b\"");
 }
@@ -84,9 +84,10 @@ TEST(MapMarkup, ValuesAreWrittenAsGivenAndEscaped) {
 TEST(MapMarkup, CircleCoordsAndUnknownShapes) {
     HotspotTable t;
     AddHotspotRow(t, ShapeCircle, " 70", " 50", " 100", " 80", 0);
-    EXPECT_EQ(ShapeCoords(t.Row(1)), " 85,  65,  15");
+    EXPECT_EQ(ShapeCoords(t.Row(1)), "85,65,15");
     AddHotspotRow(t, ShapeCircle, " 10", " 20", " 60", " 71", 0);
-    EXPECT_EQ(ShapeCoords(t.Row(2)), " 35.5,  45.5,  25.5");
+    // Coordinates are whole pixels.
+    EXPECT_EQ(ShapeCoords(t.Row(2)), "36,46,26");
     AddHotspotRow(t, 7, " 1", " 1", " 2", " 2", 0);
     int beeps = 0;
     const QString block = CreateImageMap("m", t, true, [&] { ++beeps; });
@@ -139,8 +140,11 @@ TEST(MapMarkup, RoundTripsAreExact) {
          "<map name=\"site plan\"><area shape=rect coords=\"0,0,82,126\" href=\"sun.htm\" alt=\"Sun\">"
          "<area shape=circle coords=\"50, 50, 20\" href=\"merglobe.htm\">"
          "<area shape=poly coords=\"124,58,8,1,12,3\" href=\"venus.htm\" alt='Venus \"V\"'></map>"},
-        {"fractions and negatives",
-         "<MAP name=f><AREA shape=RECT coords=\"-5, 2.5, 10.25, 1e2\" href=\"a.htm?x=1&amp;y=2\"></MAP>"},
+        {"negatives and exponents",
+         "<MAP name=f><AREA shape=RECT coords=\"-5, 2, 10, 1e2\" href=\"a.htm?x=1&amp;y=2\"></MAP>"},
+        {"nowhere and the rest of the picture",
+         "<map name=n><area shape=rect coords=\"0,0,5,5\" nohref alt=\"Gap\"><area shape=\"default\" "
+         "href=\"all.htm\"></map>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +161,23 @@ TEST(MapMarkup, RoundTripsAreExact) {
     }
     // The circle of the foreign map keeps its centre and radius.
     const HotspotTable plan = ReadAll(cases[1].block);
-    EXPECT_EQ(ShapeCoords(plan.Row(2)), " 50,  50,  20");
+    EXPECT_EQ(ShapeCoords(plan.Row(2)), "50,50,20");
+    // Fractions are written as whole pixels, and stay so.
+    const QString fractions = CreateImageMap("m",
+                                             ReadAll("<map><area shape=rect coords=\"-5, 2.5, 10.25, "
+                                                     "1e2\" href=a.htm></map>"),
+                                             true);
+    EXPECT_TRUE(fractions.contains("coords=\"-5,3,10,100\"")) << fractions.toStdString();
+    EXPECT_EQ(CreateImageMap("m", ReadAll(fractions), true), fractions);
+    // A NOHREF area is not turned into a link to the page itself, nor a default area into an
+    // empty rectangle; an area that gets an address drops NOHREF.
+    HotspotTable nowhere = ReadAll(cases[3].block);
+    const QString kept = CreateImageMap("n", nowhere, true);
+    EXPECT_TRUE(kept.contains("<AREA shape=\"RECT\" coords=\"0,0,5,5\" nohref alt=\"Gap\">"))
+        << kept.toStdString();
+    EXPECT_TRUE(kept.contains("<AREA shape=\"default\" href=\"all.htm\">")) << kept.toStdString();
+    nowhere.Row(1)[ColHref] = "a.htm";
+    EXPECT_TRUE(CreateImageMap("n", nowhere, true).contains("coords=\"0,0,5,5\" href=\"a.htm\" alt"));
     EXPECT_EQ(ShapeCoords(plan.Row(3)), "124,58,8,1,12,3");
     EXPECT_EQ(plan.Row(3)[ColAlt], "Venus \"V\"");
 }

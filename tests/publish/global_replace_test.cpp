@@ -118,7 +118,7 @@ TEST_F(GlobalReplaceTest, ReplaceAllRewritesOnlyPagesWithMatches) {
         QStringList(
             {"This command will replace the specific text in every file in the current directory/folder. "
              "Are you sure you want to continue?",
-             "5 replacements made thoughout the project."}));
+             "5 replacements made throughout the project."}));
     EXPECT_EQ(results(), QStringList({"a.htm", "b.htm"}));
     EXPECT_EQ(dialog->LabelFoundIn->text(), "Replacements made in: (Double click to open)");
     const QByteArray a = read("a.htm");
@@ -163,7 +163,7 @@ TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
     EXPECT_EQ(read("b.htm"), bytes);
     EXPECT_EQ(results(), QStringList{"a.htm"});
     ASSERT_EQ(prompts.messages().size(), 3);
-    EXPECT_EQ(prompts.messages()[1], "3 replacements made thoughout the project.");
+    EXPECT_EQ(prompts.messages()[1], "3 replacements made throughout the project.");
     EXPECT_EQ(prompts.messages()[2], "These pages could not be saved:\n" + b);
 }
 
