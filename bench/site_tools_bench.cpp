@@ -1,6 +1,12 @@
 // Site tools over many pages: the broken-link scan of a 5,000-page folder and Find All over
-// 100 pages in the hidden editing component.
+// 100 pages.
+//
+// Over a folder of real pages instead:
+//   site_tools_bench --folder=DIR --find=WORD [--replace=TEXT]
+// times Find All over every page under DIR beside "grep -rli WORD DIR", and with --replace a
+// Replace All over a copy of the folder (the folder itself is never written).
 #include "bench_pages.h"
+#include "platform/user_prompts.h"
 #include "publish/global_replace_dialog.h"
 #include "publish/link_check.h"
 
@@ -9,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -106,9 +113,117 @@ int linkCheckFolder(const char* folder) {
     return 0;
 }
 
+// Answers Yes to the Replace All question and OK to the rest, without showing anything.
+class YesPrompts : public UserPrompts {
+  public:
+    YesPrompts() { UserPrompts::install(this); }
+    ~YesPrompts() override { UserPrompts::install(nullptr); }
+    int MsgBox(const QString&, int, const QString&) override { return Msg::Yes; }
+    bool InputBox(const QString&, const QString&, QString&) override { return false; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString FolderName(const QString&, const QString&) override { return {}; }
+    bool ChooseColor(QColor&, QList<QColor>&) override { return false; }
+    bool ChooseFont(QFont&) override { return false; }
+    int ExecModal(QDialog&) override { return 0; }
+};
+
+QStringList pagesUnder(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, {"*.htm", "*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+// Copies every file under from into to, keeping the folders.
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+double grepSeconds(const QString& find, const QString& dir, int* files) {
+    QElapsedTimer t;
+    t.start();
+    QProcess grep;
+    grep.start("grep", {"-rli", "--", find, dir});
+    grep.waitForFinished(-1);
+    const double s = t.nsecsElapsed() / 1e9;
+    *files = int(grep.readAllStandardOutput().count('\n'));
+    return s;
+}
+
+int runOverFolder(const QString& folder, const QString& find, const QString& replace, bool doReplace) {
+    const QStringList pages = pagesUnder(folder);
+    DialogGlobalReplace::Hooks hooks;
+    QStringList walked = pages;
+    hooks.topics = [&walked] {
+        QVector<DialogGlobalReplace::Topic> topics;
+        for (const QString& p : walked)
+            topics << DialogGlobalReplace::Topic{p.section('/', -1), p};
+        return topics;
+    };
+    auto dialog = std::make_unique<DialogGlobalReplace>(nullptr, hooks);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->EditFind->setText(find);
+    dialog->EditReplace->setText(replace);
+
+    int grepFiles = 0;
+    double grep = grepSeconds(find, folder, &grepFiles);
+    grep = std::min(grep, grepSeconds(find, folder, &grepFiles)); // the second with a warm cache
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        dialog->CommandFindAll_Click();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    const int found = dialog->ListTopics->topLevelItemCount();
+    std::printf("Find All \"%s\" over %lld pages: %.3f s, %d pages listed\n", qPrintable(find),
+                static_cast<long long>(pages.size()), best, found);
+    std::printf("grep -rli over the same folder: %.3f s, %d files\n", grep, grepFiles);
+    std::printf("ratio: %.1f x grep\n", best / std::max(grep, 1e-6));
+    if (!doReplace) return 0;
+
+    QTemporaryDir copy;
+    copyTree(folder, copy.path());
+    walked = pagesUnder(copy.path());
+    QElapsedTimer t;
+    t.start();
+    dialog->Command1_Click(); // the question and the closing message go to the scripted answers
+    std::printf("Replace All \"%s\" -> \"%s\" over a copy: %.3f s, %d pages changed, %d replacements\n",
+                qPrintable(find), qPrintable(replace), t.nsecsElapsed() / 1e9,
+                int(dialog->ListTopics->topLevelItemCount()), dialog->total_replacements);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--link-check") == 0) return linkCheckFolder(argv[2]);
-    return benchpages::runOffscreen(argc, argv);
+    QString folder, find, replace;
+    bool doReplace = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith("--folder=")) folder = a.mid(9);
+        if (a.startsWith("--find=")) find = a.mid(7);
+        if (a.startsWith("--replace=")) {
+            replace = a.mid(10);
+            doReplace = true;
+        }
+    }
+    if (folder.isEmpty()) return benchpages::runOffscreen(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    QApplication app(argc, argv);
+    YesPrompts yes;
+    return runOverFolder(QDir(folder).absolutePath(), find.isEmpty() ? QStringLiteral("the") : find, replace,
+                         doReplace);
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace designtext {
 namespace {
@@ -16,6 +17,15 @@ const QString kAttrMark = QStringLiteral("tw-srv-");
 const QString kTbodyMark = QStringLiteral(" data-tw-tbody");
 // A table body the engine added on its own, as the design view's serialisation marks it.
 const QString kAddedMark = QStringLiteral(" data-tw-added=\"\"");
+// A pre, listing or textarea whose text began with a line break the parser drops.
+const QString kNewlineMark = QStringLiteral(" data-tw-nl");
+const QString kNewlineMarkOut = QStringLiteral(" data-tw-nl=\"\"");
+
+bool dropsLeadingNewline(QStringView name) {
+    return name.compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("listing"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("textarea"), Qt::CaseInsensitive) == 0;
+}
 
 bool isBlank(QChar c) {
     const char16_t u = c.unicode();
@@ -81,6 +91,7 @@ struct Edit {
     int from;
     int len;
     QString text;
+    bool markup = false; // a mark of ours, no server code
 };
 
 } // namespace
@@ -90,7 +101,10 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
     // over every tag of a long page.
     if (!sourceOffsets && !page.contains(QLatin1String("<?")) && !page.contains(QLatin1String("<%")) &&
-        !page.contains(QLatin1String("<tbody"), Qt::CaseInsensitive)) {
+        !page.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
+        !page.contains(QLatin1String("<pre"), Qt::CaseInsensitive) &&
+        !page.contains(QLatin1String("<listing"), Qt::CaseInsensitive) &&
+        !page.contains(QLatin1String("<textarea"), Qt::CaseInsensitive)) {
         r.text = page;
         return r;
     }
@@ -149,6 +163,7 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
         const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
         out += QStringView(page).mid(i, ne - i);
         if (!closing && name == QLatin1String("tbody")) out += kTbodyMark;
+        const int markAt = int(out.size());
         if (!closing && sourceOffsets) out += QLatin1String(" data-tw-o=\"") + QString::number(i) + u'"';
         // The attributes: code stands in a value, or between attributes.
         enum { Between, AfterEq, Bare, Quoted } state = Between;
@@ -194,6 +209,9 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
             }
         }
         i = p;
+        // The engine drops a line break right after the start tag: the mark brings it back.
+        if (!closing && dropsLeadingNewline(name) && i < n && (page[i] == u'\n' || page[i] == u'\r'))
+            out.insert(markAt, kNewlineMark);
         if (closing || !textElements().contains(name)) continue;
         // Text up to the element's end tag: code there stays text.
         int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
@@ -219,7 +237,7 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
     // lower case.)
     if (!html.contains(kOpen) && !html.contains(QLatin1String("tw-srv")) &&
         !html.contains(QLatin1String("<tbody")) && !html.contains(QLatin1String("<tw-code")) &&
-        !(literalNbsp && html.contains(QLatin1String("&nbsp;")))) {
+        !html.contains(kNewlineMark) && !(literalNbsp && html.contains(QLatin1String("&nbsp;")))) {
         if (stretches) stretches->clear();
         return html;
     }
@@ -298,6 +316,12 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             edits.push_back({i, end - i, QString()});
             i = end;
             continue;
+        }
+        if (dropsLeadingNewline(name) &&
+            QStringView(html).mid(ne, kNewlineMarkOut.size()) == kNewlineMarkOut) {
+            edits.push_back({ne, int(kNewlineMarkOut.size()), QString(), true});
+            const int gt = tagEnd(html, i);
+            if (gt <= n && html[gt - 1] == u'>') edits.push_back({gt, 0, QStringLiteral("\n"), true});
         }
         if (is(QLatin1StringView("tbody"))) {
             const int gt = int(html.indexOf(u'>', ne));
@@ -380,6 +404,7 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         if (stretches) {
             const QStringView at = QStringView(html).mid(e.from);
             const bool code =
+                !e.markup &&
                 !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(QLatin1String("<tbody")) ||
                   at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
             stretches->append({e.from, e.len, int(e.text.size()), code});
@@ -402,6 +427,136 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         *pos = at + shift;
     }
     return out;
+}
+
+namespace {
+struct Entity {
+    const char* name;
+    const char32_t* text;
+};
+const Entity kEntities[] = {
+#include "platform/html_entities.inc"
+};
+// The characters a reference to 0x80..0x9F stands for (the old Windows code page).
+const char16_t kC1[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                          0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+bool isAsciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+}
+const Entity* findEntity(const QByteArray& name) {
+    const auto* end = std::end(kEntities);
+    const auto* it =
+        std::lower_bound(std::begin(kEntities), end, name, [](const Entity& e, const QByteArray& v) {
+            return std::strcmp(e.name, v.constData()) < 0;
+        });
+    return it != end && name == it->name ? it : nullptr;
+}
+} // namespace
+
+qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
+    const qsizetype n = s.size();
+    qsizetype i = amp + 1;
+    if (i < n && s[i] == u'#') {
+        ++i;
+        const bool hex = i < n && (s[i] == u'x' || s[i] == u'X');
+        if (hex) ++i;
+        const qsizetype digits = i;
+        char32_t cp = 0;
+        bool big = false;
+        while (i < n) {
+            const char16_t c = s[i].unicode();
+            int d = -1;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            if (d < 0) break;
+            if (!big) {
+                cp = cp * (hex ? 16 : 10) + char32_t(d);
+                if (cp > 0x10FFFF) big = true;
+            }
+            ++i;
+        }
+        if (i == digits) {
+            out += u'&';
+            return amp + 1;
+        }
+        if (i < n && s[i] == u';') ++i;
+        if (big || cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
+        else if (cp >= 0x80 && cp <= 0x9F)
+            cp = kC1[cp - 0x80];
+        out += QString::fromUcs4(&cp, 1);
+        return i;
+    }
+    // The longest name the table knows, with or without its ";".
+    qsizetype run = i;
+    while (run < n && run - i < 40 && isAsciiAlnum(s[run]))
+        ++run;
+    if (run == i) {
+        out += u'&';
+        return amp + 1;
+    }
+    const bool semi = run < n && s[run] == u';';
+    for (qsizetype len = run - i + (semi ? 1 : 0); len > 0; --len) {
+        const Entity* e = findEntity(QStringView(s).mid(i, len).toLatin1());
+        if (!e) continue;
+        out += QString::fromUcs4(e->text);
+        return i + len;
+    }
+    out += u'&';
+    return amp + 1;
+}
+
+QString KeepPageSpelling(QStringView page, const QString& fresh) {
+    const QString p = page.toString();
+    // One unit of text at i: a reference with what it stands for, else one character.
+    auto unit = [](const QString& t, qsizetype i, QString& what) {
+        what.clear();
+        if (t[i] == u'&') {
+            const qsizetype e = ReadReference(t, i, what);
+            if (e > i + 1) return e;
+            what.clear();
+        }
+        what += t[i];
+        return i + 1;
+    };
+    // The unit that ends at e (one past it): a reference closed by ";" or one character.
+    auto unitBack = [](const QString& t, qsizetype e, QString& what) {
+        what.clear();
+        if (t[e - 1] == u';') {
+            for (qsizetype a = e - 2; a >= 0 && a >= e - 42; --a) {
+                if (t[a] != u'&') continue;
+                if (ReadReference(t, a, what) == e) return a;
+                what.clear();
+                break;
+            }
+        }
+        what += t[e - 1];
+        return e - 1;
+    };
+    QString a, b;
+    qsizetype i = 0, j = 0;
+    while (i < p.size() && j < fresh.size()) {
+        const qsizetype ni = unit(p, i, a), nj = unit(fresh, j, b);
+        if (a != b) break;
+        i = ni;
+        j = nj;
+    }
+    if (i == p.size() && j == fresh.size()) return p;
+    qsizetype ei = p.size(), ej = fresh.size();
+    while (ei > i && ej > j) {
+        const qsizetype ni = unitBack(p, ei, a), nj = unitBack(fresh, ej, b);
+        if (a != b || ni < i || nj < j) break;
+        ei = ni;
+        ej = nj;
+    }
+    return p.left(i) + fresh.mid(j, ej - j) + p.mid(ei);
 }
 
 int PagePosition(const QList<Stretch>& stretches, int pos) {

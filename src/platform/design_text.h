@@ -51,6 +51,16 @@ int PagePosition(const QList<Stretch>& stretches, int pos);
 // designTo): both widened over every stretch they touch. False when one of those is server code.
 bool DesignRange(const QList<Stretch>& stretches, int& pageFrom, int& pageTo, int& designFrom, int& designTo);
 
+// The character reference at text[amp] (its "&") as the parser reads it in text, old names
+// without ";" included: what it stands for is appended to out, and the index after it is
+// answered. No reference there: "&" is appended and amp + 1 answered.
+qsizetype ReadReference(const QString& text, qsizetype amp, QString& out);
+
+// fresh, the page form of a stretch of the page written anew, with the page's own text kept
+// where both say the same from the start and from the end (a character reference and its
+// character count as the same): only what changed takes the new form.
+QString KeepPageSpelling(QStringView page, const QString& fresh);
+
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;".
 bool PrefersLiteralNbsp(const QString& page);
 

@@ -458,8 +458,9 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         if (p.at < copied || p.at >= m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        out += xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
         copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        const QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
+        out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)), fresh);
     }
     out += QStringView(m_sourceText).mid(copied);
     return out;

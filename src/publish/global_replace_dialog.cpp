@@ -2,6 +2,7 @@
 #include "platform/event_pump.h"
 
 #include "app/file_list.h"
+#include "document/displayed_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
@@ -10,14 +11,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +30,7 @@ constexpr int kScope = 9999999;
 constexpr int kFlagWholeWord = 2;
 constexpr int kFlagMatchCase = 4;
 constexpr int kLoadWaitMs = 20000;
+constexpr int kPumpEveryMs = 40; // a run lets clicks and painting through this often
 const QString kFoundIn = QStringLiteral("Found in: (Double click to open)");
 const QString kReplacedIn = QStringLiteral("Replacements made in: (Double click to open)");
 
@@ -161,11 +166,18 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     DHTMLEdit1 = m_editor.get();
     DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
     DHTMLEdit1->setAttribute(Qt::WA_DontShowOnScreen);
+    // A changed page keeps its own text outside the replaced words.
+    DHTMLEdit1->setSourceCodePreservation(true);
     // Reached by no key or click; kept for its handler.
     OKButton = new QPushButton(QStringLiteral("ok"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setAutoDefault(false);
     OKButton->hide();
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setFormat(QStringLiteral("%v of %m pages"));
+    Progress->hide();
 
     auto* grid = new QGridLayout;
     grid->addWidget(findLabel, 0, 0);
@@ -188,6 +200,7 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     box->addLayout(buttons);
     box->addWidget(LabelFoundIn);
     box->addWidget(ListTopics);
+    box->addWidget(Progress);
     setFixedSize(twips(7500), twips(5175));
 
     connect(EditFind, &QLineEdit::textChanged, this, [this] { EditFind_Change(); });
@@ -249,9 +262,8 @@ QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     return out;
 }
 
-bool DialogGlobalReplace::loadPage(const QString& path) {
+bool DialogGlobalReplace::waitForLoad() {
     match_found = false;
-    if (!QFileInfo(path).isFile() || !DHTMLEdit1->LoadDocument(path)) return false;
     QDeadlineTimer deadline(kLoadWaitMs);
     while (DHTMLEdit1->Busy() && !deadline.hasExpired()) {
         PumpEvents();
@@ -264,16 +276,32 @@ void DialogGlobalReplace::addResult(const Topic& topic) {
     ListTopics->addTopLevelItem(new QTreeWidgetItem(QStringList{topic.title, topic.location}));
 }
 
-void DialogGlobalReplace::setRunning(bool on) {
+void DialogGlobalReplace::setRunning(bool on, int pages) {
     m_running = on;
+    m_cancel = false;
     const bool enabled = !on && !EditFind->text().isEmpty();
     for (QPushButton* b : {CommandFindAll, Command1, OKButton})
         b->setEnabled(enabled);
-    CancelButton->setEnabled(!on);
-    if (on)
+    Progress->setRange(0, std::max(pages, 1));
+    Progress->setValue(0);
+    Progress->setVisible(on);
+    if (on) {
         setCursor(Qt::WaitCursor);
-    else
-        unsetCursor();
+        m_sinceYield.invalidate();
+        pageDone(0);
+        return;
+    }
+    unsetCursor();
+    if (m_closeAfterRun) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+bool DialogGlobalReplace::pageDone(int done) {
+    Progress->setValue(done);
+    if (!m_sinceYield.isValid() || m_sinceYield.elapsed() >= kPumpEveryMs) {
+        PumpEvents();
+        m_sinceYield.start();
+    }
+    return !m_cancel;
 }
 
 void DialogGlobalReplace::CommandFindAll_Click() {
@@ -282,15 +310,19 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     ListTopics->clear();
     LabelFoundIn->setText(kFoundIn);
     if (m_hooks.saveOpenPage && !m_hooks.saveOpenPage()) return;
-    setRunning(true);
+    // The pages are searched in their own text, read as the design view would show it.
     const QString find = EditFind->text();
-    const bool matchCase = CheckCase->isChecked();
-    for (const Topic& t : pages()) {
+    const int how = flags();
+    if (m_hooks.rememberFind) m_hooks.rememberFind(find, how, kScope);
+    const QVector<Topic> all = pages();
+    setRunning(true, int(all.size()));
+    int done = 0;
+    for (const Topic& t : all) {
+        if (!pageDone(done++)) break;
+        match_found = false;
         PageTextFile text;
         if (!text.LoadFile(t.location)) continue;
-        if (!globalreplace::PageMayContain(text.Text(), find, matchCase)) continue;
-        if (!loadPage(t.location)) continue;
-        FindInDocument();
+        match_found = displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, how) >= 0;
         if (match_found) addResult(t);
     }
     setRunning(false);
@@ -308,16 +340,20 @@ void DialogGlobalReplace::Command1_Click() {
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
     if (m_hooks.saveOpenPage && !m_hooks.saveOpenPage()) return;
-    setRunning(true);
+    const QVector<Topic> all = pages();
+    setRunning(true, int(all.size()));
     total_replacements = 0;
     QStringList unsaved;
     const QString find = EditFind->text();
-    const bool matchCase = CheckCase->isChecked();
-    for (const Topic& t : pages()) {
+    const int how = flags();
+    int done = 0;
+    for (const Topic& t : all) {
+        if (!pageDone(done++)) break;
+        // Only a page whose text holds a match is loaded into the editing component.
         PageTextFile text;
         if (!text.LoadFile(t.location)) continue;
-        if (!globalreplace::PageMayContain(text.Text(), find, matchCase)) continue;
-        if (!loadPage(t.location)) continue;
+        if (displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, how) < 0) continue;
+        if (!DHTMLEdit1->LoadDocument(t.location, text) || !waitForLoad()) continue;
         ReplaceAllInDocument();
         if (doc_replacements <= 0) continue;
         // A page that cannot be written keeps its bytes and is not counted.
@@ -328,6 +364,7 @@ void DialogGlobalReplace::Command1_Click() {
         total_replacements += doc_replacements;
         addResult(t);
     }
+    Progress->setValue(done);
     if (m_hooks.reloadOpenPage) m_hooks.reloadOpenPage();
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
@@ -356,8 +393,12 @@ void DialogGlobalReplace::Form_Unload() {
     if (m_hooks.storeTexts) m_hooks.storeTexts(EditFind->text(), EditReplace->text());
 }
 
+// During a run it stops the run; otherwise it closes the dialog.
 void DialogGlobalReplace::CancelButton_Click() {
-    close();
+    if (m_running)
+        m_cancel = true;
+    else
+        close();
 }
 
 void DialogGlobalReplace::OKButton_Click() {
@@ -372,16 +413,25 @@ void DialogGlobalReplace::OKButton_Click() {
 DialogGlobalReplace::~DialogGlobalReplace() = default;
 
 void DialogGlobalReplace::closeEvent(QCloseEvent* event) {
-    // A run in progress finishes first; its loop yields to the event loop.
+    // A run yields to the event loop from inside its loop: it stops first, then the dialog
+    // closes.
     if (m_running) {
+        m_cancel = true;
+        m_closeAfterRun = true;
         event->ignore();
         return;
     }
     Form_Unload();
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
-// Esc presses Find All while it is enabled.
+// Esc presses Find All while a find text is typed and no run goes; during a run it stops the
+// run, and with no find text it closes the dialog.
 void DialogGlobalReplace::reject() {
-    if (CommandFindAll->isEnabled()) CommandFindAll->click();
+    if (m_running)
+        m_cancel = true;
+    else if (CommandFindAll->isEnabled())
+        CommandFindAll->click();
+    else
+        close();
 }

@@ -3,6 +3,7 @@
 // project) and can replace it in all of them. Each page is searched in the dialog's own
 // editing component, which is never shown, and a changed page is written back by it.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,6 +15,7 @@ class DHTMLEdit;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
@@ -54,6 +56,8 @@ class DialogGlobalReplace : public QDialog {
     void CancelButton_Click();
     void OKButton_Click();
     bool running() const { return m_running; }
+    // Stops a Find All or Replace All between two pages.
+    void cancelRun() { m_cancel = m_running; }
 
     QLabel* Label2 = nullptr;
     QLineEdit* EditFind = nullptr;
@@ -68,6 +72,7 @@ class DialogGlobalReplace : public QDialog {
     QTreeWidget* ListTopics = nullptr;
     DHTMLEdit* DHTMLEdit1 = nullptr;
     QPushButton* OKButton = nullptr;
+    QProgressBar* Progress = nullptr; // pages done of pages, while a run goes
 
     bool match_found = false;
     int doc_replacements = 0;
@@ -79,18 +84,23 @@ class DialogGlobalReplace : public QDialog {
     void reject() override;
 
   private:
-    // Loads a page into the hidden editor; false when it cannot be loaded.
-    bool loadPage(const QString& path);
+    // Waits while the hidden editor takes a page in; false when it could not.
+    bool waitForLoad();
     // Pages of the rows walked (other files are passed over).
     QVector<Topic> pages() const;
     void addResult(const Topic& topic);
-    void setRunning(bool on);
+    void setRunning(bool on, int pages = 0);
+    // One more page done: shows it and lets clicks through now and then. False once cancelled.
+    bool pageDone(int done);
     int flags() const;
 
     std::unique_ptr<DHTMLEdit> m_editor;
     Hooks m_hooks;
     bool m_running = false;
+    bool m_cancel = false;
+    bool m_closeAfterRun = false; // closed during a run: once it has stopped
     bool m_unloaded = false;
+    QElapsedTimer m_sinceYield;
 };
 
 namespace globalreplace {

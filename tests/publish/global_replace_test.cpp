@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -203,6 +207,83 @@ TEST_F(GlobalReplaceTest, TextsComeBackWhenTheDialogOpensAgain) {
     EXPECT_EQ(again->EditFind->text(), "needle");
     EXPECT_EQ(again->EditReplace->text(), "thread");
     EXPECT_EQ(ShowGlobalReplace(*form), again); // one instance
+}
+
+// Guards: the engine's form written over pages it changed (XHTML syntax lost, references of an
+// ISO-8859-1 page turned into bytes, the line break after <pre> and between tags dropped): only
+// the replaced words change, the whole file compared.
+TEST_F(GlobalReplaceTest, ReplaceAllKeepsEachPageAsItWasOutsideTheReplacedWords) {
+    const QByteArray xhtml =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\" />\n"
+        "<title>Manual</title>\n</head>\n<body>\n"
+        "<p class=\"intro\">A &#8212; dash, caf\xe9 and a <a href=\"x.htm\">link</a>.<br />\n"
+        "Second line: the zebra.</p>\n"
+        "<pre>\n  code   here\n</pre>\n"
+        "<p>Untouched &eacute; &mdash; <img src=\"a.png\" alt=\"\" /></p>\n"
+        "</body>\n</html>\n";
+    const QByteArray pre = "<html>\r\n<head><title>t</title></head>\r\n<body>\r\n"
+                           "<pre>\r\nzebra in pre\r\n</pre>\r\n<pre>\r\nother</pre>\r\n"
+                           "<p>no &copy; match</p>\r\n</body>\r\n</html>\r\n";
+    put("x.htm", xhtml);
+    put("y.htm", pre);
+    form->mnurefreshfilelist_Click();
+    dialog->EditFind->setText("zebra");
+    dialog->EditReplace->setText("okapi");
+    dialog->Command1->click();
+    EXPECT_EQ(results(), QStringList({"x.htm", "y.htm"}));
+    EXPECT_EQ(read("x.htm"), QByteArray(xhtml).replace("zebra", "okapi"));
+    EXPECT_EQ(read("y.htm"), QByteArray(pre).replace("zebra", "okapi"));
+    expectUntouched();
+}
+
+// Guards: a dialog that cannot be closed (Cancel, Esc and the close box ran Find All again).
+TEST_F(GlobalReplaceTest, CancelEscAndTheCloseBoxCloseTheDialog) {
+    // Esc presses Find All while a find text is typed.
+    dialog->EditFind->setText("word");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(results(), QStringList({"a.htm", "b.htm", "c.htm"}));
+    EXPECT_TRUE(dialog->isVisible());
+
+    QPointer<DialogGlobalReplace> first = dialog;
+    dialog->CancelButton->click();
+    EXPECT_TRUE(testutil::waitFor([&] { return first.isNull(); }));
+
+    QPointer<DialogGlobalReplace> second = ShowGlobalReplace(*form);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->EditFind->text(), "word");
+    second->close(); // the close box
+    EXPECT_TRUE(testutil::waitFor([&] { return second.isNull(); }));
+
+    QPointer<DialogGlobalReplace> third = ShowGlobalReplace(*form);
+    third->EditFind->clear();
+    QTest::keyClick(third, Qt::Key_Escape);
+    EXPECT_TRUE(testutil::waitFor([&] { return third.isNull(); }));
+}
+
+// Guards: a run that shows nothing while it goes and cannot be stopped.
+TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
+    for (int i = 0; i < 200; ++i)
+        put(QString("many%1.htm").arg(i, 3, 10, QChar('0')), "<html><body><p>word</p></body></html>\n");
+    form->mnurefreshfilelist_Click();
+    const int pages = form->ListTopics->topLevelItemCount();
+    dialog->EditFind->setText("word");
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [&] {
+        shown = dialog->Progress->isVisible() && dialog->Progress->maximum() >= 200 && dialog->running() &&
+                dialog->CancelButton->isEnabled();
+        dialog->CancelButton->click();
+    });
+    dialog->CommandFindAll->click();
+    EXPECT_TRUE(shown);
+    EXPECT_LT(results().size(), 200);
+    EXPECT_FALSE(dialog->running());
+    EXPECT_FALSE(dialog->Progress->isVisible());
+    EXPECT_TRUE(dialog->isVisible()); // stopped, not closed
+    EXPECT_GE(pages, 200);
 }
 
 } // namespace
