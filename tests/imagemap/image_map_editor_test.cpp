@@ -249,8 +249,8 @@ TEST_F(ImageMapEditor, GesturesMakeAndSelectHotspots) {
     drag(QPoint(100, 80), QPoint(40, 50));
     EXPECT_EQ(box(3), " 70, 50, 100, 80");
     EXPECT_EQ(ed->lvwShapeList.Row(3)[ColShape], " 2");
-    EXPECT_EQ(ed->GetShapeCoords(3), " 85,  65,  15");
-    EXPECT_EQ(ed->txtCoords->text(), " 85,  65,  15");
+    EXPECT_EQ(ed->GetShapeCoords(3), "85,65,15");
+    EXPECT_EQ(ed->txtCoords->text(), "85,65,15");
     EXPECT_EQ(ed->txtShape->text(), "CIRCLE");
 
     // Rows 2 and 3 overlap at (80, 60): the later row wins, one beep for each.
