@@ -39,7 +39,8 @@ struct LoopbackServer {
         proc.start("/usr/bin/python3", {script, "--root", root.path()});
         QByteArray out;
         const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired() && port == 0 && proc.waitForReadyRead(1000)) {
+        while (!deadline.hasExpired() && port == 0 && proc.state() != QProcess::NotRunning) {
+            proc.waitForReadyRead(1000);
             out += proc.readAllStandardOutput();
             const int at = out.indexOf("PORT ");
             if (at >= 0 && out.indexOf('\n', at) > at)
