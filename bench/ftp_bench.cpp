@@ -207,7 +207,7 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
 
 BENCHMARK(BM_FtpUpload50MB)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_FtpDownload50MB)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
-BENCHMARK(BM_FtpPublish1000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FtpPublish1000Files)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     return benchpages::runOffscreen(argc, argv);
