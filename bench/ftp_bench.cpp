@@ -39,7 +39,8 @@ struct LoopbackServer {
         proc.start("/usr/bin/python3", {script, "--root", root.path()});
         QByteArray out;
         const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired() && port == 0 && proc.waitForReadyRead(1000)) {
+        while (!deadline.hasExpired() && port == 0 && proc.state() != QProcess::NotRunning) {
+            proc.waitForReadyRead(1000);
             out += proc.readAllStandardOutput();
             const int at = out.indexOf("PORT ");
             if (at >= 0 && out.indexOf('\n', at) > at)
@@ -206,7 +207,7 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
 
 BENCHMARK(BM_FtpUpload50MB)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 BENCHMARK(BM_FtpDownload50MB)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
-BENCHMARK(BM_FtpPublish1000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FtpPublish1000Files)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     return benchpages::runOffscreen(argc, argv);

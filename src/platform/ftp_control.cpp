@@ -63,6 +63,8 @@ int sessionIndex() {
 
 struct FtpSession {
     CURL* h = nullptr;
+    CURLM* multi = nullptr;               // owns the connection between requests
+    curl_socket_t sock = CURL_SOCKET_BAD; // the control connection as the last request left it
     QString host, user, password, caFile;
     QString pin; // the one certificate trusted without an authority, by fingerprint
     QString fingerprint, certProblem;
@@ -87,8 +89,12 @@ struct FtpSession {
     ~FtpSession() { close(); }
 
     void close() {
+        // The multi handle holds the connection: cleaning it up says goodbye to the server.
+        if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
         if (h) curl_easy_cleanup(h);
         h = nullptr;
+        sock = CURL_SOCKET_BAD;
         connected = false;
     }
 
@@ -204,8 +210,35 @@ struct FtpSession {
         }
     }
 
+    // Runs the prepared request. libcurl's own loop (curl_easy_perform) can miss the moment a
+    // passive data connection is to be opened and only go on at its next one-second wake-up,
+    // so that one transfer in several stalled for about a second; this loop never sleeps
+    // longer than a millisecond without looking again.
+    CURLcode run() {
+        if (!multi) multi = curl_multi_init();
+        if (!multi || curl_multi_add_handle(multi, h) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (!running) break;
+            long wait = -1;
+            curl_multi_timeout(multi, &wait);
+            if (wait < 0 || wait > 1) wait = 1;
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+        }
+        CURLcode rc = CURLE_SEND_ERROR;
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left))
+            if (m->msg == CURLMSG_DONE && m->easy_handle == h) rc = m->data.result;
+        // Asked before the request leaves the multi handle, which keeps the connection.
+        sock = CURL_SOCKET_BAD;
+        curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &sock);
+        curl_multi_remove_handle(multi, h);
+        return rc;
+    }
+
     bool perform(CURLcode* code = nullptr) {
-        const CURLcode rc = curl_easy_perform(h);
+        const CURLcode rc = run();
         if (code) *code = rc;
         if (rc == CURLE_OK) return true;
         QString text = QString::fromUtf8(errbuf);
@@ -219,10 +252,7 @@ struct FtpSession {
 
     // The control connection as it is now, without sending anything: closed or broken is dead.
     bool socketOpen() {
-        if (!h || !connected) return false;
-        curl_socket_t sock = CURL_SOCKET_BAD;
-        if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK || sock == CURL_SOCKET_BAD)
-            return false;
+        if (!h || !connected || sock == CURL_SOCKET_BAD) return false;
         pollfd p{sock, POLLIN, 0};
         const int r = ::poll(&p, 1, 0);
         if (r < 0 || (p.revents & (POLLERR | POLLNVAL))) return false;
