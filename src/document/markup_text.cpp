@@ -123,20 +123,12 @@ QString EscapeXml(const QString& text) {
     r.reserve(text.size() + 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '<':
-            r.append(u"&lt;");
-            break;
-        case '>':
-            r.append(u"&gt;");
-            break;
-        case '"':
-            r.append(u"&quot;");
-            break;
-        case '\'':
-            r.append(u"&#39;");
-            break;
         case '&':
-            r.append(u"&amp;");
+        case '<':
+        case '>':
+        case '"':
+        case '\'':
+            r.append(u"&#").append(QString::number(c.unicode())).append(u';');
             break;
         default:
             r.append(c);

@@ -16,8 +16,10 @@ QString DecodeReferences(const QString& raw);
 // DecodeReferences(EscapeText(x)) == x for every x.
 QString EscapeText(const QString& text);
 
-// Text for an XML file (helpsets, contents, index): every markup character becomes a reference,
-// "'" included, and no reference of the text is kept.
+// Text for an XML file (helpsets, contents, index): every markup character becomes a decimal
+// reference ("&" gives "&#38;"), "'" included, and no reference of the text is kept. Decimal,
+// because the JavaHelp viewer misreads the named ones: "A &amp; B" reads as "B" and "&lt;"
+// stops the parse.
 QString EscapeXml(const QString& text);
 
 // 1-based position of the style sheet link (see below) in the page text, or 0.

@@ -2,12 +2,9 @@
 #include <QString>
 #include <QStringList>
 
-// Windows-style profile ("ini") files: [section] headers and key=value lines.
-// Section and key names compare without regard to case and the first match wins;
-// a read trims blanks around the value and drops one pair of enclosing quotes;
-// a write keeps every other line of the file as it was, byte for byte. Lines are UTF-8;
-// a line that is not valid UTF-8 is read as Latin-1. The file is read at every
-// call, so a name can be switched between calls and outside edits are seen.
+// Windows-style profile ("ini") files by name, in the text form of ProfileText: a write keeps
+// every other line of the file as it was, byte for byte. The file is read at every call, so
+// a name can be switched between calls and outside edits are seen.
 // A bare name ("tarnwillow.ini") lives in the user's settings folder; a name with
 // a folder is used as it is. New files are created readable by the owner only.
 class ProfileFile {

@@ -1,5 +1,6 @@
 #include "platform/safe_write.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace SafeWrite {
@@ -35,3 +36,22 @@ Result writeFile(const QString& path, const QByteArray& bytes) {
     return r;
 }
 } // namespace SafeWrite
+
+SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, Backup backup) {
+    QFile old(path);
+    if (backup == Backup::Keep && old.exists()) {
+        const QByteArray previous = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+        if (!old.isOpen() || old.error() != QFileDevice::NoError) {
+            SafeWrite::Result r;
+            r.error = QStringLiteral("the file could not be read for its backup: ") + old.errorString();
+            r.code = old.error();
+            return r;
+        }
+        SafeWrite::Result kept = SafeWrite::writeFile(path + QStringLiteral(".bak"), previous);
+        if (!kept) {
+            kept.error = QStringLiteral("the backup could not be written: ") + kept.error;
+            return kept;
+        }
+    }
+    return SafeWrite::writeFile(path, bytes);
+}

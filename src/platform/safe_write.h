@@ -16,3 +16,10 @@ struct Result {
 };
 Result writeFile(const QString& path, const QByteArray& bytes);
 } // namespace SafeWrite
+
+// Saves a whole file the safe way (SafeWrite::writeFile). With Backup::Keep the file it
+// replaces is kept first as the one backup, the path with ".bak" added: a copy, so the file
+// itself is never missing, and a backup that cannot be written stops the save with the old
+// file untouched. A failed save leaves the old file as it was and says why.
+enum class Backup { Keep, None };
+SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, Backup backup = Backup::Keep);

@@ -7,6 +7,7 @@
 #include "platform/profile_file.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
+#include "platform/speller.h"
 #include "support/started_form.h"
 
 #include <QCheckBox>
@@ -72,7 +73,6 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
         EXPECT_FALSE(d.findChild<QCheckBox*>("CheckAutoSave")->isChecked());
         EXPECT_TRUE(d.findChild<QCheckBox*>("CheckAutoLinkStyles")->isChecked());
         EXPECT_EQ(d.findChild<QLineEdit*>("EditExt")->text(), ".htm");
-        EXPECT_TRUE(d.findChild<QGroupBox*>("FrameSpelling")->isHidden()); // no spell-checking hook installed
         d.findChild<QCheckBox*>("CheckAutoOpen")->setChecked(false);
         d.findChild<QCheckBox*>("CheckAutoLinkStyles")->setChecked(false);
         d.findChild<QLineEdit*>("EditExt")->setText("html");
@@ -89,26 +89,30 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_EQ(form->settings().text(settings::defext), ".html");
     EXPECT_EQ(form->File1_Pattern(), startPattern + ";*.html");
 
-    // Every OK adds one suffix, until the list is refreshed; the spell-checking box joins in when
-    // its hooks are there.
-    QString stored;
-    FormSettings::loadSpellLanguages() = [](QComboBox& box) {
-        box.addItems({"en_US", "de_DE"});
-        box.setCurrentIndex(0);
-    };
-    FormSettings::saveSpellLanguage() = [&](const QComboBox& box) { stored = box.currentText(); };
-    prompts.modal([](QDialog& d) {
+    // Every OK adds one suffix, until the list is refreshed. The spell-checking box lists the
+    // installed system dictionaries; choosing one makes it the main dictionary.
+    QStringList installed;
+    for (int i : SpellLanguages::installed())
+        installed << SpellLanguages::names()[i];
+    ASSERT_FALSE(installed.isEmpty()) << "no system Hunspell dictionary";
+    form->main_spell_dic = "/nowhere/de_DE.dic";
+    prompts.modal([&](QDialog& d) {
         EXPECT_FALSE(d.findChild<QGroupBox*>("FrameSpelling")->isHidden());
-        d.findChild<QComboBox*>("ComboSpellLanguage")->setCurrentIndex(1);
+        auto* box = d.findChild<QComboBox*>("ComboSpellLanguage");
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        EXPECT_EQ(shown, installed);
+        box->setCurrentIndex(box->count() - 1);
         d.findChild<QCheckBox*>("CheckAutoSave")->setChecked(true);
         d.findChild<QLineEdit*>("EditExt")->setText("h");
         d.findChild<QPushButton*>("OKButton")->click();
         return d.result();
     });
     form->mnuomsettings_Click();
-    FormSettings::loadSpellLanguages() = nullptr;
-    FormSettings::saveSpellLanguage() = nullptr;
-    EXPECT_EQ(stored, "de_DE");
+    const int chosen = SpellLanguages::installed().last();
+    EXPECT_EQ(form->main_spell_dic, SpellLanguages::installedDictionary(chosen));
+    EXPECT_EQ(form->settings().text(settings::main_dictionary), form->main_spell_dic);
     EXPECT_EQ(ini("autosave"), "1");
     EXPECT_EQ(ini("defext"), ".htm");
     EXPECT_EQ(form->File1_Pattern(), startPattern + ";*.html;*.htm");

@@ -1,7 +1,7 @@
 // The hyperlink dialog's address work without a window: what it shows for a link, the address
 // it writes back, the navigation class and the named-anchor markup.
 #include "dialogs/link_address.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 using namespace linkaddress;
 

@@ -1,7 +1,7 @@
 // Image maps in page text: the USEMAP a picture names, finding, cutting and placing MAP blocks.
 #include "dialogs/page_maps.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 namespace {
 

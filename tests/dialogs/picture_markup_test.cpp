@@ -1,7 +1,7 @@
 // The picture dialog's markup: tags read into the boxes, tags built from them, links, folders.
 #include "dialogs/picture_markup.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 using namespace picture;
 

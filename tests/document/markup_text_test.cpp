@@ -2,7 +2,10 @@
 #include "document/nesting_depth.h"
 #include "document/style_sheet.h"
 #include "help/project/page_head.h"
+#include "support/help_tools.h"
+#include "support/test_util.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,7 +52,25 @@ TEST(MarkupText, DecodeTakesOnlyRealCharacters) {
 
 TEST(MarkupText, XmlEscapesEveryMarkupCharacter) {
     EXPECT_EQ(EscapeXml("A & B <c> \"d\" 'e' &amp;"),
-              "A &amp; B &lt;c&gt; &quot;d&quot; &#39;e&#39; &amp;amp;");
+              "A &#38; B &#60;c&#62; &#34;d&#34; &#39;e&#39; &#38;amp;");
+}
+
+// The JavaHelp viewer reads an escaped helpset title back as it was, markup characters and all.
+TEST(MarkupText, XmlEscapesReadBackByJavaHelp) {
+    QTemporaryDir dir;
+    const QString hs = dir.filePath("guide.hs");
+    const QString title = "A & B <c> \"d\" 'e' &amp; caf\u00e9";
+    testutil::writeFile(hs, ("<?xml version='1.0' encoding='ISO-8859-1'  ?>\r\n"
+                             "<!DOCTYPE helpset\r\n"
+                             "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 2.0//EN\"\r\n"
+                             "         \"http://java.sun.com/products/javahelp/helpset_2_0.dtd\">\r\n"
+                             "<helpset version=\"2.0\">\r\n\r\n<title>" +
+                             EscapeXml(title) + "</title>\r\n</helpset>\r\n")
+                                .toLatin1());
+    const testutil::ToolRun read = testutil::javaHelpTitle(hs);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.out, title);
+    EXPECT_EQ(testutil::xmllint(hs).error, "");
 }
 
 // The Page Properties panel and Tools > Edit Style Sheet once found different links and read the

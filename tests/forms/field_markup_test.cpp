@@ -1,7 +1,7 @@
 // Form field markup: what OK writes for each kind, how an existing field reads back, the checks.
 #include "forms/field_markup.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 using namespace forms;
 

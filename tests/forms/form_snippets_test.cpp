@@ -3,7 +3,7 @@
 #include "forms/field_validation.h"
 #include "forms/form_snippets.h"
 #include "platform/profile_file.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>

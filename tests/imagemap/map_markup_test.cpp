@@ -1,7 +1,7 @@
 // The MAP block writer and reader, and the number format of the hotspot cells.
 #include "imagemap/map_markup.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <clocale>
 

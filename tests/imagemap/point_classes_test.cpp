@@ -1,7 +1,7 @@
 // Vertex collections of polygon hotspots.
 #include "imagemap/point_classes.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 using imagemap::QPoints;
 using imagemap::QPointsSet;

@@ -2,7 +2,7 @@
 #include "platform/ftp_control.h"
 #include "platform/ftp_listing.h"
 #include "support/ftp_server.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>

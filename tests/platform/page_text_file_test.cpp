@@ -1,6 +1,6 @@
 // Page files read as text and written back in their own encoding and line endings.
 #include "platform/page_text_file.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>

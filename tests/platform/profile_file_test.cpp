@@ -1,5 +1,5 @@
 #include "platform/profile_file.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Rules of the publishing window that need no window.
 #include "publish/ftp_rules.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 namespace {
 const QString kAscii = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";

@@ -1,7 +1,7 @@
 #include "publish/link_check.h"
 
 #include "help/navigation/node_tag.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/ftp_server.h"
 
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 namespace {
 QString scriptPath() {
-    return QFileInfo(QString(__FILE__)).absolutePath() + "/ftp_server.py";
+    return QStringLiteral(TW_TEST_SUPPORT_DIR) + "/ftp_server.py";
 }
 } // namespace
 

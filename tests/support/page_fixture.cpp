@@ -1,8 +1,8 @@
 #include "support/page_fixture.h"
 
+#include "support/web_script.h"
 #include <QSignalSpy>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 
 void PageFixture::SetUp() {
     design = std::make_unique<DHTMLEdit>();
@@ -45,14 +45,7 @@ QString PageFixture::page(const QString& body) {
 }
 
 QVariant PageFixture::js(const QString& script) {
-    QVariant result;
-    bool done = false;
-    design->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    EXPECT_TRUE(testutil::waitFor([&] { return done; }, 30000));
-    return result;
+    return testutil::runScript(*design->page(), script);
 }
 
 void PageFixture::select(const QString& startNode, int startOffset, const QString& endNode, int endOffset) {

@@ -1,40 +1,8 @@
-#include "test_support.h"
+#include "support/test_support.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QThread>
-#include <QTimer>
-
-namespace {
-const char* kVars[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
-const char* kSub[3] = {"config", "data", "state"};
-} // namespace
-
-TempSettings::TempSettings() {
-    for (int i = 0; i < 3; ++i) {
-        m_had[i] = qEnvironmentVariableIsSet(kVars[i]);
-        m_old[i] = qgetenv(kVars[i]);
-        const QString d = m_dir.path() + "/" + kSub[i];
-        QDir().mkpath(d + "/tarnwillow");
-        qputenv(kVars[i], d.toUtf8());
-    }
-}
-
-TempSettings::~TempSettings() {
-    for (int i = 0; i < 3; ++i) {
-        if (m_had[i])
-            qputenv(kVars[i], m_old[i]);
-        else
-            qunsetenv(kVars[i]);
-    }
-}
-
-QString TempSettings::configDir() const {
-    return m_dir.path() + "/config/tarnwillow/";
-}
+#include "app/main_form.h"
+#include "platform/dhtml_edit.h"
+#include "support/web_script.h"
 
 ScriptedPrompts::ScriptedPrompts() {
     UserPrompts::install(this);
@@ -127,80 +95,14 @@ int ScriptedPrompts::ExecModal(QDialog& dialog) {
 }
 
 namespace testutil {
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    f.write(data);
-}
-QString fixture(const QString& name) {
-    return QStringLiteral(TW_FIXTURES_DIR) + "/" + name;
-}
-bool waitFor(const std::function<bool()>& pred, int ms) {
-    // An event loop rather than processEvents(): handlers that run meanwhile may wait for the
-    // design view's answers, which the engine delivers only to a running loop.
-    QDeadlineTimer deadline(ms);
-    while (!pred()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-        // Objects closed meanwhile (menus, dialogs) go as they would in the program's own loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-} // namespace testutil
-
-#include "app/main_form.h"
-#include "platform/dhtml_edit.h"
-
-#include <QWebEngineScript>
-
-namespace testutil {
 QVariant designScript(MainForm& form, const QString& script) {
-    QVariant result;
-    bool done = false;
-    form.DHTMLEdit1->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                           [&](const QVariant& v) {
-                                               result = v;
-                                               done = true;
-                                           });
-    EXPECT_TRUE(waitFor([&] { return done; }));
-    return result;
+    return runScript(*form.DHTMLEdit1->page(), script);
 }
-} // namespace testutil
 
-namespace testutil {
 void editPage(MainForm& form, const QString& text) {
     form.page().waitWhileBusy();
     TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
     r.collapse(false);
     EXPECT_TRUE(r.pasteHTML("<p>" + text + "</p>"));
 }
-QString seededRandomScript(int seed) {
-    return QString(R"(let seed = %1;
-const rnd = (n) => {
-    seed = (seed + 0x6D2B79F5) | 0;
-    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return (((t ^ (t >>> 14)) >>> 0) % n);
-};
-)")
-        .arg(seed);
-}
-
 } // namespace testutil

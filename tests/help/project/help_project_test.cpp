@@ -1,6 +1,6 @@
 // The help project model opens without a window.
 #include "help/project/help_project.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "help/project/page_head.h"
-#include "support/test_support.h"
+#include "support/test_util.h"
 
 namespace {
 

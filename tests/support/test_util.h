@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by every test, QtCore alone: a private settings folder per test, small file
+// utilities and waiting on a running event loop.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME at a fresh temporary folder
+// for the lifetime of the object, and restores them afterwards.
+class TempSettings {
+  public:
+    TempSettings();
+    ~TempSettings();
+    QString root() const { return m_dir.path(); }
+    QString configDir() const; // .../config/tarnwillow/
+    QString iniPath() const { return configDir() + "tarnwillow.ini"; }
+
+  private:
+    QTemporaryDir m_dir;
+    QByteArray m_old[3];
+    bool m_had[3] = {};
+};
+
+namespace testutil {
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& data);
+QString fixture(const QString& name); // path of tests/fixtures/<name>
+// Runs the event loop until pred() holds or ms pass; returns pred(). The default deadline is
+// generous: a busy machine may take long, a condition that holds ends the wait at once.
+bool waitFor(const std::function<bool()>& pred, int ms = 30000);
+// Lets the program run for ms in a real event loop (QTest::qWait only processes events, and the
+// design view's answers reach no handler that waits inside that).
+void pause(int ms);
+// Script defining rnd(n) for page scripts: numbers below n, the same ones each run for a seed.
+QString seededRandomScript(int seed);
+} // namespace testutil
+
+// Readable QString values in assertion messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
