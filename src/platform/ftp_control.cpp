@@ -1,5 +1,7 @@
 #include "platform/ftp_control.h"
 
+#include "platform/net_curl.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <curl/curl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
