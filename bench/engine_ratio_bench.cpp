@@ -1,7 +1,9 @@
 // Start-up and page opening of the editor against the bare engine program beside it showing
-// the same page: each run is a fresh process, offscreen. The ratio counter is the editor's
-// median time from the start of the process until the page is shown over the bare engine's;
-// process_ratio compares the whole processes, shutting down included.
+// the same page: each run is a fresh process, on the platform QT_QPA_PLATFORM names (offscreen
+// when unset; under Xvfb with a window manager the windows are real). The two programs run in
+// turn, and the ratio counter is the median over those pairs of the editor's time from the start
+// of the process until the page is shown over the bare engine's; process_ratio compares the
+// whole processes, shutting down included.
 #include "bench_pages.h"
 
 #include <QCoreApplication>
@@ -15,47 +17,44 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 9;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Runs {
-    std::vector<double> ready;   // until the program says the page is shown (its "ready-at" line)
-    std::vector<double> process; // until the process has ended, shutting down included
+struct Run {
+    double ready = -1;   // until the program says the page is shown (its "ready-at" line)
+    double process = -1; // until the process has ended, shutting down included
 };
 
-// Milliseconds of each run of exe with args, or empty lists when a run failed.
-Runs timeRuns(const QString& exe, const QStringList& args, const QString& home) {
+// Milliseconds of one run of exe with args; ready is negative when the run failed.
+Run timeRun(const QString& exe, const QStringList& args, const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_STATE_HOME", home + "/state");
     env.insert("TARNWILLOW_EXIT_AFTER_START", "1");
-    Runs runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(exe, args);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return {};
-        runs.process.push_back(t.nsecsElapsed() / 1e6);
-        // Both programs print the monotonic clock (the one QElapsedTimer reads) at the moment
-        // the page is shown.
-        const QByteArray out = p.readAllStandardOutput();
-        const qsizetype at = out.lastIndexOf("ready-at ");
-        if (at < 0) return {};
-        const qint64 ready = out.mid(at + 9).split('\n').first().trimmed().toLongLong();
-        runs.ready.push_back(double(ready - t.msecsSinceReference()));
-    }
-    return runs;
+    Run run;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(exe, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return run;
+    run.process = t.nsecsElapsed() / 1e6;
+    // Both programs print the monotonic clock (the one QElapsedTimer reads) at the moment
+    // the page is shown.
+    const QByteArray out = p.readAllStandardOutput();
+    const qsizetype at = out.lastIndexOf("ready-at ");
+    if (at < 0) return run;
+    const qint64 ready = out.mid(at + 9).split('\n').first().trimmed().toLongLong();
+    run.ready = double(ready - t.msecsSinceReference());
+    return run;
 }
 
 void compare(benchmark::State& state, const QByteArray& page) {
@@ -67,20 +66,30 @@ void compare(benchmark::State& state, const QByteArray& page) {
     f.close();
     const QString dir = QCoreApplication::applicationDirPath();
     for (auto _ : state) {
-        const Runs editor = timeRuns(dir + "/tarnwillow", {"nosplash-" + path}, tmp.path());
-        const Runs bare = timeRuns(dir + "/bare_engine", {path}, tmp.path());
-        if (editor.ready.empty() || bare.ready.empty()) {
-            state.SkipWithError("a program failed");
-            break;
+        // In turn, so that a busy spell of the machine weighs on both alike.
+        std::vector<double> editorReady, bareReady, editorProcess, bareProcess, ratio, processRatio;
+        for (int i = 0; i < kRuns; ++i) {
+            const Run editor = timeRun(dir + "/tarnwillow", {"nosplash-" + path}, tmp.path());
+            const Run bare = timeRun(dir + "/bare_engine", {path}, tmp.path());
+            if (editor.ready < 0 || bare.ready < 0) {
+                state.SkipWithError("a program failed");
+                return;
+            }
+            editorReady.push_back(editor.ready);
+            bareReady.push_back(bare.ready);
+            ratio.push_back(editor.ready / bare.ready);
+            editorProcess.push_back(editor.process);
+            bareProcess.push_back(bare.process);
+            processRatio.push_back(editor.process / bare.process);
         }
-        state.SetIterationTime(median(editor.ready) / 1e3);
-        state.counters["editor_ms"] = median(editor.ready);
-        state.counters["bare_ms"] = median(bare.ready);
-        state.counters["ratio"] = median(editor.ready) / median(bare.ready);
+        state.SetIterationTime(median(editorReady) / 1e3);
+        state.counters["editor_ms"] = median(editorReady);
+        state.counters["bare_ms"] = median(bareReady);
+        state.counters["ratio"] = median(ratio);
         // Whole processes, shutting down included.
-        state.counters["editor_process_ms"] = median(editor.process);
-        state.counters["bare_process_ms"] = median(bare.process);
-        state.counters["process_ratio"] = median(editor.process) / median(bare.process);
+        state.counters["editor_process_ms"] = median(editorProcess);
+        state.counters["bare_process_ms"] = median(bareProcess);
+        state.counters["process_ratio"] = median(processRatio);
     }
 }
 

@@ -67,9 +67,11 @@ void DesignBridge::install(const QVariantMap& options, std::function<void(bool, 
         done(false, QStringLiteral("the view is gone"));
         return;
     }
+    // The bridge goes in as a script of its own, the same text every time: the engine compiles
+    // it once and takes it from its cache for every later document.
+    m_page->runJavaScript(bridgeSource(), QWebEngineScript::ApplicationWorld);
     const QString script =
-        bridgeSource() +
-        QStringLiteral("\n;tw.call('init', [%1]);").arg(json(QJsonValue::fromVariant(options)));
+        QStringLiteral("tw.call('init', [%1]);").arg(json(QJsonValue::fromVariant(options)));
     // The first script of a fresh document may only be answered once the event loop that
     // delivered the load is free again: no nested wait here, the answer comes to us.
     QPointer<DesignBridge> self(this);

@@ -15,6 +15,9 @@
 namespace {
 
 const QByteArray kScheme = "tw-design";
+// Every document has the same host, so each is of the same site as the one before and the
+// engine keeps the page's render process instead of starting a new one for every load.
+const QString kHost = QStringLiteral("page");
 const QString kDocKey = QStringLiteral("tw-doc");
 // Documents whose base is not a local file keep that base's scheme and host in the path,
 // so their relative references can be sent on to where they belong.
@@ -84,7 +87,8 @@ void DesignScheme::registerScheme() {
     if (done) return;
     done = true;
     QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -119,6 +123,7 @@ QUrl DesignScheme::publish(quint64 id, const QString& text, const QUrl& base) {
     if (path.isEmpty() || !path.startsWith('/')) path = QStringLiteral("/untitled.htm");
     QUrl url;
     url.setScheme(QString::fromLatin1(kScheme));
+    url.setHost(kHost);
     url.setPath(path);
     url.setQuery(kDocKey + '=' + QString::number(id));
     return url;

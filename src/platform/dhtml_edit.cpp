@@ -4,6 +4,7 @@
 #include "platform/design_scheme.h"
 #include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
+#include "platform/phase_trace.h"
 #include "platform/user_prompts.h"
 
 #include <QClipboard>
@@ -193,11 +194,13 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
     m_bridge->setTimeoutMs(kBridgeTimeoutMs + int(std::min<qsizetype>(text.size() / 200, 3600000)));
     m_expected = DesignScheme::publish(m_docId, prepared.text, m_base);
+    TracePhase("design-load-asked");
     page()->load(m_expected);
     return true;
 }
 
 void DHTMLEdit::onLoadFinished(bool) {
+    TracePhase("design-load-finished");
     if (!m_busy) return;
     // A document this load replaced can still finish after the new one was asked for, and the
     // engine then sometimes drops the newer request: ask for it again, once.
@@ -240,6 +243,7 @@ void DHTMLEdit::installBridge(int attempt) {
 
 void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& error) {
     if (!m_busy || doc != m_docId || attempt != m_installAttempt) return;
+    TracePhase("design-bridge-answered");
     m_installing = false;
     if (!ok) {
         // The page still showed the document this load replaced, or had not read all of its
