@@ -268,9 +268,9 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
     if (around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
         around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
         return false;
-    const DHTMLEdit::Patched r =
-        m_design.PatchDocumentHTML(snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom),
-                                   newPart, after, m_caretHeld ? kHeldCaret : m_savedCaretPos);
+    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
+        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
+        m_caretHeld ? kHeldCaret : m_savedCaretPos);
     if (!r.ok) return false;
     caretKept = r.caretKept;
     if (m_caretHeld && r.caret >= 0) {
