@@ -2,21 +2,12 @@
 // What the number boxes of the element dialogs (table, cell, picture, form field) accept, and the
 // check their OK runs before anything is written: a whole number, or a percentage where the box
 // offers one. Anything else is refused in the dialog's own message style, with the focus on the box.
-#include <QString>
+#include "dialogs/number_text.h"
+
 #include <QWidget>
 #include <initializer_list>
 
 namespace numberbox {
-
-enum Rule : int {
-    Whole = 0,
-    MayBePercent = 1, // one "%" may follow the number
-    MayBeEmpty = 2,   // an empty box passes (it removes the attribute)
-};
-
-// True when `typed` (blanks around it allowed) is a whole number of at most nine digits, as
-// `rules` allow it.
-bool IsNumberText(const QString& typed, int rules = Whole);
 
 // One box to check: its text as it stands, its rules and the message that refuses it.
 struct Check {

@@ -1,6 +1,6 @@
 #include "forms/field_markup.h"
 
-#include "dialogs/number_box.h"
+#include "dialogs/number_text.h"
 #include "document/markup_text.h"
 #include "document/tag_scan.h"
 #include "document/tag_value.h"
