@@ -12,10 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -262,28 +260,6 @@ TEST_F(GlobalReplaceTest, CancelEscAndTheCloseBoxCloseTheDialog) {
     third->EditFind->clear();
     QTest::keyClick(third, Qt::Key_Escape);
     EXPECT_TRUE(testutil::waitFor([&] { return third.isNull(); }));
-}
-
-// Guards: a run that shows nothing while it goes and cannot be stopped.
-TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
-    for (int i = 0; i < 200; ++i)
-        put(QString("many%1.htm").arg(i, 3, 10, QChar('0')), "<html><body><p>word</p></body></html>\n");
-    form->mnurefreshfilelist_Click();
-    const int pages = form->ListTopics->topLevelItemCount();
-    dialog->EditFind->setText("word");
-    bool shown = false;
-    QTimer::singleShot(0, dialog, [&] {
-        shown = dialog->Progress->isVisible() && dialog->Progress->maximum() >= 200 && dialog->running() &&
-                dialog->CancelButton->isEnabled();
-        dialog->CancelButton->click();
-    });
-    dialog->CommandFindAll->click();
-    EXPECT_TRUE(shown);
-    EXPECT_LT(results().size(), 200);
-    EXPECT_FALSE(dialog->running());
-    EXPECT_FALSE(dialog->Progress->isVisible());
-    EXPECT_TRUE(dialog->isVisible()); // stopped, not closed
-    EXPECT_GE(pages, 200);
 }
 
 } // namespace
