@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(markup::DecodeReferences(markup::EscapeText(text)) == text);
     const QString xml = markup::EscapeXml(text);
     FUZZ_CHECK(!xml.contains(u'<') && !xml.contains(u'>') && !xml.contains(u'"') && !xml.contains(u'\''));
-    FUZZ_CHECK(xml.count(u'&') == xml.count(QStringLiteral("&amp;")) + xml.count(QStringLiteral("&lt;")) +
-                                      xml.count(QStringLiteral("&gt;")) +
-                                      xml.count(QStringLiteral("&quot;")) +
+    FUZZ_CHECK(xml.count(u'&') == xml.count(QStringLiteral("&#38;")) + xml.count(QStringLiteral("&#60;")) +
+                                      xml.count(QStringLiteral("&#62;")) +
+                                      xml.count(QStringLiteral("&#34;")) +
                                       xml.count(QStringLiteral("&#39;")));
+    FUZZ_CHECK(markup::DecodeReferences(xml) == text);
 
     bool found = false;
     const QString href = markup::LinkedStyleSheetHref(text, &found);
