@@ -1,3 +1,4 @@
+#include "app/file_pane.h"
 #include "publish/global_replace_dialog.h"
 
 #include "document/page_document.h"
@@ -38,7 +39,7 @@ class GlobalReplaceTest : public StartedForm {
         start();
         openPath(site.path() + "/e.htm");
         ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
-        form->mnurefreshfilelist_Click();
+        form->filePane->mnurefreshfilelist_Click();
         form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
         ASSERT_NE(dialog, nullptr);
