@@ -1,6 +1,6 @@
 #include "app/browser_preview.h"
 
-#include "app/main_form.h"
+#include "app/settings.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 
@@ -19,7 +19,9 @@ const char* kIcons[] = {"internet-web-browser", "firefox", "internet-web-browser
                         "applications-internet"};
 } // namespace
 
-FormBrowser::FormBrowser(MainForm& form) : QDialog(&form), m_form(form) {
+FormBrowser::FormBrowser(settings::Settings& settings, const QString& pagePath, const QString& title,
+                         QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_pagePath(pagePath), m_title(title) {
     setObjectName("FormBrowser");
     setWindowTitle("View in Browser(s)");
     setWindowIcon(QIcon());
@@ -76,26 +78,26 @@ bool FormBrowser::startBrowser(const QString& program) {
     const QFileInfo info(program);
     if (program.isEmpty() || !info.isFile() || !info.isExecutable()) return false;
     // The page goes as one argument, whatever blanks it holds.
-    Shell::Start(program, {m_form.page().main_path});
+    Shell::Start(program, {m_pagePath});
     return true;
 }
 
 void FormBrowser::ListBrowser1_DblClick(const QString& name) {
-    if (startBrowser(m_form.GetIni("Settings", name, defaultProgram(name)))) return;
-    MsgBox("Cannot locate " + name + ". Please specify the location of this browser.", Msg::OKOnly,
-           m_form.APP_NAME);
+    if (startBrowser(m_settings.text(settings::browser(name).withDefault(defaultProgram(name))))) return;
+    MsgBox("Cannot locate " + name + ". Please specify the location of this browser.", Msg::OKOnly, m_title);
     Command2_Click(name);
-    startBrowser(m_form.GetIni("Settings", name, ""));
+    startBrowser(m_settings.text(settings::browser(name)));
 }
 
 void FormBrowser::Command2_Click(const QString& name) {
     if (name.isEmpty()) {
-        MsgBox("You must select a browser to set the location for.", Msg::OKOnly, m_form.APP_NAME);
+        MsgBox("You must select a browser to set the location for.", Msg::OKOnly, m_title);
         return;
     }
-    const QString stored = m_form.GetIni("Settings", name, "");
+    const QString stored = m_settings.text(settings::browser(name));
     const QString chosen = UserPrompts::instance().OpenFileName("Specify Location of " + name + " Browser",
                                                                 stored, "Programs (*)");
     if (chosen.isEmpty()) return;
-    m_form.SetIni("Settings", name, chosen);
+    if (!m_settings.set(settings::browser(name), chosen))
+        MsgBox("The location of " + name + " could not be stored.", Msg::OKOnly | Msg::Exclamation, m_title);
 }

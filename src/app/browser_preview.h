@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
 
-class MainForm;
+namespace settings {
+class Settings;
+}
 class QListWidget;
 class QListWidgetItem;
 
@@ -9,7 +11,8 @@ class QListWidgetItem;
 class FormBrowser : public QDialog {
     Q_OBJECT
   public:
-    explicit FormBrowser(MainForm& form);
+    // Starts browsers on the page at pagePath; title heads its messages.
+    FormBrowser(settings::Settings& settings, const QString& pagePath, const QString& title, QWidget* parent);
     int exec() override;
 
     // The program stored for a browser entry, with the built-in default.
@@ -23,5 +26,7 @@ class FormBrowser : public QDialog {
 
   private:
     bool startBrowser(const QString& program);
-    MainForm& m_form;
+    settings::Settings& m_settings;
+    QString m_pagePath;
+    QString m_title;
 };

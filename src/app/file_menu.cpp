@@ -1,5 +1,7 @@
 // File menu: opening, saving, new pages, a second editor window, the recent list and Back.
 #include "app/main_form.h"
+#include "app/file_pane.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
 #include "platform/app_paths.h"
@@ -40,7 +42,7 @@ void MainForm::OpenProject_Click(bool open_new_window) {
     }
     LoadFile();
     UpdateRecentMenu();
-    ShowPageFolder();
+    filePane->ShowPageFolder();
 }
 
 void MainForm::fileopen_Click() {
@@ -53,7 +55,7 @@ void MainForm::newwin_Click() {
 
 bool MainForm::FileSave_Click() {
     // What the Page Properties panel shows is what gets written.
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     if (currentView() == View::Source) CommitSourceView();
     if (page().isUnnamed()) {
         page().main_path.clear();
@@ -74,7 +76,7 @@ bool MainForm::FileSave_Click() {
 }
 
 bool MainForm::FileSaveAs_Click() {
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     const QString wasPath = page().main_path;
     QString path;
     for (;;) {
@@ -103,7 +105,7 @@ bool MainForm::FileSaveAs_Click() {
     page().new_main_path = path;
     page().waitWhileBusy();
     LoadFile(true);
-    ShowPageFolder();
+    filePane->ShowPageFolder();
     UpdateCaption();
     return true;
 }
@@ -119,7 +121,7 @@ void MainForm::FileNew_Click() {
 void MainForm::readRecentList() {
     recent_list.clear();
     for (int i = 0; i < 25; ++i) {
-        const QString entry = GetIni("Recent Projects", QString::number(i), "");
+        const QString entry = settings().text(settings::recentProject(QString::number(i)));
         if (entry.isEmpty()) break;
         // Pages that have gone since the last run are dropped.
         if (QFileInfo(entry.section('|', 0, 0)).isFile()) recent_list << entry;

@@ -1,10 +1,12 @@
-// The file pane: the open page's folder and its files, and the commands of the file list.
+#include "app/file_pane.h"
+
+#include "app/app_icons.h"
 #include "app/file_list.h"
-#include "app/main_form.h"
 #include "app/new_folder_dialog.h"
-#include "document/page_side_tools.h"
+#include "app/settings.h"
 #include "document/path_functions.h"
 #include "document/side_drag.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -23,7 +26,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -45,13 +47,6 @@ class FileRow : public QTreeWidgetItem {
         return c != 0 ? c < 0 : a < b;
     }
 };
-
-QTreeWidgetItem* selectedRow(QTreeWidget* list) {
-    QTreeWidgetItem* row = list->currentItem();
-    if (row && row->isSelected()) return row;
-    const QList<QTreeWidgetItem*> sel = list->selectedItems();
-    return sel.isEmpty() ? nullptr : sel.first();
-}
 
 // The folder of the open page, or nothing for a page without a file of its own.
 QString pageFolder(const QString& mainPath, const QString& mainDir) {
@@ -83,38 +78,77 @@ class ListKey : public QObject {
     std::function<void()> m_run;
 };
 
+// The folder tree shows folders only, but the model takes the icon and type of every entry of
+// a folder it lists: files get none, which spares a look-up in the type database for each, and
+// a folder's picture is made when its row is drawn.
+class FolderIconProvider : public QFileIconProvider {
+  public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isDir()) return QIcon();
+        return app_icons::LazyIcon([this, info] { return QFileIconProvider::icon(info); });
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : QString();
+    }
+};
+
+QAbstractFileIconProvider* folderIcons() {
+    // Outlives every model that uses it.
+    static FolderIconProvider provider;
+    return &provider;
+}
 } // namespace
 
-// ---- Wiring ----
+FilePane::FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
+                   settings::Settings& settings, Hooks hooks, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_hooks(std::move(hooks)) {
+    build(host, listParent);
+}
 
-void MainForm::buildFilePane() {
+void FilePane::build(QWidget* host, QWidget* listParent) {
+    Drive1 = new QComboBox(host);
+    Drive1->setObjectName("Drive1");
+    DirModel = new QFileSystemModel(this);
+    DirModel->setIconProvider(folderIcons());
+    DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    DirModel->setRootPath("/");
+    Dir1 = new QTreeView(host);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(DirModel);
+    for (int c = 1; c < DirModel->columnCount(); ++c)
+        Dir1->hideColumn(c);
+    Dir1->setHeaderHidden(true);
+    CreDir = new QToolButton(host);
+    CreDir->setObjectName("CreDir");
+    CreDir->setText("+");
+    CreDir->setToolTip("New Folder");
+    File1 = new QListWidget(host);
+    File1->setObjectName("File1");
+
+    ListTopics = new QTreeWidget(listParent);
+    ListTopics->setObjectName("ListTopics");
+    ListTopics->setRootIsDecorated(false);
+    ListTopics->setUniformRowHeights(true);
+    ListTopics->setSortingEnabled(true);
+    ListTopics->setIconSize(QSize(16, 16));
+    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+
     File1->setProperty(kPatternProperty, filelist::kPagePattern);
-    Drive1->clear();
     Drive1->addItems({"/", QDir::homePath()});
     Drive1->setCurrentIndex(1);
-    // The pane starts in the home folder; start-up fills the table.
-    const QModelIndex home = DirModel->index(QDir::homePath());
-    if (home.isValid()) {
-        Dir1->setCurrentIndex(home);
-        Dir1->scrollTo(home);
-    }
-    File1->setProperty(kPathProperty, QDir::homePath());
-    File1_Refresh();
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
     connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
-
-    ListTopics->setIconSize(QSize(16, 16));
-    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ListTopics, &QTreeWidget::itemDoubleClicked, this, [this] { ListTopics_DblClick(); });
     // A click on a heading always sorts ascending, also when that column is already the key.
     QHeaderView* header = ListTopics->header();
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { ListTopics_ColumnClick(c); });
 
-    mnulistpop = new QMenu(this);
+    mnulistpop = new QMenu(ListTopics);
     mnulistpop->setObjectName("mnulistpop");
     auto item = [this](const char* name, const QString& caption, auto handler) {
         QAction* a = mnulistpop->addAction(caption);
@@ -140,41 +174,28 @@ void MainForm::buildFilePane() {
         mnulistpop_Click();
         mnulistpop->popup(ListTopics->viewport()->mapToGlobal(pos));
     });
-
-    // Drag sources: the file list, the hidden file list box and the form-builder palette.
-    new SideDragSource(
-        *this, ListTopics,
-        [this] {
-            ListTopics_OLEStartDrag();
-            QTreeWidgetItem* row = selectedRow(ListTopics);
-            return drop().DragState >= 0 && row ? row->text(0) : QString();
-        },
-        [this] { ListTopics_OLECompleteDrag(); });
-    new SideDragSource(
-        *this, File1,
-        [this] {
-            File1_OLEStartDrag();
-            return drop().DragState >= 0 && File1->currentItem() ? File1->currentItem()->text() : QString();
-        },
-        [this] { File1_OLECompleteDrag(); });
-    for (QListWidget* palette : {ListForm, ListForm2}) {
-        new SideDragSource(
-            *this, palette,
-            [this, palette] {
-                if (!palette->currentItem()) return QString();
-                ListForm_OLEStartDrag(palette->currentItem()->text());
-                return palette->currentItem()->text();
-            },
-            [this] { ListForm_OLECompleteDrag(); });
-    }
-    installSideDropTarget(*this);
-
-    commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
-    fileMenu->insertAction(fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
-    CreatePageSideTools(*this);
 }
 
-QIcon MainForm::ImageListDoc(int picture) {
+void FilePane::start() {
+    // The pane starts in the home folder; start-up fills the table.
+    const QModelIndex home = DirModel->index(QDir::homePath());
+    if (home.isValid()) {
+        const QSignalBlocker block(Dir1->selectionModel());
+        Dir1->setCurrentIndex(home);
+        Dir1->scrollTo(home);
+    }
+    File1->setProperty(kPathProperty, QDir::homePath());
+    File1_Refresh();
+}
+
+QTreeWidgetItem* FilePane::selectedRow() const {
+    QTreeWidgetItem* row = ListTopics->currentItem();
+    if (row && row->isSelected()) return row;
+    const QList<QTreeWidgetItem*> sel = ListTopics->selectedItems();
+    return sel.isEmpty() ? nullptr : sel.first();
+}
+
+QIcon FilePane::ImageListDoc(int picture) {
     // By the role each number stands for: a page, another text file, any other file, a
     // word-processor document, a PDF document.
     switch (picture) {
@@ -195,36 +216,36 @@ QIcon MainForm::ImageListDoc(int picture) {
 
 // ---- The chain: places → folder tree → file list box → table ----
 
-QString MainForm::File1_Path() const {
+QString FilePane::File1_Path() const {
     return File1->property(kPathProperty).toString();
 }
 
-QString MainForm::File1_Pattern() const {
+QString FilePane::File1_Pattern() const {
     return File1->property(kPatternProperty).toString();
 }
 
-void MainForm::File1_Refresh() {
+void FilePane::File1_Refresh() {
     File1->clear();
     File1->addItems(filelist::listFolder(File1_Path(), File1_Pattern()));
 }
 
-void MainForm::setFile1Pattern(const QString& pattern) {
+void FilePane::setFile1Pattern(const QString& pattern) {
     File1->setProperty(kPatternProperty, pattern);
     File1_Refresh();
 }
 
-void MainForm::setFile1Path(const QString& path) {
+void FilePane::setFile1Path(const QString& path) {
     const bool changed = path != File1_Path();
     File1->setProperty(kPathProperty, path);
     File1_Refresh();
     if (changed) File1_PathChange();
 }
 
-QString MainForm::Dir1_Path() const {
+QString FilePane::Dir1_Path() const {
     return DirModel->filePath(Dir1->currentIndex());
 }
 
-bool MainForm::setDir1Path(const QString& path) {
+bool FilePane::setDir1Path(const QString& path) {
     if (!QFileInfo(path).isDir()) return false;
     const QModelIndex idx = DirModel->index(QDir::cleanPath(path));
     if (!idx.isValid()) return false;
@@ -233,60 +254,61 @@ bool MainForm::setDir1Path(const QString& path) {
     return Dir1_Path() == QDir::cleanPath(path);
 }
 
-void MainForm::Drive1_Change() {
+void FilePane::Drive1_Change() {
     const QString place = Drive1->currentText();
     // A place that cannot be read leaves the tree and the list where they were.
     if (!QDir(place).isReadable()) return;
     if (setDir1Path(place)) setFile1Path(Dir1_Path());
 }
 
-void MainForm::Dir1_Change() {
+void FilePane::Dir1_Change() {
     setFile1Path(Dir1_Path());
 }
 
-void MainForm::File1_PathChange() {
+void FilePane::File1_PathChange() {
     QStringList names;
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
-    project().listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles, ascii_list);
+    m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
+                         m_hooks.asciiList ? m_hooks.asciiList() : QString());
     ShowTopicRows();
-    QTreeWidgetItem* open = topicItemFor(page().main_path);
+    QTreeWidgetItem* open = topicItemFor(m_page.main_path);
     if (open) {
         ListTopics->setCurrentItem(open);
         ListTopics->scrollToItem(open);
     }
-    if (currentView() != View::Preview && !preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
+    if (m_hooks.listed) m_hooks.listed();
 }
 
-void MainForm::Refresh_file_list() {
+void FilePane::Refresh_file_list() {
     setFile1Pattern(filelist::kAllFiles);
     PumpEvents();
     setFile1Pattern(filelist::kPagePattern);
     File1_PathChange();
 }
 
-void MainForm::Refresh_file_list_all() {
+void FilePane::Refresh_file_list_all() {
     setFile1Pattern(filelist::kPagePattern);
     PumpEvents();
     setFile1Pattern(filelist::kAllFiles);
     File1_PathChange();
 }
 
-void MainForm::mnurefreshfilelist_Click() {
+void FilePane::mnurefreshfilelist_Click() {
     if (File1_Pattern() == filelist::kAllFiles)
         Refresh_file_list_all();
     else
         Refresh_file_list();
 }
 
-void MainForm::pageFolderChanged() {
-    const QString folder = pageFolder(page().main_path, main_dir);
+void FilePane::pageFolderChanged() {
+    const QString folder = pageFolder(m_page.main_path, m_hooks.programDir());
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }
 
-void MainForm::ShowPageFolder() {
-    const QString folder = pageFolder(page().main_path, main_dir);
+void FilePane::ShowPageFolder() {
+    const QString folder = pageFolder(m_page.main_path, m_hooks.programDir());
     if (folder.isEmpty()) return;
     {
         const QSignalBlocker block(Drive1);
@@ -299,8 +321,8 @@ void MainForm::ShowPageFolder() {
     File1_PathChange();
 }
 
-void MainForm::CreDir_Click() {
-    FormNewFolder dialog(this, Dir1_Path(), [this](const QString& path) {
+void FilePane::CreDir_Click() {
+    FormNewFolder dialog(Dir1->window(), Dir1_Path(), [this](const QString& path) {
         if (!setDir1Path(path)) return false;
         setFile1Path(Dir1_Path());
         return true;
@@ -308,30 +330,30 @@ void MainForm::CreDir_Click() {
     UserPrompts::instance().ExecModal(dialog);
 }
 
-void MainForm::File1_DblClick() {
+void FilePane::File1_DblClick() {
     if (!File1->currentItem()) return;
-    page().new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
-    LoadFile();
+    m_page.new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
+    m_hooks.load();
 }
 
-void MainForm::File1_OLEStartDrag() {
+void FilePane::File1_OLEStartDrag() {
     QListWidgetItem* item = File1->currentItem();
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
-    if (!page().isUnnamed()) target = MakeRelPathRel(target, page().main_path);
-    drop().DropHTML = filelist::dropLink(target, "Page Title");
-    drop().DragState = 1;
+    if (!m_page.isUnnamed()) target = ::MakeRelPathRel(target, m_page.main_path);
+    m_hooks.drop().DropHTML = filelist::dropLink(target, "Page Title");
+    m_hooks.drop().DragState = 1;
 }
 
-void MainForm::File1_OLECompleteDrag() {
-    drop().DragState = -1;
+void FilePane::File1_OLECompleteDrag() {
+    m_hooks.drop().DragState = -1;
 }
 
 // ---- The file list's commands ----
 
-void MainForm::ShowTopicRows() {
+void FilePane::ShowTopicRows() {
     ListTopics->clear();
-    for (const TopicRow& topic : project().topics) {
+    for (const TopicRow& topic : m_project.topics) {
         auto* row = new FileRow();
         for (int c = 0; c < TopicRow::ColumnCount; ++c)
             row->setText(c, topic.text(c));
@@ -341,7 +363,7 @@ void MainForm::ShowTopicRows() {
     }
 }
 
-QTreeWidgetItem* MainForm::topicItemFor(const QString& path, Qt::CaseSensitivity cs) const {
+QTreeWidgetItem* FilePane::topicItemFor(const QString& path, Qt::CaseSensitivity cs) const {
     for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = ListTopics->topLevelItem(i);
         if (row->text(TopicRow::ColFullPath).compare(path, cs) == 0) return row;
@@ -349,77 +371,78 @@ QTreeWidgetItem* MainForm::topicItemFor(const QString& path, Qt::CaseSensitivity
     return nullptr;
 }
 
-void MainForm::markSideCopy(const QString& path) {
-    TopicRow* topic = project().rowFor(path, Qt::CaseInsensitive);
+void FilePane::markSideCopy(const QString& path) {
+    TopicRow* topic = m_project.rowFor(path, Qt::CaseInsensitive);
     if (!topic) return;
     topic->sideCopy = true;
     if (QTreeWidgetItem* row = topicItemFor(topic->fullPath)) row->setText(TopicRow::ColSideCopy, "1");
 }
 
-void MainForm::ListTopics_ColumnClick(int column) {
+void FilePane::ListTopics_ColumnClick(int column) {
     ListTopics->sortByColumn(column, Qt::AscendingOrder);
 }
 
-void MainForm::ListTopics_DblClick() {
-    QTreeWidgetItem* row = selectedRow(ListTopics);
+void FilePane::ListTopics_DblClick() {
+    QTreeWidgetItem* row = selectedRow();
     if (!row) return;
-    if (currentView() == View::Publish) return; // the publishing view
+    if (m_hooks.view() == View::Publish) return; // the publishing view
     const QString path = row->text(kColFullPath).section('#', 0, 0);
-    if (shift_down || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+    if ((m_hooks.shiftDown && m_hooks.shiftDown()) ||
+        QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
         return;
     }
-    page().new_main_path = path;
-    LoadFile();
+    m_page.new_main_path = path;
+    m_hooks.load();
 }
 
-void MainForm::ListTopics_OLEStartDrag() {
-    QTreeWidgetItem* row = selectedRow(ListTopics);
+void FilePane::ListTopics_OLEStartDrag() {
+    QTreeWidgetItem* row = selectedRow();
     if (!row) return;
     const QString file = row->text(kColFullPath).section('#', 0, 0);
-    const QString target = page().isUnnamed() ? file : MakeRelPathRel(file, page().main_path);
+    const QString target = m_page.isUnnamed() ? file : ::MakeRelPathRel(file, m_page.main_path);
     QString text = filelist::readPageTitle(file);
     if (text.isEmpty()) text = row->text(0);
-    drop().DropHTML = filelist::dropLink(target, text);
-    drop().DragState = 1;
+    m_hooks.drop().DropHTML = filelist::dropLink(target, text);
+    m_hooks.drop().DragState = 1;
 }
 
-void MainForm::ListTopics_OLECompleteDrag() {
-    drop().DragState = -1;
+void FilePane::ListTopics_OLECompleteDrag() {
+    m_hooks.drop().DragState = -1;
 }
 
-void MainForm::mnulistpop_Click() {
+void FilePane::mnulistpop_Click() {
     const bool rows = ListTopics->topLevelItemCount() > 0;
     for (QAction* a : {poplstopen, poplstnewtopic, poplstdelete})
         a->setEnabled(rows);
 }
 
-void MainForm::poplstopen_Click() {
+void FilePane::poplstopen_Click() {
     ListTopics_DblClick();
 }
 
-void MainForm::poplstnewtopic_Click() {
-    FileNew_Click();
+void FilePane::poplstnewtopic_Click() {
+    m_hooks.newPage();
 }
 
-void MainForm::poplstdelete_Click() {
+void FilePane::poplstdelete_Click() {
     DeleteTopicFile(true);
 }
 
-void MainForm::RemoveTopicFromProject() {
+void FilePane::RemoveTopicFromProject() {
     DeleteTopicFile(false);
 }
 
-void MainForm::DeleteTopicFile(bool deleteFiles) {
-    QTreeWidgetItem* row = selectedRow(ListTopics);
+void FilePane::DeleteTopicFile(bool deleteFiles) {
+    QTreeWidgetItem* row = selectedRow();
     if (!row) return;
     const QString path = row->text(kColFullPath);
     if (deleteFiles) {
-        if (MsgBox("Delete " + row->text(0) + "?", Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes) return;
+        if (MsgBox("Delete " + row->text(0) + "?", Msg::YesNo | Msg::Question, title()) != Msg::Yes) return;
         // The row goes only with the file: a file that stays must stay listed.
         const QString file = path.section('#', 0, 0);
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, APP_NAME);
+            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, title());
             return;
         }
         const QString copy = file + PageDocument::kSideCopy;
@@ -428,21 +451,21 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
         for (int i = 0; !QFileInfo::exists(copy) && i < ListTopics->topLevelItemCount(); ++i) {
             QTreeWidgetItem* copyRow = ListTopics->topLevelItem(i);
             if (copyRow->text(kColFullPath) != copy) continue;
-            if (const int k = project().indexOfPath(copy); k >= 0) project().topics.removeAt(k);
+            if (const int k = m_project.indexOfPath(copy); k >= 0) m_project.topics.removeAt(k);
             delete copyRow;
             break;
         }
     }
     // The open page may be kept in its side copy: compare the page itself.
-    const bool wasOpen = path == page().pagePath();
+    const bool wasOpen = path == m_page.pagePath();
     if (deleteFiles && wasOpen) {
         // The user agreed to lose this page: leaving it must not write it back, nor ask to.
-        page().markSaved(DHTMLEdit1->DocumentHTML());
-        page().TopicPropDirty = false;
+        m_page.markSaved(m_page.design().DocumentHTML());
+        m_page.TopicPropDirty = false;
     }
     int r = ListTopics->indexOfTopLevelItem(row);
     if (r == ListTopics->topLevelItemCount() - 1) --r;
-    if (const int i = project().indexOfPath(path); i >= 0) project().topics.removeAt(i);
+    if (const int i = m_project.indexOfPath(path); i >= 0) m_project.topics.removeAt(i);
     delete row;
     QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
     if (next) ListTopics->setCurrentItem(next);
@@ -451,41 +474,40 @@ void MainForm::DeleteTopicFile(bool deleteFiles) {
         const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
         if (!nextPath.isEmpty() &&
             filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                     filelist::kPagePattern + ";*" + settings().text(settings::defext))) {
-            page().new_main_path = nextPath;
-            LoadFile();
+                                     filelist::kPagePattern + ";*" + m_settings.text(settings::defext))) {
+            m_page.new_main_path = nextPath;
+            m_hooks.load();
         }
-        if (deleteFiles && page().pagePath() == path) {
+        if (deleteFiles && m_page.pagePath() == path) {
             // Nothing else opened: the empty page, which has no name and enters no history.
-            page().going_back = true;
-            page().new_main_path = main_dir + "_blank.htm";
-            if (QFileInfo(page().new_main_path).isFile())
-                LoadFile();
+            m_page.going_back = true;
+            m_page.new_main_path = m_hooks.programDir() + "_blank.htm";
+            if (QFileInfo(m_page.new_main_path).isFile())
+                m_hooks.load();
             else
-                DHTMLEdit1->NewDocument();
-            page().going_back = false;
-            page().main_path.clear();
-            page().setModified(false);
-            UpdateCaption();
+                m_page.design().NewDocument();
+            m_page.going_back = false;
+            m_page.main_path.clear();
+            m_page.setModified(false);
         }
     }
     if (deleteFiles) {
         // Go Back must not lead to a page that is gone.
-        page().back_history.removeIf(
+        m_page.back_history.removeIf(
             [&](const QString& p) { return PageDocument::withoutSideCopy(p) == path; });
-        UpdateToolbars();
+        if (m_hooks.deleted) m_hooks.deleted();
     }
-    page().project_dirty = true;
+    m_page.project_dirty = true;
 }
 
-void MainForm::OpenTopicProperties() {
+void FilePane::OpenTopicProperties() {
     ListTopics_DblClick();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    page().waitWhileBusy();
+    m_page.waitWhileBusy();
     QApplication::restoreOverrideCursor();
-    TabStrip2->setCurrentIndex(int(View::Properties));
+    m_hooks.showProperties();
 }
 
-void MainForm::leaveAllFilesView() {
+void FilePane::leaveAllFilesView() {
     if (File1_Pattern() == filelist::kAllFiles) Refresh_file_list();
 }

@@ -1,11 +1,12 @@
 #include "app/main_form.h"
 #include "app/app_icons.h"
+#include "app/file_pane.h"
 #include "document/help_context.h"
+#include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
 #include "platform/dhtml_edit.h"
 #include "platform/phase_trace.h"
-#include "platform/profile_file.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
@@ -43,26 +44,6 @@ QTreeWidget* makeList(QWidget* parent, const QString& name) {
     return t;
 }
 
-// The folder tree shows folders only, but the model takes the icon and type of every entry of
-// a folder it lists: files get none, which spares a look-up in the type database for each, and
-// a folder's picture is made when its row is drawn.
-class FolderIconProvider : public QFileIconProvider {
-  public:
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& info) const override {
-        if (!info.isDir()) return QIcon();
-        return app_icons::LazyIcon([this, info] { return QFileIconProvider::icon(info); });
-    }
-    QString type(const QFileInfo& info) const override {
-        return info.isDir() ? QFileIconProvider::type(info) : QString();
-    }
-};
-
-QAbstractFileIconProvider* folderIcons() {
-    // Outlives every model that uses it.
-    static FolderIconProvider provider;
-    return &provider;
-}
 } // namespace
 
 MainForm* MainForm::instance() {
@@ -85,7 +66,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     Timer1.setSingleShot(true);
     m_commands = new CommandTable(this);
     buildWidgets();
-    buildPagePropertiesPanel();
+    pageProperties = InstallPagePropertiesPanel(*this);
     buildMenus();
     buildFilePane();
     connectDesignViewEvents();
@@ -188,32 +169,12 @@ void MainForm::buildWidgets() {
     // Files pane.
     Picture2 = new QWidget(central);
     Picture2->setObjectName("Picture2");
-    Drive1 = new QComboBox(Picture2);
-    Drive1->setObjectName("Drive1");
-    DirModel = new QFileSystemModel(this);
-    DirModel->setIconProvider(folderIcons());
-    DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    DirModel->setRootPath("/");
-    Dir1 = new QTreeView(Picture2);
-    Dir1->setObjectName("Dir1");
-    Dir1->setModel(DirModel);
-    for (int c = 1; c < DirModel->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->setHeaderHidden(true);
-    CreDir = new QToolButton(Picture2);
-    CreDir->setObjectName("CreDir");
-    CreDir->setText("+");
-    CreDir->setToolTip("New Folder");
-    File1 = new QListWidget(Picture2);
-    File1->setObjectName("File1");
+    filePane = CreateFilePane(*this, central);
     CommandHide = new QToolButton(Picture2);
     CommandHide->setObjectName("CommandHide");
     CommandHide->setText("X");
     CommandHide->setToolTip("Hide Files/Form Builder Pane");
     connect(CommandHide, &QToolButton::clicked, this, [this] { CommandHide_Click(); });
-
-    ListTopics = makeList(central, "ListTopics");
-    ListTopics->setSortingEnabled(true);
 
     // Form builder pane.
     Picture3 = new QWidget(central);
@@ -267,7 +228,7 @@ void MainForm::buildWidgets() {
     // Stacking order, back to front.
     for (QWidget* w : std::initializer_list<QWidget*>{
              PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, ListKeywords,
-             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, ListTopics, Picture3,
+             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics, Picture3,
              picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
         w->raise();
 }
@@ -364,7 +325,7 @@ void MainForm::applyLayout() {
     place(PictureFTP, MainLayout::PictureFTP);
     place(PictureWhiteOut, MainLayout::PictureWhiteOut);
     place(ProgressReport, MainLayout::ProgressReport);
-    place(ListTopics, MainLayout::ListTopics);
+    place(filePane->ListTopics, MainLayout::ListTopics);
     place(Tree1, MainLayout::Tree1);
     place(ListKeywords, MainLayout::ListKeywords);
     place(ListGloss, MainLayout::ListGloss);
@@ -374,10 +335,10 @@ void MainForm::applyLayout() {
     place(CommandShowAddress, MainLayout::CommandShowAddress);
     place(imgSplitter, MainLayout::imgSplitter);
     place(picSplitter, MainLayout::picSplitter);
-    placeIn(Drive1, MainLayout::Drive1);
-    placeIn(Dir1, MainLayout::Dir1);
-    placeIn(CreDir, MainLayout::CreDir);
-    placeIn(File1, MainLayout::File1);
+    placeIn(filePane->Drive1, MainLayout::Drive1);
+    placeIn(filePane->Dir1, MainLayout::Dir1);
+    placeIn(filePane->CreDir, MainLayout::CreDir);
+    placeIn(filePane->File1, MainLayout::File1);
     placeIn(CommandHide, MainLayout::CommandHide);
     placeIn(CommandHide2, MainLayout::CommandHide2);
     placeIn(ListForm2, MainLayout::ListForm2);
@@ -502,17 +463,7 @@ void MainForm::helpcontents_Click() {
 
 // ---- Settings file ----
 
-QString MainForm::GetIni(const QString& sec, const QString& Item, const QString& def) {
-    return m_settings.GetIni(sec, Item, def);
-}
 
-void MainForm::SetIni(const QString& sec, const QString& Item, const QString& newval) {
-    m_settings.SetIni(sec, Item, newval);
-}
-
-QString MainForm::GetIniKeys(const QString& sec) {
-    return GetIni(sec, "0", "");
-}
 
 View MainForm::currentView() const {
     return TabStrip2 ? View(TabStrip2->currentIndex()) : View::Normal;

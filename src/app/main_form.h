@@ -49,6 +49,8 @@ class QRadioButton;
 class DomElement;
 class FormReplace;
 class FormFTP;
+class FilePane;
+class PagePropertiesPanel;
 struct PickerPlace;
 struct DHTMLEvent;
 
@@ -115,11 +117,6 @@ class MainForm : public QMainWindow {
     QStringList font_sizes;
     QString preview_temp_path;
     bool splash_shown = false; // start-up showed the splash window
-
-    // ---- Settings file ----
-    QString GetIni(const QString& sec, const QString& Item, const QString& def);
-    void SetIni(const QString& sec, const QString& Item, const QString& newval);
-    QString GetIniKeys(const QString& sec);
 
     // ---- Start-up and shut-down ----
     void Form_Load(const QStringList& arguments);
@@ -216,21 +213,11 @@ class MainForm : public QMainWindow {
     // ---- Design view events ----
     void DHTMLEdit1_DocumentComplete();
 
-    // ---- File pane (the view tabs switch its list) ----
-    // Back to the page list after the Publish view listed all files.
-    void leaveAllFilesView();
-
     // ---- Help project side reached from the page ----
-    void LoadTopicProperties();
-    void SaveTopicProperties();
     void ShowNewPageDialog();
     QString GetProjFile();
     bool WriteImageMapCount(int lngImageMapCount);
     int ReadImageMapCount();
-
-    // ---- File pane ----
-    // After a load: moves the file pane to the open page's folder when it shows another one.
-    void pageFolderChanged();
 
     // Tools > Spell Check over the design view (the selection, else the whole page).
     // prompt: who answers for each word (the suggestion dialog when none is given).
@@ -259,12 +246,7 @@ class MainForm : public QMainWindow {
     QWidget* PictureWhiteOut = nullptr;
     QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;
-    QComboBox* Drive1 = nullptr;
-    QTreeView* Dir1 = nullptr;
-    QFileSystemModel* DirModel = nullptr;
-    QToolButton* CreDir = nullptr;
-    QListWidget* File1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
+    FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
     QTreeWidget* Tree1 = nullptr;
     QTreeWidget* ListKeywords = nullptr;
     QTreeWidget* ListGloss = nullptr;
@@ -301,97 +283,11 @@ class MainForm : public QMainWindow {
     float twipsWidth() const;
     float twipsScaleHeight() const;
 
-    // ---- Page Properties panel (view tab 2) and new pages: src/help/project ----
-    // Boxes of the open page's head; LoadTopicProperties fills them, SaveTopicProperties
-    // writes them back. EditAlias and EditInteger belong to a help project's topic and
-    // are shown only while a project is open.
-    QLineEdit* EditTitle = nullptr;
-    QLineEdit* EditStyle = nullptr;
-    QLineEdit* EditAlias = nullptr;
-    QLineEdit* EditInteger = nullptr;
-    QPlainTextEdit* TextMetaKeys = nullptr;
-    QPlainTextEdit* TextMetaDesc = nullptr;
-    // Keyword area: index keys (ListKeys) or glossary terms (ListGy) in panel form.
-    QLineEdit* EditKeyword = nullptr;
-    QLineEdit* EditSubKey = nullptr;
-    QPushButton* Command1 = nullptr; // "Add >>"
-    QPushButton* CommandEdit = nullptr;
-    QPushButton* CommandDelete = nullptr;
-    QPushButton* CommandAddFromIndex = nullptr;
-    QPushButton* CommandPropHelp = nullptr;
-    QRadioButton* OptionIndex = nullptr;
-    QRadioButton* OptionGloss = nullptr;
-    QLabel* Label11 = nullptr; // the keyword area's hint
-    QListWidget* ListKeys = nullptr;
-    QListWidget* ListGy = nullptr;
-    bool editing_keyword = false; // a key taken back by "<< Edit " waits for "Add >>"
-
-    void buildPagePropertiesPanel();
-    void Command1_Click();
-    void CommandEdit_Click();
-    void CommandDelete_Click();
-    void CommandAddFromIndex_Click();
-    void EditGlossKeyword();
-    void DeleteGlossKeyword();
-    void OptionIndex_Click();
-    void OptionGloss_Click();
-    void delglossentry_Click();
-    void CommandPropHelp_Click();
-    // True when the project targets JavaHelp 2.0, after offering to switch it there.
-    bool CheckJHVer();
+    // ---- Page Properties panel (view tab 2): src/help/project ----
+    PagePropertiesPanel* pageProperties = nullptr;
     // ==== File pane and file list, drops on the page, options, page side tools ====
-    // Wires the file pane, the file list, its pop-up menu, the drag sources and the page side
-    // tools (run once by the constructor).
+    // Wires the drags from the side panes and the page side tools (run once by the constructor).
     void buildFilePane();
-
-    // File pane: Drive1 offers "/" and the home folder, Dir1 is the folder tree, File1 holds the
-    // names of Dir1's folder that match its pattern, and ListTopics shows them as rows.
-    QString File1_Path() const;
-    QString File1_Pattern() const;
-    void setFile1Path(const QString& path); // refills the table when the path changes
-    void setFile1Pattern(const QString& pattern);
-    void File1_Refresh(); // reads the folder again
-    void File1_PathChange();
-    void Refresh_file_list();     // the page files
-    void Refresh_file_list_all(); // all files
-    void mnurefreshfilelist_Click();
-    QString Dir1_Path() const;
-    // False when the folder does not exist; the tree then stays where it was.
-    bool setDir1Path(const QString& path);
-    void Drive1_Change();
-    void Dir1_Change();
-    void CreDir_Click();
-    void File1_DblClick();
-    void File1_OLEStartDrag();
-    void File1_OLECompleteDrag();
-    // Moves the pane to the open page's folder and refills the table (opening, Save As).
-    void ShowPageFolder();
-    // The picture (3, 5, 6, 7 or 8) of a row of the file table.
-    static QIcon ImageListDoc(int picture);
-
-    // File list (ListTopics) commands.
-    // Shows the project's topic rows in the list; the rows live in project().topics.
-    void ShowTopicRows();
-    QTreeWidgetItem* topicItemFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
-    // Marks the topic of that page (letter case ignored) as having a side copy.
-    void markSideCopy(const QString& path);
-    void ListTopics_ColumnClick(int column);
-    void ListTopics_DblClick();
-    void ListTopics_OLEStartDrag();
-    void ListTopics_OLECompleteDrag();
-    void mnulistpop_Click(); // enables the pop-up's items as it opens
-    void poplstopen_Click();
-    void poplstnewtopic_Click();
-    void poplstdelete_Click();
-    void DeleteTopicFile(bool deleteFiles);
-    void RemoveTopicFromProject();
-    void OpenTopicProperties();
-    // 1-based row of the first row with that full path / map ID; -1 when there is none.
-    QMenu* mnulistpop = nullptr;
-    QAction* poplstopen = nullptr;
-    QAction* poplstnewtopic = nullptr;
-    QAction* poplstdelete = nullptr;
-    QAction* mnurefreshfilelist = nullptr;
 
     // Drops of side-pane items on the page: a drag source fills drop(); the design view's
     // display change completes the drop once the drag is over.

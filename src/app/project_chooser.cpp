@@ -72,9 +72,9 @@ FormStartup::FormStartup(HelpProject& project, settings::Settings& settings, Act
 void FormStartup::Form_Load() {
     m_project.proj_success = false;
     ListProjects->clear();
-    const QString section = m_javahelpEdition ? "Recent Projects" : "Recent HTML Projects";
+    const settings::Key& recent = m_javahelpEdition ? settings::recentProject : settings::recentHtmlProject;
     for (int i = 0; i <= 24; ++i) {
-        const QString entry = m_settings.GetIni(section, QString::number(i), QString());
+        const QString entry = m_settings.text(recent(QString::number(i)));
         if (entry.isEmpty()) break;
         const qsizetype bar = entry.indexOf('|');
         const QString path = bar < 0 ? entry : entry.left(bar);

@@ -4,33 +4,44 @@
 
 namespace settings {
 
-QString Settings::text(const Key& k) const {
-    return GetIni(k.section, k.name, k.def);
+Entry Key::operator()(const QString& part) const {
+    Entry e(*this);
+    e.section.replace(QLatin1String("%1"), part);
+    e.name.replace(QLatin1String("%1"), part);
+    return e;
 }
 
-bool Settings::flag(const Key& k) const {
+QString Settings::text(const Entry& k) const {
+    if (k.store != m_store) return k.def;
+    return ProfileFile::GetString(k.section, k.name, k.def, m_file);
+}
+
+bool Settings::flag(const Entry& k) const {
     const QString v = text(k);
     if (v == u"1") return true;
     if (v == u"0") return false;
-    return QLatin1String(k.def) == u"1";
+    return k.def == u"1";
 }
 
-int Settings::number(const Key& k, int fallback) const {
+int Settings::number(const Entry& k, int fallback) const {
     bool ok = false;
     const int n = text(k).trimmed().toInt(&ok);
     return ok ? n : fallback;
 }
 
-bool Settings::set(const Key& k, const QString& value) {
-    return SetIni(k.section, k.name, value);
+bool Settings::set(const Entry& k, const QString& value) {
+    if (k.store != m_store) return false;
+    return ProfileFile::WriteString(k.section, k.name, value, m_file);
 }
 
-QString Settings::GetIni(const QString& sec, const QString& Item, const QString& def) const {
-    return ProfileFile::GetString(sec, Item, def, m_file);
+bool Settings::remove(const Entry& k) {
+    if (k.store != m_store) return false;
+    return ProfileFile::DeleteKey(k.section, k.name, m_file);
 }
 
-bool Settings::SetIni(const QString& sec, const QString& Item, const QString& newval) {
-    return ProfileFile::WriteString(sec, Item, newval, m_file);
+bool Settings::removeSection(const Entry& k) {
+    if (k.store != m_store) return false;
+    return ProfileFile::DeleteSection(k.section, m_file);
 }
 
 } // namespace settings

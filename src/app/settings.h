@@ -1,10 +1,19 @@
 #pragma once
-// The settings table: every key the program reads or writes in its settings file, with its
-// section, default and kind, and typed access to them over the profile file. New keys (the
-// project's own file, FTP host sections, web addresses) are added to the table here.
+// The settings table: every key the program reads or writes, with its section, default, kind
+// and the file it lives in, and typed access to them over the profile files. A "%1" in a row's
+// section or name stands for the part named at run time (a host, a browser, an entry's number).
 #include <QString>
 
 namespace settings {
+
+// The file a key lives in.
+enum class Store {
+    Program,     // the program's settings file ("tarnwillow.ini")
+    Project,     // the project settings file (".prj" beside the project file)
+    FormService, // the hosted form service's file
+};
+
+struct Entry;
 
 struct Key {
     enum Kind { Text, Flag, Number };
@@ -12,6 +21,29 @@ struct Key {
     const char* name;
     const char* def; // what a read gives when the key is missing
     Kind kind;
+    Store store = Store::Program;
+
+    // The row with "%1" in its section and name replaced by part.
+    Entry operator()(const QString& part) const;
+};
+
+// One key as read and written: a row of the table with its run-time part filled in.
+struct Entry {
+    QString section;
+    QString name;
+    QString def;
+    Key::Kind kind = Key::Text;
+    Store store = Store::Program;
+
+    Entry() = default;
+    Entry(const Key& k) // NOLINT: every row is an entry
+        : section(QString::fromUtf8(k.section)), name(QString::fromUtf8(k.name)),
+          def(QString::fromUtf8(k.def)), kind(k.kind), store(k.store) {}
+    Entry withDefault(const QString& d) const {
+        Entry e = *this;
+        e.def = d;
+        return e;
+    }
 };
 
 // [Settings]
@@ -60,32 +92,75 @@ inline constexpr Key javahelp_viewer{"JavaHelp", "viewer", "", Key::Text};
 inline constexpr Key javahelp_indexer{"JavaHelp", "indexer", "", Key::Text};
 inline constexpr Key javahelp_jar{"JavaHelp", "jar", "", Key::Text};
 inline constexpr Key hhc{"HTML Help", "hhc", "", Key::Text};
-// In the project settings file (GetProj/SetProj), not the program's: the picture dialog's preview.
-inline constexpr Key preview{"Settings", "preview", "1", Key::Flag};
+// The recent list: numbered entries "path|title" from "0" on, ended by an empty one.
+inline constexpr Key recentProject{"Recent Projects", "%1", "", Key::Text};
+inline constexpr Key recentHtmlProject{"Recent HTML Projects", "%1", "", Key::Text};
+// Browsers of the preview: the program of each browser by its name.
+inline constexpr Key browser{"Settings", "%1", "", Key::Text};
+// Web addresses the web window opens, by the page's key; empty gives the built-in address.
+inline constexpr Key webAddress{"Web Addresses", "%1", "", Key::Text};
+// FTP hosts: the list, the one used last, and a section of its own for each host.
+inline constexpr Key ftpList{"Settings", "FTPList", "", Key::Text};
+inline constexpr Key lastFtp{"Settings", "LastFTP", "", Key::Text};
+inline constexpr Key ftpUser{"%1", "user", "", Key::Text};
+inline constexpr Key ftpDir{"%1", "dir", "", Key::Text};
+inline constexpr Key ftpFtps{"%1", "ftps", "1", Key::Flag};
+inline constexpr Key ftpLegacyPassword{"%1", "pw", "", Key::Text}; // moved to the password store
+inline constexpr Key ftpHostKey{"%1", "", "", Key::Text};          // any key of a host's section
 
-// Sections whose keys are numbered entries (the recent list) or named at run time.
-inline constexpr const char* kRecentProjects = "Recent Projects";
+// The project settings file.
+inline constexpr Key prjPages{"Settings", "html", "", Key::Text, Store::Project};
+inline constexpr Key prjImages{"Settings", "images", "", Key::Text, Store::Project};
+inline constexpr Key prjLastPath{"Settings", "last_path", "", Key::Text, Store::Project};
+inline constexpr Key prjCss{"Settings", "css", "none", Key::Text, Store::Project};
+inline constexpr Key prjContents{"Settings", "t", "", Key::Text, Store::Project};
+inline constexpr Key prjIndex{"Settings", "i", "", Key::Text, Store::Project};
+inline constexpr Key prjGlossary{"Settings", "g", "", Key::Text, Store::Project};
+inline constexpr Key preview{"Settings", "preview", "1", Key::Flag, Store::Project}; // the picture dialog's
+inline constexpr Key exsecColour{"Settings", "exsec_clr", "16777215", Key::Number, Store::Project};
+inline constexpr Key exsecWidth{"Settings", "exsec_w", "100", Key::Text, Store::Project};
+inline constexpr Key exsecIcons{"Settings", "exsec_i", "1", Key::Number, Store::Project};
+inline constexpr Key exsecSetColour{"Settings", "exsec_sbk", "0", Key::Number, Store::Project};
+inline constexpr Key webDhtml{"Settings", "web_dhtml", "1", Key::Number, Store::Project};
+inline constexpr Key webLeft{"Settings", "web_left", "30", Key::Text, Store::Project};
+inline constexpr Key webPixels{"Settings", "web_pix", "0", Key::Number, Store::Project};
+inline constexpr Key webMainPage{"Settings", "web_mainpg", "", Key::Text, Store::Project};
+inline constexpr Key webContentsPage{"Settings", "web_tocpg", "", Key::Text, Store::Project};
+inline constexpr Key webIndexPage{"Settings", "web_indxpg", "", Key::Text, Store::Project};
+inline constexpr Key webMainTitle{"Settings", "web_maintitle", "", Key::Text, Store::Project};
+inline constexpr Key webContentsTitle{"Settings", "web_toctitle", "Contents", Key::Text, Store::Project};
+inline constexpr Key webIndexTitle{"Settings", "web_idxtitle", "Index", Key::Text, Store::Project};
+inline constexpr Key mapCount{"IMAGE MAP", "MapCount", "0", Key::Text, Store::Project};
 
-// The program's settings file ("tarnwillow.ini" in the user's configuration folder).
+// The hosted form service's file: the account and the number of the last form made.
+inline constexpr Key formAccount{"Settings", "qd_id", "", Key::Text, Store::FormService};
+inline constexpr Key formNumber{"Settings", "tw_fnum", "", Key::Text, Store::FormService};
+
+// One settings file, holding the keys of one store: by default the program's settings file
+// ("tarnwillow.ini" in the user's configuration folder). A key of another store is neither
+// read (its default is given) nor written.
 class Settings {
   public:
-    explicit Settings(const QString& file = QStringLiteral("tarnwillow.ini")) : m_file(file) {}
+    explicit Settings(const QString& file = QStringLiteral("tarnwillow.ini"), Store store = Store::Program)
+        : m_file(file), m_store(store) {}
     const QString& file() const { return m_file; }
+    Store store() const { return m_store; }
 
-    QString text(const Key& k) const;
+    QString text(const Entry& k) const;
     // A flag reads true for "1" only; anything but "1"/"0" stored gives the default's reading.
-    bool flag(const Key& k) const;
-    int number(const Key& k, int fallback = 0) const;
-    // False when the value cannot be stored (a line break in it): nothing is written then.
-    bool set(const Key& k, const QString& value);
-    bool setFlag(const Key& k, bool on) { return set(k, on ? QStringLiteral("1") : QStringLiteral("0")); }
-
-    // Raw access by section and key, for keys named at run time.
-    QString GetIni(const QString& sec, const QString& Item, const QString& def) const;
-    bool SetIni(const QString& sec, const QString& Item, const QString& newval);
+    bool flag(const Entry& k) const;
+    int number(const Entry& k, int fallback = 0) const;
+    // False when nothing was written: the value cannot be stored (a line break in it), the file
+    // could not be written, or the key lives in another file.
+    bool set(const Entry& k, const QString& value);
+    bool setFlag(const Entry& k, bool on) { return set(k, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    // Removes a key, or a whole section; false when the file could not be written.
+    bool remove(const Entry& k);
+    bool removeSection(const Entry& k);
 
   private:
     QString m_file;
+    Store m_store;
 };
 
 // Pages get a link to their style sheet: only a stored "1" (or no value) turns it on, unlike

@@ -42,8 +42,8 @@ void MainForm::Form_Unload() {
     // An entry the settings file cannot hold (a line break in its path) is left out.
     num_recent = 0;
     for (const QString& entry : recent_list)
-        if (settings().SetIni("Recent Projects", QString::number(num_recent), entry)) ++num_recent;
-    SetIni("Recent Projects", QString::number(num_recent), "");
-    SetIni("Recent Projects", QString::number(num_recent + 1), "");
+        if (settings().set(settings::recentProject(QString::number(num_recent)), entry)) ++num_recent;
+    settings().set(settings::recentProject(QString::number(num_recent)), "");
+    settings().set(settings::recentProject(QString::number(num_recent + 1)), "");
     settings().setFlag(settings::preserveHTML, preserve_html);
 }

@@ -1,5 +1,6 @@
 // Start-up: brings the main window from creation into its working state.
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "app/splash_window.h"
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
@@ -117,7 +118,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (!formFTP) formFTP = CreateFormFTP(*this);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    File1->setProperty("pattern",
+    filePane->File1->setProperty("pattern",
                        QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
 
     // The program presents itself as the page editor.
@@ -181,7 +182,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     project().Images_Subdir.clear();
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
     source_view_active = false;
-    addColumns(ListTopics, {{"Title", 3500},
+    addColumns(filePane->ListTopics, {{"Title", 3500},
                             {"MapID", 2500},
                             {"Location", 4000},
                             {"", 20000},
@@ -194,7 +195,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     addColumns(ListGloss, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
     ListKeywords->sortByColumn(2, Qt::AscendingOrder);
     ListGloss->sortByColumn(2, Qt::AscendingOrder);
-    ListTopics->sortByColumn(0, Qt::AscendingOrder);
+    filePane->ListTopics->sortByColumn(0, Qt::AscendingOrder);
     font_names = {"Times New Roman", "Arial", "Tahoma", "Courier", "Verdana", "Wingdings"};
     font_sizes = {"1", "2", "3", "4", "5", "6", "7"};
     FontCombo->clear();
@@ -259,8 +260,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (opened) Source1->ResetChanged();
     Form_Resize();
     if (!opened || page().isUnnamed()) {
-        File1_Refresh();
-        File1_PathChange();
+        filePane->File1_Refresh();
+        filePane->File1_PathChange();
     }
     PumpEvents();
     PumpEvents();

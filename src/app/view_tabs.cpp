@@ -1,5 +1,7 @@
 // Moving the open page between the views, and the side-pane tabs.
 #include "app/main_form.h"
+#include "app/file_pane.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
 #include "document/markup_cleanup.h"
@@ -57,7 +59,7 @@ void MainForm::showOnly(QWidget* view) {
 
 void MainForm::ArrangeViewPanes() {
     if (currentView() == View::Publish) return;
-    Tree1->setGeometry(ListTopics->x(), Tree1->y(), ListTopics->width(), ListTopics->height());
+    Tree1->setGeometry(filePane->ListTopics->x(), Tree1->y(), filePane->ListTopics->width(), filePane->ListTopics->height());
     if (TabStrip1->currentIndex() != 0) Tree1->hide();
     TabStrip1->setEnabled(true);
 }
@@ -65,9 +67,9 @@ void MainForm::ArrangeViewPanes() {
 void MainForm::TabStrip2_Click() {
     TimerFTP.stop();
     PictureFTP->hide();
-    leaveAllFilesView();
+    filePane->leaveAllFilesView();
     save_sourceblank_error();
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
@@ -88,7 +90,7 @@ void MainForm::TabStrip2_Click() {
     case View::Properties:
         page().isModified(); // the design view's edits count before the panel reads the page
         ArrangeViewPanes();
-        LoadTopicProperties();
+        pageProperties->load();
         showOnly(PictureProperties);
         break;
     case View::Source:
@@ -99,7 +101,7 @@ void MainForm::TabStrip2_Click() {
         return;
     case View::Publish:
         showOnly(PictureFTP);
-        Refresh_file_list_all();
+        filePane->Refresh_file_list_all();
         TimerFTP.start();
         break;
     }
@@ -175,7 +177,7 @@ void MainForm::TabStrip1_Click() {
     Tree1->hide();
     ListKeywords->hide();
     Picture2->setVisible(files);
-    ListTopics->setVisible(files);
+    filePane->ListTopics->setVisible(files);
     Picture3->setVisible(!files);
     ListForm->setVisible(!files);
     ListForm2->setVisible(!files);

@@ -70,7 +70,7 @@ QString defaultAddress(WebPage page) {
 } // namespace WebAddresses
 
 QString WebAddress(MainForm& form, WebPage page) {
-    const QString v = form.GetIni(WebAddresses::kSection, WebAddresses::key(page), QString()).trimmed();
+    const QString v = form.settings().text(settings::webAddress(WebAddresses::key(page))).trimmed();
     return v.isEmpty() ? WebAddresses::defaultAddress(page) : v;
 }
 

@@ -26,7 +26,6 @@ enum class WebPage {
 };
 
 namespace WebAddresses {
-inline const char* const kSection = "Web Addresses";
 QString key(WebPage page);
 QString defaultAddress(WebPage page);
 } // namespace WebAddresses

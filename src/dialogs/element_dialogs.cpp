@@ -1,5 +1,6 @@
 // The page element dialogs.
 #include "app/main_form.h"
+#include "app/file_pane.h"
 
 #include "dialogs/bookmark_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
@@ -7,8 +8,8 @@
 
 void MainForm::ShowElementDialog(const QString& name) {
     if (name == "FormHyperLink") {
-        HyperLinkContext context{Dir1_Path(), ascii_list, settings().flag(settings::saveimmed),
-                                 &MainForm::ImageListDoc, [this] { AddNavLinkStyles(); }};
+        HyperLinkContext context{filePane->Dir1_Path(), ascii_list, settings().flag(settings::saveimmed),
+                                 &FilePane::ImageListDoc, [this] { AddNavLinkStyles(); }};
         FormHyperLink::Show(page(), std::move(context), this);
         return;
     }

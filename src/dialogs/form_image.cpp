@@ -375,8 +375,7 @@ void FormImage::Form_Load() {
     m_strPictureFile.clear();
     m_strExistingFile.clear();
 
-    CheckPreview->setChecked(GetProj(m_ctx.proj, settings::preview.section, settings::preview.name,
-                                     settings::preview.def) == QLatin1String("1"));
+    CheckPreview->setChecked(ProjectSettings(m_ctx.proj).text(settings::preview) == QLatin1String("1"));
 
     cboImageHref->clear();
     for (const ImageMapTopic& t : m_ctx.topics)
@@ -493,8 +492,7 @@ void FormImage::File1_Click() {
 }
 
 void FormImage::storePreviewSetting() {
-    SetProj(m_ctx.proj, settings::preview.section, settings::preview.name,
-            CheckPreview->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    ProjectSettings(m_ctx.proj).setFlag(settings::preview, CheckPreview->isChecked());
 }
 
 QString FormImage::baseDocument() const {

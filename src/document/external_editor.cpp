@@ -1,5 +1,6 @@
 // "Use External HTML Editor": the page is edited in another program while the box is on.
 #include "app/main_form.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
@@ -14,7 +15,7 @@ void MainForm::SetupPageSideTools() {
     CheckUseExtEd->setChecked(use_ext_editor);
     Command3->setEnabled(!use_ext_editor);
     // The external editor owns the page's text, its title included.
-    EditTitle->setEnabled(!use_ext_editor);
+    pageProperties->EditTitle->setEnabled(!use_ext_editor);
 }
 
 void MainForm::CheckUseExtEd_Click() {

@@ -1,5 +1,7 @@
 // The open page: loading, saving, side copies, blank-page guards, title and link styles.
 #include "app/main_form.h"
+#include "app/file_pane.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
 #include "document/markup_cleanup.h"
@@ -50,11 +52,11 @@ bool bodyIsEmpty(const QString& text) {
 
 void MainForm::SelectCurrentTopic() {
     const QString path = page().pagePath();
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
+    for (int i = 0; i < filePane->ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = filePane->ListTopics->topLevelItem(i);
         if (row->text(kColFullPath) == path) {
-            ListTopics->setCurrentItem(row);
-            ListTopics->scrollToItem(row);
+            filePane->ListTopics->setCurrentItem(row);
+            filePane->ListTopics->scrollToItem(row);
             return;
         }
     }
@@ -81,7 +83,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     // Changes of the page being left; the source view's go into the design view first.
     style_names_loaded = false;
     if (view == View::Source && page().isModified()) page().replaceText(Source1->Text());
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
 
     // The save question; a page that could not be written is not left.
     // A page without a name is written through Save As, which must not forget the page to open.
@@ -188,7 +190,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     UpdateToolbars();
     page().TopicPropDirty = false;
     UpdateCaption();
-    pageFolderChanged();
+    filePane->pageFolderChanged();
     SelectCurrentTopic();
 
     switch (view) {
@@ -196,7 +198,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
         DHTMLEdit1->SetFocus();
         break;
     case View::Properties:
-        LoadTopicProperties();
+        pageProperties->load();
         break;
     case View::Preview:
         WebBrowser1->Navigate(chosen);
@@ -280,7 +282,7 @@ bool MainForm::SaveHTML(const QString& path) {
 }
 
 bool MainForm::SetDirty() {
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     if (use_ext_editor) return true;
     page().project_dirty = true;
     // An unnamed page has no file to write yet: it stays changed until Save As.
@@ -288,7 +290,7 @@ bool MainForm::SetDirty() {
     QString target = cutSideCopy(page().main_path);
     if (!settings().flag(settings::saveimmed)) {
         if (project().rowFor(target, Qt::CaseInsensitive)) {
-            markSideCopy(target);
+            filePane->markSideCopy(target);
             target += kSideCopy;
         }
     }
@@ -306,7 +308,7 @@ bool MainForm::SaveCurrentPage() {
     bool ok = SaveHTML(path);
     if (ok && !settings().flag(settings::saveimmed)) {
         ok = SaveHTML(path + kSideCopy);
-        markSideCopy(path);
+        filePane->markSideCopy(path);
     }
     if (ok) page().project_dirty = false;
     return ok;
@@ -328,7 +330,7 @@ bool MainForm::SaveDocument(bool promptUser) {
 }
 
 int MainForm::AskSaveChanges() {
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     if (!page().isModified()) return 0;
     const int answer = MsgBox("Save changes to " + page().displayName() + "?",
                               Msg::YesNoCancel | Msg::Exclamation, APP_NAME);

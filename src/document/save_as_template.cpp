@@ -1,5 +1,6 @@
 // File > Save as Template: a copy of the open page in the user's templates folder.
 #include "app/main_form.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
@@ -18,7 +19,7 @@ void MainForm::saveastemplate_Click() {
     if (!QFileInfo(path).fileName().contains('.')) path += ".htm";
     // Edits typed in the source view or the Page Properties panel go into the copy, and stay
     // unsaved in the page.
-    if (page().TopicPropDirty) SaveTopicProperties();
+    if (page().TopicPropDirty) pageProperties->save();
     if (currentView() == View::Source) CommitSourceView();
     const bool written = SaveHTML(path);
     if (written) MsgBox("A copy of this page has been saved to " + path, Msg::OKOnly, APP_NAME);

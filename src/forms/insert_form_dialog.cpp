@@ -6,7 +6,6 @@
 #include "document/page_document.h"
 #include "forms/form_snippets.h"
 #include "platform/dhtml_edit.h"
-#include "platform/profile_file.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -143,7 +142,7 @@ void FormInsForm::Form_Load() {
     ComboTarget->setEditText(QString());
     CheckUseQD->setChecked(true);
     ComboFormNum->setCurrentIndex(0);
-    EditAccountID->setText(ProfileFile::GetString("Settings", "qd_id", QString(), kServiceIni));
+    EditAccountID->setText(settings::Settings(kServiceIni, settings::Store::FormService).text(settings::formAccount));
 }
 
 void FormInsForm::refuse(const QString& message, QWidget* focus) {
@@ -161,8 +160,9 @@ void FormInsForm::Command1_Click() {
         return;
     }
     if (!id.isEmpty()) {
-        ProfileFile::WriteString("Settings", "qd_id", id, kServiceIni);
-        if (number > 0) ProfileFile::WriteString("Settings", "tw_fnum", QString::number(number), kServiceIni);
+        settings::Settings service(kServiceIni, settings::Store::FormService);
+        service.set(settings::formAccount, id);
+        if (number > 0) service.set(settings::formNumber, QString::number(number));
     }
     const QString name = EditFormName->text();
     if (name.isEmpty()) {

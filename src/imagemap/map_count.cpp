@@ -2,7 +2,7 @@
 #include "imagemap/map_count.h"
 
 #include "app/main_form.h"
-#include "platform/profile_file.h"
+#include "app/settings.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -19,13 +19,13 @@ QString GetProjFile(const QString& proj) {
 }
 
 bool WriteImageMapCount(const QString& proj, int lngImageMapCount) {
-    return ProfileFile::WriteString("IMAGE MAP", "MapCount", QString::number(lngImageMapCount),
-                                    GetProjFile(proj));
+    settings::Settings file(GetProjFile(proj), settings::Store::Project);
+    return file.set(settings::mapCount, QString::number(lngImageMapCount));
 }
 
 int ReadImageMapCount(const QString& proj) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+(\\.\\d*)?"));
-    const QString v = ProfileFile::GetString("IMAGE MAP", "MapCount", "0", GetProjFile(proj));
+    const QString v = settings::Settings(GetProjFile(proj), settings::Store::Project).text(settings::mapCount);
     const auto m = number.match(v);
     return m.hasMatch() ? int(std::lround(m.captured(0).toDouble())) : 0;
 }

@@ -1,8 +1,8 @@
 // Puts the publishing window into the main window's Publish view.
 #include "app/file_list.h"
+#include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/help_context.h"
-#include "platform/profile_file.h"
 #include "publish/form_ftp.h"
 
 #include <QApplication>
@@ -10,14 +10,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+// The panel names its keys: the host list's in [Settings], the rest in each host's own section.
+settings::Entry ftpKey(const QString& section, const QString& key, const QString& def = {}) {
+    settings::Entry e = settings::ftpHostKey(section);
+    e.name = key;
+    e.def = def;
+    return e;
+}
+} // namespace
+
 FormFTP* CreateFormFTP(MainForm& form) {
     FtpPanelContext c;
-    c.getIni = [&form](const QString& s, const QString& k, const QString& d) { return form.GetIni(s, k, d); };
-    c.setIni = [&form](const QString& s, const QString& k, const QString& v) { form.SetIni(s, k, v); };
-    c.deleteKey = [&form](const QString& s, const QString& k) {
-        ProfileFile::DeleteKey(s, k, form.settings().file());
+    c.getIni = [&form](const QString& s, const QString& k, const QString& d) {
+        return form.settings().text(ftpKey(s, k, d));
     };
-    c.deleteSection = [&form](const QString& s) { ProfileFile::DeleteSection(s, form.settings().file()); };
+    c.setIni = [&form](const QString& s, const QString& k, const QString& v) {
+        return form.settings().set(ftpKey(s, k), v);
+    };
+    c.deleteKey = [&form](const QString& s, const QString& k) { form.settings().remove(ftpKey(s, k)); };
+    c.deleteSection = [&form](const QString& s) { form.settings().removeSection(ftpKey(s, {})); };
     c.asciiList = form.ascii_list;
     c.appName = form.APP_NAME;
     c.localFiles = [&form] {
@@ -27,15 +39,15 @@ FormFTP* CreateFormFTP(MainForm& form) {
         return out;
     };
     c.selectedLocalFile = [&form] {
-        const auto sel = form.ListTopics->selectedItems();
+        const auto sel = form.filePane->ListTopics->selectedItems();
         return sel.isEmpty() ? QString() : sel.first()->text(TopicRow::ColFullPath);
     };
-    c.localFolder = [&form] { return form.File1_Path(); };
-    c.refreshLocalFiles = [&form] { form.Refresh_file_list_all(); };
+    c.localFolder = [&form] { return form.filePane->File1_Path(); };
+    c.refreshLocalFiles = [&form] { form.filePane->Refresh_file_list_all(); };
     c.showHelp = [](int id) { HTMLHelpContext(id); };
     c.icon = [](int picture) {
         if (picture == 1) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-        return MainForm::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
+        return FilePane::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
     };
     auto* panel = new FormFTP(std::move(c), form.PictureFTP);
     auto* layout = new QVBoxLayout(form.PictureFTP);

@@ -1,5 +1,6 @@
 // Puts the links panel and its Tools menu item into the main window.
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "app/user_guide.h"
 #include "document/page_document.h"
 #include "help/project/help_project.h"
@@ -20,8 +21,8 @@ LinksPanel* InstallLinksPanel(MainForm& m) {
     LinksPanel::Hooks hooks;
     hooks.pages = [&m] {
         QStringList paths;
-        for (int i = 0; i < m.ListTopics->topLevelItemCount(); ++i)
-            paths << m.ListTopics->topLevelItem(i)->text(TopicRow::ColFullPath).section(u'#', 0, 0);
+        for (int i = 0; i < m.filePane->ListTopics->topLevelItemCount(); ++i)
+            paths << m.filePane->ListTopics->topLevelItem(i)->text(TopicRow::ColFullPath).section(u'#', 0, 0);
         return paths;
     };
     hooks.nodes = [&m] { return ContentsNodesOf(*m.Tree1); };

@@ -1,6 +1,7 @@
 #include "app/app_icons.h"
 #include "app/browser_preview.h"
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "app/web_window.h"
 #include "support/started_form.h"
 
@@ -67,14 +68,14 @@ TEST_F(AppIconsTest, PaletteAndFileListKindsHaveDistinctPictures) {
             pictures.append({list->item(i)->text(), drawn(list->item(i)->icon(), 16)});
     EXPECT_EQ(pictures.size(), 14);
     for (int kind : {3, 5, 6, 7, 8})
-        pictures.append({QString("file kind %1").arg(kind), drawn(MainForm::ImageListDoc(kind), 16)});
+        pictures.append({QString("file kind %1").arg(kind), drawn(FilePane::ImageListDoc(kind), 16)});
     for (int i = 0; i < pictures.size(); ++i) {
         EXPECT_FALSE(pictures[i].second.isNull()) << pictures[i].first.toStdString();
         for (int j = 0; j < i; ++j)
             EXPECT_NE(pictures[i].second, pictures[j].second)
                 << pictures[i].first.toStdString() << " looks like " << pictures[j].first.toStdString();
     }
-    EXPECT_TRUE(MainForm::ImageListDoc(4).isNull());
+    EXPECT_TRUE(FilePane::ImageListDoc(4).isNull());
     EXPECT_FALSE(drawn(form->windowIcon()).isNull());
 }
 
@@ -86,7 +87,7 @@ TEST_F(AppIconsTest, WebWindowAndBrowserListShowPictures) {
         EXPECT_FALSE(drawn(a->icon()).isNull());
         EXPECT_FALSE(a->text().isEmpty());
     }
-    FormBrowser browsers(*form);
+    FormBrowser browsers(form->settings(), form->page().main_path, form->APP_NAME, form.get());
     ASSERT_EQ(browsers.ListBrowser1->count(), 5);
     for (int i = 0; i < browsers.ListBrowser1->count(); ++i)
         EXPECT_FALSE(drawn(browsers.ListBrowser1->item(i)->icon(), 32).isNull())

@@ -1,5 +1,6 @@
 #include "app/file_list.h"
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"
@@ -43,35 +44,35 @@ class FilePaneTest : public StartedForm {
     }
     QStringList rows() const {
         QStringList out;
-        for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
-            out << form->ListTopics->topLevelItem(i)->text(0);
+        for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
+            out << form->filePane->ListTopics->topLevelItem(i)->text(0);
         return out;
     }
     QTreeWidgetItem* row(const QString& name) const {
-        for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
-            if (form->ListTopics->topLevelItem(i)->text(0) == name) return form->ListTopics->topLevelItem(i);
+        for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
+            if (form->filePane->ListTopics->topLevelItem(i)->text(0) == name) return form->filePane->ListTopics->topLevelItem(i);
         return nullptr;
     }
     int picture(const QString& name) const { return row(name)->data(0, Qt::UserRole + 1).toInt(); }
     QString selected() const {
-        const auto sel = form->ListTopics->selectedItems();
+        const auto sel = form->filePane->ListTopics->selectedItems();
         return sel.isEmpty() ? QString() : sel.first()->text(0);
     }
-    void select(const QString& name) { form->ListTopics->setCurrentItem(row(name)); }
+    void select(const QString& name) { form->filePane->ListTopics->setCurrentItem(row(name)); }
 };
 
 TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     open(path("b.htm"));
-    EXPECT_EQ(form->File1_Pattern(), filelist::kPagePattern + ";*.htm");
-    EXPECT_EQ(form->Dir1_Path(), site.path());
-    EXPECT_EQ(form->File1_Path(), site.path());
+    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern + ";*.htm");
+    EXPECT_EQ(form->filePane->Dir1_Path(), site.path());
+    EXPECT_EQ(form->filePane->File1_Path(), site.path());
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
     EXPECT_EQ(selected(), "b.htm");
     EXPECT_EQ(row("b.htm")->text(7), path("b.htm"));
     EXPECT_EQ(picture("c.html"), filelist::PicturePage);
 
     // All files, hidden ones too; the preview copy never.
-    form->Refresh_file_list_all();
+    form->filePane->Refresh_file_list_all();
     EXPECT_EQ(rows(), QStringList({".htaccess", "A.htm", "b.htm", "c.html", "letter.doc", "logo.gif",
                                    "notes.txt", "report.pdf", "style.css"}));
     EXPECT_EQ(picture("A.htm"), 3);
@@ -82,23 +83,23 @@ TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     EXPECT_EQ(picture("letter.doc"), 7);
     EXPECT_EQ(picture("report.pdf"), 8);
     EXPECT_EQ(selected(), "b.htm");
-    form->mnurefreshfilelist_Click(); // stays on all files
+    form->filePane->mnurefreshfilelist_Click(); // stays on all files
     EXPECT_EQ(rows().size(), 9);
 
     // Back to the pages; the default extension start-up added to the pattern is gone.
-    EXPECT_EQ(form->File1_Pattern(), filelist::kAllFiles);
-    form->Refresh_file_list();
-    EXPECT_EQ(form->File1_Pattern(), filelist::kPagePattern);
+    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kAllFiles);
+    form->filePane->Refresh_file_list();
+    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern);
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
 
     // A refill outside the preview deletes the last preview copy.
     form->preview_temp_path = path("_trnwl_temp.htm");
-    form->mnurefreshfilelist_Click();
+    form->filePane->mnurefreshfilelist_Click();
     EXPECT_FALSE(QFileInfo::exists(path("_trnwl_temp.htm")));
 
     // A page of another folder moves the pane there.
     open(path("sub/my page.htm"));
-    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
     EXPECT_EQ(rows(), QStringList({"my page.htm"}));
     EXPECT_EQ(selected(), "my page.htm");
 }
@@ -107,7 +108,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     open(path("b.htm"));
 
     select("c.html");
-    form->ListTopics_DblClick();
+    form->filePane->ListTopics_DblClick();
     EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // Shift: a second program on the row's page; this window keeps its page.
@@ -120,7 +121,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     });
     select("A.htm");
     form->shift_down = true;
-    form->ListTopics_DblClick();
+    form->filePane->ListTopics_DblClick();
     form->shift_down = false;
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, AppPaths::programExecutable());
@@ -131,7 +132,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     {
         const QSignalBlocker block(form->TabStrip2);
         form->TabStrip2->setCurrentIndex(int(View::Publish));
-        form->ListTopics_DblClick();
+        form->filePane->ListTopics_DblClick();
         form->TabStrip2->setCurrentIndex(int(View::Normal));
     }
     EXPECT_EQ(form->page().main_path, path("c.html"));
@@ -139,11 +140,11 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     // A row whose path carries a bookmark opens the file.
     row("A.htm")->setText(7, path("A.htm") + "#top");
     select("A.htm");
-    form->poplstopen_Click();
+    form->filePane->poplstopen_Click();
     EXPECT_EQ(form->page().main_path, path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
-    QHeaderView* header = form->ListTopics->header();
+    QHeaderView* header = form->filePane->ListTopics->header();
     const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
     for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
@@ -153,8 +154,8 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     row("A.htm")->setText(2, "z");
     row("b.htm")->setText(2, "y");
     row("c.html")->setText(2, "x");
-    form->ListTopics_ColumnClick(2);
-    form->ListTopics_ColumnClick(2);
+    form->filePane->ListTopics_ColumnClick(2);
+    form->filePane->ListTopics_ColumnClick(2);
     EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
     EXPECT_EQ(form->project().FindTopic(path("b.htm")), 2);
     EXPECT_EQ(form->project().FindTopic(path("B.htm")), -1); // file names compare exactly
@@ -162,12 +163,12 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     open(path("b.htm"));
-    form->mnulistpop_Click();
-    EXPECT_TRUE(form->poplstdelete->isEnabled());
+    form->filePane->mnulistpop_Click();
+    EXPECT_TRUE(form->filePane->poplstdelete->isEnabled());
 
     select("c.html");
     prompts.answer(Msg::No);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_TRUE(prompts.sawMessage("Delete c.html?"));
     EXPECT_TRUE(QFileInfo::exists(path("c.html")));
     EXPECT_EQ(rows().size(), 3);
@@ -175,7 +176,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     // The last row: the one before it is selected; the open page stays.
     testutil::writeFile(path("c.html.tmp.htm"), "side copy");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_FALSE(QFileInfo::exists(path("c.html")));
     EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
@@ -186,7 +187,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     row("A.htm")->setText(7, path("sub"));
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_TRUE(prompts.sawMessage("Unable to delete " + path("sub") + "."));
     EXPECT_EQ(rows().size(), 2);
     row("A.htm")->setText(7, path("A.htm"));
@@ -194,19 +195,19 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     // The first row: the row after it is selected. The only row: nothing is left to open.
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_EQ(rows(), QStringList({"b.htm"}));
     select("b.htm");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
     EXPECT_TRUE(form->page().project_dirty);
 
-    form->mnulistpop_Click();
-    for (QAction* a : {form->poplstopen, form->poplstnewtopic, form->poplstdelete})
+    form->filePane->mnulistpop_Click();
+    for (QAction* a : {form->filePane->poplstopen, form->filePane->poplstnewtopic, form->filePane->poplstdelete})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(form->mnurefreshfilelist->isEnabled());
+    EXPECT_TRUE(form->filePane->mnurefreshfilelist->isEnabled());
 }
 
 // Guards: F2 both Insert > Hyperlink and the file list's New Page: one key, one command.
@@ -219,9 +220,9 @@ TEST_F(FilePaneTest, F2OnTheFileListMakesANewPage) {
             return int(QDialog::Rejected);
         });
     form->activateWindow();
-    form->ListTopics->setFocus();
-    ASSERT_TRUE(testutil::waitFor([&] { return form->ListTopics->hasFocus(); }));
-    QTest::keyClick(form->ListTopics, Qt::Key_F2);
+    form->filePane->ListTopics->setFocus();
+    ASSERT_TRUE(testutil::waitFor([&] { return form->filePane->ListTopics->hasFocus(); }));
+    QTest::keyClick(form->filePane->ListTopics, Qt::Key_F2);
     EXPECT_EQ(opened, QStringList{"FormNewTopic"});
     // Elsewhere F2 stays Insert > Hyperlink.
     EXPECT_EQ(form->commands().action(CommandId::InsertHyperlink)->shortcut(), QKeySequence(Qt::Key_F2));
@@ -231,7 +232,7 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     open(path("A.htm"));
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_EQ(selected(), "b.htm");
     EXPECT_EQ(form->page().main_path, path("b.htm"));
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of b.htm"));
@@ -249,7 +250,7 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
          {Case{"asks", false, true}, Case{"autosave", true, true}, Case{"side copy", false, false}}) {
         SCOPED_TRACE(c.name);
         page("A.htm", "Title of A.htm");
-        form->Refresh_file_list();
+        form->filePane->Refresh_file_list();
         form->settings().setFlag(settings::autosave, c.autoSave);
         form->settings().setFlag(settings::saveimmed, c.saveImmed);
         open(path("c.html"));
@@ -266,7 +267,7 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         prompts.shown.clear();
         select("A.htm");
         prompts.answer(Msg::Yes);
-        form->poplstdelete_Click();
+        form->filePane->poplstdelete_Click();
 
         EXPECT_EQ(prompts.messages(), QStringList{"Delete A.htm?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
@@ -286,10 +287,10 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
 // a page (a later save would write markup into it); the empty page is shown instead.
 TEST_F(FilePaneTest, DeletingTheOpenPageOpensOnlyAPageInItsPlace) {
     open(path("c.html"));
-    form->Refresh_file_list_all();
+    form->filePane->Refresh_file_list_all();
     select("c.html");
     prompts.answer(Msg::Yes);
-    form->poplstdelete_Click();
+    form->filePane->poplstdelete_Click();
     EXPECT_EQ(selected(), "letter.doc");
     EXPECT_TRUE(form->page().isUnnamed());
     EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("Text of c.html"));
@@ -310,24 +311,24 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
         };
     };
     prompts.modal(typeAndOk("new"));
-    form->CreDir_Click();
+    form->filePane->CreDir_Click();
     EXPECT_TRUE(QFileInfo(path("new")).isDir());
-    EXPECT_EQ(form->Dir1_Path(), path("new"));
-    EXPECT_EQ(form->File1_Path(), path("new"));
+    EXPECT_EQ(form->filePane->Dir1_Path(), path("new"));
+    EXPECT_EQ(form->filePane->File1_Path(), path("new"));
     EXPECT_TRUE(rows().isEmpty());
 
     // A folder that is there already is entered.
-    form->setDir1Path(site.path());
+    form->filePane->setDir1Path(site.path());
     prompts.modal(typeAndOk("sub"));
-    form->CreDir_Click();
-    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    form->filePane->CreDir_Click();
+    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
     EXPECT_EQ(rows(), QStringList({"my page.htm"}));
     EXPECT_FALSE(QFileInfo::exists(AppPaths::errorLogPath()));
 
     // One that cannot be made is logged and the list stays.
     prompts.modal(typeAndOk("missing/deeper"));
-    form->CreDir_Click();
-    EXPECT_EQ(form->Dir1_Path(), path("sub"));
+    form->filePane->CreDir_Click();
+    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
     EXPECT_TRUE(testutil::readFile(AppPaths::errorLogPath()).startsWith("FormNewFolder OKButton_Click: 2 "));
 
     // Cancel makes nothing.
@@ -336,26 +337,26 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
         d.findChild<QPushButton*>("CancelButton")->click();
         return d.result();
     });
-    form->CreDir_Click();
+    form->filePane->CreDir_Click();
     EXPECT_FALSE(QFileInfo::exists(path("sub/never")));
 }
 
 TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     open(path("b.htm"));
-    form->setDir1Path(path("sub"));
+    form->filePane->setDir1Path(path("sub"));
     select("my page.htm");
-    form->ListTopics_OLEStartDrag();
+    form->filePane->ListTopics_OLEStartDrag();
     EXPECT_EQ(form->drop().DragState, 1);
     EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
-    form->ListTopics_OLECompleteDrag();
+    form->filePane->ListTopics_OLECompleteDrag();
     EXPECT_EQ(form->drop().DragState, -1);
 
     // A page without a title gives the row's text; a row of the open page's folder just its name.
-    form->setDir1Path(site.path());
+    form->filePane->setDir1Path(site.path());
     testutil::writeFile(path("c.html"), "<html><body>no title</body></html>");
-    form->File1_PathChange();
+    form->filePane->File1_PathChange();
     select("c.html");
-    form->ListTopics_OLEStartDrag();
+    form->filePane->ListTopics_OLEStartDrag();
     EXPECT_EQ(form->drop().DropHTML, " <a href=\"c.html\">c.html</a> ");
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/file_list.h"
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
 #include "platform/app_paths.h"
@@ -47,7 +48,7 @@ class OptionsAndToolsTest : public StartedForm {
 };
 
 TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
-    const QString startPattern = form->File1_Pattern();
+    const QString startPattern = form->filePane->File1_Pattern();
     EXPECT_EQ(startPattern, filelist::kPagePattern + ";*.htm");
 
     // Cancel after changing everything leaves variables and settings file as they were.
@@ -65,7 +66,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_TRUE(form->settings().flag(settings::autoopen));
     EXPECT_FALSE(form->settings().flag(settings::autosave));
     EXPECT_EQ(form->settings().text(settings::defext), ".htm");
-    EXPECT_EQ(form->File1_Pattern(), startPattern);
+    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern);
 
     // OK with every box cleared.
     prompts.modal([](QDialog& d) {
@@ -87,7 +88,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_FALSE(form->settings().flag(settings::autoopen));
     EXPECT_FALSE(settings::autoLinkStyles(form->settings()));
     EXPECT_EQ(form->settings().text(settings::defext), ".html");
-    EXPECT_EQ(form->File1_Pattern(), startPattern + ";*.html");
+    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern + ";*.html");
 
     // Every OK adds one suffix, until the list is refreshed. The spell-checking box lists the
     // installed system dictionaries; choosing one makes it the main dictionary.
@@ -115,9 +116,9 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_EQ(form->settings().text(settings::main_dictionary), form->main_spell_dic);
     EXPECT_EQ(ini("autosave"), "1");
     EXPECT_EQ(ini("defext"), ".htm");
-    EXPECT_EQ(form->File1_Pattern(), startPattern + ";*.html;*.htm");
-    form->Refresh_file_list();
-    EXPECT_EQ(form->File1_Pattern(), filelist::kPagePattern);
+    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern + ";*.html;*.htm");
+    form->filePane->Refresh_file_list();
+    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern);
 }
 
 TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {

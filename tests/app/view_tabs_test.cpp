@@ -1,5 +1,6 @@
 #include "app/browser_preview.h"
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "app/web_window.h"
 #include "document/find_replace.h"
 #include "document/help_context.h"
@@ -99,10 +100,10 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->page().main_path, page);
     // The file pane never lists the copy, and drops it when it refreshes on another view.
-    for (int i = 0; i < form->ListTopics->topLevelItemCount(); ++i)
-        EXPECT_NE(form->ListTopics->topLevelItem(i)->text(0), "_trnwl_temp.htm");
+    for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
+        EXPECT_NE(form->filePane->ListTopics->topLevelItem(i)->text(0), "_trnwl_temp.htm");
     view(1);
-    form->mnurefreshfilelist_Click();
+    form->filePane->mnurefreshfilelist_Click();
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
@@ -276,7 +277,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     testutil::writeFile(fake, "#!/bin/sh\n");
     QFile::setPermissions(fake, QFile::permissions(fake) | QFileDevice::ExeOwner);
     ProfileFile::WriteString("Settings", "Firefox", fake, settings.iniPath());
-    FormBrowser chooser(*form);
+    FormBrowser chooser(form->settings(), form->page().main_path, form->APP_NAME, form.get());
     chooser.ListBrowser1_DblClick("Firefox");
     EXPECT_EQ(started, QStringList{fake + " " + page});
     prompts.file(fake);

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"
@@ -154,7 +155,7 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     start({"saveimmed=0"});
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
-    auto* row = new QTreeWidgetItem(form->ListTopics);
+    auto* row = new QTreeWidgetItem(form->filePane->ListTopics);
     row->setText(0, "a.htm");
     row->setText(7, a);
     open(a);

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
@@ -58,15 +59,15 @@ class PageDropsTest : public ::testing::Test {
 };
 
 TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
-    form->setDir1Path(site.path() + "/sub");
-    form->ListTopics->setCurrentItem(form->ListTopics->topLevelItem(0));
+    form->filePane->setDir1Path(site.path() + "/sub");
+    form->filePane->ListTopics->setCurrentItem(form->filePane->ListTopics->topLevelItem(0));
     const QString link = "<a href=\"sub/my%20page.htm\">Page Title</a>";
     // The design view as it is read-only, and in edit mode.
     for (const char* mode : {"off", "on"}) {
         js(QString("document.designMode = '%1'; document.getElementById('p').innerHTML = 'Before <span "
                    "id=\"t\">X</span> after'; true")
                .arg(mode));
-        form->ListTopics_OLEStartDrag();
+        form->filePane->ListTopics_OLEStartDrag();
         installSideDropTarget(*form);
         const QVariantList rect =
             js("var b = document.getElementById('t').getBoundingClientRect(); [b.left, b.top, b.height]")
@@ -76,7 +77,7 @@ TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
         ASSERT_TRUE(dropAt(at, "my page.htm"));
         EXPECT_TRUE(form->drop().DropPending);
 
-        form->ListTopics_OLECompleteDrag();
+        form->filePane->ListTopics_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged(); // the drop's own display change
         EXPECT_FALSE(form->drop().DropPending);
         const QString html = body();
@@ -108,7 +109,7 @@ TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
     // A drag that ends without touching the page pastes nothing.
     form->drop().DropHTML = " <a href=\"x.htm\">X</a> ";
     form->drop().DragState = 1;
-    form->ListTopics_OLECompleteDrag();
+    form->filePane->ListTopics_OLECompleteDrag();
     const QString before = body();
     form->DHTMLEdit1_DisplayChanged();
     EXPECT_EQ(body(), before);

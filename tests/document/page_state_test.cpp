@@ -1,6 +1,8 @@
 // Opening, saving and leaving pages in the started program: the changed state after a save,
 // pages that must not be opened or lost, and the questions asked on the way.
+#include "help/project/page_properties_panel.h"
 #include "app/main_form.h"
+#include "app/file_pane.h"
 #include "document/find_replace.h"
 #include "platform/dhtml_edit.h"
 #include "platform/find_text_dialog.h"
@@ -145,7 +147,7 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
     for (const QString& p : {a, b}) {
-        auto* row = new QTreeWidgetItem(form->ListTopics);
+        auto* row = new QTreeWidgetItem(form->filePane->ListTopics);
         row->setText(0, QFileInfo(p).fileName());
         row->setText(7, p);
     }
@@ -381,7 +383,7 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     openPath(a);
     form->TabStrip2->setCurrentIndex(int(View::Properties));
     const QString title = "Tom & Jerry <b>bold</b>";
-    form->EditTitle->setText(title);
+    form->pageProperties->EditTitle->setText(title);
     form->page().TopicPropDirty = true;
     form->TabStrip2->setCurrentIndex(int(View::Normal)); // leaving the panel writes it into the page
     ASSERT_TRUE(form->FileSave_Click());
@@ -439,7 +441,7 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
         start({exted, "exted=/bin/true"});
         EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
         EXPECT_TRUE(form->commands().action(CommandId::ViewBorders)->isChecked());
-        EXPECT_EQ(form->EditTitle->isEnabled(), QString(exted) == "useexted=0");
+        EXPECT_EQ(form->pageProperties->EditTitle->isEnabled(), QString(exted) == "useexted=0");
         form->close();
         form.reset();
     }

@@ -219,8 +219,8 @@ TEST_F(FormBuilderTest, FormDropLinksAndProcessingLogin) {
     testutil::writeFile(site.path() + "/login.htm", "<html><head><title>Login</title></head></html>\n");
     start();
     form->settings().set(settings::form_signup, site.path() + "/signup.htm");
-    form->SetIni(WebAddresses::kSection, WebAddresses::key(WebPage::FormProcessing),
-                 site.path() + "/login.htm");
+    form->settings().set(settings::webAddress(WebAddresses::key(WebPage::FormProcessing)),
+                         site.path() + "/login.htm");
     openPath(site.path() + "/index.htm");
 
     const QString before = html();

@@ -1,5 +1,6 @@
 // The publishing window inside the main window: built at start-up, shown by the Publish view,
 // its last host kept over a restart.
+#include "app/file_pane.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
 #include "support/started_form.h"
@@ -24,8 +25,8 @@ TEST_F(FtpWiringTest, PublishViewShowsThePanelAndShutDownKeepsTheLastHost) {
     EXPECT_EQ(form->formFTP->TextFTPUserName->text(), "bob");
 
     testutil::writeFile(site.path() + "/page.htm", "<p>x</p>\n");
-    form->setDir1Path(site.path());
-    form->setFile1Path(site.path());
+    form->filePane->setDir1Path(site.path());
+    form->filePane->setFile1Path(site.path());
     form->TabStrip2->setCurrentIndex(4);
     EXPECT_TRUE(form->PictureFTP->isVisible());
     EXPECT_TRUE(form->formFTP->isVisible());

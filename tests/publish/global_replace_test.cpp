@@ -1,3 +1,4 @@
+#include "app/file_pane.h"
 #include "publish/global_replace_dialog.h"
 
 #include "document/page_document.h"
@@ -40,7 +41,7 @@ class GlobalReplaceTest : public StartedForm {
         start();
         openPath(site.path() + "/e.htm");
         ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
-        form->mnurefreshfilelist_Click();
+        form->filePane->mnurefreshfilelist_Click();
         form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
         ASSERT_NE(dialog, nullptr);
@@ -228,7 +229,7 @@ TEST_F(GlobalReplaceTest, ReplaceAllKeepsEachPageAsItWasOutsideTheReplacedWords)
                            "<p>no &copy; match</p>\r\n</body>\r\n</html>\r\n";
     put("x.htm", xhtml);
     put("y.htm", pre);
-    form->mnurefreshfilelist_Click();
+    form->filePane->mnurefreshfilelist_Click();
     dialog->EditFind->setText("zebra");
     dialog->EditReplace->setText("okapi");
     dialog->Command1->click();

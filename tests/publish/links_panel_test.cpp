@@ -1,3 +1,4 @@
+#include "app/file_pane.h"
 #include "document/page_document.h"
 #include "help/navigation/node_tag.h"
 #include "publish/links_panel.h"
@@ -82,7 +83,7 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
         put(QString("p%1.htm").arg(i, 3, 10, QChar('0')),
             QByteArray("<html><body>") + QByteArray("<a href=\"b.htm#x\">l</a><p>text</p>\n").repeated(50) +
                 "</body></html>");
-    form->mnurefreshfilelist_Click();
+    form->filePane->mnurefreshfilelist_Click();
     QStringList progress;
     QObject::connect(panel, &LinksPanel::progress, [&](const QString& name) {
         EXPECT_EQ(panel->LabelLinks->text(), "Checking " + name);
@@ -127,7 +128,7 @@ TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTh
         "<html><body><a href=\"gone.htm\"><img src=\"images/prev.gif\" alt=\"&lt;&lt; 8. README\">"
         "</a> <a href=\"far/away/a/long/path/to/a/page/that/is/not/there.htm\">\n<i>A long  link</i>"
         "</a></body></html>\n");
-    form->mnurefreshfilelist_Click();
+    form->filePane->mnurefreshfilelist_Click();
     check();
     const QStringList messages = rows(1);
     const QString longMessage =
@@ -143,8 +144,8 @@ TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTh
 
 TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
     QTemporaryDir empty;
-    form->setFile1Path(empty.path());
-    ASSERT_EQ(form->ListTopics->topLevelItemCount(), 0);
+    form->filePane->setFile1Path(empty.path());
+    ASSERT_EQ(form->filePane->ListTopics->topLevelItemCount(), 0);
     check();
     EXPECT_EQ(form->ListLinks->topLevelItemCount(), 0);
     EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");

@@ -1,6 +1,5 @@
 #include "help/files/project_settings_file.h"
 
-#include "platform/profile_file.h"
 
 QString ProjectSettingsFile(const QString& proj) {
     if (proj.isEmpty()) return QStringLiteral(".prj");
@@ -10,10 +9,6 @@ QString ProjectSettingsFile(const QString& proj) {
     return (dot > slash ? proj.left(dot) : proj) + QStringLiteral(".prj");
 }
 
-QString GetProj(const QString& proj, const QString& sec, const QString& Item, const QString& def) {
-    return ProfileFile::GetString(sec, Item, def, ProjectSettingsFile(proj));
-}
-
-bool SetProj(const QString& proj, const QString& sec, const QString& Item, const QString& newval) {
-    return ProfileFile::WriteString(sec, Item, newval, ProjectSettingsFile(proj));
+settings::Settings ProjectSettings(const QString& proj) {
+    return settings::Settings(ProjectSettingsFile(proj), settings::Store::Project);
 }

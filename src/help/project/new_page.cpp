@@ -1,4 +1,5 @@
 // File > New Page: the "Create New Page" dialog, then the new page in the editor.
+#include "app/file_pane.h"
 #include "app/main_form.h"
 
 #include "help/project/new_page.h"
@@ -9,9 +10,10 @@
 #include <QFileInfo>
 
 NewPageContext NewPageContextOf(MainForm& form) {
-    return NewPageContext{form.page(),   form.project(),    form.settings(), form.Dir1_Path(),
-                          form.main_dir, form.Template_Dir, form.DirModel,   0,
-                          false,         QString()};
+    return NewPageContext{
+        form.page(),   form.project(),    form.settings(),         form.filePane->Dir1_Path(),
+        form.main_dir, form.Template_Dir, form.filePane->DirModel, 0,
+        false,         QString()};
 }
 
 void MainForm::ShowNewPageDialog() {
@@ -30,5 +32,5 @@ void MainForm::ShowNewPageDialog() {
     page().new_main_path = made;
     LoadFile();
     // The pane may already show the folder: read it again, so the new file is listed and selected.
-    ShowPageFolder();
+    filePane->ShowPageFolder();
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,26 +42,38 @@ QString projectOf(const QString& prj) {
 
 using Settings = std::vector<std::pair<QString, QString>>;
 
+// The project keys of the settings table, in the order the fixture's expected file lists them.
+const std::vector<settings::Key>& projectKeys() {
+    static const std::vector<settings::Key> keys = {
+        settings::prjPages,        settings::prjImages,    settings::prjLastPath,  settings::prjCss,
+        settings::prjContents,     settings::prjIndex,     settings::prjGlossary,  settings::preview,
+        settings::exsecColour,     settings::exsecWidth,   settings::exsecIcons,   settings::exsecSetColour,
+        settings::webDhtml,        settings::webLeft,      settings::webPixels,    settings::webMainPage,
+        settings::webContentsPage, settings::webIndexPage, settings::webMainTitle, settings::webContentsTitle,
+        settings::webIndexTitle};
+    return keys;
+}
+
 Settings readProjectSettings(const QString& prj) {
-    static const char* const keys[] = {
-        "html",        "images",    "last_path",  "css",           "t",
-        "i",           "g",         "preview",    "exsec_clr",     "exsec_w",
-        "exsec_i",     "exsec_sbk", "web_dhtml",  "web_left",      "web_pix",
-        "web_mainpg",  "web_tocpg", "web_indxpg", "web_maintitle", "web_toctitle",
-        "web_idxtitle"};
-    // A line break cannot be stored, so it marks a key the file does not hold.
+    // A line break cannot be stored, so as the default it marks a key the file does not hold.
     const QString missing = QStringLiteral("\n");
+    const settings::Settings file = ProjectSettings(projectOf(prj));
     Settings s;
-    for (const char* key : keys) {
-        const QString v = GetProj(projectOf(prj), "Settings", key, missing);
-        if (v != missing) s.emplace_back(key, v);
+    for (const settings::Key& key : projectKeys()) {
+        const QString v = file.text(settings::Entry(key).withDefault(missing));
+        if (v != missing) s.emplace_back(QString::fromUtf8(key.name), v);
     }
     return s;
 }
 
 void writeProjectSettings(const Settings& s, const QString& prj) {
-    for (const auto& [key, value] : s)
-        EXPECT_TRUE(SetProj(projectOf(prj), "Settings", key, value)) << key.toStdString();
+    settings::Settings file = ProjectSettings(projectOf(prj));
+    for (const auto& [name, value] : s) {
+        const auto key = std::find_if(projectKeys().begin(), projectKeys().end(),
+                                      [&](const settings::Key& k) { return name == QLatin1String(k.name); });
+        ASSERT_NE(key, projectKeys().end()) << name.toStdString();
+        EXPECT_TRUE(file.set(*key, value)) << name.toStdString();
+    }
 }
 
 std::vector<Format> formats() {

@@ -1,3 +1,4 @@
+#include "app/file_pane.h"
 #include "app/settings.h"
 #include "app/web_window.h"
 #include "document/path_functions.h"
@@ -117,7 +118,7 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
     EXPECT_FALSE(page.contains("[TITLE]"));
     EXPECT_TRUE(QFileInfo(site.path() + "/article.css").isFile()) << "the template's style sheet comes along";
-    EXPECT_EQ(form->DirModel->filePath(form->Dir1->currentIndex()), site.path());
+    EXPECT_EQ(form->filePane->DirModel->filePath(form->filePane->Dir1->currentIndex()), site.path());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
@@ -130,7 +131,7 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.OkCmd->click();
     });
     ASSERT_EQ(form->page().main_path, made);
-    const QTreeWidgetItem* current = form->ListTopics->currentItem();
+    const QTreeWidgetItem* current = form->filePane->ListTopics->currentItem();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->text(0), "Listed.htm");
     EXPECT_EQ(current->text(7), made);

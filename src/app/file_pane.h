@@ -1,0 +1,122 @@
+#pragma once
+// The file pane: Drive1 offers "/" and the home folder, Dir1 is the folder tree, File1 holds the
+// names of Dir1's folder that match its pattern, and the file list (ListTopics) shows them as
+// rows with its pop-up menu. The rows live in the project's topics.
+#include "document/page_document.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class HelpProject;
+class MainForm;
+class QAction;
+class QComboBox;
+class QFileSystemModel;
+class QIcon;
+class QListWidget;
+class QMenu;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+struct SideDrop;
+namespace settings {
+class Settings;
+}
+
+class FilePane : public QObject {
+    Q_OBJECT
+  public:
+    // What the pane asks of the window it sits in.
+    struct Hooks {
+        std::function<void()> load;           // opens page().new_main_path
+        std::function<void()> newPage;        // File > New
+        std::function<View()> view;           // the view tab the user is on
+        std::function<bool()> shiftDown;      // Shift held (a row then opens in a new window)
+        std::function<void()> showProperties; // moves to the Page Properties tab
+        std::function<void()> deleted;        // a file was deleted: caption and toolbars
+        std::function<void()> listed;         // the folder was listed again
+        std::function<SideDrop&()> drop;      // where a drag from the pane leaves its drop
+        std::function<QString()> programDir;  // the program folder, ending in "/"
+        std::function<QString()> asciiList;   // extensions listed as text files
+        std::function<QString()> title;       // message box title
+    };
+    // Builds Drive1, Dir1, CreDir and File1 into host and the file list into listParent.
+    FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
+             settings::Settings& settings, Hooks hooks, QObject* parent = nullptr);
+
+    QComboBox* Drive1 = nullptr;
+    QTreeView* Dir1 = nullptr;
+    QFileSystemModel* DirModel = nullptr;
+    QToolButton* CreDir = nullptr;
+    QListWidget* File1 = nullptr;
+    QTreeWidget* ListTopics = nullptr;
+    QMenu* mnulistpop = nullptr;
+    QAction* poplstopen = nullptr;
+    QAction* poplstnewtopic = nullptr;
+    QAction* poplstdelete = nullptr;
+    QAction* mnurefreshfilelist = nullptr;
+
+    // Puts the pane in the home folder and lists it (once the window's widgets exist).
+    void start();
+
+    QString File1_Path() const;
+    QString File1_Pattern() const;
+    void setFile1Path(const QString& path); // refills the table when the path changes
+    void setFile1Pattern(const QString& pattern);
+    void File1_Refresh(); // reads the folder again
+    void File1_PathChange();
+    void Refresh_file_list();     // the page files
+    void Refresh_file_list_all(); // all files
+    void mnurefreshfilelist_Click();
+    QString Dir1_Path() const;
+    // False when the folder does not exist; the tree then stays where it was.
+    bool setDir1Path(const QString& path);
+    void Drive1_Change();
+    void Dir1_Change();
+    void CreDir_Click();
+    void File1_DblClick();
+    void File1_OLEStartDrag();
+    void File1_OLECompleteDrag();
+    // Moves the pane to the open page's folder and refills the table (opening, Save As).
+    void ShowPageFolder();
+    // After a load: moves the pane to the open page's folder when it shows another one.
+    void pageFolderChanged();
+    // Back to the page list after the Publish view listed all files.
+    void leaveAllFilesView();
+    // The picture (3, 5, 6, 7 or 8) of a row of the file table.
+    static QIcon ImageListDoc(int picture);
+
+    // Shows the project's topic rows in the list.
+    void ShowTopicRows();
+    QTreeWidgetItem* topicItemFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+    // Marks the topic of that page (letter case ignored) as having a side copy.
+    void markSideCopy(const QString& path);
+    // The selected row (nullptr when there is none).
+    QTreeWidgetItem* selectedRow() const;
+    void ListTopics_ColumnClick(int column);
+    void ListTopics_DblClick();
+    void ListTopics_OLEStartDrag();
+    void ListTopics_OLECompleteDrag();
+    void mnulistpop_Click(); // enables the pop-up's items as it opens
+    void poplstopen_Click();
+    void poplstnewtopic_Click();
+    void poplstdelete_Click();
+    void DeleteTopicFile(bool deleteFiles);
+    void RemoveTopicFromProject();
+    void OpenTopicProperties();
+
+  private:
+    void build(QWidget* host, QWidget* listParent);
+    QString title() const { return m_hooks.title ? m_hooks.title() : QString(); }
+
+    PageDocument& m_page;
+    HelpProject& m_project;
+    settings::Settings& m_settings;
+    Hooks m_hooks;
+};
+
+// Builds the file pane into the main window (its Picture2 and central widget).
+FilePane* CreateFilePane(MainForm& m, QWidget* central);

@@ -1,0 +1,355 @@
+#include "help/project/page_properties_panel.h"
+
+#include "document/help_context.h"
+#include "document/page_document.h"
+#include "document/path_functions.h"
+#include "help/project/help_project.h"
+#include "help/project/page_head.h"
+#include "platform/dhtml_edit.h"
+#include "platform/event_pump.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFullKeyColumn = 2;
+const QString kLevelSeparator = QStringLiteral("    :");
+
+template <class W> W* named(W* w, const char* name) {
+    w->setObjectName(name);
+    return w;
+}
+
+int rowOf(const QListWidget* list, const QString& key, int found = -1) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == key) found = i; // the last equal item wins
+    return found;
+}
+} // namespace
+
+PagePropertiesPanel::PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project,
+                                         settings::Settings& settings, Hooks hooks, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_hooks(std::move(hooks)) {
+    build(host);
+}
+
+void PagePropertiesPanel::build(QWidget* host) {
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(host);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    auto* column = new QVBoxLayout(body);
+
+    auto* attributes = new QGroupBox("Page Attributes", body);
+    auto* form = new QFormLayout(attributes);
+    m_attributes = form;
+    EditTitle = named(new QLineEdit(attributes), "EditTitle");
+    EditAlias = named(new QLineEdit(attributes), "EditAlias");
+    EditInteger = named(new QLineEdit(attributes), "EditInteger");
+    EditStyle = named(new QLineEdit(attributes), "EditStyle");
+    form->addRow("Title", EditTitle);
+    form->addRow("MapID", EditAlias);
+    form->addRow("Context Integer", EditInteger);
+    form->addRow("Style Sheet ", EditStyle);
+    column->addWidget(attributes);
+
+    auto* metas = new QGroupBox("Meta Tags (These are very important for search engines!)", body);
+    auto* metaLayout = new QVBoxLayout(metas);
+    TextMetaKeys = named(new QPlainTextEdit(metas), "TextMetaKeys");
+    TextMetaDesc = named(new QPlainTextEdit(metas), "TextMetaDesc");
+    for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc}) {
+        t->setTabChangesFocus(true);
+        t->setMaximumHeight(80);
+    }
+    metaLayout->addWidget(new QLabel("Keywords (separate with commas)", metas));
+    metaLayout->addWidget(TextMetaKeys);
+    metaLayout->addWidget(new QLabel("Description", metas));
+    metaLayout->addWidget(TextMetaDesc);
+    column->addWidget(metas);
+
+    auto* keywords = new QGroupBox("Keywords", body);
+    auto* grid = new QGridLayout(keywords);
+    EditKeyword = named(new QLineEdit(keywords), "EditKeyword");
+    EditSubKey = named(new QLineEdit(keywords), "EditSubKey");
+    Command1 = named(new QPushButton("Add >>", keywords), "Command1");
+    CommandEdit = named(new QPushButton("<< Edit ", keywords), "CommandEdit");
+    CommandDelete = named(new QPushButton("<< Delete", keywords), "CommandDelete");
+    CommandAddFromIndex = named(new QPushButton(">> Add from Index >>", keywords), "CommandAddFromIndex");
+    OptionIndex = named(new QRadioButton("Index", keywords), "OptionIndex");
+    OptionGloss = named(new QRadioButton("Glossary", keywords), "OptionGloss");
+    Label11 = named(new QLabel(keywords), "Label11");
+    Label11->setWordWrap(true);
+    ListKeys = named(new QListWidget(keywords), "ListKeys");
+    ListGy = named(new QListWidget(keywords), "ListGy");
+    auto* boxes = new QFormLayout;
+    boxes->addRow("Main", EditKeyword);
+    boxes->addRow("Sub-entry", EditSubKey);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {Command1, CommandEdit, CommandDelete, CommandAddFromIndex})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addLayout(boxes);
+    left->addLayout(buttons);
+    auto* options = new QHBoxLayout;
+    options->addWidget(OptionIndex);
+    options->addWidget(OptionGloss);
+    options->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label11);
+    right->addLayout(options);
+    right->addWidget(ListKeys);
+    right->addWidget(ListGy);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addWidget(keywords);
+
+    CommandPropHelp = named(new QPushButton("Help", body), "CommandPropHelp");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(CommandPropHelp);
+    column->addLayout(bottom);
+    column->addStretch();
+
+    // Every edit of a head box marks the panel changed, the load's own changes included.
+    for (QLineEdit* e : {EditTitle, EditStyle, EditAlias, EditInteger})
+        connect(e, &QLineEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
+    for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc})
+        connect(t, &QPlainTextEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
+
+    connect(EditKeyword, &QLineEdit::textChanged, this,
+            [this](const QString& t) { Command1->setEnabled(!t.isEmpty()); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(CommandEdit, &QPushButton::clicked, this, [this] { CommandEdit_Click(); });
+    connect(CommandDelete, &QPushButton::clicked, this, [this] { CommandDelete_Click(); });
+    connect(CommandAddFromIndex, &QPushButton::clicked, this, [this] { CommandAddFromIndex_Click(); });
+    connect(ListKeys, &QListWidget::itemDoubleClicked, this, [this] { CommandEdit_Click(); });
+    connect(ListGy, &QListWidget::itemDoubleClicked, this, [this] { CommandEdit_Click(); });
+    connect(OptionIndex, &QRadioButton::clicked, this, [this] { OptionIndex_Click(); });
+    connect(OptionGloss, &QRadioButton::clicked, this, [this] { OptionGloss_Click(); });
+    connect(CommandPropHelp, &QPushButton::clicked, this, [this] { CommandPropHelp_Click(); });
+
+    OptionIndex->setChecked(true);
+    Label11->setText(
+        "You can drag an item from the index and drop it into the list of keywords for this topic.");
+    ListGy->hide();
+    Command1->setEnabled(false);
+    CommandEdit->setEnabled(false);
+    CommandDelete->setEnabled(false);
+    // Boxes that only a help project's topics use.
+    form->setRowVisible(EditAlias, false);
+    form->setRowVisible(EditInteger, false);
+    CommandAddFromIndex->hide();
+}
+
+void PagePropertiesPanel::load() {
+    const pagehead::ReadResult head = pagehead::Read(m_page.source().Text());
+    EditTitle->setText(head.values.title);
+    EditStyle->setText(head.values.style);
+    TextMetaKeys->setPlainText(head.values.keywords);
+    TextMetaDesc->setPlainText(head.values.description);
+    if (head.hasStyleLink && !m_page.isUnnamed()) {
+        const QString css = MakeFullPathRel(head.values.style, m_page.main_path);
+        if (!css.isEmpty()) m_project.cssfile = css;
+    }
+
+    // The topic boxes and the index command serve a help project only.
+    const bool isProject = !m_project.proj.isEmpty();
+    m_attributes->setRowVisible(EditAlias, isProject);
+    m_attributes->setRowVisible(EditInteger, isProject);
+    CommandAddFromIndex->setVisible(isProject);
+
+    m_page.TopicPropDirty = false;
+}
+
+void PagePropertiesPanel::save() {
+    PumpEvents();
+    m_page.waitWhileBusy();
+    DHTMLEdit& design = m_page.design();
+    // Without the design view's text nothing can be written: the edits stay in the boxes and
+    // the panel stays marked changed for the next save.
+    if (design.Busy()) return;
+
+    const QString before = design.DocumentHTML();
+    const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
+                                  TextMetaDesc->toPlainText()};
+    const QString after = pagehead::Write(before, values);
+    if (after != before) {
+        m_page.replaceText(after);
+        m_page.source().setText(after);
+        m_page.source().ResetChanged(); // both views hold the same text again
+    }
+
+    m_page.setModified(true);
+    if (m_hooks.showTitle) m_hooks.showTitle(EditTitle->text());
+    m_page.TopicPropDirty = false;
+}
+
+void PagePropertiesPanel::CommandPropHelp_Click() {
+    HTMLHelpContext(5035);
+}
+
+// ---- Keyword area ----
+
+// Glossary mode: "Glossary" is chosen while the option pair is shown.
+bool PagePropertiesPanel::glossaryMode() const {
+    return !OptionIndex->isHidden() && !OptionIndex->isChecked();
+}
+
+// Splits a key at its first ":" into the two key boxes; an anchor part stays with the last level.
+void PagePropertiesPanel::takeIntoBoxes(const QString& key) {
+    const int colon = int(key.indexOf(u':'));
+    EditKeyword->setText(colon < 0 ? key : key.left(colon));
+    EditSubKey->setText(colon < 0 ? QString() : key.mid(colon + 1));
+}
+
+// Removes the selected key and selects the one that moved into its place (or the new last one).
+void PagePropertiesPanel::removeSelectedKey(QListWidget* list) {
+    const int pos = list->currentRow();
+    if (pos >= 0) delete list->takeItem(pos);
+    if (list->count() == 0) {
+        CommandEdit->setEnabled(false);
+        CommandDelete->setEnabled(false);
+    } else if (pos >= 0) {
+        list->setCurrentRow(std::min(pos, list->count() - 1));
+    }
+    editing_keyword = false;
+    m_page.TopicPropDirty = true;
+}
+
+void PagePropertiesPanel::showKeyList(bool glossary) {
+    ListKeys->setVisible(!glossary);
+    ListGy->setVisible(glossary);
+    Label11->setText(
+        glossary
+            ? "You can drag an item from the glossary and drop it into the list of glossary keywords for "
+              "this topic."
+            : "You can drag an item from the index and drop it into the list of keywords for this topic.");
+    QListWidget* list = glossary ? ListGy : ListKeys;
+    const bool any = list->count() > 0;
+    if (any) list->setCurrentRow(0);
+    CommandEdit->setEnabled(any);
+    CommandDelete->setEnabled(any);
+}
+
+void PagePropertiesPanel::Command1_Click() {
+    m_page.TopicPropDirty = true;
+    const QString mainKey = EditKeyword->text().trimmed();
+    const QString subKey = EditSubKey->text().trimmed();
+    if (!subKey.isEmpty() && mainKey.isEmpty()) {
+        MsgBox("You must enter a main keyword", Msg::OKOnly, m_hooks.title ? m_hooks.title() : QString());
+        EditKeyword->setFocus();
+        return;
+    }
+    if (!mainKey.isEmpty()) {
+        const QString key = subKey.isEmpty() ? mainKey : mainKey + ":" + subKey;
+        const bool glossary = glossaryMode();
+        if (glossary) m_project.jh2_has_gloss = true;
+        QListWidget* list = glossary ? ListGy : ListKeys;
+        if (const int found = rowOf(list, key); found >= 0) {
+            list->setCurrentRow(found);
+        } else {
+            const int pos = list->currentRow();
+            if (editing_keyword && pos >= 0) {
+                // The edited key takes the place of the one it was taken from.
+                delete list->takeItem(pos);
+                list->insertItem(pos, key);
+                list->setCurrentRow(pos);
+            } else {
+                list->addItem(key);
+                list->setCurrentRow(list->count() - 1);
+            }
+            CommandEdit->setEnabled(true);
+            CommandDelete->setEnabled(true);
+        }
+    }
+    editing_keyword = false;
+    EditKeyword->clear();
+    EditSubKey->clear();
+    EditKeyword->setFocus();
+}
+
+void PagePropertiesPanel::CommandEdit_Click() {
+    QListWidget* list = glossaryMode() ? ListGy : ListKeys;
+    const QListWidgetItem* item = list->currentItem();
+    // An index key needs a selected row; the glossary's edit empties the boxes without one.
+    if (!item && list == ListKeys) return;
+    editing_keyword = true;
+    takeIntoBoxes(item ? item->text() : QString());
+    EditKeyword->setFocus();
+}
+
+void PagePropertiesPanel::CommandDelete_Click() {
+    removeSelectedKey(glossaryMode() ? ListGy : ListKeys);
+}
+
+void PagePropertiesPanel::CommandAddFromIndex_Click() {
+    QTreeWidget* index = m_hooks.index ? m_hooks.index() : nullptr;
+    const QTreeWidgetItem* row = index ? index->currentItem() : nullptr;
+    if (!row) return;
+    const QString key = QString(row->text(kFullKeyColumn)).replace(kLevelSeparator, ":");
+    if (const int found = rowOf(ListKeys, key); found >= 0) {
+        ListKeys->setCurrentRow(found);
+        return;
+    }
+    ListKeys->addItem(key);
+    m_page.TopicPropDirty = true;
+}
+
+void PagePropertiesPanel::OptionIndex_Click() {
+    showKeyList(false);
+}
+
+void PagePropertiesPanel::OptionGloss_Click() {
+    if (!CheckJHVer()) {
+        // Declined: the area stays on the index, and so does the option pair.
+        OptionIndex->setChecked(true);
+        return;
+    }
+    showKeyList(true);
+}
+
+void PagePropertiesPanel::delglossentry_Click() {
+    QTreeWidget* gloss = m_hooks.glossary ? m_hooks.glossary() : nullptr;
+    QTreeWidgetItem* row = gloss ? gloss->currentItem() : nullptr;
+    if (!row) return;
+    const int at = gloss->indexOfTopLevelItem(row);
+    if (const QTreeWidgetItem* next = gloss->topLevelItem(at + 1);
+        next && next->text(kFullKeyColumn).contains(row->text(kFullKeyColumn) + kLevelSeparator)) {
+        MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
+               m_hooks.title ? m_hooks.title() : QString());
+        return;
+    }
+    delete row;
+    m_project.gloss_dirty = true;
+    m_page.project_dirty = true;
+}
+
+bool PagePropertiesPanel::CheckJHVer() {
+    if (m_project.is_jh2) return true;
+    if (MsgBox(
+            "This feature is suppored only by JavaHelp 2.0. Would you like to change your project settings "
+            "to target JavaHelp 2.0?",
+            Msg::YesNo | Msg::Question, m_hooks.title ? m_hooks.title() : QString()) != Msg::Yes)
+        return false;
+    m_project.is_jh2 = true;
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The Page Properties panel (view tab 2): boxes of the open page's head, loaded from the page
+// and written back into both views, and the keyword area with the page's index keys (ListKeys)
+// or glossary terms (ListGy) in panel form, "main" or "main:sub", optionally followed by "##" and
+// an anchor. EditAlias and EditInteger belong to a help project's topic and are shown only while
+// a project is open.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class HelpProject;
+class MainForm;
+class PageDocument;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QWidget;
+namespace settings {
+class Settings;
+}
+
+class PagePropertiesPanel : public QObject {
+    Q_OBJECT
+  public:
+    // What the panel asks of the window it sits in.
+    struct Hooks {
+        std::function<void(const QString& title)> showTitle; // the page title in the status bar
+        std::function<QTreeWidget*()> index;                 // the project's index entries
+        std::function<QTreeWidget*()> glossary;              // the project's glossary entries
+        std::function<QString()> title;                      // message box title
+    };
+    // Builds the panel into host.
+    PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project, settings::Settings& settings,
+                        Hooks hooks, QObject* parent = nullptr);
+
+    // Fills the boxes from the page's head (the source view's text).
+    void load();
+    // Writes the boxes into the page's head in both views.
+    void save();
+
+    // Keyword area.
+    void Command1_Click(); // "Add >>"
+    void CommandEdit_Click();
+    void CommandDelete_Click();
+    void CommandAddFromIndex_Click();
+    void OptionIndex_Click();
+    void OptionGloss_Click();
+    void CommandPropHelp_Click();
+    // Deletes the glossary's selected entry unless it has sub-entries.
+    void delglossentry_Click();
+    // True when the project targets JavaHelp 2.0, after offering to switch it there.
+    bool CheckJHVer();
+    settings::Settings& settings() const { return m_settings; }
+
+    QLineEdit* EditTitle = nullptr;
+    QLineEdit* EditStyle = nullptr;
+    QLineEdit* EditAlias = nullptr;
+    QLineEdit* EditInteger = nullptr;
+    QPlainTextEdit* TextMetaKeys = nullptr;
+    QPlainTextEdit* TextMetaDesc = nullptr;
+    QLineEdit* EditKeyword = nullptr;
+    QLineEdit* EditSubKey = nullptr;
+    QPushButton* Command1 = nullptr; // "Add >>"
+    QPushButton* CommandEdit = nullptr;
+    QPushButton* CommandDelete = nullptr;
+    QPushButton* CommandAddFromIndex = nullptr;
+    QPushButton* CommandPropHelp = nullptr;
+    QRadioButton* OptionIndex = nullptr;
+    QRadioButton* OptionGloss = nullptr;
+    QLabel* Label11 = nullptr; // the keyword area's hint
+    QListWidget* ListKeys = nullptr;
+    QListWidget* ListGy = nullptr;
+    bool editing_keyword = false; // a key taken back by "<< Edit " waits for "Add >>"
+
+  private:
+    void build(QWidget* host);
+    bool glossaryMode() const;
+    void takeIntoBoxes(const QString& key);
+    void removeSelectedKey(QListWidget* list);
+    void showKeyList(bool glossary);
+
+    PageDocument& m_page;
+    HelpProject& m_project;
+    settings::Settings& m_settings;
+    Hooks m_hooks;
+    QFormLayout* m_attributes = nullptr;
+};
+
+// Builds the panel into the main window's PictureProperties.
+PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m);

@@ -1,0 +1,214 @@
+#include "help/project/page_properties_panel.h"
+
+#include "app/settings.h"
+#include "help/project/help_project.h"
+#include "support/page_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The panel alone, over a page, a project and trees standing in for the index and glossary.
+class PagePropertiesPanelTest : public PageFixture {
+  protected:
+    HelpProject project;
+    settings::Settings ini;
+    QWidget host;
+    QTreeWidget index, glossary;
+    QStringList titles; // what the panel showed as the page title
+    std::unique_ptr<PagePropertiesPanel> panel;
+
+    void SetUp() override {
+        PageFixture::SetUp();
+        PagePropertiesPanel::Hooks hooks;
+        hooks.showTitle = [this](const QString& t) { titles << t; };
+        hooks.index = [this] { return &index; };
+        hooks.glossary = [this] { return &glossary; };
+        hooks.title = [] { return QStringLiteral("Tarnwillow"); };
+        panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, std::move(hooks));
+    }
+    void TearDown() override {
+        panel.reset();
+        PageFixture::TearDown();
+    }
+    QStringList items(const QListWidget* list) {
+        QStringList r;
+        for (int i = 0; i < list->count(); ++i)
+            r << list->item(i)->text();
+        return r;
+    }
+    QString selected(const QListWidget* list) {
+        return list->currentItem() ? list->currentItem()->text() : QString();
+    }
+};
+
+TEST_F(PagePropertiesPanelTest, LoadsTheHeadAndWritesEditsIntoBothViews) {
+    const QString path =
+        open("a.htm", "<html><head><title>Old</title><link rel=\"stylesheet\" href=\"s.css\">"
+                      "</head><body><p>Body</p></body></html>\n");
+    panel->load();
+    EXPECT_EQ(panel->EditTitle->text(), "Old");
+    EXPECT_EQ(panel->EditStyle->text(), "s.css");
+    EXPECT_EQ(project.cssfile, site.path() + "/s.css");
+    EXPECT_FALSE(doc->TopicPropDirty);
+    EXPECT_TRUE(panel->EditAlias->isHidden()) << "topic boxes serve a help project only";
+
+    panel->EditTitle->setText("New & improved");
+    EXPECT_TRUE(doc->TopicPropDirty);
+    panel->save();
+    EXPECT_FALSE(doc->TopicPropDirty);
+    EXPECT_EQ(titles, QStringList{"New & improved"});
+    for (const QString& text : {design->DocumentHTML(), source->Text()})
+        EXPECT_TRUE(text.contains("<title>New &amp; improved</title>")) << text.toStdString();
+    EXPECT_FALSE(source->IsChanged());
+    EXPECT_EQ(doc->main_path, path);
+}
+
+TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
+    // Only a sub key: refused, the box keeps its text, the panel counts as changed.
+    panel->EditSubKey->setText("Margins");
+    panel->Command1_Click();
+    EXPECT_TRUE(prompts.sawMessage("You must enter a main keyword"));
+    EXPECT_EQ(panel->EditSubKey->text(), "Margins");
+    EXPECT_TRUE(doc->TopicPropDirty);
+
+    // Blanks are trimmed; the same key again is only selected.
+    EXPECT_FALSE(panel->Command1->isEnabled());
+    panel->EditKeyword->setText("  Printing ");
+    EXPECT_TRUE(panel->Command1->isEnabled());
+    panel->EditSubKey->setText(" Margins ");
+    panel->Command1->click();
+    panel->ListKeys->addItem("Zoom");
+    panel->EditKeyword->setText("Printing");
+    panel->EditSubKey->setText("Margins");
+    panel->Command1_Click();
+    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "Zoom"}));
+    EXPECT_EQ(selected(panel->ListKeys), "Printing:Margins");
+    EXPECT_EQ(panel->EditKeyword->text(), "");
+    EXPECT_EQ(panel->EditSubKey->text(), "");
+    EXPECT_TRUE(panel->CommandEdit->isEnabled());
+
+    // A double-click takes a key back into the boxes; the anchor stays with the last level.
+    panel->ListKeys->insertItem(1, "main:sub##ANCHOR");
+    panel->ListKeys->setCurrentRow(1);
+    emit panel->ListKeys->itemDoubleClicked(panel->ListKeys->item(1));
+    EXPECT_TRUE(panel->editing_keyword);
+    EXPECT_EQ(panel->EditKeyword->text(), "main");
+    EXPECT_EQ(panel->EditSubKey->text(), "sub##ANCHOR");
+    panel->Command1_Click(); // unchanged: found, nothing replaced
+    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "main:sub##ANCHOR", "Zoom"}));
+    EXPECT_FALSE(panel->editing_keyword);
+    panel->CommandEdit_Click();
+    panel->EditSubKey->setText("other");
+    panel->Command1_Click();
+    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "main:other", "Zoom"}));
+    EXPECT_EQ(selected(panel->ListKeys), "main:other");
+
+    // Deleting the last item selects the new last one; deleting the only one disables the buttons.
+    panel->ListKeys->setCurrentRow(2);
+    panel->CommandDelete_Click();
+    EXPECT_EQ(selected(panel->ListKeys), "main:other");
+    panel->CommandDelete_Click();
+    panel->CommandDelete_Click();
+    EXPECT_EQ(panel->ListKeys->count(), 0);
+    EXPECT_FALSE(panel->CommandEdit->isEnabled());
+    EXPECT_FALSE(panel->CommandDelete->isEnabled());
+
+    // An index entry's key is added once; a second time it is only selected.
+    auto* entry = new QTreeWidgetItem(&index, QStringList{"      Hammer", "T>/p.htm;:", "Tools    :Hammer"});
+    panel->CommandAddFromIndex_Click(); // nothing selected in the index
+    EXPECT_EQ(panel->ListKeys->count(), 0);
+    index.setCurrentItem(entry);
+    doc->TopicPropDirty = false;
+    panel->CommandAddFromIndex_Click();
+    EXPECT_EQ(items(panel->ListKeys), QStringList{"Tools:Hammer"});
+    EXPECT_TRUE(doc->TopicPropDirty);
+    doc->TopicPropDirty = false;
+    panel->CommandAddFromIndex_Click();
+    EXPECT_EQ(panel->ListKeys->count(), 1);
+    EXPECT_FALSE(doc->TopicPropDirty);
+}
+
+TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
+    panel->ListKeys->addItem("Index key");
+
+    panel->OptionGloss->click();
+    EXPECT_TRUE(panel->ListKeys->isHidden());
+    EXPECT_FALSE(panel->ListGy->isHidden());
+    EXPECT_EQ(
+        panel->Label11->text(),
+        "You can drag an item from the glossary and drop it into the list of glossary keywords for this "
+        "topic.");
+    EXPECT_FALSE(panel->CommandEdit->isEnabled()) << "the glossary list is empty";
+
+    panel->EditKeyword->setText("Tools");
+    panel->EditSubKey->setText("Hammer");
+    panel->Command1_Click();
+    panel->EditKeyword->setText("Saw");
+    panel->Command1_Click();
+    EXPECT_EQ(items(panel->ListGy), (QStringList{"Tools:Hammer", "Saw"}));
+    EXPECT_EQ(items(panel->ListKeys), QStringList{"Index key"});
+    EXPECT_TRUE(project.jh2_has_gloss);
+
+    // Edit and delete work on the terms; with no term selected the edit empties the boxes.
+    panel->ListGy->setCurrentRow(0);
+    emit panel->ListGy->itemDoubleClicked(panel->ListGy->item(0));
+    EXPECT_EQ(panel->EditKeyword->text(), "Tools");
+    EXPECT_EQ(panel->EditSubKey->text(), "Hammer");
+    panel->CommandDelete_Click();
+    EXPECT_EQ(items(panel->ListGy), QStringList{"Saw"});
+    EXPECT_EQ(selected(panel->ListGy), "Saw");
+    EXPECT_FALSE(panel->editing_keyword);
+    panel->ListGy->setCurrentRow(-1);
+    panel->CommandEdit_Click();
+    EXPECT_TRUE(panel->editing_keyword);
+    EXPECT_EQ(panel->EditKeyword->text(), "");
+    EXPECT_EQ(panel->EditSubKey->text(), "");
+
+    panel->OptionIndex->click();
+    EXPECT_FALSE(panel->ListKeys->isHidden());
+    EXPECT_TRUE(panel->ListGy->isHidden());
+    EXPECT_EQ(selected(panel->ListKeys), "Index key");
+    EXPECT_TRUE(panel->CommandEdit->isEnabled());
+
+    // A project on JavaHelp 1.0 is asked first; No keeps the index list.
+    project.is_jh2 = false;
+    prompts.answer(Msg::No);
+    panel->OptionGloss->click();
+    EXPECT_TRUE(
+        prompts.sawMessage("This feature is suppored only by JavaHelp 2.0. Would you like to change your "
+                           "project settings to target JavaHelp 2.0?"));
+    EXPECT_FALSE(panel->ListKeys->isHidden());
+    EXPECT_TRUE(panel->OptionIndex->isChecked());
+    EXPECT_FALSE(project.is_jh2);
+    prompts.answer(Msg::Yes);
+    panel->OptionGloss->click();
+    EXPECT_TRUE(project.is_jh2);
+    EXPECT_FALSE(panel->ListGy->isHidden());
+}
+
+TEST_F(PagePropertiesPanelTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
+    auto* tools = new QTreeWidgetItem(&glossary, QStringList{"Tools", "", "Tools"});
+    auto* hammer = new QTreeWidgetItem(&glossary, QStringList{"      Hammer", "", "Tools    :Hammer"});
+    glossary.setCurrentItem(tools);
+    panel->delglossentry_Click();
+    EXPECT_TRUE(prompts.sawMessage("You must delete all of this glossary entry's sub-entries first"));
+    EXPECT_EQ(glossary.topLevelItemCount(), 2);
+    EXPECT_FALSE(project.gloss_dirty);
+
+    glossary.setCurrentItem(hammer);
+    panel->delglossentry_Click();
+    glossary.setCurrentItem(tools);
+    panel->delglossentry_Click();
+    EXPECT_EQ(glossary.topLevelItemCount(), 0);
+    EXPECT_TRUE(project.gloss_dirty);
+    EXPECT_TRUE(doc->project_dirty);
+}
+
+} // namespace
