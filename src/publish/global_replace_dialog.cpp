@@ -272,6 +272,19 @@ bool DialogGlobalReplace::waitForLoad() {
     return !DHTMLEdit1->Busy() && DHTMLEdit1->LastError() == DHTMLEdit::DocError::None;
 }
 
+// Saving the open page waits on the design view with events running: a Cancel or a close box
+// pressed meanwhile stops the run before it starts, and the dialog closes once it is back.
+bool DialogGlobalReplace::saveOpenPage() {
+    if (!m_hooks.saveOpenPage) return true;
+    m_running = true;
+    m_cancel = false;
+    const bool saved = m_hooks.saveOpenPage();
+    m_running = false;
+    if (saved && !m_cancel) return true;
+    if (m_closeAfterRun) QTimer::singleShot(0, this, [this] { close(); });
+    return false;
+}
+
 void DialogGlobalReplace::addResult(const Topic& topic) {
     ListTopics->addTopLevelItem(new QTreeWidgetItem(QStringList{topic.title, topic.location}));
 }
@@ -309,7 +322,7 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     list_shows_replacements = false;
     ListTopics->clear();
     LabelFoundIn->setText(kFoundIn);
-    if (m_hooks.saveOpenPage && !m_hooks.saveOpenPage()) return;
+    if (!saveOpenPage()) return;
     // The pages are searched in their own text, read as the design view would show it.
     const QString find = EditFind->text();
     const int how = flags();
@@ -339,7 +352,7 @@ void DialogGlobalReplace::Command1_Click() {
     ListTopics->clear();
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
-    if (m_hooks.saveOpenPage && !m_hooks.saveOpenPage()) return;
+    if (!saveOpenPage()) return;
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
     total_replacements = 0;

@@ -88,6 +88,7 @@ class DialogGlobalReplace : public QDialog {
     bool waitForLoad();
     // Pages of the rows walked (other files are passed over).
     QVector<Topic> pages() const;
+    bool saveOpenPage();
     void addResult(const Topic& topic);
     void setRunning(bool on, int pages = 0);
     // One more page done: shows it and lets clicks through now and then. False once cancelled.

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -261,6 +263,33 @@ TEST_F(GlobalReplaceTest, CancelEscAndTheCloseBoxCloseTheDialog) {
     third->EditFind->clear();
     QTest::keyClick(third, Qt::Key_Escape);
     EXPECT_TRUE(testutil::waitFor([&] { return third.isNull(); }));
+}
+
+// Guards: a run that shows nothing while it goes and cannot be stopped.
+TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
+    for (int i = 0; i < 200; ++i)
+        put(QString("many%1.htm").arg(i, 3, 10, QChar('0')), "<html><body><p>word</p></body></html>\n");
+    form->filePane->mnurefreshfilelist_Click();
+    const int pages = form->filePane->ListTopics->topLevelItemCount();
+    dialog->EditFind->setText("word");
+    bool shown = false;
+    // Cancel is pressed once the run shows its progress.
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
+        if (!dialog->Progress->isVisible()) return;
+        poll.stop();
+        shown = dialog->Progress->maximum() >= 200 && dialog->running() && dialog->CancelButton->isEnabled();
+        dialog->CancelButton->click();
+    });
+    poll.start();
+    dialog->CommandFindAll->click();
+    EXPECT_TRUE(shown);
+    EXPECT_LT(results().size(), 200);
+    EXPECT_FALSE(dialog->running());
+    EXPECT_FALSE(dialog->Progress->isVisible());
+    EXPECT_TRUE(dialog->isVisible()); // stopped, not closed
+    EXPECT_GE(pages, 200);
 }
 
 } // namespace
