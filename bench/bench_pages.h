@@ -1,5 +1,7 @@
 #pragma once
 // Shared pieces of the benchmarks that run a main window offscreen.
+#include "platform/user_prompts.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -25,7 +27,8 @@ inline QByteArray makePage(int bytes) {
 }
 
 // The page written into tmp under name, with the program's settings kept in tmp too: the path.
-inline QString pageInTemp(const QTemporaryDir& tmp, const QByteArray& page, const QString& name = "page.htm") {
+inline QString pageInTemp(const QTemporaryDir& tmp, const QByteArray& page,
+                          const QString& name = "page.htm") {
     qputenv("XDG_CONFIG_HOME", (tmp.path() + "/config").toUtf8());
     const QString path = tmp.path() + "/" + name;
     QFile f(path);
@@ -44,4 +47,23 @@ inline int runOffscreen(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
+// Prompts that show nothing and give every message box the one answer, installed while alive:
+// a bench must not stop for a question.
+class QuietPrompts : public UserPrompts {
+  public:
+    explicit QuietPrompts(int answer = Msg::OK) : m_answer(answer) { UserPrompts::install(this); }
+    ~QuietPrompts() override { UserPrompts::install(nullptr); }
+    int MsgBox(const QString&, int, const QString&) override { return m_answer; }
+    bool InputBox(const QString&, const QString&, QString&) override { return false; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString FolderName(const QString&, const QString&) override { return {}; }
+    bool ChooseColor(QColor&, QList<QColor>&) override { return false; }
+    bool ChooseFont(QFont&) override { return false; }
+    int ExecModal(QDialog&) override { return 0; }
+
+  private:
+    int m_answer;
+};
+
 } // namespace benchpages

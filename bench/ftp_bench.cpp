@@ -122,21 +122,6 @@ void BM_FtpDownload50MB(benchmark::State& state) {
     reportSpread(state, ms);
 }
 
-// Prompts that answer nothing and show nothing: the walk must not stop for a message.
-class SilentPrompts : public UserPrompts {
-  public:
-    SilentPrompts() { UserPrompts::install(this); }
-    ~SilentPrompts() override { UserPrompts::install(nullptr); }
-    int MsgBox(const QString&, int, const QString&) override { return Msg::OK; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString FolderName(const QString&, const QString&) override { return {}; }
-    bool ChooseColor(QColor&, QList<QColor>&) override { return false; }
-    bool ChooseFont(QFont&) override { return false; }
-    int ExecModal(QDialog&) override { return 0; }
-};
-
 // One publish of 1,000 small files through the window, and curl doing the same work.
 void BM_FtpPublish1000Files(benchmark::State& state) {
     LoopbackServer server;
@@ -149,7 +134,7 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
         if (!writeFile(path, randomBytes(10 * 1024))) return state.SkipWithError("cannot write files");
         files << path;
     }
-    SilentPrompts prompts;
+    benchpages::QuietPrompts prompts;
     FtpPanelContext c;
     c.getIni = [](const QString&, const QString&, const QString& d) { return d; };
     c.setIni = [](const QString&, const QString&, const QString&) {};

@@ -113,21 +113,6 @@ int linkCheckFolder(const char* folder) {
     return 0;
 }
 
-// Answers Yes to the Replace All question and OK to the rest, without showing anything.
-class YesPrompts : public UserPrompts {
-  public:
-    YesPrompts() { UserPrompts::install(this); }
-    ~YesPrompts() override { UserPrompts::install(nullptr); }
-    int MsgBox(const QString&, int, const QString&) override { return Msg::Yes; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString FolderName(const QString&, const QString&) override { return {}; }
-    bool ChooseColor(QColor&, QList<QColor>&) override { return false; }
-    bool ChooseFont(QFont&) override { return false; }
-    int ExecModal(QDialog&) override { return 0; }
-};
-
 QStringList pagesUnder(const QString& dir) {
     QStringList out;
     QDirIterator it(dir, {"*.htm", "*.html"}, QDir::Files, QDirIterator::Subdirectories);
@@ -223,7 +208,7 @@ int main(int argc, char** argv) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QApplication app(argc, argv);
-    YesPrompts yes;
+    benchpages::QuietPrompts yes(Msg::Yes); // Replace All asks first
     return runOverFolder(QDir(folder).absolutePath(), find.isEmpty() ? QStringLiteral("the") : find, replace,
                          doReplace);
 }

@@ -1,5 +1,6 @@
 // Spelling check of a 200 KB page text: words checked per second, with a typing error
 // every few hundred words answered by its first suggestion, and without any.
+#include "bench_pages.h"
 #include "document/spell_check.h"
 #include "platform/speller.h"
 #include "platform/user_prompts.h"
@@ -11,19 +12,6 @@
 #include <QRandomGenerator>
 
 namespace {
-// The end-of-check message goes nowhere.
-class SilentPrompts : public UserPrompts {
-  public:
-    int MsgBox(const QString&, int, const QString&) override { return Msg::OK; }
-    bool InputBox(const QString&, const QString&, QString&) override { return false; }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString FolderName(const QString&, const QString&) override { return {}; }
-    bool ChooseColor(QColor&, QList<QColor>&) override { return false; }
-    bool ChooseFont(QFont&) override { return false; }
-    int ExecModal(QDialog&) override { return 0; }
-};
-
 // Takes the first suggestion, as a hurried user would.
 class FirstSuggestion : public SpellPrompt {
   public:
@@ -58,8 +46,7 @@ QString pageText(int typoEvery) {
 }
 
 void runCheck(benchmark::State& state, int typoEvery) {
-    SilentPrompts silent;
-    UserPrompts::install(&silent);
+    benchpages::QuietPrompts silent; // the end-of-check message goes nowhere
     Speller speller;
     if (!speller.openMain(SpellLanguages::installedDictionary(0))) {
         state.SkipWithError("no U.S. English dictionary");
@@ -79,7 +66,6 @@ void runCheck(benchmark::State& state, int typoEvery) {
     state.counters["words/s"] = benchmark::Counter(double(words), benchmark::Counter::kIsRate);
     state.counters["questions"] = asked;
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
-    UserPrompts::install(nullptr);
 }
 } // namespace
 
