@@ -1,7 +1,6 @@
 // The count of image maps made, kept in the project settings file.
 #include "imagemap/map_count.h"
 
-#include "app/main_form.h"
 #include "app/settings.h"
 
 #include <QRegularExpression>
@@ -31,15 +30,3 @@ int ReadImageMapCount(const QString& proj) {
 }
 
 } // namespace imagemap
-
-QString MainForm::GetProjFile() {
-    return imagemap::GetProjFile(project().proj);
-}
-
-bool MainForm::WriteImageMapCount(int lngImageMapCount) {
-    return imagemap::WriteImageMapCount(project().proj, lngImageMapCount);
-}
-
-int MainForm::ReadImageMapCount() {
-    return imagemap::ReadImageMapCount(project().proj);
-}
