@@ -259,36 +259,52 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
     EXPECT_FALSE(changed.join('\n').contains("<tbody"));
 }
 
+// A page with several <pre> blocks, a reference and the line breaks after its end.
+const QByteArray kManual = "<!DOCTYPE html>\n<html>\n<head>\n<title>Manual</title>\n</head>\n<body>\n"
+                           "<h1>Options</h1>\n<p>First paragraph &amp; more.</p>\n"
+                           "<pre>\nvalgrind --tool=memcheck\n  --leak-check=full\n</pre>\n"
+                           "<p id=\"edit\">Paragraph to edit.</p>\n"
+                           "<pre>\n\nstarts with an empty line</pre>\n"
+                           "<pre>no break here</pre>\n<textarea>\nkept</textarea>\n"
+                           "<p>Last &copy; paragraph.</p>\n</body>\n</html>\n";
+
 // Guards: the line break after <pre> dropped by every save once a table was inserted, even
-// after the table was taken back; a later edit rewrote more than its own element.
-TEST_F(FaithfulSaveTest, PreBlocksKeepTheirLineBreaksThroughATableInsertAndUndo) {
+// after the table was taken back; the body written anew after a table taken back (blank lines
+// before "</body>", "&copy;" written as its character); a later edit rewriting more than its own
+// element.
+TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
     setPreserve(true);
     const QString path = site.path() + "/manual.html";
-    const QByteArray original = "<!DOCTYPE html>\n<html>\n<head>\n<title>Manual</title>\n</head>\n<body>\n"
-                                "<h1>Options</h1>\n<p>First paragraph &amp; more.</p>\n"
-                                "<pre>\nvalgrind --tool=memcheck\n  --leak-check=full\n</pre>\n"
-                                "<p id=\"edit\">Paragraph to edit.</p>\n"
-                                "<pre>\n\nstarts with an empty line</pre>\n"
-                                "<pre>no break here</pre>\n<textarea>\nkept</textarea>\n"
-                                "<p>Last &copy; paragraph.</p>\n</body>\n</html>\n";
-    testutil::writeFile(path, original);
-    openPath(path);
-    ASSERT_EQ(form->page().main_path, path);
-    testutil::designScript(*form, "{const t = document.querySelector('h1').firstChild;"
-                                  "const r = document.createRange(); r.setStart(t, 3);"
-                                  "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
-    ASSERT_TRUE(
-        form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, DEInsertTableParam()));
-    ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<table"));
-    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
-    testutil::designScript(*form, "{document.getElementById('edit').firstChild.appendData(' Typed'); true}");
-    const QByteArray saved = save(path);
-    QByteArray expected = original;
-    expected.replace("Paragraph to edit.", "Paragraph to edit. Typed");
-    // Everything up to the end of the last block with a line break to keep is the page's own.
-    const qsizetype upTo = expected.indexOf("kept</textarea>\n") + 16;
-    EXPECT_EQ(saved.left(upTo), expected.left(upTo));
-    form->page().setModified(false);
+    const QString caretInHeading = "{const t = document.querySelector('h1').firstChild;"
+                                   "const r = document.createRange(); r.setStart(t, 3);"
+                                   "getSelection().removeAllRanges(); getSelection().addRange(r); true}";
+    const struct {
+        const char* what;
+        const char* after; // a script run after the undo
+        QByteArray from, to;
+    } cases[] = {
+        {"nothing after", "", "", ""},
+        {"typing elsewhere", "document.getElementById('edit').firstChild.appendData(' Typed');",
+         "Paragraph to edit.", "Paragraph to edit. Typed"},
+        {"typing in the heading split", "document.querySelector('h1').lastChild.appendData(' Typed');",
+         "<h1>Options</h1>", "<h1>Options Typed</h1>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::writeFile(path, kManual);
+        openPath(path);
+        ASSERT_EQ(form->page().main_path, path);
+        testutil::designScript(*form, caretInHeading);
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<table"));
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        testutil::designScript(*form, QString("{") + c.after + "true}");
+        QByteArray expected = kManual;
+        expected.replace(c.from, c.to);
+        EXPECT_EQ(save(path), expected);
+        form->page().setModified(false);
+    }
 }
 
 // Server code is kept through an edit elsewhere, and the source view, the selection snapshot
