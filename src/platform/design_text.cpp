@@ -671,6 +671,38 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
     return limit;
 }
 
+QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh) {
+    auto space = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f'; };
+    const qsizetype close =
+        to >= 7 ? page.lastIndexOf(QLatin1String("</body"), to - 1, Qt::CaseInsensitive) : -1;
+    if (close < from || tagEnd(page, int(close)) != to) return fresh;
+    // What follows the body: tags, comments and white space only, or the parser moved text too.
+    QString after;
+    for (qsizetype i = to; i < page.size();) {
+        if (QStringView(page).mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype e = page.indexOf(QLatin1String("-->"), i + 4);
+            i = e < 0 ? page.size() : e + 3;
+        } else if (page[i] == u'<') {
+            i = tagEnd(page, int(i));
+        } else if (space(page[i])) {
+            after += page[i++];
+        } else {
+            return fresh;
+        }
+    }
+    const qsizetype freshClose = fresh.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
+    if (after.isEmpty() || freshClose < 0) return fresh;
+    qsizetype s = close;
+    while (s > from && space(page[s - 1]))
+        --s;
+    qsizetype f = freshClose;
+    while (f > 0 && space(fresh[f - 1]))
+        --f;
+    const QString before = page.mid(s, close - s);
+    if (QStringView(fresh).mid(f, freshClose - f) != QString(before + after)) return fresh;
+    return fresh.left(f) + before + fresh.mid(freshClose);
+}
+
 bool PrefersLiteralNbsp(const QString& page) {
     const qsizetype literal = page.count(QChar(0xA0));
     if (literal == 0) return false;

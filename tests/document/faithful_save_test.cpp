@@ -305,6 +305,54 @@ TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
         EXPECT_EQ(save(path), expected);
         form->page().setModified(false);
     }
+    // Pages nobody here wrote, the table put into their first paragraph and taken back.
+    for (const QString& name : kPages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString copy = openCopy(name);
+        const QByteArray original = testutil::readFile(copy);
+        testutil::designScript(*form, "{const p = [...document.querySelectorAll('body p')].find(e => "
+                                      "e.firstChild && e.firstChild.nodeType === 3);"
+                                      "const r = document.createRange(); r.setStart(p.firstChild, 1);"
+                                      "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        EXPECT_EQ(save(copy), original);
+        form->page().setModified(false);
+    }
+}
+
+// A table inserted is the only change the file gets: the body round it keeps its bytes.
+TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
+    setPreserve(true);
+    const QString path = site.path() + "/manual.html";
+    const struct {
+        const char* what;
+        const char* caret; // the element whose text's end takes the caret
+        QByteArray before; // what the table comes after
+    } cases[] = {
+        {"after a paragraph", "document.getElementById('edit')", "Paragraph to edit.</p>"},
+        {"after the last paragraph", "document.querySelector('p:last-of-type')", "paragraph.</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::writeFile(path, kManual);
+        openPath(path);
+        ASSERT_EQ(form->page().main_path, path);
+        testutil::designScript(*form, QString("{const t = ") + c.caret +
+                                          ".lastChild; const r = document.createRange();"
+                                          "r.setStart(t, t.data.length); getSelection().removeAllRanges();"
+                                          "getSelection().addRange(r); true}");
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        const QByteArray saved = save(path);
+        const qsizetype at = kManual.indexOf(c.before) + c.before.size();
+        EXPECT_TRUE(saved.startsWith(kManual.left(at))) << saved.toStdString();
+        EXPECT_TRUE(saved.endsWith(kManual.mid(at))) << saved.toStdString();
+        const QByteArray table = saved.mid(at, saved.size() - kManual.size());
+        EXPECT_TRUE(table.startsWith("<table") && table.endsWith("</table>")) << table.toStdString();
+        form->page().setModified(false);
+    }
 }
 
 // Server code is kept through an edit elsewhere, and the source view, the selection snapshot

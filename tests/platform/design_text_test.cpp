@@ -146,3 +146,36 @@ TEST(DesignText, SourceElementEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// The white space after "</body>" and "</html>" that the parser puts at the body's end stays
+// after them when the body is written anew; other ends are left as written.
+TEST(DesignText, BodyWrittenAnewLeavesTheSpaceAfterItsEnd) {
+    const struct {
+        const char* page; // from "<body" on
+        const char* fresh;
+        const char* expect;
+    } rows[] = {
+        {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>a</p><hr>\n\n\n</body>",
+         "<body>\n<p>a</p><hr>\n</body>"},
+        {"<body><p>a</p></body>\n<!-- c -->\n</html>\n", "<body><p>a</p>\n\n\n</body>",
+         "<body><p>a</p></body>"},
+        {"<body>\n<p>a</p>\n</BODY></html>", "<body>\n<p>a</p>\n</body>", "<body>\n<p>a</p>\n</body>"},
+        // Typed at the end: the space is not the parser's alone.
+        {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>a</p> \n\n\n</body>",
+         "<body>\n<p>a</p> \n\n\n</body>"},
+        // Text after the body's end goes into it too: nothing is taken out.
+        {"<body>\n<p>a</p>\n</body>\nx\n</html>", "<body>\n<p>a</p>\n\nx\n</body>",
+         "<body>\n<p>a</p>\n\nx\n</body>"},
+    };
+    for (const auto& r : rows) {
+        const QString page = QString("<html>") + r.page;
+        const int to = int(page.indexOf("</body", 0, Qt::CaseInsensitive)) + 7;
+        EXPECT_EQ(WithoutMovedBodyEndSpace(page, 6, to, r.fresh), QString(r.expect)) << r.page;
+    }
+    // Not ending at the body's end tag: as written.
+    EXPECT_EQ(WithoutMovedBodyEndSpace("<body><p>a</p>\n", 6, 14, "<p>a</p>\n\n"), "<p>a</p>\n\n");
+}
+
+} // namespace
