@@ -1041,6 +1041,7 @@ function nextSourceOffset(el) {
 // of each attribute changed, an element's children (null: not known). An edit taken back leaves
 // its nodes as they were, and the elements it touched count as unchanged.
 let origin = new Map();
+const ORIGIN_WORK_MAX = 1 << 22;
 function noteOrigins(recs) {
     const lists = new Map(); // element: its children, taken back record by record
     for (const r of recs) {
@@ -1057,10 +1058,17 @@ function noteOrigins(recs) {
             lists.set(t, [...t.childNodes]);
         }
     }
+    // Past this much searching (many children changed one by one) they count as changed.
+    let work = 0;
     for (let i = recs.length - 1; i >= 0; i--) {
         const r = recs[i];
         const list = r.type === 'childList' ? lists.get(r.target) : null;
         if (!list) continue;
+        work += list.length * (r.addedNodes.length + 2);
+        if (work > ORIGIN_WORK_MAX) {
+            lists.set(r.target, null);
+            continue;
+        }
         for (const n of r.addedNodes) {
             const j = list.indexOf(n);
             if (j >= 0) list.splice(j, 1);
