@@ -515,19 +515,25 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
 
 QString KeepPageSpelling(QStringView page, const QString& fresh) {
     const QString p = page.toString();
+    // A character that can be markup stands for itself only as itself: "&lt;" in the page is
+    // text, a "<" written anew opens a tag.
+    auto bare = [](QString& what, QChar c) {
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'') what += QChar(0xFFFF);
+        what += c;
+    };
     // One unit of text at i: a reference with what it stands for, else one character.
-    auto unit = [](const QString& t, qsizetype i, QString& what) {
+    auto unit = [&bare](const QString& t, qsizetype i, QString& what) {
         what.clear();
         if (t[i] == u'&') {
             const qsizetype e = ReadReference(t, i, what);
             if (e > i + 1) return e;
             what.clear();
         }
-        what += t[i];
+        bare(what, t[i]);
         return i + 1;
     };
     // The unit that ends at e (one past it): a reference closed by ";" or one character.
-    auto unitBack = [](const QString& t, qsizetype e, QString& what) {
+    auto unitBack = [&bare](const QString& t, qsizetype e, QString& what) {
         what.clear();
         if (t[e - 1] == u';') {
             for (qsizetype a = e - 2; a >= 0 && a >= e - 42; --a) {
@@ -537,7 +543,7 @@ QString KeepPageSpelling(QStringView page, const QString& fresh) {
                 break;
             }
         }
-        what += t[e - 1];
+        bare(what, t[e - 1]);
         return e - 1;
     };
     QString a, b;

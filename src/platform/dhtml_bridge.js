@@ -1037,9 +1037,9 @@ function nextSourceOffset(el) {
     for (let n = w.currentNode; n; n = w.nextNode()) if (sourceAt.has(n)) return sourceAt.get(n);
     return -1;
 }
-// What each node changed since the load was before its first change: a text's data, the value
-// of each attribute changed, an element's children (null: not known). An edit taken back leaves
-// its nodes as they were, and the elements it touched count as unchanged.
+// For each node changed since the load, what it was before its first change: a text's data, the
+// value of each attribute changed, an element's children (null: not known). An edit taken back
+// leaves its nodes as they were, and the elements it touched count as unchanged.
 let origin = new Map();
 const ORIGIN_WORK_MAX = 1 << 22;
 function noteOrigins(recs) {

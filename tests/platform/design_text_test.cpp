@@ -149,6 +149,26 @@ TEST(DesignText, SourceElementEnd) {
 
 namespace {
 
+// A stretch written anew keeps the page's spelling where both say the same; a reference for a
+// character that can be markup is not that character written bare.
+TEST(DesignText, KeepPageSpelling) {
+    const struct {
+        const char* page;
+        const char* fresh;
+        const char* expect;
+    } rows[] = {
+        {"<p>a &copy; b</p>", "<p>a \u00a9 b</p>", "<p>a &copy; b</p>"},
+        {"<p>&copy; x</p>", "<p>\u00a9 x<b>y</b></p>", "<p>&copy; x<b>y</b></p>"},
+        {"<p>&lt;i&gt;x</p>", "<p><i>x</i></p>", "<p><i>x</i></p>"},
+        {"<a title=\"x&quot;\">t</a>", "<a title=\"x\">t</a>", "<a title=\"x\">t</a>"},
+        {"<p>x&amp;</p>", "<p>x&amp;amp;</p>", "<p>x&amp;amp;</p>"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(KeepPageSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh)),
+                  QString::fromUtf8(r.expect))
+            << r.page;
+}
+
 // The white space after "</body>" and "</html>" that the parser puts at the body's end stays
 // after them when the body is written anew; other ends are left as written.
 TEST(DesignText, BodyWrittenAnewLeavesTheSpaceAfterItsEnd) {
