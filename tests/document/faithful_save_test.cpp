@@ -261,7 +261,7 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
 
 // A page with several <pre> blocks, a reference and the line breaks after its end.
 const QByteArray kManual = "<!DOCTYPE html>\n<html>\n<head>\n<title>Manual</title>\n</head>\n<body>\n"
-                           "<h1>Options</h1>\n<p>First paragraph &amp; more.</p>\n"
+                           "<h1>Options</h1>\n<p>First paragraph &amp; more&hellip;</p>\n"
                            "<pre>\nvalgrind --tool=memcheck\n  --leak-check=full\n</pre>\n"
                            "<p id=\"edit\">Paragraph to edit.</p>\n"
                            "<pre>\n\nstarts with an empty line</pre>\n"
@@ -328,11 +328,17 @@ TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
     const QString path = site.path() + "/manual.html";
     const struct {
         const char* what;
-        const char* caret; // the element whose text's end takes the caret
-        QByteArray before; // what the table comes after
+        const char* caret;  // the element whose text's end takes the caret
+        QByteArray before;  // what the table comes after
+        const char* typeIn; // then typed at the end of this element, if any
+        QByteArray from, to;
     } cases[] = {
-        {"after a paragraph", "document.getElementById('edit')", "Paragraph to edit.</p>"},
-        {"after the last paragraph", "document.querySelector('p:last-of-type')", "paragraph.</p>"},
+        {"after a paragraph", "document.getElementById('edit')", "Paragraph to edit.</p>", nullptr, "", ""},
+        {"after the last paragraph", "document.querySelector('p:last-of-type')", "paragraph.</p>", nullptr,
+         "", ""},
+        // The lines between the two changes keep their bytes ("&hellip;" among them).
+        {"with an edit further on", "document.querySelector('h1')", "Options</h1>",
+         "document.getElementById('edit')", "Paragraph to edit.", "Paragraph to edit. Typed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,11 +351,15 @@ TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
                                           "getSelection().addRange(r); true}");
         ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
                                                   DEInsertTableParam()));
+        if (c.typeIn)
+            testutil::designScript(*form, QString("{") + c.typeIn + ".lastChild.appendData(' Typed'); true}");
         const QByteArray saved = save(path);
-        const qsizetype at = kManual.indexOf(c.before) + c.before.size();
-        EXPECT_TRUE(saved.startsWith(kManual.left(at))) << saved.toStdString();
-        EXPECT_TRUE(saved.endsWith(kManual.mid(at))) << saved.toStdString();
-        const QByteArray table = saved.mid(at, saved.size() - kManual.size());
+        QByteArray expected = kManual;
+        expected.replace(c.from, c.to);
+        const qsizetype at = expected.indexOf(c.before) + c.before.size();
+        EXPECT_TRUE(saved.startsWith(expected.left(at))) << saved.toStdString();
+        EXPECT_TRUE(saved.endsWith(expected.mid(at))) << saved.toStdString();
+        const QByteArray table = saved.mid(at, saved.size() - expected.size());
         EXPECT_TRUE(table.startsWith("<table") && table.endsWith("</table>")) << table.toStdString();
         form->page().setModified(false);
     }
