@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace designtext {
 namespace {
@@ -513,50 +514,184 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
     return amp + 1;
 }
 
-QString KeepPageSpelling(QStringView page, const QString& fresh) {
-    const QString p = page.toString();
-    // One unit of text at i: a reference with what it stands for, else one character.
-    auto unit = [](const QString& t, qsizetype i, QString& what) {
+namespace {
+
+// A character that can be markup stands for itself only as itself: "&lt;" in the page is text, a
+// "<" written anew opens a tag.
+void addBare(QString& what, QChar c) {
+    if (c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'') what += QChar(0xFFFF);
+    what += c;
+}
+// One unit of text at i: a reference with what it stands for, else one character.
+qsizetype unitAt(const QString& t, qsizetype i, QString& what) {
+    what.clear();
+    if (t[i] == u'&') {
+        const qsizetype e = ReadReference(t, i, what);
+        if (e > i + 1) return e;
         what.clear();
-        if (t[i] == u'&') {
-            const qsizetype e = ReadReference(t, i, what);
-            if (e > i + 1) return e;
+    }
+    addBare(what, t[i]);
+    return i + 1;
+}
+// The unit that ends at e (one past it): a reference closed by ";" or one character.
+qsizetype unitBefore(const QString& t, qsizetype e, QString& what) {
+    what.clear();
+    if (t[e - 1] == u';') {
+        for (qsizetype a = e - 2; a >= 0 && a >= e - 42; --a) {
+            if (t[a] != u'&') continue;
+            if (ReadReference(t, a, what) == e) return a;
             what.clear();
+            break;
         }
-        what += t[i];
-        return i + 1;
-    };
-    // The unit that ends at e (one past it): a reference closed by ";" or one character.
-    auto unitBack = [](const QString& t, qsizetype e, QString& what) {
-        what.clear();
-        if (t[e - 1] == u';') {
-            for (qsizetype a = e - 2; a >= 0 && a >= e - 42; --a) {
-                if (t[a] != u'&') continue;
-                if (ReadReference(t, a, what) == e) return a;
-                what.clear();
-                break;
-            }
-        }
-        what += t[e - 1];
-        return e - 1;
-    };
+    }
+    addBare(what, t[e - 1]);
+    return e - 1;
+}
+
+// [i, ei) of p written anew as [j, ej) of fresh: the page's text where both say the same from
+// the start and from the end.
+void keepEnds(const QString& p, qsizetype i, qsizetype ei, const QString& fresh, qsizetype j, qsizetype ej,
+              QString& out) {
+    const qsizetype from = i;
     QString a, b;
-    qsizetype i = 0, j = 0;
-    while (i < p.size() && j < fresh.size()) {
-        const qsizetype ni = unit(p, i, a), nj = unit(fresh, j, b);
-        if (a != b) break;
+    while (i < ei && j < ej) {
+        const qsizetype ni = unitAt(p, i, a), nj = unitAt(fresh, j, b);
+        if (a != b || ni > ei || nj > ej) break;
         i = ni;
         j = nj;
     }
-    if (i == p.size() && j == fresh.size()) return p;
-    qsizetype ei = p.size(), ej = fresh.size();
-    while (ei > i && ej > j) {
-        const qsizetype ni = unitBack(p, ei, a), nj = unitBack(fresh, ej, b);
+    qsizetype pe = ei;
+    while (pe > i && ej > j) {
+        const qsizetype ni = unitBefore(p, pe, a), nj = unitBefore(fresh, ej, b);
         if (a != b || ni < i || nj < j) break;
-        ei = ni;
+        pe = ni;
         ej = nj;
     }
-    return p.left(i) + fresh.mid(j, ej - j) + p.mid(ei);
+    out += QStringView(p).mid(from, i - from);
+    out += QStringView(fresh).mid(j, ej - j);
+    out += QStringView(p).mid(pe, ei - pe);
+}
+
+struct Line {
+    qsizetype from, to; // with its line end
+};
+QList<Line> linesOf(const QString& t) {
+    QList<Line> out;
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype nl = t.indexOf(u'\n', i);
+        const qsizetype end = nl < 0 ? t.size() : nl + 1;
+        out.append({i, end});
+        i = end;
+    }
+    return out;
+}
+// Whether two lines say the same, unit by unit.
+bool sameLine(const QString& p, const Line& a, const QString& f, const Line& b) {
+    const QStringView x = QStringView(p).mid(a.from, a.to - a.from),
+                      y = QStringView(f).mid(b.from, b.to - b.from);
+    if (x == y) return true;
+    if (!x.contains(u'&') && !y.contains(u'&')) return false;
+    QString u, v;
+    qsizetype i = a.from, j = b.from;
+    while (i < a.to && j < b.to) {
+        i = unitAt(p, i, u);
+        j = unitAt(f, j, v);
+        if (u != v) return false;
+    }
+    return i == a.to && j == b.to;
+}
+
+// The lines of a and b that stay, in order, as pairs of their indexes (a shortest edit script);
+// ok false when more than maxEdits lines would change.
+QList<QPair<int, int>> sameLines(int n, int m, const std::function<bool(int, int)>& same, int maxEdits,
+                                 bool& ok) {
+    const int most = std::min(n + m, maxEdits);
+    const int off = most + 1;
+    std::vector<int> v(size_t(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace; // v before each round
+    int found = -1;
+    for (int d = 0; d <= most && found < 0; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[off + k - 1] < v[off + k + 1])) ? v[off + k + 1]
+                                                                             : v[off + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && same(x, y)) {
+                ++x;
+                ++y;
+            }
+            v[off + k] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    QList<QPair<int, int>> kept;
+    ok = found >= 0;
+    if (!ok) return kept;
+    int x = n, y = m;
+    for (int d = found; d >= 0; --d) {
+        const std::vector<int>& w = trace[size_t(d)];
+        const int k = x - y;
+        const int prevK = (k == -d || (k != d && w[off + k - 1] < w[off + k + 1])) ? k + 1 : k - 1;
+        const int prevX = w[off + prevK], prevY = prevX - prevK;
+        while (x > prevX && y > prevY) {
+            --x;
+            --y;
+            kept.append({x, y});
+        }
+        x = prevX;
+        y = prevY;
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
+} // namespace
+
+QString KeepPageSpelling(QStringView page, const QString& fresh) {
+    const QString p = page.toString();
+    const QList<Line> a = linesOf(p), b = linesOf(fresh);
+    // Lines alike at both ends need no search.
+    qsizetype pre = 0, suf = 0;
+    auto alike = [&](qsizetype i, qsizetype j) { return sameLine(p, a[i], fresh, b[j]); };
+    while (pre < a.size() && pre < b.size() && alike(pre, pre))
+        ++pre;
+    if (pre == a.size() && pre == b.size()) return p;
+    while (suf < a.size() - pre && suf < b.size() - pre && alike(a.size() - 1 - suf, b.size() - 1 - suf))
+        ++suf;
+    // The lines between that stay; past a limit the stretch between is written anew as one.
+    constexpr int kMaxEdits = 1000;
+    bool ok = false;
+    QList<QPair<int, int>> same = sameLines(
+        int(a.size() - pre - suf), int(b.size() - pre - suf),
+        [&](int i, int j) { return alike(pre + i, pre + j); }, kMaxEdits, ok);
+    for (QPair<int, int>& s : same) {
+        s.first += int(pre);
+        s.second += int(pre);
+    }
+    const int endA = int(a.size() - suf), endB = int(b.size() - suf);
+    same.append({endA, endB});
+    auto startOf = [](const QList<Line>& l, int i, qsizetype size) {
+        return i < l.size() ? l[i].from : size;
+    };
+    QString out;
+    out.reserve(fresh.size() + 64);
+    out += QStringView(p).left(startOf(a, int(pre), p.size()));
+    int x = int(pre), y = int(pre);
+    for (const auto& [sx, sy] : std::as_const(same)) {
+        // The lines between written anew, the page's spelling kept at their ends.
+        const qsizetype pi = startOf(a, x, p.size()), pe = startOf(a, sx, p.size());
+        const qsizetype fi = startOf(b, y, fresh.size()), fe = startOf(b, sy, fresh.size());
+        if (pi < pe || fi < fe) keepEnds(p, pi, pe, fresh, fi, fe, out);
+        if (sx == endA) break;
+        out += QStringView(p).mid(a[sx].from, a[sx].to - a[sx].from);
+        x = sx + 1;
+        y = sy + 1;
+    }
+    out += QStringView(p).mid(startOf(a, endA, p.size()));
+    return out;
 }
 
 int PagePosition(const QList<Stretch>& stretches, int pos) {
@@ -669,6 +804,38 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
         }
     }
     return limit;
+}
+
+QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh) {
+    auto space = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f'; };
+    const qsizetype close =
+        to >= 7 ? page.lastIndexOf(QLatin1String("</body"), to - 1, Qt::CaseInsensitive) : -1;
+    if (close < from || tagEnd(page, int(close)) != to) return fresh;
+    // What follows the body: tags, comments and white space only, or the parser moved text too.
+    QString after;
+    for (qsizetype i = to; i < page.size();) {
+        if (QStringView(page).mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype e = page.indexOf(QLatin1String("-->"), i + 4);
+            i = e < 0 ? page.size() : e + 3;
+        } else if (page[i] == u'<') {
+            i = tagEnd(page, int(i));
+        } else if (space(page[i])) {
+            after += page[i++];
+        } else {
+            return fresh;
+        }
+    }
+    const qsizetype freshClose = fresh.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
+    if (after.isEmpty() || freshClose < 0) return fresh;
+    qsizetype s = close;
+    while (s > from && space(page[s - 1]))
+        --s;
+    qsizetype f = freshClose;
+    while (f > 0 && space(fresh[f - 1]))
+        --f;
+    const QString before = page.mid(s, close - s);
+    if (QStringView(fresh).mid(f, freshClose - f) != QString(before + after)) return fresh;
+    return fresh.left(f) + before + fresh.mid(freshClose);
 }
 
 bool PrefersLiteralNbsp(const QString& page) {

@@ -27,6 +27,11 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
 // it, the start of the next element of the document at `next`, -1 none).
 int SourceElementEnd(const QString& page, int at, const QString& name, int next);
 
+// fresh, the markup written anew of the element at [from, to) of page (the body, its end tag
+// last), without the white space the parser moved into the body's end from after "</body>" and
+// "</html>": the page keeps that where it stands.
+QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh);
+
 // A stretch of the design view's text that the page's own text holds otherwise: a server block's
 // marker (code), a table body the engine added, "&nbsp;" for the character.
 struct Stretch {

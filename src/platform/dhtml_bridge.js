@@ -761,6 +761,7 @@ function collect(recs) {
     mutationSeq++;
     changed = true;
     noteForSnapshot(recs);
+    noteOrigins(recs);
     for (const r of recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
         if (t) touched.add(t);
@@ -1036,6 +1037,66 @@ function nextSourceOffset(el) {
     for (let n = w.currentNode; n; n = w.nextNode()) if (sourceAt.has(n)) return sourceAt.get(n);
     return -1;
 }
+// For each node changed since the load, what it was before its first change: a text's data, the
+// value of each attribute changed, an element's children (null: not known). An edit taken back
+// leaves its nodes as they were, and the elements it touched count as unchanged.
+let origin = new Map();
+const ORIGIN_WORK_MAX = 1 << 22;
+function noteOrigins(recs) {
+    const lists = new Map(); // element: its children, taken back record by record
+    for (const r of recs) {
+        const t = r.target;
+        let o = origin.get(t);
+        if (!o) origin.set(t, (o = { data: undefined, attrs: null, kids: undefined }));
+        if (r.type === 'characterData') {
+            if (o.data === undefined) o.data = r.oldValue;
+        } else if (r.type === 'attributes') {
+            const key = r.attributeNamespace + ' ' + r.attributeName;
+            if (!o.attrs) o.attrs = new Map();
+            if (!o.attrs.has(key)) o.attrs.set(key, [r.attributeNamespace, r.attributeName, r.oldValue]);
+        } else if (o.kids === undefined && !lists.has(t)) {
+            lists.set(t, [...t.childNodes]);
+        }
+    }
+    // Past this much searching (many children changed one by one) they count as changed.
+    let work = 0;
+    for (let i = recs.length - 1; i >= 0; i--) {
+        const r = recs[i];
+        const list = r.type === 'childList' ? lists.get(r.target) : null;
+        if (!list) continue;
+        work += list.length * (r.addedNodes.length + 2);
+        if (work > ORIGIN_WORK_MAX) {
+            lists.set(r.target, null);
+            continue;
+        }
+        for (const n of r.addedNodes) {
+            const j = list.indexOf(n);
+            if (j >= 0) list.splice(j, 1);
+        }
+        const ref = removedBefore(r, (n) => list.includes(n), (n) => (n === 0 ? list[0] || null : list[list.indexOf(n) + 1] || null));
+        if (ref === undefined) lists.set(r.target, null);
+        else list.splice(ref === null ? list.length : list.indexOf(ref), 0, ...r.removedNodes);
+    }
+    for (const [t, list] of lists) origin.get(t).kids = list;
+}
+// Whether el itself differs from the loaded page: its attributes, its children or their text.
+function ownChange(el) {
+    const o = origin.get(el);
+    if (o && o.attrs)
+        for (const [ns, name, value] of o.attrs.values()) if (el.getAttributeNS(ns, name) !== value) return true;
+    if (o && o.kids === null) return true;
+    if (o && o.kids) {
+        const now = el.childNodes;
+        if (now.length !== o.kids.length) return true;
+        for (let i = 0; i < now.length; i++) if (now[i] !== o.kids[i]) return true;
+    }
+    for (let c = el.firstChild; c; c = c.nextSibling) {
+        const d = c.nodeType === ELEMENT ? undefined : origin.get(c);
+        if (d && d.data !== undefined && d.data !== c.data) return true;
+    }
+    return false;
+}
+
 // The outermost changed elements with a place in the loaded text: offset, name, where the next
 // placed element starts and their markup now. null when a change has no such element round it.
 function changedParts() {
@@ -1044,8 +1105,10 @@ function changedParts() {
 }
 function partsOf(extra) {
     const roots = new Set();
-    for (const t of [...touched, ...extra]) {
-        if (!t.isConnected) continue; // taken out: the change of its old parent covers it
+    // Those taken out are covered by the change of their old parent.
+    const changedNow = [...touched].filter((t) => t.isConnected && ownChange(t));
+    for (const t of [...changedNow, ...extra]) {
+        if (!t.isConnected) continue;
         let e = t;
         while (e && !sourceAt.has(e)) e = e.parentElement;
         if (!e) return null;
@@ -2978,6 +3041,7 @@ const api = {
         if (root()) caretAt(root(), 0);
         changed = !!o.dirty;
         touched = new Set();
+        origin = new Map();
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;

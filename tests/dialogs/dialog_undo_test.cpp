@@ -94,9 +94,6 @@ const DialogCase kDialogs[] = {
 TEST_P(DialogUndoTest, EachDialogIsOneUndoStepAfterTheEditsBefore) {
     for (const DialogCase& c : kDialogs) {
         SCOPED_TRACE(c.name);
-        // Undone in place, a page kept in its source form writes the table's parent anew (the
-        // line break after the page's end moves in front of "</body>").
-        if (GetParam() && QLatin1String(c.name) == QLatin1String("Table Properties")) continue;
         open("u.htm", page("<p id=\"p\">Hello world</p><table><tr><td id=\"a\">one</td><td id=\"b\">two</td>"
                            "</tr><tr><td>three</td><td>four</td></tr></table>"));
         const QString original = pageText();

@@ -259,36 +259,110 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
     EXPECT_FALSE(changed.join('\n').contains("<tbody"));
 }
 
+// A page with several <pre> blocks, a reference and the line breaks after its end.
+const QByteArray kManual = "<!DOCTYPE html>\n<html>\n<head>\n<title>Manual</title>\n</head>\n<body>\n"
+                           "<h1>Options</h1>\n<p>First paragraph &amp; more&hellip;</p>\n"
+                           "<pre>\nvalgrind --tool=memcheck\n  --leak-check=full\n</pre>\n"
+                           "<p id=\"edit\">Paragraph to edit.</p>\n"
+                           "<pre>\n\nstarts with an empty line</pre>\n"
+                           "<pre>no break here</pre>\n<textarea>\nkept</textarea>\n"
+                           "<p>Last &copy; paragraph.</p>\n</body>\n</html>\n";
+
 // Guards: the line break after <pre> dropped by every save once a table was inserted, even
-// after the table was taken back; a later edit rewrote more than its own element.
-TEST_F(FaithfulSaveTest, PreBlocksKeepTheirLineBreaksThroughATableInsertAndUndo) {
+// after the table was taken back; the body written anew after a table taken back (blank lines
+// before "</body>", "&copy;" written as its character); a later edit rewriting more than its own
+// element.
+TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
     setPreserve(true);
     const QString path = site.path() + "/manual.html";
-    const QByteArray original = "<!DOCTYPE html>\n<html>\n<head>\n<title>Manual</title>\n</head>\n<body>\n"
-                                "<h1>Options</h1>\n<p>First paragraph &amp; more.</p>\n"
-                                "<pre>\nvalgrind --tool=memcheck\n  --leak-check=full\n</pre>\n"
-                                "<p id=\"edit\">Paragraph to edit.</p>\n"
-                                "<pre>\n\nstarts with an empty line</pre>\n"
-                                "<pre>no break here</pre>\n<textarea>\nkept</textarea>\n"
-                                "<p>Last &copy; paragraph.</p>\n</body>\n</html>\n";
-    testutil::writeFile(path, original);
-    openPath(path);
-    ASSERT_EQ(form->page().main_path, path);
-    testutil::designScript(*form, "{const t = document.querySelector('h1').firstChild;"
-                                  "const r = document.createRange(); r.setStart(t, 3);"
-                                  "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
-    ASSERT_TRUE(
-        form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, DEInsertTableParam()));
-    ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<table"));
-    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
-    testutil::designScript(*form, "{document.getElementById('edit').firstChild.appendData(' Typed'); true}");
-    const QByteArray saved = save(path);
-    QByteArray expected = original;
-    expected.replace("Paragraph to edit.", "Paragraph to edit. Typed");
-    // Everything up to the end of the last block with a line break to keep is the page's own.
-    const qsizetype upTo = expected.indexOf("kept</textarea>\n") + 16;
-    EXPECT_EQ(saved.left(upTo), expected.left(upTo));
-    form->page().setModified(false);
+    const QString caretInHeading = "{const t = document.querySelector('h1').firstChild;"
+                                   "const r = document.createRange(); r.setStart(t, 3);"
+                                   "getSelection().removeAllRanges(); getSelection().addRange(r); true}";
+    const struct {
+        const char* what;
+        const char* after; // a script run after the undo
+        QByteArray from, to;
+    } cases[] = {
+        {"nothing after", "", "", ""},
+        {"typing elsewhere", "document.getElementById('edit').firstChild.appendData(' Typed');",
+         "Paragraph to edit.", "Paragraph to edit. Typed"},
+        {"typing in the heading split", "document.querySelector('h1').lastChild.appendData(' Typed');",
+         "<h1>Options</h1>", "<h1>Options Typed</h1>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::writeFile(path, kManual);
+        openPath(path);
+        ASSERT_EQ(form->page().main_path, path);
+        testutil::designScript(*form, caretInHeading);
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<table"));
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        testutil::designScript(*form, QString("{") + c.after + "true}");
+        QByteArray expected = kManual;
+        expected.replace(c.from, c.to);
+        EXPECT_EQ(save(path), expected);
+        form->page().setModified(false);
+    }
+    // Pages nobody here wrote, the table put into their first paragraph and taken back.
+    for (const QString& name : kPages) {
+        SCOPED_TRACE(name.toStdString());
+        const QString copy = openCopy(name);
+        const QByteArray original = testutil::readFile(copy);
+        testutil::designScript(*form, "{const p = [...document.querySelectorAll('body p')].find(e => "
+                                      "e.firstChild && e.firstChild.nodeType === 3);"
+                                      "const r = document.createRange(); r.setStart(p.firstChild, 1);"
+                                      "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        EXPECT_EQ(save(copy), original);
+        form->page().setModified(false);
+    }
+}
+
+// A table inserted is the only change the file gets: the body round it keeps its bytes.
+TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
+    setPreserve(true);
+    const QString path = site.path() + "/manual.html";
+    const struct {
+        const char* what;
+        const char* caret;  // the element whose text's end takes the caret
+        QByteArray before;  // what the table comes after
+        const char* typeIn; // then typed at the end of this element, if any
+        QByteArray from, to;
+    } cases[] = {
+        {"after a paragraph", "document.getElementById('edit')", "Paragraph to edit.</p>", nullptr, "", ""},
+        {"after the last paragraph", "document.querySelector('p:last-of-type')", "paragraph.</p>", nullptr,
+         "", ""},
+        // The lines between the two changes keep their bytes ("&hellip;" among them).
+        {"with an edit further on", "document.querySelector('h1')", "Options</h1>",
+         "document.getElementById('edit')", "Paragraph to edit.", "Paragraph to edit. Typed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::writeFile(path, kManual);
+        openPath(path);
+        ASSERT_EQ(form->page().main_path, path);
+        testutil::designScript(*form, QString("{const t = ") + c.caret +
+                                          ".lastChild; const r = document.createRange();"
+                                          "r.setStart(t, t.data.length); getSelection().removeAllRanges();"
+                                          "getSelection().addRange(r); true}");
+        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                  DEInsertTableParam()));
+        if (c.typeIn)
+            testutil::designScript(*form, QString("{") + c.typeIn + ".lastChild.appendData(' Typed'); true}");
+        const QByteArray saved = save(path);
+        QByteArray expected = kManual;
+        expected.replace(c.from, c.to);
+        const qsizetype at = expected.indexOf(c.before) + c.before.size();
+        EXPECT_TRUE(saved.startsWith(expected.left(at))) << saved.toStdString();
+        EXPECT_TRUE(saved.endsWith(expected.mid(at))) << saved.toStdString();
+        const QByteArray table = saved.mid(at, saved.size() - expected.size());
+        EXPECT_TRUE(table.startsWith("<table") && table.endsWith("</table>")) << table.toStdString();
+        form->page().setModified(false);
+    }
 }
 
 // Server code is kept through an edit elsewhere, and the source view, the selection snapshot

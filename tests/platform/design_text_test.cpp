@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace designtext;
 
@@ -143,6 +144,100 @@ TEST(DesignText, SourceElementEnd) {
     }
     // The next element of the document ends one that has no end tag of its own.
     EXPECT_EQ(SourceElementEnd("<span>a <em>b</em> c<p>d", 0, "span", 20), 20);
+}
+
+} // namespace
+
+namespace {
+
+// A stretch written anew keeps the page's spelling where both say the same; a reference for a
+// character that can be markup is not that character written bare.
+TEST(DesignText, KeepPageSpelling) {
+    const struct {
+        const char* page;
+        const char* fresh;
+        const char* expect;
+    } rows[] = {
+        {"<p>a &copy; b</p>", "<p>a \u00a9 b</p>", "<p>a &copy; b</p>"},
+        {"<p>&copy; x</p>", "<p>\u00a9 x<b>y</b></p>", "<p>&copy; x<b>y</b></p>"},
+        {"<p>&lt;i&gt;x</p>", "<p><i>x</i></p>", "<p><i>x</i></p>"},
+        {"<a title=\"x&quot;\">t</a>", "<a title=\"x\">t</a>", "<a title=\"x\">t</a>"},
+        {"<p>x&amp;</p>", "<p>x&amp;amp;</p>", "<p>x&amp;amp;</p>"},
+        // Changes far apart: the lines between keep their spelling too.
+        {"<h1>&copy;</h1>\n<p>&reg; b</p>\n<p>c &eacute;</p>\n",
+         "<h1>\u00a9</h1><table></table>\n<p>\u00ae b</p>\n<p>c \u00e9 typed</p>\n",
+         "<h1>&copy;</h1><table></table>\n<p>&reg; b</p>\n<p>c &eacute; typed</p>\n"},
+        {"a\n&copy;\nb\nc\n", "\u00a9\nb\nnew\nc\nd", "&copy;\nb\nnew\nc\nd"},
+        {"a\nb\n", "", ""},
+        {"", "x\n", "x\n"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(KeepPageSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh)),
+                  QString::fromUtf8(r.expect))
+            << r.page;
+}
+
+// Random edits far and near: what comes out says what the text written anew says.
+TEST(DesignText, KeepPageSpellingSaysWhatTheFreshTextSays) {
+    // Each token as the page may spell it and as it is written anew.
+    const QStringList page = {"&copy;", "&#60;", "&quot;", "a", "b", "\n", "<p>", "</p>", "&amp;", "\n\n"};
+    const QStringList anew = {"\u00a9", "&lt;", "\"", "a", "b", "\n", "<p>", "</p>", "&amp;", "\n\n"};
+    auto meaning = [](QString t) {
+        return t.replace("&copy;", "\u00a9").replace("&#60;", "&lt;").replace("&quot;", "\"");
+    };
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        QList<int> tokens;
+        for (int n = int(random() % 60); n > 0; --n)
+            tokens.append(int(random() % page.size()));
+        QList<int> edited = tokens;
+        for (int n = int(random() % 6); n > 0; --n) {
+            const int at = edited.isEmpty() ? 0 : int(random() % (edited.size() + 1));
+            if (random() % 2 && at < edited.size())
+                edited.removeAt(at);
+            else
+                edited.insert(at, int(random() % page.size()));
+        }
+        QString before, fresh;
+        for (int t : tokens)
+            before += page[t];
+        for (int t : edited)
+            fresh += anew[t];
+        const QString kept = KeepPageSpelling(before, fresh);
+        ASSERT_EQ(meaning(kept), meaning(fresh)) << before.toStdString() << "\n---\n" << fresh.toStdString();
+        if (tokens == edited && !tokens.contains(2)) { // a bare quote is never the reference
+            EXPECT_EQ(kept, before);
+        }
+    }
+}
+
+// The white space after "</body>" and "</html>" that the parser puts at the body's end stays
+// after them when the body is written anew; other ends are left as written.
+TEST(DesignText, BodyWrittenAnewLeavesTheSpaceAfterItsEnd) {
+    const struct {
+        const char* page; // from "<body" on
+        const char* fresh;
+        const char* expect;
+    } rows[] = {
+        {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>a</p><hr>\n\n\n</body>",
+         "<body>\n<p>a</p><hr>\n</body>"},
+        {"<body><p>a</p></body>\n<!-- c -->\n</html>\n", "<body><p>a</p>\n\n\n</body>",
+         "<body><p>a</p></body>"},
+        {"<body>\n<p>a</p>\n</BODY></html>", "<body>\n<p>a</p>\n</body>", "<body>\n<p>a</p>\n</body>"},
+        // Typed at the end: the space is not the parser's alone.
+        {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>a</p> \n\n\n</body>",
+         "<body>\n<p>a</p> \n\n\n</body>"},
+        // Text after the body's end goes into it too: nothing is taken out.
+        {"<body>\n<p>a</p>\n</body>\nx\n</html>", "<body>\n<p>a</p>\n\nx\n</body>",
+         "<body>\n<p>a</p>\n\nx\n</body>"},
+    };
+    for (const auto& r : rows) {
+        const QString page = QString("<html>") + r.page;
+        const int to = int(page.indexOf("</body", 0, Qt::CaseInsensitive)) + 7;
+        EXPECT_EQ(WithoutMovedBodyEndSpace(page, 6, to, r.fresh), QString(r.expect)) << r.page;
+    }
+    // Not ending at the body's end tag: as written.
+    EXPECT_EQ(WithoutMovedBodyEndSpace("<body><p>a</p>\n", 6, 14, "<p>a</p>\n\n"), "<p>a</p>\n\n");
 }
 
 } // namespace
