@@ -5,6 +5,10 @@
 //   site_tools_bench --folder=DIR --find=WORD [--replace=TEXT]
 // times Find All over every page under DIR beside "grep -rli WORD DIR", and with --replace a
 // Replace All over a copy of the folder (the folder itself is never written).
+//   site_tools_bench --link-check DIR
+// times the broken-link scan of every page under DIR, and linkchecker (when installed) from
+// DIR's index page beside it; TW_NO_LINKCHECKER=1 leaves linkchecker out, so that a peak
+// memory figure (/usr/bin/time -v) is the scan's alone.
 #include "bench_pages.h"
 #include "platform/user_prompts.h"
 #include "publish/global_replace_dialog.h"
@@ -14,11 +18,15 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -96,8 +104,34 @@ BENCHMARK(BM_FindAll100Pages)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// linkchecker (when installed) from the folder's index page, following its links inside the
+// folder: seconds, and its own count of what it checked.
+void compareWithLinkchecker(const QString& folder, const QStringList& pages, double ours) {
+    const QString exe = QStandardPaths::findExecutable("linkchecker");
+    if (exe.isEmpty()) {
+        std::printf("linkchecker not installed: no comparison\n");
+        return;
+    }
+    const QString start = QFileInfo::exists(folder + "/index.html")  ? folder + "/index.html"
+                          : QFileInfo::exists(folder + "/index.htm") ? folder + "/index.htm"
+                                                                     : pages.value(0);
+    if (start.isEmpty()) return;
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(exe, {"--no-status", "--no-warnings", start});
+    p.waitForFinished(-1);
+    const double s = clock.elapsed() / 1000.0;
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    static const QRegularExpression summary(QStringLiteral("(\\d+) links? in (\\d+) URLs? checked"));
+    const auto m = summary.match(out);
+    std::printf("linkchecker from %s: %.2f s, %s URLs checked; ours %.1f x faster\n", qPrintable(start), s,
+                m.hasMatch() ? qPrintable(m.captured(2)) : "?", s / std::max(ours, 1e-3));
+}
+
 // "--link-check FOLDER": one broken-link scan over every page under a real folder, pages in
-// path order, for timing and peak memory (/usr/bin/time -v) outside the benchmark runner.
+// path order, for timing and peak memory outside the benchmark runner, and linkchecker over the
+// same folder beside it.
 int linkCheckFolder(const char* folder) {
     QStringList pages;
     for (QDirIterator it(QString::fromLocal8Bit(folder), {"*.htm*", "*.xhtml"}, QDir::Files,
@@ -108,8 +142,12 @@ int linkCheckFolder(const char* folder) {
     QElapsedTimer clock;
     clock.start();
     const qsizetype rows = linkcheck::CheckLinks(pages, {}).size();
+    const double seconds = clock.elapsed() / 1000.0;
     std::printf("pages %lld rows %lld seconds %.2f\n", static_cast<long long>(pages.size()),
-                static_cast<long long>(rows), clock.elapsed() / 1000.0);
+                static_cast<long long>(rows), seconds);
+    std::fflush(stdout);
+    if (!qEnvironmentVariableIsSet("TW_NO_LINKCHECKER"))
+        compareWithLinkchecker(QDir(QString::fromLocal8Bit(folder)).absolutePath(), pages, seconds);
     return 0;
 }
 

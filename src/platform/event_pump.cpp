@@ -46,17 +46,41 @@ DeferredDeleteHold& hold() {
     return *h;
 }
 
+void holdDeletions() {
+    DeferredDeleteHold& h = hold();
+    if (h.depth++ == 0) QCoreApplication::instance()->installEventFilter(&h);
+}
+
+void releaseDeletions() {
+    DeferredDeleteHold& h = hold();
+    if (--h.depth > 0) return;
+    QCoreApplication::instance()->removeEventFilter(&h);
+    if (!h.held.isEmpty()) (new HeldDeletions(std::exchange(h.held, {})))->deleteLater();
+}
+
 } // namespace
 
 void PumpEvents() {
-    DeferredDeleteHold& h = hold();
-    if (h.depth++ == 0) QCoreApplication::instance()->installEventFilter(&h);
+    holdDeletions();
     {
         QEventLoop loop;
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (--h.depth > 0) return;
-    QCoreApplication::instance()->removeEventFilter(&h);
-    if (!h.held.isEmpty()) (new HeldDeletions(std::exchange(h.held, {})))->deleteLater();
+    releaseDeletions();
+}
+
+bool eventpump::runUntil(QEventLoop& loop, const std::function<bool()>& done, int ms) {
+    holdDeletions();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(ms);
+    bool ok = done();
+    while (!ok && deadline.isActive()) {
+        loop.exec();
+        ok = done();
+    }
+    releaseDeletions();
+    return ok;
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -264,11 +262,9 @@ QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
 
 bool DialogGlobalReplace::waitForLoad() {
     match_found = false;
-    QDeadlineTimer deadline(kLoadWaitMs);
-    while (DHTMLEdit1->Busy() && !deadline.hasExpired()) {
-        PumpEvents();
-        if (DHTMLEdit1->Busy()) QThread::msleep(2);
-    }
+    // Woken by the load's end: the engine needs this thread to take the page in.
+    PumpEventsUntil([this] { return !DHTMLEdit1->Busy(); }, kLoadWaitMs, DHTMLEdit1,
+                    &DHTMLEdit::DocumentComplete);
     return !DHTMLEdit1->Busy() && DHTMLEdit1->LastError() == DHTMLEdit::DocError::None;
 }
 

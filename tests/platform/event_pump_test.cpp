@@ -28,3 +28,31 @@ TEST(PumpEvents, WindowClosedDuringTheWaitGoesOnlyAfterIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Waiting for a condition: each emission of the signal looks again, so the wait ends at the
+// emission that makes it true (not at the first one, not at the deadline); a window closed
+// meanwhile stays until the wait has returned; a condition never met ends at the deadline.
+TEST(PumpEvents, UntilEndsWhenTheConditionHoldsAndHoldsDeletionsMeanwhile) {
+    QTimer ticker;
+    ticker.setInterval(1);
+    int ticks = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    QPointer<QWidget> window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    QTimer::singleShot(0, [&] { window->close(); });
+    ticker.start();
+    EXPECT_TRUE(PumpEventsUntil([&] { return ticks >= 3; }, 60000, &ticker, &QTimer::timeout));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(testutil::waitFor([&] { return window.isNull(); }));
+
+    ticker.stop();
+    EXPECT_FALSE(PumpEventsUntil([] { return false; }, 20, &ticker, &QTimer::timeout));
+    EXPECT_TRUE(PumpEventsUntil([] { return true; }, 0, &ticker, &QTimer::timeout));
+}
+
+} // namespace
