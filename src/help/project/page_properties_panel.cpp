@@ -26,7 +26,6 @@
 
 namespace {
 constexpr int kFullKeyColumn = 2;
-const QString kLevelSeparator = QStringLiteral("    :");
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(name);
