@@ -58,6 +58,8 @@ class HelpProject {
     bool showtopic_is_gloss = false; // the page being created is a glossary topic
     bool NewTopicIsBook = false;     // the page being created becomes a book of the contents
     QString last_file_path;          // the folder last used for the project's pages
+    QString hhc_site_props;          // the contents file's site-properties block, as read
+    QString hhk_site_props;          // the index file's site-properties block, as read
 
     // ---- Models
     TopicTable topics;     // ListTopics
@@ -65,6 +67,10 @@ class HelpProject {
     EntryList index;       // ListKeywords
     EntryList glossary;    // ListGloss
     ContentsTree contents; // Tree1
+
+    // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
+    // with the reason in message.
+    bool Save(QString* message = nullptr);
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.
