@@ -170,9 +170,12 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
             while (start < line.size() && IsBlankOrTab(line[start]))
                 ++start;
             if (start >= line.size()) continue;
-            qsizetype end = line.indexOf(u' ', start + 1);
-            if (end < 0) end = line.indexOf(u'\t', start + 1);
-            if (end < 0) continue;
+            // The map ID ends at the first blank or tab, so tabs between the fields and a
+            // comment after the number go together.
+            qsizetype end = start + 1;
+            while (end < line.size() && !IsBlankOrTab(line[end]))
+                ++end;
+            if (end >= line.size()) continue;
             const QString mapId = line.mid(start, end - start).trimmed();
             qsizetype from = end;
             while (from < line.size() && IsBlankOrTab(line[from]))

@@ -156,7 +156,7 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines) {
             field[0] = value;
         else if (is("Local") && !hasLocal) {
             hasLocal = true;
-            page = MakeFullPathRel(value, project.proj);
+            page = SitemapPagePath(value, project.proj);
             mapId = mapIds.value(page.toCaseFolded());
         } else
             field[4] += line + kEol;

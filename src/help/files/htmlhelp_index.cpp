@@ -133,7 +133,7 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines) {
         } else if (is("See Also")) {
             refs = kSeeAlso + u' ' + value + u'>';
         } else if (is("Local")) {
-            const QString page = MakeFullPathRel(value, project.proj);
+            const QString page = SitemapPagePath(value, project.proj);
             refs += u'>' + page + topicrefs::kItemEnd;
             int t = byPath.value(page.toCaseFolded(), -1);
             if (t < 0 && page.contains(u'#'))

@@ -1,6 +1,7 @@
 #include "help/files/htmlhelp_sitemap.h"
 
 #include "document/markup_text.h"
+#include "document/path_functions.h"
 #include "document/tag_value.h"
 #include "platform/page_text_file.h"
 
@@ -45,6 +46,11 @@ QString Param(int level, const QString& name, const QString& value) {
 
 QString NestedList(int level, bool open) {
     return QString(5 * level, u' ') + (open ? QStringLiteral("<UL>") : QStringLiteral("</UL>")) + kEol;
+}
+
+QString SitemapPagePath(const QString& value, const QString& proj) {
+    if (value.startsWith(u'\\')) return MakeFullPathRel(value.mid(1), proj);
+    return MakeFullPathRel(value, proj);
 }
 
 QString ParamAttribute(const QString& line, const QString& token) {

@@ -40,6 +40,10 @@ struct SitemapReader {
 // Runs the loop over the lines; returns the kept site-properties block (each line with CR LF).
 QString ReadSitemap(const QStringList& lines, const SitemapReader& reader);
 
+// The full path of a page named in a sitemap, relative to the project file's folder: "\\" reads
+// as "/", and a name starting with "\\" starts at the project folder (not the root).
+QString SitemapPagePath(const QString& value, const QString& proj);
+
 // The attribute of the first tag of a line ("NAME", "VALUE"), without quotes; empty when missing.
 QString ParamAttribute(const QString& line, const QString& token);
 
