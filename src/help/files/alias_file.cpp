@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace htmlhelp {
@@ -96,10 +95,23 @@ QString IncludeName(const QString& line) {
 }
 
 long long LeadingNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch()) return 0;
-    const double v = m.captured(0).trimmed().toDouble();
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    const qsizetype digits = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    bool any = i > digits;
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype fraction = ++i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        any = any || i > fraction;
+    }
+    if (!any) return 0;
+    const double v = QStringView(text).sliced(start, i - start).toDouble();
     if (!std::isfinite(v) || std::fabs(v) > 9e18) return 0;
     return static_cast<long long>(std::nearbyint(v)); // the default rounding gives halves to even
 }

@@ -40,8 +40,10 @@ QString EntryStart(int level) {
 }
 
 QString Param(int level, const QString& name, const QString& value) {
-    return QString(5 * level, u' ') +
-           QStringLiteral("    <param name=\"%1\" value=\"%2\">").arg(name, value) + kEol;
+    QString line(5 * level + 4, u' ');
+    line += QLatin1String("<param name=\"") + name + QLatin1String("\" value=\"") + value +
+            QLatin1String("\">\r\n");
+    return line;
 }
 
 QString NestedList(int level, bool open) {
@@ -57,44 +59,53 @@ QString ParamAttribute(const QString& line, const QString& token) {
     return TagValue(line, 1, token, QString(), 0);
 }
 
+namespace {
+// Whether the line holds a tag starting with `tag` ("<UL", "</OBJECT>"), in any case. Looks only
+// where a "<" stands: the case-insensitive search through every line would dominate the reading.
+bool HasTag(QStringView line, QLatin1StringView tag) {
+    for (qsizetype at = line.indexOf(u'<'); at >= 0; at = line.indexOf(u'<', at + 1))
+        if (line.sliced(at).startsWith(tag, Qt::CaseInsensitive)) return true;
+    return false;
+}
+} // namespace
+
 QString ReadSitemap(const QStringList& lines, const SitemapReader& reader) {
     QString siteProps;
     int depth = 1;
     bool open = false;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
-        if (line.contains(QLatin1String("<OBJECT"), Qt::CaseInsensitive) &&
+        if (HasTag(line, QLatin1StringView("<OBJECT")) &&
             line.contains(QLatin1String("text/site properties"), Qt::CaseInsensitive)) {
             siteProps += line + kEol;
             // The block ends at its "</OBJECT"; a block that never closes is kept to 100 lines.
-            for (int more = 0; more < 100 && !line.contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive) &&
-                               i + 1 < lines.size();
-                 ++more) {
+            for (int more = 0;
+                 more < 100 && !HasTag(line, QLatin1StringView("</OBJECT")) && i + 1 < lines.size(); ++more) {
                 line = lines[++i];
                 siteProps += line + kEol;
             }
         }
         if (reader.items() > 0) {
-            if (line.contains(QLatin1String("<UL"), Qt::CaseInsensitive)) {
+            if (HasTag(line, QLatin1StringView("<UL"))) {
                 ++depth;
                 if (reader.nestedList) reader.nestedList(depth);
             }
             // A file closing more lists than it opened stays at the top level.
-            if (line.contains(QLatin1String("</UL"), Qt::CaseInsensitive) && depth > 1) --depth;
+            if (HasTag(line, QLatin1StringView("</UL")) && depth > 1) --depth;
         }
         if (reader.eachLine) reader.eachLine(depth);
-        if (open && line.contains(QLatin1String("<param"), Qt::CaseInsensitive)) {
+        if (open && HasTag(line, QLatin1StringView("<param"))) {
             const QString name = ParamAttribute(line, QStringLiteral("NAME"));
             const QString value = ParamAttribute(line, QStringLiteral("VALUE"));
             if (!name.isEmpty() && !value.isEmpty() && name != QLatin1String("<ON>") &&
                 value != QLatin1String("<ON>"))
                 reader.param(name, markup::DecodeReferences(value), line, depth);
         }
-        if (line.contains(QLatin1String("</OBJECT>"), Qt::CaseInsensitive)) {
+        if (HasTag(line, QLatin1StringView("</OBJECT>"))) {
             reader.entryEnd();
             open = false;
         }
-        if (line.contains(QLatin1String("<LI"), Qt::CaseInsensitive)) {
+        if (HasTag(line, QLatin1StringView("<LI"))) {
             open = true;
             if (reader.entryStart) reader.entryStart();
         }
