@@ -7,6 +7,7 @@
 #include "help/project/help_project.h"
 #include "support/test_util.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -210,6 +211,35 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     messages.clear();
     EXPECT_FALSE(ReadHtmlHelpProject(missing, &messages));
     EXPECT_EQ(messages, QStringList({"Unable to read Project file " + d + "/nothing.hhp: File not found."}));
+}
+
+TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    HelpProject p;
+    guideProject(p, d);
+    p.contents.addAtEnd({"Intro", PackNodeTag(d + "/intro.htm", "", ""), 3, 3});
+    p.toc_dirty = p.index_dirty = true;
+    QDir().mkpath(d + "/guide.h"); // a folder where the map header goes
+    QString message;
+    EXPECT_FALSE(p.Save(&message));
+    EXPECT_TRUE(message.startsWith("Unable to write Map file. Is the file read-only?"))
+        << message.toStdString();
+    EXPECT_TRUE(QFile::exists(d + "/guide.ali"));
+    for (const char* later : {"guide.hhc", "guide.hhk", "guide.hhp"})
+        EXPECT_FALSE(QFile::exists(d + "/" + later)) << later;
+    EXPECT_TRUE(p.toc_dirty && p.index_dirty);
+
+    QDir(d + "/guide.h").removeRecursively();
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_FALSE(p.toc_dirty || p.index_dirty);
+    EXPECT_TRUE(htmlhelp::Sethhp(p.proj, "options", "Language", "0x407"));
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "language", "-"), "0x407");
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "Title", "-"), "User Guide");
+
+    p.help_mode = 1;
+    EXPECT_FALSE(p.Save(&message));
+    EXPECT_FALSE(message.isEmpty());
 }
 
 } // namespace
