@@ -177,6 +177,7 @@ const CommandInfo kRows[] = {
     {C::ToolRefresh, "tb_Refresh", "Refresh", nullptr, "view-refresh", "Refresh", false, false},
     {C::ToolStop, "tb_Stop", "Stop", nullptr, "process-stop", "Stop", false, false},
     {C::ToolHelp, "tb_help", "Tarnwillow Help", nullptr, "help-contents", "Tarnwillow Help", false, false},
+    {C::ToolNote, "note", "Topic Note", nullptr, nullptr, "Add Topic Note", false, true},
     {C::ContextCut, "ctx_Cut", "Cut", nullptr, nullptr, nullptr, false, false},
 };
 static_assert(std::size(kRows) == size_t(CommandId::Count) - 1, "one row per command");

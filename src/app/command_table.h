@@ -146,6 +146,7 @@ enum class CommandId {
     ToolRefresh,
     ToolStop,
     ToolHelp,
+    ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
     // Context menu of the design view
     ContextCut,
     Count

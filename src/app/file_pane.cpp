@@ -372,10 +372,11 @@ QTreeWidgetItem* FilePane::topicItemFor(const QString& path, Qt::CaseSensitivity
 }
 
 void FilePane::markSideCopy(const QString& path) {
-    TopicRow* topic = m_project.rowFor(path, Qt::CaseInsensitive);
-    if (!topic) return;
-    topic->sideCopy = true;
-    if (QTreeWidgetItem* row = topicItemFor(topic->fullPath)) row->setText(TopicRow::ColSideCopy, "1");
+    const int i = m_project.indexOfPath(path, Qt::CaseInsensitive);
+    if (i < 0) return;
+    const QString fullPath = m_project.topics[i].fullPath;
+    m_project.topics.setField(i, TopicRow::ColSideCopy, "1");
+    if (QTreeWidgetItem* row = topicItemFor(fullPath)) row->setText(TopicRow::ColSideCopy, "1");
 }
 
 void FilePane::ListTopics_ColumnClick(int column) {

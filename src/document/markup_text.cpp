@@ -195,7 +195,10 @@ QString DecodeAttributeValue(const QString& raw) {
 QString EscapeSitemapText(const QString& text) {
     QString r;
     r.reserve(text.size() + 8);
-    for (const QChar c : text) {
+    qsizetype lead = 0;
+    while (lead < text.size() && text[lead] == u' ')
+        ++lead;
+    for (const QChar c : QStringView(text).sliced(lead)) {
         switch (c.unicode()) {
         case '&':
             r.append(u"&amp;");
@@ -208,6 +211,27 @@ QString EscapeSitemapText(const QString& text) {
             break;
         case '"':
             r.append(u"%22");
+            break;
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
+QString EscapeSitemapValue(const QString& text) {
+    QString r;
+    r.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            r.append(u"&quot;");
+            break;
+        case '<':
+            r.append(u"&lt;");
+            break;
+        case '>':
+            r.append(u"&gt;");
             break;
         default:
             r.append(c);

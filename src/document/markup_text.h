@@ -36,8 +36,15 @@ QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
 // one DecodeReferences knows ("&amp", "&#38") without its ";" ("a&ampb" stays as written).
 QString DecodeAttributeValue(const QString& raw);
 
-// A contents entry's text in sitemap form: "&", "<" and ">" as references (none of the text's
-// own kept: "&copy;" becomes "&amp;copy;") and a double quote as "%22".
+// A contents entry's text in sitemap form: leading blanks dropped, "&", "<" and ">" as
+// references (none of the text's own kept: "&copy;" becomes "&amp;copy;") and a double quote
+// as "%22".
 QString EscapeSitemapText(const QString& text);
+
+// Any other sitemap parameter value (a page location, a frame or window name, an index
+// keyword or title): only the characters that would end or break the quoted value become
+// references ("\"", "<", ">"); a plain "&" stays as written, as the files in use hold it.
+// DecodeReferences reads it back.
+QString EscapeSitemapValue(const QString& text);
 
 } // namespace markup

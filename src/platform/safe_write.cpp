@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <functional>
 
-namespace SafeWrite {
-Result writeFile(const QString& path, const QByteArray& bytes) {
-    Result r;
+namespace {
+// Writes the bytes to a temporary file beside `path`; once every byte is there, `beforeCommit`
+// may still stop the save (false, its reason in the result), else the file takes path's place.
+SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
+                                  const std::function<bool(SafeWrite::Result&)>& beforeCommit) {
+    SafeWrite::Result r;
     QSaveFile f(path);
     // Unbuffered, so a short write is seen here and not lost in a later flush.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -27,6 +31,10 @@ Result writeFile(const QString& path, const QByteArray& bytes) {
         f.cancelWriting();
         return r;
     }
+    if (beforeCommit && !beforeCommit(r)) {
+        f.cancelWriting();
+        return r;
+    }
     if (!f.commit()) {
         r.error = f.errorString();
         r.code = f.error();
@@ -35,23 +43,32 @@ Result writeFile(const QString& path, const QByteArray& bytes) {
     r.ok = true;
     return r;
 }
+} // namespace
+
+namespace SafeWrite {
+Result writeFile(const QString& path, const QByteArray& bytes) {
+    return writeThenCommit(path, bytes, {});
+}
 } // namespace SafeWrite
 
 SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, Backup backup) {
-    QFile old(path);
-    if (backup == Backup::Keep && old.exists()) {
+    if (backup == Backup::None || !QFile::exists(path)) return writeThenCommit(path, bytes, {});
+    // The backup is made only once the new text is whole, so a failed write leaves the old
+    // backup as it was too.
+    return writeThenCommit(path, bytes, [&path](SafeWrite::Result& r) {
+        QFile old(path);
         const QByteArray previous = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
         if (!old.isOpen() || old.error() != QFileDevice::NoError) {
-            SafeWrite::Result r;
             r.error = QStringLiteral("the file could not be read for its backup: ") + old.errorString();
             r.code = old.error();
-            return r;
+            return false;
         }
-        SafeWrite::Result kept = SafeWrite::writeFile(path + QStringLiteral(".bak"), previous);
+        const SafeWrite::Result kept = SafeWrite::writeFile(path + QStringLiteral(".bak"), previous);
         if (!kept) {
-            kept.error = QStringLiteral("the backup could not be written: ") + kept.error;
-            return kept;
+            r.error = QStringLiteral("the backup could not be written: ") + kept.error;
+            r.code = kept.code;
+            return false;
         }
-    }
-    return SafeWrite::writeFile(path, bytes);
+        return true;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace helpfiles {
 
@@ -31,7 +32,14 @@ ReadResult ReadHelpFile(const QString& path) {
         return r;
     }
     // Read one byte past the limit rather than trusting the size: the file may grow while read.
-    r.bytes = f.read(kMaxHelpFileBytes + 1);
+    // The first read asks for the size found, so a small file does not reserve the whole limit.
+    r.bytes = f.read(std::min(f.size(), kMaxHelpFileBytes) + 1);
+    while (r.bytes.size() <= kMaxHelpFileBytes && f.error() == QFileDevice::NoError) {
+        const QByteArray more =
+            f.read(std::min<qint64>(qint64(1) << 20, kMaxHelpFileBytes + 1 - r.bytes.size()));
+        if (more.isEmpty()) break;
+        r.bytes += more;
+    }
     if (f.error() != QFileDevice::NoError) {
         r.reason = f.errorString();
         r.bytes.clear();

@@ -1,6 +1,5 @@
 #include "help/files/project_settings_file.h"
 
-
 QString ProjectSettingsFile(const QString& proj) {
     if (proj.isEmpty()) return QStringLiteral(".prj");
     // Only a dot in the file's own name starts its extension.

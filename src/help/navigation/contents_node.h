@@ -1,9 +1,12 @@
 #pragma once
-// A node of the contents tree as readers outside the tree widget take it: its text and its
-// node tag (see node_tag.h).
+// A node of the contents tree as a value: its text, its node tag (see node_tag.h) and its
+// pictures (1 the open book, 2 the closed book, 3 a page).
 #include <QString>
 
 struct ContentsNode {
-    QString text;
-    QString tag;
+    QString text{};
+    QString tag{};
+    int image = 0;
+    int selectedImage = 0;
+    bool operator==(const ContentsNode&) const = default;
 };

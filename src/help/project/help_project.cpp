@@ -5,36 +5,15 @@
 
 #include <QHash>
 
-QString TopicRow::text(int column) const {
-    switch (column) {
-    case ColTitle:
-        return title;
-    case ColMapId:
-        return mapId;
-    case ColLocation:
-        return location;
-    case ColContext:
-        return contextNumber;
-    case ColIndexKeys:
-        return indexKeys;
-    case ColSideCopy:
-        return sideCopy ? QStringLiteral("1") : QString();
-    case ColFullPath:
-        return fullPath;
-    case ColGlossKeys:
-        return glossaryKeys;
-    default:
-        return {};
-    }
-}
+HelpProject::HelpProject() = default;
 
 void HelpProject::listFolder(const QString& folder, const QStringList& names, bool allFiles,
                              const QString& asciiList) {
     QHash<QString, bool> marked;
     for (const TopicRow& r : topics)
         if (r.sideCopy) marked.insert(r.fullPath, true);
-    topics.clear();
-    topics.reserve(names.size());
+    QVector<TopicRow> rows;
+    rows.reserve(names.size());
     for (const QString& name : names) {
         if (name.contains(filelist::kPreviewCopy)) continue;
         TopicRow row;
@@ -42,8 +21,9 @@ void HelpProject::listFolder(const QString& folder, const QStringList& names, bo
         row.fullPath = JoinPath(folder, name);
         row.picture = filelist::pictureFor(name, allFiles, asciiList);
         row.sideCopy = marked.value(row.fullPath, false);
-        topics.append(row);
+        rows.append(row);
     }
+    topics.setRows(std::move(rows));
 }
 
 void HelpProject::listFolderFiles(const QString& folder, const QString& pattern, const QString& asciiList) {
@@ -51,12 +31,10 @@ void HelpProject::listFolderFiles(const QString& folder, const QString& pattern,
 }
 
 int HelpProject::indexOfPath(const QString& path, Qt::CaseSensitivity cs) const {
-    for (int i = 0; i < topics.size(); ++i)
-        if (topics[i].fullPath.compare(path, cs) == 0) return i;
-    return -1;
+    return topics.indexOfPath(path, cs);
 }
 
-TopicRow* HelpProject::rowFor(const QString& path, Qt::CaseSensitivity cs) {
+const TopicRow* HelpProject::rowFor(const QString& path, Qt::CaseSensitivity cs) const {
     const int i = indexOfPath(path, cs);
     return i < 0 ? nullptr : &topics[i];
 }
@@ -67,9 +45,8 @@ int HelpProject::FindTopic(const QString& fname) const {
 }
 
 int HelpProject::FindAlias(const QString& fname) const {
-    for (int i = 0; i < topics.size(); ++i)
-        if (topics[i].mapId.compare(fname, Qt::CaseInsensitive) == 0) return i + 1;
-    return -1;
+    const int i = topics.indexOfMapId(fname);
+    return i < 0 ? -1 : i + 1;
 }
 
 QStringList HelpProject::sideCopyPages() const {

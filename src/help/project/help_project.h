@@ -1,41 +1,22 @@
 #pragma once
-// The help project's state and its topic rows, with no widget in sight. The main window's
-// topic list (ListTopics) only shows these rows; in the page-editor state they are the
-// files of the file pane's folder. Readers and writers of the project files fill this model.
+// The help project's state and its models, with no widget in sight: the topic table, the
+// aliases, the index, the glossary and the contents tree. The main window's lists and tree only
+// show these models; in the page-editor state the topics are the files of the file pane's
+// folder. Readers and writers of the project files fill this model.
+#include "help/navigation/contents_tree.h"
+#include "help/navigation/entry_list.h"
+#include "help/project/alias_list.h"
+#include "help/project/topic_table.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVector>
-
-// One topic of the project (one file of the folder in the page-editor state).
-struct TopicRow {
-    // The list's columns, in the order the list shows them.
-    enum Column {
-        ColTitle = 0,
-        ColMapId = 1,
-        ColLocation = 2,
-        ColContext = 3,
-        ColUnused = 4,
-        ColIndexKeys = 5,
-        ColSideCopy = 6,
-        ColFullPath = 7,
-        ColGlossKeys = 8,
-        ColumnCount = 9
-    };
-    QString title; // the file name in the page-editor state
-    QString mapId;
-    QString location;
-    QString contextNumber;
-    QString indexKeys;
-    bool sideCopy = false; // the page has (or had) a side copy with unsaved edits
-    QString fullPath;      // may end in "#anchor" for a topic inside a page
-    QString glossaryKeys;
-    int picture = 0; // the small picture the list shows
-    // The text of a column as the list shows it.
-    QString text(int column) const;
-};
 
 class HelpProject {
   public:
+    HelpProject();
+    HelpProject(const HelpProject&) = delete;
+    HelpProject& operator=(const HelpProject&) = delete;
+
     // ---- The project record
     QString proj;      // the project file, empty while no project is open
     QString proj_path; // its folder
@@ -59,9 +40,9 @@ class HelpProject {
     QString whats_files;
     QString jtoc_topicimage;
     QString jh2_othersec;
-    bool is_jh2 = false;
+    bool is_jh2 = true; // a new JavaHelp project targets 2.0
     bool jh2_has_gloss = false;
-    bool jh2_has_fav = false;
+    bool jh2_has_fav = true;
     bool javahelp_do_fts = false;
     bool doc_dirty = false;
     bool toc_dirty = false;
@@ -72,9 +53,24 @@ class HelpProject {
     int ProjSettingsTab = 0;         // the tab the project settings open on
     QString recent_proj;             // the file the next File > Open (or a recent entry) opens
     bool proj_success = false;       // the last open or create of a project succeeded
+    QStringList ListPresents;        // presentation windows: name, "=", the presentation element
+    int current_topic_index = 0;     // 1-based row of the open page in topics, 0 for none
+    bool showtopic_is_gloss = false; // the page being created is a glossary topic
+    bool NewTopicIsBook = false;     // the page being created becomes a book of the contents
+    QString last_file_path;          // the folder last used for the project's pages
+    QString hhc_site_props;          // the contents file's site-properties block, as read
+    QString hhk_site_props;          // the index file's site-properties block, as read
 
-    // ---- Topic rows
-    QVector<TopicRow> topics;
+    // ---- Models
+    TopicTable topics;     // ListTopics
+    AliasList aliases;     // ListAliases: map IDs that are not topics
+    EntryList index;       // ListKeywords
+    EntryList glossary;    // ListGloss
+    ContentsTree contents; // Tree1
+
+    // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
+    // with the reason in message.
+    bool Save(QString* message = nullptr);
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.
@@ -84,7 +80,7 @@ class HelpProject {
 
     // 0-based index of the first row whose full path is `path`, or -1.
     int indexOfPath(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
-    TopicRow* rowFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    const TopicRow* rowFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     // 1-based row of the first row with that full path / map ID; -1 when there is none.
     int FindTopic(const QString& fname) const;
     int FindAlias(const QString& fname) const;

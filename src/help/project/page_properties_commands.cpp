@@ -2,7 +2,10 @@
 #include "app/main_form.h"
 #include "help/project/page_properties_panel.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
 
 PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
     PagePropertiesPanel::Hooks hooks;
@@ -10,6 +13,13 @@ PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
     hooks.index = [&m] { return m.ListKeywords; };
     hooks.glossary = [&m] { return m.ListGloss; };
     hooks.title = [&m] { return m.APP_NAME; };
-    return new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(), std::move(hooks),
-                                   &m);
+    hooks.noteTip = [&m](const QString& tip) { m.commands().action(CommandId::ToolNote)->setToolTip(tip); };
+    auto* panel = new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(),
+                                          std::move(hooks), &m);
+    // The note command shows the page's notes, ready for typing.
+    m.commands().bind(CommandId::ToolNote, [&m, panel] {
+        m.TabStrip2->setCurrentIndex(int(View::Properties));
+        panel->TextNotes->setFocus();
+    });
+    return panel;
 }

@@ -3,6 +3,7 @@
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "document/path_functions.h"
+#include "help/files/status_notes.h"
 #include "help/project/help_project.h"
 #include "help/project/page_head.h"
 #include "platform/dhtml_edit.h"
@@ -10,6 +11,7 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +28,6 @@
 
 namespace {
 constexpr int kFullKeyColumn = 2;
-const QString kLevelSeparator = QStringLiteral("    :");
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(name);
@@ -69,6 +70,17 @@ void PagePropertiesPanel::build(QWidget* host) {
     form->addRow("Context Integer", EditInteger);
     form->addRow("Style Sheet ", EditStyle);
     column->addWidget(attributes);
+
+    FrameStatus = named(new QGroupBox("Status/Notes", body), "FrameStatus");
+    auto* statusLayout = new QFormLayout(FrameStatus);
+    ComboStatus = named(new QComboBox(FrameStatus), "ComboStatus");
+    ComboStatus->addItems(statusnotes::StatusItems());
+    TextNotes = named(new QPlainTextEdit(FrameStatus), "TextNotes");
+    TextNotes->setTabChangesFocus(true);
+    TextNotes->setMaximumHeight(80);
+    statusLayout->addRow("Status", ComboStatus);
+    statusLayout->addRow("Notes", TextNotes);
+    column->addWidget(FrameStatus);
 
     auto* metas = new QGroupBox("Meta Tags (These are very important for search engines!)", body);
     auto* metaLayout = new QVBoxLayout(metas);
@@ -132,8 +144,9 @@ void PagePropertiesPanel::build(QWidget* host) {
     // Every edit of a head box marks the panel changed, the load's own changes included.
     for (QLineEdit* e : {EditTitle, EditStyle, EditAlias, EditInteger})
         connect(e, &QLineEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
-    for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc})
+    for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc, TextNotes})
         connect(t, &QPlainTextEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
+    connect(ComboStatus, &QComboBox::currentIndexChanged, this, [this] { m_page.TopicPropDirty = true; });
 
     connect(EditKeyword, &QLineEdit::textChanged, this,
             [this](const QString& t) { Command1->setEnabled(!t.isEmpty()); });
@@ -158,6 +171,7 @@ void PagePropertiesPanel::build(QWidget* host) {
     form->setRowVisible(EditAlias, false);
     form->setRowVisible(EditInteger, false);
     CommandAddFromIndex->hide();
+    FrameStatus->hide();
 }
 
 void PagePropertiesPanel::load() {
@@ -176,11 +190,33 @@ void PagePropertiesPanel::load() {
     m_attributes->setRowVisible(EditAlias, isProject);
     m_attributes->setRowVisible(EditInteger, isProject);
     CommandAddFromIndex->setVisible(isProject);
+    FrameStatus->setVisible(isProject);
+    if (isProject) GetStatusNotes();
 
     m_page.TopicPropDirty = false;
 }
 
+namespace {
+QString StatusFile(HelpProject& project) {
+    if (project.status_file.isEmpty()) project.status_file = statusnotes::StatusNotesFile(project.proj);
+    return project.status_file;
+}
+} // namespace
+
+void PagePropertiesPanel::GetStatusNotes() {
+    const statusnotes::Note note = statusnotes::Read(StatusFile(m_project), m_page.main_path);
+    ComboStatus->setCurrentIndex(note.status);
+    TextNotes->setPlainText(note.notes);
+    if (m_hooks.noteTip) m_hooks.noteTip(statusnotes::Tooltip(note));
+}
+
+bool PagePropertiesPanel::SetStatusNotes() {
+    return statusnotes::Write(StatusFile(m_project), m_page.main_path, ComboStatus->currentIndex(),
+                              TextNotes->toPlainText());
+}
+
 void PagePropertiesPanel::save() {
+    if (!m_project.proj.isEmpty() && !m_page.main_path.isEmpty()) SetStatusNotes();
     PumpEvents();
     m_page.waitWhileBusy();
     DHTMLEdit& design = m_page.design();

@@ -11,7 +11,9 @@
 class HelpProject;
 class MainForm;
 class PageDocument;
+class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,6 +35,7 @@ class PagePropertiesPanel : public QObject {
         std::function<QTreeWidget*()> index;                 // the project's index entries
         std::function<QTreeWidget*()> glossary;              // the project's glossary entries
         std::function<QString()> title;                      // message box title
+        std::function<void(const QString& tip)> noteTip;     // the note command's tooltip
     };
     // Builds the panel into host.
     PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project, settings::Settings& settings,
@@ -42,6 +45,11 @@ class PagePropertiesPanel : public QObject {
     void load();
     // Writes the boxes into the page's head in both views.
     void save();
+
+    // The Status/Notes frame: the open page's entry of the project's status notes file.
+    void GetStatusNotes();
+    // False when the entry could not be written.
+    bool SetStatusNotes();
 
     // Keyword area.
     void Command1_Click(); // "Add >>"
@@ -75,6 +83,9 @@ class PagePropertiesPanel : public QObject {
     QLabel* Label11 = nullptr; // the keyword area's hint
     QListWidget* ListKeys = nullptr;
     QListWidget* ListGy = nullptr;
+    QGroupBox* FrameStatus = nullptr; // "Status/Notes", shown only with a project
+    QComboBox* ComboStatus = nullptr;
+    QPlainTextEdit* TextNotes = nullptr;
     bool editing_keyword = false; // a key taken back by "<< Edit " waits for "Add >>"
 
   private:

@@ -5,7 +5,12 @@
 //
 // A new format is one row of formats(): its folder, extension, read and write functions and,
 // optionally, the tool check (see support/help_tools.h).
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_index.h"
+#include "help/files/htmlhelp_project.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/files/project_settings_file.h"
+#include "help/project/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 
@@ -76,9 +81,47 @@ void writeProjectSettings(const Settings& s, const QString& prj) {
     }
 }
 
+// The HTML Help files are read into a project whose file lies beside the input, so their
+// relative pages resolve against the input's folder and are written back the same way.
+void projectBeside(HelpProject& p, const QString& input) {
+    p.proj = QFileInfo(input).path() + "/guide.hhp";
+    p.proj_path = QFileInfo(input).path();
+}
+
+void roundTripContents(const QString& in, const QString& out) {
+    HelpProject p;
+    projectBeside(p, in);
+    p.hhcfile = in;
+    QString message;
+    ASSERT_TRUE(htmlhelp::ReadContentsFile(p, &message)) << message.toStdString();
+    testutil::writeFile(out, htmlhelp::ContentsFileText(p));
+}
+
+void roundTripIndex(const QString& in, const QString& out) {
+    HelpProject p;
+    projectBeside(p, in);
+    p.hhkfile = in;
+    QString message;
+    ASSERT_TRUE(htmlhelp::ReadIndexFile(p, &message)) << message.toStdString();
+    testutil::writeFile(out, htmlhelp::IndexFileText(p));
+}
+
+void roundTripProject(const QString& in, const QString& out) {
+    HelpProject p;
+    projectBeside(p, in);
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
+    htmlhelp::HhpText old;
+    ASSERT_TRUE(htmlhelp::ReadHhp(in, &old, nullptr));
+    testutil::writeFile(out, htmlhelp::ProjectFileText(p, old.lines(), false));
+}
+
 std::vector<Format> formats() {
     return {
         format<Settings>("prj", readProjectSettings, writeProjectSettings),
+        {"hhc", roundTripContents, {}},
+        {"hhk", roundTripIndex, {}},
+        {"hhp", roundTripProject, {}},
     };
 }
 

@@ -28,7 +28,7 @@ TEST(HelpProject, ListsAFoldersPagesAsTopicRows) {
 TEST(HelpProject, SideCopyMarksSurviveARefresh) {
     HelpProject project;
     project.listFolder("/site", {"a.htm", "b.htm"}, false, "");
-    project.rowFor("/site/b.htm")->sideCopy = true;
+    project.topics.setField(project.indexOfPath("/site/b.htm"), TopicRow::ColSideCopy, "1");
     project.listFolder("/site", {"a.htm", "b.htm", "c.htm"}, false, "");
     EXPECT_EQ(project.sideCopyPages(), QStringList({"/site/b.htm"}));
     EXPECT_EQ(project.topics[1].text(TopicRow::ColSideCopy), "1");

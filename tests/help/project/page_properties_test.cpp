@@ -5,13 +5,17 @@
 #include "platform/source_editor.h"
 #include "platform/web_browser.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTreeWidget>
 
 namespace {
@@ -44,7 +48,8 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     EXPECT_FALSE(form->page().TopicPropDirty) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
-    for (QLineEdit* box : {form->pageProperties->EditTitle, form->pageProperties->EditStyle, form->pageProperties->EditAlias, form->pageProperties->EditInteger}) {
+    for (QLineEdit* box : {form->pageProperties->EditTitle, form->pageProperties->EditStyle,
+                           form->pageProperties->EditAlias, form->pageProperties->EditInteger}) {
         form->page().TopicPropDirty = false;
         box->setText(box->text() + "x");
         EXPECT_TRUE(form->page().TopicPropDirty) << box->objectName().toStdString();
@@ -137,7 +142,8 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     open(bare);
     form->project().cssfile = "none";
     form->pageProperties->load();
-    EXPECT_EQ(form->pageProperties->TextMetaKeys->toPlainText(), "") << "nothing is left over from the page before";
+    EXPECT_EQ(form->pageProperties->TextMetaKeys->toPlainText(), "")
+        << "nothing is left over from the page before";
     EXPECT_EQ(form->pageProperties->TextMetaDesc->toPlainText(), "");
     EXPECT_EQ(form->pageProperties->EditStyle->text(), "");
     EXPECT_EQ(form->project().cssfile, "none") << "a page without a style sheet keeps the project's";
@@ -172,6 +178,36 @@ TEST_F(PagePropertiesTest, HelpButtonOpensThePanelsHelpPage) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == expected; }));
     help->close();
+}
+
+TEST_F(PagePropertiesTest, StatusNotesFrameShowsAndStoresThePagesEntry) {
+    start();
+    const QString a = page("a.htm", "<title>A</title>");
+    open(a);
+    PagePropertiesPanel* panel = form->pageProperties;
+    form->pageProperties->load();
+    EXPECT_TRUE(panel->FrameStatus->isHidden()) << "status notes belong to a help project";
+
+    form->project().proj = site.path() + "/guide.hhp";
+    const QString stn = site.path() + "/guide.stn";
+    testutil::writeFile(stn, "[status]\r\na.htm= 2,First line||Second line\r\n");
+    QAction* note = form->commands().action(CommandId::ToolNote);
+    ASSERT_TRUE(form->TabStrip2->currentIndex() != int(View::Properties));
+    form->commands().run(CommandId::ToolNote);
+    EXPECT_EQ(form->TabStrip2->currentIndex(), int(View::Properties));
+    EXPECT_EQ(form->focusWidget(), panel->TextNotes);
+    EXPECT_FALSE(panel->FrameStatus->isHidden());
+    EXPECT_EQ(panel->ComboStatus->currentText(), "In Process");
+    EXPECT_EQ(panel->TextNotes->toPlainText(), "First line\nSecond line");
+    EXPECT_EQ(note->toolTip(), "First line Second line");
+    EXPECT_FALSE(form->page().TopicPropDirty);
+
+    // Saved with the page's properties: "Outline" without notes is kept.
+    panel->ComboStatus->setCurrentIndex(1);
+    panel->TextNotes->clear();
+    EXPECT_TRUE(form->page().TopicPropDirty);
+    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    EXPECT_EQ(testutil::readFile(stn), "[status]\r\na.htm= 1,\r\n");
 }
 
 } // namespace

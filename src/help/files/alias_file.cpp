@@ -1,0 +1,208 @@
+#include "help/files/alias_file.h"
+
+#include "document/path_functions.h"
+#include "help/files/help_file_read.h"
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_project_file.h"
+#include "help/files/htmlhelp_sitemap.h"
+#include "help/project/help_project.h"
+#include "platform/safe_write.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+
+namespace htmlhelp {
+
+namespace {
+
+bool IsBlankOrTab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// The separator after a keyword: its first blank, else its first tab; -1 with neither.
+qsizetype SeparatorAfter(const QString& line, qsizetype keyword) {
+    const qsizetype blank = line.indexOf(u' ', keyword);
+    return blank >= 0 ? blank : line.indexOf(u'\t', keyword);
+}
+
+QString FileOfProject(const QString& name, const HelpProject& project) {
+    const QString folder = project.proj_path.isEmpty() ? QFileInfo(project.proj).path() : project.proj_path;
+    return MakeFullPath(name, folder);
+}
+
+// The lines of a file read for the map: empty when it is missing; a message when it cannot be used.
+QStringList ReadLines(const QString& path, const QString& kind, QStringList* messages) {
+    if (!QFileInfo::exists(path)) return {};
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
+        return {};
+    }
+    return DecodeLines(r.bytes);
+}
+
+bool Commit(const QString& path, const QByteArray& bytes, const QString& kind, QString* message) {
+    const SafeWrite::Result r = CommitTempFile(path, bytes, Backup::None);
+    if (!r && message)
+        *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
+                       .arg(kind, path, r.error);
+    return bool(r);
+}
+
+} // namespace
+
+QByteArray AliasFileText(const HelpProject& project) {
+    QString out;
+    for (const TopicRow& row : project.topics)
+        out += row.mapId + u'=' + MakeRelPathRel(row.fullPath, project.proj) + kEol;
+    return EncodeLines(out);
+}
+
+QByteArray MapHeaderText(const HelpProject& project) {
+    QString out;
+    for (const TopicRow& row : project.topics)
+        if (!row.mapId.isEmpty() && !row.contextNumber.isEmpty())
+            out += QStringLiteral("#define ") + row.mapId + u' ' + row.contextNumber + kEol;
+    return EncodeLines(out);
+}
+
+bool WriteMapFiles(HelpProject& project, QString* message) {
+    if (project.java_map_file.isEmpty())
+        project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
+    return Commit(ProjectBasedName(project.proj, QStringLiteral(".ali")), AliasFileText(project),
+                  QStringLiteral("Alias"), message) &&
+           Commit(project.java_map_file, MapHeaderText(project), QStringLiteral("Map"), message);
+}
+
+QString IncludeName(const QString& line) {
+    const qsizetype at = line.indexOf(QLatin1String("#include"));
+    if (at < 0) return {};
+    const qsizetype sep = SeparatorAfter(line, at);
+    if (sep < 0) return {};
+    QString name = line.mid(sep + 1);
+    if (const qsizetype q = name.indexOf(u'"'); q >= 0) {
+        name = name.mid(q + 1);
+        if (const qsizetype e = name.indexOf(u'"'); e >= 0) name.truncate(e);
+    }
+    if (const qsizetype lt = name.indexOf(u'<'); lt >= 0) {
+        name = name.mid(lt + 1);
+        if (const qsizetype gt = name.indexOf(u'>'); gt >= 0) name.truncate(gt);
+    }
+    while (!name.isEmpty() && IsBlankOrTab(name.back()))
+        name.chop(1);
+    return name;
+}
+
+long long LeadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    const qsizetype digits = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    bool any = i > digits;
+    if (i < text.size() && text[i] == u'.') {
+        const qsizetype fraction = ++i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        any = any || i > fraction;
+    }
+    if (!any) return 0;
+    const double v = QStringView(text).sliced(start, i - start).toDouble();
+    if (!std::isfinite(v) || std::fabs(v) > 9e18) return 0;
+    return static_cast<long long>(std::nearbyint(v)); // the default rounding gives halves to even
+}
+
+void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* messages) {
+    project.next_integer = 0;
+    project.whats_files.clear();
+    project.java_map_file.clear();
+    project.other_h_files.clear();
+    QString aliasName;
+    bool inAlias = false, inMap = false, inPopups = false, firstHeader = true;
+    for (const QString& line : hhp.lines()) {
+        if (line.isEmpty()) continue;
+        const QString section = HhpText::sectionOf(line);
+        if (!section.isNull()) {
+            inAlias = section.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0;
+            inMap = section.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
+            inPopups = section.compare(QLatin1String("TEXT POPUPS"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inAlias && line.contains(QLatin1String("#include"))) {
+            aliasName = IncludeName(line);
+        } else if (inPopups) {
+            if (!project.whats_files.isEmpty()) project.whats_files += u',';
+            project.whats_files += line;
+        } else if (inMap && line.contains(QLatin1String("#include"))) {
+            const QString name = IncludeName(line);
+            if (firstHeader) {
+                project.java_map_file = name;
+                firstHeader = false;
+            } else {
+                if (!project.other_h_files.isEmpty()) project.other_h_files += u',';
+                project.other_h_files += name;
+            }
+        }
+    }
+
+    QVector<TopicRow> rows = project.topics.rows();
+    bool changed = false;
+    if (!aliasName.isEmpty()) {
+        QHash<QString, int> byPath;
+        for (int i = int(rows.size()) - 1; i >= 0; --i)
+            byPath.insert(rows[i].fullPath.toCaseFolded(), i);
+        const QString path = FileOfProject(aliasName, project);
+        for (const QString& line : ReadLines(path, QStringLiteral("Alias"), messages)) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString mapId = line.left(eq).trimmed();
+            const QString target = line.mid(eq + 1).trimmed();
+            if (mapId.isEmpty() || target.isEmpty()) continue;
+            const int i = byPath.value(MakeFullPathRel(target, project.proj).toCaseFolded(), -1);
+            if (i < 0) continue;
+            rows[i].mapId = mapId;
+            changed = true;
+        }
+    }
+    if (!project.java_map_file.isEmpty()) {
+        project.java_map_file = FileOfProject(project.java_map_file, project);
+        QHash<QString, int> byMapId;
+        for (int i = int(rows.size()) - 1; i >= 0; --i)
+            if (!rows[i].mapId.isEmpty()) byMapId.insert(rows[i].mapId.toCaseFolded(), i);
+        for (const QString& line : ReadLines(project.java_map_file, QStringLiteral("Map"), messages)) {
+            const qsizetype define = line.indexOf(QLatin1String("#define"));
+            if (define < 0) continue;
+            const qsizetype sep = SeparatorAfter(line, define);
+            if (sep < 0) continue;
+            qsizetype start = sep;
+            while (start < line.size() && IsBlankOrTab(line[start]))
+                ++start;
+            if (start >= line.size()) continue;
+            // The map ID ends at the first blank or tab, so tabs between the fields and a
+            // comment after the number go together.
+            qsizetype end = start + 1;
+            while (end < line.size() && !IsBlankOrTab(line[end]))
+                ++end;
+            if (end >= line.size()) continue;
+            const QString mapId = line.mid(start, end - start).trimmed();
+            qsizetype from = end;
+            while (from < line.size() && IsBlankOrTab(line[from]))
+                ++from;
+            const QString number = line.mid(from).trimmed();
+            project.next_integer = int(std::max<long long>(
+                project.next_integer, std::min<long long>(LeadingNumber(number), INT_MAX)));
+            if (mapId.isEmpty() || number.isEmpty()) continue;
+            const int i = byMapId.value(mapId.toCaseFolded(), -1);
+            if (i < 0) continue;
+            rows[i].contextNumber = number;
+            changed = true;
+        }
+    }
+    if (changed) project.topics.setRows(std::move(rows));
+}
+
+} // namespace htmlhelp

@@ -1,0 +1,34 @@
+#pragma once
+// The alias file (map ID = page) and the map header (#define map ID number) of an HTML Help
+// project, both named in the project file, and its text pop-up files.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+namespace htmlhelp {
+class HhpText;
+
+// One line per topic: "mapId=page", the page relative to the project file's folder.
+QByteArray AliasFileText(const HelpProject& project);
+// One "#define mapId number" line per topic that has both.
+QByteArray MapHeaderText(const HelpProject& project);
+// Writes the alias file (proj's base name + ".ali") and the map header (java_map_file, set to
+// the base name + ".h" when empty), without backups. On failure: false and "Unable to write
+// Alias file. Is the file read-only?" (or "... Map file. ...") with the reason.
+bool WriteMapFiles(HelpProject& project, QString* message);
+
+// The file name of an include line ("#include name", "#include \"name\"", "#include <name>"),
+// trailing blanks dropped; empty when the line has none.
+QString IncludeName(const QString& line);
+// The leading decimal number of a text (signed, a fraction rounded to the nearest whole
+// number, halves to even), 0 when it starts with none.
+long long LeadingNumber(const QString& text);
+
+// Reads the [ALIAS], [MAP] and [TEXT POPUPS] sections: the alias file gives topics their map
+// IDs, the first map header their numbers and next_integer its largest number; further headers
+// go to other_h_files and pop-up files to whats_files. A file that cannot be used adds its
+// message to `messages`; the other is read all the same.
+void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* messages);
+
+} // namespace htmlhelp

@@ -1,0 +1,192 @@
+#include "help/files/htmlhelp_contents.h"
+
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+#include "help/files/help_file_read.h"
+#include "help/files/htmlhelp_sitemap.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "platform/safe_write.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace htmlhelp {
+
+namespace {
+
+constexpr int kPageImage = 3;
+constexpr int kClosedBook = 2;
+constexpr int kDeepest = 30; // nodes nest at most 31 levels; deeper ones join the deepest parent
+
+// Fields 1 to 4 of a property string and the rest (field 5). A field whose closing comma is
+// missing is empty.
+struct Properties {
+    QString field[5];
+};
+
+Properties SplitProperties(const QString& props) {
+    Properties p;
+    qsizetype from = 0;
+    for (int k = 0; k < 4; ++k) {
+        const qsizetype comma = props.indexOf(u',', from);
+        if (comma < 0) return Properties{};
+        p.field[k] = props.mid(from, comma - from);
+        from = comma + 1;
+    }
+    p.field[4] = props.mid(from);
+    return p;
+}
+
+void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
+                QString& out) {
+    QString page, mapId, props;
+    UnpackNodeTag(node->value.tag, page, mapId, props);
+    out += EntryStart(level);
+    out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapText(node->value.text));
+    if (!page.isEmpty())
+        out += Param(level, QStringLiteral("Local"), markup::EscapeSitemapValue(MakeRelPathRel(page, proj)));
+    if (!props.isEmpty()) {
+        Properties p = SplitProperties(props);
+        if (p.field[3] == QLatin1String("0")) p.field[3].clear();
+        if (!p.field[1].isEmpty())
+            out += Param(level, QStringLiteral("FrameName"), markup::EscapeSitemapValue(p.field[1]));
+        if (!p.field[2].isEmpty())
+            out += Param(level, QStringLiteral("WindowName"), markup::EscapeSitemapValue(p.field[2]));
+        if (!p.field[3].isEmpty())
+            out += Param(level, QStringLiteral("New"), markup::EscapeSitemapValue(p.field[3]));
+        if (!p.field[0].isEmpty())
+            out += Param(level, QStringLiteral("ImageNumber"), markup::EscapeSitemapValue(p.field[0]));
+        if (p.field[4].size() > 10) out += p.field[4];
+    }
+    out += QString(5 * level, u' ') + QStringLiteral("     </OBJECT>") + kEol;
+    if (node->childCount() > 0) {
+        out += NestedList(level, true);
+        WriteContentsItems(tree, node, level + 1, proj, out);
+        out += NestedList(level, false);
+    }
+}
+
+} // namespace
+
+QString ProjectBasedName(const QString& proj, const QString& suffix) {
+    const qsizetype slash = proj.lastIndexOf(u'/');
+    const qsizetype dot = proj.lastIndexOf(u'.');
+    return (dot > slash ? proj.left(dot) : proj) + suffix;
+}
+
+void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* parent, int level,
+                        const QString& proj, QString& out) {
+    const int n = parent ? parent->childCount() : tree.topLevelCount();
+    for (int i = 0; i < n; ++i)
+        WriteEntry(tree, parent ? parent->child(i) : tree.topLevel(i), level, proj, out);
+}
+
+QByteArray ContentsFileText(const HelpProject& project) {
+    QString out = SitemapHead(project.hhc_site_props);
+    WriteContentsItems(project.contents, nullptr, 1, project.proj, out);
+    out += SitemapTail();
+    return EncodeLines(out);
+}
+
+bool WriteContentsFile(HelpProject& project, QString* message) {
+    if (!project.toc_dirty) return true;
+    if (project.hhcfile.isEmpty()) project.hhcfile = ProjectBasedName(project.proj, QStringLiteral(".hhc"));
+    const SafeWrite::Result r = CommitTempFile(project.hhcfile, ContentsFileText(project), Backup::Keep);
+    if (!r) {
+        if (message)
+            *message =
+                QStringLiteral("Unable to write Table of Contents file. Is the file read-only?\n\n%1: %2")
+                    .arg(project.hhcfile, r.error);
+        return false;
+    }
+    project.toc_dirty = false;
+    return true;
+}
+
+void ReadContentsLines(HelpProject& project, const QStringList& lines) {
+    ContentsTree& tree = project.contents;
+    tree.clear();
+    // Map IDs by page, any case; the last row of a page wins.
+    QHash<QString, QString> mapIds;
+    for (const TopicRow& row : project.topics)
+        mapIds.insert(row.fullPath.toCaseFolded(), row.mapId);
+
+    ContentsTree::Node* parents[kDeepest + 1] = {};
+    ContentsTree::Node* newest = nullptr;
+    ContentsTree::Node* current = nullptr;
+    QString page, mapId, field[5];
+    bool hasLocal = false;
+    int made = 0;
+
+    SitemapReader reader;
+    reader.items = [&] { return made; };
+    reader.eachLine = [&](int depth) {
+        if (depth >= 0 && depth <= kDeepest) parents[depth] = newest;
+    };
+    reader.param = [&](const QString& name, const QString& value, const QString& line, int depth) {
+        if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
+            QString text = value;
+            text.replace(QLatin1String("%22"), QLatin1String("\""));
+            ContentsTree::Node* parent = depth > 1 ? parents[std::min(depth - 1, kDeepest)] : nullptr;
+            current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
+                                        {text, {}, kPageImage, kPageImage})
+                             : tree.addAtEnd({text, {}, kPageImage, kPageImage});
+            if (parent) tree.setImage(parent, kClosedBook, kClosedBook);
+            newest = current;
+            page.clear();
+            mapId.clear();
+            for (QString& f : field)
+                f.clear();
+            hasLocal = false;
+            ++made;
+            return;
+        }
+        if (!current) return;
+        const auto is = [&](const char* n) {
+            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+        };
+        if (is("FrameName"))
+            field[1] = value;
+        else if (is("WindowName"))
+            field[2] = value;
+        else if (is("New"))
+            field[3] = value;
+        else if (is("ImageNumber"))
+            field[0] = value;
+        else if (is("Local") && !hasLocal) {
+            hasLocal = true;
+            page = SitemapPagePath(value, project.proj);
+            mapId = mapIds.value(page.toCaseFolded());
+        } else
+            field[4] += line + kEol;
+    };
+    reader.entryEnd = [&] {
+        if (!current) return;
+        bool any = false;
+        for (const QString& f : field)
+            any = any || !f.isEmpty();
+        const QString props =
+            any ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',') : QString();
+        tree.setTag(current, PackNodeTag(page, mapId, props));
+        current = nullptr;
+    };
+    project.hhc_site_props = ReadSitemap(lines, reader);
+}
+
+bool ReadContentsFile(HelpProject& project, QString* message) {
+    project.contents.clear();
+    project.hhc_site_props.clear();
+    if (project.hhcfile.isEmpty() || !QFileInfo::exists(project.hhcfile)) return true;
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.hhcfile);
+    if (!r.ok()) {
+        if (message)
+            *message =
+                helpfiles::ReadFailureMessage(QStringLiteral("Table of Contents"), project.hhcfile, r.reason);
+        return false;
+    }
+    ReadContentsLines(project, DecodeLines(r.bytes));
+    return true;
+}
+
+} // namespace htmlhelp

@@ -1,0 +1,35 @@
+#pragma once
+// The contents file of an HTML Help project (hhcfile): the contents tree as a sitemap. Pages
+// are written relative to the project file's folder and read back as full paths.
+#include "help/navigation/contents_tree.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+
+namespace htmlhelp {
+
+// The entries of the children of `parent` (nullptr: the top level), each at `level`, with the
+// entries of their sub-nodes in nested lists. The outline file uses the same form.
+void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* parent, int level,
+                        const QString& proj, QString& out);
+// The whole file for the project's tree and kept site-properties block.
+QByteArray ContentsFileText(const HelpProject& project);
+// Saves the tree to hhcfile (named after the project when empty) when toc_dirty is set, keeping
+// the old file as the backup; toc_dirty clears once the file is in place. On failure: false and
+// "Unable to write Table of Contents file. Is the file read-only?" with the reason.
+bool WriteContentsFile(HelpProject& project, QString* message);
+
+// Replaces the tree and its site-properties block with the file's lines. Pages are looked up in
+// the topic table for their map IDs; none is made up.
+void ReadContentsLines(HelpProject& project, const QStringList& lines);
+// Reads hhcfile; a missing file gives an empty tree. A file that cannot be used (binary, too
+// large, unreadable) leaves the tree empty: false with the message.
+bool ReadContentsFile(HelpProject& project, QString* message);
+
+// The default name of a project file: proj without its extension, followed by `suffix`.
+QString ProjectBasedName(const QString& proj, const QString& suffix);
+
+} // namespace htmlhelp

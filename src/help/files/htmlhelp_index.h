@@ -1,0 +1,25 @@
+#pragma once
+// The index file of an HTML Help project (hhkfile): the index entries as a sitemap, keywords
+// with their sub-entries, the topics each names and see-also entries.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+
+namespace htmlhelp {
+
+QByteArray IndexFileText(const HelpProject& project);
+// Saves the index to hhkfile (named after the project when empty), keeping the old file as
+// the backup; index_dirty clears once the file is in place. On failure: false and
+// "Unable to write Index file. Is the file read-only?" with the reason.
+bool WriteIndexFile(HelpProject& project, QString* message);
+
+// Replaces the index and its site-properties block with the file's lines, and adds each keyword
+// to the index keys of the topic whose page a reference names (once per topic).
+void ReadIndexLines(HelpProject& project, const QStringList& lines);
+// Reads hhkfile; a missing file gives an empty index, one that cannot be used leaves it empty:
+// false with the message.
+bool ReadIndexFile(HelpProject& project, QString* message);
+
+} // namespace htmlhelp

@@ -1,0 +1,50 @@
+#include "help/files/htmlhelp_project.h"
+
+#include "document/path_functions.h"
+#include "help/files/alias_file.h"
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_index.h"
+#include "help/files/htmlhelp_project_file.h"
+#include "help/project/help_project.h"
+
+#include <QFileInfo>
+
+using namespace htmlhelp;
+
+bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
+    if (project.proj_path.isEmpty()) project.proj_path = QFileInfo(project.proj).path();
+    project.topics.clear();
+    project.aliases.clear();
+    project.index.clear();
+    project.contents.clear();
+    HhpText hhp;
+    QString why;
+    if (!ReadHhp(project.proj, &hhp, &why)) {
+        if (messages) *messages << why;
+        return false;
+    }
+    GethhpWins(project, hhp);
+    const QString options = QStringLiteral("OPTIONS");
+    const QString contents = hhp.value(options, QStringLiteral("Contents file"), QString());
+    project.hhcfile = contents.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".hhc"))
+                                         : MakeFullPathRel(contents, project.proj);
+    const QString index = hhp.value(options, QStringLiteral("Index file"), QString());
+    project.hhkfile = index.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".hhk"))
+                                      : MakeFullPathRel(index, project.proj);
+    project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
+    project.project_def_topic = hhp.value(options, QStringLiteral("Default Topic"), QString());
+    ReadProjectFiles(project, hhp);
+    ReadMapFiles(project, hhp, messages);
+    QString message;
+    if (!ReadContentsFile(project, &message) && messages) *messages << message;
+    message.clear();
+    if (!ReadIndexFile(project, &message) && messages) *messages << message;
+    project.toc_dirty = false;
+    project.index_dirty = false;
+    return true;
+}
+
+bool SaveHtmlHelp(HelpProject& project, QString* message) {
+    return WriteMapFiles(project, message) && WriteContentsFile(project, message) &&
+           WriteIndexFile(project, message) && WriteProjectFile(project, message);
+}

@@ -1,0 +1,342 @@
+#include "help/files/htmlhelp_project_file.h"
+
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+#include "help/files/help_file_read.h"
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_sitemap.h"
+#include "help/project/help_project.h"
+#include "platform/page_text_file.h"
+#include "platform/safe_write.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace htmlhelp {
+
+namespace {
+
+constexpr qint64 kTitleScanBytes = 256 * 1024;
+
+// The supporting files of expanding sections and the default style, listed after the pages.
+const QStringList& SupportFiles() {
+    static const QStringList names = {QStringLiteral("rtex.gif"), QStringLiteral("dwnex.gif"),
+                                      QStringLiteral("htmlhelp.css"), QStringLiteral("master.js")};
+    return names;
+}
+
+// The options the project owns, in the order they are written.
+const QStringList& OwnedOptions() {
+    static const QStringList keys = {QStringLiteral("Compiled file"), QStringLiteral("Contents file"),
+                                     QStringLiteral("Index file"),    QStringLiteral("Title"),
+                                     QStringLiteral("Default topic"), QStringLiteral("Error log file")};
+    return keys;
+}
+
+QStringList OwnedOptionLines(const HelpProject& p) {
+    const QString& proj = p.proj;
+    return {QStringLiteral("Compiled file=") +
+                MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".chm")), proj),
+            QStringLiteral("Contents file=") + MakeRelPathRel(p.hhcfile, proj),
+            QStringLiteral("Index file=") + MakeRelPathRel(p.hhkfile, proj),
+            QStringLiteral("Title=") + p.project_title,
+            QStringLiteral("Default topic=") + MakeRelPathRel(p.project_def_topic, proj),
+            QStringLiteral("Error log file=compiler.log")};
+}
+
+bool IsOwnedOption(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return false;
+    const QString key = line.left(eq).trimmed();
+    for (const QString& k : OwnedOptions())
+        if (key.compare(k, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Entries of a ","-joined list, empty ones left out.
+QStringList ListEntries(const QString& list) {
+    QStringList out;
+    for (const QString& e : list.split(u','))
+        if (!e.isEmpty()) out << e;
+    return out;
+}
+
+QString Location(const QString& fullPath, const QString& projPath) {
+    if (!projPath.isEmpty() && fullPath.startsWith(projPath + u'/', Qt::CaseInsensitive))
+        return fullPath.mid(projPath.size());
+    return fullPath;
+}
+
+} // namespace
+
+// ---- HhpText
+
+HhpText HhpText::fromLines(QStringList lines) {
+    HhpText t;
+    t.m_lines = std::move(lines);
+    return t;
+}
+
+QString HhpText::sectionOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']')) return {};
+    return t.mid(1, t.size() - 2).trimmed();
+}
+
+QString HhpText::value(const QString& section, const QString& key, const QString& def) const {
+    bool in = false;
+    for (const QString& line : m_lines) {
+        const QString name = sectionOf(line);
+        if (!name.isNull()) {
+            in = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!in) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return def;
+}
+
+QStringList HhpText::entries(const QString& section) const {
+    QStringList out;
+    bool in = false;
+    for (const QString& line : m_lines) {
+        const QString name = sectionOf(line);
+        if (!name.isNull()) {
+            in = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (in && line.contains(u'=')) out << line.trimmed();
+    }
+    return out;
+}
+
+void HhpText::setValue(const QString& section, const QString& key, const QString& value) {
+    const QString kv = key + u'=' + value;
+    int lastOfSection = -1;
+    bool in = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString name = sectionOf(m_lines[i]);
+        if (!name.isNull()) {
+            in = name.compare(section, Qt::CaseInsensitive) == 0;
+            if (in) lastOfSection = i;
+            continue;
+        }
+        if (!in) continue;
+        if (!m_lines[i].trimmed().isEmpty()) lastOfSection = i;
+        const qsizetype eq = m_lines[i].indexOf(u'=');
+        if (eq >= 0 && m_lines[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            m_lines[i] = kv;
+            return;
+        }
+    }
+    if (lastOfSection >= 0)
+        m_lines.insert(lastOfSection + 1, kv);
+    else
+        m_lines << u'[' + section + u']' << kv;
+}
+
+bool ReadHhp(const QString& path, HhpText* text, QString* message) {
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        if (message) *message = helpfiles::ReadFailureMessage(QStringLiteral("Project"), path, r.reason);
+        return false;
+    }
+    *text = HhpText::fromLines(DecodeLines(r.bytes));
+    return true;
+}
+
+QString Gethhp(const QString& proj, const QString& section, const QString& key, const QString& def) {
+    HhpText t;
+    if (!ReadHhp(proj, &t, nullptr)) return def;
+    return t.value(section, key, def);
+}
+
+bool Sethhp(const QString& proj, const QString& section, const QString& key, const QString& value) {
+    if (value.contains(u'\n') || value.contains(u'\r') || key.contains(u'=')) return false;
+    HhpText t;
+    if (QFileInfo::exists(proj) && !ReadHhp(proj, &t, nullptr)) return false;
+    t.setValue(section, key, value);
+    return bool(CommitTempFile(proj, EncodeLines(t.lines().join(kEol) + kEol), Backup::Keep));
+}
+
+void GethhpWins(HelpProject& project, const HhpText& hhp) {
+    project.ListPresents = hhp.entries(QStringLiteral("WINDOWS"));
+}
+
+// ---- Reading [FILES]
+
+QString ScanPageTitle(const QString& path, bool* found) {
+    *found = false;
+    const QFileInfo info(path);
+    if (!info.isFile()) return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.read(kTitleScanBytes);
+    if (bytes.contains('\0')) return {};
+    const QStringList lines = DecodeLines(bytes);
+    bool inTitle = false;
+    QString title;
+    for (const QString& line : lines) {
+        if (!inTitle) {
+            const qsizetype open = line.indexOf(QLatin1String("<TITLE"), 0, Qt::CaseInsensitive);
+            if (open >= 0) {
+                const qsizetype gt = line.indexOf(u'>', open);
+                if (gt >= 0) {
+                    const qsizetype lt = line.indexOf(u'<', gt);
+                    if (lt >= 0) {
+                        *found = true;
+                        return markup::DecodeReferences(line.mid(gt + 1, lt - gt - 1));
+                    }
+                    title = line.mid(gt + 1) + u' ';
+                    inTitle = true;
+                    continue;
+                }
+            }
+        } else {
+            const qsizetype lt = line.indexOf(u'<');
+            if (lt >= 0) {
+                *found = true;
+                return markup::DecodeReferences(title + line.left(lt));
+            }
+            title += line + u' ';
+            continue;
+        }
+        if (line.contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) {
+            *found = true;
+            return info.fileName();
+        }
+    }
+    return {};
+}
+
+void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
+    const QStringList& lines = hhp.lines();
+    const int n = int(lines.size());
+    // Passes over the supporting files the writer lists after the pages, in their order.
+    const auto filtered = [&](int& i) {
+        for (const QString& name : SupportFiles())
+            if (i < n && lines[i] == name) ++i;
+    };
+    QVector<TopicRow> rows = project.topics.rows();
+    QString firstTitled;
+    bool inFiles = false;
+    int i = 0;
+    while (true) {
+        filtered(i);
+        if (i >= n) break;
+        const QString line = lines[i++];
+        const QString section = HhpText::sectionOf(line);
+        if (!inFiles) {
+            inFiles = section.compare(QLatin1String("FILES"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!section.isNull()) break;
+        const QString entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith(u';')) continue;
+        TopicRow row;
+        row.fullPath = MakeFullPath(entry, project.proj_path);
+        row.location = Location(row.fullPath, project.proj_path);
+        row.picture = 3;
+        int j = i;
+        filtered(j);
+        static const QString titleMark = QStringLiteral(";Title=");
+        if (j < n && lines[j].contains(titleMark)) {
+            row.title = lines[j].mid(lines[j].indexOf(titleMark) + titleMark.size());
+            i = j + 1;
+            if (firstTitled.isEmpty()) firstTitled = row.fullPath;
+        } else {
+            bool found = false;
+            row.title = ScanPageTitle(row.fullPath, &found);
+            if (!found) continue;
+        }
+        rows.append(row);
+    }
+    project.topics.setRows(std::move(rows));
+    if (project.project_def_topic.isEmpty()) project.project_def_topic = firstTitled;
+}
+
+// ---- Writing
+
+QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool isNew) {
+    const QString& proj = project.proj;
+    QStringList source = old;
+    if (isNew) {
+        const QStringList owned = OwnedOptionLines(project);
+        source = QStringList{QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1")} +
+                 owned.mid(0, 5) +
+                 QStringList{QStringLiteral("Full-text search=Yes"), owned[5], QStringLiteral("[FILES]")};
+    }
+    QStringList out;
+    bool inOptions = false, regenerated = false, sawOptions = false;
+    for (const QString& line : source) {
+        if (line.trimmed().isEmpty()) continue;
+        const QString section = HhpText::sectionOf(line);
+        if (!section.isNull()) {
+            if (inOptions) out += OwnedOptionLines(project);
+            inOptions = regenerated = false;
+            const QString upper = section.toUpper();
+            if (upper == QLatin1String("OPTIONS")) {
+                inOptions = sawOptions = true;
+            } else if (upper == QLatin1String("FILES") || upper == QLatin1String("ALIAS") ||
+                       upper == QLatin1String("MAP") || upper == QLatin1String("TEXT POPUPS")) {
+                regenerated = true;
+            }
+        }
+        if (regenerated || (inOptions && IsOwnedOption(line))) continue;
+        out << line;
+    }
+    if (inOptions) out += OwnedOptionLines(project);
+    if (!sawOptions) out = QStringList{QStringLiteral("[OPTIONS]")} + OwnedOptionLines(project) + out;
+
+    out << QString() << QStringLiteral("[FILES]");
+    for (const TopicRow& row : project.topics)
+        out << MakeRelPathRel(row.fullPath, proj) << QStringLiteral(";Title=") + row.title;
+    const QString folder = QFileInfo(proj).path();
+    for (const QString& name : SupportFiles())
+        if (QFileInfo(folder + u'/' + name).isFile()) out << name;
+
+    out << QString() << QStringLiteral("[ALIAS]")
+        << QStringLiteral("#include ") + MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".ali")), proj);
+    out << QString() << QStringLiteral("[MAP]");
+    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
+    out << QStringLiteral("#include ") + MakeRelPathRel(project.java_map_file, proj);
+    for (const QString& h : ListEntries(project.other_h_files))
+        out << QStringLiteral("#include ") + h;
+    const QStringList whats = ListEntries(project.whats_files);
+    for (const QString& w : whats)
+        if (w.toLower().contains(QLatin1String(".h")) &&
+            !project.other_h_files.toLower().contains(w.toLower()))
+            out << QStringLiteral("#include ") + w;
+    if (!whats.isEmpty()) {
+        out << QString() << QStringLiteral("[TEXT POPUPS]");
+        out += whats;
+    }
+    return EncodeLines(out.join(kEol) + kEol);
+}
+
+bool WriteProjectFile(HelpProject& project, QString* message) {
+    const bool isNew = !QFileInfo::exists(project.proj);
+    HhpText old;
+    QString why;
+    if (!isNew && !ReadHhp(project.proj, &old, &why)) {
+        // A project file that cannot be read is not replaced: what it holds would be lost.
+        if (message)
+            *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n") + why;
+        return false;
+    }
+    const SafeWrite::Result r =
+        CommitTempFile(project.proj, ProjectFileText(project, old.lines(), isNew), Backup::Keep);
+    if (!r) {
+        if (message)
+            *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n%1: %2")
+                           .arg(project.proj, r.error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace htmlhelp

@@ -1,0 +1,62 @@
+#pragma once
+// The HTML Help project file (.hhp): an ini-style file the help compiler reads. Its own reader
+// and writer, not the settings files': a header is a trimmed line that starts with "[" and ends
+// with "]", values come back whole, and the writer rewrites the whole file in one safe save,
+// keeping every section and option it does not own.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+
+namespace htmlhelp {
+
+// The project file's lines, as read.
+class HhpText {
+  public:
+    static HhpText fromLines(QStringList lines);
+    const QStringList& lines() const { return m_lines; }
+    // The value of the first line "key=value" of the section (names in any case), trimmed.
+    QString value(const QString& section, const QString& key, const QString& def) const;
+    // The lines of a section holding "=", trimmed, in file order.
+    QStringList entries(const QString& section) const;
+    // Sets key=value in the section: the first line of the key is replaced, a new key goes at the
+    // end of its section, a new section at the end of the text.
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+    // The section name of a header line, or a null string for any other line.
+    static QString sectionOf(const QString& line);
+
+  private:
+    QStringList m_lines;
+};
+
+// Reads a project file: its lines, or false with "Unable to read Project file <path>: <reason>.".
+bool ReadHhp(const QString& path, HhpText* text, QString* message);
+
+// The value of a key of the project file (def when the file, section or key is missing).
+QString Gethhp(const QString& proj, const QString& section, const QString& key, const QString& def);
+// Writes one value into the project file (safe save, with backup).
+bool Sethhp(const QString& proj, const QString& section, const QString& key, const QString& value);
+// The window definitions of [WINDOWS] ("name=definition"), into the project's ListPresents.
+void GethhpWins(HelpProject& project, const HhpText& hhp);
+
+// The title of a page as the project file's reader finds it: the text of its title element
+// (which may run over lines, joined by a blank), else its file name when it has a body tag;
+// empty when neither comes (found false). Only regular files are read, their first 256 KiB.
+QString ScanPageTitle(const QString& path, bool* found);
+
+// Fills the topic table from [FILES]: a ";Title=" line after a page gives its title, else the
+// page's own title; pages that are missing or untitled give no row. Sets project_def_topic to
+// the first page with a ";Title=" line when it is empty.
+void ReadProjectFiles(HelpProject& project, const HhpText& hhp);
+
+// The new project file: `old` rewritten (a skeleton when the file is new) with the six options
+// the project owns at the end of [OPTIONS], and [FILES], [ALIAS], [MAP] and [TEXT POPUPS] made
+// from the project at the end. Sets java_map_file when it is empty.
+QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool isNew);
+// Writes proj (with a backup of the old file). On failure: false and
+// "Unable to write Project file. Is the file read-only?" with the reason.
+bool WriteProjectFile(HelpProject& project, QString* message);
+
+} // namespace htmlhelp

@@ -1,0 +1,71 @@
+#include "help/files/status_notes.h"
+
+#include "help/files/htmlhelp_contents.h"
+#include "platform/profile_file.h"
+
+#include <QRegularExpression>
+
+namespace statusnotes {
+
+namespace {
+const QString kSection = QStringLiteral("status");
+const QRegularExpression& LineBreak() {
+    static const QRegularExpression re(QStringLiteral("\r\n|\r|\n|\u2028|\u2029"));
+    return re;
+}
+} // namespace
+
+const QStringList& StatusItems() {
+    static const QStringList items = {QStringLiteral("Not Specified"), QStringLiteral("Outline"),
+                                      QStringLiteral("In Process"),    QStringLiteral("Preliminary Review"),
+                                      QStringLiteral("Revising"),      QStringLiteral("Final Review"),
+                                      QStringLiteral("Completed")};
+    return items;
+}
+
+QString StatusNotesFile(const QString& proj) {
+    return htmlhelp::ProjectBasedName(proj, QStringLiteral(".stn"));
+}
+
+QString PageKey(const QString& pagePath) {
+    return pagePath.mid(pagePath.lastIndexOf(u'/') + 1);
+}
+
+Note Read(const QString& file, const QString& pagePath) {
+    Note n;
+    const QString value = ProfileFile::GetString(kSection, PageKey(pagePath), QString(), file);
+    n.stored = !value.isEmpty();
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0) return n;
+    if (comma > 0) {
+        n.status = value.left(comma).trimmed().toInt();
+        n.notes = value.mid(comma + 1);
+    } else if (value.size() > 2) {
+        n.notes = value.mid(1);
+    }
+    if (n.status < 0 || n.status >= StatusItems().size()) n.status = 0;
+    n.notes.replace(QLatin1String("||"), QLatin1String("\n"));
+    return n;
+}
+
+bool Write(const QString& file, const QString& pagePath, int status, const QString& notes) {
+    const QString key = PageKey(pagePath);
+    if (notes.isEmpty() && status < 1) {
+        if (ProfileFile::GetString(kSection, key, QString(), file).isEmpty()) return true;
+        return ProfileFile::WriteString(kSection, key, QString(), file);
+    }
+    QString stored = notes;
+    stored.replace(LineBreak(), QStringLiteral("||"));
+    return ProfileFile::WriteString(
+        kSection, key,
+        (status >= 0 ? QStringLiteral(" ") : QString()) + QString::number(status) + u',' + stored, file);
+}
+
+QString Tooltip(const Note& note) {
+    if (!note.stored) return QStringLiteral("Add Topic Note");
+    QString t = note.notes;
+    t.replace(LineBreak(), QStringLiteral(" "));
+    return t.size() > 200 ? t.left(200) + QStringLiteral("...") : t;
+}
+
+} // namespace statusnotes

@@ -1,0 +1,231 @@
+#include "help/navigation/contents_tree.h"
+
+#include "help/navigation/node_tag.h"
+
+ContentsTree::Node* ContentsTree::Node::parent() const {
+    return m_parent && m_parent->m_parent ? m_parent : nullptr;
+}
+
+int ContentsTree::Node::row() const {
+    if (!m_parent) return 0;
+    const auto& siblings = m_parent->m_children;
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return int(i);
+    return -1;
+}
+
+ContentsTree::Node* ContentsTree::Node::previous() const {
+    const int r = row();
+    return m_parent && r > 0 ? m_parent->child(r - 1) : nullptr;
+}
+
+ContentsTree::Node* ContentsTree::Node::next() const {
+    const int r = row();
+    return m_parent && r + 1 < m_parent->childCount() ? m_parent->child(r + 1) : nullptr;
+}
+
+ContentsTree::Node* ContentsTree::Node::lastSibling() const {
+    return m_parent ? m_parent->lastChild() : nullptr;
+}
+
+ContentsTree::ContentsTree(QObject* parent) : QAbstractItemModel(parent) {}
+
+ContentsTree::~ContentsTree() = default;
+
+ContentsTree::Node* ContentsTree::add(Node* relative, Relation relation, const ContentsNode& value) {
+    Node* under = nullptr;
+    int at = 0;
+    if (!relative) {
+        under = &m_root;
+        at = m_root.childCount();
+    } else if (relation == Relation::LastChild) {
+        under = relative;
+        at = relative->childCount();
+    } else {
+        under = relative->m_parent;
+        at = relative->row() + (relation == Relation::Next ? 1 : 0);
+    }
+    auto node = std::make_unique<Node>();
+    node->value = value;
+    node->m_parent = under;
+    Node* added = node.get();
+    beginInsertRows(under == &m_root ? QModelIndex() : indexOf(under), at, at);
+    under->m_children.insert(under->m_children.begin() + at, std::move(node));
+    endInsertRows();
+    return added;
+}
+
+bool ContentsTree::contains(const Node* ancestor, const Node* node) const {
+    for (const Node* n = node; n; n = n->m_parent)
+        if (n == ancestor) return true;
+    return false;
+}
+
+void ContentsTree::remove(Node* node) {
+    if (!node || node == &m_root) return;
+    const bool dropsSelection = m_selected && contains(node, m_selected);
+    Node* under = node->m_parent;
+    const int r = node->row();
+    beginRemoveRows(under == &m_root ? QModelIndex() : indexOf(under), r, r);
+    if (dropsSelection) m_selected = nullptr;
+    under->m_children.erase(under->m_children.begin() + r);
+    endRemoveRows();
+    if (dropsSelection) emit selectedChanged(nullptr);
+}
+
+void ContentsTree::clear() {
+    const bool hadSelection = m_selected != nullptr;
+    beginResetModel();
+    m_root.m_children.clear();
+    m_selected = nullptr;
+    endResetModel();
+    if (hadSelection) emit selectedChanged(nullptr);
+}
+
+bool ContentsTree::setParent(Node* node, Node* newParent) {
+    if (!node || node == &m_root) return false;
+    Node* target = holder(newParent);
+    if (contains(node, target)) return false;
+    Node* from = node->m_parent;
+    const int r = node->row();
+    int to = target->childCount();
+    if (from == target) --to; // its own place is freed first
+    if (from == target && r == to) return true;
+    const QModelIndex fromIndex = from == &m_root ? QModelIndex() : indexOf(from);
+    const QModelIndex toIndex = target == &m_root ? QModelIndex() : indexOf(target);
+    beginMoveRows(fromIndex, r, r, toIndex, target->childCount());
+    std::unique_ptr<Node> owned = std::move(from->m_children[std::size_t(r)]);
+    from->m_children.erase(from->m_children.begin() + r);
+    owned->m_parent = target;
+    target->m_children.push_back(std::move(owned));
+    endMoveRows();
+    return true;
+}
+
+void ContentsTree::changed(Node* node) {
+    const QModelIndex i = indexOf(node);
+    emit dataChanged(i, i);
+}
+
+void ContentsTree::setValue(Node* node, const ContentsNode& value) {
+    if (!node) return;
+    node->value = value;
+    changed(node);
+}
+
+void ContentsTree::setText(Node* node, const QString& text) {
+    if (!node) return;
+    node->value.text = text;
+    changed(node);
+}
+
+void ContentsTree::setTag(Node* node, const QString& tag) {
+    if (!node) return;
+    node->value.tag = tag;
+    changed(node);
+}
+
+void ContentsTree::setImage(Node* node, int image, int selectedImage) {
+    if (!node) return;
+    node->value.image = image;
+    node->value.selectedImage = selectedImage;
+    changed(node);
+}
+
+namespace {
+void walk(const ContentsTree::Node* under, int count, QVector<ContentsTree::Node*>& out) {
+    for (int i = 0; i < count; ++i) {
+        ContentsTree::Node* n = under->child(i);
+        out << n;
+        walk(n, n->childCount(), out);
+    }
+}
+} // namespace
+
+QVector<ContentsTree::Node*> ContentsTree::nodeList() const {
+    QVector<Node*> out;
+    walk(&m_root, m_root.childCount(), out);
+    return out;
+}
+
+QVector<ContentsNode> ContentsTree::nodes() const {
+    QVector<ContentsNode> out;
+    for (const Node* n : nodeList())
+        out << n->value;
+    return out;
+}
+
+int ContentsTree::count() const {
+    return int(nodeList().size());
+}
+
+ContentsTree::Node* ContentsTree::nodeAt(int position) const {
+    const QVector<Node*> all = nodeList();
+    return position >= 1 && position <= all.size() ? all[position - 1] : nullptr;
+}
+
+int ContentsTree::position(const Node* node) const {
+    const QVector<Node*> all = nodeList();
+    const qsizetype i = all.indexOf(const_cast<Node*>(node));
+    return i < 0 ? 0 : int(i + 1);
+}
+
+void ContentsTree::setSelected(Node* node) {
+    if (node == &m_root) node = nullptr;
+    if (node == m_selected) return;
+    m_selected = node;
+    emit selectedChanged(node);
+}
+
+void ContentsTree::ensureVisible(Node* node) {
+    if (node) emit ensureVisibleRequested(indexOf(node));
+}
+
+QModelIndex ContentsTree::indexOf(const Node* node, int column) const {
+    if (!node || node == &m_root || !node->m_parent) return {};
+    return createIndex(node->row(), column, const_cast<Node*>(node));
+}
+
+ContentsTree::Node* ContentsTree::nodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex ContentsTree::index(int row, int column, const QModelIndex& parent) const {
+    const Node* under = parent.isValid() ? nodeOf(parent) : &m_root;
+    if (row < 0 || column != 0 || row >= under->childCount()) return {};
+    return createIndex(row, column, under->child(row));
+}
+
+QModelIndex ContentsTree::parent(const QModelIndex& child) const {
+    const Node* node = nodeOf(child);
+    if (!node || !node->m_parent || node->m_parent == &m_root) return {};
+    return indexOf(node->m_parent);
+}
+
+int ContentsTree::rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) return 0;
+    const Node* under = parent.isValid() ? nodeOf(parent) : &m_root;
+    return under->childCount();
+}
+
+int ContentsTree::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+QVariant ContentsTree::data(const QModelIndex& index, int role) const {
+    const Node* node = nodeOf(index);
+    if (!node) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->value.text;
+    case kNodeTagRole:
+        return node->value.tag;
+    case ImageRole:
+        return node->value.image;
+    case SelectedImageRole:
+        return node->value.selectedImage;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The index (ListKeywords) and the glossary (ListGloss): one entry row per key, kept sorted on
+// the full key so that a sub-entry follows its parent. Row order is display order.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+// The level separator of a full key and of a topic key string ("Tools    :Hammer").
+inline const QString kLevelSeparator = QStringLiteral("    :");
+
+// The references of one entry: items "title>path" (the path may end in "#" and an anchor),
+// each closed by ";:". A see-also item holds "SEE ALSO: " and the target's text where the path
+// stands.
+using TopicRefList = QString;
+
+namespace topicrefs {
+inline const QString kItemEnd = QStringLiteral(";:");
+// One item, closed: title, ">", path (with its "#anchor"), ";:".
+QString item(const QString& title, const QString& pathAndAnchor);
+// The items of a list without their ";:". A tail without ";:" (as an HTML Help index's see-also
+// line is stored) is not an item; it is returned in `tail` when asked for.
+QStringList items(const TopicRefList& list, QString* tail = nullptr);
+} // namespace topicrefs
+
+// One row of the index or the glossary.
+struct EntryRow {
+    enum Column { ColText = 0, ColRefs = 1, ColFullKey = 2, ColumnCount = 4 };
+    QString text{};      // displayed: the key, or 6 blanks per level below the top and the level's text
+    TopicRefList refs{}; // empty in a parent row that no topic names by itself
+    QString fullKey{};   // levels joined by "    :", without anchor or parenthesised label
+    bool operator==(const EntryRow&) const = default;
+};
+using IndexEntryRow = EntryRow;
+using GlossaryEntryRow = EntryRow;
+
+// Display order of full keys: level by level (so "Tools" and its sub-entries stay together,
+// the parent first), each level by case-folded code points, then, for keys equal but for
+// case, by code points. Never locale collation. Negative, zero or positive.
+int CompareFullKeys(QStringView a, QStringView b);
+// The same order without the case tie-break: zero when the keys are equal ignoring case.
+int CompareFullKeysIgnoringCase(QStringView a, QStringView b);
+
+class EntryList : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit EntryList(QObject* parent = nullptr);
+    ~EntryList() override;
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const EntryRow& at(int i) const { return *m_rows.at(std::size_t(i)); }
+    const EntryRow& operator[](int i) const { return at(i); }
+    QVector<EntryRow> rows() const;
+
+    // Adds a row where its full key sorts (after rows with an equal key); returns its position.
+    int insert(const EntryRow& row);
+    // Replaces every row at once, sorted (rows with equal keys keep their order).
+    void setRows(const QVector<EntryRow>& rows);
+    // Replaces a row; it moves when its full key changed. Returns its new position.
+    int setRow(int i, const EntryRow& row);
+    void setText(int i, const QString& text);
+    void setRefs(int i, const TopicRefList& refs);
+    void removeAt(int i);
+    void clear();
+
+    // The last row whose full key equals `fullKey` exactly, or -1.
+    int lastWithKey(const QString& fullKey) const;
+    // The first row whose full key equals `fullKey` ignoring case, or -1.
+    int firstWithKeyIgnoringCase(const QString& fullKey) const;
+
+    // The selected row (0-based, -1 for none). It follows its row when rows come and go.
+    int selected() const { return m_selected; }
+    void setSelected(int i);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  signals:
+    void selectedChanged(int row);
+
+  private:
+    int upperBound(const QString& fullKey) const;
+    int lowerBoundIgnoringCase(const QString& fullKey) const;
+
+    std::vector<std::unique_ptr<EntryRow>> m_rows;
+    int m_selected = -1;
+};

@@ -1,0 +1,76 @@
+#include "help/project/alias_list.h"
+
+bool AliasRow::isPicture() const {
+    return target.contains(QLatin1String(".gif"), Qt::CaseInsensitive) ||
+           target.contains(QLatin1String(".jpg"), Qt::CaseInsensitive);
+}
+
+AliasList::AliasList(QObject* parent) : QAbstractTableModel(parent) {}
+
+int AliasList::append(const AliasRow& row) {
+    const int at = size();
+    beginInsertRows({}, at, at);
+    m_rows.append(row);
+    endInsertRows();
+    return at;
+}
+
+void AliasList::setRow(int i, const AliasRow& row) {
+    if (i < 0 || i >= size()) return;
+    m_rows[i] = row;
+    emit dataChanged(index(i, 0), index(i, 1));
+}
+
+void AliasList::removeAt(int i) {
+    if (i < 0 || i >= size()) return;
+    beginRemoveRows({}, i, i);
+    m_rows.removeAt(i);
+    endRemoveRows();
+    if (m_selected == i)
+        setSelected(-1);
+    else if (m_selected > i)
+        setSelected(m_selected - 1);
+}
+
+void AliasList::clear() {
+    if (m_rows.isEmpty() && m_selected < 0) return;
+    beginResetModel();
+    m_rows.clear();
+    m_selected = -1;
+    endResetModel();
+    emit selectedChanged(-1);
+}
+
+void AliasList::setSelected(int i) {
+    if (i < -1 || i >= size()) i = -1;
+    if (i == m_selected) return;
+    m_selected = i;
+    emit selectedChanged(i);
+}
+
+int AliasList::indexOfMapId(const QString& mapId) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].mapId.compare(mapId, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int AliasList::indexOfTarget(const QString& target) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].target.compare(target, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int AliasList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : size();
+}
+
+int AliasList::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant AliasList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const AliasRow& row = m_rows[index.row()];
+    return index.column() == 0 ? row.mapId : row.target;
+}

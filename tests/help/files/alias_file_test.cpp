@@ -1,0 +1,105 @@
+// The alias file and the map header of an HTML Help project, and the include lines that name them.
+#include "help/files/alias_file.h"
+#include "help/files/htmlhelp_project_file.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+TopicRow topic(const QString& title, const QString& path, const QString& mapId = {},
+               const QString& number = {}) {
+    TopicRow t;
+    t.title = title;
+    t.fullPath = path;
+    t.mapId = mapId;
+    t.contextNumber = number;
+    return t;
+}
+
+htmlhelp::HhpText hhp(const QStringList& lines) {
+    return htmlhelp::HhpText::fromLines(lines);
+}
+
+TEST(AliasFile, WritesAndReadsMapIdsAndNumbers) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.topics.append(topic("Introduction", d + "/intro.htm", "IDH_INTRO", "10"));
+    p.topics.append(topic("Setup", d + "/pages/setup.htm", "IDH_SETUP"));
+    p.topics.append(topic("Unnamed", d + "/other.htm"));
+    testutil::writeFile(d + "/guide.h", "old");
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteMapFiles(p, &message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
+              "IDH_INTRO=intro.htm\r\nIDH_SETUP=pages/setup.htm\r\n=other.htm\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n");
+    EXPECT_EQ(QDir(d).entryList(QDir::Files, QDir::Name),
+              QStringList({"guide.ali", "guide.h"})); // no backups
+
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    back.topics.append(topic("Introduction", d + "/intro.htm"));
+    back.topics.append(topic("Setup", d + "/pages/setup.htm"));
+    back.topics.append(topic("Unnamed", d + "/other.htm"));
+    htmlhelp::ReadMapFiles(back, hhp({"[ALIAS]", "#include \"guide.ali\"", "[MAP]", "#include <guide.h>"}),
+                           nullptr);
+    EXPECT_EQ(back.topics.rows(), p.topics.rows());
+    EXPECT_EQ(back.java_map_file, d + "/guide.h");
+    EXPECT_EQ(back.next_integer, 10);
+}
+
+TEST(AliasFile, ReadsIncludesHeadersAndNumbersOfManyForms) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/a.ali", " IDH_A = a.htm  \r\nIDH_X=x.htm\r\nbroken line\r\n");
+    testutil::writeFile(d + "/sub/ids.h", "#define IDH_A\t\t250 // the setup page\r\n"
+                                          "#define  IDH_B   10\r\n"
+                                          "#define IDH_C 30\r\n"
+                                          "#define\tIDH_D 99999\r\n" // the blank is taken as the separator
+                                          "#define IDH_E 0x1F\r\n"
+                                          "// #define\r\n");
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.topics.append(topic("A", d + "/a.htm"));
+    p.topics.append(topic("B", d + "/b.htm", "idh_b"));
+    p.topics.append(topic("E", d + "/e.htm", "IDH_E"));
+    htmlhelp::ReadMapFiles(p,
+                           hhp({"[ALIAS]", "#include old.ali", "#include a.ali  ", "[MAP]",
+                                "#include sub/ids.h", "#include\textra.h", "#include " + d + "/full.h",
+                                "[TEXT POPUPS]", "popups.txt", "#include x.h"}),
+                           nullptr);
+    EXPECT_EQ(p.java_map_file, d + "/sub/ids.h");
+    EXPECT_EQ(p.other_h_files, "extra.h," + d + "/full.h");
+    EXPECT_EQ(p.whats_files, "popups.txt,#include x.h");
+    EXPECT_EQ(p.next_integer, 250);
+    EXPECT_EQ(p.topics[0].mapId, "IDH_A");
+    EXPECT_EQ(p.topics[0].contextNumber, "250 // the setup page");
+    EXPECT_EQ(p.topics[1].contextNumber, "10");
+    EXPECT_EQ(p.topics[2].contextNumber, "0x1F");
+
+    const struct {
+        const char* text;
+        long long value;
+    } numbers[] = {{"12", 12}, {"-7 x", -7}, {"2.5", 2}, {"3.5", 4}, {"abc", 0}, {"0x1F", 0}, {"", 0}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(htmlhelp::LeadingNumber(n.text), n.value) << n.text;
+    const struct {
+        const char* line;
+        const char* name;
+    } includes[] = {{"#include guide.ali", "guide.ali"},
+                    {"#include \"my guide.ali\" ", "my guide.ali"},
+                    {"#include <guide.h>", "guide.h"},
+                    {"#include guide.h // ids", "guide.h // ids"},
+                    {"#include", ""}};
+    for (const auto& i : includes)
+        EXPECT_EQ(htmlhelp::IncludeName(i.line), QString(i.name)) << i.line;
+}
+
+} // namespace

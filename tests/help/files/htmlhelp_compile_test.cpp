@@ -1,0 +1,128 @@
+// A saved HTML Help project goes through the real compiler and comes back out of the compiled
+// file: topics, contents, index and the context numbers of the alias file and map header.
+#include "help/files/htmlhelp_project.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "support/help_tools.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// A program run in a folder; its exit code and what it printed on both channels.
+struct ToolResult {
+    int code = -1;
+    QString out;
+};
+ToolResult runIn(const QString& folder, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    ToolResult r;
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.out = program + " did not run: " + p.errorString();
+        return r;
+    }
+    r.out = QString::fromUtf8(p.readAll());
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+QByteArray page(const QString& title, const QString& body) {
+    return ("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>\r\n").toUtf8();
+}
+
+TopicRow topic(const QString& title, const QString& path, const QString& mapId, const QString& number) {
+    TopicRow t;
+    t.title = title;
+    t.fullPath = path;
+    t.location = path;
+    t.mapId = mapId;
+    t.contextNumber = number;
+    return t;
+}
+
+TEST(HtmlHelpCompile, ASavedProjectCompilesAndReadsBack) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/intro.htm", page("Introduction", "<a name=\"start\"></a>Welcome"));
+    testutil::writeFile(d + "/faq.htm", page("Questions", "<a name=\"q1\"></a>Q1"));
+    testutil::writeFile(d + "/pages/setup.htm", page("Setup", "<a name=\"linux\"></a>Linux"));
+    testutil::writeFile(d + "/pages/tools.htm", page("Tools &amp; more", "Tools"));
+
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.project_title = "User Guide";
+    p.project_def_topic = d + "/intro.htm";
+    p.topics.setRows({topic("Introduction", d + "/intro.htm", "IDH_INTRO", "10"),
+                      topic("Questions", d + "/faq.htm", "IDH_FAQ", "20"),
+                      topic("Setup", d + "/pages/setup.htm", "IDH_SETUP", "250"),
+                      topic("Tools & more", d + "/pages/tools.htm", "IDH_TOOLS", "30")});
+    ContentsTree& t = p.contents;
+    auto* book = t.addAtEnd({"Getting Started", PackNodeTag(d + "/intro.htm", "IDH_INTRO", "1,,,0,"), 1, 1});
+    t.add(book, ContentsTree::Relation::LastChild,
+          {"Welcome", PackNodeTag(d + "/intro.htm#start", "", ""), 3, 3});
+    auto* sub = t.add(book, ContentsTree::Relation::LastChild,
+                      {"Setup & \"Install\"", PackNodeTag(d + "/pages/setup.htm", "IDH_SETUP", ""), 1, 1});
+    t.add(sub, ContentsTree::Relation::LastChild,
+          {"On Linux", PackNodeTag(d + "/pages/setup.htm#linux", "", ""), 3, 3});
+    t.addAtEnd({"Questions", PackNodeTag(d + "/faq.htm#q1", "IDH_FAQ", ""), 3, 3});
+    t.addAtEnd({"Tools", PackNodeTag(d + "/pages/tools.htm", "IDH_TOOLS", ""), 3, 3});
+    p.index.insert(
+        {"Installing", "Setup>" + d + "/pages/setup.htm;:Introduction>" + d + "/intro.htm;:", "Installing"});
+    p.index.insert({"      on Linux", "Setup>" + d + "/pages/setup.htm#linux;:", "Installing    :on Linux"});
+    p.index.insert({"Setting up", "Setting up>SEE ALSO: Installing>;:", "Setting up"});
+    p.index.insert({"Questions", "Questions>" + d + "/faq.htm#q1;:", "Questions"});
+    p.toc_dirty = true;
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+    const ToolResult compiled = runIn(d, "chmcmd", {"guide.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    // Anchors of pages in the project folder are checked; the compiler wrongly calls anchors of
+    // pages in subfolders undefined, so those count by the exit status alone.
+    for (const QString& line : compiled.out.split('\n'))
+        if (line.contains("Error:")) {
+            EXPECT_TRUE(line.contains("pages/")) << line.toStdString();
+        }
+    ASSERT_TRUE(QFile::exists(d + "/guide.chm")) << compiled.out.toStdString();
+
+    const ToolResult extracted = runIn(d, "extract_chmLib", {"guide.chm", d + "/out"});
+    EXPECT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    for (const char* name : {"intro.htm", "faq.htm", "pages/setup.htm", "pages/tools.htm"})
+        EXPECT_EQ(testutil::readFile(d + "/out/" + name), testutil::readFile(d + "/" + name)) << name;
+
+    const ToolResult toc = runIn(d, "chmls", {"extracttoc", "guide.chm", d + "/toc.txt"});
+    EXPECT_EQ(toc.code, 0) << toc.out.toStdString();
+    const QString tocText = QString::fromUtf8(testutil::readFile(d + "/toc.txt"));
+    for (const char* s : {"Getting Started", "Welcome", "On Linux", "pages/setup.htm#linux", "faq.htm#q1"})
+        EXPECT_TRUE(tocText.contains(s)) << s << "\n" << tocText.toStdString();
+    const ToolResult index = runIn(d, "chmls", {"extractindex", "guide.chm", d + "/index.txt"});
+    EXPECT_EQ(index.code, 0) << index.out.toStdString();
+    const QString indexText = QString::fromUtf8(testutil::readFile(d + "/index.txt"));
+    for (const char* s : {"Installing", "on Linux", "Setting up", "faq.htm#q1"})
+        EXPECT_TRUE(indexText.contains(s)) << s << "\n" << indexText.toStdString();
+
+    // Each context number and its page, read from a copy: the tool writes guide.ali and guide.h
+    // beside the compiled file it reads.
+    QDir().mkpath(d + "/copy");
+    ASSERT_TRUE(QFile::copy(d + "/guide.chm", d + "/copy/guide.chm"));
+    const ToolResult alias = runIn(d + "/copy", "chmls", {"extractalias", "guide.chm"});
+    EXPECT_EQ(alias.code, 0) << alias.out.toStdString();
+    const QString ali = QString::fromUtf8(testutil::readFile(d + "/copy/guide.ali"));
+    for (const TopicRow& row : p.topics) {
+        const QString line = "helpid" + row.contextNumber + "=" + row.fullPath;
+        EXPECT_TRUE(ali.contains(line + "\n") || ali.endsWith(line)) << line.toStdString() << "\n"
+                                                                     << ali.toStdString();
+    }
+}
+
+} // namespace

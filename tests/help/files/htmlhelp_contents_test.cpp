@@ -1,0 +1,198 @@
+// The HTML Help contents file, and the safe save every help project file goes through.
+#include "document/markup_text.h"
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_sitemap.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using Node = ContentsTree::Node;
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A project in `dir` with one top-level entry.
+void smallProject(HelpProject& p, const QString& dir) {
+    p.proj = dir + "/guide.hhp";
+    p.proj_path = dir;
+    p.hhcfile = dir + "/guide.hhc";
+    p.contents.addAtEnd({"Intro", PackNodeTag(dir + "/intro.htm", "", ""), 3, 3});
+    p.toc_dirty = true;
+}
+
+TEST(HtmlHelpContents, SavesSafelyWithOneBackup) {
+    QTemporaryDir dir;
+    HelpProject p;
+    smallProject(p, dir.path());
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)) << message.toStdString();
+    EXPECT_FALSE(p.toc_dirty);
+    EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc"})); // no backup on the first save
+    const QByteArray first = testutil::readFile(p.hhcfile);
+
+    p.contents.setText(p.contents.topLevel(0), "Introduction");
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)); // not dirty: nothing written
+    EXPECT_EQ(testutil::readFile(p.hhcfile), first);
+    p.toc_dirty = true;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message));
+    EXPECT_EQ(testutil::readFile(p.hhcfile + ".bak"), first);
+    EXPECT_TRUE(testutil::readFile(p.hhcfile).contains("Introduction"));
+    EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc", "guide.hhc.bak"}));
+}
+
+TEST(HtmlHelpContents, AFailedSaveKeepsTargetBackupAndDirtyFlag) {
+    QTemporaryDir dir;
+    HelpProject p;
+    smallProject(p, dir.path());
+    testutil::writeFile(p.hhcfile, "old");
+    testutil::writeFile(p.hhcfile + ".bak", "older");
+    QString message;
+
+    // A write that stops half way: the file-size limit is below the new text's size.
+    const QByteArray big(200000, 'x');
+    p.contents.setText(p.contents.topLevel(0), QString::fromLatin1(big));
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = htmlhelp::WriteContentsFile(p, &message);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(message.startsWith("Unable to write Table of Contents file. Is the file read-only?"))
+        << message.toStdString();
+    EXPECT_TRUE(p.toc_dirty);
+    EXPECT_EQ(testutil::readFile(p.hhcfile), "old");
+    EXPECT_EQ(testutil::readFile(p.hhcfile + ".bak"), "older");
+    EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc", "guide.hhc.bak"}));
+
+    if (QFileInfo(QDir::rootPath()).isWritable()) GTEST_SKIP() << "running as a user who may write anywhere";
+    // A folder that takes no new files.
+    p.contents.setText(p.contents.topLevel(0), "Intro");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    message.clear();
+    const bool savedReadOnly = htmlhelp::WriteContentsFile(p, &message);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(savedReadOnly);
+    EXPECT_TRUE(message.startsWith("Unable to write Table of Contents file. Is the file read-only?"));
+    EXPECT_TRUE(p.toc_dirty);
+    EXPECT_EQ(testutil::readFile(p.hhcfile), "old");
+}
+
+TEST(HtmlHelpContents, EscapesEntryTextForTheSitemap) {
+    const struct {
+        const char* text;
+        const char* escaped;
+    } cases[] = {
+        {"  Tools & \"more\" <b> ", "Tools &amp; %22more%22 &lt;b&gt; "}, // leading blanks go, trailing stay
+        {"&amp; it's", "&amp;amp; it's"},                                 // an entity is escaped again
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(markup::EscapeSitemapText(c.text), QString(c.escaped)) << c.text;
+    EXPECT_EQ(markup::EscapeSitemapValue("a&b \"<x>\""), "a&b &quot;&lt;x&gt;&quot;");
+}
+
+// The tree of the fixture three_levels: three levels, bookmarks, property strings with and
+// without the kept tail, a node without a page, a kept site-properties block.
+void fixtureTree(HelpProject& p, const QString& dir) {
+    p.proj = dir + "/guide.hhp";
+    p.proj_path = dir;
+    const QString tail = "              <param name=\"Merge\" value=\"other.chm::/other.hhc\">\r\n";
+    p.hhc_site_props = "<OBJECT type=\"text/site properties\">\r\n"
+                       "\t<param name=\"Window Styles\" value=\"0x800025\">\r\n"
+                       "\t<param name=\"ImageType\" value=\"Folder\">\r\n"
+                       "</OBJECT>\r\n";
+    ContentsTree& t = p.contents;
+    Node* top = t.addAtEnd({"Getting Started", PackNodeTag(dir + "/intro.htm", "", "1,,,0,"), 2, 2});
+    Node* setup = t.add(top, ContentsTree::Relation::LastChild,
+                        {"  Setup & \"Install\"",
+                         PackNodeTag(dir + "/pages/setup.htm#first", "", "0,frame,,1," + tail), 2, 2});
+    t.add(setup, ContentsTree::Relation::LastChild,
+          {"Deep", PackNodeTag(dir + "/pages/deep.htm", "", ",,\"main\",,"), 3, 3});
+    t.addAtEnd({"No page", PackNodeTag("", "", ""), 3, 3});
+}
+
+TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
+    QTemporaryDir dir;
+    HelpProject p;
+    fixtureTree(p, dir.path());
+    const QByteArray expected = testutil::readFile(testutil::fixture("help/hhc/three_levels/input.hhc"));
+    EXPECT_EQ(htmlhelp::ContentsFileText(p), expected);
+
+    HelpProject back;
+    back.proj = p.proj;
+    TopicRow deep;
+    deep.fullPath = dir.path() + "/PAGES/deep.htm"; // pages match in any case
+    deep.mapId = "IDH_DEEP";
+    back.topics.append(deep);
+    htmlhelp::ReadContentsLines(back, htmlhelp::DecodeLines(expected));
+    EXPECT_EQ(back.hhc_site_props, p.hhc_site_props);
+    const QVector<ContentsNode> written = p.contents.nodes();
+    const QVector<ContentsNode> read = back.contents.nodes();
+    ASSERT_EQ(read.size(), written.size());
+    // What does not come back: leading blanks of a text, a "0" new mark, a map ID (made from the
+    // topic table instead).
+    const QStringList tags = {PackNodeTag(dir.path() + "/intro.htm", "", "1,,,,"), written[1].tag,
+                              PackNodeTag(dir.path() + "/pages/deep.htm", "IDH_DEEP", ",,\"main\",,"),
+                              PackNodeTag("", "", "")};
+    const QStringList texts = {"Getting Started", "Setup & \"Install\"", "Deep", "No page"};
+    const int images[] = {2, 2, 3, 3};
+    for (int i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].text, texts[i]);
+        EXPECT_EQ(read[i].tag, tags[i]) << i;
+        EXPECT_EQ(read[i].image, images[i]) << i;
+    }
+    EXPECT_EQ(back.contents.topLevel(0)->child(0)->child(0)->value.text, "Deep");
+}
+
+TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    QStringList lines = {"<UL>"};
+    const auto entry = [&](const QString& name) {
+        lines << "<LI><OBJECT type=\"text/sitemap\">"
+              << "<param name=\"Name\" value=\"" + name + "\">"
+              << "<param name=\"Local\" value=\"sub\\" + name + ".htm\">"
+              << "</OBJECT>";
+    };
+    // 40 levels: those past 31 go under the deepest parent.
+    for (int level = 1; level <= 40; ++level) {
+        entry("L" + QString::number(level));
+        lines << "<UL>";
+    }
+    for (int level = 1; level <= 45; ++level)
+        lines << "</UL>"; // more closings than openings
+    entry("After");
+    lines << "</UL>";
+    htmlhelp::ReadContentsLines(p, lines);
+    EXPECT_EQ(p.contents.count(), 41);
+    ASSERT_EQ(p.contents.topLevelCount(), 2);
+    EXPECT_EQ(p.contents.topLevel(1)->value.text, "After");
+    const Node* n = p.contents.topLevel(0);
+    int depth = 1;
+    while (n->childCount() == 1) {
+        n = n->child(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 30);
+    EXPECT_EQ(n->childCount(), 10); // L31 to L40, all at the deepest level, none lost
+    QString page, mapId, props;
+    UnpackNodeTag(p.contents.topLevel(1)->value.tag, page, mapId, props);
+    EXPECT_EQ(page, "/p/sub/After.htm"); // "\" read as "/", against the project folder
+}
+
+} // namespace

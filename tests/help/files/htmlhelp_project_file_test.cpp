@@ -1,0 +1,245 @@
+// The HTML Help project file: what it lists read into the topic table and the window list, and
+// the file made or rewritten from the project; opening a whole project with broken parts.
+#include "help/files/alias_file.h"
+#include "help/files/htmlhelp_project.h"
+#include "help/files/htmlhelp_project_file.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray crlf(const QStringList& lines) {
+    return (lines.join("\r\n") + "\r\n").toUtf8();
+}
+
+TopicRow topic(const QString& title, const QString& path, const QString& mapId = {},
+               const QString& number = {}) {
+    TopicRow t;
+    t.title = title;
+    t.fullPath = path;
+    t.mapId = mapId;
+    t.contextNumber = number;
+    return t;
+}
+
+void guideProject(HelpProject& p, const QString& d) {
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.hhcfile = d + "/guide.hhc";
+    p.hhkfile = d + "/guide.hhk";
+    p.project_title = "User Guide";
+    p.project_def_topic = d + "/intro.htm";
+    p.topics.append(topic("Introduction", d + "/intro.htm", "IDH_INTRO", "10"));
+    p.topics.append(topic("Setup", d + "/pages/setup.htm", "IDH_SETUP"));
+}
+
+TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* support : {"rtex.gif", "dwnex.gif", "htmlhelp.css", "master.js"})
+        testutil::writeFile(d + "/" + support, "x");
+    HelpProject p;
+    guideProject(p, d);
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(p.proj), crlf({"[OPTIONS]",
+                                                "Compatibility=1.1",
+                                                "Full-text search=Yes",
+                                                "Compiled file=guide.chm",
+                                                "Contents file=guide.hhc",
+                                                "Index file=guide.hhk",
+                                                "Title=User Guide",
+                                                "Default topic=intro.htm",
+                                                "Error log file=compiler.log",
+                                                "",
+                                                "[FILES]",
+                                                "intro.htm",
+                                                ";Title=Introduction",
+                                                "pages/setup.htm",
+                                                ";Title=Setup",
+                                                "rtex.gif",
+                                                "dwnex.gif",
+                                                "htmlhelp.css",
+                                                "master.js",
+                                                "",
+                                                "[ALIAS]",
+                                                "#include guide.ali",
+                                                "",
+                                                "[MAP]",
+                                                "#include guide.h"}));
+    EXPECT_EQ(p.java_map_file, d + "/guide.h");
+
+    // [OPTIONS] running to the end of the file gets the six lines at its end; the popup files
+    // that are headers join [MAP].
+    QFile::remove(d + "/master.js");
+    testutil::writeFile(
+        p.proj, crlf({"; made by hand", "[FILES]", "old.htm", "[OPTIONS]", "Title=Old", "Language=0x409"}));
+    p.whats_files = "popups.txt,ids.h";
+    ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
+    EXPECT_EQ(testutil::readFile(p.proj), crlf({"; made by hand",
+                                                "[OPTIONS]",
+                                                "Language=0x409",
+                                                "Compiled file=guide.chm",
+                                                "Contents file=guide.hhc",
+                                                "Index file=guide.hhk",
+                                                "Title=User Guide",
+                                                "Default topic=intro.htm",
+                                                "Error log file=compiler.log",
+                                                "",
+                                                "[FILES]",
+                                                "intro.htm",
+                                                ";Title=Introduction",
+                                                "pages/setup.htm",
+                                                ";Title=Setup",
+                                                "rtex.gif",
+                                                "dwnex.gif",
+                                                "htmlhelp.css",
+                                                "",
+                                                "[ALIAS]",
+                                                "#include guide.ali",
+                                                "",
+                                                "[MAP]",
+                                                "#include guide.h",
+                                                "#include ids.h",
+                                                "",
+                                                "[TEXT POPUPS]",
+                                                "popups.txt",
+                                                "ids.h"}));
+
+    // A file without [OPTIONS] gets one.
+    testutil::writeFile(p.proj, crlf({"[WINDOWS]", "main=\"Guide\",,,,,,,,,0x2520"}));
+    p.whats_files.clear();
+    ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
+    const QString text = QString::fromUtf8(testutil::readFile(p.proj));
+    EXPECT_TRUE(text.startsWith("[OPTIONS]\r\nCompiled file=guide.chm\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        "Error log file=compiler.log\r\n[WINDOWS]\r\nmain=\"Guide\",,,,,,,,,0x2520\r\n\r\n[FILES]"));
+    EXPECT_TRUE(QFile::exists(p.proj + ".bak"));
+}
+
+TEST(HtmlHelpProjectFile, ReadsTheListedPagesAndTheirTitles) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/intro.htm", "<html><head><title>Ignored</title></head></html>");
+    testutil::writeFile(d + "/pages/setup.htm",
+                        "<html><head>\n<TITLE>Setup\nGuide</TITLE>\n</head><body></body></html>");
+    testutil::writeFile(d + "/pages/bare.htm", "<html>\n<body>\nNo title</body></html>");
+    testutil::writeFile(d + "/pages/none.htm", "just text");
+    testutil::writeFile(d + "/[draft].htm", "<title>Draft &amp; notes</title>");
+    QDir().mkpath(d + "/folder.htm");
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]",
+                                                "Title=Guide",
+                                                "[WINDOWS]",
+                                                "main=\"Guide [1]\",\"guide.hhc\"",
+                                                "second =x",
+                                                "[FILES]",
+                                                "intro.htm",
+                                                ";Title=Introduction",
+                                                "",
+                                                "pages\\setup.htm",
+                                                "; a comment",
+                                                "pages/bare.htm",
+                                                "pages/none.htm",
+                                                "missing.htm",
+                                                "folder.htm",
+                                                "[draft].htm",
+                                                "rtex.gif",
+                                                "dwnex.gif",
+                                                "[ALIAS]",
+                                                "after.htm"}));
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    htmlhelp::HhpText hhp;
+    ASSERT_TRUE(htmlhelp::ReadHhp(p.proj, &hhp, nullptr));
+    htmlhelp::GethhpWins(p, hhp);
+    EXPECT_EQ(p.ListPresents, QStringList({"main=\"Guide [1]\",\"guide.hhc\"", "second =x"}));
+    htmlhelp::ReadProjectFiles(p, hhp);
+    QStringList titles, paths;
+    for (const TopicRow& r : p.topics)
+        titles << r.title, paths << r.location;
+    EXPECT_EQ(titles, QStringList({"bare.htm", "Draft & notes", "Introduction", "Setup Guide"}));
+    EXPECT_EQ(paths, QStringList({"/pages/bare.htm", "/[draft].htm", "/intro.htm", "/pages/setup.htm"}));
+    EXPECT_EQ(p.project_def_topic, d + "/intro.htm");
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "options", "TITLE", "-"), "Guide");
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "options", "Default Topic", "-"), "-");
+}
+
+TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(
+        d + "/guide.hhp",
+        crlf({"[OPTIONS]", "Contents file=guide.hhc", "Index file=sub/guide.hhk", "Title=Guide",
+              "Default topic=intro.htm", "[FILES]", "intro.htm", ";Title=Introduction", "[ALIAS]",
+              "#include guide.ali", "[MAP]", "#include guide.h"}));
+    testutil::writeFile(d + "/guide.hhc", QByteArray("<UL>\r\n<LI>\0\0\0", 11));
+    testutil::writeFile(
+        d + "/sub/guide.hhk",
+        crlf({"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"Whole\">",
+              "</OBJECT>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Na"}));
+    testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
+    {
+        QFile big(d + "/guide.h");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(65) * 1024 * 1024));
+    }
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.toc_dirty = p.index_dirty = true;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages));
+    EXPECT_EQ(messages, QStringList({"Unable to read Map file " + d + "/guide.h: it is larger than 64 MiB.",
+                                     "Unable to read Table of Contents file " + d +
+                                         "/guide.hhc: it holds binary data."}));
+    EXPECT_EQ(p.project_title, "Guide");
+    ASSERT_EQ(p.topics.size(), 1);
+    EXPECT_EQ(p.topics[0].mapId, "IDH_INTRO");
+    EXPECT_TRUE(p.contents.isEmpty());
+    ASSERT_EQ(p.index.size(), 1);
+    EXPECT_EQ(p.index[0].fullKey, "Whole");
+    EXPECT_EQ(p.hhkfile, d + "/sub/guide.hhk");
+    EXPECT_FALSE(p.toc_dirty || p.index_dirty);
+
+    HelpProject missing;
+    missing.proj = d + "/nothing.hhp";
+    messages.clear();
+    EXPECT_FALSE(ReadHtmlHelpProject(missing, &messages));
+    EXPECT_EQ(messages, QStringList({"Unable to read Project file " + d + "/nothing.hhp: File not found."}));
+}
+
+TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    HelpProject p;
+    guideProject(p, d);
+    p.contents.addAtEnd({"Intro", PackNodeTag(d + "/intro.htm", "", ""), 3, 3});
+    p.toc_dirty = p.index_dirty = true;
+    QDir().mkpath(d + "/guide.h"); // a folder where the map header goes
+    QString message;
+    EXPECT_FALSE(p.Save(&message));
+    EXPECT_TRUE(message.startsWith("Unable to write Map file. Is the file read-only?"))
+        << message.toStdString();
+    EXPECT_TRUE(QFile::exists(d + "/guide.ali"));
+    for (const char* later : {"guide.hhc", "guide.hhk", "guide.hhp"})
+        EXPECT_FALSE(QFile::exists(d + "/" + later)) << later;
+    EXPECT_TRUE(p.toc_dirty && p.index_dirty);
+
+    QDir(d + "/guide.h").removeRecursively();
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_FALSE(p.toc_dirty || p.index_dirty);
+    EXPECT_TRUE(htmlhelp::Sethhp(p.proj, "options", "Language", "0x407"));
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "language", "-"), "0x407");
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "Title", "-"), "User Guide");
+
+    p.help_mode = 1;
+    EXPECT_FALSE(p.Save(&message));
+    EXPECT_FALSE(message.isEmpty());
+}
+
+} // namespace
