@@ -23,6 +23,20 @@ QStringList items(const TopicRefList& list, QString* tail) {
 
 } // namespace topicrefs
 
+QString StripKeywordSuffix(const QString& key) {
+    const qsizetype r = key.lastIndexOf(u')');
+    const qsizetype l = key.lastIndexOf(u'(');
+    if (r < 0 || l < 0 || l >= r) return key;
+    QString out = key;
+    out.remove(key.mid(l, r - l + 1));
+    qsizetype from = 0, to = out.size();
+    while (from < to && out[from] == u' ')
+        ++from;
+    while (to > from && out[to - 1] == u' ')
+        --to;
+    return out.mid(from, to - from);
+}
+
 namespace {
 
 // The code point at i (a surrogate pair read whole) and the units it takes.

@@ -56,7 +56,7 @@ int AliasList::indexOfMapId(const QString& mapId) const {
 
 int AliasList::indexOfTarget(const QString& target) const {
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].target.compare(target, Qt::CaseInsensitive) == 0) return i;
+        if (m_rows[i].target == target) return i;
     return -1;
 }
 

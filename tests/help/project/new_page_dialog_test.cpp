@@ -19,9 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <QWindow>
-#include <QTreeWidget>
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(NewPageText, FolderPartIsRelativeOnlyInsideTheProject) {
         {"/projects/x", "/proj", "/projects/x"}, // a sibling with a longer name is not inside
     };
     for (const Case& c : cases)
-        EXPECT_EQ(newpage::FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
+        EXPECT_EQ(FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
     EXPECT_EQ(JoinPath("", "a.htm"), "a.htm");
     EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
 }
