@@ -172,6 +172,11 @@ class MainForm : public QMainWindow {
     bool FileSave_Click();
     bool FileSaveAs_Click();
     void FileNew_Click();
+    // Help project: opening (the project is unchanged afterwards) and filing the open page's
+    // keys, which changes the page (help/project/topic_keys_commands.cpp).
+    void OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles = {});
+    void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
+    void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
     void recent_Click(int Index);
     void UpdateRecentMenu();
     QString recentCaption(int i) const;

@@ -122,6 +122,32 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
+// Insert > New Topic is File > New Page.
+TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
+    start();
+    bool shown = false;
+    prompts.modal([&](QDialog& d) {
+        shown = dynamic_cast<FormNewTopic*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    form->commands().run(CommandId::InsertTopic);
+    EXPECT_TRUE(shown);
+}
+
+// Filing the open page's keys through the window marks the page changed.
+TEST_F(NewPageDialogTest, FilingKeysChangesThePage) {
+    start();
+    ASSERT_FALSE(form->page().isModified());
+    form->AddToIndex("Start", form->page().main_path, "Tools;");
+    EXPECT_TRUE(form->project().index_dirty);
+    EXPECT_TRUE(form->page().isModified());
+    form->page().setModified(false);
+    form->AddToGloss("Start", form->page().main_path, "Term;");
+    EXPECT_TRUE(form->project().gloss_dirty);
+    EXPECT_TRUE(form->page().isModified());
+    form->page().setModified(false);
+}
+
 // The file pane already shows the folder the page is made in: the new page is listed and selected.
 TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
     start();
