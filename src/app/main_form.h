@@ -252,9 +252,11 @@ class MainForm : public QMainWindow {
     QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
-    QTreeWidget* Tree1 = nullptr;
-    QTreeWidget* ListKeywords = nullptr;
-    QTreeWidget* ListGloss = nullptr;
+    // Views of the project's contents, index, glossary and aliases (ListAliases stays hidden).
+    QTreeView* Tree1 = nullptr;
+    QTreeView* ListKeywords = nullptr;
+    QTreeView* ListGloss = nullptr;
+    QTreeView* ListAliases = nullptr;
     QTreeWidget* ListLinks = nullptr;
     QListWidget* ListForm = nullptr;
     QListWidget* ListForm2 = nullptr;

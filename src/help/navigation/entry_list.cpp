@@ -121,8 +121,10 @@ int EntryList::insert(const EntryRow& row) {
     const int at = upperBound(row.fullKey);
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
+    const bool moved = m_selected >= at;
+    if (moved) ++m_selected;
     endInsertRows();
-    if (m_selected >= at) setSelected(m_selected + 1);
+    if (moved) emit selectedChanged(m_selected);
     return at;
 }
 
@@ -170,11 +172,13 @@ void EntryList::removeAt(int i) {
     if (i < 0 || i >= size()) return;
     beginRemoveRows({}, i, i);
     m_rows.erase(m_rows.begin() + i);
-    endRemoveRows();
+    const int was = m_selected;
     if (m_selected == i)
-        setSelected(-1);
+        m_selected = -1;
     else if (m_selected > i)
-        setSelected(m_selected - 1);
+        --m_selected;
+    endRemoveRows();
+    if (m_selected != was) emit selectedChanged(m_selected);
 }
 
 void EntryList::clear() {

@@ -7,8 +7,6 @@
 PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
     PagePropertiesPanel::Hooks hooks;
     hooks.showTitle = [&m](const QString& title) { m.StatusPanel1->setText(title); };
-    hooks.index = [&m] { return m.ListKeywords; };
-    hooks.glossary = [&m] { return m.ListGloss; };
     hooks.title = [&m] { return m.APP_NAME; };
     return new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(), std::move(hooks),
                                    &m);

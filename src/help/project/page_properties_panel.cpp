@@ -21,12 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kFullKeyColumn = 2;
-
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(name);
     return w;
@@ -301,10 +298,9 @@ void PagePropertiesPanel::CommandDelete_Click() {
 }
 
 void PagePropertiesPanel::CommandAddFromIndex_Click() {
-    QTreeWidget* index = m_hooks.index ? m_hooks.index() : nullptr;
-    const QTreeWidgetItem* row = index ? index->currentItem() : nullptr;
-    if (!row) return;
-    const QString key = QString(row->text(kFullKeyColumn)).replace(kLevelSeparator, ":");
+    const int row = m_project.index.selected();
+    if (row < 0) return;
+    const QString key = QString(m_project.index[row].fullKey).replace(kLevelSeparator, ":");
     if (const int found = rowOf(ListKeys, key); found >= 0) {
         ListKeys->setCurrentRow(found);
         return;
@@ -327,17 +323,15 @@ void PagePropertiesPanel::OptionGloss_Click() {
 }
 
 void PagePropertiesPanel::delglossentry_Click() {
-    QTreeWidget* gloss = m_hooks.glossary ? m_hooks.glossary() : nullptr;
-    QTreeWidgetItem* row = gloss ? gloss->currentItem() : nullptr;
-    if (!row) return;
-    const int at = gloss->indexOfTopLevelItem(row);
-    if (const QTreeWidgetItem* next = gloss->topLevelItem(at + 1);
-        next && next->text(kFullKeyColumn).contains(row->text(kFullKeyColumn) + kLevelSeparator)) {
+    EntryList& gloss = m_project.glossary;
+    const int at = gloss.selected();
+    if (at < 0) return;
+    if (at + 1 < gloss.size() && gloss[at + 1].fullKey.contains(gloss[at].fullKey + kLevelSeparator)) {
         MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
                m_hooks.title ? m_hooks.title() : QString());
         return;
     }
-    delete row;
+    gloss.removeAt(at);
     m_project.gloss_dirty = true;
     m_page.project_dirty = true;
 }

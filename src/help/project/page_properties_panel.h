@@ -18,7 +18,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QWidget;
 namespace settings {
 class Settings;
@@ -30,8 +29,6 @@ class PagePropertiesPanel : public QObject {
     // What the panel asks of the window it sits in.
     struct Hooks {
         std::function<void(const QString& title)> showTitle; // the page title in the status bar
-        std::function<QTreeWidget*()> index;                 // the project's index entries
-        std::function<QTreeWidget*()> glossary;              // the project's glossary entries
         std::function<QString()> title;                      // message box title
     };
     // Builds the panel into host.

@@ -157,10 +157,10 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.OkCmd->click();
     });
     ASSERT_EQ(form->page().main_path, made);
-    const QTreeWidgetItem* current = form->filePane->ListTopics->currentItem();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->text(0), "Listed.htm");
-    EXPECT_EQ(current->text(7), made);
+    const QModelIndex current = form->filePane->ListTopics->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.siblingAtColumn(0).data().toString(), "Listed.htm");
+    EXPECT_EQ(current.siblingAtColumn(7).data().toString(), made);
 }
 
 TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
