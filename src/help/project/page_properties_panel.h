@@ -80,6 +80,9 @@ class PagePropertiesPanel : public QObject {
     void takeIntoBoxes(const QString& key);
     void removeSelectedKey(QListWidget* list);
     void showKeyList(bool glossary);
+    // Files the keys added to ListKeys in the index, takes out the dropped ones and stores the
+    // list in the open page's topic row.
+    void saveIndexKeys();
 
     PageDocument& m_page;
     HelpProject& m_project;

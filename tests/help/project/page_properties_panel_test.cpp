@@ -189,6 +189,43 @@ TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
     EXPECT_FALSE(panel->ListGy->isHidden());
 }
 
+// In a project the key list is the topic's keys that the index holds, and saving files what was
+// added and takes out what was dropped. Guards: a key taken as filed because a longer one
+// contains it, and references filed for a page no row lists (nothing could remove them).
+TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
+    const QString path = open("k.htm", "<html><head><title>K</title></head><body></body></html>\n");
+    project.proj = site.path() + "/p.hhp";
+    project.proj_path = site.path();
+    project.AddTopic("K", path, "Tools    :Hammer;Print;Ghost;", "ID_K", "", false);
+    project.DeleteKeyFromIndex("Ghost", path); // a key the index no longer holds is not listed
+    panel->load();
+    EXPECT_EQ(items(panel->ListKeys), QStringList({"Tools:Hammer", "Print"}));
+
+    panel->EditKeyword->setText("Setup");
+    panel->Command1_Click();
+    panel->ListKeys->setCurrentRow(1); // "Print"
+    panel->CommandDelete_Click();
+    panel->save();
+    const int row = project.indexOfPath(path);
+    EXPECT_EQ(project.topics[row].indexKeys, "Tools    :Hammer;Setup;");
+    EXPECT_EQ(project.index.lastWithKey("Print"), -1);
+    ASSERT_GE(project.index.lastWithKey("Setup"), 0);
+    EXPECT_EQ(project.index[project.index.lastWithKey("Setup")].refs, "K>" + path + ";:");
+
+    project.topics.setField(row, TopicRow::ColIndexKeys, "Printing;");
+    panel->ListKeys->clear();
+    panel->ListKeys->addItems({"Printing", "Print"});
+    panel->save();
+    EXPECT_GE(project.index.lastWithKey("Print"), 0) << "a key beside a longer one is filed";
+
+    // No row for the page: the head is written, nothing is filed.
+    project.topics.clear();
+    project.index.clear();
+    panel->ListKeys->addItem("Orphan");
+    panel->save();
+    EXPECT_TRUE(project.index.isEmpty());
+}
+
 TEST_F(PagePropertiesPanelTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
     EntryList& glossary = project.glossary;
     glossary.insert({"Tools", "", "Tools"});
