@@ -76,6 +76,7 @@ TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     EXPECT_EQ(form->filePane->File1_Path(), site.path());
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
     EXPECT_EQ(selected(), "b.htm");
+    EXPECT_EQ(form->project().current_topic_index, 2); // the open page's row, counted from 1
     EXPECT_EQ(text("b.htm", 7), path("b.htm"));
     EXPECT_EQ(picture("c.html"), filelist::PicturePage);
 
