@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "document/path_functions.h"
 #include "document/side_drag.h"
+#include "help/navigation/project_views.h"
 #include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -28,25 +29,10 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace {
-constexpr int kColFullPath = TopicRow::ColFullPath;
-constexpr int kPictureRole = Qt::UserRole + 1;
 const char* kPathProperty = "path";
 const char* kPatternProperty = "pattern";
-
-// A row of the file list; rows sort by their text with letter case ignored.
-class FileRow : public QTreeWidgetItem {
-  public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QString a = text(column), b = other.text(column);
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    }
-};
 
 // The folder of the open page, or nothing for a page without a file of its own.
 QString pageFolder(const QString& mainPath, const QString& mainDir) {
@@ -126,13 +112,7 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     File1 = new QListWidget(host);
     File1->setObjectName("File1");
 
-    ListTopics = new QTreeWidget(listParent);
-    ListTopics->setObjectName("ListTopics");
-    ListTopics->setRootIsDecorated(false);
-    ListTopics->setUniformRowHeights(true);
-    ListTopics->setSortingEnabled(true);
-    ListTopics->setIconSize(QSize(16, 16));
-    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListTopics = MakeTopicListView(listParent, m_project.topics, ImageListDoc);
 
     File1->setProperty(kPatternProperty, filelist::kPagePattern);
     Drive1->addItems({"/", QDir::homePath()});
@@ -142,7 +122,7 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
     connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
-    connect(ListTopics, &QTreeWidget::itemDoubleClicked, this, [this] { ListTopics_DblClick(); });
+    connect(ListTopics, &QTreeView::doubleClicked, this, [this] { ListTopics_DblClick(); });
     // A click on a heading always sorts ascending, also when that column is already the key.
     QHeaderView* header = ListTopics->header();
     header->setSectionsClickable(true);
@@ -188,11 +168,13 @@ void FilePane::start() {
     File1_Refresh();
 }
 
-QTreeWidgetItem* FilePane::selectedRow() const {
-    QTreeWidgetItem* row = ListTopics->currentItem();
-    if (row && row->isSelected()) return row;
-    const QList<QTreeWidgetItem*> sel = ListTopics->selectedItems();
-    return sel.isEmpty() ? nullptr : sel.first();
+int FilePane::selectedRow() const {
+    return m_project.topics.selected();
+}
+
+void FilePane::selectRow(int row) {
+    m_project.topics.setSelected(row);
+    if (row >= 0) ListTopics->scrollTo(ListTopics->model()->index(row, 0));
 }
 
 QIcon FilePane::ImageListDoc(int picture) {
@@ -271,12 +253,7 @@ void FilePane::File1_PathChange() {
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
                          m_hooks.asciiList ? m_hooks.asciiList() : QString());
-    ShowTopicRows();
-    QTreeWidgetItem* open = topicItemFor(m_page.main_path);
-    if (open) {
-        ListTopics->setCurrentItem(open);
-        ListTopics->scrollToItem(open);
-    }
+    selectRow(m_project.indexOfPath(m_page.main_path));
     if (m_hooks.listed) m_hooks.listed();
 }
 
@@ -351,43 +328,22 @@ void FilePane::File1_OLECompleteDrag() {
 
 // ---- The file list's commands ----
 
-void FilePane::ShowTopicRows() {
-    ListTopics->clear();
-    for (const TopicRow& topic : m_project.topics) {
-        auto* row = new FileRow();
-        for (int c = 0; c < TopicRow::ColumnCount; ++c)
-            row->setText(c, topic.text(c));
-        row->setIcon(0, ImageListDoc(topic.picture));
-        row->setData(0, kPictureRole, topic.picture);
-        ListTopics->addTopLevelItem(row);
-    }
-}
-
-QTreeWidgetItem* FilePane::topicItemFor(const QString& path, Qt::CaseSensitivity cs) const {
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
-        if (row->text(TopicRow::ColFullPath).compare(path, cs) == 0) return row;
-    }
-    return nullptr;
-}
-
 void FilePane::markSideCopy(const QString& path) {
     const int i = m_project.indexOfPath(path, Qt::CaseInsensitive);
-    if (i < 0) return;
-    const QString fullPath = m_project.topics[i].fullPath;
-    m_project.topics.setField(i, TopicRow::ColSideCopy, "1");
-    if (QTreeWidgetItem* row = topicItemFor(fullPath)) row->setText(TopicRow::ColSideCopy, "1");
+    if (i >= 0) m_project.topics.setField(i, TopicRow::ColSideCopy, "1");
 }
 
 void FilePane::ListTopics_ColumnClick(int column) {
-    ListTopics->sortByColumn(column, Qt::AscendingOrder);
+    m_project.topics.sortBy(column);
+    ListTopics->header()->setSortIndicator(column, Qt::AscendingOrder);
+    if (selectedRow() >= 0) ListTopics->scrollTo(ListTopics->model()->index(selectedRow(), 0));
 }
 
 void FilePane::ListTopics_DblClick() {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row) return;
+    const int row = selectedRow();
+    if (row < 0) return;
     if (m_hooks.view() == View::Publish) return; // the publishing view
-    const QString path = row->text(kColFullPath).section('#', 0, 0);
+    const QString path = m_project.topics[row].fullPath.section('#', 0, 0);
     if ((m_hooks.shiftDown && m_hooks.shiftDown()) ||
         QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
@@ -398,12 +354,12 @@ void FilePane::ListTopics_DblClick() {
 }
 
 void FilePane::ListTopics_OLEStartDrag() {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row) return;
-    const QString file = row->text(kColFullPath).section('#', 0, 0);
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString file = m_project.topics[row].fullPath.section('#', 0, 0);
     const QString target = m_page.isUnnamed() ? file : ::MakeRelPathRel(file, m_page.main_path);
     QString text = filelist::readPageTitle(file);
-    if (text.isEmpty()) text = row->text(0);
+    if (text.isEmpty()) text = m_project.topics[row].title;
     m_hooks.drop().DropHTML = filelist::dropLink(target, text);
     m_hooks.drop().DragState = 1;
 }
@@ -413,7 +369,7 @@ void FilePane::ListTopics_OLECompleteDrag() {
 }
 
 void FilePane::mnulistpop_Click() {
-    const bool rows = ListTopics->topLevelItemCount() > 0;
+    const bool rows = !m_project.topics.isEmpty();
     for (QAction* a : {poplstopen, poplstnewtopic, poplstdelete})
         a->setEnabled(rows);
 }
@@ -435,27 +391,21 @@ void FilePane::RemoveTopicFromProject() {
 }
 
 void FilePane::DeleteTopicFile(bool deleteFiles) {
-    QTreeWidgetItem* row = selectedRow();
-    if (!row) return;
-    const QString path = row->text(kColFullPath);
+    if (selectedRow() < 0) return;
+    const QString path = m_project.topics[selectedRow()].fullPath;
     if (deleteFiles) {
-        if (MsgBox("Delete " + row->text(0) + "?", Msg::YesNo | Msg::Question, title()) != Msg::Yes) return;
-        // The row goes only with the file: a file that stays must stay listed.
+        const QString title = m_project.topics[selectedRow()].title;
+        if (MsgBox("Delete " + title + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
+        // The topic goes only with the file: a file that stays must stay listed.
         const QString file = path.section('#', 0, 0);
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, title());
+            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, this->title());
             return;
         }
         const QString copy = file + PageDocument::kSideCopy;
         if (QFileInfo::exists(copy)) QFile::remove(copy);
-        // A listed side copy leaves the list with its file.
-        for (int i = 0; !QFileInfo::exists(copy) && i < ListTopics->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* copyRow = ListTopics->topLevelItem(i);
-            if (copyRow->text(kColFullPath) != copy) continue;
-            if (const int k = m_project.indexOfPath(copy); k >= 0) m_project.topics.removeAt(k);
-            delete copyRow;
-            break;
-        }
+        // A listed side copy leaves the list with its file (the selection follows its row).
+        if (!QFileInfo::exists(copy)) m_project.topics.removeAt(m_project.indexOfPath(copy));
     }
     // The open page may be kept in its side copy: compare the page itself.
     const bool wasOpen = path == m_page.pagePath();
@@ -464,15 +414,12 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         m_page.markSaved(m_page.design().DocumentHTML());
         m_page.TopicPropDirty = false;
     }
-    int r = ListTopics->indexOfTopLevelItem(row);
-    if (r == ListTopics->topLevelItemCount() - 1) --r;
-    if (const int i = m_project.indexOfPath(path); i >= 0) m_project.topics.removeAt(i);
-    delete row;
-    QTreeWidgetItem* next = r >= 0 ? ListTopics->topLevelItem(r) : nullptr;
-    if (next) ListTopics->setCurrentItem(next);
+    // Its index references, its contents nodes and its row; the next row is selected.
+    const int next = m_project.RemoveTopic(selectedRow());
+    if (next >= 0) selectRow(next);
     if (wasOpen) {
         // Only a page may take its place: the all-files view lists pictures and the like too.
-        const QString nextPath = next ? next->text(kColFullPath).section('#', 0, 0) : QString();
+        const QString nextPath = next >= 0 ? m_project.topics[next].fullPath.section('#', 0, 0) : QString();
         if (!nextPath.isEmpty() &&
             filelist::matchesPattern(QFileInfo(nextPath).fileName(),
                                      filelist::kPagePattern + ";*" + m_settings.text(settings::defext))) {

@@ -1,7 +1,7 @@
 #pragma once
 // The file pane: Drive1 offers "/" and the home folder, Dir1 is the folder tree, File1 holds the
 // names of Dir1's folder that match its pattern, and the file list (ListTopics) shows them as
-// rows with its pop-up menu. The rows live in the project's topics.
+// rows with its pop-up menu. The rows, and which one is selected, live in the project's topics.
 #include "document/page_document.h"
 
 #include <QObject>
@@ -18,8 +18,6 @@ class QListWidget;
 class QMenu;
 class QToolButton;
 class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 struct SideDrop;
 namespace settings {
@@ -52,7 +50,7 @@ class FilePane : public QObject {
     QFileSystemModel* DirModel = nullptr;
     QToolButton* CreDir = nullptr;
     QListWidget* File1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
+    QTreeView* ListTopics = nullptr; // a view of the project's topics
     QMenu* mnulistpop = nullptr;
     QAction* poplstopen = nullptr;
     QAction* poplstnewtopic = nullptr;
@@ -89,13 +87,12 @@ class FilePane : public QObject {
     // The picture (3, 5, 6, 7 or 8) of a row of the file table.
     static QIcon ImageListDoc(int picture);
 
-    // Shows the project's topic rows in the list.
-    void ShowTopicRows();
-    QTreeWidgetItem* topicItemFor(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     // Marks the topic of that page (letter case ignored) as having a side copy.
     void markSideCopy(const QString& path);
-    // The selected row (nullptr when there is none).
-    QTreeWidgetItem* selectedRow() const;
+    // The selected row of the topics (0-based, -1 when there is none).
+    int selectedRow() const;
+    // Selects the row (0-based, -1 for none) and scrolls it into view.
+    void selectRow(int row);
     void ListTopics_ColumnClick(int column);
     void ListTopics_DblClick();
     void ListTopics_OLEStartDrag();

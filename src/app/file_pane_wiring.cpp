@@ -42,8 +42,8 @@ void MainForm::buildFilePane() {
         *this, pane->ListTopics,
         [this, pane] {
             pane->ListTopics_OLEStartDrag();
-            QTreeWidgetItem* row = pane->selectedRow();
-            return drop().DragState >= 0 && row ? row->text(0) : QString();
+            const int row = pane->selectedRow();
+            return drop().DragState >= 0 && row >= 0 ? project().topics[row].title : QString();
         },
         [pane] { pane->ListTopics_OLECompleteDrag(); });
     new SideDragSource(

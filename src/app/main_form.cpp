@@ -2,6 +2,7 @@
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "document/help_context.h"
+#include "help/navigation/project_views.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
@@ -162,9 +163,10 @@ void MainForm::buildWidgets() {
     auto* saving = new QLabel("Saving...", PictureWhiteOut);
     saving->move(240 / 15, 240 / 15);
 
-    Tree1 = makeList(central, "Tree1");
-    ListKeywords = makeList(central, "ListKeywords");
-    ListGloss = makeList(central, "ListGloss");
+    Tree1 = MakeContentsView(central, "Tree1", project().contents);
+    ListKeywords = MakeEntryListView(central, "ListKeywords", project().index);
+    ListGloss = MakeEntryListView(central, "ListGloss", project().glossary);
+    ListAliases = MakeAliasListView(central, project().aliases);
 
     // Files pane.
     Picture2 = new QWidget(central);
@@ -222,7 +224,7 @@ void MainForm::buildWidgets() {
     for (QWidget* w : {static_cast<QWidget*>(PictureProperties), static_cast<QWidget*>(Source1),
                        static_cast<QWidget*>(WebBrowser1), static_cast<QWidget*>(ProgressReport), PictureFTP,
                        PictureWhiteOut, static_cast<QWidget*>(Tree1), static_cast<QWidget*>(ListKeywords),
-                       static_cast<QWidget*>(ListGloss)})
+                       static_cast<QWidget*>(ListGloss), static_cast<QWidget*>(ListAliases)})
         w->hide();
 
     // Stacking order, back to front.

@@ -172,6 +172,11 @@ class MainForm : public QMainWindow {
     bool FileSave_Click();
     bool FileSaveAs_Click();
     void FileNew_Click();
+    // Help project: opening (the project is unchanged afterwards) and filing the open page's
+    // keys, which changes the page (help/project/topic_keys_commands.cpp).
+    void OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles = {});
+    void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
+    void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
     void recent_Click(int Index);
     void UpdateRecentMenu();
     QString recentCaption(int i) const;
@@ -247,9 +252,11 @@ class MainForm : public QMainWindow {
     QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
-    QTreeWidget* Tree1 = nullptr;
-    QTreeWidget* ListKeywords = nullptr;
-    QTreeWidget* ListGloss = nullptr;
+    // Views of the project's contents, index, glossary and aliases (ListAliases stays hidden).
+    QTreeView* Tree1 = nullptr;
+    QTreeView* ListKeywords = nullptr;
+    QTreeView* ListGloss = nullptr;
+    QTreeView* ListAliases = nullptr;
     QTreeWidget* ListLinks = nullptr;
     QListWidget* ListForm = nullptr;
     QListWidget* ListForm2 = nullptr;

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "app/file_pane.h"
 #include "app/splash_window.h"
+#include "help/navigation/project_views.h"
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
 
@@ -66,7 +67,6 @@ int MainForm::run(const QStringList& arguments) {
 
 void MainForm::Form_Load(const QStringList& arguments) {
     // Fixed values: text-file extensions; the design view draws table borders itself.
-    project().is_jh2 = true;
     is_init2 = true;
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
@@ -122,10 +122,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
                        QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
 
     // The program presents itself as the page editor.
-    project().jh2_has_fav = true;
     is_javahelp_edition = true;
-    project().next_integer = 0;
-    project().Alias_Prefix.clear();
     APP_NAME = "Tarnwillow HTML Editor";
     UserPrompts::defaultTitle() = APP_NAME;
     QApplication::setApplicationDisplayName(QString());
@@ -178,24 +175,14 @@ void MainForm::Form_Load(const QStringList& arguments) {
     fillRecentMenu();
 
     // List columns (widths in twips; width 0 keeps a column out of sight), fonts and styles.
-    project().Pages_SubDir.clear();
-    project().Images_Subdir.clear();
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});
     source_view_active = false;
-    addColumns(filePane->ListTopics, {{"Title", 3500},
-                            {"MapID", 2500},
-                            {"Location", 4000},
-                            {"", 20000},
-                            {"", 0},
-                            {"", 0},
-                            {"", 0},
-                            {"", 0},
-                            {"", 0}});
-    addColumns(ListKeywords, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
-    addColumns(ListGloss, {{"", 6000}, {"", 0}, {"", 0}, {"", 0}});
-    ListKeywords->sortByColumn(2, Qt::AscendingOrder);
-    ListGloss->sortByColumn(2, Qt::AscendingOrder);
-    filePane->ListTopics->sortByColumn(0, Qt::AscendingOrder);
+    // The project's models keep their own order: the topics by title, the index and the
+    // glossary by full key.
+    SizeColumns(filePane->ListTopics, {3500, 2500, 4000, 20000, 0, 0, 0, 0, 0});
+    SizeColumns(ListKeywords, {6000, 0, 0, 0});
+    SizeColumns(ListGloss, {6000, 0, 0, 0});
+    project().topics.sortBy(TopicRow::ColTitle);
     font_names = {"Times New Roman", "Arial", "Tahoma", "Courier", "Verdana", "Wingdings"};
     font_sizes = {"1", "2", "3", "4", "5", "6", "7"};
     FontCombo->clear();

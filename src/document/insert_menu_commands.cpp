@@ -91,7 +91,7 @@ void MainForm::buildInsertMenu() {
     c.bind(C::InsertHorizontalLine, [this] { horizline_Click(); });
     c.bind(
         C::InsertHTML, [this] { InsertHTML_Click(); }, noControl);
-    c.bind(C::InsertTopic, [] {});
+    c.bind(C::InsertTopic, [this] { FileNew_Click(); });
     c.bind(C::InsertGlossaryTopic, [] {});
     c.addToMenu(insertMenu,
                 {C::InsertGraphic, C::InsertHyperlink, C::InsertBookmark, C::InsertMidTopicKeyword,

@@ -1,6 +1,6 @@
 // The open page: loading, saving, side copies, blank-page guards, title and link styles.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
@@ -51,15 +51,9 @@ bool bodyIsEmpty(const QString& text) {
 // ---- helpers shared by the page procedures ----
 
 void MainForm::SelectCurrentTopic() {
-    const QString path = page().pagePath();
-    for (int i = 0; i < filePane->ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = filePane->ListTopics->topLevelItem(i);
-        if (row->text(kColFullPath) == path) {
-            filePane->ListTopics->setCurrentItem(row);
-            filePane->ListTopics->scrollToItem(row);
-            return;
-        }
-    }
+    const int row = project().indexOfPath(page().pagePath());
+    project().current_topic_index = row + 1;
+    if (row >= 0) filePane->selectRow(row);
 }
 
 // ---- LoadFile ----

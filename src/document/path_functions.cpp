@@ -147,6 +147,36 @@ QString GetRelativePath(const QString& path, const QString& main_path) {
     return p.startsWith(base) ? p.mid(base.size()) : p;
 }
 
+namespace {
+// The project folder without trailing "/" (the root stays "/"); empty for no project.
+QString ProjectFolder(const QString& proj_path) {
+    QString project = proj_path;
+    while (project.size() > 1 && project.endsWith(u'/'))
+        project.chop(1);
+    return project;
+}
+
+// Whether path lies under the project folder (whole folder names), or is that folder.
+bool UnderFolder(const QString& path, const QString& project) {
+    if (project.isEmpty()) return false;
+    if (path == project) return true;
+    return path.startsWith(project + u'/');
+}
+} // namespace
+
+QString FolderPart(const QString& folder, const QString& proj_path) {
+    const QString project = ProjectFolder(proj_path);
+    if (!UnderFolder(folder, project)) return folder;
+    if (folder == project) return QString();
+    return folder.mid(project.size() + 1);
+}
+
+QString ProjectLocation(const QString& path, const QString& proj_path) {
+    const QString project = ProjectFolder(proj_path);
+    if (!UnderFolder(path, project) || path == project) return path;
+    return path.mid(project.size());
+}
+
 QString JoinPath(const QString& folder, const QString& name) {
     QString path = folder.isEmpty() ? name : folder + u'/' + name;
     while (path.contains(QStringLiteral("//")))

@@ -31,6 +31,15 @@ bool HasUrlScheme(const QString& s);
 // (never a path from the file-system root).
 QString JoinPath(const QString& folder, const QString& name);
 
+// The folder as the new page dialog's file box shows it: inside the project folder relative to
+// it (empty for the project folder itself), elsewhere the full folder. A path is inside only
+// under the project folder as a whole folder ("/web/help2" is not inside "/web/help").
+QString FolderPart(const QString& folder, const QString& proj_path);
+
+// A topic's location: a path inside the project folder (same rule as FolderPart) without that
+// folder, so starting with "/" ("/HTML/a.htm"); any other path as it is.
+QString ProjectLocation(const QString& path, const QString& proj_path);
+
 // Splits a "file:" address into its path (host removed, %XX decoded) and what follows the path
 // ("?query#fragment", left encoded). False when `address` is not a "file:" address.
 bool SplitFileAddress(const QString& address, QString* path, QString* suffix);

@@ -39,8 +39,8 @@ FormFTP* CreateFormFTP(MainForm& form) {
         return out;
     };
     c.selectedLocalFile = [&form] {
-        const auto sel = form.filePane->ListTopics->selectedItems();
-        return sel.isEmpty() ? QString() : sel.first()->text(TopicRow::ColFullPath);
+        const int row = form.project().topics.selected();
+        return row < 0 ? QString() : form.project().topics[row].fullPath;
     };
     c.localFolder = [&form] { return form.filePane->File1_Path(); };
     c.refreshLocalFiles = [&form] { form.filePane->Refresh_file_list_all(); };

@@ -1,6 +1,6 @@
 // Opens the Global Find/Replace dialog over the main window's rows and open page.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "document/page_document.h"
 #include "help/project/help_project.h"
 #include "publish/global_replace_dialog.h"
@@ -17,11 +17,8 @@ DialogGlobalReplace* ShowGlobalReplace(MainForm& m) {
     DialogGlobalReplace::Hooks hooks;
     hooks.topics = [&m] {
         QVector<DialogGlobalReplace::Topic> rows;
-        for (int i = 0; i < m.filePane->ListTopics->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = m.filePane->ListTopics->topLevelItem(i);
-            rows << DialogGlobalReplace::Topic{row->text(TopicRow::ColTitle),
-                                               row->text(TopicRow::ColFullPath).section(u'#', 0, 0)};
-        }
+        for (const TopicRow& row : m.project().topics)
+            rows << DialogGlobalReplace::Topic{row.title, row.fullPath.section(u'#', 0, 0)};
         return rows;
     };
     // Only a named page with changes is written: an unchanged one is on disk already, and

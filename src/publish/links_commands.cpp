@@ -1,6 +1,6 @@
 // Puts the links panel and its Tools menu item into the main window.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "app/user_guide.h"
 #include "document/page_document.h"
 #include "help/project/help_project.h"
@@ -21,18 +21,18 @@ LinksPanel* InstallLinksPanel(MainForm& m) {
     LinksPanel::Hooks hooks;
     hooks.pages = [&m] {
         QStringList paths;
-        for (int i = 0; i < m.filePane->ListTopics->topLevelItemCount(); ++i)
-            paths << m.filePane->ListTopics->topLevelItem(i)->text(TopicRow::ColFullPath).section(u'#', 0, 0);
+        for (const TopicRow& row : m.project().topics)
+            paths << row.fullPath.section(u'#', 0, 0);
         return paths;
     };
-    hooks.nodes = [&m] { return ContentsNodesOf(*m.Tree1); };
+    hooks.nodes = [&m] { return m.project().contents.nodes(); };
     hooks.help = [&m] { LinkHelp_Click(m); };
     hooks.title = [&m] { return m.APP_NAME; };
     hooks.open = [&m](const QString& target) {
         if (target.contains(QLatin1String("TOC:"))) {
             m.TabStrip2->setCurrentIndex(kTabNormal);
-            if (QTreeWidgetItem* node = ContentsNodeAt(*m.Tree1, target.mid(4).toInt()))
-                m.Tree1->setCurrentItem(node);
+            if (ContentsTree::Node* node = m.project().contents.nodeAt(target.mid(4).toInt()))
+                m.project().contents.setSelected(node);
             return;
         }
         if (m.TabStrip2->currentIndex() == kTabPublish) m.TabStrip2->setCurrentIndex(kTabNormal);

@@ -16,34 +16,7 @@ const QString kCompletedMessage =
     QStringLiteral("Link verification completed. Any broken links are displayed in the list on the left. "
                    "Double click an item in the list to edit the file containing the problem link.");
 
-void collect(const QTreeWidgetItem* item, QVector<ContentsNode>& out) {
-    out << ContentsNode{item->text(0), item->data(0, kNodeTagRole).toString()};
-    for (int i = 0; i < item->childCount(); ++i)
-        collect(item->child(i), out);
-}
-
-QTreeWidgetItem* nth(QTreeWidgetItem* item, int& left) {
-    if (--left == 0) return item;
-    for (int i = 0; i < item->childCount(); ++i)
-        if (QTreeWidgetItem* found = nth(item->child(i), left)) return found;
-    return nullptr;
-}
 } // namespace
-
-QVector<ContentsNode> ContentsNodesOf(const QTreeWidget& tree) {
-    QVector<ContentsNode> nodes;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        collect(tree.topLevelItem(i), nodes);
-    return nodes;
-}
-
-QTreeWidgetItem* ContentsNodeAt(const QTreeWidget& tree, int position) {
-    if (position < 1) return nullptr;
-    int left = position;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        if (QTreeWidgetItem* found = nth(tree.topLevelItem(i), left)) return found;
-    return nullptr;
-}
 
 LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent)
     : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_hooks(std::move(hooks)) {

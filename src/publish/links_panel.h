@@ -68,8 +68,3 @@ class LinksPanel : public QObject {
 
 // Wires the links panel and the Tools menu item "&Check for Broken Links" into the main window.
 LinksPanel* InstallLinksPanel(MainForm& m);
-
-// The contents tree's nodes in node-list order (each node before its sub-nodes).
-QVector<ContentsNode> ContentsNodesOf(const QTreeWidget& tree);
-// The node at a 1-based position of that order; nullptr when there is none.
-QTreeWidgetItem* ContentsNodeAt(const QTreeWidget& tree, int position);

@@ -2,12 +2,13 @@
 #include "app/file_pane.h"
 #include "app/settings.h"
 #include "document/side_drag.h"
+#include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/page_fixture.h"
 
 #include <QFileInfo>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -43,8 +44,8 @@ class FilePaneAloneTest : public PageFixture {
     }
     QStringList rows() const {
         QStringList r;
-        for (int i = 0; i < pane->ListTopics->topLevelItemCount(); ++i)
-            r << pane->ListTopics->topLevelItem(i)->text(0);
+        for (int i = 0; i < pane->ListTopics->model()->rowCount(); ++i)
+            r << pane->ListTopics->model()->index(i, 0).data().toString();
         r.sort();
         return r;
     }
@@ -57,9 +58,8 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     pane->setFile1Path(pane->Dir1_Path());
     EXPECT_EQ(rows().size(), 2) << rows().join(", ").toStdString();
 
-    QTreeWidgetItem* first = pane->ListTopics->topLevelItem(0);
-    pane->ListTopics->setCurrentItem(first);
-    const QString firstPath = first->text(TopicRow::ColFullPath);
+    pane->ListTopics->setCurrentIndex(pane->ListTopics->model()->index(0, 0));
+    const QString firstPath = pane->ListTopics->model()->index(0, TopicRow::ColFullPath).data().toString();
     pane->ListTopics_DblClick();
     EXPECT_EQ(asked, QStringList{"load " + firstPath});
 
@@ -80,6 +80,41 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(asked, QStringList{"deleted"});
     EXPECT_TRUE(doc->project_dirty);
+}
+
+// In a project the topic leaves the index and the contents with its file; taken out of the
+// project only, its page and side copy stay on disk.
+TEST_F(FilePaneAloneTest, DeletingATopicTakesItsKeysAndNodesAlong) {
+    const QString a = site.path() + "/a.htm", b = site.path() + "/b.htm";
+    for (const QString& p : {a, a + PageDocument::kSideCopy, b})
+        testutil::writeFile(p, "<html></html>\n");
+    project.proj_path = site.path();
+    project.AddTopic("A", a, "a;b    :c;", "ID_A", "", false);
+    project.AddTopic("A again", a, "", "ID_A", "", false);
+    project.contents.addAtEnd({"Mark", PackNodeTag(a + "#bm", "ID_A", ""), 3, 3});
+    project.AddTopic("B", b, "a;", "ID_B", "", false);
+    project.toc_dirty = false;
+    EXPECT_EQ(rows(), QStringList({"A", "A again", "B"})); // rows added to the model show in the list
+
+    pane->ListTopics->setCurrentIndex(pane->ListTopics->model()->index(0, 0));
+    pane->RemoveTopicFromProject();
+    EXPECT_TRUE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(a + PageDocument::kSideCopy));
+    EXPECT_EQ(project.topics.selected(), 0); // the row that followed
+    EXPECT_EQ(pane->ListTopics->currentIndex().row(), 0);
+    QStringList nodes;
+    for (const ContentsNode& n : project.contents.nodes())
+        nodes << n.text;
+    EXPECT_EQ(nodes, QStringList({"B", "Mark"}));
+    EXPECT_TRUE(project.toc_dirty);
+    ASSERT_EQ(project.index.size(), 1);
+    EXPECT_EQ(project.index[0].refs, "B>" + b + ";:");
+
+    prompts.answer(Msg::Yes);
+    pane->poplstdelete_Click(); // "A again": the file goes now
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(a + PageDocument::kSideCopy));
+    EXPECT_EQ(rows(), QStringList({"B"}));
 }
 
 } // namespace

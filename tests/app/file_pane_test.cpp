@@ -1,6 +1,6 @@
 #include "app/file_list.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -42,23 +42,31 @@ class FilePaneTest : public StartedForm {
         form->project().recent_proj = p;
         form->OpenProject_Click();
     }
+    // What the list shows, through its view.
+    QAbstractItemModel* shown() const { return form->filePane->ListTopics->model(); }
     QStringList rows() const {
         QStringList out;
-        for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
-            out << form->filePane->ListTopics->topLevelItem(i)->text(0);
+        for (int i = 0; i < shown()->rowCount(); ++i)
+            out << shown()->index(i, 0).data().toString();
         return out;
     }
-    QTreeWidgetItem* row(const QString& name) const {
-        for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
-            if (form->filePane->ListTopics->topLevelItem(i)->text(0) == name) return form->filePane->ListTopics->topLevelItem(i);
-        return nullptr;
+    int row(const QString& name) const { return int(rows().indexOf(name)); }
+    QString text(const QString& name, int column) const {
+        return shown()->index(row(name), column).data().toString();
     }
-    int picture(const QString& name) const { return row(name)->data(0, Qt::UserRole + 1).toInt(); }
+    void setText(const QString& name, int column, const QString& value) {
+        form->project().topics.setField(row(name), column, value);
+    }
+    int picture(const QString& name) const {
+        return shown()->index(row(name), 0).data(TopicTable::PictureRole).toInt();
+    }
     QString selected() const {
-        const auto sel = form->filePane->ListTopics->selectedItems();
-        return sel.isEmpty() ? QString() : sel.first()->text(0);
+        const auto sel = form->filePane->ListTopics->selectionModel()->selectedRows();
+        return sel.isEmpty() ? QString() : sel.first().data().toString();
     }
-    void select(const QString& name) { form->filePane->ListTopics->setCurrentItem(row(name)); }
+    void select(const QString& name) {
+        form->filePane->ListTopics->setCurrentIndex(shown()->index(row(name), 0));
+    }
 };
 
 TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
@@ -68,7 +76,8 @@ TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     EXPECT_EQ(form->filePane->File1_Path(), site.path());
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(row("b.htm")->text(7), path("b.htm"));
+    EXPECT_EQ(form->project().current_topic_index, 2); // the open page's row, counted from 1
+    EXPECT_EQ(text("b.htm", 7), path("b.htm"));
     EXPECT_EQ(picture("c.html"), filelist::PicturePage);
 
     // All files, hidden ones too; the preview copy never.
@@ -138,7 +147,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // A row whose path carries a bookmark opens the file.
-    row("A.htm")->setText(7, path("A.htm") + "#top");
+    setText("A.htm", 7, path("A.htm") + "#top");
     select("A.htm");
     form->filePane->poplstopen_Click();
     EXPECT_EQ(form->page().main_path, path("A.htm"));
@@ -151,9 +160,9 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
         EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
         EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
     }
-    row("A.htm")->setText(2, "z");
-    row("b.htm")->setText(2, "y");
-    row("c.html")->setText(2, "x");
+    setText("A.htm", 2, "z");
+    setText("b.htm", 2, "y");
+    setText("c.html", 2, "x");
     form->filePane->ListTopics_ColumnClick(2);
     form->filePane->ListTopics_ColumnClick(2);
     EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
@@ -184,13 +193,13 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_EQ(form->page().main_path, path("b.htm"));
 
     // A file that cannot be deleted keeps its row (here: a folder under a file's name).
-    row("A.htm")->setText(7, path("sub"));
+    setText("A.htm", 7, path("sub"));
     select("A.htm");
     prompts.answer(Msg::Yes);
     form->filePane->poplstdelete_Click();
     EXPECT_TRUE(prompts.sawMessage("Unable to delete " + path("sub") + "."));
     EXPECT_EQ(rows().size(), 2);
-    row("A.htm")->setText(7, path("A.htm"));
+    setText("A.htm", 7, path("A.htm"));
 
     // The first row: the row after it is selected. The only row: nothing is left to open.
     select("A.htm");
@@ -205,7 +214,8 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_TRUE(form->page().project_dirty);
 
     form->filePane->mnulistpop_Click();
-    for (QAction* a : {form->filePane->poplstopen, form->filePane->poplstnewtopic, form->filePane->poplstdelete})
+    for (QAction* a :
+         {form->filePane->poplstopen, form->filePane->poplstnewtopic, form->filePane->poplstdelete})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(form->filePane->mnurefreshfilelist->isEnabled());
 }

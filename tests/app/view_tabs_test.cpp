@@ -1,6 +1,6 @@
 #include "app/browser_preview.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "app/web_window.h"
 #include "document/find_replace.h"
 #include "document/help_context.h"
@@ -100,8 +100,8 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->page().main_path, page);
     // The file pane never lists the copy, and drops it when it refreshes on another view.
-    for (int i = 0; i < form->filePane->ListTopics->topLevelItemCount(); ++i)
-        EXPECT_NE(form->filePane->ListTopics->topLevelItem(i)->text(0), "_trnwl_temp.htm");
+    for (const TopicRow& row : form->project().topics)
+        EXPECT_NE(row.title, "_trnwl_temp.htm");
     view(1);
     form->filePane->mnurefreshfilelist_Click();
     EXPECT_FALSE(QFileInfo::exists(copy));

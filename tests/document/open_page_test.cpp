@@ -1,5 +1,5 @@
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"
@@ -9,7 +9,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -155,9 +155,10 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     start({"saveimmed=0"});
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
-    auto* row = new QTreeWidgetItem(form->filePane->ListTopics);
-    row->setText(0, "a.htm");
-    row->setText(7, a);
+    TopicRow row;
+    row.title = "a.htm";
+    row.fullPath = a;
+    form->project().topics.append(row);
     open(a);
     const QByteArray original = testutil::readFile(a);
 

@@ -1,5 +1,5 @@
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
@@ -10,7 +10,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWebEnginePage>
 
 namespace {
@@ -60,7 +60,7 @@ class PageDropsTest : public ::testing::Test {
 
 TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
     form->filePane->setDir1Path(site.path() + "/sub");
-    form->filePane->ListTopics->setCurrentItem(form->filePane->ListTopics->topLevelItem(0));
+    form->filePane->ListTopics->setCurrentIndex(form->filePane->ListTopics->model()->index(0, 0));
     const QString link = "<a href=\"sub/my%20page.htm\">Page Title</a>";
     // The design view as it is read-only, and in edit mode.
     for (const char* mode : {"off", "on"}) {

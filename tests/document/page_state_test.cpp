@@ -1,9 +1,9 @@
 // Opening, saving and leaving pages in the started program: the changed state after a save,
 // pages that must not be opened or lost, and the questions asked on the way.
-#include "help/project/page_properties_panel.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "document/find_replace.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "platform/find_text_dialog.h"
 #include "platform/profile_file.h"
@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <iostream>
 #include <unistd.h>
 
@@ -147,9 +147,10 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
     for (const QString& p : {a, b}) {
-        auto* row = new QTreeWidgetItem(form->filePane->ListTopics);
-        row->setText(0, QFileInfo(p).fileName());
-        row->setText(7, p);
+        TopicRow row;
+        row.title = QFileInfo(p).fileName();
+        row.fullPath = p;
+        form->project().topics.append(row);
     }
     openPath(b);
     openPath(a);

@@ -270,7 +270,7 @@ TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
     for (int i = 0; i < 200; ++i)
         put(QString("many%1.htm").arg(i, 3, 10, QChar('0')), "<html><body><p>word</p></body></html>\n");
     form->filePane->mnurefreshfilelist_Click();
-    const int pages = form->filePane->ListTopics->topLevelItemCount();
+    const int pages = form->project().topics.size();
     dialog->EditFind->setText("word");
     bool shown = false;
     // Cancel is pressed once the run shows its progress.

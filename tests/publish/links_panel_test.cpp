@@ -103,12 +103,10 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
 
 // Guards: a contents row switching to the publishing view, or selecting the wrong node.
 TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
-    auto* book = new QTreeWidgetItem(QStringList{"Book"});
-    book->setData(0, kNodeTagRole, PackNodeTag(site.path() + "/b.htm", "", ""));
-    auto* child = new QTreeWidgetItem(QStringList{"A & B"});
-    child->setData(0, kNodeTagRole, PackNodeTag(site.path() + "/gone.htm", "", ""));
-    book->addChild(child);
-    form->Tree1->addTopLevelItem(book);
+    ContentsTree& contents = form->project().contents;
+    ContentsTree::Node* book = contents.addAtEnd({"Book", PackNodeTag(site.path() + "/b.htm", "", ""), 1, 1});
+    ContentsTree::Node* child = contents.add(book, ContentsTree::Relation::LastChild,
+                                             {"A & B", PackNodeTag(site.path() + "/gone.htm", "", ""), 3, 3});
     form->TabStrip2->setCurrentIndex(2);
     check();
     ASSERT_EQ(rows(1).size(), 3);
@@ -118,7 +116,8 @@ TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     form->ListLinks->setCurrentItem(form->ListLinks->topLevelItem(2));
     panel->ListLinks_DblClick();
     EXPECT_EQ(form->TabStrip2->currentIndex(), 0);
-    EXPECT_EQ(form->Tree1->currentItem(), child);
+    EXPECT_EQ(contents.selected(), child);
+    EXPECT_EQ(form->Tree1->currentIndex().data().toString(), "A & B"); // the view shows it
 }
 
 // Guards: link texts shown as markup, and messages cut off at the narrow panel's column width
@@ -145,7 +144,7 @@ TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTh
 TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
     QTemporaryDir empty;
     form->filePane->setFile1Path(empty.path());
-    ASSERT_EQ(form->filePane->ListTopics->topLevelItemCount(), 0);
+    ASSERT_TRUE(form->project().topics.isEmpty());
     check();
     EXPECT_EQ(form->ListLinks->topLevelItemCount(), 0);
     EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");

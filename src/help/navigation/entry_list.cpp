@@ -23,6 +23,20 @@ QStringList items(const TopicRefList& list, QString* tail) {
 
 } // namespace topicrefs
 
+QString StripKeywordSuffix(const QString& key) {
+    const qsizetype r = key.lastIndexOf(u')');
+    const qsizetype l = key.lastIndexOf(u'(');
+    if (r < 0 || l < 0 || l >= r) return key;
+    QString out = key;
+    out.remove(key.mid(l, r - l + 1));
+    qsizetype from = 0, to = out.size();
+    while (from < to && out[from] == u' ')
+        ++from;
+    while (to > from && out[to - 1] == u' ')
+        --to;
+    return out.mid(from, to - from);
+}
+
 namespace {
 
 // The code point at i (a surrogate pair read whole) and the units it takes.
@@ -107,8 +121,10 @@ int EntryList::insert(const EntryRow& row) {
     const int at = upperBound(row.fullKey);
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
+    const bool moved = m_selected >= at;
+    if (moved) ++m_selected;
     endInsertRows();
-    if (m_selected >= at) setSelected(m_selected + 1);
+    if (moved) emit selectedChanged(m_selected);
     return at;
 }
 
@@ -156,11 +172,13 @@ void EntryList::removeAt(int i) {
     if (i < 0 || i >= size()) return;
     beginRemoveRows({}, i, i);
     m_rows.erase(m_rows.begin() + i);
-    endRemoveRows();
+    const int was = m_selected;
     if (m_selected == i)
-        setSelected(-1);
+        m_selected = -1;
     else if (m_selected > i)
-        setSelected(m_selected - 1);
+        --m_selected;
+    endRemoveRows();
+    if (m_selected != was) emit selectedChanged(m_selected);
 }
 
 void EntryList::clear() {

@@ -26,6 +26,11 @@ QString item(const QString& title, const QString& pathAndAnchor);
 QStringList items(const TopicRefList& list, QString* tail = nullptr);
 } // namespace topicrefs
 
+// The key without its last parenthesised group ("Colours (2)" gives "Colours"): the group is
+// taken out wherever it occurs and the ends lose their blanks. A key without such a group
+// (no "(" before its last ")") comes back as it is.
+QString StripKeywordSuffix(const QString& key);
+
 // One row of the index or the glossary.
 struct EntryRow {
     enum Column { ColText = 0, ColRefs = 1, ColFullKey = 2, ColumnCount = 4 };

@@ -25,11 +25,13 @@ void AliasList::removeAt(int i) {
     if (i < 0 || i >= size()) return;
     beginRemoveRows({}, i, i);
     m_rows.removeAt(i);
-    endRemoveRows();
+    const int was = m_selected;
     if (m_selected == i)
-        setSelected(-1);
+        m_selected = -1;
     else if (m_selected > i)
-        setSelected(m_selected - 1);
+        --m_selected;
+    endRemoveRows();
+    if (m_selected != was) emit selectedChanged(m_selected);
 }
 
 void AliasList::clear() {
@@ -56,7 +58,7 @@ int AliasList::indexOfMapId(const QString& mapId) const {
 
 int AliasList::indexOfTarget(const QString& target) const {
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].target.compare(target, Qt::CaseInsensitive) == 0) return i;
+        if (m_rows[i].target == target) return i;
     return -1;
 }
 

@@ -36,8 +36,9 @@ class AliasList : public QAbstractTableModel {
     int selected() const { return m_selected; }
     void setSelected(int i);
 
-    // 0-based position of the first row with that map ID / that target (any case), or -1.
+    // 0-based position of the first row with that map ID (any case), or -1.
     int indexOfMapId(const QString& mapId) const;
+    // 0-based position of the first row with that target (a path: exact), or -1.
     int indexOfTarget(const QString& target) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -11,13 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-class HelpProject {
-  public:
-    HelpProject();
-    HelpProject(const HelpProject&) = delete;
-    HelpProject& operator=(const HelpProject&) = delete;
+#include <functional>
 
-    // ---- The project record
+// The project's fields; their initialisers are the values with no project open.
+struct HelpProjectRecord {
     QString proj;      // the project file, empty while no project is open
     QString proj_path; // its folder
     int help_mode = 0;
@@ -60,6 +57,13 @@ class HelpProject {
     QString last_file_path;          // the folder last used for the project's pages
     QString hhc_site_props;          // the contents file's site-properties block, as read
     QString hhk_site_props;          // the index file's site-properties block, as read
+};
+
+class HelpProject : public HelpProjectRecord {
+  public:
+    HelpProject();
+    HelpProject(const HelpProject&) = delete;
+    HelpProject& operator=(const HelpProject&) = delete;
 
     // ---- Models
     TopicTable topics;     // ListTopics
@@ -86,4 +90,40 @@ class HelpProject {
     int FindAlias(const QString& fname) const;
     // Full paths of the rows marked as having a side copy.
     QStringList sideCopyPages() const;
+
+    // ---- Opening and closing (project_open.cpp)
+    // What reads a kind of project's files once the project settings are read.
+    using Reader = std::function<void(HelpProject&)>;
+    // Opens a project file (".hs" in its name: JavaHelp, else HTML Help): sets the project's
+    // file names and folders from it and from its project settings file, empties the models
+    // and runs the reader. An empty title then becomes "Untitled".
+    void Open(const QString& projectFile, const Reader& readFiles = {});
+    // Back to no project: the start values and empty models.
+    void Close();
+
+    // ---- Index and glossary filing (topic_keys.cpp). Keys come as topic key strings (each key
+    // closed by ";", levels joined by "    :", an optional "##" and anchor name at the end) or,
+    // to remove, one key in panel form (levels joined by ":"). The caller marks the open page
+    // changed after filing.
+    // Files the page under each key, adding the rows (and a two-level key's parent row) it
+    // needs; in a JavaHelp project an anchor also gets a map ID of the open page's topic.
+    void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
+    // Takes the page's references (the key's anchor, if any) out of the key's row and drops
+    // rows left with no reference and no sub-entry.
+    void DeleteKeyFromIndex(const QString& key, const QString& path);
+    // Gives the page's references the page's new title.
+    void RenameTopicInIndex(const QString& new_title, const QString& old_title, const QString& path);
+    // The glossary's twin of AddToIndex.
+    void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
+
+    // ---- Adding and removing topics (project_topics.cpp)
+    // Adds a topic: its row, its keys in the index (the glossary for a glossary topic) and, when
+    // the contents are shown and it is no glossary topic, a contents node after the selected
+    // one (in its place when created from it); a book with a "New Topic" page for a new book.
+    int AddTopic(const QString& title, const QString& fname, const QString& KKeys, const QString& alias_val,
+                 const QString& int_val, bool create_from_toc_selected, bool contentsShown = true);
+    // Takes the topic of a row (0-based) out of the project: its index references, its contents
+    // nodes and its row; the row after it (or the new last row) becomes the selected one, whose
+    // position is returned (-1 when no row is left).
+    int RemoveTopic(int row);
 };

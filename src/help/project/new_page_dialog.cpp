@@ -51,16 +51,6 @@ QString FileStem(const QString& title) {
     return stem;
 }
 
-QString FolderPart(const QString& folder, const QString& proj_path) {
-    QString project = proj_path;
-    while (project.size() > 1 && project.endsWith(u'/'))
-        project.chop(1);
-    if (project.isEmpty()) return folder;
-    if (folder == project) return QString();
-    if (folder.startsWith(project + u'/')) return folder.mid(project.size() + 1);
-    return folder;
-}
-
 QString FillTemplate(const QString& page, const QString& title) {
     const QString escaped = pagehead::Encode(title);
     QString s = page;
@@ -326,7 +316,7 @@ void FormNewTopic::EditTitle_Change() {
     } else {
         const QString name =
             CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
-        EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project.proj_path), name));
+        EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);
 }
@@ -335,7 +325,7 @@ void FormNewTopic::Dir1_Change() {
     const QString text = EditFile->text();
     if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
     const QString name = text.section(u'/', -1);
-    EditFile->setText(::JoinPath(newpage::FolderPart(m_folder, m.project.proj_path), name));
+    EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
 }
 
 // ---- Making the page ----

@@ -27,10 +27,6 @@ QString BuiltInPage();
 // The title as a file name stem: every character other than A-Z, a-z and 0-9 becomes "_".
 QString FileStem(const QString& title);
 
-// The folder as the file box shows it: inside the project folder relative to it (empty for the
-// project folder itself), elsewhere the full folder. Whole folder names are compared.
-QString FolderPart(const QString& folder, const QString& proj_path);
-
 // The template text with the title put in: every "[title]" and "[TITLE]" and the text of the
 // TITLE element (up to the next tag) become the title, escaped for markup.
 QString FillTemplate(const QString& page, const QString& title);

@@ -10,8 +10,6 @@
 PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
     PagePropertiesPanel::Hooks hooks;
     hooks.showTitle = [&m](const QString& title) { m.StatusPanel1->setText(title); };
-    hooks.index = [&m] { return m.ListKeywords; };
-    hooks.glossary = [&m] { return m.ListGloss; };
     hooks.title = [&m] { return m.APP_NAME; };
     hooks.noteTip = [&m](const QString& tip) { m.commands().action(CommandId::ToolNote)->setToolTip(tip); };
     auto* panel = new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(),

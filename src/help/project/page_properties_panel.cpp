@@ -23,12 +23,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kFullKeyColumn = 2;
+// The keys of a topic key string, each without its ";" (text after the last ";" is no key).
+QStringList storedKeys(const QString& keys) {
+    QStringList out = keys.split(u';');
+    out.removeLast();
+    return out;
+}
 
+// A stored key as the index files it: without its anchor and its parenthesised label.
+QString fullKeyOf(const QString& key) {
+    return StripKeywordSuffix(key.section(QStringLiteral("##"), 0, 0));
+}
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(name);
     return w;
@@ -191,7 +199,17 @@ void PagePropertiesPanel::load() {
     m_attributes->setRowVisible(EditInteger, isProject);
     CommandAddFromIndex->setVisible(isProject);
     FrameStatus->setVisible(isProject);
-    if (isProject) GetStatusNotes();
+    if (isProject) {
+        GetStatusNotes();
+        // The topic's keys that the index holds, in panel form.
+        ListKeys->clear();
+        const int row = m_project.indexOfPath(m_page.pagePath());
+        if (row >= 0)
+            for (const QString& key : storedKeys(m_project.topics[row].indexKeys))
+                if (m_project.index.firstWithKeyIgnoringCase(fullKeyOf(key)) >= 0)
+                    ListKeys->addItem(QString(key).replace(kLevelSeparator, QStringLiteral(":")));
+        showKeyList(glossaryMode());
+    }
 
     m_page.TopicPropDirty = false;
 }
@@ -234,9 +252,35 @@ void PagePropertiesPanel::save() {
         m_page.source().ResetChanged(); // both views hold the same text again
     }
 
+    if (!m_project.proj.isEmpty()) saveIndexKeys();
+
     m_page.setModified(true);
     if (m_hooks.showTitle) m_hooks.showTitle(EditTitle->text());
     m_page.TopicPropDirty = false;
+}
+
+void PagePropertiesPanel::saveIndexKeys() {
+    // Only a topic of the project has keys: a reference no row lists could never be removed.
+    const int row = m_project.indexOfPath(m_page.pagePath());
+    if (row < 0) return;
+    const QString path = m_page.pagePath();
+    const QStringList before = storedKeys(m_project.topics[row].indexKeys);
+    QStringList after;
+    for (int i = 0; i < ListKeys->count(); ++i)
+        after << QString(ListKeys->item(i)->text()).replace(u':', kLevelSeparator);
+    // Keys compare whole, in any case: "Print" is not filed by "Printing".
+    const auto holds = [](const QStringList& keys, const QString& key) {
+        return keys.contains(key, Qt::CaseInsensitive);
+    };
+    for (const QString& key : after)
+        if (!holds(before, key)) m_project.AddToIndex(EditTitle->text(), path, key + u';');
+    for (const QString& key : before)
+        if (!holds(after, key))
+            m_project.DeleteKeyFromIndex(QString(key).replace(kLevelSeparator, QStringLiteral(":")), path);
+    QString keys;
+    for (const QString& key : after)
+        keys += key + u';';
+    m_project.topics.setField(m_project.indexOfPath(path), TopicRow::ColIndexKeys, keys);
 }
 
 void PagePropertiesPanel::CommandPropHelp_Click() {
@@ -338,10 +382,9 @@ void PagePropertiesPanel::CommandDelete_Click() {
 }
 
 void PagePropertiesPanel::CommandAddFromIndex_Click() {
-    QTreeWidget* index = m_hooks.index ? m_hooks.index() : nullptr;
-    const QTreeWidgetItem* row = index ? index->currentItem() : nullptr;
-    if (!row) return;
-    const QString key = QString(row->text(kFullKeyColumn)).replace(kLevelSeparator, ":");
+    const int row = m_project.index.selected();
+    if (row < 0) return;
+    const QString key = QString(m_project.index[row].fullKey).replace(kLevelSeparator, ":");
     if (const int found = rowOf(ListKeys, key); found >= 0) {
         ListKeys->setCurrentRow(found);
         return;
@@ -364,17 +407,15 @@ void PagePropertiesPanel::OptionGloss_Click() {
 }
 
 void PagePropertiesPanel::delglossentry_Click() {
-    QTreeWidget* gloss = m_hooks.glossary ? m_hooks.glossary() : nullptr;
-    QTreeWidgetItem* row = gloss ? gloss->currentItem() : nullptr;
-    if (!row) return;
-    const int at = gloss->indexOfTopLevelItem(row);
-    if (const QTreeWidgetItem* next = gloss->topLevelItem(at + 1);
-        next && next->text(kFullKeyColumn).contains(row->text(kFullKeyColumn) + kLevelSeparator)) {
+    EntryList& gloss = m_project.glossary;
+    const int at = gloss.selected();
+    if (at < 0) return;
+    if (at + 1 < gloss.size() && gloss[at + 1].fullKey.contains(gloss[at].fullKey + kLevelSeparator)) {
         MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
                m_hooks.title ? m_hooks.title() : QString());
         return;
     }
-    delete row;
+    gloss.removeAt(at);
     m_project.gloss_dirty = true;
     m_page.project_dirty = true;
 }

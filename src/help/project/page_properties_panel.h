@@ -20,7 +20,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QWidget;
 namespace settings {
 class Settings;
@@ -32,8 +31,6 @@ class PagePropertiesPanel : public QObject {
     // What the panel asks of the window it sits in.
     struct Hooks {
         std::function<void(const QString& title)> showTitle; // the page title in the status bar
-        std::function<QTreeWidget*()> index;                 // the project's index entries
-        std::function<QTreeWidget*()> glossary;              // the project's glossary entries
         std::function<QString()> title;                      // message box title
         std::function<void(const QString& tip)> noteTip;     // the note command's tooltip
     };
@@ -94,6 +91,9 @@ class PagePropertiesPanel : public QObject {
     void takeIntoBoxes(const QString& key);
     void removeSelectedKey(QListWidget* list);
     void showKeyList(bool glossary);
+    // Files the keys added to ListKeys in the index, takes out the dropped ones and stores the
+    // list in the open page's topic row.
+    void saveIndexKeys();
 
     PageDocument& m_page;
     HelpProject& m_project;

@@ -72,8 +72,10 @@ int TopicTable::append(const TopicRow& row) {
     const int at = insertPosition(row);
     beginInsertRows({}, at, at);
     m_rows.insert(at, row);
+    const bool moved = m_selected >= at;
+    if (moved) ++m_selected;
     endInsertRows();
-    if (m_selected >= at) setSelected(m_selected + 1);
+    if (moved) emit selectedChanged(m_selected);
     return at;
 }
 
@@ -112,11 +114,13 @@ void TopicTable::removeAt(int i) {
     if (i < 0 || i >= size()) return;
     beginRemoveRows({}, i, i);
     m_rows.removeAt(i);
-    endRemoveRows();
+    const int was = m_selected;
     if (m_selected == i)
-        setSelected(-1);
+        m_selected = -1;
     else if (m_selected > i)
-        setSelected(m_selected - 1);
+        --m_selected;
+    endRemoveRows();
+    if (m_selected != was) emit selectedChanged(m_selected);
 }
 
 void TopicTable::clear() {

@@ -19,9 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <QWindow>
-#include <QTreeWidget>
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(NewPageText, FolderPartIsRelativeOnlyInsideTheProject) {
         {"/projects/x", "/proj", "/projects/x"}, // a sibling with a longer name is not inside
     };
     for (const Case& c : cases)
-        EXPECT_EQ(newpage::FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
+        EXPECT_EQ(FolderPart(c.folder, c.project), c.expected) << c.folder.toStdString();
     EXPECT_EQ(JoinPath("", "a.htm"), "a.htm");
     EXPECT_EQ(JoinPath("/", "a.htm"), "/a.htm");
 }
@@ -122,6 +122,32 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
+// Insert > New Topic is File > New Page.
+TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
+    start();
+    bool shown = false;
+    prompts.modal([&](QDialog& d) {
+        shown = dynamic_cast<FormNewTopic*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    form->commands().run(CommandId::InsertTopic);
+    EXPECT_TRUE(shown);
+}
+
+// Filing the open page's keys through the window marks the page changed.
+TEST_F(NewPageDialogTest, FilingKeysChangesThePage) {
+    start();
+    ASSERT_FALSE(form->page().isModified());
+    form->AddToIndex("Start", form->page().main_path, "Tools;");
+    EXPECT_TRUE(form->project().index_dirty);
+    EXPECT_TRUE(form->page().isModified());
+    form->page().setModified(false);
+    form->AddToGloss("Start", form->page().main_path, "Term;");
+    EXPECT_TRUE(form->project().gloss_dirty);
+    EXPECT_TRUE(form->page().isModified());
+    form->page().setModified(false);
+}
+
 // The file pane already shows the folder the page is made in: the new page is listed and selected.
 TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
     start();
@@ -131,10 +157,10 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.OkCmd->click();
     });
     ASSERT_EQ(form->page().main_path, made);
-    const QTreeWidgetItem* current = form->filePane->ListTopics->currentItem();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->text(0), "Listed.htm");
-    EXPECT_EQ(current->text(7), made);
+    const QModelIndex current = form->filePane->ListTopics->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.siblingAtColumn(0).data().toString(), "Listed.htm");
+    EXPECT_EQ(current.siblingAtColumn(7).data().toString(), made);
 }
 
 TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {

@@ -10,17 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 namespace {
 
-// The panel alone, over a page, a project and trees standing in for the index and glossary.
+// The panel alone, over a page and a project.
 class PagePropertiesPanelTest : public PageFixture {
   protected:
     HelpProject project;
     settings::Settings ini;
     QWidget host;
-    QTreeWidget index, glossary;
     QStringList titles; // what the panel showed as the page title
     std::unique_ptr<PagePropertiesPanel> panel;
 
@@ -28,8 +26,6 @@ class PagePropertiesPanelTest : public PageFixture {
         PageFixture::SetUp();
         PagePropertiesPanel::Hooks hooks;
         hooks.showTitle = [this](const QString& t) { titles << t; };
-        hooks.index = [this] { return &index; };
-        hooks.glossary = [this] { return &glossary; };
         hooks.title = [] { return QStringLiteral("Tarnwillow"); };
         panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, std::move(hooks));
     }
@@ -121,10 +117,10 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     EXPECT_FALSE(panel->CommandDelete->isEnabled());
 
     // An index entry's key is added once; a second time it is only selected.
-    auto* entry = new QTreeWidgetItem(&index, QStringList{"      Hammer", "T>/p.htm;:", "Tools    :Hammer"});
+    const int entry = project.index.insert({"      Hammer", "T>/p.htm;:", "Tools    :Hammer"});
     panel->CommandAddFromIndex_Click(); // nothing selected in the index
     EXPECT_EQ(panel->ListKeys->count(), 0);
-    index.setCurrentItem(entry);
+    project.index.setSelected(entry);
     doc->TopicPropDirty = false;
     panel->CommandAddFromIndex_Click();
     EXPECT_EQ(items(panel->ListKeys), QStringList{"Tools:Hammer"});
@@ -193,20 +189,58 @@ TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
     EXPECT_FALSE(panel->ListGy->isHidden());
 }
 
+// In a project the key list is the topic's keys that the index holds, and saving files what was
+// added and takes out what was dropped. Guards: a key taken as filed because a longer one
+// contains it, and references filed for a page no row lists (nothing could remove them).
+TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
+    const QString path = open("k.htm", "<html><head><title>K</title></head><body></body></html>\n");
+    project.proj = site.path() + "/p.hhp";
+    project.proj_path = site.path();
+    project.AddTopic("K", path, "Tools    :Hammer;Print;Ghost;", "ID_K", "", false);
+    project.DeleteKeyFromIndex("Ghost", path); // a key the index no longer holds is not listed
+    panel->load();
+    EXPECT_EQ(items(panel->ListKeys), QStringList({"Tools:Hammer", "Print"}));
+
+    panel->EditKeyword->setText("Setup");
+    panel->Command1_Click();
+    panel->ListKeys->setCurrentRow(1); // "Print"
+    panel->CommandDelete_Click();
+    panel->save();
+    const int row = project.indexOfPath(path);
+    EXPECT_EQ(project.topics[row].indexKeys, "Tools    :Hammer;Setup;");
+    EXPECT_EQ(project.index.lastWithKey("Print"), -1);
+    ASSERT_GE(project.index.lastWithKey("Setup"), 0);
+    EXPECT_EQ(project.index[project.index.lastWithKey("Setup")].refs, "K>" + path + ";:");
+
+    project.topics.setField(row, TopicRow::ColIndexKeys, "Printing;");
+    panel->ListKeys->clear();
+    panel->ListKeys->addItems({"Printing", "Print"});
+    panel->save();
+    EXPECT_GE(project.index.lastWithKey("Print"), 0) << "a key beside a longer one is filed";
+
+    // No row for the page: the head is written, nothing is filed.
+    project.topics.clear();
+    project.index.clear();
+    panel->ListKeys->addItem("Orphan");
+    panel->save();
+    EXPECT_TRUE(project.index.isEmpty());
+}
+
 TEST_F(PagePropertiesPanelTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
-    auto* tools = new QTreeWidgetItem(&glossary, QStringList{"Tools", "", "Tools"});
-    auto* hammer = new QTreeWidgetItem(&glossary, QStringList{"      Hammer", "", "Tools    :Hammer"});
-    glossary.setCurrentItem(tools);
+    EntryList& glossary = project.glossary;
+    glossary.insert({"Tools", "", "Tools"});
+    glossary.insert({"      Hammer", "", "Tools    :Hammer"});
+    glossary.setSelected(0);
     panel->delglossentry_Click();
     EXPECT_TRUE(prompts.sawMessage("You must delete all of this glossary entry's sub-entries first"));
-    EXPECT_EQ(glossary.topLevelItemCount(), 2);
+    EXPECT_EQ(glossary.size(), 2);
     EXPECT_FALSE(project.gloss_dirty);
 
-    glossary.setCurrentItem(hammer);
+    glossary.setSelected(1);
     panel->delglossentry_Click();
-    glossary.setCurrentItem(tools);
+    glossary.setSelected(0);
     panel->delglossentry_Click();
-    EXPECT_EQ(glossary.topLevelItemCount(), 0);
+    EXPECT_TRUE(glossary.isEmpty());
     EXPECT_TRUE(project.gloss_dirty);
     EXPECT_TRUE(doc->project_dirty);
 }

@@ -1,0 +1,155 @@
+// Filing pages in the index and the glossary under their keys.
+#include "help/project/help_project.h"
+
+namespace {
+
+const QString kAnchorMark = QStringLiteral("##");
+
+// The text before the first ";" of `rest` (which keeps what follows); false when there is no ";"
+// left: text after the last ";" is never a key.
+bool popKey(QString& rest, QString& key) {
+    const qsizetype semi = rest.indexOf(u';');
+    if (semi < 0) return false;
+    key = rest.left(semi);
+    rest = rest.mid(semi + 1);
+    return true;
+}
+
+// Splits off "##anchor": the key keeps what stands before it; the result is "#anchor" or empty.
+QString splitAnchor(QString& key) {
+    const qsizetype mark = key.indexOf(kAnchorMark);
+    if (mark < 0) return {};
+    const QString anchor = u'#' + key.mid(mark + kAnchorMark.size());
+    key.truncate(mark);
+    return anchor;
+}
+
+QString withoutLeadingBlanks(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    return s.mid(i);
+}
+
+enum class Kind { Index, Glossary };
+
+// Files one key list in an entry list; the two lists differ only in how a key's row text and
+// its parent row are made.
+void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, const QString& fname,
+              const QString& KKeys) {
+    QString rest = KKeys, key;
+    while (popKey(rest, key)) {
+        const QString anchor = splitAnchor(key);
+        const qsizetype colon = kind == Kind::Index ? key.lastIndexOf(u':') : key.indexOf(u':');
+        QString text = colon < 0 ? key : withoutLeadingBlanks(key.mid(colon + 1));
+        const QString fullKey = StripKeywordSuffix(key);
+        const QString item = topicrefs::item(title, fname + anchor);
+        if (const int row = list.lastWithKey(fullKey); row >= 0) {
+            if (!list[row].refs.contains(item)) list.setRefs(row, list[row].refs + item);
+        } else {
+            const qsizetype levels = fullKey.count(kLevelSeparator);
+            if (levels > 0) text.prepend(QString(kind == Kind::Index ? 6 * levels : 6, u' '));
+            list.insert({text, item, fullKey});
+            if (kind == Kind::Index && levels == 1) {
+                // The parent row, looked up by its full key.
+                const QString parent = fullKey.left(fullKey.indexOf(kLevelSeparator));
+                const int at = list.firstWithKeyIgnoringCase(parent);
+                if (at < 0 || list[at].text.compare(parent, Qt::CaseInsensitive) != 0)
+                    list.insert({parent, {}, parent});
+            } else if (kind == Kind::Glossary && levels > 0) {
+                // The parent row, looked up by its text.
+                const QString parent = fullKey.left(fullKey.indexOf(kLevelSeparator));
+                bool found = false;
+                for (int i = 0; i < list.size() && !found; ++i)
+                    found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
+                if (!found) list.insert({parent, {}, parent});
+            }
+        }
+        // A JavaHelp project gives each anchor a map ID of its own, named after the open page's
+        // topic; with no topic open there is no name to give.
+        if (p.help_mode == 1 && !anchor.isEmpty() && p.aliases.indexOfTarget(fname + anchor) < 0 &&
+            p.current_topic_index > 0 && p.current_topic_index <= p.topics.size())
+            p.aliases.append(
+                {p.topics[p.current_topic_index - 1].mapId + u'_' + anchor.mid(1), fname + anchor});
+    }
+}
+
+} // namespace
+
+void HelpProject::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
+    index_dirty = true;
+    fileKeys(*this, index, Kind::Index, title, fname, KKeys);
+}
+
+void HelpProject::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
+    gloss_dirty = true;
+    fileKeys(*this, glossary, Kind::Glossary, title, fname, KKeys);
+}
+
+void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
+    index_dirty = true;
+    QString fullKey = key;
+    fullKey.replace(u':', kLevelSeparator);
+    const QString page = path + splitAnchor(fullKey);
+    fullKey = StripKeywordSuffix(fullKey);
+    const int row = index.firstWithKeyIgnoringCase(fullKey);
+    if (row < 0) return;
+
+    // An item goes only when it names this page (and anchor) whole: no other anchor of the page,
+    // no page whose path merely begins with this one. An empty path names no page.
+    QString tail;
+    const QStringList items = topicrefs::items(index[row].refs, &tail);
+    const QString end = u'>' + page;
+    QString kept;
+    for (const QString& item : items)
+        if (path.isEmpty() || !item.endsWith(end)) kept += item + topicrefs::kItemEnd;
+    kept += tail;
+    if (!kept.isEmpty()) {
+        if (kept != index[row].refs) index.setRefs(row, kept);
+        return;
+    }
+    if (row + 1 < index.size() && index[row + 1].fullKey.contains(fullKey + kLevelSeparator)) {
+        index.setRefs(row, {}); // the head of its sub-entries stays
+        return;
+    }
+    const qsizetype sep = fullKey.indexOf(kLevelSeparator);
+    if (sep >= 0) {
+        const QString parent = fullKey.left(sep);
+        const bool parentGoes =
+            row > 0 && index[row - 1].text.compare(parent, Qt::CaseInsensitive) == 0 &&
+            index[row - 1].refs.isEmpty() &&
+            (row + 1 >= index.size() ||
+             !index[row + 1].fullKey.contains(parent + kLevelSeparator, Qt::CaseInsensitive));
+        index.removeAt(row);
+        if (parentGoes) index.removeAt(row - 1);
+        return;
+    }
+    index.removeAt(row);
+}
+
+void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,
+                                     const QString& path) {
+    index_dirty = true;
+    if (path.isEmpty() || old_title.isEmpty()) return;
+    for (int row = 0; row < index.size(); ++row) {
+        QString tail;
+        QStringList items = topicrefs::items(index[row].refs, &tail);
+        bool changed = false;
+        for (QString& item : items) {
+            const qsizetype gt = item.lastIndexOf(u'>');
+            if (gt < 0) continue;
+            const QString itemPath = item.mid(gt + 1);
+            if (itemPath != path && !itemPath.startsWith(path + u'#')) continue;
+            QString title = item.left(gt);
+            title.replace(old_title, new_title);
+            const QString renamed = title + item.mid(gt);
+            changed = changed || renamed != item;
+            item = renamed;
+        }
+        if (!changed) continue;
+        QString refs;
+        for (const QString& item : items)
+            refs += item + topicrefs::kItemEnd;
+        index.setRefs(row, refs + tail);
+    }
+}

@@ -1,0 +1,17 @@
+// The main window's side of opening a help project and of filing the open page's keys.
+#include "app/main_form.h"
+
+void MainForm::OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles) {
+    project().Open(projectFile, readFiles);
+    page().project_dirty = false;
+}
+
+void MainForm::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
+    project().AddToIndex(title, fname, KKeys);
+    page().setModified(true);
+}
+
+void MainForm::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
+    project().AddToGloss(title, fname, KKeys);
+    page().setModified(true);
+}
