@@ -228,8 +228,8 @@ void MainForm::buildWidgets() {
     // Stacking order, back to front.
     for (QWidget* w : std::initializer_list<QWidget*>{
              PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, ListKeywords,
-             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics, Picture3,
-             picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
+             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics,
+             Picture3, picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
         w->raise();
 }
 
@@ -271,7 +271,7 @@ void MainForm::buildFileMenu() {
     c.bind(C::FileSave, [this] { FileSave_Click(); });
     c.bind(C::FileSaveAs, [this] { FileSaveAs_Click(); });
     c.bind(C::FilePrint, [this] { printPage(); });
-    c.bind(C::FileWebTemplates, [this] { OpenWebWindow(*this, "webtemplates"); });
+    c.bind(C::FileWebTemplates, [this] { OpenWebWindow(*this, settings(), "webtemplates"); });
     c.bind(C::FileViewInBrowsers, [this] { viewbrowse_Click(); });
     c.bind(C::FileExit, [this] { close(); });
     c.addToMenu(fileMenu, {C::FileNew, C::FileOpen, C::FileNewWindow, C::FileSave, C::FileSaveAs,
@@ -394,7 +394,7 @@ void MainForm::changeEvent(QEvent* e) {
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease &&
         (watched == StatusPanel1 || watched == StatusPanel2 || watched == StatusPanel3)) {
-        OpenWebWindow(*this, "StatusBar1");
+        OpenWebWindow(*this, settings(), "StatusBar1");
         return true;
     }
     if (watched == centralWidget() && e->type() == QEvent::Resize) {
@@ -462,8 +462,6 @@ void MainForm::helpcontents_Click() {
 }
 
 // ---- Settings file ----
-
-
 
 View MainForm::currentView() const {
     return TabStrip2 ? View(TabStrip2->currentIndex()) : View::Normal;

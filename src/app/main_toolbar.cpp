@@ -11,7 +11,6 @@
 #include <QPrintDialog>
 #include <QTabBar>
 #include <QToolBar>
-#include <Qsci/qsciprinter.h>
 
 void MainForm::buildMainToolbar() {
     using C = CommandId;

@@ -26,7 +26,7 @@ void pasteAtSelection(DHTMLEdit* view, const QString& html) {
 // Raw markup typed by the user, pasted at the selection on OK.
 class InsertHTMLDlg : public QDialog {
   public:
-    explicit InsertHTMLDlg(MainForm& main) : QDialog(&main), m_main(main) {
+    InsertHTMLDlg(DHTMLEdit& view, QWidget* parent) : QDialog(parent), m_view(view) {
         setObjectName("InsertHTMLDlg");
         setWindowTitle("Insert HTML");
         setWindowIcon(QIcon());
@@ -52,19 +52,19 @@ class InsertHTMLDlg : public QDialog {
         top->addLayout(buttons);
         resize(480, 320);
         connect(ok, &QPushButton::clicked, this, [this] {
-            pasteAtSelection(m_main.DHTMLEdit1, HTMLText->toPlainText());
+            pasteAtSelection(&m_view, HTMLText->toPlainText());
             accept();
         });
         connect(cancel, &QPushButton::clicked, this, [this] {
             reject();
-            m_main.DHTMLEdit1->SetFocus();
+            m_view.SetFocus();
         });
         connect(help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
     }
     QPlainTextEdit* HTMLText = nullptr;
 
   private:
-    MainForm& m_main;
+    DHTMLEdit& m_view;
 };
 } // namespace
 
@@ -136,6 +136,6 @@ void MainForm::horizline_Click() {
 void MainForm::InsertHTML_Click() {
     // Not while an element is selected: the markup would have nowhere to go.
     if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
-    InsertHTMLDlg dialog(*this);
+    InsertHTMLDlg dialog(*DHTMLEdit1, this);
     UserPrompts::instance().ExecModal(dialog);
 }

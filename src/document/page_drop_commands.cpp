@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <memory>
 
 namespace {

@@ -62,7 +62,7 @@ void MainForm::buildFormBuilder() {
     c.bind(C::FormInsertForm, [this] { ShowFormInsForm(); });
     c.bind(C::FormValidation, [this] { formval_Click(); });
     c.bind(C::FormProcessingLogin,
-           [this] { OpenWebWindow(*this, "Label26"); }); // the pane's "Form Processing" link
+           [this] { OpenWebWindow(*this, settings(), "Label26"); }); // the pane's "Form Processing" link
     for (const auto& [id, type] : kFieldEntries) {
         c.bind(id, [this, type] {
             field_type = type;
@@ -70,7 +70,7 @@ void MainForm::buildFormBuilder() {
         });
     }
     c.bind(C::FormKnowledgebase, [this] { ShowFormSiftwren(); });
-    c.bind(C::FormKnowledgebaseLogin, [this] { OpenWebWindow(*this, "klogin1"); });
+    c.bind(C::FormKnowledgebaseLogin, [this] { OpenWebWindow(*this, settings(), "klogin1"); });
     c.addToMenu(formMenu,
                 {C::FormInsertForm,
                  C::None,
