@@ -148,6 +148,13 @@ enum class CommandId {
     ToolHelp,
     // Context menu of the design view
     ContextCut,
+    // The page element dialogs, whatever surface opens them
+    DialogHyperlink,
+    DialogBookmark,
+    DialogMidTopicKeyword,
+    DialogExpandingSection,
+    DialogHtmlPopup,
+    DialogJavaPopup,
     Count
 };
 

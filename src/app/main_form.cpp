@@ -258,6 +258,7 @@ void MainForm::buildMenus() {
     buildFormBuilder();
     buildToolsMenu();
     buildHelpMenu();
+    bindElementDialogs();
     buildMainToolbar();
     buildFormatToolbar();
 }

@@ -189,8 +189,14 @@ class MainForm : public QMainWindow {
     void DisableToolbars();
     void EnableToolbars();
     void viewbrowse_Click();
-    // The page element dialogs (tables, pictures, links, bookmarks).
-    void ShowElementDialog(const QString& name);
+    // The page element dialogs, each also run by its command (CommandId::Dialog...).
+    void ShowFormHyperLink();
+    void ShowFormBookmark();
+    // Dialogs of the help side still missing from this version: each says so.
+    void ShowFormMidTopicKey();
+    void ShowFormExSection();
+    void ShowFormHTMLPopup();
+    void ShowFormJavaPopup();
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
@@ -396,6 +402,7 @@ class MainForm : public QMainWindow {
     void buildFormBuilder();
     void buildToolsMenu();
     void buildHelpMenu();
+    void bindElementDialogs();
     void buildMainToolbar();
     void buildFormatToolbar();
     void applyLayout();

@@ -81,7 +81,7 @@ void MainForm::buildInsertMenu() {
     c.bind(
         C::InsertGraphic, [this] { ShowFormImage(0); }, designStatus(DECMD_IMAGE));
     c.bind(
-        C::InsertHyperlink, [this] { ShowElementDialog("FormHyperLink"); }, designStatus(DECMD_HYPERLINK));
+        C::InsertHyperlink, [this] { ShowFormHyperLink(); }, designStatus(DECMD_HYPERLINK));
     c.bind(C::InsertBookmark, [this] { insertboomkark_Click(); });
     c.bind(C::InsertMidTopicKeyword, [this] { insertmidkey_Click(); });
     c.bind(C::InsertExpandingSection, [this] { insertexpsec_Click(); });
@@ -110,19 +110,22 @@ void MainForm::insert_Click() {
 }
 
 void MainForm::insertboomkark_Click() {
-    ShowElementDialog("FormBookmark");
+    ShowFormBookmark();
 }
 
 void MainForm::insertmidkey_Click() {
-    ShowElementDialog("FormMidTopicKey");
+    ShowFormMidTopicKey();
 }
 
 void MainForm::insertexpsec_Click() {
-    ShowElementDialog("FormExSection");
+    ShowFormExSection();
 }
 
 void MainForm::insertpopup_Click() {
-    ShowElementDialog(is_javahelp_edition ? "FormJavaPopup" : "FormHTMLPopup");
+    if (is_javahelp_edition)
+        ShowFormJavaPopup();
+    else
+        ShowFormHTMLPopup();
 }
 
 void MainForm::InsertButton_Click() {
