@@ -14,6 +14,6 @@ void MainForm::buildHelpMenu() {
     c.bind(C::HelpHomePage, [this] { OpenWebWindow(*this, settings(), "twhome"); });
     c.bind(C::HelpTemplates, [this] { OpenWebWindow(*this, settings(), "pgtemp"); });
     c.bind(C::HelpAbout, [this] { AboutTavrel_Click(settings(), APP_NAME, *this); });
-    c.addToMenu(helpMenu, {C::HelpTopics, C::None, C::HelpUpdates, C::HelpHomePage, C::HelpTemplates, C::None,
-                           C::HelpAbout});
+    c.addToMenu(menus.helpMenu, {C::HelpTopics, C::None, C::HelpUpdates, C::HelpHomePage, C::HelpTemplates,
+                                 C::None, C::HelpAbout});
 }

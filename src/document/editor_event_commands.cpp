@@ -92,7 +92,7 @@ void MainForm::connectDesignViewEvents() {
     connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this,
             [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
     connect(DHTMLEdit1, &DHTMLEdit::onkeyup, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeyup(e); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(&contextMenu.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
@@ -194,7 +194,7 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             ShowFormImage(0);
         }
-        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(field_type);
+        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();

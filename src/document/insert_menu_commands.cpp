@@ -93,20 +93,20 @@ void MainForm::buildInsertMenu() {
         C::InsertHTML, [this] { InsertHTML_Click(); }, noControl);
     c.bind(C::InsertTopic, [] {});
     c.bind(C::InsertGlossaryTopic, [] {});
-    c.addToMenu(insertMenu,
+    c.addToMenu(menus.insertMenu,
                 {C::InsertGraphic, C::InsertHyperlink, C::InsertBookmark, C::InsertMidTopicKeyword,
                  C::InsertExpandingSection, C::InsertPopup, C::InsertButton, C::InsertHorizontalLine,
                  C::InsertHTML},
-                insertMenu);
-    QAction* sep = insertMenu->addSeparator();
+                menus.insertMenu);
+    QAction* sep = menus.insertMenu->addSeparator();
     sep->setObjectName("inssep");
     sep->setVisible(false);
-    c.addToMenu(insertMenu, {C::InsertTopic, C::InsertGlossaryTopic}, insertMenu);
-    connect(insertMenu, &QMenu::aboutToShow, this, [this] { insert_Click(); });
+    c.addToMenu(menus.insertMenu, {C::InsertTopic, C::InsertGlossaryTopic}, menus.insertMenu);
+    connect(menus.insertMenu, &QMenu::aboutToShow, this, [this] { insert_Click(); });
 }
 
 void MainForm::insert_Click() {
-    commands().refresh(insertMenu);
+    commands().refresh(menus.insertMenu);
 }
 
 void MainForm::insertboomkark_Click() {

@@ -1,5 +1,5 @@
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "document/side_drag.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
@@ -154,7 +154,7 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         form->DHTMLEdit1_DisplayChanged();
         // A message, or the title of the modal dialog shown.
         EXPECT_EQ(prompts.shown.back().text, c.message) << c.caption;
-        EXPECT_EQ(form->field_type, c.fieldType) << c.caption;
+        EXPECT_EQ(form->formBuilder.field_type, c.fieldType) << c.caption;
         EXPECT_FALSE(form->drop().DropPending) << c.caption;
         EXPECT_TRUE(form->drop().DropHTML.isEmpty()) << c.caption;
         // The user's next selection survives the next display change.

@@ -1,9 +1,9 @@
 // Opening, saving and leaving pages in the started program: the changed state after a save,
 // pages that must not be opened or lost, and the questions asked on the way.
-#include "help/project/page_properties_panel.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "document/find_replace.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "platform/find_text_dialog.h"
 #include "platform/profile_file.h"
@@ -474,7 +474,7 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
 TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     start();
     QStringList captions;
-    for (QAction* a : form->fileMenu->actions())
+    for (QAction* a : form->menus.fileMenu->actions())
         if (!a->isSeparator() && a->isVisible()) captions << a->text();
     const int saveAs = int(captions.indexOf("Save &As..."));
     const int print = int(captions.indexOf("&Print..."));
@@ -483,7 +483,7 @@ TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     EXPECT_TRUE(saveAs >= 0 && saveAs < print && print < templates && templates < browsers)
         << captions.join(", ").toStdString();
     QAction* printItem = form->commands().action(CommandId::FilePrint);
-    ASSERT_TRUE(form->fileMenu->actions().contains(printItem));
+    ASSERT_TRUE(form->menus.fileMenu->actions().contains(printItem));
     printItem->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "modal");
