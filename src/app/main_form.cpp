@@ -98,7 +98,7 @@ void MainForm::buildWidgets() {
     Toolbar1->addWidget(FontCombo);
     Toolbar1->addWidget(FontSizeCombo);
 
-    StatusBar1 = statusBar();
+    QStatusBar* StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel2 = new QLabel(StatusBar1);

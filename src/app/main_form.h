@@ -233,22 +233,16 @@ class MainForm : public QMainWindow {
     WebBrowser* WebBrowser1 = nullptr;
     QToolBar* tbToolBar = nullptr;
     QToolBar* Toolbar1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr; // page title
     QLabel* StatusPanel2 = nullptr; // page path
-    QLabel* StatusPanel3 = nullptr; // the updates link
     QTabBar* TabStrip1 = nullptr;
     QTabBar* TabStrip2 = nullptr;
-    QFrame* TabStrip1Frame = nullptr;
-    QFrame* TabStrip2Frame = nullptr;
     QWidget* Picture2 = nullptr; // files pane
     QWidget* Picture3 = nullptr; // form builder pane
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
     FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
-    QWidget* PictureWhiteOut = nullptr;
-    QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
     QTreeWidget* Tree1 = nullptr;
@@ -424,6 +418,13 @@ class MainForm : public QMainWindow {
     void readRecentList();
     void fillRecentMenu();
     QString loadBlankPagePath() const;
+
+    // Widgets only the window's own layout uses.
+    QLabel* StatusPanel3 = nullptr; // the updates link
+    QFrame* TabStrip1Frame = nullptr;
+    QFrame* TabStrip2Frame = nullptr;
+    QWidget* PictureWhiteOut = nullptr;
+    QWidget* PictureBackground = nullptr;
 
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;
