@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,13 +161,13 @@ void FormBuy::onLoadFinished(bool ok) {
     emit NavigateComplete(ok);
 }
 
-void FormBuy::closeEvent(QCloseEvent* e) {
+void FormBuy::done(int result) {
     // Closing unloads the window: the next opening starts with a fresh page and history.
     WebBrowser1->stop();
     newPage();
     setWindowTitle("Web Browser");
     AddressCombo->setText("http://");
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
 FormBuy* WebWindowOf(QWidget& owner) {

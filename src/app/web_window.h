@@ -45,6 +45,8 @@ class FormBuy : public QDialog {
     void Navigate(const QString& address);
     // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
     void Toolbar1_ButtonClick(const QString& key);
+    // Every way of closing the window (the close box, Escape) unloads it.
+    void done(int result) override;
 
     WebBrowser* WebBrowser1 = nullptr;
     QLineEdit* AddressCombo = nullptr;
@@ -54,9 +56,6 @@ class FormBuy : public QDialog {
   signals:
     // A navigation of the browser completed (ok false when the page could not be shown).
     void NavigateComplete(bool ok);
-
-  protected:
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     void newPage();

@@ -96,25 +96,34 @@ TEST_F(WebWindowTest, EnterInTheAddressBoxAndGoNavigate) {
 }
 
 TEST_F(WebWindowTest, ClosingUnloadsAndTheNextOpeningStartsFresh) {
-    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
-    FormBuy* w = WebWindowOf(form);
-    ASSERT_TRUE(showsTitle(w, "Updates Page"));
-    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
-    ASSERT_TRUE(showsTitle(w, "Home Page"));
-    w->close();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), "Web Browser");
+    // The close box, and Escape, which once only hid the window with its pages.
+    const std::pair<const char*, std::function<void(FormBuy&)>> ways[] = {
+        {"close box", [](FormBuy& w) { w.close(); }},
+        {"Escape", [](FormBuy& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, closeWindow] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
+        FormBuy* w = WebWindowOf(form);
+        ASSERT_TRUE(showsTitle(w, "Updates Page"));
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
+        ASSERT_TRUE(showsTitle(w, "Home Page"));
+        closeWindow(*w);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Web Browser");
 
-    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
-    ASSERT_TRUE(showsTitle(w, "Updates Page"));
-    EXPECT_FALSE(w->WebBrowser1->history()->canGoBack());
-    // Back with no history, Forward at the newest page: nothing happens, nothing is said.
-    w->Toolbar1_ButtonClick("back");
-    w->Toolbar1_ButtonClick("forward");
-    w->Toolbar1_ButtonClick("nosuchkey");
-    testutil::pause(200);
-    EXPECT_EQ(w->windowTitle(), "Updates Page");
-    EXPECT_TRUE(prompts.messages().isEmpty());
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
+        ASSERT_TRUE(showsTitle(w, "Updates Page"));
+        EXPECT_FALSE(w->WebBrowser1->history()->canGoBack());
+        // Back with no history, Forward at the newest page: nothing happens, nothing is said.
+        w->Toolbar1_ButtonClick("back");
+        w->Toolbar1_ButtonClick("forward");
+        w->Toolbar1_ButtonClick("nosuchkey");
+        testutil::pause(200);
+        EXPECT_EQ(w->windowTitle(), "Updates Page");
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        w->close();
+    }
 }
 
 TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
