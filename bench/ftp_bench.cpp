@@ -5,6 +5,7 @@
 // - publishing 1,000 files of 10 KB through the window's "ALL files" walk, beside the curl
 //   program sending the same files over one connection with the same temporary names and
 //   renames (ratio = ours over curl's).
+#include "app/settings.h"
 #include "bench_pages.h"
 #include "platform/ftp_control.h"
 #include "platform/user_prompts.h"
@@ -136,10 +137,8 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
     }
     benchpages::QuietPrompts prompts;
     FtpPanelContext c;
-    c.getIni = [](const QString&, const QString&, const QString& d) { return d; };
-    c.setIni = [](const QString&, const QString&, const QString&) {};
-    c.deleteKey = [](const QString&, const QString&) {};
-    c.deleteSection = [](const QString&) {};
+    settings::Settings hosts(config.path() + "/tarnwillow.ini");
+    c.settings = &hosts;
     c.asciiList = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt";
     c.appName = "bench";
     c.localFiles = [&] { return files; };

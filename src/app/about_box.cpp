@@ -1,9 +1,8 @@
 #include "app/about_box.h"
 #include "app/app_icons.h"
-#include "platform/shell.h"
-
-#include "app/main_form.h"
+#include "app/settings.h"
 #include "app/web_window.h"
+#include "platform/shell.h"
 #include "platform/user_prompts.h"
 
 #include <QApplication>
@@ -13,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
+frmAbout::frmAbout(settings::Settings& settings, const QString& appName, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_appName(appName) {
     setObjectName("frmAbout");
     setWindowTitle("About Tarnwillow");
     setWindowIcon(QIcon());
@@ -27,8 +27,7 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
     else
         Image1->hide();
 
-    LabelTitle =
-        new QLabel(form.APP_NAME.isEmpty() ? QString("Tarnwillow HTML Editor") : form.APP_NAME, this);
+    LabelTitle = new QLabel(appName.isEmpty() ? QString("Tarnwillow HTML Editor") : appName, this);
     LabelTitle->setObjectName("LabelTitle");
     QFont big = LabelTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -48,7 +47,7 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
         return l;
     };
     Label1 = link("Label1", "Check for Updates");
-    Label9 = link("Label9", WebAddress(form, WebPage::Home));
+    Label9 = link("Label9", WebAddress(settings, WebPage::Home));
     connect(Label1, &QLabel::linkActivated, this, [this] { Label1_Click(); });
     connect(Label9, &QLabel::linkActivated, this, [this] { Label9_Click(); });
 
@@ -80,22 +79,22 @@ frmAbout::frmAbout(MainForm& form) : QDialog(&form), m_form(form) {
 }
 
 void frmAbout::StartSysInfo() {
-    const QStringList command = QProcess::splitCommand(m_form.settings().text(settings::system_info));
+    const QStringList command = QProcess::splitCommand(m_settings.text(settings::system_info));
     if (!command.isEmpty() && Shell::Start(command.first(), command.mid(1))) return;
-    MsgBox("System Information Is Unavailable At This Time", Msg::OKOnly, m_form.APP_NAME);
+    MsgBox("System Information Is Unavailable At This Time", Msg::OKOnly, m_appName);
 }
 
 void frmAbout::Label1_Click() {
-    OpenWebWindow(m_form, "frmAbout.Label1");
+    if (parentWidget()) OpenWebWindow(*parentWidget(), m_settings, "frmAbout.Label1");
 }
 
 void frmAbout::Label9_Click() {
-    OpenWebWindow(m_form, "frmAbout.Label9");
+    if (parentWidget()) OpenWebWindow(*parentWidget(), m_settings, "frmAbout.Label9");
 }
 
-void AboutTavrel_Click(MainForm& form) {
-    frmAbout box(form);
+void AboutTavrel_Click(settings::Settings& settings, const QString& appName, QWidget& window) {
+    frmAbout box(settings, appName, &window);
     box.adjustSize();
-    box.move(form.frameGeometry().center() - box.rect().center());
+    box.move(window.frameGeometry().center() - box.rect().center());
     UserPrompts::instance().ExecModal(box);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDialog>
 
-class MainForm;
+namespace settings {
+class Settings;
+}
 class QLabel;
 class QPushButton;
 
@@ -10,7 +12,8 @@ class QPushButton;
 class frmAbout : public QDialog {
     Q_OBJECT
   public:
-    explicit frmAbout(MainForm& form);
+    // appName heads the box and its messages; the links open the web window of parent.
+    frmAbout(settings::Settings& settings, const QString& appName, QWidget* parent);
 
     // Starts the configured system-information program ([Locations] "system info": the
     // program and its arguments, started directly, never through a shell), or says
@@ -29,8 +32,9 @@ class frmAbout : public QDialog {
     QPushButton* cmdSysInfo = nullptr;
 
   private:
-    MainForm& m_form;
+    settings::Settings& m_settings;
+    QString m_appName;
 };
 
 // Help > About: shows the box over the main window and waits until it is closed.
-void AboutTavrel_Click(MainForm& form);
+void AboutTavrel_Click(settings::Settings& settings, const QString& appName, QWidget& window);

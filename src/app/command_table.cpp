@@ -179,6 +179,15 @@ const CommandInfo kRows[] = {
     {C::ToolHelp, "tb_help", "Tarnwillow Help", nullptr, "help-contents", "Tarnwillow Help", false, false},
     {C::ToolNote, "note", "Topic Note", nullptr, nullptr, "Add Topic Note", false, true},
     {C::ContextCut, "ctx_Cut", "Cut", nullptr, nullptr, nullptr, false, false},
+    {C::DialogHyperlink, "dlg_HyperLink", "Hyperlink", nullptr, nullptr, nullptr, false, true},
+    {C::DialogBookmark, "dlg_Bookmark", "Bookmark", nullptr, nullptr, nullptr, false, true},
+    {C::DialogMidTopicKeyword, "dlg_MidTopicKey", "Mid-Topic Keyword", nullptr, nullptr, nullptr, false,
+     true},
+    {C::DialogExpandingSection, "dlg_ExSection", "Expanding/Contracting Section", nullptr, nullptr, nullptr,
+     false, true},
+    {C::DialogHtmlPopup, "dlg_HTMLPopup", "Pop-up Link", nullptr, nullptr, nullptr, false, true},
+    {C::DialogJavaPopup, "dlg_JavaPopup", "Pop-up/Secondary Window Link", nullptr, nullptr, nullptr, false,
+     true},
 };
 static_assert(std::size(kRows) == size_t(CommandId::Count) - 1, "one row per command");
 } // namespace

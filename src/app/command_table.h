@@ -149,6 +149,13 @@ enum class CommandId {
     ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
     // Context menu of the design view
     ContextCut,
+    // The page element dialogs, whatever surface opens them
+    DialogHyperlink,
+    DialogBookmark,
+    DialogMidTopicKeyword,
+    DialogExpandingSection,
+    DialogHtmlPopup,
+    DialogJavaPopup,
     Count
 };
 

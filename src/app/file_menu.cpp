@@ -1,6 +1,6 @@
 // File menu: opening, saving, new pages, a second editor window, the recent list and Back.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
@@ -119,18 +119,18 @@ void MainForm::FileNew_Click() {
 // ---- Recent list ----
 
 void MainForm::readRecentList() {
-    recent_list.clear();
+    recent.recent_list.clear();
     for (int i = 0; i < 25; ++i) {
         const QString entry = settings().text(settings::recentProject(QString::number(i)));
         if (entry.isEmpty()) break;
         // Pages that have gone since the last run are dropped.
-        if (QFileInfo(entry.section('|', 0, 0)).isFile()) recent_list << entry;
+        if (QFileInfo(entry.section('|', 0, 0)).isFile()) recent.recent_list << entry;
     }
-    num_recent = recent_list.size();
+    recent.num_recent = recent.recent_list.size();
 }
 
 QString MainForm::recentCaption(int i) const {
-    QString path = recent_list[i].section('|', 0, 0);
+    QString path = recent.recent_list[i].section('|', 0, 0);
     if (path.size() > 30) {
         const int from = path.indexOf('/', path.size() - 31);
         if (from >= 0) path = "..." + path.mid(from);
@@ -140,35 +140,35 @@ QString MainForm::recentCaption(int i) const {
 }
 
 void MainForm::fillRecentMenu() {
-    num_recent = recent_list.size();
-    for (int i = 0; i < recentItems.size(); ++i) {
-        QAction* a = recentItems[i];
-        const bool used = i < num_recent;
+    recent.num_recent = recent.recent_list.size();
+    for (int i = 0; i < recent.recentItems.size(); ++i) {
+        QAction* a = recent.recentItems[i];
+        const bool used = i < recent.num_recent;
         a->setVisible(used);
         if (used) a->setText(recentCaption(i));
     }
-    if (recentSeparator) recentSeparator->setVisible(num_recent > 0);
+    if (recent.recentSeparator) recent.recentSeparator->setVisible(recent.num_recent > 0);
 }
 
 void MainForm::UpdateRecentMenu() {
     if (page().isUnnamed()) return;
     int found = -1;
-    for (int i = 0; i < recent_list.size(); ++i)
-        if (recent_list[i].section('|', 0, 0) == page().main_path) {
+    for (int i = 0; i < recent.recent_list.size(); ++i)
+        if (recent.recent_list[i].section('|', 0, 0) == page().main_path) {
             found = i;
             break;
         }
     if (found == 0) return;
-    if (found > 0) recent_list.removeAt(found);
-    recent_list.prepend(page().main_path + "| ");
-    while (recent_list.size() > 25)
-        recent_list.removeLast();
+    if (found > 0) recent.recent_list.removeAt(found);
+    recent.recent_list.prepend(page().main_path + "| ");
+    while (recent.recent_list.size() > 25)
+        recent.recent_list.removeLast();
     fillRecentMenu();
 }
 
 void MainForm::recent_Click(int Index) {
-    if (Index >= recent_list.size()) return;
-    project().recent_proj = recent_list[Index].section('|', 0, 0);
+    if (Index >= recent.recent_list.size()) return;
+    project().recent_proj = recent.recent_list[Index].section('|', 0, 0);
     if (QFileInfo(project().recent_proj).isFile()) {
         OpenProject_Click();
     } else {

@@ -67,6 +67,6 @@ void MainForm::buildFilePane() {
     installSideDropTarget(*this);
 
     commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
-    fileMenu->insertAction(fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
+    menus.fileMenu->insertAction(menus.fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
     CreatePageSideTools(*this);
 }

@@ -63,8 +63,8 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     connect(&TimerFTP, &QTimer::timeout, this, [this] { TimerFTP_Timer(); });
     TimerValidate.setInterval(2000);
     connect(&TimerValidate, &QTimer::timeout, this, [this] { TimerValidate_Timer(); });
-    Timer1.setInterval(100);
-    Timer1.setSingleShot(true);
+    contextMenu.Timer1.setInterval(100);
+    contextMenu.Timer1.setSingleShot(true);
     m_commands = new CommandTable(this);
     buildWidgets();
     pageProperties = InstallPagePropertiesPanel(*this);
@@ -99,7 +99,7 @@ void MainForm::buildWidgets() {
     Toolbar1->addWidget(FontCombo);
     Toolbar1->addWidget(FontSizeCombo);
 
-    StatusBar1 = statusBar();
+    QStatusBar* StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel2 = new QLabel(StatusBar1);
@@ -230,8 +230,8 @@ void MainForm::buildWidgets() {
     // Stacking order, back to front.
     for (QWidget* w : std::initializer_list<QWidget*>{
              PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, ListKeywords,
-             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics, Picture3,
-             picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
+             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics,
+             Picture3, picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
         w->raise();
 }
 
@@ -242,15 +242,15 @@ void MainForm::buildMenus() {
         m->setObjectName(name);
         return m;
     };
-    fileMenu = menu("file", "&File");
-    editMenu = menu("Edit", "&Edit");
-    viewMenu = menu("view", "&View");
-    insertMenu = menu("insert", "&Insert");
-    formatMenu = menu("FormatMain", "F&ormat");
-    tableMenu = menu("table", "T&able");
-    formMenu = menu("formmenu", "For&m");
-    toolsMenu = menu("tools", "&Tools");
-    helpMenu = menu("help", "&Help");
+    menus.fileMenu = menu("file", "&File");
+    menus.editMenu = menu("Edit", "&Edit");
+    menus.viewMenu = menu("view", "&View");
+    menus.insertMenu = menu("insert", "&Insert");
+    menus.formatMenu = menu("FormatMain", "F&ormat");
+    menus.tableMenu = menu("table", "T&able");
+    menus.formMenu = menu("formmenu", "For&m");
+    menus.toolsMenu = menu("tools", "&Tools");
+    menus.helpMenu = menu("help", "&Help");
     buildFileMenu();
     buildEditMenu();
     buildViewMenu();
@@ -260,6 +260,7 @@ void MainForm::buildMenus() {
     buildFormBuilder();
     buildToolsMenu();
     buildHelpMenu();
+    bindElementDialogs();
     buildMainToolbar();
     buildFormatToolbar();
 }
@@ -273,23 +274,23 @@ void MainForm::buildFileMenu() {
     c.bind(C::FileSave, [this] { FileSave_Click(); });
     c.bind(C::FileSaveAs, [this] { FileSaveAs_Click(); });
     c.bind(C::FilePrint, [this] { printPage(); });
-    c.bind(C::FileWebTemplates, [this] { OpenWebWindow(*this, "webtemplates"); });
+    c.bind(C::FileWebTemplates, [this] { OpenWebWindow(*this, settings(), "webtemplates"); });
     c.bind(C::FileViewInBrowsers, [this] { viewbrowse_Click(); });
     c.bind(C::FileExit, [this] { close(); });
-    c.addToMenu(fileMenu, {C::FileNew, C::FileOpen, C::FileNewWindow, C::FileSave, C::FileSaveAs,
-                           C::FilePrint, C::FileWebTemplates, C::FileViewInBrowsers});
-    fileExtrasAnchor = fileMenu->addSeparator();
+    c.addToMenu(menus.fileMenu, {C::FileNew, C::FileOpen, C::FileNewWindow, C::FileSave, C::FileSaveAs,
+                                 C::FilePrint, C::FileWebTemplates, C::FileViewInBrowsers});
+    menus.fileExtrasAnchor = menus.fileMenu->addSeparator();
     for (int i = 0; i < 5; ++i) {
-        QAction* a = fileMenu->addAction(QString());
+        QAction* a = menus.fileMenu->addAction(QString());
         a->setObjectName(QString("recent%1").arg(i));
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, i] { recent_Click(i); });
-        recentItems << a;
+        recent.recentItems << a;
     }
-    recentSeparator = fileMenu->addSeparator();
-    recentSeparator->setObjectName("fileexitsep");
-    recentSeparator->setVisible(false);
-    c.addToMenu(fileMenu, {C::FileExit});
+    recent.recentSeparator = menus.fileMenu->addSeparator();
+    recent.recentSeparator->setObjectName("fileexitsep");
+    recent.recentSeparator->setVisible(false);
+    c.addToMenu(menus.fileMenu, {C::FileExit});
 }
 
 float MainForm::twipsWidth() const {
@@ -396,7 +397,7 @@ void MainForm::changeEvent(QEvent* e) {
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease &&
         (watched == StatusPanel1 || watched == StatusPanel2 || watched == StatusPanel3)) {
-        OpenWebWindow(*this, "StatusBar1");
+        OpenWebWindow(*this, settings(), "StatusBar1");
         return true;
     }
     if (watched == centralWidget() && e->type() == QEvent::Resize) {
@@ -464,8 +465,6 @@ void MainForm::helpcontents_Click() {
 }
 
 // ---- Settings file ----
-
-
 
 View MainForm::currentView() const {
     return TabStrip2 ? View(TabStrip2->currentIndex()) : View::Normal;

@@ -88,7 +88,6 @@ class MainForm : public QMainWindow {
     // ---- Settings: fixed at start-up or read from the settings file ----
     QString ascii_list;
     bool use_ext_editor = false;
-    int num_recent = 0;
     QString APP_NAME;
 
     // ---- Tools: external programs and files ----
@@ -96,7 +95,7 @@ class MainForm : public QMainWindow {
     QString javahelp_viewer;
     QString main_spell_dic;
     QString custom_spell_dic;
-    QString main_dir;  // the program folder, ending in "/"
+    QString main_dir; // the program folder, ending in "/"
 
     // ---- Flag: state flags ----
     bool is_init2 = false;
@@ -112,7 +111,6 @@ class MainForm : public QMainWindow {
     bool style_names_loaded = false;
     bool style_box_sync = false;
     bool suppress_save = false;
-    QStringList recent_list;
     QStringList font_names;
     QStringList font_sizes;
     QString preview_temp_path;
@@ -194,8 +192,14 @@ class MainForm : public QMainWindow {
     void DisableToolbars();
     void EnableToolbars();
     void viewbrowse_Click();
-    // The page element dialogs (tables, pictures, links, bookmarks).
-    void ShowElementDialog(const QString& name);
+    // The page element dialogs, each also run by its command (CommandId::Dialog...).
+    void ShowFormHyperLink();
+    void ShowFormBookmark();
+    // Dialogs of the help side still missing from this version: each says so.
+    void ShowFormMidTopicKey();
+    void ShowFormExSection();
+    void ShowFormHTMLPopup();
+    void ShowFormJavaPopup();
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
@@ -234,22 +238,16 @@ class MainForm : public QMainWindow {
     WebBrowser* WebBrowser1 = nullptr;
     QToolBar* tbToolBar = nullptr;
     QToolBar* Toolbar1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr; // page title
     QLabel* StatusPanel2 = nullptr; // page path
-    QLabel* StatusPanel3 = nullptr; // the updates link
     QTabBar* TabStrip1 = nullptr;
     QTabBar* TabStrip2 = nullptr;
-    QFrame* TabStrip1Frame = nullptr;
-    QFrame* TabStrip2Frame = nullptr;
     QWidget* Picture2 = nullptr; // files pane
     QWidget* Picture3 = nullptr; // form builder pane
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
     FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
-    QWidget* PictureWhiteOut = nullptr;
-    QWidget* PictureBackground = nullptr;
     QProgressBar* ProgressReport = nullptr;
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
     // Views of the project's contents, index, glossary and aliases (ListAliases stays hidden).
@@ -268,22 +266,30 @@ class MainForm : public QMainWindow {
     QComboBox* FontCombo = nullptr;
     QComboBox* FontSizeCombo = nullptr;
     QComboBox* ComboStyle = nullptr;
-    QMenu* fileMenu = nullptr;
-    QMenu* editMenu = nullptr;
-    QMenu* viewMenu = nullptr;
-    QMenu* insertMenu = nullptr;
-    QMenu* formatMenu = nullptr;
-    QMenu* tableMenu = nullptr;
-    QMenu* formMenu = nullptr;
-    QMenu* toolsMenu = nullptr;
-    QMenu* helpMenu = nullptr;
-    QMenu* FormatStyleMenu = nullptr;
-    QVector<QAction*> recentItems;
-    QAction* recentSeparator = nullptr;
-    QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
+    // The menu bar's menus and the submenus the areas add.
+    struct Menus {
+        QMenu* fileMenu = nullptr;
+        QMenu* editMenu = nullptr;
+        QMenu* viewMenu = nullptr;
+        QMenu* insertMenu = nullptr;
+        QMenu* formatMenu = nullptr;
+        QMenu* tableMenu = nullptr;
+        QMenu* formMenu = nullptr;
+        QMenu* toolsMenu = nullptr;
+        QMenu* helpMenu = nullptr;
+        QMenu* FormatStyleMenu = nullptr;
+        QMenu* D2D = nullptr;                // positioning, in the Table menu
+        QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
+    } menus;
+    // The recent list: its entries ("path|title") and their File menu items.
+    struct RecentList {
+        QStringList recent_list;
+        int num_recent = 0;
+        QVector<QAction*> recentItems;
+        QAction* recentSeparator = nullptr;
+    } recent;
     QTimer TimerFTP;
     QTimer TimerValidate;
-    QTimer Timer1;
     QTimer formatRefresh; // the formatting toolbar follows display changes through it
 
     // Twips of the window, as the layout model sees it.
@@ -305,7 +311,6 @@ class MainForm : public QMainWindow {
     // The palette: its items, and a hint on every third click (drags start the count again).
     void FillFormPalette();
     void ListForm_Click();
-    int PaletteClickCount = 0;
     // Replaces the design view's selection (or inserts at the caret) with markup.
     void PasteAtSelection(const QString& html);
     // Puts the design view's caret at a point of the view (pixels of the view).
@@ -313,13 +318,19 @@ class MainForm : public QMainWindow {
     // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
     // when the selection is no field: the kind last chosen in the Form menu or the palette.
     void ShowFormField(int field_type);
-    int field_type = 0;
+    // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
+    struct FormBuilderState {
+        int field_type = 0;
+        int PaletteClickCount = 0;
+    } formBuilder;
     void ShowFormInsForm();
     void ShowFormSiftwren();
     void formval_Click();
     void TimerValidate_Timer();
-    QString validation_page;                // the page handed to the validation tool
-    QProcess* validation_process = nullptr; // the tool while it runs
+    struct ValidationRun {
+        QString validation_page;                // the page handed to the validation tool
+        QProcess* validation_process = nullptr; // the tool while it runs
+    } validation;
 
     // Options dialog and page side tools.
     void mnuomsettings_Click();
@@ -330,10 +341,12 @@ class MainForm : public QMainWindow {
     void Command4_Click(); // "Edit..." beside the style sheet box
     // Source view colours and the external-editor box as start-up leaves them.
     void SetupPageSideTools();
-    QCheckBox* CheckUseExtEd = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
+    struct SideTools {
+        QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
+        QCheckBox* CheckUseExtEd = nullptr;
+        QPushButton* Command3 = nullptr;
+        QPushButton* Command4 = nullptr;
+    } sideTools;
 
     // ==== Design view events, context menu, Edit/Insert/Table menus, find ====
 
@@ -348,9 +361,12 @@ class MainForm : public QMainWindow {
     void DHTMLEdit1_ShowContextMenu();
     void DHTMLEdit1_ContextMenuAction(int itemIndex);
     void Timer1_Timer();
-    bool ctx_has_table = false;
-    QList<CommandId> ctx_items;
-    CommandId pending_dialog = CommandId::None;
+    struct ContextMenu {
+        bool ctx_has_table = false;
+        QList<CommandId> ctx_items;
+        CommandId pending_dialog = CommandId::None;
+        QTimer Timer1; // opens pending_dialog once the menu has closed
+    } contextMenu;
 
     // Edit menu, find and replace.
     void Edit_Click();
@@ -375,7 +391,6 @@ class MainForm : public QMainWindow {
     void ShowInsertTable();
     void ShowTableProperties();
     void D2D_Click();
-    QMenu* D2D = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -403,12 +418,20 @@ class MainForm : public QMainWindow {
     void buildFormBuilder();
     void buildToolsMenu();
     void buildHelpMenu();
+    void bindElementDialogs();
     void buildMainToolbar();
     void buildFormatToolbar();
     void applyLayout();
     void readRecentList();
     void fillRecentMenu();
     QString loadBlankPagePath() const;
+
+    // Widgets only the window's own layout uses.
+    QLabel* StatusPanel3 = nullptr; // the updates link
+    QFrame* TabStrip1Frame = nullptr;
+    QFrame* TabStrip2Frame = nullptr;
+    QWidget* PictureWhiteOut = nullptr;
+    QWidget* PictureBackground = nullptr;
 
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;

@@ -11,7 +11,6 @@
 #include <QPrintDialog>
 #include <QTabBar>
 #include <QToolBar>
-#include <Qsci/qsciprinter.h>
 
 void MainForm::buildMainToolbar() {
     using C = CommandId;
@@ -50,9 +49,9 @@ void MainForm::buildMainToolbar() {
     c.bind(
         C::ToolTable, [this] { ShowInsertTable(); }, design);
     c.bind(
-        C::ToolLink, [this] { ShowElementDialog("FormHyperLink"); }, design);
+        C::ToolLink, [this] { ShowFormHyperLink(); }, design);
     c.bind(
-        C::ToolBookmark, [this] { ShowElementDialog("FormBookmark"); }, design);
+        C::ToolBookmark, [this] { ShowFormBookmark(); }, design);
     // In the design view: back through the opened pages; in the preview: the browser's back.
     c.bind(
         C::ToolGoBack,

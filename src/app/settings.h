@@ -99,14 +99,17 @@ inline constexpr Key recentHtmlProject{"Recent HTML Projects", "%1", "", Key::Te
 inline constexpr Key browser{"Settings", "%1", "", Key::Text};
 // Web addresses the web window opens, by the page's key; empty gives the built-in address.
 inline constexpr Key webAddress{"Web Addresses", "%1", "", Key::Text};
-// FTP hosts: the list, the one used last, and a section of its own for each host.
+// FTP hosts: the list, the one used last, and a section of its own for each host, by host name.
 inline constexpr Key ftpList{"Settings", "FTPList", "", Key::Text};
 inline constexpr Key lastFtp{"Settings", "LastFTP", "", Key::Text};
-inline constexpr Key ftpUser{"%1", "user", "", Key::Text};
-inline constexpr Key ftpDir{"%1", "dir", "", Key::Text};
-inline constexpr Key ftpFtps{"%1", "ftps", "1", Key::Flag};
-inline constexpr Key ftpLegacyPassword{"%1", "pw", "", Key::Text}; // moved to the password store
-inline constexpr Key ftpHostKey{"%1", "", "", Key::Text};          // any key of a host's section
+inline constexpr Key ftpUser{"FTP:%1", "user", "", Key::Text};
+inline constexpr Key ftpDir{"FTP:%1", "dir", "", Key::Text};
+// Hosts stored before FTPS was offered have no key and were used unencrypted.
+inline constexpr Key ftpFtps{"FTP:%1", "ftps", "0", Key::Flag};
+// The SHA-256 fingerprint of a certificate the user chose to trust for the host.
+inline constexpr Key ftpCertificate{"FTP:%1", "cert_sha256", "", Key::Text};
+inline constexpr Key ftpLegacyPassword{"FTP:%1", "pw", "", Key::Text}; // moved to the password store
+inline constexpr Key ftpHost{"FTP:%1", "", "", Key::Text};             // the host's section as a whole
 
 // The project settings file.
 inline constexpr Key prjPages{"Settings", "html", "", Key::Text, Store::Project};

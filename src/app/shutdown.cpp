@@ -40,10 +40,11 @@ void MainForm::Form_Unload() {
     settings().setFlag(settings::showpane, commands().action(CommandId::ViewSidePane)->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     // An entry the settings file cannot hold (a line break in its path) is left out.
-    num_recent = 0;
-    for (const QString& entry : recent_list)
-        if (settings().set(settings::recentProject(QString::number(num_recent)), entry)) ++num_recent;
-    settings().set(settings::recentProject(QString::number(num_recent)), "");
-    settings().set(settings::recentProject(QString::number(num_recent + 1)), "");
+    recent.num_recent = 0;
+    for (const QString& entry : recent.recent_list)
+        if (settings().set(settings::recentProject(QString::number(recent.num_recent)), entry))
+            ++recent.num_recent;
+    settings().set(settings::recentProject(QString::number(recent.num_recent)), "");
+    settings().set(settings::recentProject(QString::number(recent.num_recent + 1)), "");
     settings().setFlag(settings::preserveHTML, preserve_html);
 }

@@ -10,14 +10,14 @@
 #include <QToolBar>
 
 void MainForm::UpdateToolbars() {
-    toolsMenu->menuAction()->setEnabled(true);
-    auto menus = [this](bool file, bool edit, bool view, bool insert, bool format, bool table) {
-        fileMenu->menuAction()->setEnabled(file);
-        editMenu->menuAction()->setEnabled(edit);
-        viewMenu->menuAction()->setEnabled(view);
-        insertMenu->menuAction()->setEnabled(insert);
-        formatMenu->menuAction()->setEnabled(format);
-        tableMenu->menuAction()->setEnabled(table);
+    menus.toolsMenu->menuAction()->setEnabled(true);
+    auto enableMenus = [this](bool file, bool edit, bool view, bool insert, bool format, bool table) {
+        menus.fileMenu->menuAction()->setEnabled(file);
+        menus.editMenu->menuAction()->setEnabled(edit);
+        menus.viewMenu->menuAction()->setEnabled(view);
+        menus.insertMenu->menuAction()->setEnabled(insert);
+        menus.formatMenu->menuAction()->setEnabled(format);
+        menus.tableMenu->menuAction()->setEnabled(table);
     };
     if (currentView() == View::Normal)
         EnableToolbars();
@@ -25,17 +25,17 @@ void MainForm::UpdateToolbars() {
         DisableToolbars();
     switch (currentView()) {
     case View::Normal:
-        menus(true, true, true, true, true, true);
+        enableMenus(true, true, true, true, true, true);
         break;
     case View::Properties:
-        menus(true, false, false, false, false, false);
+        enableMenus(true, false, false, false, false, false);
         break;
     case View::Source:
-        menus(true, true, false, false, false, false);
+        enableMenus(true, true, false, false, false, false);
         break;
     case View::Preview:
     case View::Publish:
-        menus(false, false, false, false, false, false);
+        enableMenus(false, false, false, false, false, false);
         break;
     }
     // The main toolbar's buttons (and Tools > Spell Check with them) follow the view.

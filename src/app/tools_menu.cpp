@@ -16,7 +16,7 @@ void MainForm::buildToolsMenu() {
     c.bind(C::ToolsSpellSettings, [this] { spellcksettings_Click(*this, Speller::instance()); });
     c.bind(C::ToolsEditStyleSheet, [this] { editcssfile_Click(); });
     c.bind(C::ToolsSettings, [this] { mnuomsettings_Click(); });
-    c.addToMenu(toolsMenu, {C::ToolsSpellCheck, C::ToolsSpellSettings, C::None, C::ToolsEditStyleSheet,
-                            C::ToolsSettings, C::ToolsCheckLinks});
+    c.addToMenu(menus.toolsMenu, {C::ToolsSpellCheck, C::ToolsSpellSettings, C::None, C::ToolsEditStyleSheet,
+                                  C::ToolsSettings, C::ToolsCheckLinks});
     InstallLinksPanel(*this);
 }

@@ -39,8 +39,8 @@ void MainForm::buildViewMenu() {
         a->setChecked(!a->isChecked());
         hidepane_Click();
     });
-    c.addToMenu(viewMenu, {C::ViewBorders, C::ViewDetails, C::ViewAutoformat, C::ViewInBrowsers, C::None,
-                           C::ViewSidePane});
+    c.addToMenu(menus.viewMenu, {C::ViewBorders, C::ViewDetails, C::ViewAutoformat, C::ViewInBrowsers,
+                                 C::None, C::ViewSidePane});
     c.action(C::ViewSidePane)->setChecked(true);
 }
 

@@ -1,20 +1,15 @@
 #include "app/web_window.h"
 
-#include "app/main_form.h"
-#include "platform/app_paths.h"
+#include "app/settings.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
@@ -22,8 +17,6 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -69,29 +62,14 @@ QString defaultAddress(WebPage page) {
 }
 } // namespace WebAddresses
 
-QString WebAddress(MainForm& form, WebPage page) {
-    const QString v = form.settings().text(settings::webAddress(WebAddresses::key(page))).trimmed();
+QString WebAddress(settings::Settings& settings, WebPage page) {
+    const QString v = settings.text(settings::webAddress(WebAddresses::key(page))).trimmed();
     return v.isEmpty() ? WebAddresses::defaultAddress(page) : v;
 }
 
 // ---- FormBuy ----
 
-QWebEngineProfile* FormBuy::profile() {
-    static QPointer<QWebEngineProfile> p;
-    if (!p) {
-        p = new QWebEngineProfile("web-window", QCoreApplication::instance());
-        // Sign-ins on the services stay from one run to the next, like in a browser.
-        p->setPersistentStoragePath(AppPaths::dataDir() + "web");
-        p->setCachePath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                        "/tarnwillow/web");
-        QWebEngineSettings* s = p->settings();
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    }
-    return p;
-}
-
-FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
+FormBuy::FormBuy(QWidget* parent) : QDialog(parent, Qt::Window) {
     setObjectName("FormBuy");
     setWindowTitle("Web Browser");
     setWindowIcon(QIcon());
@@ -142,7 +120,7 @@ FormBuy::FormBuy(MainForm& form) : QDialog(&form, Qt::Window), m_form(form) {
 
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
-    m_page = new BrowserPage(profile(), this);
+    m_page = new BrowserPage(WebBrowser::windowProfile(), this);
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
@@ -183,17 +161,17 @@ void FormBuy::onLoadFinished(bool ok) {
     emit NavigateComplete(ok);
 }
 
-void FormBuy::closeEvent(QCloseEvent* e) {
+void FormBuy::done(int result) {
     // Closing unloads the window: the next opening starts with a fresh page and history.
     WebBrowser1->stop();
     newPage();
     setWindowTitle("Web Browser");
     AddressCombo->setText("http://");
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
-FormBuy* WebWindowOf(MainForm& form) {
-    return form.findChild<FormBuy*>("FormBuy", Qt::FindDirectChildrenOnly);
+FormBuy* WebWindowOf(QWidget& owner) {
+    return owner.findChild<FormBuy*>("FormBuy", Qt::FindDirectChildrenOnly);
 }
 
 namespace {
@@ -234,36 +212,36 @@ void placeBeside(QWidget& w, const QWidget& dialog) {
 
 // A modal dialog blocks every window that is not its own: help asked for from a dialog
 // becomes the dialog's window while that is open, so it can be read and closed meanwhile.
-void ownByModalDialog(MainForm& form, FormBuy& w) {
+void ownByModalDialog(QWidget& mainWindow, FormBuy& w) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == &w) return;
     w.winId();
-    QWindow* owner = modal ? modal->window()->windowHandle() : form.window()->windowHandle();
+    QWindow* owner = modal ? modal->window()->windowHandle() : mainWindow.window()->windowHandle();
     if (w.windowHandle() && w.windowHandle()->transientParent() != owner)
         w.windowHandle()->setTransientParent(owner);
     if (modal) placeBeside(w, *modal->window());
 }
 } // namespace
 
-void ShowWebWindow(MainForm& form, const QString& web_url, bool blocking) {
-    FormBuy* w = WebWindowOf(form);
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking) {
+    FormBuy* w = WebWindowOf(owner);
     if (w && w->isVisible()) {
         // Already open (a blocking request cannot make an open window modal): bring it
         // to the front at the new page.
-        ownByModalDialog(form, *w);
+        ownByModalDialog(owner, *w);
         w->Form_Load(web_url);
         w->raise();
         w->activateWindow();
         return;
     }
-    if (!w) w = new FormBuy(form);
+    if (!w) w = new FormBuy(&owner);
     w->Form_Load(web_url);
     if (blocking) {
         UserPrompts::instance().ExecModal(*w);
         w->setWindowModality(Qt::NonModal);
     } else {
         w->setWindowModality(Qt::NonModal);
-        ownByModalDialog(form, *w);
+        ownByModalDialog(owner, *w);
         w->show();
         w->raise();
         w->activateWindow();
@@ -286,10 +264,10 @@ const QList<WebOpener>& webOpeners() {
     return openers;
 }
 
-bool OpenWebWindow(MainForm& form, const QString& control) {
+bool OpenWebWindow(QWidget& owner, settings::Settings& settings, const QString& control) {
     for (const WebOpener& o : webOpeners()) {
         if (control != QLatin1String(o.control)) continue;
-        ShowWebWindow(form, WebAddress(form, o.page), o.blocking);
+        ShowWebWindow(owner, WebAddress(settings, o.page), o.blocking);
         return true;
     }
     return false;

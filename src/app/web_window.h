@@ -5,13 +5,14 @@
 #include <QList>
 #include <QString>
 
-class MainForm;
+namespace settings {
+class Settings;
+}
 class QLabel;
 class QLineEdit;
 class QToolBar;
 class QWebEngineCertificateError;
 class QWebEnginePage;
-class QWebEngineProfile;
 class WebBrowser;
 
 // Online pages the program opens; their addresses are settings (section "Web Addresses").
@@ -31,12 +32,12 @@ QString defaultAddress(WebPage page);
 } // namespace WebAddresses
 
 // The address of a page: its setting, or the built-in default when it is not set.
-QString WebAddress(MainForm& form, WebPage page);
+QString WebAddress(settings::Settings& settings, WebPage page);
 
 class FormBuy : public QDialog {
     Q_OBJECT
   public:
-    explicit FormBuy(MainForm& form);
+    explicit FormBuy(QWidget* parent);
 
     // Navigates to web_url (when there is one).
     void Form_Load(const QString& web_url = {});
@@ -44,10 +45,8 @@ class FormBuy : public QDialog {
     void Navigate(const QString& address);
     // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
     void Toolbar1_ButtonClick(const QString& key);
-
-    // The browser profile of the web window: its own cookies and cache, apart from the
-    // design view and the preview.
-    static QWebEngineProfile* profile();
+    // Every way of closing the window (the close box, Escape) unloads it.
+    void done(int result) override;
 
     WebBrowser* WebBrowser1 = nullptr;
     QLineEdit* AddressCombo = nullptr;
@@ -58,23 +57,19 @@ class FormBuy : public QDialog {
     // A navigation of the browser completed (ok false when the page could not be shown).
     void NavigateComplete(bool ok);
 
-  protected:
-    void closeEvent(QCloseEvent* e) override;
-
   private:
     void newPage();
     void onLoadFinished(bool ok);
 
-    MainForm& m_form;
     QWebEnginePage* m_page = nullptr;
 };
 
-// Shows the web window of form at web_url. A window already open comes to the
+// Shows the web window of the main window `owner` at web_url. A window already open comes to the
 // front at the new address; otherwise it is created (or loaded again after a close).
 // blocking: the call returns when the window is closed, unless it was already open.
-void ShowWebWindow(MainForm& form, const QString& web_url, bool blocking);
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking);
 // The window, when it exists.
-FormBuy* WebWindowOf(MainForm& form);
+FormBuy* WebWindowOf(QWidget& owner);
 
 // The openers of the web window, by the name of their control.
 struct WebOpener {
@@ -86,4 +81,4 @@ struct WebOpener {
 };
 const QList<WebOpener>& webOpeners();
 // Shows the window at the opener's page; false for an unknown control.
-bool OpenWebWindow(MainForm& form, const QString& control);
+bool OpenWebWindow(QWidget& owner, settings::Settings& settings, const QString& control);

@@ -21,15 +21,15 @@ void MainForm::DHTMLEdit1_ShowContextMenu() {
     using C = CommandId;
     const bool hasPosition = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE) > 2;
     const bool isAbsolute = DHTMLEdit1->QueryStatus(DECMD_SEND_TO_BACK) > 2;
-    ctx_has_table = DHTMLEdit1->QueryStatus(DECMD_INSERTROW) > 2;
+    contextMenu.ctx_has_table = DHTMLEdit1->QueryStatus(DECMD_INSERTROW) > 2;
 
     QStringList captions;
     QList<int> states;
-    ctx_items.clear();
+    contextMenu.ctx_items.clear();
     auto item = [&](const QString& caption, CommandId id = C::None) {
         captions << caption;
         states << (id != C::None && !commands().enabled(id) ? 2 : 0);
-        ctx_items << id;
+        contextMenu.ctx_items << id;
     };
     item("Cut", C::ContextCut);
     item("Copy", C::EditCopy);
@@ -42,7 +42,7 @@ void MainForm::DHTMLEdit1_ShowContextMenu() {
         item("");
         item(isAbsolute ? "Make 1D" : "Make 2D", C::PositionAbsolute);
     }
-    if (ctx_has_table) {
+    if (contextMenu.ctx_has_table) {
         item("");
         item("Insert Row", C::TableInsertRow);
         item("Insert Column", C::TableInsertColumn);
@@ -59,22 +59,22 @@ void MainForm::DHTMLEdit1_ShowContextMenu() {
 }
 
 void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
-    const CommandId id = ctx_items.value(itemIndex, CommandId::None);
+    const CommandId id = contextMenu.ctx_items.value(itemIndex, CommandId::None);
     if (id == CommandId::None) return;
     if (opensDialog(id)) {
-        pending_dialog = id;
-        Timer1.start();
+        contextMenu.pending_dialog = id;
+        contextMenu.Timer1.start();
         return;
     }
     commands().run(id);
     // On a table the menu keeps a copy of the page for the blank-page guard; the table
     // commands keep their own.
-    if (ctx_has_table && !isTableCommand(id)) save_sourceblank_error();
+    if (contextMenu.ctx_has_table && !isTableCommand(id)) save_sourceblank_error();
 }
 
 void MainForm::Timer1_Timer() {
-    const CommandId dialog = pending_dialog;
-    pending_dialog = CommandId::None;
-    Timer1.stop();
+    const CommandId dialog = contextMenu.pending_dialog;
+    contextMenu.pending_dialog = CommandId::None;
+    contextMenu.Timer1.stop();
     if (dialog != CommandId::None) commands().run(dialog);
 }

@@ -47,17 +47,17 @@ void MainForm::buildEditMenu() {
         DHTMLEdit1->setSnapToGrid(snap);
         commands().action(CommandId::EditSnapToGrid)->setChecked(snap);
     });
-    c.addToMenu(editMenu,
+    c.addToMenu(menus.editMenu,
                 {C::EditUndo, C::EditRedo, C::None, C::EditCut, C::EditCopy, C::EditPaste, C::EditSelectAll,
                  C::None, C::EditFind, C::EditFindNext, C::EditReplace, C::EditGlobalReplace},
-                editMenu);
-    editMenu->addSeparator()->setVisible(false);
-    c.addToMenu(editMenu, {C::EditSnapToGrid}, editMenu);
-    connect(editMenu, &QMenu::aboutToShow, this, [this] { Edit_Click(); });
+                menus.editMenu);
+    menus.editMenu->addSeparator()->setVisible(false);
+    c.addToMenu(menus.editMenu, {C::EditSnapToGrid}, menus.editMenu);
+    connect(menus.editMenu, &QMenu::aboutToShow, this, [this] { Edit_Click(); });
 }
 
 void MainForm::Edit_Click() {
-    commands().refresh(editMenu);
+    commands().refresh(menus.editMenu);
 }
 
 void MainForm::DoFindNext() {

@@ -92,7 +92,7 @@ void MainForm::connectDesignViewEvents() {
     connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this,
             [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
     connect(DHTMLEdit1, &DHTMLEdit::onkeyup, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeyup(e); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(&contextMenu.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
@@ -190,14 +190,14 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         page().sel.seltext = sel.createControlRange().commonParentElement().outerHTML();
         const QString upper = page().sel.seltext.toUpper();
         if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
-            ShowElementDialog("FormJavaPopup");
+            ShowFormJavaPopup();
         if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             ShowFormImage(0);
         }
-        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(field_type);
+        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
-    if (!linkAtSelection(DHTMLEdit1).isNull()) ShowElementDialog("FormHyperLink");
+    if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();
 }
 
 void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {

@@ -11,22 +11,22 @@
 
 void MainForm::SetupPageSideTools() {
     Source1->ApplyColours();
-    const QSignalBlocker block(CheckUseExtEd);
-    CheckUseExtEd->setChecked(use_ext_editor);
-    Command3->setEnabled(!use_ext_editor);
+    const QSignalBlocker block(sideTools.CheckUseExtEd);
+    sideTools.CheckUseExtEd->setChecked(use_ext_editor);
+    sideTools.Command3->setEnabled(!use_ext_editor);
     // The external editor owns the page's text, its title included.
     pageProperties->EditTitle->setEnabled(!use_ext_editor);
 }
 
 void MainForm::CheckUseExtEd_Click() {
-    if (CheckUseExtEd->isChecked()) {
+    if (sideTools.CheckUseExtEd->isChecked()) {
         use_ext_editor = true;
         if (settings().text(settings::exted).isEmpty()) {
             MsgBox("You must specify the location of an HTML editor.", Msg::OKOnly, APP_NAME);
             mnuomsettings_Click();
             if (settings().text(settings::exted).isEmpty()) {
                 use_ext_editor = false;
-                CheckUseExtEd->setChecked(false); // runs the switch-off as a change of its own
+                sideTools.CheckUseExtEd->setChecked(false); // runs the switch-off as a change of its own
                 return;
             }
         }

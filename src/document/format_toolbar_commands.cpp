@@ -86,9 +86,9 @@ void MainForm::buildFormatMenu() {
     c.bind(
         C::FormatFont, [this] { Font_Click(); },
         [this] { return DHTMLEdit1->QueryStatus(DECMD_FONT) >= DECMDF_ENABLED; });
-    c.addToMenu(formatMenu, {C::FormatFont});
-    FormatStyleMenu = formatMenu->addMenu("&Style");
-    FormatStyleMenu->setObjectName("Format");
+    c.addToMenu(menus.formatMenu, {C::FormatFont});
+    menus.FormatStyleMenu = menus.formatMenu->addMenu("&Style");
+    menus.FormatStyleMenu->setObjectName("Format");
     // The block formats the design view offers, named once a page is in (LoadStyleNames).
     for (int i = 0; i < 16; ++i) {
         const CommandId id = FormatStyleCommand(i);
@@ -97,9 +97,9 @@ void MainForm::buildFormatMenu() {
                 DHTMLEdit1->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
                                         commands().action(id)->text());
         });
-        c.addToMenu(FormatStyleMenu, {id});
+        c.addToMenu(menus.FormatStyleMenu, {id});
     }
-    connect(FormatStyleMenu, &QMenu::aboutToShow, this, [this] { Format_Click(); });
+    connect(menus.FormatStyleMenu, &QMenu::aboutToShow, this, [this] { Format_Click(); });
     // Ctrl+E centres the paragraph; the item itself is not shown.
     c.bind(C::FormatCenterKey, [this] { center_kb_Click(); });
     QAction* centerKey = c.action(C::FormatCenterKey);
@@ -149,12 +149,12 @@ void MainForm::Format_Click() {
     if (s >= DECMDF_ENABLED) {
         const QString current =
             DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
-        for (QAction* a : FormatStyleMenu->actions()) {
+        for (QAction* a : menus.FormatStyleMenu->actions()) {
             a->setEnabled(true);
             a->setChecked(a->text() == current);
         }
     } else if (s == DECMDF_DISABLED) {
-        for (QAction* a : FormatStyleMenu->actions()) {
+        for (QAction* a : menus.FormatStyleMenu->actions()) {
             a->setEnabled(false);
             a->setChecked(false);
         }

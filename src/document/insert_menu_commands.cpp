@@ -26,7 +26,7 @@ void pasteAtSelection(DHTMLEdit* view, const QString& html) {
 // Raw markup typed by the user, pasted at the selection on OK.
 class InsertHTMLDlg : public QDialog {
   public:
-    explicit InsertHTMLDlg(MainForm& main) : QDialog(&main), m_main(main) {
+    InsertHTMLDlg(DHTMLEdit& view, QWidget* parent) : QDialog(parent), m_view(view) {
         setObjectName("InsertHTMLDlg");
         setWindowTitle("Insert HTML");
         setWindowIcon(QIcon());
@@ -52,19 +52,19 @@ class InsertHTMLDlg : public QDialog {
         top->addLayout(buttons);
         resize(480, 320);
         connect(ok, &QPushButton::clicked, this, [this] {
-            pasteAtSelection(m_main.DHTMLEdit1, HTMLText->toPlainText());
+            pasteAtSelection(&m_view, HTMLText->toPlainText());
             accept();
         });
         connect(cancel, &QPushButton::clicked, this, [this] {
             reject();
-            m_main.DHTMLEdit1->SetFocus();
+            m_view.SetFocus();
         });
         connect(help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
     }
     QPlainTextEdit* HTMLText = nullptr;
 
   private:
-    MainForm& m_main;
+    DHTMLEdit& m_view;
 };
 } // namespace
 
@@ -81,7 +81,7 @@ void MainForm::buildInsertMenu() {
     c.bind(
         C::InsertGraphic, [this] { ShowFormImage(0); }, designStatus(DECMD_IMAGE));
     c.bind(
-        C::InsertHyperlink, [this] { ShowElementDialog("FormHyperLink"); }, designStatus(DECMD_HYPERLINK));
+        C::InsertHyperlink, [this] { ShowFormHyperLink(); }, designStatus(DECMD_HYPERLINK));
     c.bind(C::InsertBookmark, [this] { insertboomkark_Click(); });
     c.bind(C::InsertMidTopicKeyword, [this] { insertmidkey_Click(); });
     c.bind(C::InsertExpandingSection, [this] { insertexpsec_Click(); });
@@ -93,36 +93,39 @@ void MainForm::buildInsertMenu() {
         C::InsertHTML, [this] { InsertHTML_Click(); }, noControl);
     c.bind(C::InsertTopic, [this] { FileNew_Click(); });
     c.bind(C::InsertGlossaryTopic, [] {});
-    c.addToMenu(insertMenu,
+    c.addToMenu(menus.insertMenu,
                 {C::InsertGraphic, C::InsertHyperlink, C::InsertBookmark, C::InsertMidTopicKeyword,
                  C::InsertExpandingSection, C::InsertPopup, C::InsertButton, C::InsertHorizontalLine,
                  C::InsertHTML},
-                insertMenu);
-    QAction* sep = insertMenu->addSeparator();
+                menus.insertMenu);
+    QAction* sep = menus.insertMenu->addSeparator();
     sep->setObjectName("inssep");
     sep->setVisible(false);
-    c.addToMenu(insertMenu, {C::InsertTopic, C::InsertGlossaryTopic}, insertMenu);
-    connect(insertMenu, &QMenu::aboutToShow, this, [this] { insert_Click(); });
+    c.addToMenu(menus.insertMenu, {C::InsertTopic, C::InsertGlossaryTopic}, menus.insertMenu);
+    connect(menus.insertMenu, &QMenu::aboutToShow, this, [this] { insert_Click(); });
 }
 
 void MainForm::insert_Click() {
-    commands().refresh(insertMenu);
+    commands().refresh(menus.insertMenu);
 }
 
 void MainForm::insertboomkark_Click() {
-    ShowElementDialog("FormBookmark");
+    ShowFormBookmark();
 }
 
 void MainForm::insertmidkey_Click() {
-    ShowElementDialog("FormMidTopicKey");
+    ShowFormMidTopicKey();
 }
 
 void MainForm::insertexpsec_Click() {
-    ShowElementDialog("FormExSection");
+    ShowFormExSection();
 }
 
 void MainForm::insertpopup_Click() {
-    ShowElementDialog(is_javahelp_edition ? "FormJavaPopup" : "FormHTMLPopup");
+    if (is_javahelp_edition)
+        ShowFormJavaPopup();
+    else
+        ShowFormHTMLPopup();
 }
 
 void MainForm::InsertButton_Click() {
@@ -136,6 +139,6 @@ void MainForm::horizline_Click() {
 void MainForm::InsertHTML_Click() {
     // Not while an element is selected: the markup would have nowhere to go.
     if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
-    InsertHTMLDlg dialog(*this);
+    InsertHTMLDlg dialog(*DHTMLEdit1, this);
     UserPrompts::instance().ExecModal(dialog);
 }

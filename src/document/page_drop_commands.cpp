@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <memory>
 
 namespace {
@@ -124,7 +123,7 @@ void MainForm::ListForm_OLEStartDrag(const QString& caption) {
     drop().DropHTML = kPaletteDrop;
     drop().DragItemText = caption;
     drop().DragState = 1;
-    PaletteClickCount = 0;
+    formBuilder.PaletteClickCount = 0;
 }
 
 void MainForm::ListForm_OLECompleteDrag() {
@@ -155,8 +154,8 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
     } else if (drop().DragItemText == "Knowledgebase") {
         ShowFormSiftwren();
     } else {
-        field_type = fieldTypeFor(drop().DragItemText, field_type);
-        ShowFormField(field_type);
+        formBuilder.field_type = fieldTypeFor(drop().DragItemText, formBuilder.field_type);
+        ShowFormField(formBuilder.field_type);
     }
 }
 

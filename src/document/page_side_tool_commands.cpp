@@ -35,25 +35,26 @@ class FootKeeper : public QObject {
 } // namespace
 
 void CreatePageSideTools(MainForm& form) {
-    form.PageSideTools = new QWidget(form.PictureProperties);
-    form.PageSideTools->setObjectName("PageSideTools");
-    form.CheckUseExtEd = new QCheckBox("Use External HTML Editor", form.PageSideTools);
-    form.CheckUseExtEd->setObjectName("CheckUseExtEd");
-    form.Command3 = new QPushButton("Set Page Background...", form.PageSideTools);
-    form.Command3->setObjectName("Command3");
-    form.Command4 = new QPushButton("Edit...", form.PageSideTools);
-    form.Command4->setObjectName("Command4");
-    form.Command4->setToolTip("Edit the page's style sheet");
-    auto* row = new QHBoxLayout(form.PageSideTools);
-    row->addWidget(form.CheckUseExtEd);
+    MainForm::SideTools& t = form.sideTools;
+    t.PageSideTools = new QWidget(form.PictureProperties);
+    t.PageSideTools->setObjectName("PageSideTools");
+    t.CheckUseExtEd = new QCheckBox("Use External HTML Editor", t.PageSideTools);
+    t.CheckUseExtEd->setObjectName("CheckUseExtEd");
+    t.Command3 = new QPushButton("Set Page Background...", t.PageSideTools);
+    t.Command3->setObjectName("Command3");
+    t.Command4 = new QPushButton("Edit...", t.PageSideTools);
+    t.Command4->setObjectName("Command4");
+    t.Command4->setToolTip("Edit the page's style sheet");
+    auto* row = new QHBoxLayout(t.PageSideTools);
+    row->addWidget(t.CheckUseExtEd);
     row->addStretch();
-    row->addWidget(form.Command3);
-    row->addWidget(form.Command4);
-    new FootKeeper(form.PictureProperties, form.PageSideTools);
+    row->addWidget(t.Command3);
+    row->addWidget(t.Command4);
+    new FootKeeper(form.PictureProperties, t.PageSideTools);
     // Every change of the box runs the switch, also the one the switch itself makes.
-    QObject::connect(form.CheckUseExtEd, &QCheckBox::toggled, &form, [&form] { form.CheckUseExtEd_Click(); });
-    QObject::connect(form.Command3, &QPushButton::clicked, &form, [&form] { form.Command3_Click(); });
-    QObject::connect(form.Command4, &QPushButton::clicked, &form, [&form] { form.Command4_Click(); });
+    QObject::connect(t.CheckUseExtEd, &QCheckBox::toggled, &form, [&form] { form.CheckUseExtEd_Click(); });
+    QObject::connect(t.Command3, &QPushButton::clicked, &form, [&form] { form.Command3_Click(); });
+    QObject::connect(t.Command4, &QPushButton::clicked, &form, [&form] { form.Command4_Click(); });
 }
 
 // ---- The buttons ----

@@ -6,8 +6,8 @@
 #include "platform/user_prompts.h"
 
 bool spellcksettings_Click(MainForm& form, Speller& speller, const QStringList& folders) {
-    FormSpellOptions dlg(form.main_spell_dic, form.custom_spell_dic, WebAddress(form, WebPage::Dictionaries),
-                         &form, folders);
+    FormSpellOptions dlg(form.main_spell_dic, form.custom_spell_dic,
+                         WebAddress(form.settings(), WebPage::Dictionaries), &form, folders);
     if (UserPrompts::instance().ExecModal(dlg) != QDialog::Accepted) return false;
     form.main_spell_dic = dlg.mainDictionary();
     form.custom_spell_dic = dlg.customDictionary();

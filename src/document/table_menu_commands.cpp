@@ -48,17 +48,17 @@ void MainForm::buildTableMenu() {
             return sel.type() == QLatin1String("Control") &&
                    sel.createControlRange().commonParentElement().tagName() == QLatin1String("TABLE");
         });
-    c.addToMenu(tableMenu,
+    c.addToMenu(menus.tableMenu,
                 {C::TableInsert, C::None, C::TableInsertRow, C::TableInsertColumn, C::TableInsertCell,
                  C::None, C::TableDeleteRow, C::TableDeleteColumn, C::TableDeleteCells, C::None,
                  C::TableMergeCells, C::TableSplitCell, C::None, C::TableCellProperties,
                  C::TableRowProperties, C::TableColumnProperties, C::TableProperties},
-                tableMenu);
-    connect(tableMenu, &QMenu::aboutToShow, this, [this] { table_Click(); });
+                menus.tableMenu);
+    connect(menus.tableMenu, &QMenu::aboutToShow, this, [this] { table_Click(); });
 
     // Positioning: nothing in the program shows this menu.
-    D2D = new QMenu("3D", this);
-    D2D->setObjectName("D2D");
+    menus.D2D = new QMenu("3D", this);
+    menus.D2D->setObjectName("D2D");
     const auto bindPosition = [this, &c](CommandId id, int cmd) {
         c.bind(
             id,
@@ -80,18 +80,18 @@ void MainForm::buildTableMenu() {
     bindPosition(C::PositionBringAboveText, DECMD_BRING_ABOVE_TEXT);
     bindPosition(C::PositionSendBelowText, DECMD_SEND_BELOW_TEXT);
     bindPosition(C::PositionLock, DECMD_LOCK_ELEMENT);
-    c.addToMenu(D2D, {C::PositionAbsolute, C::PositionBringToFront, C::PositionSendToBack,
-                      C::PositionBringForward, C::PositionSendBackward, C::PositionBringAboveText,
-                      C::PositionSendBelowText, C::None, C::PositionLock});
-    connect(D2D, &QMenu::aboutToShow, this, [this] { D2D_Click(); });
+    c.addToMenu(menus.D2D, {C::PositionAbsolute, C::PositionBringToFront, C::PositionSendToBack,
+                            C::PositionBringForward, C::PositionSendBackward, C::PositionBringAboveText,
+                            C::PositionSendBelowText, C::None, C::PositionLock});
+    connect(menus.D2D, &QMenu::aboutToShow, this, [this] { D2D_Click(); });
 }
 
 void MainForm::table_Click() {
-    commands().refresh(tableMenu);
+    commands().refresh(menus.tableMenu);
 }
 
 void MainForm::D2D_Click() {
-    commands().refresh(D2D);
+    commands().refresh(menus.D2D);
     commands()
         .action(CommandId::PositionLock)
         ->setChecked(DHTMLEdit1->QueryStatus(DECMD_LOCK_ELEMENT) == DECMDF_LATCHED);

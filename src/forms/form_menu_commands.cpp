@@ -62,16 +62,16 @@ void MainForm::buildFormBuilder() {
     c.bind(C::FormInsertForm, [this] { ShowFormInsForm(); });
     c.bind(C::FormValidation, [this] { formval_Click(); });
     c.bind(C::FormProcessingLogin,
-           [this] { OpenWebWindow(*this, "Label26"); }); // the pane's "Form Processing" link
+           [this] { OpenWebWindow(*this, settings(), "Label26"); }); // the pane's "Form Processing" link
     for (const auto& [id, type] : kFieldEntries) {
         c.bind(id, [this, type] {
-            field_type = type;
-            ShowFormField(field_type);
+            formBuilder.field_type = type;
+            ShowFormField(formBuilder.field_type);
         });
     }
     c.bind(C::FormKnowledgebase, [this] { ShowFormSiftwren(); });
-    c.bind(C::FormKnowledgebaseLogin, [this] { OpenWebWindow(*this, "klogin1"); });
-    c.addToMenu(formMenu,
+    c.bind(C::FormKnowledgebaseLogin, [this] { OpenWebWindow(*this, settings(), "klogin1"); });
+    c.addToMenu(menus.formMenu,
                 {C::FormInsertForm,
                  C::None,
                  C::FormValidation,
@@ -97,12 +97,12 @@ void MainForm::buildFormBuilder() {
                  C::None,
                  C::FormKnowledgebase,
                  C::FormKnowledgebaseLogin},
-                formMenu);
+                menus.formMenu);
     // Enabled and disabled together with the Insert menu.
-    QAction* insert = insertMenu->menuAction();
-    formMenu->menuAction()->setEnabled(insert->isEnabled());
+    QAction* insert = menus.insertMenu->menuAction();
+    menus.formMenu->menuAction()->setEnabled(insert->isEnabled());
     connect(insert, &QAction::changed, this,
-            [this, insert] { formMenu->menuAction()->setEnabled(insert->isEnabled()); });
+            [this, insert] { menus.formMenu->menuAction()->setEnabled(insert->isEnabled()); });
 
     for (QListWidget* palette : {ListForm, ListForm2})
         new PaletteClicks(*this, palette);
@@ -120,8 +120,8 @@ void MainForm::FillFormPalette() {
 }
 
 void MainForm::ListForm_Click() {
-    if (++PaletteClickCount <= 2) return;
-    PaletteClickCount = 0;
+    if (++formBuilder.PaletteClickCount <= 2) return;
+    formBuilder.PaletteClickCount = 0;
     MsgBox(
         "Are you trying to insert a form or field? You must drag the element onto your page, while holding "
         "down the mouse button. Then Release the button to insert the element.",

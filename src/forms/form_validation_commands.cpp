@@ -37,11 +37,12 @@ void MainForm::formval_Click() {
 
     QString tool = settings().text(settings::validation_tool).trimmed();
     if (tool.isEmpty()) tool = QCoreApplication::applicationDirPath() + "/tarnwillow-validate";
-    if (validation_process) {
+    if (validation.validation_process) {
         // An earlier run still going is no longer waited for.
-        validation_process->disconnect(this);
-        connect(validation_process, &QProcess::finished, validation_process, &QObject::deleteLater);
-        validation_process = nullptr;
+        validation.validation_process->disconnect(this);
+        connect(validation.validation_process, &QProcess::finished, validation.validation_process,
+                &QObject::deleteLater);
+        validation.validation_process = nullptr;
     }
     auto* proc = new QProcess(this);
     proc->setProgram(tool);
@@ -54,16 +55,16 @@ void MainForm::formval_Click() {
                APP_NAME);
         return;
     }
-    validation_process = proc;
-    validation_page = page().main_path;
+    validation.validation_process = proc;
+    validation.validation_page = page().main_path;
     connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
         proc->deleteLater();
-        if (validation_process != proc) return;
-        validation_process = nullptr;
+        if (validation.validation_process != proc) return;
+        validation.validation_process = nullptr;
         if (status == QProcess::NormalExit && code == 0) return;
-        const bool waiting = TimerValidate.isActive() && !validation_page.isEmpty();
+        const bool waiting = TimerValidate.isActive() && !validation.validation_page.isEmpty();
         TimerValidate.stop();
-        validation_page.clear();
+        validation.validation_page.clear();
         if (!waiting) return;
         QString line;
         for (const QString& l : QString::fromLocal8Bit(proc->readAllStandardError()).split('\n'))
@@ -81,7 +82,7 @@ void MainForm::formval_Click() {
 
 void MainForm::TimerValidate_Timer() {
     // A "1" counts only while a run of ours waits; any page load has ended the wait.
-    if (!TimerValidate.isActive() || validation_page.isEmpty()) {
+    if (!TimerValidate.isActive() || validation.validation_page.isEmpty()) {
         TimerValidate.stop();
         return;
     }
@@ -89,8 +90,8 @@ void MainForm::TimerValidate_Timer() {
     if (settings().text(settings::val_comp).trimmed().toInt(&number) != 1 || !number) return;
     TimerValidate.stop();
     settings().set(settings::val_comp, "0");
-    const QString handed = validation_page;
-    validation_page.clear();
+    const QString handed = validation.validation_page;
+    validation.validation_page.clear();
     if (page().main_path != handed) return;
     if (page().isModified() &&
         MsgBox(

@@ -1,10 +1,15 @@
 #include "platform/web_browser.h"
+#include "platform/app_paths.h"
 
 #include <QWebEngineCertificateError>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QUrl>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -70,6 +75,21 @@ WebBrowser::WebBrowser(QWidget* parent) : QWebEngineView(parent) {
     settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     connect(this, &QWebEngineView::loadFinished, this,
             [this](bool) { emit NavigateComplete2(url().toString()); });
+}
+
+QWebEngineProfile* WebBrowser::windowProfile() {
+    static QPointer<QWebEngineProfile> p;
+    if (!p) {
+        p = new QWebEngineProfile("web-window", QCoreApplication::instance());
+        // Sign-ins on the services stay from one run to the next, like in a browser.
+        p->setPersistentStoragePath(AppPaths::dataDir() + "web");
+        p->setCachePath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                        "/tarnwillow/web");
+        QWebEngineSettings* s = p->settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    }
+    return p;
 }
 
 void WebBrowser::Navigate(const QString& address) {

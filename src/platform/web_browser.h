@@ -32,6 +32,9 @@ class WebBrowser : public QWebEngineView {
     };
 
     explicit WebBrowser(QWidget* parent = nullptr);
+    // The profile of the web window's pages: cookies, cache and sign-ins of their own, kept from
+    // one run to the next, apart from the design view and the preview.
+    static QWebEngineProfile* windowProfile();
     // A full path opens that file; anything else is read as an address as typed.
     void Navigate(const QString& address);
     void GoBack() { back(); }

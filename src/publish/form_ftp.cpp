@@ -1,5 +1,6 @@
 #include "publish/form_ftp.h"
 
+#include "app/settings.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
 
@@ -24,15 +25,6 @@
 
 namespace {
 const QString kFolderSize = QStringLiteral("***");
-
-QString sectionOf(const QString& host) {
-    return "FTP:" + host;
-}
-
-// Host section keys beside user, pw and dir: FTPS on ("1") or off, and the SHA-256 fingerprint of
-// a certificate the user chose to trust for that host.
-const QString kFtpsKey = QStringLiteral("ftps");
-const QString kCertKey = QStringLiteral("cert_sha256");
 
 QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -245,8 +237,8 @@ void FormFTP::setBusy(bool on) {
 // ---- Hosts ----
 
 void FormFTP::FTP_INIT() {
-    const QString list = m_ctx.getIni("Settings", "FTPList", "");
-    const QString last = m_ctx.getIni("Settings", "LastFTP", "");
+    const QString list = m_ctx.settings->text(settings::ftpList);
+    const QString last = m_ctx.settings->text(settings::lastFtp);
     ComboFTPHosts->clear();
     ComboFTPHosts->addItems(ftprules::parseHostList(list));
     int chosen = -1;
@@ -271,17 +263,16 @@ void FormFTP::ComboFTPHosts_Click() {
         ListRemote->clear();
     }
     TextFTPHost->setText(host);
-    const QString sec = sectionOf(host);
-    const QString user = m_ctx.getIni(sec, "user", "");
+    settings::Settings& s = *m_ctx.settings;
+    const QString user = s.text(settings::ftpUser(host));
     TextFTPUserName->setText(user);
-    TextFTPStartDir->setText(m_ctx.getIni(sec, "dir", ""));
-    // Hosts stored before FTPS was offered have no key and were used unencrypted.
-    CheckFTPS->setChecked(m_ctx.getIni(sec, kFtpsKey, "0") == "1");
+    TextFTPStartDir->setText(s.text(settings::ftpDir(host)));
+    CheckFTPS->setChecked(s.text(settings::ftpFtps(host)) == QLatin1String("1"));
     // A password an older version stored in the clear moves into the keyring.
-    const QString legacy = m_ctx.getIni(sec, "pw", "");
+    const QString legacy = s.text(settings::ftpLegacyPassword(host));
     if (!legacy.isEmpty()) {
         if (m_passwords.keyringAvailable() && m_passwords.store(host, user, legacy))
-            m_ctx.deleteKey(sec, "pw");
+            s.remove(settings::ftpLegacyPassword(host));
         else
             m_passwords.store(host, user, legacy);
     }
@@ -303,7 +294,7 @@ void FormFTP::writeHostList() {
     QStringList hosts;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
         hosts << ComboFTPHosts->itemText(i);
-    m_ctx.setIni("Settings", "FTPList", ftprules::joinHostList(hosts));
+    m_ctx.settings->set(settings::ftpList, ftprules::joinHostList(hosts));
 }
 
 void FormFTP::takeHostFromAddress() {
@@ -320,12 +311,12 @@ void FormFTP::CommandFTPAdd_Click() {
         TextFTPHost->setFocus();
         return;
     }
-    const QString sec = sectionOf(host);
+    settings::Settings& s = *m_ctx.settings;
     const QString user = TextFTPUserName->text();
-    m_ctx.setIni(sec, "user", user);
-    m_ctx.setIni(sec, "dir", TextFTPStartDir->text());
-    m_ctx.setIni(sec, kFtpsKey, CheckFTPS->isChecked() ? "1" : "0");
-    m_ctx.deleteKey(sec, "pw");
+    s.set(settings::ftpUser(host), user);
+    s.set(settings::ftpDir(host), TextFTPStartDir->text());
+    s.setFlag(settings::ftpFtps(host), CheckFTPS->isChecked());
+    s.remove(settings::ftpLegacyPassword(host));
     if (TextFTPPW->text().isEmpty())
         m_passwords.remove(host, user);
     else
@@ -348,10 +339,9 @@ void FormFTP::CommandFTPDel_Click() {
     if (msg("Are you sure want to remove " + host + " from your list of FTP hosts?",
             Msg::YesNo | Msg::Exclamation) != Msg::Yes)
         return;
-    const QString sec = sectionOf(host);
-    m_passwords.remove(host, m_ctx.getIni(sec, "user", ""));
+    m_passwords.remove(host, m_ctx.settings->text(settings::ftpUser(host)));
     ComboFTPHosts->removeItem(ComboFTPHosts->currentIndex());
-    m_ctx.deleteSection(sec);
+    m_ctx.settings->removeSection(settings::ftpHost(host));
     int match = -1;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
         if (ComboFTPHosts->itemText(i).compare(TextFTPHost->text(), Qt::CaseInsensitive) == 0) match = i;
@@ -392,7 +382,7 @@ void FormFTP::CommandFTPConnect_Click() {
     setStatus2("Connecting to " + host + "...Please wait...");
     bool ok = false;
     for (;;) {
-        m_ftp.setTrustedFingerprint(m_ctx.getIni(sectionOf(host), kCertKey, ""));
+        m_ftp.setTrustedFingerprint(m_ctx.settings->text(settings::ftpCertificate(host)));
         setBusy(true);
         ok = m_ftp.Connect();
         setBusy(false);
@@ -432,7 +422,7 @@ bool FormFTP::connectFailed(const QString& host) {
         return false;
     }
     const QString fingerprint = m_ftp.certificateFingerprint();
-    const QString pinned = m_ctx.getIni(sectionOf(host), kCertKey, "");
+    const QString pinned = m_ctx.settings->text(settings::ftpCertificate(host));
     QString text = unable;
     if (!pinned.isEmpty())
         text += "Its certificate is not the one you trusted for this host: it may have been renewed, or "
@@ -447,7 +437,7 @@ bool FormFTP::connectFailed(const QString& host) {
             "\n\nTrust this certificate for " + host +
             "? Answer Yes only if the fingerprint is the one your provider gives for this server.";
     if (msg(text, Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2) != Msg::Yes) return false;
-    m_ctx.setIni(sectionOf(host), kCertKey, fingerprint);
+    m_ctx.settings->set(settings::ftpCertificate(host), fingerprint);
     return true;
 }
 
@@ -492,8 +482,8 @@ void FormFTP::Form_Unload() {
         m_ftp.Abort(); // the running call ends on its own; the connection closes with the control
     else
         m_ftp.Disconnect();
-    m_ctx.setIni("Settings", "LastFTP",
-                 ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : "");
+    m_ctx.settings->set(settings::lastFtp,
+                        ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : QString());
 }
 
 // ---- Remote folder ----

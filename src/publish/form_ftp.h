@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <functional>
 
+namespace settings {
+class Settings;
+}
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -27,10 +30,7 @@ class MainForm;
 
 // What the panel needs of the rest of the program.
 struct FtpPanelContext {
-    std::function<QString(const QString& sec, const QString& key, const QString& def)> getIni;
-    std::function<void(const QString& sec, const QString& key, const QString& value)> setIni;
-    std::function<void(const QString& sec, const QString& key)> deleteKey;
-    std::function<void(const QString& sec)> deleteSection;
+    settings::Settings* settings = nullptr; // the hosts and their sections
     QString asciiList;
     QString appName;
     std::function<QStringList()> localFiles;    // full paths of the file list, in its order

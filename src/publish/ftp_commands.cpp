@@ -10,26 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-// The panel names its keys: the host list's in [Settings], the rest in each host's own section.
-settings::Entry ftpKey(const QString& section, const QString& key, const QString& def = {}) {
-    settings::Entry e = settings::ftpHostKey(section);
-    e.name = key;
-    e.def = def;
-    return e;
-}
-} // namespace
-
 FormFTP* CreateFormFTP(MainForm& form) {
     FtpPanelContext c;
-    c.getIni = [&form](const QString& s, const QString& k, const QString& d) {
-        return form.settings().text(ftpKey(s, k, d));
-    };
-    c.setIni = [&form](const QString& s, const QString& k, const QString& v) {
-        return form.settings().set(ftpKey(s, k), v);
-    };
-    c.deleteKey = [&form](const QString& s, const QString& k) { form.settings().remove(ftpKey(s, k)); };
-    c.deleteSection = [&form](const QString& s) { form.settings().removeSection(ftpKey(s, {})); };
+    c.settings = &form.settings();
     c.asciiList = form.ascii_list;
     c.appName = form.APP_NAME;
     c.localFiles = [&form] {

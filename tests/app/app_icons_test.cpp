@@ -1,7 +1,7 @@
 #include "app/app_icons.h"
 #include "app/browser_preview.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "app/web_window.h"
 #include "support/started_form.h"
 
@@ -81,7 +81,7 @@ TEST_F(AppIconsTest, PaletteAndFileListKindsHaveDistinctPictures) {
 
 TEST_F(AppIconsTest, WebWindowAndBrowserListShowPictures) {
     start();
-    FormBuy web(*form);
+    FormBuy web(form.get());
     for (QAction* a : buttonsOf(web.Toolbar1)) {
         SCOPED_TRACE(a->objectName().toStdString());
         EXPECT_FALSE(drawn(a->icon()).isNull());

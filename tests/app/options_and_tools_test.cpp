@@ -1,6 +1,6 @@
 #include "app/file_list.h"
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
 #include "platform/app_paths.h"
@@ -129,15 +129,15 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
 
     const QString a = page("a.htm");
     open(a);
-    EXPECT_FALSE(form->CheckUseExtEd->isChecked());
+    EXPECT_FALSE(form->sideTools.CheckUseExtEd->isChecked());
 
     // Without an editor path the switch cannot stay on; the page is read again.
     page("a.htm", {}, "<p>changed on disk</p>");
-    form->CheckUseExtEd->setChecked(true);
+    form->sideTools.CheckUseExtEd->setChecked(true);
     EXPECT_TRUE(prompts.sawMessage("You must specify the location of an HTML editor."));
     EXPECT_EQ(prompts.shown.back().kind, "modal");
     EXPECT_EQ(prompts.shown.back().title, "FormSettings");
-    EXPECT_FALSE(form->CheckUseExtEd->isChecked());
+    EXPECT_FALSE(form->sideTools.CheckUseExtEd->isChecked());
     EXPECT_FALSE(form->use_ext_editor);
     EXPECT_EQ(ini("useexted"), "0");
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("changed on disk"));
@@ -151,7 +151,7 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
         return true;
     });
     form->settings().set(settings::exted, "/opt/editor/bin/edit");
-    form->CheckUseExtEd->setChecked(true);
+    form->sideTools.CheckUseExtEd->setChecked(true);
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, "/opt/editor/bin/edit");
     EXPECT_EQ(args, QStringList{a});
@@ -159,7 +159,7 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
     EXPECT_EQ(ini("useexted"), "1");
 
     page("a.htm", {}, "<p>edited outside</p>");
-    form->CheckUseExtEd->setChecked(false);
+    form->sideTools.CheckUseExtEd->setChecked(false);
     EXPECT_EQ(ini("useexted"), "0");
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("edited outside"));
 }

@@ -18,7 +18,7 @@ TEST(SettingsTableTest, EachFileTakesTheKeysOfItsOwnRows) {
     const QList<Case> cases = {
         {settings::Store::Program, settings::recentProject, "0", "[Recent Projects]\n0=/p/a.htm|T\n"},
         {settings::Store::Program, settings::ftpUser, "ftp.example.org",
-         "[ftp.example.org]\nuser=/p/a.htm|T\n"},
+         "[FTP:ftp.example.org]\nuser=/p/a.htm|T\n"},
         {settings::Store::Project, settings::prjContents, {}, "[Settings]\nt=/p/a.htm|T\n"},
         {settings::Store::Project, settings::mapCount, {}, "[IMAGE MAP]\nMapCount=/p/a.htm|T\n"},
         {settings::Store::FormService, settings::formAccount, {}, "[Settings]\nqd_id=/p/a.htm|T\n"},

@@ -133,11 +133,11 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
                     << r.view << " " << a->objectName().toStdString();
             }
         }
-        EXPECT_EQ(form->fileMenu->menuAction()->isEnabled(), r.file) << r.view;
-        EXPECT_EQ(form->editMenu->menuAction()->isEnabled(), r.edit) << r.view;
-        EXPECT_EQ(form->viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;
-        EXPECT_EQ(form->formatMenu->menuAction()->isEnabled(), r.format) << r.view;
-        EXPECT_TRUE(form->toolsMenu->menuAction()->isEnabled()) << r.view;
+        EXPECT_EQ(form->menus.fileMenu->menuAction()->isEnabled(), r.file) << r.view;
+        EXPECT_EQ(form->menus.editMenu->menuAction()->isEnabled(), r.edit) << r.view;
+        EXPECT_EQ(form->menus.viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;
+        EXPECT_EQ(form->menus.formatMenu->menuAction()->isEnabled(), r.format) << r.view;
+        EXPECT_TRUE(form->menus.toolsMenu->menuAction()->isEnabled()) << r.view;
         EXPECT_FALSE(form->FontCombo->isEnabled()) << r.view;
     }
     view(1);
@@ -194,11 +194,11 @@ TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
     EXPECT_EQ(form->DHTMLEdit1->ExecCommand(DECMD_GETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER).toInt(), 3);
 
     // The Style menu checks the current block format; Ctrl+E centres.
-    form->FormatStyleMenu->aboutToShow();
+    form->menus.FormatStyleMenu->aboutToShow();
     const QString current =
         form->DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
     int checked = 0;
-    for (QAction* a : form->FormatStyleMenu->actions())
+    for (QAction* a : form->menus.FormatStyleMenu->actions())
         if (a->isChecked()) {
             ++checked;
             EXPECT_EQ(a->text(), current);

@@ -53,7 +53,7 @@ class WebWindowTest : public ::testing::Test {
 };
 
 TEST_F(WebWindowTest, OpenersShowTheirPageInOneWindow) {
-    ASSERT_TRUE(OpenWebWindow(form, "checkforupdates"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
     FormBuy* w = WebWindowOf(form);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -62,7 +62,7 @@ TEST_F(WebWindowTest, OpenersShowTheirPageInOneWindow) {
     EXPECT_EQ(w->AddressCombo->text(), QUrl::fromLocalFile(pages["Updates Page"]).toString());
 
     // A second opener while the window is open: the same window at the new page.
-    ASSERT_TRUE(OpenWebWindow(form, "twhome"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
     EXPECT_EQ(WebWindowOf(form), w);
     ASSERT_TRUE(showsTitle(w, "Home Page"));
     EXPECT_EQ(form.findChildren<FormBuy*>().size(), 1);
@@ -75,9 +75,9 @@ TEST_F(WebWindowTest, OpenersShowTheirPageInOneWindow) {
 
     // The page already shown is loaded again.
     QSignalSpy done(w, &FormBuy::NavigateComplete);
-    ASSERT_TRUE(OpenWebWindow(form, "twhome"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
     EXPECT_TRUE(testutil::waitFor([&] { return done.size() == 1; }, 10000));
-    EXPECT_FALSE(OpenWebWindow(form, "nosuchcontrol"));
+    EXPECT_FALSE(OpenWebWindow(form, form.settings(), "nosuchcontrol"));
 }
 
 TEST_F(WebWindowTest, EnterInTheAddressBoxAndGoNavigate) {
@@ -96,25 +96,34 @@ TEST_F(WebWindowTest, EnterInTheAddressBoxAndGoNavigate) {
 }
 
 TEST_F(WebWindowTest, ClosingUnloadsAndTheNextOpeningStartsFresh) {
-    ASSERT_TRUE(OpenWebWindow(form, "checkforupdates"));
-    FormBuy* w = WebWindowOf(form);
-    ASSERT_TRUE(showsTitle(w, "Updates Page"));
-    ASSERT_TRUE(OpenWebWindow(form, "twhome"));
-    ASSERT_TRUE(showsTitle(w, "Home Page"));
-    w->close();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), "Web Browser");
+    // The close box, and Escape, which once only hid the window with its pages.
+    const std::pair<const char*, std::function<void(FormBuy&)>> ways[] = {
+        {"close box", [](FormBuy& w) { w.close(); }},
+        {"Escape", [](FormBuy& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, closeWindow] : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
+        FormBuy* w = WebWindowOf(form);
+        ASSERT_TRUE(showsTitle(w, "Updates Page"));
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
+        ASSERT_TRUE(showsTitle(w, "Home Page"));
+        closeWindow(*w);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Web Browser");
 
-    ASSERT_TRUE(OpenWebWindow(form, "checkforupdates"));
-    ASSERT_TRUE(showsTitle(w, "Updates Page"));
-    EXPECT_FALSE(w->WebBrowser1->history()->canGoBack());
-    // Back with no history, Forward at the newest page: nothing happens, nothing is said.
-    w->Toolbar1_ButtonClick("back");
-    w->Toolbar1_ButtonClick("forward");
-    w->Toolbar1_ButtonClick("nosuchkey");
-    testutil::pause(200);
-    EXPECT_EQ(w->windowTitle(), "Updates Page");
-    EXPECT_TRUE(prompts.messages().isEmpty());
+        ASSERT_TRUE(OpenWebWindow(form, form.settings(), "checkforupdates"));
+        ASSERT_TRUE(showsTitle(w, "Updates Page"));
+        EXPECT_FALSE(w->WebBrowser1->history()->canGoBack());
+        // Back with no history, Forward at the newest page: nothing happens, nothing is said.
+        w->Toolbar1_ButtonClick("back");
+        w->Toolbar1_ButtonClick("forward");
+        w->Toolbar1_ButtonClick("nosuchkey");
+        testutil::pause(200);
+        EXPECT_EQ(w->windowTitle(), "Updates Page");
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        w->close();
+    }
 }
 
 TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
@@ -128,7 +137,7 @@ TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
         w.close();
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(OpenWebWindow(form, "StatusBar1"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "StatusBar1"));
     EXPECT_EQ(modalsShown(), 1);
     EXPECT_TRUE(wasModal);
     EXPECT_EQ(title, "Product Updates");
@@ -137,16 +146,16 @@ TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
     EXPECT_EQ(w->windowModality(), Qt::NonModal);
 
     // Open beside the main window: the blocking request brings it to the front instead.
-    ASSERT_TRUE(OpenWebWindow(form, "twhome"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "twhome"));
     ASSERT_TRUE(showsTitle(w, "Home Page"));
-    ASSERT_TRUE(OpenWebWindow(form, "StatusBar1"));
+    ASSERT_TRUE(OpenWebWindow(form, form.settings(), "StatusBar1"));
     EXPECT_EQ(modalsShown(), 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(showsTitle(w, "Product Updates"));
 }
 
 TEST_F(WebWindowTest, OwnProfileAndHttpsDefaults) {
-    QWebEngineProfile* p = FormBuy::profile();
+    QWebEngineProfile* p = WebBrowser::windowProfile();
     EXPECT_NE(p, QWebEngineProfile::defaultProfile());
     EXPECT_NE(p, form.DHTMLEdit1->page()->profile());
     EXPECT_NE(p, form.WebBrowser1->page()->profile());
@@ -154,7 +163,7 @@ TEST_F(WebWindowTest, OwnProfileAndHttpsDefaults) {
     for (const WebOpener& o : webOpeners()) {
         EXPECT_TRUE(WebAddresses::defaultAddress(o.page).startsWith("https://")) << o.control;
         ProfileFile::DeleteSection("Web Addresses", settings.iniPath());
-        EXPECT_EQ(WebAddress(form, o.page), WebAddresses::defaultAddress(o.page)) << o.control;
+        EXPECT_EQ(WebAddress(form.settings(), o.page), WebAddresses::defaultAddress(o.page)) << o.control;
     }
 }
 

@@ -68,4 +68,47 @@ TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     EXPECT_EQ(styleBlocks(), 0);
 }
 
+// Each page element dialog opens from its own command; those still missing say so, by name.
+TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
+    open("n.htm", "<p id=\"a\">one</p>");
+    select(text("a"), 0, text("a"), 3);
+    QStringList opened;
+    prompts.modal([&](QDialog& d) {
+        if (dynamic_cast<FormHyperLink*>(&d)) opened << "FormHyperLink";
+        return int(QDialog::Rejected);
+    });
+    form->commands().run(CommandId::DialogHyperlink);
+    caret("a", 1);
+    prompts.modal([&](QDialog& d) {
+        if (dynamic_cast<FormBookmark*>(&d)) opened << "FormBookmark";
+        return int(QDialog::Rejected);
+    });
+    form->commands().run(CommandId::DialogBookmark);
+    EXPECT_EQ(opened, (QStringList{"FormHyperLink", "FormBookmark"}));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
+
+    const struct {
+        CommandId id;
+        bool javahelp;
+        const char* dialog;
+    } missing[] = {
+        {CommandId::DialogMidTopicKeyword, false, "FormMidTopicKey"},
+        {CommandId::DialogExpandingSection, false, "FormExSection"},
+        {CommandId::DialogHtmlPopup, false, "FormHTMLPopup"},
+        {CommandId::DialogJavaPopup, false, "FormJavaPopup"},
+        {CommandId::InsertMidTopicKeyword, false, "FormMidTopicKey"},
+        {CommandId::InsertExpandingSection, false, "FormExSection"},
+        {CommandId::InsertPopup, false, "FormHTMLPopup"}, // the pop-up follows the edition
+        {CommandId::InsertPopup, true, "FormJavaPopup"},
+    };
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.dialog);
+        prompts.shown.clear();
+        form->is_javahelp_edition = m.javahelp;
+        form->commands().run(m.id);
+        EXPECT_EQ(prompts.messages(), QStringList{QString("The ") + m.dialog +
+                                                  " dialog is not part of this version of the program."});
+    }
+}
+
 } // namespace

@@ -31,8 +31,8 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
     form->commands().run(CommandId::TableRowProperties);
     form->commands().run(CommandId::TableProperties);
     // The context menu's Column Properties: the timer's tick shows the dialog.
-    form->pending_dialog = CommandId::TableColumnProperties;
-    form->Timer1.start();
+    form->contextMenu.pending_dialog = CommandId::TableColumnProperties;
+    form->contextMenu.Timer1.start();
     ASSERT_TRUE(testutil::waitFor([&] { return opened.size() == 5; }, 10000))
         << opened.join(", ").toStdString();
     EXPECT_EQ(opened, (QStringList{"InsertTableDlg:Insert Table", "InsertTableDlg:Insert Table",

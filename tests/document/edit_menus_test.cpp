@@ -88,8 +88,8 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
         EXPECT_TRUE(Modals(prompts).isEmpty()); // not from inside the menu's action
         ASSERT_TRUE(testutil::waitFor([&] { return !Modals(prompts).isEmpty(); }));
         EXPECT_EQ(Modals(prompts), QStringList{c.dialog});
-        EXPECT_FALSE(form->Timer1.isActive());
-        EXPECT_EQ(form->pending_dialog, CommandId::None);
+        EXPECT_FALSE(form->contextMenu.Timer1.isActive());
+        EXPECT_EQ(form->contextMenu.pending_dialog, CommandId::None);
     }
 }
 

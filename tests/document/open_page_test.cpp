@@ -210,15 +210,15 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
     const QString gone = simple("gone.htm");
     ProfileFile::WriteString("Recent Projects", "0", gone + "|Gone", settings.iniPath());
     start();
-    ASSERT_EQ(form->recent_list.size(), 1);
+    ASSERT_EQ(form->recent.recent_list.size(), 1);
     QFile::remove(gone);
     prompts.file(a);
     form->fileopen_Click();
     prompts.file(longer);
     form->fileopen_Click();
-    EXPECT_EQ(form->recent_list, QStringList({longer + "| ", a + "| ", gone + "|Gone"}));
-    EXPECT_EQ(form->recentItems[1]->text(), form->recentCaption(1)); // the rule: RecentCaptions
-    EXPECT_TRUE(form->recentItems[0]->text().contains("&&"));
+    EXPECT_EQ(form->recent.recent_list, QStringList({longer + "| ", a + "| ", gone + "|Gone"}));
+    EXPECT_EQ(form->recent.recentItems[1]->text(), form->recentCaption(1)); // the rule: RecentCaptions
+    EXPECT_TRUE(form->recent.recentItems[0]->text().contains("&&"));
     prompts.answer(Msg::No);
     form->close();
     form.reset();
@@ -228,8 +228,8 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
 
     // The vanished page is dropped at the next start.
     start();
-    EXPECT_EQ(form->recent_list.size(), 2);
-    EXPECT_FALSE(form->recentItems[2]->isVisible());
+    EXPECT_EQ(form->recent.recent_list.size(), 2);
+    EXPECT_FALSE(form->recent.recentItems[2]->isVisible());
 }
 
 // Captions of the recent pages: a path over 30 characters is shown from the first "/" among its
@@ -247,7 +247,7 @@ TEST_F(OpenPageTest, RecentCaptions) {
         {"/site/Fish & Chips.htm", "&0  /site/Fish && Chips.htm"},
     };
     for (const auto& [path, caption] : cases) {
-        form->recent_list = QStringList{path + "| "};
+        form->recent.recent_list = QStringList{path + "| "};
         EXPECT_EQ(form->recentCaption(0), caption) << path.toStdString();
     }
 }

@@ -154,7 +154,7 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         form->DHTMLEdit1_DisplayChanged();
         // A message, or the title of the modal dialog shown.
         EXPECT_EQ(prompts.shown.back().text, c.message) << c.caption;
-        EXPECT_EQ(form->field_type, c.fieldType) << c.caption;
+        EXPECT_EQ(form->formBuilder.field_type, c.fieldType) << c.caption;
         EXPECT_FALSE(form->drop().DropPending) << c.caption;
         EXPECT_TRUE(form->drop().DropHTML.isEmpty()) << c.caption;
         // The user's next selection survives the next display change.

@@ -475,7 +475,7 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
 TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     start();
     QStringList captions;
-    for (QAction* a : form->fileMenu->actions())
+    for (QAction* a : form->menus.fileMenu->actions())
         if (!a->isSeparator() && a->isVisible()) captions << a->text();
     const int saveAs = int(captions.indexOf("Save &As..."));
     const int print = int(captions.indexOf("&Print..."));
@@ -484,7 +484,7 @@ TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     EXPECT_TRUE(saveAs >= 0 && saveAs < print && print < templates && templates < browsers)
         << captions.join(", ").toStdString();
     QAction* printItem = form->commands().action(CommandId::FilePrint);
-    ASSERT_TRUE(form->fileMenu->actions().contains(printItem));
+    ASSERT_TRUE(form->menus.fileMenu->actions().contains(printItem));
     printItem->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "modal");

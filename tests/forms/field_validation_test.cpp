@@ -98,7 +98,8 @@ class ValidationRunTest : public StartedForm {
         QFile::remove(log);
         prompts.answer(Msg::Yes);
         form->formval_Click();
-        return form->validation_process && testutil::waitFor([&] { return QFile::exists(log); }, 10000);
+        return form->validation.validation_process &&
+               testutil::waitFor([&] { return QFile::exists(log); }, 10000);
     }
     const QString question = "This feature will allow you to add Javascript-powered field validation to your "
                              "form. We recommend that "
@@ -117,7 +118,7 @@ TEST_F(ValidationRunTest, NoThenYesThenReload) {
     EXPECT_EQ(prompts.messages(), QStringList{question});
     EXPECT_FALSE(testutil::readFile(pagePath).contains("Edited"));
     EXPECT_EQ(valComp(), "<none>");
-    EXPECT_EQ(form->validation_process, nullptr);
+    EXPECT_EQ(form->validation.validation_process, nullptr);
     EXPECT_FALSE(form->TimerValidate.isActive());
 
     form->settings().set(settings::val_comp, "1"); // left over from an earlier run

@@ -67,7 +67,7 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
     EXPECT_EQ(bar[at + 1], "&Tools");
 
     QStringList items;
-    for (QAction* a : form->formMenu->actions())
+    for (QAction* a : form->menus.formMenu->actions())
         items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, QStringList({"&Insert Form...",
                                   "-",
@@ -97,7 +97,7 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
 
     const std::pair<const char*, int> entries[] = {{"insfield", 0}, {"inspw", 8}, {"inscheckgroup", 12}};
     for (const auto& [name, kind] : entries) {
-        form->field_type = 5;
+        form->formBuilder.field_type = 5;
         int shownKind = -1;
         prompts.modal([&](QDialog& d) {
             shownKind = static_cast<FormField&>(d).ComboType->currentIndex();
@@ -115,10 +115,11 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
 
     // Only on the design view, like the Insert menu.
     form->TabStrip2->setCurrentIndex(int(View::Source));
-    EXPECT_FALSE(form->formMenu->menuAction()->isEnabled());
-    EXPECT_EQ(form->formMenu->menuAction()->isEnabled(), form->insertMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(form->menus.formMenu->menuAction()->isEnabled());
+    EXPECT_EQ(form->menus.formMenu->menuAction()->isEnabled(),
+              form->menus.insertMenu->menuAction()->isEnabled());
     form->TabStrip2->setCurrentIndex(int(View::Normal));
-    EXPECT_TRUE(form->formMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(form->menus.formMenu->menuAction()->isEnabled());
 
     // Clicks on either list count together.
     form->TabStrip1->setCurrentIndex(1);

@@ -1,4 +1,5 @@
 // The publishing window against a real FTP server on 127.0.0.1, without the main window.
+#include "app/settings.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
@@ -44,6 +45,7 @@ class FormFtpTest : public ::testing::Test {
     QString selected;
     int refreshed = 0;
     int helpContext = 0;
+    settings::Settings programSettings;
     std::unique_ptr<FormFTP> form;
 
     void SetUp() override {
@@ -53,16 +55,7 @@ class FormFtpTest : public ::testing::Test {
 
     void makeForm() {
         FtpPanelContext c;
-        c.getIni = [](const QString& s, const QString& k, const QString& d) {
-            return ProfileFile::GetString(s, k, d, "tarnwillow.ini");
-        };
-        c.setIni = [](const QString& s, const QString& k, const QString& v) {
-            ProfileFile::WriteString(s, k, v, "tarnwillow.ini");
-        };
-        c.deleteKey = [](const QString& s, const QString& k) {
-            ProfileFile::DeleteKey(s, k, "tarnwillow.ini");
-        };
-        c.deleteSection = [](const QString& s) { ProfileFile::DeleteSection(s, "tarnwillow.ini"); };
+        c.settings = &programSettings;
         c.asciiList = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
         c.appName = "Tarnwillow HTML Editor";
         c.localFiles = [this] {
@@ -210,6 +203,7 @@ TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
     form->chooseHost(0);
     EXPECT_EQ(form->TextFTPPW->text(), "legacy-pw");
     EXPECT_EQ(ini().contains("legacy-pw"), !keyringRun());
+    EXPECT_FALSE(form->CheckFTPS->isChecked()); // stored before FTPS was offered: used unencrypted
     if (keyringRun()) form->passwords().remove("a", "old");
 
     // The FTPS note shows while the box is unticked.
