@@ -1,0 +1,26 @@
+#pragma once
+// Reading a help project file whole, with the limits every help file reader keeps: a file larger
+// than 64 MiB or holding NUL bytes (without a UTF-16/32 mark) is refused, so a stray binary or runaway file
+// can neither hang nor exhaust the program, and the reader's part of the project stays empty.
+#include <QByteArray>
+#include <QString>
+
+namespace helpfiles {
+
+inline constexpr qint64 kMaxHelpFileBytes = qint64(64) * 1024 * 1024;
+
+struct ReadResult {
+    QByteArray bytes;
+    QString reason; // empty when the bytes may be read; otherwise why not, in a few words
+    bool ok() const { return reason.isEmpty(); }
+};
+
+// The file's bytes, or the reason they cannot be used ("File not found", "Access denied",
+// "it is larger than 64 MiB", "it holds binary data", ...).
+ReadResult ReadHelpFile(const QString& path);
+
+// "Unable to read <kind> file <path>: <reason>." — kind as the user knows it ("Table of
+// Contents", "Index", "HelpSet", ...).
+QString ReadFailureMessage(const QString& kind, const QString& path, const QString& reason);
+
+} // namespace helpfiles
