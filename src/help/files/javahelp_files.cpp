@@ -329,6 +329,7 @@ void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
     QVector<TopicRow> topics = p.topics.rows();
     const Lookups l = Lookups::ForReading(topics, p.aliases);
     QVector<EntryRow> rows;
+    rows.reserve(lines.size());
     int depth = 1, itemDepth = 1, current = -1;
     QString parentKey;
     for (const QString& line : lines) {
@@ -382,7 +383,15 @@ void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
         itemDepth = depth;
     }
     list.setRows(rows);
-    p.topics.setRows(std::move(topics));
+    // Only the key column changed: rows stay where they are unless the list is sorted on it.
+    const int column = glossary ? TopicRow::ColGlossKeys : TopicRow::ColIndexKeys;
+    if (p.topics.sortColumn() == column) {
+        p.topics.setRows(std::move(topics));
+        return;
+    }
+    for (int i = 0; i < topics.size(); ++i)
+        if (topics[i].text(column) != p.topics[i].text(column))
+            p.topics.setField(i, column, topics[i].text(column));
 }
 
 // Cuts [from, end of the closing tag] of every element in `text`, searched without regard to
