@@ -38,13 +38,14 @@ bool IsUtf8Name(const QString& e) {
     return e == u"utf-8" || e == u"utf8";
 }
 
-// Characters from `limit` on as decimal references, the rest one byte each.
+// Characters from `limit` on as decimal references, the rest one byte each. The C1 controls
+// are references too: a reader takes those bytes for Windows-1252 letters.
 QByteArray EncodeBelow(const QString& text, uint limit) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < limit) {
+        if (c < limit && (c < 0x80 || c >= 0xA0)) {
             out += char(c);
             continue;
         }

@@ -630,6 +630,7 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
               "\xe9&#8364;&#128512;");
     EXPECT_TRUE(ok);
     EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9"), "us-ascii", &ok), "&#233;");
+    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u0085"), "ISO-8859-1", &ok), "&#133;");
     EXPECT_TRUE(EncodeXmlText("x", "bogus", &ok).isEmpty());
     EXPECT_FALSE(ok);
     // Declared ISO-8859-1 and broken UTF-8 read as Windows-1252; valid UTF-8 as UTF-8.
