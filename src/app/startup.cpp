@@ -166,6 +166,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     // The help viewer.
     javahelp_viewer = settings().text(settings::javahelp_viewer);
+    // The encoding the JavaHelp files are written in; a value too short to name one is ignored.
+    if (const QString encode = settings().text(settings::xmlencode); encode.size() >= 3)
+        project().java_encode = encode;
 
     // The palette; item texts are what the drop handler tells items by.
     FillFormPalette();

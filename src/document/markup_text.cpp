@@ -240,4 +240,58 @@ QString EscapeSitemapValue(const QString& text) {
     return r;
 }
 
+QString EscapeItemText(const QString& text) {
+    qsizetype lead = 0;
+    while (lead < text.size() && text[lead] == u' ')
+        ++lead;
+    QString r;
+    r.reserve(text.size() - lead + 8);
+    for (qsizetype i = lead; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '&':
+            r.append(u"&amp;");
+            break;
+        case '<':
+            r.append(u"&lt;");
+            break;
+        case '>':
+            r.append(u"&gt;");
+            break;
+        case '"':
+            r.append(u"&quot;");
+            break;
+        case '%':
+            r.append(QStringView(text).mid(i, 3) == u"%22" ? QStringView(u"&#37;") : QStringView(u"%"));
+            break;
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
+QString DecodeItemText(const QString& raw) {
+    QString t = raw;
+    t.replace(QLatin1String("%22"), QLatin1String("\""));
+    return DecodeReferences(t);
+}
+
+QString EscapeXmlElementText(const QString& text) {
+    QString r;
+    r.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+        case '<':
+        case '>':
+            r.append(u"&#").append(QString::number(c.unicode())).append(u';');
+            break;
+        default:
+            r.append(c);
+        }
+    }
+    return r;
+}
+
 } // namespace markup

@@ -47,4 +47,17 @@ QString EscapeSitemapText(const QString& text);
 // DecodeReferences reads it back.
 QString EscapeSitemapValue(const QString& text);
 
+// ---- JavaHelp files ----
+
+// The text of a JavaHelp contents, index or glossary item (its "text" attribute): leading blanks
+// dropped, "&", "<", ">" and "\"" as "&amp;", "&lt;", "&gt;" and "&quot;". A "%22" of the text
+// is written "&#37;22", because readers also take "%22" (older files) for a quote.
+QString EscapeItemText(const QString& text);
+// Reads an item text back: "%22" of the file is a quote, then every reference is decoded.
+QString DecodeItemText(const QString& raw);
+
+// Element text of a helpset (title, home ID, data): "&", "<" and ">" as "&#38;", "&#60;" and
+// "&#62;". The viewer drops the text before a named reference there.
+QString EscapeXmlElementText(const QString& text);
+
 } // namespace markup

@@ -170,6 +170,10 @@ PageTextFile::LineEnding PageTextFile::detectLineEnding(const QString& text) {
     return crlf ? LineEnding::CRLF : lf ? LineEnding::LF : LineEnding::CR;
 }
 
+QString PageTextFile::decodeWindows1252(const QByteArray& bytes) {
+    return decodeCp1252(bytes);
+}
+
 PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
     Decoded d;
     struct Bom {

@@ -58,6 +58,9 @@ class PageTextFile {
         LineEnding lineEnding = LineEnding::None;
     };
     static Decoded decode(const QByteArray& bytes);
+    // Every byte as its Windows-1252 character (the unassigned ones as the C1 control of the
+    // same number), so no byte is lost.
+    static QString decodeWindows1252(const QByteArray& bytes);
     // The text in the encoding, with line breaks turned to the style (None and Mixed keep
     // the text's own), preceded by the byte-order mark when bom is set.
     static QByteArray encode(const QString& text, const QString& encoding, bool bom, LineEnding style);

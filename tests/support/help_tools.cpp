@@ -6,14 +6,21 @@
 
 namespace testutil {
 
-ToolRun runTool(const QString& program, const QStringList& args) {
+ToolRun runTool(const QString& program, const QStringList& args, const QString& workDir,
+                const QByteArray& input) {
     ToolRun r;
     QProcess p;
+    if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(30000)) {
         r.error = program + " did not start: " + p.errorString();
         return r;
     }
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -27,18 +34,33 @@ ToolRun runTool(const QString& program, const QStringList& args) {
     return r;
 }
 
-ToolRun javaHelpTitle(const QString& helpset) {
-    static const QString classPath = QStringLiteral("/usr/share/java/jhall.jar");
-    // Compiled once per test program.
+namespace {
+const QString kJavaHelpJar = QStringLiteral("/usr/share/java/jhall.jar");
+
+// Runs one of the harness classes of support/java, all compiled at the first call.
+ToolRun runJavaClass(const QString& name, const QString& helpset) {
     static std::unique_ptr<QTemporaryDir> classes;
     static ToolRun compiled;
     if (!classes) {
         classes = std::make_unique<QTemporaryDir>();
-        compiled = runTool("javac", {"-cp", classPath, "-d", classes->path(),
-                                     QStringLiteral(TW_TEST_SUPPORT_DIR) + "/java/HelpSetTitle.java"});
+        const QString dir = QStringLiteral(TW_TEST_SUPPORT_DIR) + "/java/";
+        compiled = runTool("javac", {"-nowarn", "-cp", kJavaHelpJar, "-d", classes->path(),
+                                     dir + "HelpSetTitle.java", dir + "JavaHelpDump.java"});
+        // javac's notes on unchecked calls are no failure.
+        if (compiled.error.startsWith("Note:")) compiled.error.clear();
     }
     if (!compiled.error.isEmpty()) return compiled;
-    return runTool("java", {"-cp", classPath + ":" + classes->path(), "HelpSetTitle", helpset});
+    return runTool("java",
+                   {"-Djava.awt.headless=true", "-cp", kJavaHelpJar + ":" + classes->path(), name, helpset});
+}
+} // namespace
+
+ToolRun javaHelpTitle(const QString& helpset) {
+    return runJavaClass("HelpSetTitle", helpset);
+}
+
+ToolRun javaHelpDump(const QString& helpset) {
+    return runJavaClass("JavaHelpDump", helpset);
 }
 
 ToolRun xmllint(const QString& path) {

@@ -1,8 +1,8 @@
+// Saving and reading a help project's files, by the kind of project.
 #include "help/files/htmlhelp_project.h"
+#include "help/files/javahelp_files.h"
 #include "help/project/help_project.h"
 
 bool HelpProject::Save(QString* message) {
-    if (help_mode == 0) return SaveHtmlHelp(*this, message);
-    if (message) *message = QStringLiteral("Saving a JavaHelp project is not available in this build.");
-    return false;
+    return help_mode == 1 ? SaveJavaHelp(*this, message) : SaveHtmlHelp(*this, message);
 }

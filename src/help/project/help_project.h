@@ -36,6 +36,14 @@ struct HelpProjectRecord {
     QString other_h_files;
     QString whats_files;
     QString jtoc_topicimage;
+    // Root values of the JavaHelp contents, index and glossary files, kept to be written back.
+    QString jtoc_xmllang;
+    QString jtoc_categoryclosedimage;
+    QString jtoc_categoryopenimage;
+    QString jindex_lang;
+    QString jgloss_lang;
+    // The encoding the JavaHelp files are written in (the program settings' "xmlencode").
+    QString java_encode = QStringLiteral("ISO-8859-1");
     QString jh2_othersec;
     bool is_jh2 = true; // a new JavaHelp project targets 2.0
     bool jh2_has_gloss = false;

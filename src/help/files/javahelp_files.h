@@ -1,0 +1,72 @@
+#pragma once
+// The five files of a JavaHelp project: helpset (.hs), map (.jhm), contents, index and glossary.
+// Each is written line by line from the project model in a fixed layout and read back line by
+// line with plain text searches, so files made by hand or by other tools read the same way.
+//
+// Writers return false and say why in `message` when nothing was saved; the file, its ".bak"
+// and the dirty flag then stay as they were. Readers add what they could not read to `messages`
+// ("Unable to read Index file ...: ..."); a file that does not exist is no fault.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+
+// The marker a helpset reader puts into `hhcfile` / `hhkfile` for a view without data: no file.
+inline const QString kNoDataMarker = QStringLiteral("*nodata*");
+
+// ---- Conventions shared by the five files
+
+// `proj` without the extension of its file name, followed by `suffix` ("TOC.xml", ".jhm").
+QString JavaHelpDefaultName(const QString& proj, const QString& suffix);
+
+// Whether the text converters know the encoding name (files can be written in it).
+bool IsKnownXmlEncoding(const QString& encoding);
+// The text as bytes in the encoding; characters it cannot hold become decimal references
+// ("&#8364;"). Empty and *ok false when the encoding is not known.
+QByteArray EncodeXmlText(const QString& text, const QString& encoding, bool* ok);
+// The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
+// none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
+// byte is lost.
+QString DecodeXmlBytes(const QByteArray& bytes);
+
+// The text between the ">" that closes the first "<tag" at or after the 1-based `start` and the
+// next "<", searched without regard to case; empty when any of the three is missing.
+QString GetVal(int start, const QString& text, const QString& tag);
+
+// ---- The files. Writers write whenever called, except the contents, index and glossary
+// writers, which write only while their dirty flag is set; each sets its default file name when
+// its path is empty.
+
+bool WriteJavaMap(HelpProject& p, QString* message);
+void ReadJavaMap(HelpProject& p, QStringList* messages);
+bool WriteJavaTOC(HelpProject& p, QString* message);
+void ReadJavaTOC(HelpProject& p, QStringList* messages);
+bool WriteJavaIndex(HelpProject& p, QString* message);
+void ReadJavaIndex(HelpProject& p, QStringList* messages);
+bool WriteGlossary(HelpProject& p, QString* message);
+void ReadGlossary(HelpProject& p, QStringList* messages);
+// Writes `proj`: version 2.0 with `is_jh2` set, else 1.0.
+bool WriteHelpSet(HelpProject& p, QString* message);
+// Reads `proj` into the project record, the presentation list and the other sections; false
+// (with its message) when the file cannot be read, and nothing is changed then.
+bool ReadHelpSet(HelpProject& p, QStringList* messages);
+
+// ---- The whole project
+
+// Map, contents, index, glossary, then helpset, stopping at the first that fails (its message
+// in `message`). An encoding the converters do not know saves nothing.
+bool SaveJavaHelp(HelpProject& p, QString* message);
+
+// What opening a project shows first: the selected contents node (already selected and
+// scrolled to in the model), or, without contents, the first topic's page on side tab 2.
+struct JavaHelpFirstPage {
+    bool openSelectedNode = false;
+    QString page;    // the page to open when there is no contents node to open
+    int sideTab = 0; // the side tab to select (2), or 0 to leave it
+};
+
+// Opens a JavaHelp project from `proj`: the helpset, then the map, contents, index and glossary
+// it names; picks the first page and clears the contents and index dirty flags. False when the
+// helpset cannot be read (its message in `messages`; nothing else happens).
+bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first = nullptr);

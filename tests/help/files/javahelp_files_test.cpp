@@ -1,0 +1,656 @@
+// The JavaHelp project files: exact layouts, reading back what was written, files made by other
+// tools, failed saves, and the real JavaHelp classes, xmllint and the search indexer reading
+// what the writers made.
+#include "help/files/javahelp_files.h"
+
+#include "document/markup_text.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "support/help_tools.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testutil::readFile;
+using testutil::writeFile;
+
+QString Lines(std::initializer_list<const char*> lines) {
+    QString s;
+    for (const char* l : lines)
+        s += QString::fromUtf8(l) + "\r\n";
+    return s;
+}
+
+QString FileText(const QString& path) {
+    return QString::fromUtf8(readFile(path));
+}
+
+QStringList FileLines(const QString& path) {
+    QStringList l = FileText(path).split("\r\n");
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+void Page(const QString& path, const QString& html) {
+    writeFile(path, html.toUtf8());
+}
+
+// A project in a temporary folder: pages, a picture, a bookmark, a contents tree with books and
+// presentation properties, an index with a multi-reference keyword and a sub-entry, a glossary
+// and two presentation windows.
+struct Sample {
+    QTemporaryDir dir;
+    HelpProject p;
+    QString html, intro, setup, plain;
+
+    explicit Sample(const QString& introTitle = "Intro") {
+        html = dir.filePath("HTML");
+        intro = html + "/intro.htm";
+        setup = html + "/setup.htm";
+        plain = html + "/plain.htm";
+        Page(intro, "<html><head><title>" + markup::EscapeText(introTitle) +
+                        "</title></head><body>Welcome</body></html>");
+        Page(setup, "<html><head>\n<title>Setup\n Guide</title>\n</head><body>Install here</body></html>");
+        Page(plain, "<html><head>\n</head>\n<body>Nothing</body></html>");
+        writeFile(dir.filePath("images/logo.GIF"), "GIF89a");
+        p.proj = dir.filePath("guide.hs");
+        p.proj_path = dir.path();
+        p.help_mode = 1;
+        p.project_title = "Guide";
+        p.project_def_topic = "IDH_INTRO";
+        auto topic = [&](const QString& title, const QString& id, const QString& path) {
+            TopicRow r;
+            r.title = title;
+            r.mapId = id;
+            r.fullPath = path;
+            r.location = path.mid(p.proj_path.size());
+            r.picture = 3;
+            p.topics.append(r);
+        };
+        topic(introTitle, "IDH_INTRO", intro);
+        topic("Setup Guide", "IDH_SETUP", setup);
+        topic("plain.htm", "IDH_PLAIN", plain);
+        p.aliases.append({"IMG_LOGO", dir.filePath("images/logo.GIF")});
+        p.aliases.append({"BM_STEP", setup + "#step"});
+
+        auto* book = p.contents.addAtEnd(
+            {"Getting started", PackNodeTag(intro, "IDH_INTRO", "IMG_LOGO:;main,,true,,"), 1, 1});
+        p.contents.add(book, ContentsTree::Relation::LastChild,
+                       {"Setup", PackNodeTag(setup, "IDH_SETUP", ":;,,,,"), 3, 3});
+        p.contents.add(book, ContentsTree::Relation::LastChild,
+                       {"Step", PackNodeTag(setup + "#step", "BM_STEP", ""), 3, 3});
+        p.contents.addAtEnd(
+            {"Plain", PackNodeTag(plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de"), 3, 3});
+
+        const QString introRef = topicrefs::item(introTitle, intro);
+        p.index.insert(
+            {"Install",
+             introRef + topicrefs::item("Setup Guide", setup) + topicrefs::item("BM_STEP", setup + "#step"),
+             "Install"});
+        p.index.insert({"      Linux", topicrefs::item("Setup Guide", setup), "Install    :Linux"});
+        p.index.insert({"Zeta", "", "Zeta"});
+        p.glossary.insert({"Term", introRef, "Term"});
+        p.glossary.insert({"      Sub", topicrefs::item("Setup Guide", setup), "Term    :Sub"});
+
+        p.ListPresents
+            << "main=<presentation default=\"true\">\r\n    <name>main</name>\r\n    <size width=\"400\" "
+               "height=\"300\" />\r\n</presentation>"
+            << "second=<presentation>\r\n    <name>second</name>\r\n</presentation>";
+        p.javahelp_do_fts = true;
+        p.jh2_has_fav = true;
+        p.toc_dirty = p.index_dirty = p.gloss_dirty = true;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// What a fresh open of the saved project gives back.
+struct Reopened {
+    HelpProject p;
+    QStringList messages;
+    JavaHelpFirstPage first;
+    bool ok = false;
+    explicit Reopened(const HelpProject& saved) {
+        p.proj = saved.proj;
+        p.proj_path = saved.proj_path;
+        ok = ReadJavaHelpProject(p, &messages, &first);
+    }
+};
+
+QStringList Rows(const EntryList& list) {
+    QStringList out;
+    for (const EntryRow& r : list.rows())
+        out << r.text + "|" + r.refs + "|" + r.fullKey;
+    return out;
+}
+
+// The topic rows as the map gives them (keys come from the index and glossary).
+QStringList Topics(const HelpProject& p) {
+    QStringList out;
+    for (const TopicRow& t : p.topics)
+        out << t.title + "|" + t.mapId + "|" + t.location + "|" + t.fullPath;
+    return out;
+}
+
+QStringList Tree(const ContentsTree& t) {
+    QStringList out;
+    for (const ContentsTree::Node* n : t.nodeList()) {
+        int level = 0;
+        for (const ContentsTree::Node* up = n->parent(); up; up = up->parent())
+            ++level;
+        out << QString(2 * level, ' ') + n->value.text + " | " + n->value.tag + " | " +
+                   QString::number(n->value.image);
+    }
+    return out;
+}
+
+TEST(JavaHelpFiles, HeadsAndRootsPerKindAndVersion) {
+    for (const bool jh2 : {false, true}) {
+        SCOPED_TRACE(jh2);
+        Sample s;
+        s.p.is_jh2 = jh2;
+        s.p.jindex_lang = "de";
+        s.p.jgloss_lang = "fr";
+        QString message;
+        ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+        const QString v = jh2 ? "2.0" : "1.0";
+        const QString f = jh2 ? "2_0" : "1_0";
+        struct Case {
+            QString file, doctype, name, dtd, root;
+        } cases[] = {
+            {"guideTOC.xml", "toc", "TOC Version " + v, "toc_" + f, "<toc version=\"" + v + "\">"},
+            {"guide.jhm", "map", "Map Version 1.0", "map_1_0", "<map version=\"1.0\">"},
+            {"guideIndex.xml", "index", "Index Version " + v, "index_" + f,
+             jh2 ? "<index version=\"2.0\" xml:lang=\"de\">" : "<index version=\"1.0\">"},
+            {"guideGlossary.xml", "index", "Index Version 2.0", "index_2_0",
+             "<index version=\"2.0\" xml:lang=\"fr\">"},
+            {"guide.hs", "helpset", "HelpSet Version " + v, "helpset_" + f,
+             "<helpset version=\"" + v + "\">"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file.toStdString());
+            const QStringList l = FileLines(s.path(c.file));
+            ASSERT_GE(l.size(), 5);
+            EXPECT_EQ(l[0], "<?xml version='1.0' encoding='ISO-8859-1'  ?>");
+            EXPECT_EQ(l[1], "<!DOCTYPE " + c.doctype);
+            EXPECT_EQ(l[2], "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp " + c.name + "//EN\"");
+            EXPECT_EQ(l[3], "         \"http://java.sun.com/products/javahelp/" + c.dtd + ".dtd\">");
+            EXPECT_EQ(l[4], c.root);
+        }
+    }
+}
+
+TEST(JavaHelpFiles, MapGroupsAndReadsTopicsFromTheirPages) {
+    Sample s;
+    QString message;
+    ASSERT_TRUE(WriteJavaMap(s.p, &message));
+    EXPECT_EQ(s.p.java_map_file, s.path("guide.jhm"));
+    const QString body = FileText(s.path("guide.jhm")).section("<map version=\"1.0\">\r\n", 1);
+    EXPECT_EQ(
+        body,
+        Lines({"", "", "<!-- Images -->", "", "   <mapID target=\"IMG_LOGO\" url=\"images/logo.GIF\"/>", "",
+               "<!-- Topics -->", "", "   <mapID target=\"IDH_INTRO\" url=\"HTML/intro.htm\"/>",
+               "   <mapID target=\"IDH_PLAIN\" url=\"HTML/plain.htm\"/>",
+               "   <mapID target=\"IDH_SETUP\" url=\"HTML/setup.htm\"/>", "", "<!-- Index Bookmarks -->", "",
+               "   <mapID target=\"BM_STEP\" url=\"HTML/setup.htm#step\"/>", "", "</map>"}));
+
+    // Read back, with a page that is gone, a ".png" picture and an entry written by another tool.
+    writeFile(s.path("other.jhm"),
+              Lines({"<map version=\"1.0\">", "   <mapID target=\"IDH_INTRO\" url=\"HTML/intro.htm\"/>",
+                     "   <MAPID URL = 'HTML\\setup.htm' Target=IDH_SETUP />",
+                     "   <mapID target=\"IDH_PLAIN\" url=\"HTML/plain.htm\"/>",
+                     "   <mapID target=\"IDH_GONE\" url=\"HTML/gone.htm\"/>",
+                     "   <mapID target=\"PIC\" url=\"images/a.png\"/>",
+                     "   <mapID target=\"BM_STEP\" url=\"HTML/setup.htm#step\"/>"})
+                  .toUtf8());
+    HelpProject r;
+    r.proj = s.p.proj;
+    r.proj_path = s.p.proj_path;
+    r.java_map_file = s.path("other.jhm");
+    ReadJavaMap(r, nullptr);
+    ASSERT_EQ(r.topics.size(), 3);
+    QStringList topics;
+    for (const TopicRow& t : r.topics)
+        topics << t.title + "|" + t.mapId + "|" + t.location + "|" + QString::number(t.picture);
+    EXPECT_EQ(topics,
+              QStringList({"Intro|IDH_INTRO|/HTML/intro.htm|3", "plain.htm|IDH_PLAIN|/HTML/plain.htm|3",
+                           "Setup Guide|IDH_SETUP|/HTML/setup.htm|3"}));
+    ASSERT_EQ(r.aliases.size(), 2);
+    EXPECT_EQ(r.aliases[0], (AliasRow{"PIC", s.path("images/a.png")}));
+    EXPECT_EQ(r.aliases[1], (AliasRow{"BM_STEP", s.setup + "#step"}));
+}
+
+TEST(JavaHelpFiles, ContentsGoldenFileAndReadBack) {
+    Sample s;
+    s.p.jtoc_topicimage = "IMG_LOGO";
+    s.p.jtoc_xmllang = "en";
+    s.p.jtoc_categoryopenimage = "open";
+    QString message;
+    ASSERT_TRUE(WriteJavaTOC(s.p, &message));
+    EXPECT_FALSE(s.p.toc_dirty);
+    EXPECT_EQ(
+        FileText(s.path("guideTOC.xml")).section("//EN\"\r\n", 1),
+        Lines({"         \"http://java.sun.com/products/javahelp/toc_2_0.dtd\">",
+               "<toc version=\"2.0\" topicimage=\"IMG_LOGO\" xml:lang=\"en\" categoryopenimage=\"open\">", "",
+               "<tocitem text=\"Getting started\" target=\"IDH_INTRO\" image=\"IMG_LOGO\" "
+               "presentationname=\"main\" "
+               "presentationtype=\"javax.help.SecondaryWindow\" expand=\"true\">",
+               "     <tocitem text=\"Setup\" target=\"IDH_SETUP\"/>",
+               "     <tocitem text=\"Step\" target=\"BM_STEP\"/>", "</tocitem>",
+               "<tocitem text=\"Plain\" target=\"IDH_PLAIN\" presentationname=\"second\" "
+               "presentationtype=\"javax.help.MainWindow\" xml:lang=\"de\"/>",
+               "</toc>"}));
+
+    HelpProject r;
+    r.proj_path = s.p.proj_path;
+    for (const TopicRow& t : s.p.topics)
+        r.topics.append(t);
+    for (const AliasRow& a : s.p.aliases)
+        r.aliases.append(a);
+    r.hhcfile = s.p.hhcfile;
+    ReadJavaTOC(r, nullptr);
+    EXPECT_EQ(Tree(r.contents),
+              QStringList(
+                  {"Getting started | " +
+                       PackNodeTag(s.intro, "IDH_INTRO", "IMG_LOGO:;main,javax.help.SecondaryWindow,true,,") +
+                       " | 2",
+                   "  Setup | " + PackNodeTag(s.setup, "IDH_SETUP", ":;,,,,") + " | 3",
+                   "  Step | " + PackNodeTag(s.setup + "#step", "BM_STEP", ":;,,,,") + " | 3",
+                   "Plain | " + PackNodeTag(s.plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de") +
+                       " | 3"}));
+    EXPECT_EQ(QStringList(
+                  {r.jtoc_topicimage, r.jtoc_xmllang, r.jtoc_categoryclosedimage, r.jtoc_categoryopenimage}),
+              QStringList({"IMG_LOGO", "en", "", "open"}));
+
+    // A root over three lines, items from another tool, and guards against runaway nesting.
+    QString deep;
+    for (int i = 0; i < 40; ++i)
+        deep += "<tocitem text=\"L" + QString::number(i + 1) + "\">\r\n";
+    writeFile(s.path("other.xml"), ("<toc version=\"2.0\"\r\n  topicimage=\"t\" xml:lang=\"fr\"\r\n "
+                                    "categoryclosedimage=\"c\" categoryopenimage=\"o\">\r\n"
+                                    "<TOCITEM TARGET=idh_intro TEXT='It''s'/>\r\n"
+                                    "<tocitem target=\"IDH_SETUP\">Content &amp; more</tocitem>\r\n"
+                                    "<tocitem text=\"A image=x\" target=\"IDH_PLAIN\"/>\r\n"
+                                    "<tocitem/>\r\n</tocitem></tocitem></tocitem>\r\n" +
+                                    deep + "</toc>\r\n")
+                                       .toUtf8());
+    r.hhcfile = s.path("other.xml");
+    ReadJavaTOC(r, nullptr);
+    EXPECT_EQ(QStringList(
+                  {r.jtoc_topicimage, r.jtoc_xmllang, r.jtoc_categoryclosedimage, r.jtoc_categoryopenimage}),
+              QStringList({"t", "fr", "c", "o"}));
+    const QVector<ContentsNode> nodes = r.contents.nodes();
+    ASSERT_EQ(nodes.size(), 44);
+    EXPECT_EQ(nodes[0].tag, PackNodeTag("", "idh_intro", ":;,,,,")); // map IDs match with case
+    EXPECT_EQ(nodes[1].text, "Content & more");
+    EXPECT_EQ(nodes[2].text, "A image=x");
+    EXPECT_EQ(nodes[2].tag, PackNodeTag(s.plain, "IDH_PLAIN", ":;,,,,"));
+    EXPECT_EQ(nodes[3].text, "Untitled");
+    // The surplus end tags left the next item at the top; items past 31 levels hang under the 31st.
+    EXPECT_EQ(r.contents.topLevelCount(), 5);
+    const ContentsTree::Node* n = r.contents.topLevel(4);
+    int levels = 1;
+    while (n->childCount() == 1) {
+        n = n->firstChild();
+        ++levels;
+    }
+    EXPECT_EQ(levels, 31);
+    EXPECT_EQ(n->childCount(), 9);
+}
+
+TEST(JavaHelpFiles, IndexLinesAndReadBack) {
+    Sample s;
+    s.p.is_jh2 = false;
+    s.p.jindex_lang = "de";
+    QString message;
+    ASSERT_TRUE(WriteJavaIndex(s.p, &message));
+    EXPECT_EQ(FileText(s.path("guideIndex.xml")).section("index_1_0.dtd\">\r\n", 1),
+              Lines({"<index version=\"1.0\">", "", "<indexitem text=\"Install\" target=\"IDH_INTRO\"/>",
+                     "<indexitem text=\"Install (2)\" target=\"IDH_SETUP\"/> <!-- TW IMULT -->",
+                     "<indexitem text=\"Install (3)\" target=\"BM_STEP\"> <!-- TW IMULT -->",
+                     "     <indexitem text=\"Linux\" target=\"IDH_SETUP\"/>", "</indexitem>",
+                     "<indexitem text=\"Zeta\"/>", "</index>"}));
+
+    // Read back twice: the same rows, and each topic gets its keys once.
+    HelpProject r;
+    r.proj_path = s.p.proj_path;
+    for (TopicRow t : s.p.topics) {
+        t.indexKeys.clear();
+        r.topics.append(t);
+    }
+    for (const AliasRow& a : s.p.aliases)
+        r.aliases.append(a);
+    r.hhkfile = s.p.hhkfile;
+    ReadJavaIndex(r, nullptr);
+    ReadJavaIndex(r, nullptr);
+    EXPECT_EQ(Rows(r.index), Rows(s.p.index));
+    EXPECT_EQ(r.index[0].refs, topicrefs::item("Intro", s.intro) + topicrefs::item("Setup Guide", s.setup) +
+                                   topicrefs::item("BM_STEP", s.setup + "#step"));
+    EXPECT_EQ(r.topics[r.topics.indexOfPath(s.setup)].indexKeys, "Install;Install    :Linux;");
+    EXPECT_EQ(r.topics[r.topics.indexOfPath(s.intro)].indexKeys, "Install;");
+    EXPECT_EQ(r.jindex_lang, "");
+
+    // The language of a read root reaches the next 2.0 file; a see-also reference and a topic
+    // without map ID; a marked copy before any keyword has no row to join.
+    writeFile(r.hhkfile, Lines({"<index version=\"2.0\" xml:lang=\"it\">",
+                                "<indexitem text=\"Lost (2)\" target=\"IDH_INTRO\"/> <!-- TW IMULT -->",
+                                "<indexitem text=\"A\" target=\"IDH_PLAIN\"/>"})
+                             .toUtf8());
+    ReadJavaIndex(r, nullptr);
+    ASSERT_EQ(r.index.size(), 1);
+    EXPECT_EQ(r.jindex_lang, "it");
+    r.is_jh2 = true;
+    r.index_dirty = true;
+    r.topics.setField(r.topics.indexOfPath(s.plain), TopicRow::ColMapId, "");
+    r.index.setRefs(0, topicrefs::item("Plain", s.plain) + topicrefs::item("B", "SEE ALSO: Zeta"));
+    ASSERT_TRUE(WriteJavaIndex(r, &message));
+    EXPECT_TRUE(FileText(r.hhkfile).endsWith(Lines(
+        {"<index version=\"2.0\" xml:lang=\"it\">", "", "<indexitem text=\"A\" target=\"\"/>", "</index>"})));
+}
+
+TEST(JavaHelpFiles, GlossaryIsOneLevelAndFillsTheGlossaryKeys) {
+    Sample s;
+    s.p.is_jh2 = false;
+    s.p.glossary.insert(
+        {"            Deep", topicrefs::item("Setup Guide", s.setup), "Term    :Sub    :Deep"});
+    QString message;
+    ASSERT_TRUE(WriteGlossary(s.p, &message));
+    EXPECT_EQ(FileText(s.path("guideGlossary.xml")).section("index_2_0.dtd\">\r\n", 1),
+              Lines({"<index version=\"2.0\">", "", "<indexitem text=\"Term\" target=\"IDH_INTRO\">",
+                     "     <indexitem text=\"Sub\" target=\"IDH_SETUP\"/>",
+                     "     <indexitem text=\"Deep\" target=\"IDH_SETUP\"/>", "</indexitem>", "</index>"}));
+    HelpProject r;
+    for (TopicRow t : s.p.topics) {
+        t.indexKeys = "Kept;";
+        r.topics.append(t);
+    }
+    r.glossfile = s.p.glossfile;
+    ReadGlossary(r, nullptr);
+    ASSERT_EQ(r.glossary.size(), 3);
+    EXPECT_EQ(r.glossary[2].fullKey, "Term    :Sub");
+    const TopicRow& setup = r.topics[r.topics.indexOfPath(s.setup)];
+    EXPECT_EQ(setup.glossaryKeys, "Term    :Sub;Term    :Deep;");
+    EXPECT_EQ(setup.indexKeys, "Kept;");
+
+    // Emptied: the file becomes an empty document, so the terms stay deleted.
+    s.p.glossary.clear();
+    s.p.gloss_dirty = true;
+    ASSERT_TRUE(WriteGlossary(s.p, &message));
+    EXPECT_TRUE(FileText(s.p.glossfile).endsWith(Lines({"<index version=\"2.0\">", "", "</index>"})));
+    EXPECT_FALSE(s.p.gloss_dirty);
+}
+
+TEST(JavaHelpFiles, HelpSetGoldenFilesAndReadBack) {
+    for (const bool jh2 : {false, true}) {
+        SCOPED_TRACE(jh2);
+        Sample s;
+        s.p.is_jh2 = jh2;
+        s.p.project_title = "A & B <C>";
+        s.p.jh2_othersec = "\r\n<impl>\r\n    <helpsetregistry "
+                           "helpbrokerclass=\"javax.help.DefaultHelpBroker\" />\r\n</impl>"
+                           "\r\n<subhelpset location=\"more.hs\" />";
+        QString message;
+        ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+        const QByteArray written = readFile(s.p.proj);
+        EXPECT_EQ(written,
+                  readFile(testutil::fixture(jh2 ? "help/javahelp/guide2.hs" : "help/javahelp/guide1.hs")));
+
+        Reopened r(s.p);
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+        EXPECT_EQ(r.p.is_jh2, jh2);
+        EXPECT_EQ(r.p.project_title, "A & B <C>");
+        EXPECT_EQ(r.p.project_def_topic, "IDH_INTRO");
+        EXPECT_EQ(QStringList({r.p.java_map_file, r.p.hhcfile, r.p.hhkfile}),
+                  QStringList({s.path("guide.jhm"), s.path("guideTOC.xml"), s.path("guideIndex.xml")}));
+        EXPECT_TRUE(r.p.javahelp_do_fts);
+        EXPECT_EQ(r.p.jh2_has_fav, jh2);
+        EXPECT_EQ(r.p.jh2_has_gloss, jh2);
+        EXPECT_EQ(r.p.ListPresents, jh2 ? s.p.ListPresents : QStringList());
+        // Subhelpsets come first.
+        EXPECT_EQ(r.p.jh2_othersec,
+                  jh2 ? "\r\n<subhelpset location=\"more.hs\" />\r\n<impl>\r\n    <helpsetregistry "
+                        "helpbrokerclass=\"javax.help.DefaultHelpBroker\" />\r\n</impl>"
+                      : "");
+        EXPECT_EQ(Tree(r.p.contents).size(), 4);
+        EXPECT_EQ(Rows(r.p.index), Rows(s.p.index));
+        EXPECT_EQ(Topics(r.p), Topics(s.p));
+        // The first node with a page is open.
+        ASSERT_TRUE(r.first.openSelectedNode);
+        EXPECT_EQ(r.p.contents.selected(), r.p.contents.topLevel(0));
+    }
+}
+
+TEST(JavaHelpFiles, NoDataViewsRoundTripAndOpenTheFirstTopic) {
+    Sample s;
+    s.p.contents.clear();
+    s.p.index.clear();
+    s.p.glossary.clear();
+    s.p.hhcfile = s.p.proj_path + "/" + kNoDataMarker;
+    s.p.hhkfile = s.p.proj_path + "/" + kNoDataMarker;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message));
+    EXPECT_FALSE(QFileInfo::exists(s.p.hhcfile));
+    EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::Files), QStringList({"guide.hs", "guide.jhm"}));
+    const QString hs = FileText(s.p.proj);
+    EXPECT_TRUE(hs.contains(Lines({"    <type>javax.help.TOCView</type>", "</view>"})));
+    EXPECT_TRUE(hs.contains(Lines({"    <type>javax.help.IndexView</type>", "</view>"})));
+
+    Reopened r(s.p);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.p.hhcfile, s.p.hhcfile);
+    EXPECT_EQ(r.p.hhkfile, s.p.hhkfile);
+    EXPECT_FALSE(r.first.openSelectedNode);
+    EXPECT_EQ(r.first.page, s.intro);
+    EXPECT_EQ(r.first.sideTab, 2);
+
+    // A contents node added later is saved under the default name.
+    s.p.contents.addAtEnd({"New", PackNodeTag(s.intro, "IDH_INTRO", ""), 3, 3});
+    s.p.toc_dirty = true;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message));
+    EXPECT_EQ(s.p.hhcfile, s.path("guideTOC.xml"));
+    EXPECT_TRUE(FileText(s.p.proj).contains("<data>guideTOC.xml</data>"));
+}
+
+TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
+    QTemporaryDir dir;
+    HelpProject p;
+    p.proj = dir.filePath("guide.hs");
+    p.proj_path = dir.path();
+    p.project_title = "Before";
+    QStringList messages;
+    EXPECT_FALSE(ReadJavaHelpProject(p, &messages));
+    EXPECT_EQ(messages, QStringList({"Unable to read HelpSet file " + p.proj + ": File not found."}));
+    EXPECT_EQ(p.project_title, "Before");
+
+    // A binary index is refused with its message; the rest is read. No node has a page of two or
+    // more characters, so none is opened.
+    writeFile(p.proj,
+              Lines({"<helpset version=\"2.0\"><title>T</title><maps><mapref location=\"m.jhm\"/></maps>",
+                     "<view><type>javax.help.TOCView</type><data>t.xml</data></view>",
+                     "<view><type>javax.help.IndexView</type><data>i.xml</data></view></helpset>"})
+                  .toUtf8());
+    writeFile(dir.filePath("t.xml"),
+              Lines({"<toc version=\"1.0\">", "<tocitem text=\"x\" target=\"none\"/>", "</toc>"}).toUtf8());
+    writeFile(dir.filePath("i.xml"), QByteArray("<index>\0</index>", 16));
+    messages.clear();
+    JavaHelpFirstPage first;
+    ASSERT_TRUE(ReadJavaHelpProject(p, &messages, &first));
+    EXPECT_EQ(messages, QStringList({"Unable to read Index file " + dir.filePath("i.xml") +
+                                     ": it holds binary data."}));
+    EXPECT_EQ(p.project_title, "T");
+    EXPECT_EQ(p.contents.count(), 1);
+    EXPECT_FALSE(first.openSelectedNode);
+    EXPECT_EQ(p.contents.selected(), nullptr);
+}
+
+// Titles, keys and map IDs with markup characters and letters outside ASCII, file names with
+// "&" and "é", saved in ISO-8859-1 and in UTF-8: xmllint and the JavaHelp classes read every
+// file, and our readers give the model back.
+TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
+    const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac x");
+    for (const QString encoding : {"ISO-8859-1", "UTF-8"}) {
+        for (const bool jh2 : {false, true}) {
+            SCOPED_TRACE((encoding + (jh2 ? " 2.0" : " 1.0")).toStdString());
+            Sample s(odd);
+            s.p.java_encode = encoding;
+            s.p.is_jh2 = jh2;
+            s.p.project_title = odd;
+            const QString cafe = s.html + QString::fromUtf8("/caf\u00e9 & co.htm");
+            Page(cafe, "<html><head><title>" + markup::EscapeText(odd) +
+                           "</title></head><body>espresso</body></html>");
+            TopicRow t;
+            t.title = odd;
+            // The viewer misreads "<" and a quote in a map ID (as references); "&" and letters it reads.
+            t.mapId = QString::fromUtf8("ID_\u00e9&\u00fc");
+            t.fullPath = cafe;
+            t.location = cafe.mid(s.p.proj_path.size());
+            t.picture = 3;
+            s.p.topics.append(t);
+            s.p.contents.addAtEnd({odd, PackNodeTag(cafe, t.mapId, ""), 3, 3});
+            s.p.index.insert({odd, topicrefs::item(odd, cafe), odd});
+            s.p.glossary.insert({odd, topicrefs::item(odd, cafe), odd});
+            s.p.ListPresents.clear();
+            QString message;
+            ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+            if (encoding == "ISO-8859-1") {
+                EXPECT_TRUE(
+                    readFile(s.p.proj).contains("Caf\xe9 &#38; &#60;M\xfcller&#62; \"1\" 2&#8364; x"));
+            }
+
+            for (const QString& f : QDir(s.dir.path()).entryList({"*.xml", "*.hs", "*.jhm"}, QDir::Files))
+                EXPECT_EQ(testutil::runTool("xmllint", {"--noout", "--nonet", s.path(f)}).error, "")
+                    << f.toStdString();
+
+            Reopened r(s.p);
+            ASSERT_TRUE(r.ok);
+            EXPECT_EQ(r.p.project_title, odd);
+            EXPECT_EQ(Topics(r.p), Topics(s.p));
+            EXPECT_EQ(r.p.aliases.rows(), s.p.aliases.rows());
+            EXPECT_EQ(Rows(r.p.index), Rows(s.p.index));
+            EXPECT_EQ(Rows(r.p.glossary), jh2 ? Rows(s.p.glossary) : QStringList());
+            EXPECT_EQ(r.p.contents.topLevel(2)->value.text, odd);
+
+            // The viewer cannot read a reference right before an attribute's closing quote, so
+            // the texts keep a letter after the "€"; it reads one version per encoding.
+            if ((encoding == "UTF-8") != jh2) continue;
+            const testutil::ToolRun dump = testutil::javaHelpDump(s.p.proj);
+            EXPECT_EQ(dump.error, "");
+            const QStringList out = dump.out.split('\n');
+            EXPECT_TRUE(out.contains("title: " + odd)) << dump.out.toStdString();
+            EXPECT_TRUE(out.contains("home: IDH_INTRO"));
+            EXPECT_TRUE(out.contains("map: " + t.mapId + " = " + QFileInfo(cafe).fileName()))
+                << dump.out.toStdString();
+            EXPECT_TRUE(out.contains("  " + odd + " -> " + t.mapId)) << dump.out.toStdString();
+            EXPECT_TRUE(out.contains("  Install (3) -> BM_STEP"));
+            EXPECT_TRUE(out.contains("    Linux -> IDH_SETUP"));
+            EXPECT_EQ(out.contains("view: glossary"), jh2);
+        }
+    }
+}
+
+TEST(JavaHelpFiles, FullTextSearchFindsATopicWord) {
+    Sample s;
+    const QString cafe = s.html + QString::fromUtf8("/caf\u00e9.htm");
+    Page(cafe, "<html><head><title>Cafe</title></head><body>cappuccino</body></html>");
+    const testutil::ToolRun index = testutil::runTool(
+        "jhindexer", {"-db", "JavaHelpSearch", "HTML/intro.htm", QString::fromUtf8("HTML/caf\u00e9.htm")},
+        s.dir.path());
+    ASSERT_FALSE(index.error.contains("ended with")) << index.error.toStdString();
+    const testutil::ToolRun search =
+        testutil::runTool("jhsearch", {"JavaHelpSearch"}, s.dir.path(), "cappuccino\n.\n");
+    EXPECT_TRUE(search.out.contains(QString::fromUtf8("HTML/caf\u00e9.htm [")))
+        << search.out.toStdString() << search.error.toStdString();
+    EXPECT_FALSE(search.out.contains("intro.htm"));
+}
+
+TEST(JavaHelpFiles, FailedSavesKeepFilesAndFlags) {
+    Sample s;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message));
+    const QByteArray hsBefore = readFile(s.p.proj);
+
+    // An encoding the converters do not know writes nothing.
+    s.p.java_encode = "NO-SUCH-CODE";
+    s.p.project_title = "Changed";
+    s.p.toc_dirty = s.p.index_dirty = s.p.gloss_dirty = true;
+    EXPECT_FALSE(SaveJavaHelp(s.p, &message));
+    EXPECT_TRUE(message.contains("NO-SUCH-CODE"));
+    EXPECT_EQ(readFile(s.p.proj), hsBefore);
+    s.p.java_encode = "ISO-8859-1";
+
+    // A folder that cannot take new files; for a user who may write anywhere, files whose folder
+    // is a file.
+    const bool mayWriteAnywhere = QFileInfo(QDir::rootPath()).isWritable();
+    struct Case {
+        std::function<bool(HelpProject&, QString*)> write;
+        QString file, kind;
+        bool* dirty;
+    } cases[] = {
+        {WriteJavaMap, s.p.java_map_file, "Map", nullptr},
+        {WriteJavaTOC, s.p.hhcfile, "Table of Contents", &s.p.toc_dirty},
+        {WriteJavaIndex, s.p.hhkfile, "Index", &s.p.index_dirty},
+        {WriteGlossary, s.p.glossfile, "Glossary", &s.p.gloss_dirty},
+        {WriteHelpSet, s.p.proj, "HelpSet", nullptr},
+    };
+    if (mayWriteAnywhere) {
+        writeFile(s.path("blocker"), "");
+        for (QString* path : {&s.p.java_map_file, &s.p.hhcfile, &s.p.hhkfile, &s.p.glossfile, &s.p.proj})
+            *path = s.path("blocker/") + QFileInfo(*path).fileName();
+    } else {
+        QFile::setPermissions(s.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        const QByteArray before = readFile(c.file);
+        message.clear();
+        EXPECT_FALSE(c.write(s.p, &message));
+        EXPECT_EQ(message, "Unable to write " + c.kind + " file. Is the file read-only?");
+        EXPECT_EQ(readFile(c.file), before);
+        if (c.dirty) {
+            EXPECT_TRUE(*c.dirty);
+        }
+    }
+    message.clear();
+    EXPECT_FALSE(SaveJavaHelp(s.p, &message));
+    EXPECT_EQ(message, "Unable to write Map file. Is the file read-only?");
+    QFile::setPermissions(s.dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
+    bool ok = false;
+    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9\u20ac\U0001F600"), "ISO-8859-1", &ok),
+              "\xe9&#8364;&#128512;");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9"), "us-ascii", &ok), "&#233;");
+    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u0085"), "ISO-8859-1", &ok), "&#133;");
+    EXPECT_TRUE(EncodeXmlText("x", "bogus", &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    // Declared ISO-8859-1 and broken UTF-8 read as Windows-1252; valid UTF-8 as UTF-8.
+    EXPECT_EQ(DecodeXmlBytes("<?xml version='1.0' encoding='ISO-8859-1'  ?>\x80\xe9"),
+              QString::fromUtf8("<?xml version='1.0' encoding='ISO-8859-1'  ?>\u20ac\u00e9"));
+    EXPECT_EQ(DecodeXmlBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\xe9"),
+              QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\u00e9"));
+    EXPECT_EQ(DecodeXmlBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\xc3\xa9"),
+              QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\u00e9"));
+
+    const QString presentation = "<presentation>\r\n <NAME >main win</name>\r\n</presentation>";
+    EXPECT_EQ(GetVal(1, presentation, "name"), "main win");
+    EXPECT_EQ(GetVal(1, presentation, "title"), "");
+    EXPECT_EQ(JavaHelpDefaultName("/p.d/guide", "TOC.xml"), "/p.d/guideTOC.xml");
+    EXPECT_EQ(JavaHelpDefaultName("/p/guide.hs", ".jhm"), "/p/guide.jhm");
+
+    EXPECT_EQ(markup::EscapeItemText("  a&b <c> \"d\" %22"), "a&amp;b &lt;c&gt; &quot;d&quot; &#37;22");
+    EXPECT_EQ(markup::DecodeItemText(markup::EscapeItemText("a&b <c> \"d\" %22 &lt;")),
+              "a&b <c> \"d\" %22 &lt;");
+    EXPECT_EQ(markup::DecodeItemText("say %22hi%22"), "say \"hi\"");
+}
+
+} // namespace
