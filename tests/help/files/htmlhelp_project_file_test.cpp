@@ -237,9 +237,11 @@ TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "language", "-"), "0x407");
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "Title", "-"), "User Guide");
 
+    // The same model as a JavaHelp project goes to the JavaHelp writers.
     p.help_mode = 1;
-    EXPECT_FALSE(p.Save(&message));
-    EXPECT_FALSE(message.isEmpty());
+    p.proj = d + "/guide.hs";
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_TRUE(QFile::exists(p.proj));
 }
 
 } // namespace
