@@ -89,7 +89,7 @@ int CompareFullKeys(QStringView a, QStringView b) {
     return folded != 0 ? folded : compareLevels(a, b, false);
 }
 
-EntryList::EntryList(QObject* parent) : QAbstractTableModel(parent) {}
+EntryList::EntryList(QObject* parent) : SelectableRows(parent) {}
 
 EntryList::~EntryList() = default;
 
@@ -169,25 +169,11 @@ void EntryList::setRefs(int i, const TopicRefList& refs) {
 }
 
 void EntryList::removeAt(int i) {
-    if (i < 0 || i >= size()) return;
-    beginRemoveRows({}, i, i);
-    m_rows.erase(m_rows.begin() + i);
-    const int was = m_selected;
-    if (m_selected == i)
-        m_selected = -1;
-    else if (m_selected > i)
-        --m_selected;
-    endRemoveRows();
-    if (m_selected != was) emit selectedChanged(m_selected);
+    removeRowAt(i, [&] { m_rows.erase(m_rows.begin() + i); });
 }
 
 void EntryList::clear() {
-    if (m_rows.empty() && m_selected < 0) return;
-    beginResetModel();
-    m_rows.clear();
-    m_selected = -1;
-    endResetModel();
-    emit selectedChanged(-1);
+    clearRows(m_rows.empty(), [this] { m_rows.clear(); });
 }
 
 int EntryList::lastWithKey(const QString& fullKey) const {
@@ -199,13 +185,6 @@ int EntryList::firstWithKeyIgnoringCase(const QString& fullKey) const {
     const int at = lowerBoundIgnoringCase(fullKey);
     return at < size() && CompareFullKeysIgnoringCase(m_rows[std::size_t(at)]->fullKey, fullKey) == 0 ? at
                                                                                                       : -1;
-}
-
-void EntryList::setSelected(int i) {
-    if (i < -1 || i >= size()) i = -1;
-    if (i == m_selected) return;
-    m_selected = i;
-    emit selectedChanged(i);
 }
 
 int EntryList::rowCount(const QModelIndex& parent) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The index (ListKeywords) and the glossary (ListGloss): one entry row per key, kept sorted on
 // the full key so that a sub-entry follows its parent. Row order is display order.
-#include <QAbstractTableModel>
+#include "help/navigation/selectable_rows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -49,7 +50,7 @@ int CompareFullKeys(QStringView a, QStringView b);
 // The same order without the case tie-break: zero when the keys are equal ignoring case.
 int CompareFullKeysIgnoringCase(QStringView a, QStringView b);
 
-class EntryList : public QAbstractTableModel {
+class EntryList : public SelectableRows {
     Q_OBJECT
   public:
     explicit EntryList(QObject* parent = nullptr);
@@ -77,21 +78,13 @@ class EntryList : public QAbstractTableModel {
     // The first row whose full key equals `fullKey` ignoring case, or -1.
     int firstWithKeyIgnoringCase(const QString& fullKey) const;
 
-    // The selected row (0-based, -1 for none). It follows its row when rows come and go.
-    int selected() const { return m_selected; }
-    void setSelected(int i);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-  signals:
-    void selectedChanged(int row);
 
   private:
     int upperBound(const QString& fullKey) const;
     int lowerBoundIgnoringCase(const QString& fullKey) const;
 
     std::vector<std::unique_ptr<EntryRow>> m_rows;
-    int m_selected = -1;
 };

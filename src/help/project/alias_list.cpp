@@ -5,7 +5,7 @@ bool AliasRow::isPicture() const {
            target.contains(QLatin1String(".jpg"), Qt::CaseInsensitive);
 }
 
-AliasList::AliasList(QObject* parent) : QAbstractTableModel(parent) {}
+AliasList::AliasList(QObject* parent) : SelectableRows(parent) {}
 
 int AliasList::append(const AliasRow& row) {
     const int at = size();
@@ -22,32 +22,11 @@ void AliasList::setRow(int i, const AliasRow& row) {
 }
 
 void AliasList::removeAt(int i) {
-    if (i < 0 || i >= size()) return;
-    beginRemoveRows({}, i, i);
-    m_rows.removeAt(i);
-    const int was = m_selected;
-    if (m_selected == i)
-        m_selected = -1;
-    else if (m_selected > i)
-        --m_selected;
-    endRemoveRows();
-    if (m_selected != was) emit selectedChanged(m_selected);
+    removeRowAt(i, [&] { m_rows.removeAt(i); });
 }
 
 void AliasList::clear() {
-    if (m_rows.isEmpty() && m_selected < 0) return;
-    beginResetModel();
-    m_rows.clear();
-    m_selected = -1;
-    endResetModel();
-    emit selectedChanged(-1);
-}
-
-void AliasList::setSelected(int i) {
-    if (i < -1 || i >= size()) i = -1;
-    if (i == m_selected) return;
-    m_selected = i;
-    emit selectedChanged(i);
+    clearRows(m_rows.isEmpty(), [this] { m_rows.clear(); });
 }
 
 int AliasList::indexOfMapId(const QString& mapId) const {

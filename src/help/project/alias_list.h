@@ -1,7 +1,8 @@
 #pragma once
 // The alias list (ListAliases): map IDs that are not topics, each with its target, a project
 // picture or a page path with "#" and a bookmark name. Kept in the order rows were added.
-#include <QAbstractTableModel>
+#include "help/navigation/selectable_rows.h"
+
 #include <QString>
 #include <QVector>
 
@@ -13,7 +14,7 @@ struct AliasRow {
     bool operator==(const AliasRow&) const = default;
 };
 
-class AliasList : public QAbstractTableModel {
+class AliasList : public SelectableRows {
     Q_OBJECT
   public:
     explicit AliasList(QObject* parent = nullptr);
@@ -32,10 +33,6 @@ class AliasList : public QAbstractTableModel {
     void removeAt(int i);
     void clear();
 
-    // The selected row (0-based, -1 for none).
-    int selected() const { return m_selected; }
-    void setSelected(int i);
-
     // 0-based position of the first row with that map ID (any case), or -1.
     int indexOfMapId(const QString& mapId) const;
     // 0-based position of the first row with that target (a path: exact), or -1.
@@ -45,10 +42,6 @@ class AliasList : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  signals:
-    void selectedChanged(int row);
-
   private:
     QVector<AliasRow> m_rows;
-    int m_selected = -1;
 };

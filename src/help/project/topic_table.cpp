@@ -56,7 +56,7 @@ void TopicRow::setText(int column, const QString& value) {
     }
 }
 
-TopicTable::TopicTable(QObject* parent) : QAbstractTableModel(parent) {}
+TopicTable::TopicTable(QObject* parent) : SelectableRows(parent) {}
 
 bool TopicTable::less(const TopicRow& a, const TopicRow& b) const {
     return a.text(m_sortColumn).compare(b.text(m_sortColumn), Qt::CaseInsensitive) < 0;
@@ -111,25 +111,11 @@ int TopicTable::setField(int i, int column, const QString& value) {
 }
 
 void TopicTable::removeAt(int i) {
-    if (i < 0 || i >= size()) return;
-    beginRemoveRows({}, i, i);
-    m_rows.removeAt(i);
-    const int was = m_selected;
-    if (m_selected == i)
-        m_selected = -1;
-    else if (m_selected > i)
-        --m_selected;
-    endRemoveRows();
-    if (m_selected != was) emit selectedChanged(m_selected);
+    removeRowAt(i, [&] { m_rows.removeAt(i); });
 }
 
 void TopicTable::clear() {
-    if (m_rows.isEmpty() && m_selected < 0) return;
-    beginResetModel();
-    m_rows.clear();
-    m_selected = -1;
-    endResetModel();
-    emit selectedChanged(-1);
+    clearRows(m_rows.isEmpty(), [this] { m_rows.clear(); });
 }
 
 void TopicTable::sortBy(int column) {
@@ -160,13 +146,6 @@ void TopicTable::sortBy(int column) {
     changePersistentIndexList(from, to);
     emit layoutChanged();
     if (m_selected != wasSelected) emit selectedChanged(m_selected);
-}
-
-void TopicTable::setSelected(int i) {
-    if (i < -1 || i >= size()) i = -1;
-    if (i == m_selected) return;
-    m_selected = i;
-    emit selectedChanged(i);
 }
 
 int TopicTable::indexOfPath(const QString& path, Qt::CaseSensitivity cs) const {

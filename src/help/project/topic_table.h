@@ -2,7 +2,8 @@
 // The topic table: one TopicRow per topic of the help project (one per file of the file pane's
 // folder in the page-editor state), kept in display order. The list view (ListTopics) shows
 // this model; row numbers handed out by the look-ups are 1-based positions in that order.
-#include <QAbstractTableModel>
+#include "help/navigation/selectable_rows.h"
+
 #include <QString>
 #include <QVector>
 
@@ -39,7 +40,7 @@ struct TopicRow {
 
 // The rows, sorted (stably) on the column last chosen with sortBy: column 0 at start, compared
 // without regard to letter case. A row added goes where that order puts it.
-class TopicTable : public QAbstractTableModel {
+class TopicTable : public SelectableRows {
     Q_OBJECT
   public:
     explicit TopicTable(QObject* parent = nullptr);
@@ -67,10 +68,6 @@ class TopicTable : public QAbstractTableModel {
     void sortBy(int column);
     int sortColumn() const { return m_sortColumn; }
 
-    // The selected row (0-based, -1 for none). It follows its row when rows come and go.
-    int selected() const { return m_selected; }
-    void setSelected(int i);
-
     // 0-based position of the first row whose full path is `path`, or -1.
     int indexOfPath(const QString& path, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     // 0-based position of the first row whose map ID is `mapId` (any case), or -1.
@@ -83,14 +80,10 @@ class TopicTable : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  signals:
-    void selectedChanged(int row);
-
   private:
     bool less(const TopicRow& a, const TopicRow& b) const;
     int insertPosition(const TopicRow& row) const;
 
     QVector<TopicRow> m_rows;
     int m_sortColumn = 0;
-    int m_selected = -1;
 };

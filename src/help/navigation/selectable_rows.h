@@ -1,0 +1,45 @@
+#pragma once
+// A table model of plain rows with one selected row, which follows its row as rows come and go.
+// The topic table, the alias list and the index and glossary lists are such models.
+#include <QAbstractTableModel>
+
+class SelectableRows : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // The selected row (0-based, -1 for none).
+    int selected() const { return m_selected; }
+    // Selects row i; anything outside the rows selects none.
+    void setSelected(int i);
+
+  signals:
+    void selectedChanged(int row);
+
+  protected:
+    // Removes row i, where erase() takes it out of the rows; the selection stays on its row
+    // (none when that row goes).
+    template <class Erase> void removeRowAt(int i, Erase erase) {
+        if (i < 0 || i >= rowCount()) return;
+        beginRemoveRows({}, i, i);
+        erase();
+        const int was = m_selected;
+        if (m_selected == i)
+            m_selected = -1;
+        else if (m_selected > i)
+            --m_selected;
+        endRemoveRows();
+        if (m_selected != was) emit selectedChanged(m_selected);
+    }
+    // Empties the rows through clearRows(), selecting none.
+    template <class Clear> void clearRows(bool empty, Clear clearRowsNow) {
+        if (empty && m_selected < 0) return;
+        beginResetModel();
+        clearRowsNow();
+        m_selected = -1;
+        endResetModel();
+        emit selectedChanged(-1);
+    }
+
+    int m_selected = -1;
+};
