@@ -433,6 +433,13 @@ QString DHTMLEdit::DocumentHTML() {
     return m_keptText = fromDesign(html);
 }
 
+int DHTMLEdit::ReplaceAll(const QString& find, const QString& html, int flags) {
+    if (m_busy || !m_bridge->ready()) return -1;
+    bool ok = false;
+    const QVariant n = call(QStringLiteral("replaceAll"), {find, html, flags}, &ok);
+    return ok ? n.toInt() : -1;
+}
+
 QString DHTMLEdit::SourcePreservingHTML() {
     if (m_busy || !m_bridge->ready()) return {};
     bool ok = false;

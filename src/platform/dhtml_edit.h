@@ -136,6 +136,11 @@ class DHTMLEdit : public QWebEngineView {
     };
     QList<CommandState> QueryStatusList(const QList<int>& cmds);
 
+    // Replaces every match of find after the selection by the markup html, as finding each
+    // with TextRange::findText (flags alike) and pasting over it would, in one pass over the
+    // text and as one undo step. Answers how many; -1 when the page did not answer.
+    int ReplaceAll(const QString& find, const QString& html, int flags);
+
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.
     bool ShowBorders() const { return m_showBorders; }

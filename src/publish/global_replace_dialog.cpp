@@ -231,15 +231,11 @@ void DialogGlobalReplace::FindInDocument() {
 }
 
 void DialogGlobalReplace::ReplaceAllInDocument() {
-    doc_replacements = 0;
-    FindInDocument();
-    while (match_found) {
-        TextRange r = DHTMLEdit1->DOM().selection().createRange();
-        if (!r.pasteHTML(EditReplace->text())) break;
-        ++doc_replacements;
-        match_found = false;
-        FindInDocument();
-    }
+    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
+    // One pass over the page's text: a find and a paste for each match cost a walk of the
+    // whole page each.
+    doc_replacements = std::max(DHTMLEdit1->ReplaceAll(EditFind->text(), EditReplace->text(), flags()), 0);
+    match_found = false;
 }
 
 void DialogGlobalReplace::ReplaceCurrent() {
