@@ -1865,9 +1865,12 @@ function replaceAllFrom(needle, html, flags) {
     });
     // From the last to the first: a replacement leaves the places of the earlier matches as
     // they were.
+    const hadSelection = getSelection().rangeCount > 0;
     edit('paste', () => {
         for (let k = ranges.length - 1; k >= 0; k--) pasteInto(ranges[k], html);
-        selectRange(ranges[ranges.length - 1]);
+        // The caret after the last one, as after the last paste; a page without a selection
+        // (never shown) is not laid out for one.
+        if (hadSelection) selectRange(ranges[ranges.length - 1]);
     });
     return at.length;
 }
@@ -3062,7 +3065,8 @@ const api = {
         document.designMode = 'on';
         document.execCommand('defaultParagraphSeparator', false, 'p');
         document.execCommand('styleWithCSS', false, false);
-        document.adoptedStyleSheets = [sheet];
+        // A view never shown keeps the page out of layout: only its markup is worked on.
+        document.adoptedStyleSheets = o.shown === false && window.twLoading ? [sheet, window.twLoading] : [sheet];
         setOptions(o);
         takeOwnBodies();
         takeSourceOffsets();
@@ -3083,7 +3087,7 @@ const api = {
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
         // A caret at the start; the engine moves it to the first place text can go.
-        if (root()) caretAt(root(), 0);
+        if (root() && o.shown !== false) caretAt(root(), 0);
         changed = !!o.dirty;
         touched = new Set();
         origin = new Map();

@@ -290,6 +290,7 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
     return {{QStringLiteral("borders"), m_showBorders},
             {QStringLiteral("details"), m_showDetails},
             {QStringLiteral("dirty"), dirty},
+            {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("doc"), QString::number(m_docId)}};
 }
 

@@ -164,6 +164,7 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     DHTMLEdit1 = m_editor.get();
     DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
     DHTMLEdit1->setAttribute(Qt::WA_DontShowOnScreen);
+    DHTMLEdit1->setMarkupOnly(true);
     // A changed page keeps its own text outside the replaced words.
     DHTMLEdit1->setSourceCodePreservation(true);
     // Reached by no key or click; kept for its handler.
