@@ -1807,14 +1807,17 @@ function isSelected(r) {
     const s = selRange();
     return !!s && s.compareBoundaryPoints(Range.START_TO_START, r) === 0 && s.compareBoundaryPoints(Range.END_TO_END, r) === 0;
 }
+const isWordChar = (ch) => !!ch && /[\p{L}\p{N}_]/u.test(ch);
+function searchOf(m, needle, flags) {
+    if (!m.searchText) m.searchText = m.text.replace(/\u00a0/g, ' ');
+    const matchCase = (flags & 4) !== 0;
+    return { whole: (flags & 2) !== 0, hay: matchCase ? m.searchText : m.searchText.toLowerCase(),
+        pat: (matchCase ? needle : needle.toLowerCase()).replace(/\u00a0/g, ' ') };
+}
 function findIn(m, needle, from, count, flags) {
     if (!needle) return null;
-    if (!m.searchText) m.searchText = m.text.replace(/\u00a0/g, ' ');
-    const matchCase = (flags & 4) !== 0, whole = (flags & 2) !== 0;
-    const hay = matchCase ? m.searchText : m.searchText.toLowerCase();
-    const pat = (matchCase ? needle : needle.toLowerCase()).replace(/\u00a0/g, ' ');
-    const isWord = (ch) => !!ch && /[\p{L}\p{N}_]/u.test(ch);
-    const ok = (i) => !whole || (!isWord(hay[i - 1]) && !isWord(hay[i + pat.length]));
+    const { whole, hay, pat } = searchOf(m, needle, flags);
+    const ok = (i) => !whole || (!isWordChar(hay[i - 1]) && !isWordChar(hay[i + pat.length]));
     if (count >= 0) {
         const limit = Math.min(hay.length, from + count);
         for (let i = hay.indexOf(pat, from); i >= 0 && i + pat.length <= limit; i = hay.indexOf(pat, i + 1))
@@ -1825,6 +1828,51 @@ function findIn(m, needle, from, count, flags) {
             if (ok(i)) return i;
     }
     return null;
+}
+// The matches findIn finds one after another from `from` on when each is replaced by html before
+// the next search, which starts after the replacement: a match starting right there has the
+// replacement's last character before it.
+function matchesFrom(m, needle, from, flags, html) {
+    const { whole, hay, pat } = searchOf(m, needle, flags);
+    const shown = whole ? parseFragment(html, root()).textContent.replace(/\u00a0/g, ' ') : '';
+    const out = [];
+    let end = -1, before;
+    for (let i = hay.indexOf(pat, from); i >= 0 && i + pat.length <= hay.length;) {
+        const prev = i === end ? before : hay[i - 1];
+        if (whole && (isWordChar(prev) || isWordChar(hay[i + pat.length]))) { i = hay.indexOf(pat, i + 1); continue; }
+        out.push(i);
+        end = i + needle.length;
+        before = shown ? shown[shown.length - 1] : prev;
+        i = hay.indexOf(pat, end);
+    }
+    return out;
+}
+// Every match from the end of the selection on replaced by html as one undo step, the text read
+// once: the same result as finding and pasting over each match in turn. Answers how many.
+function replaceAllFrom(needle, html, flags) {
+    needle = String(needle);
+    html = String(html);
+    if (!needle || selControl()) return 0;
+    const m = getModel();
+    const start = selectionOrStart();
+    const at = matchesFrom(m, needle, offsetOf(m, start.endContainer, start.endOffset), Number(flags) || 0, html);
+    if (!at.length) return 0;
+    const ranges = at.map((o) => {
+        const r = document.createRange();
+        setStartAt(r, m, o);
+        setEndAt(r, m, o + needle.length);
+        return r;
+    });
+    // From the last to the first: a replacement leaves the places of the earlier matches as
+    // they were.
+    const hadSelection = getSelection().rangeCount > 0;
+    edit('paste', () => {
+        for (let k = ranges.length - 1; k >= 0; k--) pasteInto(ranges[k], html);
+        // The caret after the last one, as after the last paste; a page without a selection
+        // (never shown) is not laid out for one.
+        if (hadSelection) selectRange(ranges[ranges.length - 1]);
+    });
+    return at.length;
 }
 function rangeRect(r) {
     let rect = r.getBoundingClientRect();
@@ -3017,7 +3065,8 @@ const api = {
         document.designMode = 'on';
         document.execCommand('defaultParagraphSeparator', false, 'p');
         document.execCommand('styleWithCSS', false, false);
-        document.adoptedStyleSheets = [sheet];
+        // A view never shown keeps the page out of layout: only its markup is worked on.
+        document.adoptedStyleSheets = o.shown === false && window.twLoading ? [sheet, window.twLoading] : [sheet];
         setOptions(o);
         takeOwnBodies();
         takeSourceOffsets();
@@ -3038,7 +3087,7 @@ const api = {
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
         // A caret at the start; the engine moves it to the first place text can go.
-        if (root()) caretAt(root(), 0);
+        if (root() && o.shown !== false) caretAt(root(), 0);
         changed = !!o.dirty;
         touched = new Set();
         origin = new Map();
@@ -3063,6 +3112,7 @@ const api = {
         if (selControl()) return 0;
         return putRange(selectionOrStart());
     },
+    replaceAll: replaceAllFrom,
     controlElement() { return putElement(selControl()); },
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },

@@ -290,6 +290,7 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
     return {{QStringLiteral("borders"), m_showBorders},
             {QStringLiteral("details"), m_showDetails},
             {QStringLiteral("dirty"), dirty},
+            {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("doc"), QString::number(m_docId)}};
 }
 
@@ -431,6 +432,13 @@ QString DHTMLEdit::DocumentHTML() {
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
     if (!ok) return {};
     return m_keptText = fromDesign(html);
+}
+
+int DHTMLEdit::ReplaceAll(const QString& find, const QString& html, int flags) {
+    if (m_busy || !m_bridge->ready()) return -1;
+    bool ok = false;
+    const QVariant n = call(QStringLiteral("replaceAll"), {find, html, flags}, &ok);
+    return ok ? n.toInt() : -1;
 }
 
 QString DHTMLEdit::SourcePreservingHTML() {

@@ -136,6 +136,11 @@ class DHTMLEdit : public QWebEngineView {
     };
     QList<CommandState> QueryStatusList(const QList<int>& cmds);
 
+    // Replaces every match of find after the selection by the markup html, as finding each
+    // with TextRange::findText (flags alike) and pasting over it would, in one pass over the
+    // text and as one undo step. Answers how many; -1 when the page did not answer.
+    int ReplaceAll(const QString& find, const QString& html, int flags);
+
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.
     bool ShowBorders() const { return m_showBorders; }
@@ -143,6 +148,9 @@ class DHTMLEdit : public QWebEngineView {
     // Marks named anchors and forms while editing; never saved.
     bool ShowDetails() const { return m_showDetails; }
     void setShowDetails(bool on);
+    // For a view whose page is never shown: the page stays out of layout and gets no caret,
+    // its markup and text work as ever. From the next load on.
+    void setMarkupOnly(bool on) { m_markupOnly = on; }
     bool SourceCodePreservation() const { return m_preserve; }
     void setSourceCodePreservation(bool on);
     // Kept for the program's menu; nothing here moves positioned elements.
@@ -226,6 +234,7 @@ class DHTMLEdit : public QWebEngineView {
     bool m_showDetails = false;
     int m_pageOptions = -1; // the borders and details the document was given last
     bool m_preserve = false;
+    bool m_markupOnly = false;
     bool m_hasOffsets = false;  // the shown document's elements know their place in m_sourceText
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
     bool m_snapToGrid = false;

@@ -164,6 +164,7 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     DHTMLEdit1 = m_editor.get();
     DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
     DHTMLEdit1->setAttribute(Qt::WA_DontShowOnScreen);
+    DHTMLEdit1->setMarkupOnly(true);
     // A changed page keeps its own text outside the replaced words.
     DHTMLEdit1->setSourceCodePreservation(true);
     // Reached by no key or click; kept for its handler.
@@ -231,15 +232,11 @@ void DialogGlobalReplace::FindInDocument() {
 }
 
 void DialogGlobalReplace::ReplaceAllInDocument() {
-    doc_replacements = 0;
-    FindInDocument();
-    while (match_found) {
-        TextRange r = DHTMLEdit1->DOM().selection().createRange();
-        if (!r.pasteHTML(EditReplace->text())) break;
-        ++doc_replacements;
-        match_found = false;
-        FindInDocument();
-    }
+    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
+    // One pass over the page's text: a find and a paste for each match cost a walk of the
+    // whole page each.
+    doc_replacements = std::max(DHTMLEdit1->ReplaceAll(EditFind->text(), EditReplace->text(), flags()), 0);
+    match_found = false;
 }
 
 void DialogGlobalReplace::ReplaceCurrent() {

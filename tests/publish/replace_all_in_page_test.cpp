@@ -1,0 +1,135 @@
+// Replace All of the folder-wide dialog replaces a page's matches in one pass; the saved page
+// must be what finding and pasting over each match in turn writes.
+#include "publish/global_replace_dialog.h"
+
+#include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
+#include "support/test_support.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* page;
+    const char* find;
+    const char* replace;
+    bool wholeWords;
+    bool matchCase;
+    int count; // replacements expected
+};
+
+const Case kCases[] = {
+    {"references", "<html><body><p>caf&eacute; word&amp;word &#119;ord w&#x6f;rd&nbsp;x</p></body></html>\n",
+     "word", "term", false, false, 4},
+    {"pre", "<html><body><pre>  word\n\tword  word\n</pre><p>word</p></body></html>\n", "word", "w", false,
+     false, 4},
+    {"split by inline tags",
+     "<html><body><p>wo<b>rd</b> and w<i>or</i>d, <a href=\"x.htm\">word</a>s</p></body></html>\n", "word",
+     "term", false, false, 3},
+    {"whole words", "<html><body><p>word swordfish words word_x word-y (word)</p></body></html>\n", "word",
+     "term", true, false, 3},
+    {"match case", "<html><body><p>Word WORD word wOrd</p></body></html>\n", "Word", "Term", false, true, 1},
+    {"any case", "<html><body><p>Word WORD word wOrd</p></body></html>\n", "Word", "Term", false, false, 4},
+    {"non-ASCII", "<html><body><p>Ärger ärger ÄRGER, Straße straße</p></body></html>\n", "ärger", "Ölung",
+     false, false, 3},
+    {"non-ASCII whole word", "<html><body><p>Straße straßen xstraße straße</p></body></html>\n", "straße",
+     "weg", true, false, 2},
+    {"hidden and attribute text",
+     "<html><head><title>word</title><script>var word = 1;</script></head>\r\n<body>\r\n"
+     "<!-- word --><p title=\"word\">word</p>\r\n<p>and word</p>\r\n</body></html>\r\n",
+     "word", "term", false, false, 2},
+    {"replacement holds the text", "<html><body><p>word word</p><p>a word</p></body></html>\n", "word",
+     "a word b", false, false, 3},
+    {"adjacent matches", "<html><body><p>wordword wordwordword</p></body></html>\n", "word", "x", false,
+     false, 5},
+    {"adjacent whole-word signs", "<html><body><p>a - -- b --- c</p></body></html>\n", "-", "x", true, false,
+     4},
+    {"empty replacement", "<html><body><p>one word, word.</p></body></html>\n", "word", "", false, false, 2},
+    {"markup replacement", "<html><body><p>one word</p><ul><li>word two</li></ul></body></html>\n", "word",
+     "<b>term</b>", false, false, 2},
+    {"collapsed white space", "<html><body><p>two  words\n here, two\twords</p></body></html>\n", "two words",
+     "2 words", false, false, 2},
+    {"source spelling kept",
+     "<!DOCTYPE html>\r\n<HTML>\r\n<HEAD><TITLE>t</TITLE></HEAD>\r\n<BODY BGCOLOR=white>\r\n"
+     "<P ALIGN=center>word<BR>\r\n<TABLE BORDER=1><TR><TD>a word</TD><TD>none</TD></TR></TABLE>\r\n"
+     "<P>no match here &copy;\r\n</BODY>\r\n</HTML>\r\n",
+     "word", "term", false, false, 2},
+};
+
+class ReplaceAllInPageTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<DialogGlobalReplace> dialog;
+
+    void SetUp() override {
+        dialog = std::make_unique<DialogGlobalReplace>(nullptr, DialogGlobalReplace::Hooks{});
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+    struct Result {
+        int count = 0;
+        QByteArray saved;
+    };
+    // Loads the page as the dialog does, replaces and saves it.
+    Result replaceIn(const QString& path, bool perMatch) {
+        DHTMLEdit* edit = dialog->DHTMLEdit1;
+        PageTextFile file;
+        EXPECT_TRUE(file.LoadFile(path));
+        EXPECT_TRUE(edit->LoadDocument(path, file));
+        EXPECT_TRUE(testutil::waitFor([edit] { return !edit->Busy(); }));
+        EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+        const QString loaded = edit->DocumentHTML();
+        Result r;
+        if (perMatch) {
+            dialog->match_found = false;
+            dialog->FindInDocument();
+            for (; dialog->match_found && r.count < 100; ++r.count)
+                dialog->ReplaceCurrent();
+        } else {
+            dialog->ReplaceAllInDocument();
+            r.count = dialog->doc_replacements;
+            // One undo step takes every replacement back.
+            const QString replaced = edit->DocumentHTML();
+            edit->ExecCommand(DECMD_UNDO);
+            EXPECT_EQ(edit->DocumentHTML(), loaded);
+            edit->ExecCommand(DECMD_REDO);
+            EXPECT_EQ(edit->DocumentHTML(), replaced);
+        }
+        if (r.count > 0) {
+            EXPECT_TRUE(edit->SaveDocument(path));
+        }
+        r.saved = testutil::readFile(path);
+        return r;
+    }
+};
+
+TEST_F(ReplaceAllInPageTest, OnePassSavesWhatReplacingEachMatchInTurnSaves) {
+    for (const bool preserve : {true, false}) {
+        dialog->DHTMLEdit1->setSourceCodePreservation(preserve);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (preserve ? " (source kept)" : ""));
+            dialog->EditFind->setText(QString::fromUtf8(c.find));
+            dialog->EditReplace->setText(QString::fromUtf8(c.replace));
+            dialog->CheckWholeWords->setChecked(c.wholeWords);
+            dialog->CheckCase->setChecked(c.matchCase);
+            const QByteArray page(c.page);
+            const QString each = dir.path() + "/each.htm", once = dir.path() + "/once.htm";
+            testutil::writeFile(each, page);
+            testutil::writeFile(once, page);
+            const Result old = replaceIn(each, true);
+            const Result now = replaceIn(once, false);
+            EXPECT_EQ(old.count, c.count);
+            EXPECT_EQ(now.count, c.count);
+            EXPECT_EQ(now.saved, old.saved);
+            EXPECT_NE(now.saved, page);
+        }
+    }
+}
+
+} // namespace
