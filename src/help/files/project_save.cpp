@@ -1,4 +1,4 @@
-// Saving and reading a help project's files, by the kind of project.
+// Saving a help project's files, by the kind of project.
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/project/help_project.h"
