@@ -58,6 +58,36 @@ bool NumericReference(const QString& s, qsizetype amp, char32_t* cp, qsizetype* 
     return true;
 }
 
+// The text with each character that `replacement` names written as that replacement (an empty
+// view keeps the character); with dropLeadingBlanks the text's leading blanks are left out.
+template <class Replacement>
+QString escapeChars(const QString& text, bool dropLeadingBlanks, Replacement replacement) {
+    qsizetype i = 0;
+    if (dropLeadingBlanks)
+        while (i < text.size() && text[i] == u' ')
+            ++i;
+    QString r;
+    r.reserve(text.size() - i + 8);
+    for (; i < text.size(); ++i) {
+        const QStringView with = replacement(text, i);
+        if (with.isEmpty())
+            r.append(text[i]);
+        else
+            r.append(with);
+    }
+    return r;
+}
+
+// "&#38;" and the like: a decimal reference for each of `chars` (ASCII only).
+QString escapeDecimal(const QString& text, QLatin1StringView chars) {
+    return escapeChars(text, false, [chars, ref = QString()](const QString& t, qsizetype i) mutable {
+        const char16_t c = t[i].unicode();
+        if (c >= 128 || !chars.contains(QLatin1Char(char(c)))) return QStringView();
+        ref = QStringLiteral("&#") + QString::number(c) + QLatin1Char(';');
+        return QStringView(ref);
+    });
+}
+
 } // namespace
 
 QString DecodeReferences(const QString& raw) {
@@ -119,22 +149,7 @@ QString EscapeText(const QString& text) {
 }
 
 QString EscapeXml(const QString& text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-        case '<':
-        case '>':
-        case '"':
-        case '\'':
-            r.append(u"&#").append(QString::number(c.unicode())).append(u';');
-            break;
-        default:
-            r.append(c);
-        }
-    }
-    return r;
+    return escapeDecimal(text, QLatin1StringView("&<>\"'"));
 }
 
 int LinkedStyleSheetTag(const QString& html) {
@@ -193,82 +208,55 @@ QString DecodeAttributeValue(const QString& raw) {
 }
 
 QString EscapeSitemapText(const QString& text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    qsizetype lead = 0;
-    while (lead < text.size() && text[lead] == u' ')
-        ++lead;
-    for (const QChar c : QStringView(text).sliced(lead)) {
-        switch (c.unicode()) {
+    return escapeChars(text, true, [](const QString& t, qsizetype i) {
+        switch (t[i].unicode()) {
         case '&':
-            r.append(u"&amp;");
-            break;
+            return QStringView(u"&amp;");
         case '<':
-            r.append(u"&lt;");
-            break;
+            return QStringView(u"&lt;");
         case '>':
-            r.append(u"&gt;");
-            break;
+            return QStringView(u"&gt;");
         case '"':
-            r.append(u"%22");
-            break;
+            return QStringView(u"%22");
         default:
-            r.append(c);
+            return QStringView();
         }
-    }
-    return r;
+    });
 }
 
 QString EscapeSitemapValue(const QString& text) {
-    QString r;
-    r.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    return escapeChars(text, false, [](const QString& t, qsizetype i) {
+        switch (t[i].unicode()) {
         case '"':
-            r.append(u"&quot;");
-            break;
+            return QStringView(u"&quot;");
         case '<':
-            r.append(u"&lt;");
-            break;
+            return QStringView(u"&lt;");
         case '>':
-            r.append(u"&gt;");
-            break;
+            return QStringView(u"&gt;");
         default:
-            r.append(c);
+            return QStringView();
         }
-    }
-    return r;
+    });
 }
 
 QString EscapeItemText(const QString& text) {
-    qsizetype lead = 0;
-    while (lead < text.size() && text[lead] == u' ')
-        ++lead;
-    QString r;
-    r.reserve(text.size() - lead + 8);
-    for (qsizetype i = lead; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
+    return escapeChars(text, true, [](const QString& t, qsizetype i) {
+        switch (t[i].unicode()) {
         case '&':
-            r.append(u"&amp;");
-            break;
+            return QStringView(u"&amp;");
         case '<':
-            r.append(u"&lt;");
-            break;
+            return QStringView(u"&lt;");
         case '>':
-            r.append(u"&gt;");
-            break;
+            return QStringView(u"&gt;");
         case '"':
-            r.append(u"&quot;");
-            break;
+            return QStringView(u"&quot;");
+        // A "%22" of the text would read back as a quote.
         case '%':
-            r.append(QStringView(text).mid(i, 3) == u"%22" ? QStringView(u"&#37;") : QStringView(u"%"));
-            break;
+            return QStringView(t).mid(i, 3) == u"%22" ? QStringView(u"&#37;") : QStringView();
         default:
-            r.append(c);
+            return QStringView();
         }
-    }
-    return r;
+    });
 }
 
 QString DecodeItemText(const QString& raw) {
@@ -278,20 +266,7 @@ QString DecodeItemText(const QString& raw) {
 }
 
 QString EscapeXmlElementText(const QString& text) {
-    QString r;
-    r.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-        case '<':
-        case '>':
-            r.append(u"&#").append(QString::number(c.unicode())).append(u';');
-            break;
-        default:
-            r.append(c);
-        }
-    }
-    return r;
+    return escapeDecimal(text, QLatin1StringView("&<>"));
 }
 
 } // namespace markup
