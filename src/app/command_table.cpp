@@ -178,6 +178,7 @@ const CommandInfo kRows[] = {
     {C::ToolStop, "tb_Stop", "Stop", nullptr, "process-stop", "Stop", false, false},
     {C::ToolHelp, "tb_help", "Tarnwillow Help", nullptr, "help-contents", "Tarnwillow Help", false, false},
     {C::ToolNote, "note", "Topic Note", nullptr, nullptr, "Add Topic Note", false, true},
+    {C::ToolToWeb, "toweb", "Create Web Version", nullptr, nullptr, nullptr, false, true},
     {C::ContextCut, "ctx_Cut", "Cut", nullptr, nullptr, nullptr, false, false},
     {C::DialogHyperlink, "dlg_HyperLink", "Hyperlink", nullptr, nullptr, nullptr, false, true},
     {C::DialogBookmark, "dlg_Bookmark", "Bookmark", nullptr, nullptr, nullptr, false, true},

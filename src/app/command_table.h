@@ -147,6 +147,7 @@ enum class CommandId {
     ToolStop,
     ToolHelp,
     ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
+    ToolToWeb, // web help (no button carries it)
     // Context menu of the design view
     ContextCut,
     // The page element dialogs, whatever surface opens them

@@ -225,6 +225,8 @@ class MainForm : public QMainWindow {
     // ---- Help project side reached from the page ----
     void ShowNewPageDialog();
     QString GetProjFile();
+    // "Create Web Version" and, when it wrote the pages, the frameset page in the web window.
+    void ShowWebHelpDialog();
     bool WriteImageMapCount(int lngImageMapCount);
     int ReadImageMapCount();
 
@@ -419,6 +421,7 @@ class MainForm : public QMainWindow {
     void buildToolsMenu();
     void buildHelpMenu();
     void bindElementDialogs();
+    void bindWebHelp();
     void buildMainToolbar();
     void buildFormatToolbar();
     void applyLayout();
