@@ -147,6 +147,11 @@ enum class CommandId {
     ToolStop,
     ToolHelp,
     ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
+    // Keys of the help-authoring toolbar, which no button carries here
+    ToolNewProject,
+    ToolProjectSettings,
+    ToolHelpHelp,
+    ToolGoForward,
     // Context menu of the design view
     ContextCut,
     // The page element dialogs, whatever surface opens them

@@ -261,6 +261,7 @@ void MainForm::buildMenus() {
     buildToolsMenu();
     buildHelpMenu();
     bindElementDialogs();
+    bindHelpProjectCommands();
     buildMainToolbar();
     buildFormatToolbar();
 }
