@@ -56,6 +56,7 @@ class QuietPrompts : public UserPrompts {
     int MsgBox(const QString&, int, const QString&) override { return m_answer; }
     bool InputBox(const QString&, const QString&, QString&) override { return false; }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList OpenFileNames(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString FolderName(const QString&, const QString&) override { return {}; }
     bool ChooseColor(QColor&, QList<QColor>&) override { return false; }

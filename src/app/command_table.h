@@ -148,6 +148,11 @@ enum class CommandId {
     ToolHelp,
     ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
     ToolToWeb, // web help (no button carries it)
+    // Keys of the help-authoring toolbar, which no button carries here
+    ToolNewProject,
+    ToolProjectSettings,
+    ToolHelpHelp,
+    ToolGoForward,
     // Context menu of the design view
     ContextCut,
     // The page element dialogs, whatever surface opens them

@@ -4,6 +4,8 @@
 #include "platform/page_text_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -80,26 +82,47 @@ QString dropLink(const QString& target, const QString& text) {
     return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), markup::EscapeText(text));
 }
 
-QString readPageTitle(const QString& path) {
-    PageTextFile file;
-    if (!file.LoadFile(path)) return {};
+PageTitle readPageTitle(const QString& path) {
+    // Titles stand near the top; a page is not read whole for one.
+    constexpr qint64 kScanBytes = 256 * 1024;
+    PageTitle result;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return result;
+    const QByteArray bytes = f.read(kScanBytes);
+    if (bytes.contains('\0')) return result;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    static const QRegularExpression open(QStringLiteral("<title(\\s[^>]*)?>"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = file.Text().split(lineBreak);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QRegularExpressionMatch m = open.match(lines[i]);
-        if (m.hasMatch()) {
-            // A title may run over a few lines; its line breaks read as blanks.
-            const QString joined = lines.mid(i, 4).join(' ');
-            const int from = int(m.capturedStart()) + int(m.capturedLength());
-            const int end = joined.indexOf(QLatin1String("</title>"), from, Qt::CaseInsensitive);
-            if (end < 0) return {};
-            return markup::DecodeReferences(joined.mid(from, end - from).simplified());
+    const QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
+    const auto found = [&](const QString& raw) {
+        result.text = markup::DecodeReferences(raw);
+        result.kind = result.text.isEmpty() ? PageTitle::Empty : PageTitle::Found;
+        return result;
+    };
+    bool inTitle = false;
+    QString title;
+    for (const QString& line : lines) {
+        if (inTitle) {
+            const qsizetype lt = line.indexOf(u'<');
+            if (lt >= 0) return found(title + line.left(lt));
+            title += line + u' ';
+            continue;
         }
-        if (lines[i].contains(QLatin1String("<body"), Qt::CaseInsensitive)) return {};
+        const qsizetype open = line.indexOf(QLatin1String("<TITLE"), 0, Qt::CaseInsensitive);
+        if (open >= 0) {
+            const qsizetype gt = line.indexOf(u'>', open + 1);
+            if (gt >= 0) {
+                const qsizetype lt = line.indexOf(u'<', gt + 1);
+                if (lt >= 0) return found(line.mid(gt + 1, lt - gt - 1));
+                title = line.mid(gt + 1) + u' ';
+                inTitle = true;
+                continue;
+            }
+        }
+        if (line.contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) {
+            result.kind = PageTitle::Body;
+            return result;
+        }
     }
-    return {};
+    return result;
 }
 
 } // namespace filelist

@@ -42,10 +42,23 @@ QString encodeHref(const QString& target);
 // encoded and the text escaped.
 QString dropLink(const QString& target, const QString& text);
 
-// The title of the page file at `path`, read the way the file list reads it for a link:
-// the first line holding "<title>" joined with up to three following lines, the text between
-// "<title>" and "</title>" with its blanks trimmed. Reading stops at the body. Empty when the
-// file has no title there or cannot be read.
-QString readPageTitle(const QString& path);
+// What the title scan of a page found.
+struct PageTitle {
+    enum Kind {
+        Found,   // a TITLE element with text
+        Empty,   // a TITLE element with nothing in it
+        Body,    // the BODY start tag came before any TITLE element
+        Nothing, // neither (also a file that cannot be read or holds binary data)
+    };
+    Kind kind = Nothing;
+    QString text; // Found: the title, references decoded, blanks as they stand
+};
+
+// The title of the page file at `path`, as every reader of titles finds it. Line by line from
+// the start: a line holding "<TITLE" (any case) starts the title after the next ">", and the
+// title ends at the next "<", which may lie on a later line (lines are then joined with one
+// blank after each). A line holding "<BODY" before a title ends the scan. Only the first
+// 256 KiB of the file are read.
+PageTitle readPageTitle(const QString& path);
 
 } // namespace filelist

@@ -358,7 +358,8 @@ void FilePane::ListTopics_OLEStartDrag() {
     if (row < 0) return;
     const QString file = m_project.topics[row].fullPath.section('#', 0, 0);
     const QString target = m_page.isUnnamed() ? file : ::MakeRelPathRel(file, m_page.main_path);
-    QString text = filelist::readPageTitle(file);
+    const filelist::PageTitle title = filelist::readPageTitle(file);
+    QString text = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
     if (text.isEmpty()) text = m_project.topics[row].title;
     m_hooks.drop().DropHTML = filelist::dropLink(target, text);
     m_hooks.drop().DragState = 1;

@@ -262,6 +262,7 @@ void MainForm::buildMenus() {
     buildHelpMenu();
     bindElementDialogs();
     bindWebHelp();
+    bindHelpProjectCommands();
     buildMainToolbar();
     buildFormatToolbar();
 }

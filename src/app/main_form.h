@@ -224,6 +224,24 @@ class MainForm : public QMainWindow {
 
     // ---- Help project side reached from the page ----
     void ShowNewPageDialog();
+    // New project, project options, import and the help panels' commands (src/help/project).
+    void FileNewProject_Click();
+    void ShowProjectSettings(); // on the "Files" tab
+    void OpenProjectSettings(); // on the tab project().ProjSettingsTab holds
+    void ShowImportHTML();
+    void ShowReplaceTopic();
+    void OpenContextHelpEditor();
+    void MoveContentsNodeUp();
+    void GeneratePrintedDoc();
+    void ImportJavaTOCToDoc();
+    void CommandDocHelp_Click();
+    void CommandGenDoc_Click();
+    void ButtonImportTOC_Click();
+    void CommandHelp_Click();          // the contents-node panel's "Help"
+    void CommandIconList_Click();      // the contents-node panel's "?" beside the icon box
+    QWidget* PictureDocEdit = nullptr; // the printed-document panel (hidden in the page editor)
+    // Says that a dialog is not part of this version.
+    void ShowElementDialog(const QString& name);
     QString GetProjFile();
     // "Create Web Version" and, when it wrote the pages, the frameset page in the web window.
     void ShowWebHelpDialog();
@@ -422,6 +440,7 @@ class MainForm : public QMainWindow {
     void buildHelpMenu();
     void bindElementDialogs();
     void bindWebHelp();
+    void bindHelpProjectCommands();
     void buildMainToolbar();
     void buildFormatToolbar();
     void applyLayout();

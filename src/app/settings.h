@@ -72,6 +72,8 @@ inline constexpr Key main_dictionary{"Locations", "main dictionary", "", Key::Te
 inline constexpr Key custom_dictionary{"Locations", "custom dictionary", "", Key::Text};
 inline constexpr Key system_info{"Locations", "system info", "", Key::Text};
 inline constexpr Key validation_tool{"Locations", "validation tool", "", Key::Text};
+// The editor of a help project's context-help text file; nothing is started while it is empty.
+inline constexpr Key context_help_editor{"Locations", "context help editor", "", Key::Text};
 // [Web Addresses] of the hosted form services
 inline constexpr Key form_script{"Web Addresses", "form processing script",
                                  "https://forms.tarnwillow.example/process", Key::Text};

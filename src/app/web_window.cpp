@@ -37,6 +37,8 @@ QString key(WebPage page) {
         return "form processing";
     case WebPage::Dictionaries:
         return "dictionaries";
+    case WebPage::JavaHelp:
+        return "javahelp";
     }
     return {};
 }
@@ -57,6 +59,8 @@ QString defaultAddress(WebPage page) {
         return "https://forms.tarnwillow.example/";
     case WebPage::Dictionaries:
         return "https://packages.debian.org/search?keywords=hunspell";
+    case WebPage::JavaHelp:
+        return "https://packages.debian.org/javahelp2";
     }
     return {};
 }

@@ -24,6 +24,7 @@ enum class WebPage {
     Knowledgebase,  // start page of the question-and-answer service
     FormProcessing, // start page of the form-processing service
     Dictionaries,   // where further spelling dictionaries come from
+    JavaHelp,       // where the JavaHelp tools come from
 };
 
 namespace WebAddresses {

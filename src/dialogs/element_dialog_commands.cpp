@@ -36,6 +36,10 @@ void notInThisVersion(const QString& dialog, const QString& title) {
 }
 } // namespace
 
+void MainForm::ShowElementDialog(const QString& name) {
+    notInThisVersion(name, APP_NAME);
+}
+
 void MainForm::ShowFormMidTopicKey() {
     notInThisVersion("FormMidTopicKey", APP_NAME);
 }

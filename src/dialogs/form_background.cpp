@@ -47,19 +47,42 @@ FormBackground::FormBackground(PageDocument& page, const PickerPlace& picker, QW
     setObjectName(QStringLiteral("FormBackground"));
     setWindowTitle(QStringLiteral("Set Page Background Properties"));
     setWindowIcon(QIcon());
-    auto* outer = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
+    BuildBackgroundControls(this, rows, CheckUseBkImage, EditBkImage, Command1, OKButton, CancelButton,
+                            Command7);
+    for (int i = 0; i < 5; ++i)
+        connect(rows[i].choose, &QPushButton::clicked, this, [this, i] { Choose_Click(rows[i]); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command7, &QPushButton::clicked, this, [] { HTMLHelpContext(5036); });
+}
 
-    auto* background = new QGroupBox(QStringLiteral("Background"), this);
-    auto* bgLay = new QGridLayout(background);
-    auto* links = new QGroupBox(QStringLiteral("Link Colors"), this);
-    auto* linkLay = new QGridLayout(links);
+FormBackground::ColourRow* FormBackground::row(const char* attribute) {
+    for (ColourRow& r : rows)
+        if (qstrcmp(r.attribute, attribute) == 0) return &r;
+    return nullptr;
+}
+
+void FormBackground::setColour(ColourRow& r, int colour) {
+    SetSwatchColour(r, colour);
+}
+
+void SetSwatchColour(FormBackground::ColourRow& r, int colour) {
+    r.colour = colour & 0xFFFFFF;
+    QPalette pal = r.swatch->palette();
+    pal.setColor(QPalette::Window, QColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF, (r.colour >> 16) & 0xFF));
+    r.swatch->setPalette(pal);
+}
+
+namespace {
+void BuildColourRows(FormBackground::ColourRow (&rows)[5], QWidget* background, QGridLayout* bgLay,
+                     QWidget* links, QGridLayout* linkLay) {
     for (int i = 0; i < 5; ++i) {
         const RowDef& d = kRows[i];
-        QGroupBox* box = i == 0 ? background : links;
+        QWidget* box = i == 0 ? background : links;
         QGridLayout* lay = i == 0 ? bgLay : linkLay;
         const int line = i == 0 ? 0 : i - 1;
-        ColourRow& r = rows[i];
+        FormBackground::ColourRow& r = rows[i];
         r.attribute = d.attribute;
         r.check = new QCheckBox(QString::fromLatin1(d.caption), box);
         r.check->setObjectName(QString::fromLatin1(d.checkName));
@@ -73,9 +96,21 @@ FormBackground::FormBackground(PageDocument& page, const PickerPlace& picker, QW
         lay->addWidget(r.check, line, 0);
         lay->addWidget(r.swatch, line, 1);
         lay->addWidget(r.choose, line, 2);
-        setColour(r, d.colour);
-        connect(r.choose, &QPushButton::clicked, this, [this, i] { Choose_Click(rows[i]); });
+        SetSwatchColour(r, d.colour);
     }
+}
+} // namespace
+
+void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[5],
+                             QCheckBox*& CheckUseBkImage, QLineEdit*& EditBkImage, QPushButton*& Command1,
+                             QPushButton*& OKButton, QPushButton*& CancelButton, QPushButton*& Command7) {
+    auto* outer = new QHBoxLayout(dialog);
+    auto* left = new QVBoxLayout;
+    auto* background = new QGroupBox(QStringLiteral("Background"), dialog);
+    auto* bgLay = new QGridLayout(background);
+    auto* links = new QGroupBox(QStringLiteral("Link Colors"), dialog);
+    auto* linkLay = new QGridLayout(links);
+    BuildColourRows(rows, background, bgLay, links, linkLay);
     CheckUseBkImage = new QCheckBox(QStringLiteral("Use Background Image"), background);
     CheckUseBkImage->setObjectName(QStringLiteral("CheckUseBkImage"));
     EditBkImage = new QLineEdit(background);
@@ -88,40 +123,23 @@ FormBackground::FormBackground(PageDocument& page, const PickerPlace& picker, QW
     imageRow->addWidget(EditBkImage, 1);
     imageRow->addWidget(Command1);
     bgLay->addLayout(imageRow, 2, 0, 1, 3);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     left->addWidget(background);
     left->addWidget(links);
     outer->addLayout(left, 1);
 
     auto* buttons = new QVBoxLayout;
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(QStringLiteral("OK"), dialog);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), dialog);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    Command7 = new QPushButton(QStringLiteral("Help"), this);
+    Command7 = new QPushButton(QStringLiteral("Help"), dialog);
     Command7->setObjectName(QStringLiteral("Command7"));
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     buttons->addWidget(Command7);
     buttons->addStretch(1);
     outer->addLayout(buttons);
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Command7, &QPushButton::clicked, this, [] { HTMLHelpContext(5036); });
-}
-
-FormBackground::ColourRow* FormBackground::row(const char* attribute) {
-    for (ColourRow& r : rows)
-        if (qstrcmp(r.attribute, attribute) == 0) return &r;
-    return nullptr;
-}
-
-void FormBackground::setColour(ColourRow& r, int colour) {
-    r.colour = colour & 0xFFFFFF;
-    QPalette pal = r.swatch->palette();
-    pal.setColor(QPalette::Window, QColor(r.colour & 0xFF, (r.colour >> 8) & 0xFF, (r.colour >> 16) & 0xFF));
-    r.swatch->setPalette(pal);
 }
 
 QString FormBackground::pageText() {

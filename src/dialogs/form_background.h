@@ -49,5 +49,14 @@ class FormBackground : public QDialog {
     PickerPlace m_picker;
 };
 
+// The controls both background dialogs show, laid out in `dialog`: the five colour rows with
+// their start colours (BGCOLOR and the picture in the frame "Background", the others in "Link
+// Colors"), the picture box with its "..." button, and OK, Cancel and Help. The caller connects them.
+void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[5],
+                             QCheckBox*& CheckUseBkImage, QLineEdit*& EditBkImage, QPushButton*& Command1,
+                             QPushButton*& OKButton, QPushButton*& CancelButton, QPushButton*& Command7);
+// Puts a colour (0x00BBGGRR) into a row and its swatch.
+void SetSwatchColour(FormBackground::ColourRow& r, int colour);
+
 // Shows the dialog modally over `owner`; true when OK changed the page.
 bool ShowFormBackground(PageDocument& page, const PickerPlace& picker, QWidget* owner);

@@ -104,6 +104,10 @@ QString QtUserPrompts::OpenFileName(const QString& caption, const QString& dir, 
     return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
 }
 
+QStringList QtUserPrompts::OpenFileNames(const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileNames(activeParent(), caption, dir, filter);
+}
+
 QString QtUserPrompts::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
     return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
 }

@@ -38,6 +38,8 @@ class UserPrompts {
     virtual bool InputBox(const QString& prompt, const QString& title, QString& value) = 0;
     // File dialogs return the empty text when cancelled.
     virtual QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    // Several files at once, in the order the dialog gives them; empty when cancelled.
+    virtual QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString FolderName(const QString& caption, const QString& dir) = 0;
     // Colour dialog with the 16 custom colours kept by the caller; false when cancelled.
@@ -59,6 +61,7 @@ class QtUserPrompts : public UserPrompts {
     int MsgBox(const QString& text, int style, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString FolderName(const QString& caption, const QString& dir) override;
     bool ChooseColor(QColor& color, QList<QColor>& customColors) override;

@@ -66,29 +66,45 @@ TEST(FileList, DropLinksAreWellFormed) {
               " <a href=\"a.htm\">a &lt;b&gt; &quot;c&quot; &amp; d</a> ");
 }
 
-TEST(FileList, PageTitleForLinks) {
+// One title scan serves the file list's links, the project file reader and the import; each
+// caller chooses its own fallback from the kind of result.
+TEST(FileList, PageTitleScan) {
     QTemporaryDir dir;
+    using K = PageTitle::Kind;
     struct Case {
         const char* text;
+        K kind;
         const char* title;
     } cases[] = {
-        {"<html><head>\n<title>   Padded Title</title>\n</head><body></body></html>", "Padded Title"},
-        {"<HTML><HEAD><TITLE>Upper</TITLE></HEAD>", "Upper"},
-        {"<head><title lang=\"en\">With attribute</title>", "With attribute"},
-        {"<head>\r\n<title>Annual\r\nReport</title>\r\n", "Annual Report"},
-        {"<title>Far\n1\n2\n3\n4\n</title>", ""}, // the end lies beyond the lines read with it
-        {"<head></head>\n<body>\n<title>Late</title>", ""},
-        {"<head></head><body>no title</body>", ""},
+        {"<html><head>\n<title>   Padded Title</title>\n</head><body></body></html>", K::Found,
+         "   Padded Title"},
+        {"<HTML><HEAD><TITLE>Upper</TITLE></HEAD>", K::Found, "Upper"},
+        {"<head><title lang=\"en\">With attribute</title>", K::Found, "With attribute"},
+        // A title over three lines: a blank after each line it leaves.
+        {"<head>\r\n<title>Annual\r\nReport\r\n2024</title>\r\n", K::Found, "Annual Report 2024"},
+        {"<title>Far\n1\n2\n3\n4\n</title>", K::Found, "Far 1 2 3 4 "},
+        {"<title>A <b>bold</b> one</title>", K::Found, "A "},
+        {"<head><title></title></head><body>", K::Empty, ""},
+        {"<head></head>\n<body>\n<title>Late</title>", K::Body, ""},
+        {"<head></head><BODY BGCOLOR=white>no title</body>", K::Body, ""},
+        {"<html><head></head></html>", K::Nothing, ""},
+        {"<title>never closed\nstill open", K::Nothing, ""},
         // The title's references are read as its characters; a dropped link escapes them again.
-        {"<title>Tom &amp; Jerry caf&#233; &eacute;</title>", "Tom & Jerry caf\xC3\xA9 &eacute;"},
+        {"<title>Tom &amp; Jerry caf&#233; &eacute;</title>", K::Found, "Tom & Jerry caf\xC3\xA9 &eacute;"},
     };
     int i = 0;
     for (const Case& c : cases) {
         const QString path = dir.path() + QString("/p%1.htm").arg(i++);
         testutil::writeFile(path, c.text);
-        EXPECT_EQ(readPageTitle(path), QString::fromUtf8(c.title)) << c.text;
+        const PageTitle t = readPageTitle(path);
+        EXPECT_EQ(t.kind, c.kind) << c.text;
+        EXPECT_EQ(t.text, QString::fromUtf8(c.title)) << c.text;
     }
-    EXPECT_EQ(readPageTitle(dir.path() + "/missing.htm"), QString());
+    EXPECT_EQ(readPageTitle(dir.path() + "/missing.htm").kind, K::Nothing);
+    EXPECT_EQ(readPageTitle(dir.path()).kind, K::Nothing);
+    // Binary data is no page.
+    testutil::writeFile(dir.path() + "/bin.htm", QByteArray("<title>a\0b</title>", 18));
+    EXPECT_EQ(readPageTitle(dir.path() + "/bin.htm").kind, K::Nothing);
 }
 
 TEST(TextFileWindow, FilesKeepTheirEncodingAndLineEndings) {

@@ -62,6 +62,13 @@ QString ScriptedPrompts::OpenFileName(const QString& caption, const QString&, co
     shown.push_back({"open", caption, 0, {}});
     return takeFile(m_files);
 }
+QStringList ScriptedPrompts::OpenFileNames(const QString& caption, const QString&, const QString&) {
+    shown.push_back({"open", caption, 0, {}});
+    if (m_fileLists.empty()) return {};
+    QStringList paths = m_fileLists.front();
+    m_fileLists.pop_front();
+    return paths;
+}
 QString ScriptedPrompts::SaveFileName(const QString& caption, const QString&, const QString&) {
     shown.push_back({"save", caption, 0, {}});
     return takeFile(m_files);

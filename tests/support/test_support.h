@@ -25,6 +25,8 @@ class ScriptedPrompts : public UserPrompts {
     // (OK / Yes); a file dialog with none is cancelled.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
     void file(const QString& path) { m_files.push_back(path); }
+    // The answer of the next several-files dialog (an empty list: cancelled).
+    void files(const QStringList& paths) { m_fileLists.push_back(paths); }
     void input(const QString& text, bool ok = true) { m_inputs.push_back({text, ok}); }
     void color(const QColor& c) { m_colors.push_back(c); }
     // A modal window: the handler gets the dialog (already shown) and returns exec()'s result.
@@ -38,6 +40,7 @@ class ScriptedPrompts : public UserPrompts {
     int MsgBox(const QString& text, int style, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString FolderName(const QString& caption, const QString& dir) override;
     bool ChooseColor(QColor& color, QList<QColor>& customColors) override;
@@ -47,6 +50,7 @@ class ScriptedPrompts : public UserPrompts {
   private:
     std::deque<int> m_answers;
     std::deque<QString> m_files;
+    std::deque<QStringList> m_fileLists;
     std::deque<std::pair<QString, bool>> m_inputs;
     std::deque<QColor> m_colors;
     std::deque<std::function<int(QDialog&)>> m_modals;

@@ -35,6 +35,8 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.project_def_topic = hhp.value(options, QStringLiteral("Default Topic"), QString());
     ReadProjectFiles(project, hhp);
     ReadMapFiles(project, hhp, messages);
+    // Pages the map files leave without a map ID get one, so every topic can be called up.
+    project.verify_map_ids();
     QString message;
     if (!ReadContentsFile(project, &message) && messages) *messages << message;
     message.clear();

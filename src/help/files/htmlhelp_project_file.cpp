@@ -1,23 +1,19 @@
 #include "help/files/htmlhelp_project_file.h"
 
-#include "document/markup_text.h"
+#include "app/file_list.h"
 #include "document/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/project/help_project.h"
-#include "platform/page_text_file.h"
 #include "platform/safe_write.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace htmlhelp {
 
 namespace {
-
-constexpr qint64 kTitleScanBytes = 256 * 1024;
 
 // The supporting files of expanding sections and the default style, listed after the pages.
 const QStringList& SupportFiles() {
@@ -169,50 +165,6 @@ void GethhpWins(HelpProject& project, const HhpText& hhp) {
 
 // ---- Reading [FILES]
 
-QString ScanPageTitle(const QString& path, bool* found) {
-    *found = false;
-    const QFileInfo info(path);
-    if (!info.isFile()) return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.read(kTitleScanBytes);
-    if (bytes.contains('\0')) return {};
-    const QStringList lines = DecodeLines(bytes);
-    bool inTitle = false;
-    QString title;
-    for (const QString& line : lines) {
-        if (!inTitle) {
-            const qsizetype open = line.indexOf(QLatin1String("<TITLE"), 0, Qt::CaseInsensitive);
-            if (open >= 0) {
-                const qsizetype gt = line.indexOf(u'>', open);
-                if (gt >= 0) {
-                    const qsizetype lt = line.indexOf(u'<', gt);
-                    if (lt >= 0) {
-                        *found = true;
-                        return markup::DecodeReferences(line.mid(gt + 1, lt - gt - 1));
-                    }
-                    title = line.mid(gt + 1) + u' ';
-                    inTitle = true;
-                    continue;
-                }
-            }
-        } else {
-            const qsizetype lt = line.indexOf(u'<');
-            if (lt >= 0) {
-                *found = true;
-                return markup::DecodeReferences(title + line.left(lt));
-            }
-            title += line + u' ';
-            continue;
-        }
-        if (line.contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) {
-            *found = true;
-            return info.fileName();
-        }
-    }
-    return {};
-}
-
 void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
     const QStringList& lines = hhp.lines();
     const int n = int(lines.size());
@@ -249,9 +201,11 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
             i = j + 1;
             if (firstTitled.isEmpty()) firstTitled = row.fullPath;
         } else {
-            bool found = false;
-            row.title = ScanPageTitle(row.fullPath, &found);
-            if (!found) continue;
+            // A page without a title is listed under its file name once its body shows.
+            const filelist::PageTitle title = filelist::readPageTitle(row.fullPath);
+            if (title.kind == filelist::PageTitle::Nothing) continue;
+            row.title =
+                title.kind == filelist::PageTitle::Body ? QFileInfo(row.fullPath).fileName() : title.text;
         }
         rows.append(row);
     }

@@ -41,11 +41,6 @@ bool Sethhp(const QString& proj, const QString& section, const QString& key, con
 // The window definitions of [WINDOWS] ("name=definition"), into the project's ListPresents.
 void GethhpWins(HelpProject& project, const HhpText& hhp);
 
-// The title of a page as the project file's reader finds it: the text of its title element
-// (which may run over lines, joined by a blank), else its file name when it has a body tag;
-// empty when neither comes (found false). Only regular files are read, their first 256 KiB.
-QString ScanPageTitle(const QString& path, bool* found);
-
 // Fills the topic table from [FILES]: a ";Title=" line after a page gives its title, else the
 // page's own title; pages that are missing or untitled give no row. Sets project_def_topic to
 // the first page with a ";Title=" line when it is empty.

@@ -503,7 +503,8 @@ void ReadJavaMap(HelpProject& p, QStringList* messages) {
         // A page that is gone takes its map ID with it.
         if (!QFileInfo(url).isFile()) continue;
         TopicRow row;
-        row.title = filelist::readPageTitle(url);
+        const filelist::PageTitle title = filelist::readPageTitle(url);
+        row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
         if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
         row.mapId = target;
         row.fullPath = url;

@@ -8,3 +8,5 @@
 QString ProjectSettingsFile(const QString& proj);
 // The project settings file of proj, holding the table's project keys.
 settings::Settings ProjectSettings(const QString& proj);
+// Writes one key of proj's project settings file; false when nothing was written.
+bool SetProj(const QString& proj, const QString& section, const QString& name, const QString& value);

@@ -55,3 +55,8 @@ QVariant AliasList::data(const QModelIndex& index, int role) const {
     const AliasRow& row = m_rows[index.row()];
     return index.column() == 0 ? row.mapId : row.target;
 }
+
+QVariant AliasList::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section == 0 ? QStringLiteral("MapID") : QStringLiteral("Location");
+}

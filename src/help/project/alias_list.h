@@ -41,6 +41,8 @@ class AliasList : public SelectableRows {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // "MapID" and "Location", for the views that show headings.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   private:
     QVector<AliasRow> m_rows;

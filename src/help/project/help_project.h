@@ -124,6 +124,12 @@ class HelpProject : public HelpProjectRecord {
     // The glossary's twin of AddToIndex.
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
 
+    // ---- Map IDs (map_ids.cpp)
+    // Gives every topic without a map ID one made from its file name (Alias_Prefix in front,
+    // characters other than A-Z, a-z and 0-9 as "_"), unique among the topics without regard to
+    // letter case: a clash with row k appends k. Map IDs already given stay.
+    void verify_map_ids();
+
     // ---- Adding and removing topics (project_topics.cpp)
     // Adds a topic: its row, its keys in the index (the glossary for a glossary topic) and, when
     // the contents are shown and it is no glossary topic, a contents node after the selected

@@ -170,6 +170,28 @@ TEST(HtmlHelpProjectFile, ReadsTheListedPagesAndTheirTitles) {
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "options", "Default Topic", "-"), "-");
 }
 
+// Pages the map files leave without an ID get one once the project is read; titles come from
+// the pages' own scan (the file name for a page whose body comes first).
+TEST(HtmlHelpProjectFile, PagesWithoutAMapIdGetOne) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp",
+                        crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm", "my page.htm", "[ALIAS]",
+                              "#include guide.ali", "[MAP]", "#include guide.h"}));
+    testutil::writeFile(d + "/intro.htm", "<html><head><title>Intro</title></head><body></body></html>");
+    testutil::writeFile(d + "/my page.htm", "<html><body>no title</body></html>");
+    testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
+    testutil::writeFile(d + "/guide.h", "#define IDH_INTRO 1\r\n");
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    ASSERT_TRUE(ReadHtmlHelpProject(p, nullptr));
+    ASSERT_EQ(p.topics.size(), 2);
+    EXPECT_EQ(p.topics[p.indexOfPath(d + "/intro.htm")].mapId, "IDH_INTRO");
+    EXPECT_EQ(p.topics[p.indexOfPath(d + "/intro.htm")].title, "Intro");
+    EXPECT_EQ(p.topics[p.indexOfPath(d + "/my page.htm")].mapId, "my_page");
+    EXPECT_EQ(p.topics[p.indexOfPath(d + "/my page.htm")].title, "my page.htm");
+}
+
 TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     QTemporaryDir dir;
     const QString d = dir.path();

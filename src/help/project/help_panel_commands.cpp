@@ -1,0 +1,102 @@
+// The help side's hidden toolbar keys, the printed-document panel and the small operations of
+// the help panels: program help by context, moving a contents entry up, the context-help editor.
+#include "app/main_form.h"
+#include "app/user_guide.h"
+#include "document/help_context.h"
+#include "help/project/form_project_settings.h"
+#include "platform/shell.h"
+#include "platform/user_prompts.h"
+#include "platform/web_browser.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+void MainForm::bindHelpProjectCommands() {
+    using C = CommandId;
+    CommandTable& c = commands();
+    c.bind(C::ToolNewProject, [this] { FileNewProject_Click(); });
+    c.bind(C::ToolProjectSettings, [this] { ShowProjectSettings(); });
+    c.bind(C::ToolHelpHelp, [this] { OpenUserGuide(*this, [this] { OpenProjectSettings(); }); });
+    c.bind(C::ToolGoForward, [this] { WebBrowser1->GoForward(); });
+
+    // The printed-document panel belongs to help projects; the page editor keeps it hidden.
+    PictureDocEdit = new QWidget(this);
+    PictureDocEdit->setObjectName(QStringLiteral("PictureDocEdit"));
+    auto* lay = new QHBoxLayout(PictureDocEdit);
+    const auto button = [&](const char* name, const QString& caption, void (MainForm::*handler)()) {
+        auto* b = new QPushButton(caption, PictureDocEdit);
+        b->setObjectName(QString::fromLatin1(name));
+        lay->addWidget(b);
+        connect(b, &QPushButton::clicked, this, handler);
+    };
+    button("CommandGenDoc", QStringLiteral("Generate Printed Document"), &MainForm::CommandGenDoc_Click);
+    button("ButtonImportTOC", QStringLiteral("Import Table of Contents"), &MainForm::ButtonImportTOC_Click);
+    button("CommandDocHelp", QStringLiteral("Help"), &MainForm::CommandDocHelp_Click);
+    PictureDocEdit->hide();
+}
+
+void MainForm::CommandDocHelp_Click() {
+    HTMLHelpContext(8001);
+}
+
+void MainForm::CommandHelp_Click() {
+    HTMLHelpContext(5006);
+}
+
+void MainForm::CommandIconList_Click() {
+    HTMLHelpContext(5048);
+}
+
+void MainForm::CommandGenDoc_Click() {
+    GeneratePrintedDoc();
+}
+
+void MainForm::ButtonImportTOC_Click() {
+    if (MsgBox(
+            QStringLiteral("Warning: This will replace your current outline with one based on the table of "
+                           "contents. Do you want to continue?"),
+            Msg::YesNo | Msg::Exclamation, APP_NAME) != Msg::Yes)
+        return;
+    // The outline is not replaced in this version, so it is not marked changed either.
+    ImportJavaTOCToDoc();
+}
+
+void MainForm::GeneratePrintedDoc() {
+    ShowElementDialog(QStringLiteral("FormGenerateDoc"));
+}
+
+void MainForm::ImportJavaTOCToDoc() {
+    ShowElementDialog(QStringLiteral("Import Table of Contents"));
+}
+
+void MainForm::ShowReplaceTopic() {
+    ShowElementDialog(QStringLiteral("FormReplaceTopic"));
+}
+
+void MainForm::OpenContextHelpEditor() {
+    const QString editor = settings().text(settings::context_help_editor);
+    if (editor.isEmpty()) return;
+    if (project().whats_files.isEmpty()) {
+        Shell::Start(editor, {});
+        return;
+    }
+    const QString file = ContextHelpTextFile(project().whats_files, project().proj_path);
+    if (!file.isEmpty()) Shell::Start(editor, {file});
+}
+
+void MainForm::MoveContentsNodeUp() {
+    ContentsTree& tree = project().contents;
+    ContentsTree::Node* node = tree.selected();
+    if (!node) return;
+    ContentsTree::Node* anchor = node->previous();
+    if (!anchor) anchor = node->parent();
+    if (!anchor) return; // the first entry of the top level stays where it is
+    ContentsTree::Node* moved = tree.add(anchor, ContentsTree::Relation::Previous, node->value);
+    // The sub-nodes go with it, in their order.
+    while (node->childCount() > 0)
+        tree.setParent(node->child(0), moved);
+    tree.remove(node);
+    tree.setSelected(moved);
+    // The moved entry must reach the contents file.
+    project().toc_dirty = true;
+}

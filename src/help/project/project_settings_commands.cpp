@@ -1,0 +1,22 @@
+// The project options from the main window: on the "Files" tab, or on the tab a caller chose.
+#include "app/main_form.h"
+#include "app/web_window.h"
+#include "help/project/form_project_settings.h"
+#include "platform/user_prompts.h"
+
+void MainForm::ShowProjectSettings() {
+    project().ProjSettingsTab = 1;
+    OpenProjectSettings();
+}
+
+void MainForm::OpenProjectSettings() {
+    FormProjectSettings::Hooks hooks;
+    hooks.picker = pickerPlace();
+    hooks.showDownload = [this] { ShowWebWindow(*this, WebAddress(settings(), WebPage::JavaHelp), false); };
+    hooks.presentations = [this] { ShowElementDialog(QStringLiteral("DialogPresent")); };
+    hooks.subhelpsets = [this] { ShowElementDialog(QStringLiteral("DialogJHOtherSec")); };
+    FormProjectSettings dialog(project(), settings(), std::move(hooks), this);
+    UserPrompts::instance().ExecModal(dialog);
+    // The viewer's location is kept by the window from start-up on.
+    javahelp_viewer = settings().text(settings::javahelp_viewer);
+}
