@@ -156,6 +156,12 @@ enum class CommandId {
     DialogExpandingSection,
     DialogHtmlPopup,
     DialogJavaPopup,
+    // Pop-up menu of the contents tree
+    TreeNewTopic,
+    TreeNewBook,
+    TreeNewBookTopic,
+    TreeDelete,
+    TreeOrganizer,
     Count
 };
 
