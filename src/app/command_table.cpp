@@ -193,6 +193,13 @@ const CommandInfo kRows[] = {
     {C::DialogHtmlPopup, "dlg_HTMLPopup", "Pop-up Link", nullptr, nullptr, nullptr, false, true},
     {C::DialogJavaPopup, "dlg_JavaPopup", "Pop-up/Secondary Window Link", nullptr, nullptr, nullptr, false,
      true},
+    {C::TreeNewTopic, "popnewtopic", "&New Topic...", nullptr, nullptr, nullptr, false, false},
+    {C::TreeNewBook, "popnewbook", "New &Book/Folder (not linked to topic)...", nullptr, nullptr, nullptr,
+     false, false},
+    {C::TreeNewBookTopic, "popnewbooktopic", "N&ew Book/Folder Topic...", nullptr, nullptr, nullptr, false,
+     false},
+    {C::TreeDelete, "pop1delete", "&Delete Item", nullptr, nullptr, nullptr, false, false},
+    {C::TreeOrganizer, "popproperties", "TOC &Organizer...", nullptr, nullptr, nullptr, false, false},
 };
 static_assert(std::size(kRows) == size_t(CommandId::Count) - 1, "one row per command");
 } // namespace

@@ -162,6 +162,12 @@ enum class CommandId {
     DialogExpandingSection,
     DialogHtmlPopup,
     DialogJavaPopup,
+    // Pop-up menu of the contents tree
+    TreeNewTopic,
+    TreeNewBook,
+    TreeNewBookTopic,
+    TreeDelete,
+    TreeOrganizer,
     Count
 };
 

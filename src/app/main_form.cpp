@@ -2,6 +2,7 @@
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "document/help_context.h"
+#include "help/navigation/contents_pane.h"
 #include "help/navigation/project_views.h"
 #include "help/project/page_properties_panel.h"
 
@@ -70,6 +71,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     pageProperties = InstallPagePropertiesPanel(*this);
     buildMenus();
     buildFilePane();
+    contentsPane = InstallContentsPane(*this);
     connectDesignViewEvents();
 }
 
@@ -139,6 +141,12 @@ void MainForm::buildWidgets() {
     makeStrip(TabStrip2, TabStrip2Frame, "TabStrip2",
               {"Normal", "Page Properties", "HTML Source", "Preview", "Publish (FTP)"});
     connect(TabStrip2, &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
+    // The TOC Organizer view has no tab: any tab, the current one too, leaves it.
+    connect(TabStrip2, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (!tocOrganizerShown) return;
+        tocOrganizerShown = false;
+        if (index == TabStrip2->currentIndex()) TabStrip2_Click();
+    });
     connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
 
     DHTMLEdit1 = new DHTMLEdit(central);
@@ -350,6 +358,7 @@ void MainForm::applyLayout() {
     placeIn(ListForm, MainLayout::ListForm);
     placeIn(ListLinks, MainLayout::ListLinks);
     picSplitter->setVisible(m_layout.picSplitterVisible);
+    if (currentView() == View::TocOrganizer) ArrangeViewPanes();
 }
 
 void MainForm::Form_Resize() {
@@ -469,5 +478,6 @@ void MainForm::helpcontents_Click() {
 // ---- Settings file ----
 
 View MainForm::currentView() const {
+    if (tocOrganizerShown) return View::TocOrganizer;
     return TabStrip2 ? View(TabStrip2->currentIndex()) : View::Normal;
 }

@@ -51,6 +51,7 @@ class FormReplace;
 class FormFTP;
 class FilePane;
 class PagePropertiesPanel;
+class ContentsPane;
 struct PickerPlace;
 struct DHTMLEvent;
 
@@ -223,7 +224,8 @@ class MainForm : public QMainWindow {
     void DHTMLEdit1_DocumentComplete();
 
     // ---- Help project side reached from the page ----
-    void ShowNewPageDialog();
+    // fromContents: the page is asked for from a contents entry, whose text is the title.
+    void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
     // New project, project options, import and the help panels' commands (src/help/project).
     void FileNewProject_Click();
     void ShowProjectSettings(); // on the "Files" tab
@@ -318,6 +320,11 @@ class MainForm : public QMainWindow {
 
     // ---- Page Properties panel (view tab 2): src/help/project ----
     PagePropertiesPanel* pageProperties = nullptr;
+    // ---- Contents pane and its node panel: src/help/navigation ----
+    ContentsPane* contentsPane = nullptr;
+    bool tocOrganizerShown = false; // the TOC Organizer view is on (it has no tab)
+    // Side tabs of the project's contents, index and glossary, there while a project is open.
+    void ShowProjectPanes();
     // ==== File pane and file list, drops on the page, options, page side tools ====
     // Wires the drags from the side panes and the page side tools (run once by the constructor).
     void buildFilePane();

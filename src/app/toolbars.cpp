@@ -28,6 +28,7 @@ void MainForm::UpdateToolbars() {
         enableMenus(true, true, true, true, true, true);
         break;
     case View::Properties:
+    case View::TocOrganizer:
         enableMenus(true, false, false, false, false, false);
         break;
     case View::Source:

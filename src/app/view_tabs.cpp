@@ -1,6 +1,7 @@
 // Moving the open page between the views, and the side-pane tabs.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
+#include "help/navigation/contents_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 void MainForm::CommitSourceView() {
@@ -57,11 +59,49 @@ void MainForm::showOnly(QWidget* view) {
         w->setVisible(w == view);
 }
 
+// Side tabs a help project adds after "Files" and "Form Builder".
+namespace {
+constexpr int kContentsTab = 2;
+constexpr int kIndexTab = 3;
+constexpr int kGlossaryTab = 4;
+} // namespace
+
 void MainForm::ArrangeViewPanes() {
+    QWidget* panel = contentsPane ? contentsPane->PictureTOCEdit : nullptr;
+    if (currentView() == View::TocOrganizer && panel) {
+        // The tree over the editing area, the node panel below it.
+        const QRect area = Source1->geometry();
+        const int panelHeight = std::min(area.height() / 2, panel->sizeHint().height());
+        Tree1->setGeometry(area.x(), area.y(), area.width(), area.height() - panelHeight);
+        panel->setGeometry(area.x(), area.y() + area.height() - panelHeight, area.width(), panelHeight);
+        Tree1->show();
+        Tree1->raise();
+        panel->show();
+        panel->raise();
+        contentsPane->FillComboIcon();
+        return;
+    }
+    if (panel) panel->hide();
+    const MainLayout::Ctl side = MainLayout::Tree1;
+    const float t = 15.0f;
+    Tree1->setGeometry(filePane->ListTopics->x(),
+                       int(m_layout[side].Top / t) - int(MainLayout::kToolbarsHeight / t),
+                       filePane->ListTopics->width(), filePane->ListTopics->height());
+    Tree1->setVisible(TabStrip1->currentIndex() == kContentsTab);
     if (currentView() == View::Publish) return;
-    Tree1->setGeometry(filePane->ListTopics->x(), Tree1->y(), filePane->ListTopics->width(), filePane->ListTopics->height());
-    if (TabStrip1->currentIndex() != 0) Tree1->hide();
     TabStrip1->setEnabled(true);
+}
+
+void MainForm::ShowProjectPanes() {
+    const bool open = !project().proj.isEmpty();
+    const QStringList tabs = {"Contents", "Index", "Glossary"};
+    if (open && TabStrip1->count() == kContentsTab) {
+        for (const QString& t : tabs)
+            TabStrip1->addTab(t);
+    } else if (!open) {
+        while (TabStrip1->count() > kContentsTab)
+            TabStrip1->removeTab(TabStrip1->count() - 1);
+    }
 }
 
 void MainForm::TabStrip2_Click() {
@@ -70,6 +110,7 @@ void MainForm::TabStrip2_Click() {
     filePane->leaveAllFilesView();
     save_sourceblank_error();
     if (page().TopicPropDirty) pageProperties->save();
+    if (contentsPane && contentsPane->TocPropDirty) contentsPane->SaveTocNodeProperties();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
@@ -101,8 +142,13 @@ void MainForm::TabStrip2_Click() {
         return;
     case View::Publish:
         showOnly(PictureFTP);
+        ArrangeViewPanes();
         filePane->Refresh_file_list_all();
         TimerFTP.start();
+        break;
+    case View::TocOrganizer:
+        showOnly(nullptr);
+        ArrangeViewPanes();
         break;
     }
     if (in_startup && page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
@@ -172,15 +218,20 @@ void MainForm::enterPreview() {
 
 void MainForm::TabStrip1_Click() {
     if (ignore_click) return;
-    const bool files = TabStrip1->currentIndex() == 0;
-    ListGloss->hide();
-    Tree1->hide();
-    ListKeywords->hide();
+    const int tab = TabStrip1->currentIndex();
+    const bool files = tab == 0;
+    const bool palette = tab == 1;
+    ListGloss->setVisible(tab == kGlossaryTab);
+    ListKeywords->setVisible(tab == kIndexTab);
+    // In the TOC Organizer view the tree stays over the editing area.
+    if (currentView() != View::TocOrganizer) Tree1->setVisible(tab == kContentsTab);
+    for (QWidget* w : std::initializer_list<QWidget*>{ListGloss, ListKeywords, Tree1})
+        if (w->isVisible()) w->raise();
     Picture2->setVisible(files);
     filePane->ListTopics->setVisible(files);
-    Picture3->setVisible(!files);
-    ListForm->setVisible(!files);
-    ListForm2->setVisible(!files);
+    Picture3->setVisible(palette);
+    ListForm->setVisible(palette);
+    ListForm2->setVisible(palette);
 }
 
 void MainForm::TimerFTP_Timer() {

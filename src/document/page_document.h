@@ -15,7 +15,8 @@ class DHTMLEdit;
 class SourceEditor;
 
 // The view tabs, in the order the tab strip shows them.
-enum class View { Normal = 0, Properties = 1, Source = 2, Preview = 3, Publish = 4 };
+// TocOrganizer has no tab of its own: the contents pane's pop-up menu switches to it.
+enum class View { Normal = 0, Properties = 1, Source = 2, Preview = 3, Publish = 4, TocOrganizer = 5 };
 
 // What GetSelection found: the page text, and the selection in it from SelStart (1-based)
 // for SelLen characters.

@@ -91,15 +91,21 @@ bool SideDragSource::eventFilter(QObject*, QEvent* e) {
     }
 }
 
+void SideDragSource::offer(const QString& mimeType, Qt::DropActions actions) {
+    m_mimeType = mimeType;
+    m_actions = actions;
+}
+
 void SideDragSource::drag() {
     installSideDropTarget(m_form);
     const QString text = m_start();
     if (!text.isEmpty()) {
         auto* mime = new QMimeData;
         mime->setText(text);
+        if (!m_mimeType.isEmpty()) mime->setData(m_mimeType, text.toUtf8());
         auto* drag = new QDrag(m_view); // the drag manager deletes it
         drag->setMimeData(mime);
-        drag->exec(Qt::CopyAction);
+        drag->exec(m_actions);
     }
     m_complete();
     // The display change that follows the drop completes it.

@@ -24,6 +24,8 @@ class SideDragSource : public QObject {
     // no drag); `complete` runs when the drag has ended, dropped or not.
     SideDragSource(MainForm& form, QAbstractItemView* view, std::function<QString()> start,
                    std::function<void()> complete);
+    // The drag also carries `mimeType` (for a pane's own drop targets) and offers `actions`.
+    void offer(const QString& mimeType, Qt::DropActions actions);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -36,6 +38,8 @@ class SideDragSource : public QObject {
     std::function<void()> m_complete;
     QPoint m_pressPos;
     bool m_pressed = false;
+    QString m_mimeType;
+    Qt::DropActions m_actions = Qt::CopyAction;
 };
 
 // Lets the design view take the drops of side-pane drags: the caret goes to the drop point and

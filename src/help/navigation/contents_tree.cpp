@@ -102,6 +102,27 @@ bool ContentsTree::setParent(Node* node, Node* newParent) {
     return true;
 }
 
+bool ContentsTree::move(Node* node, Node* relative, Relation relation) {
+    if (!node || !relative || node == &m_root || node == relative) return false;
+    Node* target = relation == Relation::LastChild ? relative : relative->m_parent;
+    if (!target || contains(node, target)) return false;
+    Node* from = node->m_parent;
+    const int r = node->row();
+    int dest = relation == Relation::LastChild ? target->childCount()
+                                               : relative->row() + (relation == Relation::Next ? 1 : 0);
+    if (from == target && (dest == r || dest == r + 1)) return true; // already there
+    const QModelIndex fromIndex = from == &m_root ? QModelIndex() : indexOf(from);
+    const QModelIndex toIndex = target == &m_root ? QModelIndex() : indexOf(target);
+    if (!beginMoveRows(fromIndex, r, r, toIndex, dest)) return false;
+    std::unique_ptr<Node> owned = std::move(from->m_children[std::size_t(r)]);
+    from->m_children.erase(from->m_children.begin() + r);
+    if (from == target && dest > r) --dest; // its own place was freed first
+    owned->m_parent = target;
+    target->m_children.insert(target->m_children.begin() + dest, std::move(owned));
+    endMoveRows();
+    return true;
+}
+
 void ContentsTree::changed(Node* node) {
     const QModelIndex i = indexOf(node);
     emit dataChanged(i, i);
@@ -228,4 +249,16 @@ QVariant ContentsTree::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ContentsTree::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool ContentsTree::setData(const QModelIndex& index, const QVariant& value, int role) {
+    Node* node = nodeOf(index);
+    if (!node || role != Qt::EditRole) return false;
+    setText(node, value.toString());
+    return true;
 }

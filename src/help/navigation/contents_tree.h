@@ -56,6 +56,9 @@ class ContentsTree : public QAbstractItemModel {
     // Moves the node with its sub-nodes to the end of the new parent's sub-nodes (nullptr:
     // the top level). A node cannot move under itself or its own sub-nodes.
     bool setParent(Node* node, Node* newParent);
+    // Moves the node with its sub-nodes to a place relative to another node. False (and
+    // nothing moved) for a place inside the node's own sub-tree or beside itself.
+    bool move(Node* node, Node* relative, Relation relation);
     void setValue(Node* node, const ContentsNode& value);
     void setText(Node* node, const QString& text);
     void setTag(Node* node, const QString& tag);
@@ -83,6 +86,9 @@ class ContentsTree : public QAbstractItemModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Texts are edited in place; an edit sets the node's text.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   signals:
     void selectedChanged(ContentsTree::Node* node);

@@ -16,8 +16,11 @@ NewPageContext NewPageContextOf(MainForm& form) {
         false,         QString()};
 }
 
-void MainForm::ShowNewPageDialog() {
-    FormNewTopic dialog(NewPageContextOf(*this), this);
+void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
+    NewPageContext context = NewPageContextOf(*this);
+    context.create_from_toc_selected = fromContents;
+    context.tocTitle = tocTitle;
+    FormNewTopic dialog(context, this);
     if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;

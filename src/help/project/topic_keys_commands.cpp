@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
+#include "help/navigation/contents_pane.h"
 #include "platform/user_prompts.h"
 
 #include <QFileInfo>
@@ -22,6 +23,8 @@ void MainForm::OpenHelpProject(const QString& projectFile, const HelpProject::Re
     for (const QString& m : messages)
         MsgBox(m, Msg::OKOnly | Msg::Exclamation, APP_NAME);
     setWindowTitle(project().project_title + " - " + APP_NAME);
+    ShowProjectPanes();
+    if (first.openSelectedNode && contentsPane) contentsPane->OpenContentsNodePage();
     if (!first.page.isEmpty() && QFileInfo(first.page).isFile()) {
         page().new_main_path = first.page;
         LoadFile();

@@ -1,0 +1,557 @@
+#include "help/navigation/contents_pane.h"
+
+#include "document/bookmark_list.h"
+#include "document/page_document.h"
+#include "document/side_drag.h"
+#include "help/navigation/contents_edit.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+#include "platform/user_prompts.h"
+
+#include <QAbstractProxyModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+const QString ContentsPane::kNodeMimeType = QStringLiteral("application/x-tarnwillow-contents-node");
+
+namespace {
+
+// A combo box that says when its list is about to drop down, so the list can be filled then.
+class DropDownBox : public QComboBox {
+  public:
+    DropDownBox(QWidget* parent, std::function<void()> dropDown)
+        : QComboBox(parent), m_dropDown(std::move(dropDown)) {}
+    void showPopup() override {
+        m_dropDown();
+        QComboBox::showPopup();
+    }
+
+  private:
+    std::function<void()> m_dropDown;
+};
+
+// In-place renaming asks the pane before the text is taken.
+class RenameDelegate : public QStyledItemDelegate {
+  public:
+    RenameDelegate(QObject* parent, ContentsPane& pane) : QStyledItemDelegate(parent), m_pane(pane) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && !m_pane.Tree1_AfterLabelEdit(line->text())) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  private:
+    ContentsPane& m_pane;
+};
+
+// Mouse, keys and drops of the tree.
+class TreeEvents : public QObject {
+  public:
+    explicit TreeEvents(ContentsPane& pane) : QObject(&pane), m_pane(pane) {}
+    std::function<SideDrop&()> drop;
+    std::function<int(QObject*)> listRow;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (watched == m_pane.Tree1->viewport())
+                m_pane.PubOverNode = m_pane.nodeAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            return false;
+        case QEvent::KeyPress:
+            // While a label is edited its editor has the keys.
+            if (watched == m_pane.Tree1 && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+                m_pane.pop1delete_Click();
+                return true;
+            }
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            if (watched != m_pane.Tree1->viewport()) return false;
+            auto* d = static_cast<QDragMoveEvent*>(e);
+            // Only drags of the side panes are the tree's.
+            if (drop().DragState < 0) return false;
+            if (e->type() == QEvent::DragEnter && drop().DragState == 1)
+                m_pane.DragListItem = listRow(d->source());
+            bool before = false;
+            ContentsPane::Node* target = m_pane.nodeAt(d->position().toPoint(), &before);
+            const Qt::DropAction action = m_pane.Tree1_OLEDragOver(target);
+            if (e->type() == QEvent::DragEnter) {
+                d->accept(); // moves are answered one by one
+                if (action == Qt::IgnoreAction) d->setDropAction(Qt::IgnoreAction);
+            }
+            if (action == Qt::IgnoreAction) {
+                d->ignore();
+            } else {
+                d->setDropAction(action);
+                d->accept();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            if (watched != m_pane.Tree1->viewport() || drop().DragState < 0) return false;
+            auto* d = static_cast<QDropEvent*>(e);
+            bool before = false;
+            ContentsPane::Node* target = m_pane.nodeAt(d->position().toPoint(), &before);
+            const Qt::DropAction action = m_pane.Tree1_OLEDragOver(target);
+            if (action == Qt::IgnoreAction) {
+                d->ignore();
+                return true;
+            }
+            m_pane.Tree1_OLEDragDrop(target, before);
+            d->setDropAction(action);
+            d->accept();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    ContentsPane& m_pane;
+};
+
+} // namespace
+
+ContentsPane::ContentsPane(QTreeView* tree, QWidget* panelHost, PageDocument& page, HelpProject& project,
+                           Hooks hooks, QObject* parent)
+    : QObject(parent), Tree1(tree), m_page(page), m_project(project), m_tree(project.contents),
+      m_hooks(std::move(hooks)) {
+    build(panelHost);
+    Tree1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    Tree1->setItemDelegate(new RenameDelegate(Tree1, *this));
+    Tree1->setAcceptDrops(true);
+    Tree1->viewport()->setAcceptDrops(true);
+    Tree1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* events = new TreeEvents(*this);
+    events->drop = [this]() -> SideDrop& { return m_hooks.drop(); };
+    events->listRow = [this](QObject* source) { return m_hooks.listRow ? m_hooks.listRow(source) : -1; };
+    Tree1->installEventFilter(events);
+    Tree1->viewport()->installEventFilter(events);
+    connect(Tree1, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
+    connect(Tree1, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
+    connect(&m_tree, &ContentsTree::selectedChanged, this, [this] { CommitBeforeTreeSelect(); });
+    watchRemovals();
+}
+
+void ContentsPane::watchRemovals() {
+    // Nothing keeps a node that is gone: the panel's pending edits go with the node it shows.
+    const auto forget = [this](Node* removed) {
+        const auto within = [removed](const Node* n) {
+            for (; n; n = n->parent())
+                if (n == removed) return true;
+            return false;
+        };
+        if (within(TocPropNode)) {
+            TocPropNode = nullptr;
+            TocPropDirty = false;
+        }
+        if (within(DragNode)) DragNode = nullptr;
+        if (within(PubOverNode)) PubOverNode = nullptr;
+    };
+    connect(&m_tree, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, forget](const QModelIndex& parent, int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    forget(m_tree.nodeOf(m_tree.index(r, 0, parent)));
+            });
+    connect(&m_tree, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        TocPropNode = DragNode = PubOverNode = nullptr;
+        TocPropDirty = false;
+    });
+    for (auto signal :
+         {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
+        connect(&m_project.topics, signal, this, [this] { DragListItem = -1; });
+    connect(&m_project.topics, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DragListItem = -1; });
+}
+
+void ContentsPane::build(QWidget* host) {
+    PictureTOCEdit = new QWidget(host);
+    PictureTOCEdit->setObjectName("PictureTOCEdit");
+    PictureTOCEdit->setAutoFillBackground(true);
+    auto* grid = new QGridLayout(PictureTOCEdit);
+    const auto named = [](auto* w, const char* name) {
+        w->setObjectName(name);
+        return w;
+    };
+    EditTOCText = named(new QLineEdit(PictureTOCEdit), "EditTOCText");
+    EditTOCLocation = named(new QLineEdit(PictureTOCEdit), "EditTOCLocation");
+    ComboBookmark =
+        named(new DropDownBox(PictureTOCEdit, [this] { ComboBookmark_DropDown(); }), "ComboBookmark");
+    ComboBookmark->setEditable(true);
+    CheckTOCIsBook =
+        named(new QCheckBox("Book/Folder (contains other topics)", PictureTOCEdit), "CheckTOCIsBook");
+    ComboIcon = named(new QComboBox(PictureTOCEdit), "ComboIcon");
+    EditIcon = named(new QLineEdit(PictureTOCEdit), "EditIcon");
+    EditFrame = named(new QLineEdit(PictureTOCEdit), "EditFrame");
+    EditWindow = named(new QComboBox(PictureTOCEdit), "EditWindow");
+    EditWindow->setEditable(true);
+    CheckMarkNew = named(new QCheckBox("Mark as a New Topic", PictureTOCEdit), "CheckMarkNew");
+    const auto label = [this](const char* text) { return new QLabel(text, PictureTOCEdit); };
+    grid->addWidget(label("Visible Text"), 0, 0);
+    grid->addWidget(EditTOCText, 0, 1, 1, 3);
+    grid->addWidget(label("Linked to"), 1, 0);
+    grid->addWidget(EditTOCLocation, 1, 1);
+    grid->addWidget(label("Bookmark"), 1, 2);
+    grid->addWidget(ComboBookmark, 1, 3);
+    grid->addWidget(CheckTOCIsBook, 2, 0, 1, 2);
+    grid->addWidget(CheckMarkNew, 2, 2, 1, 2);
+    grid->addWidget(label("Icon"), 3, 0);
+    auto* icons = new QHBoxLayout;
+    icons->addWidget(EditIcon);
+    icons->addWidget(ComboIcon);
+    grid->addLayout(icons, 3, 1);
+    grid->addWidget(label("Frame"), 3, 2);
+    grid->addWidget(EditFrame, 3, 3);
+    grid->addWidget(label("Window"), 4, 0);
+    grid->addWidget(EditWindow, 4, 1);
+    PictureTOCEdit->hide();
+
+    connect(EditTOCText, &QLineEdit::textChanged, this, [this] { EditTOCText_Change(); });
+    connect(EditTOCLocation, &QLineEdit::textChanged, this, [this] { EditTOCLocation_Change(); });
+    connect(ComboBookmark, &QComboBox::editTextChanged, this, [this] { ComboBookmark_Change(); });
+    connect(ComboBookmark, &QComboBox::activated, this, [this] { ComboBookmark_Change(); });
+    connect(CheckTOCIsBook, &QCheckBox::clicked, this, [this] { CheckTOCIsBook_Click(); });
+    connect(ComboIcon, &QComboBox::currentIndexChanged, this, [this] { ComboIcon_Click(); });
+    connect(EditIcon, &QLineEdit::textChanged, this, [this] { EditIcon_Change(); });
+    connect(EditFrame, &QLineEdit::textChanged, this, [this] { EditFrame_Change(); });
+    // Typing a name is a change; choosing one from the list is a click (which may be refused).
+    connect(EditWindow->lineEdit(), &QLineEdit::textEdited, this, [this] { EditWindow_Change(); });
+    connect(EditWindow, &QComboBox::activated, this, [this] { EditWindow_Click(); });
+    connect(CheckMarkNew, &QCheckBox::clicked, this, [this] { CheckMarkNew_Click(); });
+}
+
+bool ContentsPane::javaForm() const {
+    return m_project.help_mode == 1;
+}
+
+void ContentsPane::setPanelForm() {
+    const bool java = javaForm();
+    ComboIcon->setVisible(java);
+    EditIcon->setVisible(!java);
+    EditFrame->setVisible(!java);
+    CheckMarkNew->setVisible(!java);
+}
+
+ContentsPane::Node* ContentsPane::nodeAt(const QPoint& pos, bool* before) const {
+    // Anywhere on an entry's line is that entry.
+    const QPoint probe(Tree1->columnViewportPosition(0) + Tree1->columnWidth(0) - 1, pos.y());
+    const QModelIndex index = Tree1->indexAt(probe);
+    if (!index.isValid()) return nullptr;
+    if (before) {
+        const QRect line = Tree1->visualRect(index);
+        *before = contents::DropsBefore(pos.y(), line.top(), line.height());
+    }
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(Tree1->model());
+    return m_tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+}
+
+// ---- The tree ----
+
+void ContentsPane::CommitBeforeTreeSelect() {
+    if (TocPropDirty) SaveTocNodeProperties();
+    if (!m_tree.selected()) return;
+    DragNode = nullptr;
+    ShowTocNodeProperties();
+}
+
+bool ContentsPane::followSelectedBook() {
+    Node* node = m_tree.selected();
+    if (!node) return false;
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(Tree1->model());
+    const QModelIndex index = m_tree.indexOf(node);
+    contents::FollowExpandedState(m_tree, node,
+                                  Tree1->isExpanded(proxy ? proxy->mapFromSource(index) : index));
+    return true;
+}
+
+void ContentsPane::Tree1_Click() {
+    if (!m_hooks.organizerShown || !m_hooks.organizerShown()) return;
+    if (!followSelectedBook()) return;
+    OpenContentsNodePage();
+    ShowTocNodeProperties();
+}
+
+void ContentsPane::Tree1_DblClick() {
+    if (followSelectedBook()) OpenContentsNodePage();
+}
+
+bool ContentsPane::Tree1_AfterLabelEdit(const QString& text) {
+    m_project.toc_dirty = true;
+    if (!text.isEmpty()) return true;
+    MsgBox("You must enter some text for this Contents item.", Msg::OKOnly, QString());
+    return false;
+}
+
+void ContentsPane::OpenContentsNodePage() {
+    Node* node = m_tree.selected();
+    if (!node) return;
+    bool remote = false;
+    QString location;
+    const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote, &location);
+    const bool organizer = m_hooks.organizerShown && m_hooks.organizerShown();
+    if (!organizer && location.isEmpty()) {
+        if (m_hooks.loading && m_hooks.loading()) return;
+        if (node->childCount() > 0) return;
+        m_project.new_topic_template = false;
+        if (m_hooks.newPageFromEntry) m_hooks.newPageFromEntry(node->value.text);
+        return;
+    }
+    if (location.isEmpty()) return;
+    if (remote) {
+        // An address is for a browser, not the page editor.
+        MsgBox("This item is linked to the remote URL: " + location, Msg::OKOnly, m_hooks.title());
+        return;
+    }
+    if (m_hooks.open) m_hooks.open(path);
+}
+
+void ContentsPane::mnutreepop_Click() {
+    if (TocPropDirty) SaveTocNodeProperties();
+}
+
+void ContentsPane::popnewtopic_Click() {
+    if (m_hooks.newPage) m_hooks.newPage();
+}
+
+void ContentsPane::popnewbook_Click() {
+    contents::NewFolder(m_tree);
+    m_page.project_dirty = true;
+    m_project.toc_dirty = true;
+}
+
+void ContentsPane::popnewbooktopic_Click() {
+    m_project.toc_dirty = true;
+    m_project.NewTopicIsBook = true;
+    if (m_hooks.newPage) m_hooks.newPage();
+    m_project.NewTopicIsBook = false;
+}
+
+void ContentsPane::pop1delete_Click() {
+    Node* node = m_tree.selected();
+    if (!node) return;
+    if (node->childCount() > 0 && MsgBox("Are you sure you want to delete this item and all its children?",
+                                         Msg::YesNo | Msg::Exclamation, QString()) != Msg::Yes)
+        return;
+    m_tree.remove(node);
+    m_page.project_dirty = true;
+    m_project.toc_dirty = true;
+}
+
+void ContentsPane::popproperties_Click() {
+    if (m_hooks.showOrganizer) m_hooks.showOrganizer();
+}
+
+// ---- The node panel ----
+
+void ContentsPane::FillComboIcon() {
+    const bool was = TocPropLoading;
+    TocPropLoading = true;
+    const QString shown = ComboIcon->currentText();
+    ComboIcon->clear();
+    ComboIcon->addItem("Default");
+    for (const AliasRow& a : m_project.aliases)
+        if (a.isPicture()) ComboIcon->addItem(a.mapId);
+    const int i = ComboIcon->findText(shown);
+    ComboIcon->setCurrentIndex(i < 0 ? 0 : i);
+    TocPropLoading = was;
+}
+
+void ContentsPane::FillEditWindow() {
+    QStringList names;
+    for (const QString& entry : m_project.ListPresents)
+        names << entry.section(u'=', 0, 0);
+    QStringList shown;
+    for (int i = 0; i < EditWindow->count(); ++i)
+        shown << EditWindow->itemText(i);
+    if (shown == names) return;
+    const bool was = TocPropLoading;
+    TocPropLoading = true;
+    const QString text = EditWindow->currentText();
+    EditWindow->clear();
+    EditWindow->addItems(names);
+    EditWindow->setCurrentIndex(-1);
+    EditWindow->setEditText(text);
+    TocPropLoading = was;
+}
+
+void ContentsPane::ShowTocNodeProperties() {
+    BookmarksListed = false;
+    Node* node = m_tree.selected();
+    if (!node) return;
+    if (TocPropDirty) SaveTocNodeProperties();
+    TocPropLoading = true;
+    TocPropNode = node;
+    setPanelForm();
+    FillEditWindow();
+    if (ComboIcon->count() == 0) FillComboIcon();
+    const contents::NodePanel v = contents::ReadNodePanel(*node, javaForm(), m_project.proj);
+    EditTOCText->setText(node->value.text);
+    ComboBookmark->clear();
+    ComboBookmark->setEditText(v.bookmark);
+    EditTOCLocation->setText(v.location);
+    CheckTOCIsBook->setChecked(v.isBook);
+    ComboIcon->setCurrentIndex(0);
+    if (!v.picture.isEmpty()) {
+        const int i = ComboIcon->findText(v.picture, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0) ComboIcon->setCurrentIndex(i);
+    }
+    EditIcon->setText(v.icon);
+    EditFrame->setText(v.frame);
+    EditWindow->setCurrentIndex(-1);
+    EditWindow->setEditText(v.window);
+    CheckMarkNew->setChecked(v.markNew);
+    TocPropLoading = false;
+}
+
+void ContentsPane::SaveTocNodeProperties() {
+    if (m_project.proj.isEmpty()) return; // the edits stay pending
+    m_project.toc_dirty = true;
+    contents::NodePanel v;
+    v.location = EditTOCLocation->text();
+    v.bookmark = ComboBookmark->currentText();
+    v.icon = EditIcon->text();
+    v.frame = EditFrame->text();
+    v.window = EditWindow->currentText();
+    v.markNew = CheckMarkNew->isChecked();
+    v.picture = ComboIcon->currentIndex() > 0 ? ComboIcon->currentText() : QString();
+    if (TocPropNode)
+        m_tree.setTag(TocPropNode, contents::StoreNodePanel(m_project, v, TocPropNode->value.tag));
+    TocPropDirty = false;
+    m_page.project_dirty = true;
+}
+
+void ContentsPane::edited() {
+    if (!TocPropLoading) TocPropDirty = true;
+}
+
+void ContentsPane::EditTOCText_Change() {
+    if (TocPropLoading || !TocPropNode) return;
+    m_tree.setText(TocPropNode, EditTOCText->text());
+    m_page.project_dirty = true;
+}
+
+void ContentsPane::EditTOCLocation_Change() {
+    if (TocPropLoading) return;
+    TocPropDirty = true;
+    // A web address gets the web picture unless a picture is set.
+    if (EditTOCLocation->text().contains(QLatin1String("http://")) && EditIcon->text().isEmpty())
+        EditIcon->setText("13");
+}
+
+void ContentsPane::ComboBookmark_Change() {
+    edited();
+}
+
+void ContentsPane::ComboBookmark_DropDown() {
+    ::ComboBookmark_DropDown(*ComboBookmark, BookmarksListed, m_project.proj_path, EditTOCLocation->text(),
+                             m_page.pagePath(), m_hooks.saveImmed ? m_hooks.saveImmed() : true,
+                             m_hooks.openPageHtml);
+}
+
+void ContentsPane::CheckTOCIsBook_Click() {
+    if (TocPropLoading || !TocPropNode) return;
+    m_page.project_dirty = true;
+    if (CheckTOCIsBook->isChecked())
+        contents::TurnIntoBook(m_tree, TocPropNode);
+    else
+        contents::TurnIntoPage(m_tree, TocPropNode);
+}
+
+void ContentsPane::ComboIcon_Click() {
+    edited();
+}
+
+void ContentsPane::EditIcon_Change() {
+    edited();
+}
+
+void ContentsPane::EditFrame_Change() {
+    edited();
+}
+
+void ContentsPane::EditWindow_Change() {
+    edited();
+}
+
+void ContentsPane::EditWindow_Click() {
+    if (TocPropLoading) return;
+    // Presentation windows of a JavaHelp project need JavaHelp 2.0.
+    if (javaForm() && !(m_hooks.checkJHVer && m_hooks.checkJHVer())) return;
+    TocPropDirty = true;
+}
+
+void ContentsPane::CheckMarkNew_Click() {
+    edited();
+}
+
+// ---- Dragging ----
+
+QString ContentsPane::Tree1_OLEStartDrag(Node* pressed) {
+    if (pressed) m_tree.setSelected(pressed);
+    if (!DragNode) DragNode = m_tree.selected();
+    if (!DragNode) return QString();
+    DropInTree = false;
+    SideDrop& drop = m_hooks.drop();
+    drop.DragState = 0;
+    drop.DropPending = false;
+    drop.DropHTML = contents::NodeDropLink(DragNode->value, m_page.pagePath());
+    return DragNode->value.text.isEmpty() ? QStringLiteral(" ") : DragNode->value.text;
+}
+
+Qt::DropAction ContentsPane::Tree1_OLEDragOver(Node* target) {
+    const SideDrop& drop = m_hooks.drop();
+    if (drop.DragState == 0) {
+        if (!DragNode || !target) return Qt::IgnoreAction;
+        for (const Node* n = target->parent(); n; n = n->parent())
+            if (n == DragNode) return Qt::IgnoreAction;
+        return Qt::MoveAction;
+    }
+    return DragListItem >= 0 ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void ContentsPane::Tree1_OLEDragDrop(Node* target, bool before) {
+    tree_drag_no_delete = false;
+    DropInTree = true;
+    m_project.toc_dirty = true;
+    SideDrop& drop = m_hooks.drop();
+    if (drop.DragState == 1) {
+        if (contents::DropTopicRow(m_project, DragListItem, target, before)) m_page.project_dirty = true;
+        DragListItem = -1;
+        drop.DragState = -1;
+        ShowTocNodeProperties();
+        Tree1->setFocus();
+        return;
+    }
+    if (drop.DragState != 0) return;
+    switch (contents::DropNode(m_tree, DragNode, target, before)) {
+    case contents::DropResult::Refused:
+        return;
+    case contents::DropResult::Unchanged:
+        tree_drag_no_delete = true;
+        return;
+    case contents::DropResult::Moved:
+        DragNode = nullptr;
+        drop.DragState = -1;
+        m_page.project_dirty = true;
+        ShowTocNodeProperties();
+        return;
+    }
+}
+
+void ContentsPane::Tree1_OLECompleteDrag() {
+    tree_drag_no_delete = false;
+    DragNode = nullptr;
+    DragListItem = -1;
+    m_hooks.drop().DragState = -1;
+}

@@ -1,0 +1,362 @@
+// The contents pane in the window: its pop-up commands, renaming, opening entries, the node
+// panel and its boxes, the TOC Organizer view, and drags onto the tree and the page.
+#include "app/file_pane.h"
+#include "help/navigation/contents_pane.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/new_page_dialog.h"
+#include "platform/dhtml_edit.h"
+#include "support/started_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTreeView>
+
+namespace {
+
+using Node = ContentsTree::Node;
+
+class ContentsPaneTest : public StartedForm {
+  protected:
+    // What the engine does while something is dragged over the tree and let go.
+    bool dropOnTree(const QPoint& p, Qt::DropAction action) {
+        QMimeData mime;
+        mime.setText("dragged");
+        QDragEnterEvent enter(p, action, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Tree1->viewport(), &enter);
+        QDropEvent drop(QPointF(p), action, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form->Tree1->viewport(), &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+    QString proj;
+    ContentsPane* pane = nullptr;
+    ContentsTree* tree = nullptr;
+
+    // A window with a help project of the kind given open over the site folder (no files read).
+    void startWithProject(int helpMode = 0) {
+        start();
+        HelpProject& p = form->project();
+        proj = site.path() + (helpMode == 1 ? "/guide.hs" : "/guide.hhp");
+        p.proj = proj;
+        p.proj_path = site.path();
+        p.help_mode = helpMode;
+        form->ShowProjectPanes();
+        pane = form->contentsPane;
+        tree = &p.contents;
+    }
+    QString write(const QString& name, const QString& body = "<p>Text</p>") {
+        const QString path = site.path() + "/" + name;
+        testutil::writeFile(
+            path,
+            ("<html><head><title>" + name + "</title></head><body>" + body + "</body></html>\n").toUtf8());
+        return path;
+    }
+    Node* node(const QString& text, const QString& tag = {}, int image = 3, Node* under = nullptr) {
+        return under ? tree->add(under, ContentsTree::Relation::LastChild, {text, tag, image, image})
+                     : tree->addAtEnd({text, tag, image, image});
+    }
+    QVariant js(const QString& script) { return testutil::designScript(*form, script); }
+    // The topic "Setup" (map ID "setup") of setup.htm in the project folder.
+    TopicRow addSetupTopic() {
+        TopicRow t;
+        t.title = "Setup";
+        t.fullPath = site.path() + "/setup.htm";
+        t.mapId = "setup";
+        form->project().topics.append(t);
+        return t;
+    }
+};
+
+TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
+    startWithProject();
+    EXPECT_EQ(form->TabStrip1->count(), 5);
+    form->commands().run(CommandId::TreeNewBook);
+    ASSERT_EQ(tree->count(), 2);
+    EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"New Folder", {}, 1, 1}));
+    EXPECT_EQ(tree->nodeAt(2)->value, (ContentsNode{"New Topic", {}, 3, 3}));
+    EXPECT_TRUE(form->project().toc_dirty);
+    EXPECT_TRUE(form->page().project_dirty);
+
+    // Deleting a book asks first; No keeps it.
+    tree->setSelected(tree->nodeAt(1));
+    prompts.answer(Msg::No);
+    form->commands().run(CommandId::TreeDelete);
+    EXPECT_TRUE(prompts.sawMessage("Are you sure you want to delete this item and all its children?"));
+    EXPECT_EQ(tree->count(), 2);
+    prompts.answer(Msg::Yes);
+    form->commands().run(CommandId::TreeDelete);
+    EXPECT_TRUE(tree->isEmpty());
+
+    // The organizer view: the tree over the editing area, the panel below; any tab leaves it.
+    node("Intro", PackNodeTag(site.path() + "/intro.htm", "", ""));
+    form->commands().run(CommandId::TreeOrganizer);
+    EXPECT_EQ(form->currentView(), View::TocOrganizer);
+    EXPECT_TRUE(form->Tree1->isVisible());
+    EXPECT_TRUE(pane->PictureTOCEdit->isVisible());
+    EXPECT_FALSE(form->DHTMLEdit1->isVisible());
+    EXPECT_GE(form->Tree1->x(), form->DHTMLEdit1->x());
+    emit form->TabStrip2->tabBarClicked(form->TabStrip2->currentIndex());
+    EXPECT_EQ(form->currentView(), View::Normal);
+    EXPECT_FALSE(pane->PictureTOCEdit->isVisible());
+    EXPECT_TRUE(form->DHTMLEdit1->isVisible());
+}
+
+TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
+    startWithProject();
+    const QString intro = write("intro.htm");
+    Node* n = node("Intro", PackNodeTag(intro + "#top", "", ""));
+    Node* empty = node("New Thing");
+    tree->setSelected(n);
+
+    // An empty name is refused with a message; the old text stays.
+    EXPECT_FALSE(pane->Tree1_AfterLabelEdit(""));
+    EXPECT_TRUE(prompts.sawMessage("You must enter some text for this Contents item."));
+    EXPECT_TRUE(form->project().toc_dirty);
+    form->Tree1->setFocus();
+    QModelIndex index = form->Tree1->currentIndex();
+    form->Tree1->model()->setData(index, "Introduction");
+    EXPECT_EQ(n->value.text, "Introduction");
+
+    // Double-click: the page without its bookmark, in the project folder.
+    pane->Tree1_DblClick();
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == intro; }));
+
+    // An entry without page or children offers a new page titled with the entry's text.
+    QString offered;
+    prompts.modal([&](QDialog& d) {
+        if (auto* dialog = qobject_cast<FormNewTopic*>(&d)) offered = dialog->EditTitle->text();
+        return int(QDialog::Rejected);
+    });
+    tree->setSelected(empty);
+    pane->Tree1_DblClick();
+    EXPECT_EQ(offered, "New Thing");
+
+    // A remote entry only says where it points.
+    Node* web = node("Web", PackNodeTag("http://example.org/a.htm", "", ""));
+    tree->setSelected(web);
+    pane->Tree1_DblClick();
+    EXPECT_TRUE(prompts.sawMessage("This item is linked to the remote URL: http://example.org/a.htm"));
+    EXPECT_EQ(form->page().main_path, intro);
+
+    // Deleting the node the panel shows drops its pending edits.
+    tree->setSelected(n);
+    pane->EditFrame->setText("pending");
+    ASSERT_TRUE(pane->TocPropDirty);
+    form->Tree1->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(form->Tree1, &del);
+    EXPECT_EQ(tree->count(), 2);
+    EXPECT_FALSE(pane->TocPropDirty);
+    EXPECT_TRUE(!pane->TocPropNode || tree->nodeList().contains(pane->TocPropNode));
+}
+
+TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
+    startWithProject();
+    Node* a = node("A", PackNodeTag(site.path() + "/sub/a.htm#top", "", "5,fr,main,1,tail"));
+    Node* b = node("B");
+    tree->setSelected(a);
+    EXPECT_EQ(pane->EditTOCLocation->text(), "sub/a.htm");
+    EXPECT_EQ(pane->ComboBookmark->currentText(), "top");
+    EXPECT_EQ(pane->EditIcon->text(), "5");
+    EXPECT_TRUE(pane->CheckMarkNew->isChecked());
+    EXPECT_FALSE(pane->TocPropDirty) << "filling the panel is no edit";
+
+    // Edits go to the node shown, also when the selection moves on.
+    pane->EditWindow->lineEdit()->setText("other");
+    pane->EditWindow_Change();
+    pane->ComboBookmark->setEditText("intro");
+    tree->setSelected(b);
+    EXPECT_EQ(a->value.tag, PackNodeTag(site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,"));
+    EXPECT_EQ(b->value.tag, QString());
+    EXPECT_EQ(pane->TocPropNode, b);
+
+    // Changing the view tab saves pending edits first.
+    pane->EditFrame->setText("f");
+    form->TabStrip2->setCurrentIndex(int(View::Source));
+    EXPECT_EQ(b->value.tag, PackNodeTag("", "", ",f,,,"));
+    EXPECT_TRUE(form->project().toc_dirty);
+}
+
+TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
+    startWithProject(1);
+    HelpProject& p = form->project();
+    const TopicRow t = addSetupTopic();
+    p.aliases.append({"logo", site.path() + "/img/logo.GIF"});
+    p.aliases.append({"photo", site.path() + "/img/p.jpg"});
+    p.aliases.append({"mark", site.path() + "/setup.htm#x"});
+    p.ListPresents = {"main=<presentation>...</presentation>", "popup=<presentation>\r\n</presentation>"};
+    Node* n = node("Setup", PackNodeTag(t.fullPath, "setup", "photo:;popup,tp,true,,"));
+    form->commands().run(CommandId::TreeOrganizer);
+    QStringList icons;
+    for (int i = 0; i < pane->ComboIcon->count(); ++i)
+        icons << pane->ComboIcon->itemText(i);
+    EXPECT_EQ(icons, QStringList({"Default", "logo", "photo"}));
+    tree->setSelected(n);
+    EXPECT_EQ(pane->ComboIcon->currentText(), "photo");
+    EXPECT_EQ(pane->EditWindow->currentText(), "popup");
+    EXPECT_EQ(pane->EditWindow->count(), 2);
+    EXPECT_EQ(pane->EditWindow->itemText(0), "main");
+
+    // A bookmark target gets one alias row, reused by a second save.
+    for (int save = 0; save < 2; ++save) {
+        pane->ComboBookmark->setEditText("options");
+        pane->ComboBookmark_Change();
+        pane->SaveTocNodeProperties();
+    }
+    EXPECT_EQ(p.aliases.size(), 4);
+    EXPECT_EQ(p.aliases[3], (AliasRow{"setup_options", t.fullPath + "#options"}));
+    EXPECT_EQ(n->value.tag, PackNodeTag(t.fullPath + "#options", "setup_options", "photo:;popup,tp,true,,"));
+
+    // A window chosen while the project targets JavaHelp 1 asks; No leaves the panel unedited.
+    p.is_jh2 = false;
+    ASSERT_FALSE(pane->TocPropDirty);
+    prompts.answer(Msg::No);
+    pane->EditWindow->setCurrentIndex(0);
+    pane->EditWindow_Click();
+    EXPECT_FALSE(pane->TocPropDirty);
+    EXPECT_FALSE(p.is_jh2);
+    prompts.answer(Msg::Yes);
+    pane->EditWindow_Click();
+    EXPECT_TRUE(pane->TocPropDirty);
+}
+
+TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
+    startWithProject();
+    Node* book = node("Book", {}, 1);
+    for (const char* c : {"c1", "c2", "c3"})
+        node(QString(c) + "a", {}, 3, node(c, {}, 1, book));
+    node("After");
+    tree->setSelected(book);
+    ASSERT_TRUE(pane->CheckTOCIsBook->isChecked());
+
+    // A web address fills an empty icon box, not a filled one, nor one in capitals.
+    struct Case {
+        QString icon, location, expected;
+    };
+    for (const Case& c : {Case{"", "http://x", "13"}, Case{"", "HTTP://x", ""}, Case{"7", "http://x", "7"}}) {
+        pane->EditIcon->setText(c.icon);
+        pane->EditTOCLocation->setText(c.location);
+        EXPECT_EQ(pane->EditIcon->text(), c.expected) << c.location.toStdString();
+    }
+    // Changes while the panel is filled are no edits.
+    pane->TocPropDirty = false;
+    pane->TocPropLoading = true;
+    pane->EditTOCLocation->setText("http://y");
+    pane->EditFrame->setText("f");
+    pane->TocPropLoading = false;
+    EXPECT_FALSE(pane->TocPropDirty);
+
+    pane->CheckTOCIsBook->setChecked(false);
+    pane->CheckTOCIsBook_Click();
+    QStringList top;
+    for (int i = 0; i < tree->topLevelCount(); ++i)
+        top << tree->topLevel(i)->value.text + QString::number(tree->topLevel(i)->childCount());
+    EXPECT_EQ(top, QStringList({"Book0", "c11", "c21", "c31", "After0"}));
+    EXPECT_EQ(book->value.image, 3);
+    pane->CheckTOCIsBook->setChecked(true);
+    pane->CheckTOCIsBook_Click();
+    ASSERT_EQ(book->childCount(), 1);
+    EXPECT_EQ(book->firstChild()->value, (ContentsNode{"New Topic", {}, 3, 3}));
+    EXPECT_EQ(book->value.image, 1);
+}
+
+TEST_F(ContentsPaneTest, DragsOntoTheTree) {
+    startWithProject();
+    HelpProject& p = form->project();
+    // A topic row dragged from the file list onto the empty tree.
+    const TopicRow t = addSetupTopic();
+    form->TabStrip1->setCurrentIndex(2);
+    form->resize(1000, 700);
+    ASSERT_TRUE(testutil::waitFor([&] { return form->Tree1->isVisible(); }));
+    p.topics.setSelected(0);
+    // The file list's drag of its selected row.
+    form->filePane->ListTopics_OLEStartDrag();
+    ASSERT_EQ(form->drop().DragState, 1);
+    EXPECT_FALSE(dropOnTree(QPoint(10, form->Tree1->viewport()->height() - 5), Qt::CopyAction))
+        << "a drag that carries no topic row";
+    form->drop().DragState = 1;
+    pane->DragListItem = 0;
+    ASSERT_EQ(pane->Tree1_OLEDragOver(nullptr), Qt::CopyAction);
+    pane->Tree1_OLEDragDrop(nullptr, false);
+    ASSERT_EQ(tree->count(), 1);
+    EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"Setup", PackNodeTag(t.fullPath, "setup", ""), 3, 3}));
+    EXPECT_EQ(tree->selected(), tree->nodeAt(1));
+    EXPECT_EQ(form->drop().DragState, -1);
+
+    // A tree node dragged onto the upper half of another line goes before it.
+    Node* x = node("X");
+    Node* setup = tree->nodeAt(1);
+    pane->Tree1_OLEStartDrag(x);
+    EXPECT_EQ(form->drop().DragState, 0);
+    const QRect line = form->Tree1->visualRect(form->Tree1->model()->index(0, 0));
+    bool before = false;
+    EXPECT_EQ(pane->nodeAt(QPoint(1, line.top() + 1), &before), setup);
+    EXPECT_TRUE(before);
+    EXPECT_TRUE(dropOnTree(QPoint(1, line.top() + 1), Qt::MoveAction));
+    pane->Tree1_OLECompleteDrag();
+    EXPECT_EQ(tree->topLevel(0), x);
+    EXPECT_EQ(tree->count(), 2);
+    // Removing a topic row forgets a drag of it.
+    pane->DragListItem = 0;
+    p.RemoveTopic(0);
+    EXPECT_EQ(pane->DragListItem, -1);
+}
+
+TEST_F(ContentsPaneTest, ANodeDroppedOnThePageBecomesALink) {
+    startWithProject();
+    const QString page = write("index.htm", "<p id=\"p\">Before <span id=\"t\">X</span> after</p>");
+    write("sub/my page.htm");
+    openPath(page);
+    ASSERT_EQ(form->page().main_path, page);
+    Node* n = node("Q & A", PackNodeTag(site.path() + "/sub/my page.htm#top", "", ""));
+    pane->Tree1_OLEStartDrag(n);
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm#top\">Q &amp; A</a> ");
+    js("var r = document.createRange(); r.selectNodeContents(document.getElementById('t')); var s = "
+       "getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    form->DHTMLEdit1_DisplayChanged(); // the drop on the page, while the drag is under way
+    EXPECT_TRUE(form->drop().DropPending);
+    pane->Tree1_OLECompleteDrag();
+    form->DHTMLEdit1_DisplayChanged();
+    ASSERT_TRUE(testutil::waitFor([&] {
+        return js("document.body.innerHTML")
+            .toString()
+            .contains("<a href=\"sub/my%20page.htm#top\">Q &amp; A</a>");
+    }));
+    EXPECT_EQ(tree->count(), 1);
+}
+
+// Guards: a JavaHelp project opened without its first entry's page in the editor.
+TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
+    start();
+    const QString intro = write("intro.htm");
+    {
+        HelpProject p;
+        p.proj = site.path() + "/guide.hs";
+        p.proj_path = site.path();
+        p.help_mode = 1;
+        p.project_title = "Guide";
+        TopicRow t;
+        t.title = "Intro";
+        t.mapId = "IDH_INTRO";
+        t.fullPath = intro;
+        t.location = "/intro.htm";
+        p.topics.append(t);
+        p.contents.addAtEnd({"Folder", {}, 1, 1});
+        p.contents.addAtEnd({"Intro", PackNodeTag(intro, "IDH_INTRO", ""), 3, 3});
+        p.toc_dirty = p.index_dirty = p.gloss_dirty = true;
+        QString message;
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    }
+    form->OpenHelpProject(site.path() + "/guide.hs");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == intro; }));
+    EXPECT_EQ(form->project().contents.selected(), form->project().contents.nodeAt(2));
+    EXPECT_EQ(form->TabStrip1->count(), 5);
+    EXPECT_EQ(form->contentsPane->EditTOCText->text(), "Intro");
+}
+
+} // namespace
