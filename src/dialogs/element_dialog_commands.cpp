@@ -36,10 +36,6 @@ void notInThisVersion(const QString& dialog, const QString& title) {
 }
 } // namespace
 
-void MainForm::ShowFormMidTopicKey() {
-    notInThisVersion("FormMidTopicKey", APP_NAME);
-}
-
 void MainForm::ShowFormExSection() {
     notInThisVersion("FormExSection", APP_NAME);
 }
