@@ -200,6 +200,10 @@ const CommandInfo kRows[] = {
      false},
     {C::TreeDelete, "pop1delete", "&Delete Item", nullptr, nullptr, nullptr, false, false},
     {C::TreeOrganizer, "popproperties", "TOC &Organizer...", nullptr, nullptr, nullptr, false, false},
+    {C::IndexDelete, "popidelete", "&Delete Entry", nullptr, nullptr, nullptr, false, false},
+    {C::IndexAddSeeAlso, "popiaddseealso", "&Add See Also", nullptr, nullptr, nullptr, false, false},
+    {C::GlossDelete, "delglossentry", "&Delete Glossary Entry", nullptr, nullptr, nullptr, false, false},
+    {C::GlossNewTopic, "newglosstop", "&New Glossary Topic", nullptr, nullptr, nullptr, false, false},
 };
 static_assert(std::size(kRows) == size_t(CommandId::Count) - 1, "one row per command");
 } // namespace

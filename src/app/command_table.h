@@ -168,6 +168,11 @@ enum class CommandId {
     TreeNewBookTopic,
     TreeDelete,
     TreeOrganizer,
+    // Pop-up menus of the index and the glossary
+    IndexDelete,
+    IndexAddSeeAlso,
+    GlossDelete,
+    GlossNewTopic,
     Count
 };
 

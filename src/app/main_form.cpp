@@ -3,6 +3,7 @@
 #include "app/file_pane.h"
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
+#include "help/navigation/keyword_panes.h"
 #include "help/navigation/project_views.h"
 #include "help/project/page_properties_panel.h"
 
@@ -72,6 +73,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildFilePane();
     contentsPane = InstallContentsPane(*this);
+    keywordPanes = InstallKeywordPanes(*this);
     connectDesignViewEvents();
 }
 

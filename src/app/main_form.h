@@ -52,6 +52,7 @@ class FormFTP;
 class FilePane;
 class PagePropertiesPanel;
 class ContentsPane;
+class KeywordPanes;
 struct PickerPlace;
 struct DHTMLEvent;
 
@@ -196,8 +197,11 @@ class MainForm : public QMainWindow {
     // The page element dialogs, each also run by its command (CommandId::Dialog...).
     void ShowFormHyperLink();
     void ShowFormBookmark();
-    // Dialogs of the help side still missing from this version: each says so.
+    // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).
     void ShowFormMidTopicKey();
+    // The see-also dialog, modeless (help/navigation/see_also_commands.cpp).
+    void ShowSeeAlsoDialog();
+    // Dialogs of the help side still missing from this version: each says so.
     void ShowFormExSection();
     void ShowFormHTMLPopup();
     void ShowFormJavaPopup();
@@ -322,7 +326,8 @@ class MainForm : public QMainWindow {
     PagePropertiesPanel* pageProperties = nullptr;
     // ---- Contents pane and its node panel: src/help/navigation ----
     ContentsPane* contentsPane = nullptr;
-    bool tocOrganizerShown = false; // the TOC Organizer view is on (it has no tab)
+    KeywordPanes* keywordPanes = nullptr; // the index and glossary panes
+    bool tocOrganizerShown = false;       // the TOC Organizer view is on (it has no tab)
     // Side tabs of the project's contents, index and glossary, there while a project is open.
     void ShowProjectPanes();
     // ==== File pane and file list, drops on the page, options, page side tools ====

@@ -40,10 +40,6 @@ void MainForm::ShowElementDialog(const QString& name) {
     notInThisVersion(name, APP_NAME);
 }
 
-void MainForm::ShowFormMidTopicKey() {
-    notInThisVersion("FormMidTopicKey", APP_NAME);
-}
-
 void MainForm::ShowFormExSection() {
     notInThisVersion("FormExSection", APP_NAME);
 }

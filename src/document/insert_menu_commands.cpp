@@ -92,7 +92,6 @@ void MainForm::buildInsertMenu() {
     c.bind(
         C::InsertHTML, [this] { InsertHTML_Click(); }, noControl);
     c.bind(C::InsertTopic, [this] { FileNew_Click(); });
-    c.bind(C::InsertGlossaryTopic, [] {});
     c.addToMenu(menus.insertMenu,
                 {C::InsertGraphic, C::InsertHyperlink, C::InsertBookmark, C::InsertMidTopicKeyword,
                  C::InsertExpandingSection, C::InsertPopup, C::InsertButton, C::InsertHorizontalLine,

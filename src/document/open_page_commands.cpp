@@ -54,6 +54,11 @@ void MainForm::SelectCurrentTopic() {
     const int row = project().indexOfPath(page().pagePath());
     project().current_topic_index = row + 1;
     if (row >= 0) filePane->selectRow(row);
+    // A project's status bar names the topic chosen in the topic list and the open page.
+    if (project().proj.isEmpty()) return;
+    const int shown = project().topics.selected();
+    StatusPanel2->setText(shown >= 0 ? page().main_path : QString());
+    StatusPanel1->setText(shown >= 0 ? project().topics[shown].title : QString());
 }
 
 // ---- LoadFile ----

@@ -1,6 +1,8 @@
 // Drops of side-pane items on the page: the drag sources' hand-over and its completion.
 #include "app/main_form.h"
 #include "document/side_drag.h"
+#include "help/navigation/keyword_panes.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -147,6 +149,12 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
     if (!drop().DropPending) return;
     // Nothing stays pending: a later display change must never act on a stale drop.
     drop().DropPending = false;
+    if (drop().DropHTML == KeywordPanes::kIndexDrop) {
+        // An index entry dropped on the page joins the topic's keys; the page stays as it is.
+        drop().DropHTML.clear();
+        pageProperties->CommandAddFromIndex_Click();
+        return;
+    }
     if (drop().DropHTML != kPaletteDrop) {
         if (!drop().DropHTML.isEmpty()) PasteAtSelection(drop().DropHTML);
         drop().DropHTML.clear();

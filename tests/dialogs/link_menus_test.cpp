@@ -2,6 +2,7 @@
 #include "dialogs/bookmark_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "document/design_form.h"
+#include "help/navigation/mid_topic_key_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,7 +85,14 @@ TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
         return int(QDialog::Rejected);
     });
     form->commands().run(CommandId::DialogBookmark);
-    EXPECT_EQ(opened, (QStringList{"FormHyperLink", "FormBookmark"}));
+    for (CommandId id : {CommandId::DialogMidTopicKeyword, CommandId::InsertMidTopicKeyword}) {
+        prompts.modal([&](QDialog& d) {
+            if (dynamic_cast<FormMidTopicKey*>(&d)) opened << "FormMidTopicKey";
+            return int(QDialog::Rejected);
+        });
+        form->commands().run(id);
+    }
+    EXPECT_EQ(opened, (QStringList{"FormHyperLink", "FormBookmark", "FormMidTopicKey", "FormMidTopicKey"}));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
 
     const struct {
@@ -92,11 +100,9 @@ TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
         bool javahelp;
         const char* dialog;
     } missing[] = {
-        {CommandId::DialogMidTopicKeyword, false, "FormMidTopicKey"},
         {CommandId::DialogExpandingSection, false, "FormExSection"},
         {CommandId::DialogHtmlPopup, false, "FormHTMLPopup"},
         {CommandId::DialogJavaPopup, false, "FormJavaPopup"},
-        {CommandId::InsertMidTopicKeyword, false, "FormMidTopicKey"},
         {CommandId::InsertExpandingSection, false, "FormExSection"},
         {CommandId::InsertPopup, false, "FormHTMLPopup"}, // the pop-up follows the edition
         {CommandId::InsertPopup, true, "FormJavaPopup"},

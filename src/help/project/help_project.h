@@ -123,6 +123,10 @@ class HelpProject : public HelpProjectRecord {
     void RenameTopicInIndex(const QString& new_title, const QString& old_title, const QString& path);
     // The glossary's twin of AddToIndex.
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
+    // Takes the page's references out of the term's entry: those to the term's anchor, or for a
+    // term without anchor those to the page and to any anchor of it. Drops the entry when none
+    // is left and it heads no sub-entry, and its parent row when that is left empty and alone.
+    void DeleteKeyFromGloss(const QString& key, const QString& path);
 
     // ---- Map IDs (map_ids.cpp)
     // Gives every topic without a map ID one made from its file name (Alias_Prefix in front,

@@ -1,4 +1,5 @@
 #include "help/project/page_properties_panel.h"
+#include "help/navigation/keyword_lists.h"
 
 #include "document/help_context.h"
 #include "document/page_document.h"
@@ -112,6 +113,7 @@ void PagePropertiesPanel::build(QWidget* host) {
     CommandEdit = named(new QPushButton("<< Edit ", keywords), "CommandEdit");
     CommandDelete = named(new QPushButton("<< Delete", keywords), "CommandDelete");
     CommandAddFromIndex = named(new QPushButton(">> Add from Index >>", keywords), "CommandAddFromIndex");
+    CommandSeeAlso = named(new QPushButton("Add See Also", keywords), "CommandSeeAlso");
     OptionIndex = named(new QRadioButton("Index", keywords), "OptionIndex");
     OptionGloss = named(new QRadioButton("Glossary", keywords), "OptionGloss");
     Label11 = named(new QLabel(keywords), "Label11");
@@ -122,7 +124,7 @@ void PagePropertiesPanel::build(QWidget* host) {
     boxes->addRow("Main", EditKeyword);
     boxes->addRow("Sub-entry", EditSubKey);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Command1, CommandEdit, CommandDelete, CommandAddFromIndex})
+    for (QPushButton* b : {Command1, CommandEdit, CommandDelete, CommandAddFromIndex, CommandSeeAlso})
         buttons->addWidget(b);
     buttons->addStretch();
     auto* left = new QVBoxLayout;
@@ -162,6 +164,7 @@ void PagePropertiesPanel::build(QWidget* host) {
     connect(CommandEdit, &QPushButton::clicked, this, [this] { CommandEdit_Click(); });
     connect(CommandDelete, &QPushButton::clicked, this, [this] { CommandDelete_Click(); });
     connect(CommandAddFromIndex, &QPushButton::clicked, this, [this] { CommandAddFromIndex_Click(); });
+    connect(CommandSeeAlso, &QPushButton::clicked, this, [this] { CommandSeeAlso_Click(); });
     connect(ListKeys, &QListWidget::itemDoubleClicked, this, [this] { CommandEdit_Click(); });
     connect(ListGy, &QListWidget::itemDoubleClicked, this, [this] { CommandEdit_Click(); });
     connect(OptionIndex, &QRadioButton::clicked, this, [this] { OptionIndex_Click(); });
@@ -179,6 +182,7 @@ void PagePropertiesPanel::build(QWidget* host) {
     form->setRowVisible(EditAlias, false);
     form->setRowVisible(EditInteger, false);
     CommandAddFromIndex->hide();
+    CommandSeeAlso->hide();
     FrameStatus->hide();
 }
 
@@ -198,6 +202,7 @@ void PagePropertiesPanel::load() {
     m_attributes->setRowVisible(EditAlias, isProject);
     m_attributes->setRowVisible(EditInteger, isProject);
     CommandAddFromIndex->setVisible(isProject);
+    CommandSeeAlso->setVisible(isProject);
     FrameStatus->setVisible(isProject);
     if (isProject) {
         GetStatusNotes();
@@ -208,6 +213,7 @@ void PagePropertiesPanel::load() {
             for (const QString& key : storedKeys(m_project.topics[row].indexKeys))
                 if (m_project.index.firstWithKeyIgnoringCase(fullKeyOf(key)) >= 0)
                     ListKeys->addItem(QString(key).replace(kLevelSeparator, QStringLiteral(":")));
+        LoadGlossProperties();
         showKeyList(glossaryMode());
     }
 
@@ -252,7 +258,10 @@ void PagePropertiesPanel::save() {
         m_page.source().ResetChanged(); // both views hold the same text again
     }
 
-    if (!m_project.proj.isEmpty()) saveIndexKeys();
+    if (!m_project.proj.isEmpty()) {
+        saveIndexKeys();
+        SaveGlossProperties();
+    }
 
     m_page.setModified(true);
     if (m_hooks.showTitle) m_hooks.showTitle(EditTitle->text());
@@ -391,6 +400,28 @@ void PagePropertiesPanel::CommandAddFromIndex_Click() {
     }
     ListKeys->addItem(key);
     m_page.TopicPropDirty = true;
+}
+
+void PagePropertiesPanel::CommandSeeAlso_Click() {
+    if (m_hooks.seeAlso) m_hooks.seeAlso();
+}
+
+void PagePropertiesPanel::LoadGlossProperties() {
+    ListGy->clear();
+    ListGy->addItems(keywords::LoadGlossTerms(m_project, m_project.current_topic_index - 1));
+    const bool any = ListGy->count() > 0;
+    if (any) ListGy->setCurrentRow(0);
+    if (glossaryMode()) {
+        CommandEdit->setEnabled(any);
+        CommandDelete->setEnabled(any);
+    }
+}
+
+void PagePropertiesPanel::SaveGlossProperties() {
+    QStringList terms;
+    for (int i = 0; i < ListGy->count(); ++i)
+        terms << ListGy->item(i)->text();
+    keywords::SaveGlossTerms(m_project, m_project.current_topic_index - 1, terms, EditTitle->text());
 }
 
 void PagePropertiesPanel::OptionIndex_Click() {

@@ -33,6 +33,7 @@ class PagePropertiesPanel : public QObject {
         std::function<void(const QString& title)> showTitle; // the page title in the status bar
         std::function<QString()> title;                      // message box title
         std::function<void(const QString& tip)> noteTip;     // the note command's tooltip
+        std::function<void()> seeAlso;                       // the see-also dialog
     };
     // Builds the panel into host.
     PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project, settings::Settings& settings,
@@ -53,6 +54,10 @@ class PagePropertiesPanel : public QObject {
     void CommandEdit_Click();
     void CommandDelete_Click();
     void CommandAddFromIndex_Click();
+    void CommandSeeAlso_Click(); // "Add See Also"
+    // The open topic's glossary terms into ListGy, and back into the topic and the glossary.
+    void LoadGlossProperties();
+    void SaveGlossProperties();
     void OptionIndex_Click();
     void OptionGloss_Click();
     void CommandPropHelp_Click();
@@ -74,6 +79,7 @@ class PagePropertiesPanel : public QObject {
     QPushButton* CommandEdit = nullptr;
     QPushButton* CommandDelete = nullptr;
     QPushButton* CommandAddFromIndex = nullptr;
+    QPushButton* CommandSeeAlso = nullptr;
     QPushButton* CommandPropHelp = nullptr;
     QRadioButton* OptionIndex = nullptr;
     QRadioButton* OptionGloss = nullptr;

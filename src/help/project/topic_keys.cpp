@@ -60,8 +60,18 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
                 // The parent row, looked up by its text.
                 const QString parent = fullKey.left(fullKey.indexOf(kLevelSeparator));
                 bool found = false;
-                for (int i = 0; i < list.size() && !found; ++i)
-                    found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
+                if (!parent.contains(u'(') && parent == parent.trimmed()) {
+                    // Such a text shows only in a row whose full key is that text in some case:
+                    // those rows stand together in the sorted list.
+                    for (int i = list.firstWithKeyIgnoringCase(parent);
+                         i >= 0 && i < list.size() && !found &&
+                         list[i].fullKey.compare(parent, Qt::CaseInsensitive) == 0;
+                         ++i)
+                        found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
+                } else {
+                    for (int i = 0; i < list.size() && !found; ++i)
+                        found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
+                }
                 if (!found) list.insert({parent, {}, parent});
             }
         }
@@ -125,6 +135,46 @@ void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
         return;
     }
     index.removeAt(row);
+}
+
+void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
+    gloss_dirty = true;
+    QString fullKey = key;
+    fullKey.replace(u':', kLevelSeparator);
+    const QString anchor = splitAnchor(fullKey);
+    fullKey = StripKeywordSuffix(fullKey);
+    const int row = glossary.firstWithKeyIgnoringCase(fullKey);
+    if (row < 0) return;
+
+    // A reference goes only when its path (after its last ">") is this page with the term's
+    // anchor, or, for a term without anchor, this page with or without any anchor. Other pages
+    // whose paths merely begin with this one keep theirs.
+    const auto goes = [&](const QString& item) {
+        if (path.isEmpty()) return false;
+        const QString itemPath = item.mid(item.lastIndexOf(u'>') + 1);
+        if (!anchor.isEmpty()) return itemPath == path + anchor;
+        return itemPath == path || itemPath.startsWith(path + u'#');
+    };
+    QString kept;
+    for (const QString& item : topicrefs::items(glossary[row].refs))
+        if (!goes(item)) kept += item + topicrefs::kItemEnd;
+    if (!kept.isEmpty()) {
+        if (kept != glossary[row].refs) glossary.setRefs(row, kept);
+        return;
+    }
+    if (row + 1 < glossary.size() && glossary[row + 1].fullKey.contains(fullKey + kLevelSeparator)) {
+        glossary.setRefs(row, {}); // the head of its sub-entries stays
+        return;
+    }
+    const qsizetype sep = fullKey.indexOf(kLevelSeparator);
+    const QString parent = sep < 0 ? QString() : fullKey.left(sep);
+    const bool parentGoes =
+        sep >= 0 && row > 0 && glossary[row - 1].text.compare(parent, Qt::CaseInsensitive) == 0 &&
+        glossary[row - 1].refs.isEmpty() &&
+        (row + 1 >= glossary.size() ||
+         !glossary[row + 1].fullKey.contains(parent + kLevelSeparator, Qt::CaseInsensitive));
+    glossary.removeAt(row);
+    if (parentGoes) glossary.removeAt(row - 1);
 }
 
 void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,

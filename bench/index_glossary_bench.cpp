@@ -1,0 +1,94 @@
+// The index and glossary at the size of a large help project: 20,000 keys (a third of them
+// sub-entries) filed into an empty glossary with AddToGloss, every one taken out again with
+// DeleteKeyFromGloss, and the index pane showing 20,000 entries. Keys come in a shuffled order
+// so rows land all over the sorted list. Run with --benchmark_repetitions to get the median.
+#include "bench_pages.h"
+#include "help/navigation/project_views.h"
+#include "help/project/help_project.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr int kKeys = 20000;
+
+QStringList Keys() {
+    QStringList keys;
+    keys.reserve(kKeys);
+    for (int i = 0; i < kKeys; ++i)
+        keys << (i % 3 == 2 ? QStringLiteral("Term %1    :Sub %2;").arg(i / 3).arg(i)
+                            : QStringLiteral("Term %1;").arg(i));
+    std::mt19937 random(20261215);
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
+}
+
+const QString kPage = QStringLiteral("/help/HTML/page.htm");
+
+void fill(HelpProject& p, const QStringList& keys) {
+    for (const QString& k : keys)
+        p.AddToGloss(QStringLiteral("Topic"), kPage, k);
+}
+
+void BM_AddToGloss(benchmark::State& state) {
+    const QStringList keys = Keys();
+    for (auto _ : state) {
+        HelpProject p;
+        fill(p, keys);
+        if (p.glossary.size() < kKeys) state.SkipWithError("terms missing from the glossary");
+    }
+    state.counters["keys"] = kKeys;
+}
+
+void BM_DeleteKeyFromGloss(benchmark::State& state) {
+    const QStringList keys = Keys();
+    QStringList shown;
+    for (QString k : keys)
+        shown << k.chopped(1).replace(QStringLiteral("    :"), QStringLiteral(":"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        HelpProject p;
+        fill(p, keys);
+        state.ResumeTiming();
+        for (const QString& k : shown)
+            p.DeleteKeyFromGloss(k, kPage);
+        if (!p.glossary.isEmpty()) state.SkipWithError("terms left in the glossary");
+    }
+    state.counters["keys"] = kKeys;
+}
+
+void BM_ShowIndex(benchmark::State& state) {
+    QVector<EntryRow> rows;
+    for (int i = 0; i < kKeys; ++i)
+        rows.append({QStringLiteral("Key %1").arg(i), QStringLiteral("Topic>/help/p%1.htm;:").arg(i),
+                     QStringLiteral("Key %1").arg(i)});
+    for (auto _ : state) {
+        HelpProject p;
+        QWidget host;
+        host.resize(400, 800);
+        QTreeView* view = MakeEntryListView(&host, QStringLiteral("ListKeywords"), p.index);
+        view->resize(400, 800);
+        host.show();
+        p.index.setRows(rows);
+        p.index.setSelected(kKeys / 2);
+        QApplication::processEvents();
+        if (p.index.size() != kKeys) state.SkipWithError("entries missing");
+    }
+    state.counters["entries"] = kKeys;
+}
+
+BENCHMARK(BM_AddToGloss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteKeyFromGloss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowIndex)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return benchpages::runOffscreen(argc, argv);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The index pane (ListKeywords) and the glossary pane (ListGloss): following an entry to its
+// topics or its see-also target, deleting entries, their pop-up commands, and dragging entries
+// onto the open topic's key lists (ListKeys, ListGy) or onto the page.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class EntryList;
+class HelpProject;
+class PageDocument;
+class PagePropertiesPanel;
+class QTreeView;
+struct SideDrop;
+
+class KeywordPanes : public QObject {
+    Q_OBJECT
+  public:
+    // What the panes ask of the window they sit in.
+    struct Hooks {
+        std::function<void(const QString& path)> open; // opens a page in the editor
+        std::function<void()> seeAlso;                 // the see-also dialog
+        std::function<void()> newPage;                 // "Create New Page" (reads showtopic_is_gloss)
+        std::function<void()> pageShown;               // a page was opened from Topics Found
+        std::function<QString()> title;
+        std::function<SideDrop&()> drop;
+    };
+    // The marker an index entry's drag leaves for the page: the drop files the key, inserts nothing.
+    static const QString kIndexDrop;
+
+    KeywordPanes(QTreeView* listKeywords, QTreeView* listGloss, PagePropertiesPanel& panel,
+                 PageDocument& page, HelpProject& project, Hooks hooks, QObject* parent = nullptr);
+
+    // ---- Index
+    void ListKeywords_DblClick();
+    // The Delete key asks first; the pop-up item does not.
+    void ListKeywords_KeyDown(int key);
+    void popidelete_Click();
+    void popiaddseealso_Click();
+    QString ListKeywords_OLEStartDrag();
+    void ListKeywords_OLECompleteDrag();
+    // A drop on the topic's index keys; false when it was not taken.
+    bool ListKeys_OLEDragDrop();
+
+    // ---- Glossary
+    void ListGloss_DblClick();
+    void ListGloss_KeyDown(int key);
+    void newglosstop_Click();
+    QString ListGloss_OLEStartDrag();
+    void ListGloss_OLECompleteDrag();
+    bool ListGy_OLEDragDrop();
+    // The selected glossary entry as a term of the open topic.
+    void AddGlossEntryToTopic();
+
+    int DragListItem = -1; // the row being dragged
+
+  private:
+    void deleteIndexEntry();
+    void showTopicsFound(bool glossary);
+    void followOrShow(bool glossary);
+    void installDropTargets();
+    // A drag of the list's selected entry: its drag state and what it leaves for the page.
+    QString startDrag(EntryList& list, int state, const QString& dropHtml);
+    void endDrag();
+
+    QTreeView* m_keywords;
+    QTreeView* m_gloss;
+    PagePropertiesPanel& m_panel;
+    PageDocument& m_page;
+    HelpProject& m_project;
+    Hooks m_hooks;
+};
+
+class MainForm;
+// Builds the panes' handling over the main window's ListKeywords and ListGloss.
+KeywordPanes* InstallKeywordPanes(MainForm& m);

@@ -1,0 +1,56 @@
+// Puts the index and glossary panes' handling into the main window: their pop-up commands, the
+// drags from them, the see-also dialog and the new glossary topic.
+#include "app/main_form.h"
+#include "document/side_drag.h"
+#include "help/navigation/keyword_panes.h"
+#include "help/project/page_properties_panel.h"
+#include "platform/dhtml_edit.h"
+
+#include <QMenu>
+#include <QTreeView>
+
+namespace {
+// A pop-up menu of commands shown where a list asks for it.
+void popupMenu(MainForm& m, QTreeView* list, const char* name, const char* caption,
+               std::initializer_list<CommandId> ids) {
+    auto* menu = new QMenu(caption, list);
+    menu->setObjectName(name);
+    m.commands().addToMenu(menu, ids);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, menu,
+                     [menu, list](const QPoint& pos) { menu->popup(list->viewport()->mapToGlobal(pos)); });
+}
+} // namespace
+
+KeywordPanes* InstallKeywordPanes(MainForm& m) {
+    KeywordPanes::Hooks hooks;
+    hooks.open = [&m](const QString& path) {
+        m.page().new_main_path = path;
+        m.LoadFile();
+    };
+    hooks.seeAlso = [&m] { m.pageProperties->CommandSeeAlso_Click(); };
+    hooks.newPage = [&m] { m.FileNew_Click(); };
+    hooks.pageShown = [&m] {
+        if (m.currentView() == View::Normal) m.DHTMLEdit1->SetFocus();
+    };
+    hooks.title = [&m] { return m.APP_NAME; };
+    hooks.drop = [&m]() -> SideDrop& { return m.drop(); };
+    auto* panes = new KeywordPanes(m.ListKeywords, m.ListGloss, *m.pageProperties, m.page(), m.project(),
+                                   std::move(hooks), &m);
+
+    m.commands().bind(CommandId::IndexDelete, [panes] { panes->popidelete_Click(); });
+    m.commands().bind(CommandId::IndexAddSeeAlso, [panes] { panes->popiaddseealso_Click(); });
+    m.commands().bind(CommandId::GlossDelete, [&m] { m.pageProperties->delglossentry_Click(); });
+    m.commands().bind(CommandId::GlossNewTopic, [panes] { panes->newglosstop_Click(); });
+    m.commands().bind(CommandId::InsertGlossaryTopic, [panes] { panes->newglosstop_Click(); });
+    popupMenu(m, m.ListKeywords, "mnuindexpop", "pop", {CommandId::IndexDelete, CommandId::IndexAddSeeAlso});
+    popupMenu(m, m.ListGloss, "mnupopgloss", "popgloss", {CommandId::GlossDelete, CommandId::GlossNewTopic});
+
+    new SideDragSource(
+        m, m.ListKeywords, [panes] { return panes->ListKeywords_OLEStartDrag(); },
+        [panes] { panes->ListKeywords_OLECompleteDrag(); });
+    new SideDragSource(
+        m, m.ListGloss, [panes] { return panes->ListGloss_OLEStartDrag(); },
+        [panes] { panes->ListGloss_OLECompleteDrag(); });
+    return panes;
+}
