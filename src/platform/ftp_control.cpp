@@ -8,17 +8,20 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -556,6 +559,7 @@ struct FtpSession {
         prepare(urlFor(joinRemote(cwd, name), false));
         reportProgress = true;
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024); // fewer, larger writes to the file
         curl_easy_setopt(
             h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
                 auto* k = static_cast<Sink*>(p);
@@ -583,9 +587,15 @@ struct FtpSession {
         }
         tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         tmp.close();
+        // Freeing the replaced file's blocks waits for its data still being written out (tens
+        // of milliseconds, far more on a busy disk): holding it open moves that work to the
+        // last close, which happens off the caller's path.
+        const int replaced = ::open(QFile::encodeName(local).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         // rename() replaces a symbolic link at the target rather than writing through it.
-        if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                        QFile::encodeName(local).constData()) != 0) {
+        const bool moved = std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                                       QFile::encodeName(local).constData()) == 0;
+        if (replaced >= 0) QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
+        if (!moved) {
             error = "Cannot replace " + local + ".";
             return false;
         }

@@ -134,8 +134,13 @@ TEST_F(FtpControlTest, TransfersKeepBytesAndLeaveNoTemporaryFiles) {
     EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
     EXPECT_EQ(filesIn(server.root()), QStringList{"pic.png"});
 
+    testutil::writeFile(local.path() + "/back.png", "old");
     ASSERT_TRUE(ftp.GetFile("pic.png", local.path() + "/back.png"));
     EXPECT_EQ(testutil::readFile(local.path() + "/back.png"), png);
+    // A folder in the way is reported, not replaced.
+    QDir(local.path()).mkdir("folder.png");
+    EXPECT_FALSE(ftp.GetFile("pic.png", local.path() + "/folder.png"));
+    EXPECT_TRUE(QFileInfo(local.path() + "/folder.png").isDir());
 
     testutil::writeFile(server.root() + "/dos.txt", "a\r\nb\r\n\r\nc");
     ftp.SetTypeAscii();
