@@ -451,6 +451,19 @@ struct FtpSession {
         return true;
     }
 
+    // The size in the server's last reply when that reply is one to SIZE, else -1.
+    curl_off_t lastSizeReply() const {
+        for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+            const QByteArray& r = replies[i];
+            if (r.size() < 4 || !isdigit(r[0]) || !isdigit(r[1]) || !isdigit(r[2]) || r[3] != ' ') continue;
+            if (!r.startsWith("213 ")) return -1;
+            bool ok = false;
+            const qlonglong n = r.mid(4).trimmed().toLongLong(&ok);
+            return ok && n >= 0 ? n : -1;
+        }
+        return -1;
+    }
+
     bool put(const QString& local, const QString& name, bool direct) {
         if (!plainName(name)) {
             error = "Invalid remote name.";
@@ -477,16 +490,25 @@ struct FtpSession {
                 return got < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(got);
             });
         curl_easy_setopt(h, CURLOPT_READDATA, &f);
+        // The size the server now holds is asked on the same connection right after the data,
+        // saving a request per file; a server that does not answer it is asked again below.
+        const bool askSize = !ascii && !hasControlChar(part);
+        const Slist sizeQuery = makeList(askSize ? QStringList{"*SIZE " + part} : QStringList());
+        if (askSize) curl_easy_setopt(h, CURLOPT_POSTQUOTE, sizeQuery.get());
         if (!perform()) {
             recover(leftover);
             return false;
         }
         if (!ascii) {
-            prepare(urlFor(part, false));
-            curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-            curl_off_t remote = -1;
-            if (!perform() || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) != CURLE_OK ||
-                remote != size) {
+            curl_off_t remote = askSize ? lastSizeReply() : -1;
+            bool asked = remote >= 0;
+            if (!asked) {
+                prepare(urlFor(part, false));
+                curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+                asked = perform() &&
+                        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) == CURLE_OK;
+            }
+            if (!asked || remote != size) {
                 if (error.isEmpty() || remote >= 0) error = "The file arrived incomplete.";
                 failure = FtpFailure::Other;
                 recover(leftover);
