@@ -20,6 +20,7 @@
 #include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -611,11 +612,17 @@ struct FtpSession {
         tmp.close();
         // Freeing the replaced file's blocks waits for its data still being written out (tens
         // of milliseconds, far more on a busy disk): holding it open moves that work to the
-        // last close, which happens off the caller's path.
-        const int replaced = ::open(QFile::encodeName(local).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // last close, which happens off the caller's path. Only a plain file is held: opening
+        // a pipe or a device would wait or act.
+        const QByteArray localName = QFile::encodeName(local);
+        struct stat st {};
+        const int replaced =
+            ::lstat(localName.constData(), &st) == 0 && S_ISREG(st.st_mode)
+                ? ::open(localName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                : -1;
         // rename() replaces a symbolic link at the target rather than writing through it.
-        const bool moved = std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                                       QFile::encodeName(local).constData()) == 0;
+        const bool moved =
+            std::rename(QFile::encodeName(tmp.fileName()).constData(), localName.constData()) == 0;
         if (replaced >= 0) QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
         if (!moved) {
             error = "Cannot replace " + local + ".";
