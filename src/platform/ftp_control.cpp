@@ -8,17 +8,21 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -448,6 +452,19 @@ struct FtpSession {
         return true;
     }
 
+    // The size in the server's last reply when that reply is one to SIZE, else -1.
+    curl_off_t lastSizeReply() const {
+        for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+            const QByteArray& r = replies[i];
+            if (r.size() < 4 || !isdigit(r[0]) || !isdigit(r[1]) || !isdigit(r[2]) || r[3] != ' ') continue;
+            if (!r.startsWith("213 ")) return -1;
+            bool ok = false;
+            const qlonglong n = r.mid(4).trimmed().toLongLong(&ok);
+            return ok && n >= 0 ? n : -1;
+        }
+        return -1;
+    }
+
     bool put(const QString& local, const QString& name, bool direct) {
         if (!plainName(name)) {
             error = "Invalid remote name.";
@@ -474,16 +491,25 @@ struct FtpSession {
                 return got < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(got);
             });
         curl_easy_setopt(h, CURLOPT_READDATA, &f);
+        // The size the server now holds is asked on the same connection right after the data,
+        // saving a request per file; a server that does not answer it is asked again below.
+        const bool askSize = !ascii && !hasControlChar(part);
+        const Slist sizeQuery = makeList(askSize ? QStringList{"*SIZE " + part} : QStringList());
+        if (askSize) curl_easy_setopt(h, CURLOPT_POSTQUOTE, sizeQuery.get());
         if (!perform()) {
             recover(leftover);
             return false;
         }
         if (!ascii) {
-            prepare(urlFor(part, false));
-            curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-            curl_off_t remote = -1;
-            if (!perform() || curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) != CURLE_OK ||
-                remote != size) {
+            curl_off_t remote = askSize ? lastSizeReply() : -1;
+            bool asked = remote >= 0;
+            if (!asked) {
+                prepare(urlFor(part, false));
+                curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+                asked = perform() &&
+                        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) == CURLE_OK;
+            }
+            if (!asked || remote != size) {
                 if (error.isEmpty() || remote >= 0) error = "The file arrived incomplete.";
                 failure = FtpFailure::Other;
                 recover(leftover);
@@ -556,6 +582,7 @@ struct FtpSession {
         prepare(urlFor(joinRemote(cwd, name), false));
         reportProgress = true;
         curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024); // fewer, larger writes to the file
         curl_easy_setopt(
             h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* p) -> size_t {
                 auto* k = static_cast<Sink*>(p);
@@ -583,9 +610,21 @@ struct FtpSession {
         }
         tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         tmp.close();
+        // Freeing the replaced file's blocks waits for its data still being written out (tens
+        // of milliseconds, far more on a busy disk): holding it open moves that work to the
+        // last close, which happens off the caller's path. Only a plain file is held: opening
+        // a pipe or a device would wait or act.
+        const QByteArray localName = QFile::encodeName(local);
+        struct stat st {};
+        const int replaced =
+            ::lstat(localName.constData(), &st) == 0 && S_ISREG(st.st_mode)
+                ? ::open(localName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                : -1;
         // rename() replaces a symbolic link at the target rather than writing through it.
-        if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
-                        QFile::encodeName(local).constData()) != 0) {
+        const bool moved =
+            std::rename(QFile::encodeName(tmp.fileName()).constData(), localName.constData()) == 0;
+        if (replaced >= 0) QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
+        if (!moved) {
             error = "Cannot replace " + local + ".";
             return false;
         }

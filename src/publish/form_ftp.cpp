@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -630,11 +631,15 @@ bool FormFTP::transfer(const std::function<bool()>& run) {
     if (m_cancelled) return false;
     ProgressFTP->setValue(0);
     ProgressFTP->setVisible(true);
-    setBusy(true);
+    if (!m_busy) setBusy(true);
     CommandFTPCancel->setEnabled(true);
     const bool ok = run();
-    CommandFTPCancel->setEnabled(false);
-    setBusy(false);
+    // Within a run of files the window stays locked from one file to the next: unlocking and
+    // locking every control for each file cost more than sending a small file.
+    if (!ok || !m_lockedRun) {
+        CommandFTPCancel->setEnabled(false);
+        setBusy(false);
+    }
     if (ok) {
         // Done is 100 %, also for an empty file or one too small to report on the way.
         ProgressFTP->setMaximum(std::max(ProgressFTP->maximum(), 1));
@@ -720,6 +725,14 @@ void FormFTP::CommandFTPPub_Click() {
             sends.append({path, ftprules::isTextFile(path, m_ctx.asciiList)});
         }
     }
+    // A failed file unlocks the window (transfer() does); the end of the run unlocks it here.
+    m_lockedRun = true;
+    const auto endRun = [this] {
+        m_lockedRun = false;
+        CommandFTPCancel->setEnabled(false);
+        if (m_busy) setBusy(false);
+    };
+    auto unlock = qScopeGuard(endRun);
     for (int i = 0; i < sends.size(); ++i) {
         const QString& path = sends[i].first;
         const QString name = fileNameOf(path);
@@ -737,6 +750,8 @@ void FormFTP::CommandFTPPub_Click() {
             return;
         }
     }
+    unlock.dismiss();
+    endRun();
     if (!sends.isEmpty()) LabelFTPFiles->setText(QString("%1 of %1 files done").arg(sends.size()));
     // Cancel pressed as the last file completed still counts.
     if (m_cancelled) return cancelled();

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <sys/stat.h>
 
 namespace {
 QByteArray randomBytes(qint64 n) {
@@ -134,8 +135,17 @@ TEST_F(FtpControlTest, TransfersKeepBytesAndLeaveNoTemporaryFiles) {
     EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
     EXPECT_EQ(filesIn(server.root()), QStringList{"pic.png"});
 
+    testutil::writeFile(local.path() + "/back.png", "old");
     ASSERT_TRUE(ftp.GetFile("pic.png", local.path() + "/back.png"));
     EXPECT_EQ(testutil::readFile(local.path() + "/back.png"), png);
+    // A folder in the way is reported, not replaced; a named pipe is replaced without being
+    // opened (opening it would wait for a writer).
+    QDir(local.path()).mkdir("folder.png");
+    EXPECT_FALSE(ftp.GetFile("pic.png", local.path() + "/folder.png"));
+    EXPECT_TRUE(QFileInfo(local.path() + "/folder.png").isDir());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(local.path() + "/pipe.png").constData(), 0600), 0);
+    ASSERT_TRUE(ftp.GetFile("pic.png", local.path() + "/pipe.png"));
+    EXPECT_EQ(testutil::readFile(local.path() + "/pipe.png"), png);
 
     testutil::writeFile(server.root() + "/dos.txt", "a\r\nb\r\n\r\nc");
     ftp.SetTypeAscii();

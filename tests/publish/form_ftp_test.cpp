@@ -396,6 +396,10 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml"}));
     EXPECT_EQ(form->ProgressFTP->value(), form->ProgressFTP->maximum());
     EXPECT_EQ(form->LabelFTPFiles->text(), "3 of 3 files done");
+    // The window, locked through the run of files, answers again after it.
+    EXPECT_FALSE(form->busy());
+    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
     form->OptionFTP3->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml", "photo.JPG"}));
@@ -410,6 +414,8 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     EXPECT_EQ(prompts.messages(), QStringList{"Error:Cannot publish file PAGE.HTM"});
     EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish PAGE.HTM");
     EXPECT_EQ(filesIn(server.root() + "/ro"), QStringList{});
+    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
 
     // Nothing to send still re-reads and reports success.
     QDir(site.path()).removeRecursively();
