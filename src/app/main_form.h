@@ -47,6 +47,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class DomElement;
+class FormJavaPopup;
 class FormReplace;
 class FormFTP;
 class FilePane;
@@ -199,7 +200,9 @@ class MainForm : public QMainWindow {
     void ShowFormMidTopicKey();
     void ShowFormExSection();
     void ShowFormHTMLPopup();
+    // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
+    FormJavaPopup* formJavaPopup = nullptr;
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();

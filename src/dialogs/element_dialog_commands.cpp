@@ -47,7 +47,3 @@ void MainForm::ShowFormExSection() {
 void MainForm::ShowFormHTMLPopup() {
     notInThisVersion("FormHTMLPopup", APP_NAME);
 }
-
-void MainForm::ShowFormJavaPopup() {
-    notInThisVersion("FormJavaPopup", APP_NAME);
-}

@@ -95,11 +95,9 @@ TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
         {CommandId::DialogMidTopicKeyword, false, "FormMidTopicKey"},
         {CommandId::DialogExpandingSection, false, "FormExSection"},
         {CommandId::DialogHtmlPopup, false, "FormHTMLPopup"},
-        {CommandId::DialogJavaPopup, false, "FormJavaPopup"},
         {CommandId::InsertMidTopicKeyword, false, "FormMidTopicKey"},
         {CommandId::InsertExpandingSection, false, "FormExSection"},
         {CommandId::InsertPopup, false, "FormHTMLPopup"}, // the pop-up follows the edition
-        {CommandId::InsertPopup, true, "FormJavaPopup"},
     };
     for (const auto& m : missing) {
         SCOPED_TRACE(m.dialog);
