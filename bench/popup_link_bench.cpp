@@ -1,9 +1,9 @@
 // The JavaHelp pop-up link dialog's heavy steps: opening it on a project of 20,000 topics
 // until its topic list is filled, and inserting a link into a 1 MB page until the caret is back.
-#include "bench_pages.h"
 #include "document/page_document.h"
 #include "help/inserts/form_java_popup.h"
 #include "help/project/help_project.h"
+#include "open_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 
@@ -17,33 +17,7 @@
 
 namespace {
 
-struct OpenPage {
-    QTemporaryDir dir;
-    DHTMLEdit design;
-    SourceEditor source;
-    PageDocument page{design, source, [] { return View::Normal; }};
-
-    explicit OpenPage(const QByteArray& html) {
-        const QString path = benchpages::pageInTemp(dir, html);
-        design.setAttribute(Qt::WA_DontShowOnScreen);
-        design.show();
-        design.LoadDocument(path);
-        waitIdle();
-        page.main_path = path;
-    }
-    void waitIdle() {
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && (design.Busy() || design.DocumentHTML().isEmpty()))
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    // A caret in the middle of the page.
-    void caretInTheMiddle() {
-        TextRange r = design.DOM().selection().createRange();
-        r.move("textedit", -1);
-        r.move("character", 20000);
-        r.select();
-    }
-};
+using benchpages::OpenPage;
 
 void BM_OpenOn20000Topics(benchmark::State& state) {
     benchpages::QuietPrompts quiet;
@@ -80,11 +54,6 @@ void BM_InsertIntoPage1MB(benchmark::State& state) {
         state.ResumeTiming();
         dialog.OkCmd_Click();
         open.waitIdle();
-        // What the main window does once the page is in again.
-        if (open.page.DoRestoreSelection) {
-            open.page.RestoreSelection();
-            open.page.DoRestoreSelection = false;
-        }
     }
     if (!open.design.DocumentHTML().contains("JHSecondaryViewer")) state.SkipWithError("no link inserted");
 }

@@ -198,8 +198,11 @@ class MainForm : public QMainWindow {
     void ShowFormBookmark();
     // Dialogs of the help side still missing from this version: each says so.
     void ShowFormMidTopicKey();
+    // The topic inserts: expanding section, HTML Help text pop-up, topic body import.
     void ShowFormExSection();
     void ShowFormHTMLPopup();
+    void ShowReplaceTopic();
+    int replace_topic_option = 0; // the body import's last choice: 0 the body, 1 the entire file
     // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
     FormJavaPopup* formJavaPopup = nullptr;

@@ -39,11 +39,3 @@ void notInThisVersion(const QString& dialog, const QString& title) {
 void MainForm::ShowFormMidTopicKey() {
     notInThisVersion("FormMidTopicKey", APP_NAME);
 }
-
-void MainForm::ShowFormExSection() {
-    notInThisVersion("FormExSection", APP_NAME);
-}
-
-void MainForm::ShowFormHTMLPopup() {
-    notInThisVersion("FormHTMLPopup", APP_NAME);
-}

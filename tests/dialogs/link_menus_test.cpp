@@ -93,11 +93,7 @@ TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
         const char* dialog;
     } missing[] = {
         {CommandId::DialogMidTopicKeyword, false, "FormMidTopicKey"},
-        {CommandId::DialogExpandingSection, false, "FormExSection"},
-        {CommandId::DialogHtmlPopup, false, "FormHTMLPopup"},
         {CommandId::InsertMidTopicKeyword, false, "FormMidTopicKey"},
-        {CommandId::InsertExpandingSection, false, "FormExSection"},
-        {CommandId::InsertPopup, false, "FormHTMLPopup"}, // the pop-up follows the edition
     };
     for (const auto& m : missing) {
         SCOPED_TRACE(m.dialog);

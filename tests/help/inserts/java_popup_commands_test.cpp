@@ -32,10 +32,19 @@ TEST_F(JavaPopupCommandsTest, InsertCommandsShowTheLinkDialog) {
     // One dialog for the run, keeping its record.
     EXPECT_EQ(form->findChildren<FormJavaPopup*>().size(), 1);
 
+    // The other edition's pop-up, and the expanding section.
     form->is_javahelp_edition = false;
+    QStringList others;
+    for (int i = 0; i < 3; ++i)
+        prompts.modal([&](QDialog& d) {
+            others << d.objectName();
+            return int(QDialog::Rejected);
+        });
     form->insertpopup_Click();
-    EXPECT_EQ(shown, 3);
-    EXPECT_EQ(prompts.messages().size(), 1);
+    form->commands().run(CommandId::InsertExpandingSection);
+    form->commands().run(CommandId::DialogExpandingSection);
+    EXPECT_EQ(others, (QStringList{"FormHTMLPopup", "FormExSection", "FormExSection"}));
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
 }
 
 TEST_F(JavaPopupCommandsTest, DoubleClickOnALinkInAJavaHelpProject) {
