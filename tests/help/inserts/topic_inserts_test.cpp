@@ -226,6 +226,16 @@ TEST_F(BodyImportTest, BodyOrWholeFile) {
         EXPECT_EQ(d->result(), -1);
         EXPECT_EQ(pageText(), before);
     }
+    // A file there but not readable as a page: said, and nothing changes.
+    prompts.shown.clear();
+    testutil::writeFile(site.path() + "/binary.htm", QByteArray("<html>\0\0\0<body>x</body>", 23));
+    prompts.file(site.path() + "/binary.htm");
+    d->OKButton_Click();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("Error: Unable to read this file: "))
+        << prompts.messages()[0].toStdString();
+    EXPECT_EQ(d->result(), -1);
+    EXPECT_EQ(pageText(), before);
     prompts.shown.clear();
     d->OKButton_Click(); // the file dialog cancelled: nothing happens
     EXPECT_TRUE(prompts.messages().isEmpty());
