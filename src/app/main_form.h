@@ -47,6 +47,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class DomElement;
+class FormJavaPopup;
 class FormReplace;
 class FormFTP;
 class FilePane;
@@ -202,9 +203,14 @@ class MainForm : public QMainWindow {
     // The see-also dialog, modeless (help/navigation/see_also_commands.cpp).
     void ShowSeeAlsoDialog();
     // Dialogs of the help side still missing from this version: each says so.
+    // The topic inserts: expanding section, HTML Help text pop-up, topic body import.
     void ShowFormExSection();
     void ShowFormHTMLPopup();
+    void ShowReplaceTopic();
+    int replace_topic_option = 0; // the body import's last choice: 0 the body, 1 the entire file
+    // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
+    FormJavaPopup* formJavaPopup = nullptr;
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
@@ -235,7 +241,6 @@ class MainForm : public QMainWindow {
     void ShowProjectSettings(); // on the "Files" tab
     void OpenProjectSettings(); // on the tab project().ProjSettingsTab holds
     void ShowImportHTML();
-    void ShowReplaceTopic();
     void OpenContextHelpEditor();
     void MoveContentsNodeUp();
     void GeneratePrintedDoc();

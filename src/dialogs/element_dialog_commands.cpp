@@ -39,15 +39,3 @@ void notInThisVersion(const QString& dialog, const QString& title) {
 void MainForm::ShowElementDialog(const QString& name) {
     notInThisVersion(name, APP_NAME);
 }
-
-void MainForm::ShowFormExSection() {
-    notInThisVersion("FormExSection", APP_NAME);
-}
-
-void MainForm::ShowFormHTMLPopup() {
-    notInThisVersion("FormHTMLPopup", APP_NAME);
-}
-
-void MainForm::ShowFormJavaPopup() {
-    notInThisVersion("FormJavaPopup", APP_NAME);
-}

@@ -254,21 +254,29 @@ void FormHyperLink::CheckShowAllTypes_Click() {
     if (!keep.isEmpty()) selectRow(keep);
 }
 
-QString FormHyperLink::selectedRowPath() const {
-    const QList<QTreeWidgetItem*> rows = ListTopics->selectedItems();
-    return rows.isEmpty() ? QString() : rows.first()->text(kColFullPath);
+QString SelectedRowText(const QTreeWidget& list, int column) {
+    const QList<QTreeWidgetItem*> rows = list.selectedItems();
+    return rows.isEmpty() ? QString() : rows.first()->text(column);
 }
 
-bool FormHyperLink::selectRow(const QString& fullPath) {
-    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
-        if (row->text(kColFullPath) != fullPath) continue;
-        ListTopics->setCurrentItem(row);
+bool SelectRowByText(QTreeWidget& list, int column, const QString& text) {
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list.topLevelItem(i);
+        if (row->text(column) != text) continue;
+        list.setCurrentItem(row);
         row->setSelected(true);
-        ListTopics->scrollToItem(row);
+        list.scrollToItem(row);
         return true;
     }
     return false;
+}
+
+QString FormHyperLink::selectedRowPath() const {
+    return SelectedRowText(*ListTopics, kColFullPath);
+}
+
+bool FormHyperLink::selectRow(const QString& fullPath) {
+    return SelectRowByText(*ListTopics, kColFullPath, fullPath);
 }
 
 void FormHyperLink::ListTopics_Click() {

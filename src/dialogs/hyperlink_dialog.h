@@ -52,6 +52,11 @@ class DropDownCombo : public QComboBox {
 std::optional<QStringList> ReadLinkBookmarks(const QString& rowPath, const QString& pagePath, bool saveImmed,
                                              const std::function<std::optional<QString>()>& openPageHtml);
 
+// The text in `column` of a list's selected row; empty when no row is selected.
+QString SelectedRowText(const QTreeWidget& list, int column);
+// Selects and shows the first row whose `column` holds `text`; false when there is none.
+bool SelectRowByText(QTreeWidget& list, int column, const QString& text);
+
 class FormHyperLink : public QDialog {
     Q_OBJECT
   public:

@@ -17,16 +17,18 @@ std::function<void(int)>& helpHandler() {
 }
 } // namespace
 
-int ChooseAColor(int color) {
+int ChooseAColor(int color, bool* chosen) {
     QList<QColor>& custom = customColours();
     // The last custom colour always offers the colour we start from.
     while (custom.size() < 16)
         custom << QColor(Qt::black);
     const QColor start(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     custom[15] = start;
-    QColor chosen = start;
-    if (!UserPrompts::instance().ChooseColor(chosen, custom)) return color;
-    return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    QColor picked = start;
+    const bool ok = UserPrompts::instance().ChooseColor(picked, custom);
+    if (chosen) *chosen = ok;
+    if (!ok) return color;
+    return picked.red() | (picked.green() << 8) | (picked.blue() << 16);
 }
 
 void HTMLHelpContext(int ID) {

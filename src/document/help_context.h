@@ -5,8 +5,8 @@
 #include <functional>
 
 // Shows the colour dialog starting at `color` (0x00BBGGRR); the chosen colour, or `color` when
-// the user cancels. The 16 custom colours are kept until the program ends.
-int ChooseAColor(int color);
+// the user cancels (then *chosen is false). The 16 custom colours are kept until the program ends.
+int ChooseAColor(int color, bool* chosen = nullptr);
 
 // Opens the program's help at a context number. The main window installs who shows it;
 // without one nothing happens (tests of a dialog alone).

@@ -269,4 +269,28 @@ QString EscapeXmlElementText(const QString& text) {
     return escapeDecimal(text, QLatin1StringView("&<>"));
 }
 
+QString WithoutLeadingBlanks(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+QString EscapeParamValue(const QString& text, bool blanksAsNbsp) {
+    return escapeChars(text, false, [blanksAsNbsp](const QString& t, qsizetype i) {
+        switch (t[i].unicode()) {
+        case '&':
+            return QStringView(u"&amp;");
+        case '<':
+            return QStringView(u"&lt;");
+        case '"':
+            return QStringView(u"&quot;");
+        case ' ':
+            return blanksAsNbsp ? QStringView(u"&nbsp;") : QStringView();
+        default:
+            return QStringView();
+        }
+    });
+}
+
 } // namespace markup

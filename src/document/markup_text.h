@@ -60,4 +60,15 @@ QString DecodeItemText(const QString& raw);
 // "&#62;". The viewer drops the text before a named reference there.
 QString EscapeXmlElementText(const QString& text);
 
+// The text without its leading blanks (only " "; tabs and other spaces stay), as the help
+// lists show titles and keys.
+QString WithoutLeadingBlanks(const QString& text);
+
+// ---- Help topic inserts ----
+
+// A PARAM value of a JavaHelp pop-up link: "&", "<" and "\"" as "&amp;", "&lt;" and "&quot;";
+// with blanksAsNbsp (the link text) each blank then becomes "&nbsp;", the viewer's form.
+// DecodeReferences reads it back (a "&nbsp;" as U+00A0).
+QString EscapeParamValue(const QString& text, bool blanksAsNbsp = false);
+
 } // namespace markup

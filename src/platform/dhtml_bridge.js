@@ -2605,7 +2605,14 @@ const sheet = new CSSStyleSheet();
 function setOptions(o) {
     const rules = ['tw-code::before { content: attr(data-code); font: 11px monospace; color: #6b4500; '
         + 'background: #fff4c8; border: 1px solid #d9b54a; border-radius: 2px; padding: 0 2px; }',
-        'tw-code { user-select: none; }'];
+        'tw-code { user-select: none; }',
+        // A JavaHelp pop-up link is an OBJECT the engine draws as an empty 300 x 150 plug-in box,
+        // and its PARAMs never show: draw it as a small labelled box that can be clicked.
+        'object[classid*="jhsecondaryviewer" i] { display: inline-block; box-sizing: border-box; '
+        + 'width: 84px; height: 18px; vertical-align: middle; border: 1px dashed #3060c0; '
+        + 'background: #eef3ff url("data:image/svg+xml;utf8,<svg xmlns=\'http://www.w3.org/2000/svg\' '
+        + 'width=\'84\' height=\'16\'><text x=\'4\' y=\'12\' font-family=\'sans-serif\' font-size=\'11\' '
+        + 'fill=\'%233060c0\'>Pop-up link</text></svg>") no-repeat; }'];
     if (o.borders) rules.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     if (o.details) {
         rules.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');

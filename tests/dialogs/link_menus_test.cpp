@@ -69,7 +69,7 @@ TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     EXPECT_EQ(styleBlocks(), 0);
 }
 
-// Each page element dialog opens from its own command; those still missing say so, by name.
+// Each page element dialog opens from its own command.
 TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
     open("n.htm", "<p id=\"a\">one</p>");
     select(text("a"), 0, text("a"), 3);
@@ -94,27 +94,6 @@ TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
     }
     EXPECT_EQ(opened, (QStringList{"FormHyperLink", "FormBookmark", "FormMidTopicKey", "FormMidTopicKey"}));
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
-
-    const struct {
-        CommandId id;
-        bool javahelp;
-        const char* dialog;
-    } missing[] = {
-        {CommandId::DialogExpandingSection, false, "FormExSection"},
-        {CommandId::DialogHtmlPopup, false, "FormHTMLPopup"},
-        {CommandId::DialogJavaPopup, false, "FormJavaPopup"},
-        {CommandId::InsertExpandingSection, false, "FormExSection"},
-        {CommandId::InsertPopup, false, "FormHTMLPopup"}, // the pop-up follows the edition
-        {CommandId::InsertPopup, true, "FormJavaPopup"},
-    };
-    for (const auto& m : missing) {
-        SCOPED_TRACE(m.dialog);
-        prompts.shown.clear();
-        form->is_javahelp_edition = m.javahelp;
-        form->commands().run(m.id);
-        EXPECT_EQ(prompts.messages(), QStringList{QString("The ") + m.dialog +
-                                                  " dialog is not part of this version of the program."});
-    }
 }
 
 } // namespace

@@ -17,13 +17,6 @@ namespace {
 
 const QString kSeeAlso = QStringLiteral("SEE ALSO:");
 
-QString WithoutLeadingBlanks(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    return s.mid(i);
-}
-
 QString EntryEnd(int level) {
     return QString(5 * level, u' ') + QStringLiteral("</OBJECT>") + kEol;
 }
@@ -50,14 +43,14 @@ QByteArray IndexFileText(const HelpProject& project) {
             out += NestedList(1, false);
         }
         out += EntryStart(level);
-        const QString keyword = WithoutLeadingBlanks(row.text);
+        const QString keyword = markup::WithoutLeadingBlanks(row.text);
         out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapValue(keyword));
         const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
         const qsizetype see = refs.indexOf(kSeeAlso);
         if (see >= 0) {
             const qsizetype from = see + kSeeAlso.size();
             const qsizetype end = refs.indexOf(u'>', from);
-            const QString target = WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
+            const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
             out += Param(level, QStringLiteral("See Also"), markup::EscapeSitemapValue(target));
         } else {
             for (const QString& item : topicrefs::items(refs)) {

@@ -69,10 +69,6 @@ void MainForm::ImportJavaTOCToDoc() {
     ShowElementDialog(QStringLiteral("Import Table of Contents"));
 }
 
-void MainForm::ShowReplaceTopic() {
-    ShowElementDialog(QStringLiteral("FormReplaceTopic"));
-}
-
 void MainForm::OpenContextHelpEditor() {
     const QString editor = settings().text(settings::context_help_editor);
     if (editor.isEmpty()) return;

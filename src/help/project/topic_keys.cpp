@@ -1,6 +1,8 @@
 // Filing pages in the index and the glossary under their keys.
 #include "help/project/help_project.h"
 
+#include "document/markup_text.h"
+
 namespace {
 
 const QString kAnchorMark = QStringLiteral("##");
@@ -24,13 +26,6 @@ QString splitAnchor(QString& key) {
     return anchor;
 }
 
-QString withoutLeadingBlanks(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    return s.mid(i);
-}
-
 enum class Kind { Index, Glossary };
 
 // Files one key list in an entry list; the two lists differ only in how a key's row text and
@@ -41,7 +36,7 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
     while (popKey(rest, key)) {
         const QString anchor = splitAnchor(key);
         const qsizetype colon = kind == Kind::Index ? key.lastIndexOf(u':') : key.indexOf(u':');
-        QString text = colon < 0 ? key : withoutLeadingBlanks(key.mid(colon + 1));
+        QString text = colon < 0 ? key : markup::WithoutLeadingBlanks(key.mid(colon + 1));
         const QString fullKey = StripKeywordSuffix(key);
         const QString item = topicrefs::item(title, fname + anchor);
         if (const int row = list.lastWithKey(fullKey); row >= 0) {

@@ -1,0 +1,432 @@
+#include "help/inserts/form_java_popup.h"
+
+#include "dialogs/hyperlink_dialog.h"
+#include "document/bookmark_list.h"
+#include "document/help_context.h"
+#include "document/markup_text.h"
+#include "document/page_document.h"
+#include "document/path_functions.h"
+#include "help/inserts/form_java_popup_adv.h"
+#include "help/project/help_project.h"
+#include "platform/app_paths.h"
+#include "platform/dhtml_commands.h"
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+#include "platform/web_browser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+using namespace javapopup;
+
+namespace {
+constexpr int kHelpContext = 5009;
+const QString kNoRow =
+    QStringLiteral("Choose a topic in the list, or choose External URL and type an address.");
+const QString kDefaultText = QStringLiteral("Click Here!");
+
+} // namespace
+
+FormJavaPopup::FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* parent)
+    : QDialog(parent), m_page(page), m_project(project) {
+    setObjectName("FormJavaPopup");
+    setWindowTitle("Insert Link to Pop-up or Secondary Window");
+    setWindowIcon(QIcon());
+
+    auto* Frame1 = new QGroupBox("Link Type", this);
+    OptionPopup = new QRadioButton("Pop-up", Frame1);
+    OptionPopup->setObjectName("OptionPopup");
+    OptionSecWin = new QRadioButton("Secondary Window", Frame1);
+    OptionSecWin->setObjectName("OptionSecWin");
+    ComboLinkFrom = new QComboBox(Frame1);
+    ComboLinkFrom->setObjectName("ComboLinkFrom");
+    ComboLinkFrom->addItems({"Text", "Button", "Graphic"});
+    EditText = new QLineEdit(kDefaultText, Frame1);
+    EditText->setObjectName("EditText");
+    EditImagePath = new QLineEdit(Frame1);
+    EditImagePath->setObjectName("EditImagePath");
+    CommandGraphic = new QPushButton("Image...", Frame1);
+    CommandGraphic->setObjectName("CommandGraphic");
+    CommandGraphic->setAutoDefault(false);
+    Command1 = new QPushButton("Advanced...", Frame1);
+    Command1->setObjectName("Command1");
+    Command1->setAutoDefault(false);
+    auto* frameGrid = new QGridLayout(Frame1);
+    frameGrid->addWidget(OptionPopup, 0, 0);
+    frameGrid->addWidget(OptionSecWin, 0, 1);
+    auto* Label1 = new QLabel("Link Type:", Frame1);
+    Label1->setBuddy(ComboLinkFrom);
+    frameGrid->addWidget(Label1, 1, 0);
+    frameGrid->addWidget(ComboLinkFrom, 1, 1);
+    auto* LabelText = new QLabel("Click Text:", Frame1);
+    LabelText->setBuddy(EditText);
+    frameGrid->addWidget(LabelText, 2, 0);
+    frameGrid->addWidget(EditText, 2, 1);
+    frameGrid->addWidget(EditImagePath, 3, 0, 1, 2);
+    frameGrid->addWidget(CommandGraphic, 3, 2);
+    frameGrid->addWidget(Command1, 0, 2);
+
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName("TabStrip1");
+    Picture1 = new QWidget;
+    Picture1->setObjectName("Picture1");
+    TabStrip1->addTab(Picture1, "Choose Target");
+    // The browser is made with the dialog: a web view added to a window already shown makes
+    // the window system create that window anew.
+    auto* previewPage = new QWidget;
+    WebBrowser1 = new WebBrowser(previewPage);
+    WebBrowser1->setObjectName("WebBrowser1");
+    auto* previewLayout = new QVBoxLayout(previewPage);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(WebBrowser1);
+    TabStrip1->addTab(previewPage, "Preview");
+
+    Option1 = new QRadioButton("Existing Topic:", Picture1);
+    Option1->setObjectName("Option1");
+    ListTopics = new QTreeWidget(Picture1);
+    ListTopics->setObjectName("ListTopics");
+    ListTopics->setColumnCount(2);
+    ListTopics->setHeaderHidden(true);
+    ListTopics->setRootIsDecorated(false);
+    ListTopics->setUniformRowHeights(true);
+    ListTopics->hideColumn(kColFullPath);
+    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+    Option2 = new QRadioButton("External URL", Picture1);
+    Option2->setObjectName("Option2");
+    EditExtURL = new QLineEdit(Picture1);
+    EditExtURL->setObjectName("EditExtURL");
+    EditExtURL->setMaxLength(std::numeric_limits<int>::max());
+    ComboBookmark = new DropDownCombo(Picture1);
+    ComboBookmark->setObjectName("ComboBookmark");
+    ComboBookmark->setEditable(true);
+    ComboBookmark->setInsertPolicy(QComboBox::NoInsert);
+    ComboBookmark->setMinimumWidth(160);
+    auto* target = new QVBoxLayout(Picture1);
+    target->addWidget(Option1);
+    target->addWidget(ListTopics, 1);
+    auto* urlRow = new QHBoxLayout;
+    urlRow->addWidget(Option2);
+    urlRow->addWidget(EditExtURL, 1);
+    target->addLayout(urlRow);
+    auto* bookmarkRow = new QHBoxLayout;
+    auto* Label2 = new QLabel("Bookmark", Picture1);
+    Label2->setBuddy(ComboBookmark);
+    bookmarkRow->addWidget(Label2);
+    bookmarkRow->addWidget(ComboBookmark, 1);
+    target->addLayout(bookmarkRow);
+
+    OkCmd = new QPushButton("OK", this);
+    OkCmd->setObjectName("OkCmd");
+    OkCmd->setDefault(true);
+    CancelCmd = new QPushButton("Cancel", this);
+    CancelCmd->setObjectName("CancelCmd");
+    CancelCmd->setAutoDefault(false);
+    CommandHelp = new QPushButton("Help", this);
+    CommandHelp->setObjectName("CommandHelp");
+    CommandHelp->setAutoDefault(false);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OkCmd);
+    buttons->addWidget(CancelCmd);
+    buttons->addWidget(CommandHelp);
+    buttons->addStretch(1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Frame1);
+    left->addWidget(TabStrip1, 1);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(left, 1);
+    main->addLayout(buttons);
+    resize(560, 560);
+
+    connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
+    connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, [this] { CommandHelp_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(CommandGraphic, &QPushButton::clicked, this, [this] { CommandGraphic_Click(); });
+    connect(ComboLinkFrom, &QComboBox::currentIndexChanged, this, [this] { ComboLinkFrom_Click(); });
+    connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
+    connect(ListTopics, &QTreeWidget::itemClicked, this, [this] { ListTopics_Click(); });
+    connect(ListTopics, &QTreeWidget::itemActivated, this, [this] { OkCmd_Click(); });
+    // Typing an address is choosing one.
+    connect(EditExtURL, &QLineEdit::textEdited, this, [this] { Option2->setChecked(true); });
+    connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
+}
+
+FormJavaPopup::~FormJavaPopup() = default;
+
+void FormJavaPopup::Show(const JavaPopupContext& context) {
+    m_ctx = context;
+    Form_Load();
+    UserPrompts::instance().ExecModal(*this);
+    m_page.design().SetFocus();
+}
+
+// ---- Loading ----
+
+void FormJavaPopup::resetControls() {
+    const QSignalBlocker block(TabStrip1);
+    TabStrip1->setCurrentIndex(0);
+    EditText->setText(kDefaultText);
+    EditImagePath->clear();
+    EditExtURL->clear();
+    ComboBookmark->clear();
+    ComboBookmark->setEditText(QString());
+}
+
+void FormJavaPopup::fillTopics(const QString& target, bool& found) {
+    found = false;
+    ListTopics->clear();
+    const QString current = m_page.pagePath();
+    QTreeWidgetItem* currentRow = nullptr;
+    QTreeWidgetItem* targetRow = nullptr;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(m_project.topics.size());
+    QFont bold = ListTopics->font();
+    bold.setBold(true);
+    for (const TopicRow& topic : m_project.topics) {
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, markup::WithoutLeadingBlanks(topic.title));
+        row->setText(kColFullPath, topic.fullPath);
+        row->setIcon(0, m_ctx.rowIcon);
+        if (!currentRow && !current.isEmpty() && topic.fullPath == current) {
+            row->setFont(0, bold);
+            currentRow = row;
+        }
+        if (!targetRow && !target.isEmpty() && topic.fullPath == target) targetRow = row;
+        rows.append(row);
+    }
+    ListTopics->addTopLevelItems(rows);
+    ListTopics->sortItems(0, Qt::AscendingOrder);
+    QTreeWidgetItem* chosen = targetRow ? targetRow : currentRow;
+    found = targetRow != nullptr;
+    if (chosen) {
+        ListTopics->setCurrentItem(chosen);
+        chosen->setSelected(true);
+    } else {
+        ListTopics->setCurrentItem(nullptr);
+        ListTopics->clearSelection();
+    }
+}
+
+void FormJavaPopup::Form_Load() {
+    resetControls();
+    ComboLinkFrom->setCurrentIndex(0);
+    ComboLinkFrom_Click();
+    OptionPopup->setChecked(true);
+    bookmarks_loaded = false;
+    edit_existing = false;
+    Option1->setChecked(true);
+
+    m_page.waitWhileBusy();
+    const DomSelection sel = m_page.design().DOM().selection();
+    if (sel.type() == QLatin1String("Control")) {
+        // A link read back keeps exactly its own parameters.
+        link = ReadJavaPopup(sel.createControlRange().commonParentElement().outerHTML());
+        edit_existing = true;
+    } else {
+        const QString text = sel.createRange().text();
+        if (!text.isEmpty()) EditText->setText(text);
+        // A new link takes the window and text options of the last one, not its identity.
+        link.java_id.clear();
+        link.java_iconbyid.clear();
+        link.java_fontsize.clear();
+    }
+
+    const qsizetype hash = link.java_url.indexOf(u'#');
+    const QString address = hash < 0 ? link.java_url : link.java_url.left(hash);
+    const QString bookmark = hash < 0 ? QString() : link.java_url.mid(hash + 1);
+    const QString path = MakeFullPathRel(address, m_page.pagePath());
+
+    bool found = false;
+    fillTopics(path, found);
+    if (edit_existing && !path.isEmpty() && !found) {
+        Option2->setChecked(true);
+        // The address as the link holds it, so OK keeps it.
+        EditExtURL->setText(address);
+    }
+    if (edit_existing) {
+        if (link.java_style.toLower().contains(u"secondary")) OptionSecWin->setChecked(true);
+        if (link.java_activator.toLower().contains(u"button"))
+            ComboLinkFrom->setCurrentIndex(1);
+        else if (!link.java_iconbyname.isEmpty() || !link.java_iconbyid.isEmpty())
+            ComboLinkFrom->setCurrentIndex(2);
+        ComboLinkFrom_Click();
+        EditText->setText(link.java_text);
+        EditImagePath->setText(link.java_iconbyname);
+    }
+    if (QTreeWidgetItem* row = ListTopics->currentItem()) ListTopics->scrollToItem(row);
+    ComboBookmark->setEditText(bookmark);
+}
+
+QString FormJavaPopup::FindSelectedLink(bool flag) {
+    const DomSelection sel = m_page.design().DOM().selection();
+    const QString type = sel.type();
+    if (type == QLatin1String("Control")) {
+        edit_existing = true;
+        return sel.createControlRange().commonParentElement().outerHTML();
+    }
+    if (type != QLatin1String("None") && type != QLatin1String("Text")) return {};
+    TextRange r = sel.createRange();
+    r.collapse(true);
+    // The character after the caret tells which element the link would be.
+    r.move("character", 1);
+    if (!flag) return {};
+    DomElement el = r.parentElement();
+    QString outer = el.outerHTML();
+    if (outer.startsWith(QLatin1String("<A "))) {
+        edit_existing = true;
+        r.move("character", -1);
+    } else {
+        for (el = el.parentElement(); !el.isNull(); el = el.parentElement()) {
+            outer = el.outerHTML();
+            if (outer.isEmpty()) break;
+            if (outer.startsWith(QLatin1String("<A "))) {
+                edit_existing = true;
+                break;
+            }
+        }
+    }
+    return edit_existing ? outer : QString();
+}
+
+// ---- Controls ----
+
+void FormJavaPopup::ComboLinkFrom_Click() {
+    const int entry = ComboLinkFrom->currentIndex();
+    EditText->setEnabled(entry != 2);
+    CommandGraphic->setEnabled(entry != 0);
+}
+
+void FormJavaPopup::CommandGraphic_Click() {
+    QString seltext;
+    // A cancelled pick leaves the box as it was.
+    if (!PickGraphic(m_ctx.picker, 1, seltext, this)) return;
+    m_page.sel.seltext = seltext;
+    EditImagePath->setText(MakeRelPathRel(seltext, m_page.pagePath()));
+}
+
+void FormJavaPopup::Command1_Click() {
+    FormJavaPopupAdv options(link, this);
+    options.Form_Load();
+    UserPrompts::instance().ExecModal(options);
+}
+
+void FormJavaPopup::ListTopics_Click() {
+    ComboBookmark->setEditText(QString());
+    EditExtURL->clear();
+    Option1->setChecked(true);
+    bookmarks_loaded = false;
+}
+
+QString FormJavaPopup::selectedRowPath() const {
+    return SelectedRowText(*ListTopics, kColFullPath);
+}
+
+bool FormJavaPopup::selectRow(const QString& fullPath) {
+    return SelectRowByText(*ListTopics, kColFullPath, fullPath);
+}
+
+// ---- The bookmark list and the preview ----
+
+void FormJavaPopup::ComboBookmark_DropDown() {
+    if (bookmarks_loaded) return;
+    const QString kept = ComboBookmark->currentText();
+    ComboBookmark->clear();
+    ComboBookmark->setEditText(QString());
+    const QString row = selectedRowPath();
+    const QString pagePath = m_page.pagePath();
+    std::optional<QStringList> names;
+    if (row.isEmpty() || row == pagePath) {
+        m_page.waitWhileBusy();
+        if (m_page.design().Busy()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        names = AnchorNames(m_page.design().DocumentHTML());
+    } else {
+        const QString side = row + PageDocument::kSideCopy;
+        const QString file = !m_ctx.saveImmed && QFileInfo(side).isFile() ? side : row;
+        if (!QFileInfo(file).isFile()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        names = PageAnchorNames(row, m_ctx.saveImmed);
+        if (!names) {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            AppPaths::writeErrorLog("FormJavaPopup", "ComboBookmark dropdown", int(f.error()),
+                                    f.errorString() + " (" + file + ")");
+            names = QStringList();
+        }
+    }
+    ComboBookmark->addItems(*names);
+    bookmarks_loaded = true;
+    ComboBookmark->setCurrentIndex(-1);
+    ComboBookmark->setEditText(kept);
+    QApplication::restoreOverrideCursor();
+}
+
+void FormJavaPopup::TabStrip1_Click(int index) {
+    if (index != 1) return;
+    const QString address = Option1->isChecked() ? selectedRowPath() : EditExtURL->text();
+    if (!address.isEmpty()) WebBrowser1->Navigate(address);
+}
+
+// ---- OK, Cancel, Help ----
+
+void FormJavaPopup::OkCmd_Click() {
+    if (Option1->isChecked() && selectedRowPath().isEmpty()) {
+        MsgBox(kNoRow, Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
+        return;
+    }
+    DHTMLEdit& design = m_page.design();
+    m_page.waitWhileBusy();
+    // A selected element, a link being edited or any other, gives way to the new link.
+    if (design.DOM().selection().type() == QLatin1String("Control"))
+        design.ExecCommand(DECMD_DELETE, OLECMDEXECOPT_DODEFAULT);
+
+    QString content = Option1->isChecked() ? selectedRowPath() : EditExtURL->text();
+    content = MakeRelPathRel(content, m_page.pagePath()).replace(u'\\', u'/');
+    if (!ComboBookmark->currentText().isEmpty()) content += u'#' + ComboBookmark->currentText();
+
+    m_page.SaveSelection();
+    if (!m_page.GetSelection()) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    link.java_style = OptionSecWin->isChecked() ? QStringLiteral("javax.help.SecondaryWindow")
+                                                : QStringLiteral("javax.help.Popup");
+    link.java_activator = ComboLinkFrom->currentIndex() == 1 ? QStringLiteral("javax.help.LinkButton")
+                                                             : QStringLiteral("javax.help.LinkLabel");
+    link.java_text = EditText->text();
+    link.java_iconbyname = EditImagePath->text();
+    const QString markup = JavaPopupMarkup(link, content);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SelectionSnapshot& s = m_page.sel;
+    s.docbuf = s.docbuf.left(s.SelStart - 1) + markup + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
+    m_page.WriteBackDocbuf();
+    QApplication::restoreOverrideCursor();
+    finish(QDialog::Accepted);
+}
+
+void FormJavaPopup::CancelCmd_Click() {
+    finish(QDialog::Rejected);
+}
+
+void FormJavaPopup::CommandHelp_Click() {
+    HTMLHelpContext(kHelpContext);
+}
+
+void FormJavaPopup::finish(int result) {
+    done(result);
+}

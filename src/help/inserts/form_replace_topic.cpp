@@ -1,0 +1,163 @@
+#include "help/inserts/form_replace_topic.h"
+
+#include "document/page_document.h"
+#include "help/inserts/topic_insert_markup.h"
+#include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
+#include "platform/user_prompts.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace topicinserts;
+
+namespace {
+const QString kNoFile = QStringLiteral("Error: File does not exist.");
+const QString kNoFileBody = QStringLiteral("Error: HTML File does not contain <BODY>...</BODY> tags.");
+const QString kNoTopicBody = QStringLiteral("Error: Current topic does not contain <BODY>...</BODY> tags.");
+const QString kTooLong =
+    QStringLiteral("Error: Unable to import this file. Try opening the file in an external "
+                   "HTML editor and using the copy/paste commands instead.");
+} // namespace
+
+FormReplaceTopic::FormReplaceTopic(PageDocument& page, ReplaceTopicContext context, QWidget* parent)
+    : QDialog(parent), m_page(page), m_ctx(context) {
+    setObjectName("FormReplaceTopic");
+    setWindowTitle("Replace Topic with External HTML File");
+    setWindowIcon(QIcon());
+    Label2 = new QLabel("TIP:", this);
+    Label1 =
+        new QLabel("This command lets you replace the curent topic with the content from an external HTML "
+                   "File. This makes it easy to import existing material.",
+                   this);
+    Label1->setWordWrap(true);
+    Label3 = new QLabel("Replace:", this);
+    OptionBody = new QRadioButton("Only the <BODY> content ", this);
+    OptionBody->setObjectName("OptionBody");
+    OptionEntire = new QRadioButton("The entire file ", this);
+    OptionEntire->setObjectName("OptionEntire");
+    Label4 = new QLabel("CAUTION: You cannot undo this operation", this);
+    Label4->setWordWrap(true);
+    for (QLabel* l : {Label1, Label2, Label3, Label4})
+        l->setTextFormat(Qt::PlainText);
+    OKButton = new QPushButton("Continue", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setDefault(true);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    CancelButton->setAutoDefault(false);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(Label2);
+    text->addWidget(Label1);
+    text->addWidget(Label3);
+    text->addWidget(OptionBody);
+    text->addWidget(OptionEntire);
+    text->addWidget(Label4);
+    text->addStretch(1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    buttons->addStretch(1);
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(text, 1);
+    main->addLayout(buttons);
+    resize(460, 220);
+
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+}
+
+FormReplaceTopic::~FormReplaceTopic() = default;
+
+void FormReplaceTopic::Form_Load() {
+    if (called_from == 1) {
+        setWindowTitle("Import External HTML File");
+        Label1->setText(
+            "This feature lets you base your new topic on the content of an external HTML file. This "
+            "makes it easy to import information into your project.");
+        Label4->setText("Only the <BODY> section of the file will be imported.");
+        OKButton->setText("Next >");
+        Label3->hide();
+        OptionBody->hide();
+        OptionEntire->hide();
+        resize(width(), 133);
+    }
+    const bool entire = m_ctx.replace_topic_option && *m_ctx.replace_topic_option != 0;
+    (entire ? OptionEntire : OptionBody)->setChecked(true);
+}
+
+void FormReplaceTopic::error(const QString& text) {
+    MsgBox(text, Msg::OKOnly, UserPrompts::defaultTitle());
+}
+
+bool FormReplaceTopic::importText(const QString& text) {
+    if (!m_trial) {
+        m_trial = std::make_unique<DHTMLEdit>();
+        m_trial->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    m_trial->setBaseURL(m_page.design().BaseURL());
+    m_trial->setDocumentHTML(text);
+    const QDeadlineTimer deadline(m_ctx.trialDeadlineMs);
+    while (m_trial->Busy() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (m_trial->Busy()) {
+        error(kTooLong);
+        return false;
+    }
+    if (!m_page.replaceText(text)) {
+        error(kTooLong);
+        return false;
+    }
+    m_page.setModified(true);
+    return true;
+}
+
+void FormReplaceTopic::OKButton_Click() {
+    const QString file = UserPrompts::instance().OpenFileName(QStringLiteral("Select HTML File"), QString(),
+                                                              QStringLiteral("HTML Files (*.htm*)"));
+    if (file.isEmpty()) return;
+    if (!QFileInfo(file).isFile()) {
+        error(kNoFile);
+        return;
+    }
+    const bool entire = called_from == 0 && OptionEntire->isChecked();
+    if (called_from == 0 && m_ctx.replace_topic_option) *m_ctx.replace_topic_option = entire ? 1 : 0;
+    PageTextFile read;
+    if (!read.LoadFile(file)) {
+        error(QStringLiteral("Error: Unable to read this file: ") + read.errorString() + u'.');
+        return;
+    }
+    const QString fileText = read.Text();
+    const auto mask = [this](const QString& t) { return m_ctx.is_javahelp_edition ? t : MaskObjects(t); };
+
+    m_page.waitWhileBusy();
+    if (entire) {
+        done(importText(mask(fileText)) ? QDialog::Accepted : QDialog::Rejected);
+        return;
+    }
+    const std::optional<BodyTags> from = FindBodyTags(fileText);
+    if (!from) {
+        error(kNoFileBody);
+        return;
+    }
+    const QString body = fileText.mid(from->startEnd + 1, from->end - from->startEnd - 1);
+    const QString page = m_page.design().DocumentHTML();
+    const std::optional<BodyTags> into = FindBodyTags(page);
+    if (!into) {
+        error(kNoTopicBody);
+        return;
+    }
+    done(importText(mask(ReplaceBodyContent(page, *into, body))) ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FormReplaceTopic::CancelButton_Click() {
+    reject();
+}
