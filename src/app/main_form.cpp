@@ -262,6 +262,7 @@ void MainForm::buildMenus() {
     buildHelpMenu();
     bindElementDialogs();
     bindHelpProjectCommands();
+    bindHelpToolCommands();
     buildMainToolbar();
     buildFormatToolbar();
 }
