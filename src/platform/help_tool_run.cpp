@@ -49,6 +49,10 @@ bool HelpToolRun::start(const Request& request, QString* error) {
     m_process->setArguments(request.args);
     if (!request.workingDir.isEmpty()) m_process->setWorkingDirectory(request.workingDir);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // The Java tools read file names in the locale's encoding: non-ASCII names need UTF-8.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    m_process->setProcessEnvironment(env);
     if (!request.outputFile.isEmpty())
         m_process->setStandardOutputFile(request.outputFile, QIODevice::Truncate);
     else
