@@ -223,6 +223,16 @@ TEST_F(HelpTools, RecordedStarts) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Preserve changes made to the project file outside this program");
     EXPECT_FALSE(window->isModal());
+    // "Reload Project " opens the project file again, as a project.
+    HelpProject saved;
+    newproject::Create(saved, folder + "/saved.hs", "Saved Guide", true);
+    ASSERT_TRUE(saved.Save());
+    form->project().proj = saved.proj;
+    form->project().project_title = "changed";
+    window->Command1->click();
+    EXPECT_EQ(form->project().recent_proj, saved.proj);
+    EXPECT_EQ(form->project().project_title, "Saved Guide");
+    EXPECT_EQ(form->project().help_mode, 1);
 }
 
 // The report from the window; in the web engine every file link of the page names a file.
