@@ -153,6 +153,9 @@ enum class CommandId {
     ToolProjectSettings,
     ToolHelpHelp,
     ToolGoForward,
+    ToolCompile,
+    ToolRun,
+    ToolJar,
     // Context menu of the design view
     ContextCut,
     // The page element dialogs, whatever surface opens them

@@ -273,6 +273,7 @@ void MainForm::buildMenus() {
     bindElementDialogs();
     bindWebHelp();
     bindHelpProjectCommands();
+    bindHelpToolCommands();
     buildMainToolbar();
     buildFormatToolbar();
 }

@@ -251,6 +251,20 @@ class MainForm : public QMainWindow {
     void CommandHelp_Click();          // the contents-node panel's "Help"
     void CommandIconList_Click();      // the contents-node panel's "?" beside the icon box
     QWidget* PictureDocEdit = nullptr; // the printed-document panel (hidden in the page editor)
+    // Help tool runs and the topic report (src/help/output).
+    void RunHelpFile();
+    void ViewCompiledHelp();
+    void runhelpworkshop_Click();
+    void RunJavaHelpIndexer();
+    void RunJavaHelpSearchTest();
+    void CompileHelpProject(); // the "Compile" key
+    void PackHelpArchive();    // the "jar" key
+    void WriteTopicReport();
+    struct HelpToolState {
+        QString capture_file;         // the log the capture window follows
+        QString capture_output_title; // its caption
+        QPointer<QObject> archiveRun; // the archiver while it runs
+    } helpTools;
     // Says that a dialog is not part of this version.
     void ShowElementDialog(const QString& name);
     QString GetProjFile();
@@ -458,6 +472,7 @@ class MainForm : public QMainWindow {
     void bindElementDialogs();
     void bindWebHelp();
     void bindHelpProjectCommands();
+    void bindHelpToolCommands();
     void buildMainToolbar();
     void buildFormatToolbar();
     void applyLayout();

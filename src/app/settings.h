@@ -74,6 +74,10 @@ inline constexpr Key system_info{"Locations", "system info", "", Key::Text};
 inline constexpr Key validation_tool{"Locations", "validation tool", "", Key::Text};
 // The editor of a help project's context-help text file; nothing is started while it is empty.
 inline constexpr Key context_help_editor{"Locations", "context help editor", "", Key::Text};
+// The program that edits a help project file outside this one; nothing is started while empty.
+inline constexpr Key help_project_editor{"Locations", "help project editor", "", Key::Text};
+// The terminal the search tester runs in.
+inline constexpr Key terminal{"Locations", "terminal", "x-terminal-emulator", Key::Text};
 // [Web Addresses] of the hosted form services
 inline constexpr Key form_script{"Web Addresses", "form processing script",
                                  "https://forms.tarnwillow.example/process", Key::Text};
@@ -94,6 +98,8 @@ inline constexpr Key javahelp_viewer{"JavaHelp", "viewer", "", Key::Text};
 inline constexpr Key javahelp_indexer{"JavaHelp", "indexer", "", Key::Text};
 inline constexpr Key javahelp_jar{"JavaHelp", "jar", "", Key::Text};
 inline constexpr Key hhc{"HTML Help", "hhc", "", Key::Text};
+// The viewer of compiled HTML Help files (xchm, kchmviewer).
+inline constexpr Key chm_viewer{"HTML Help", "chm viewer", "", Key::Text};
 // The recent list: numbered entries "path|title" from "0" on, ended by an empty one.
 inline constexpr Key recentProject{"Recent Projects", "%1", "", Key::Text};
 inline constexpr Key recentHtmlProject{"Recent HTML Projects", "%1", "", Key::Text};

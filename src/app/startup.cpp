@@ -1,8 +1,9 @@
 // Start-up: brings the main window from creation into its working state.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "app/splash_window.h"
 #include "help/navigation/project_views.h"
+#include "help/output/tool_commands.h"
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
 
@@ -118,8 +119,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (!formFTP) formFTP = CreateFormFTP(*this);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    filePane->File1->setProperty("pattern",
-                       QString("*.htm*;*.shtml;*.asp*;*.php*;*") + settings().text(settings::defext));
+    filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
+                                                settings().text(settings::defext));
 
     // The program presents itself as the page editor.
     is_javahelp_edition = true;
@@ -165,7 +166,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (settings().text(settings::showpane) == "0") CommandHide_Click();
 
     // The help viewer.
-    javahelp_viewer = settings().text(settings::javahelp_viewer);
+    javahelp_viewer = helptools::JavaHelpToolPath(settings().text(settings::javahelp_viewer),
+                                                  helptools::JavaHelpTool::Viewer, main_dir);
     // The encoding the JavaHelp files are written in; a value too short to name one is ignored.
     if (const QString encode = settings().text(settings::xmlencode); encode.size() >= 3)
         project().java_encode = encode;

@@ -32,8 +32,22 @@ QString PageKey(const QString& pagePath) {
 }
 
 Note Read(const QString& file, const QString& pagePath) {
+    return ParseNote(ProfileFile::GetString(kSection, PageKey(pagePath), QString(), file));
+}
+
+QHash<QString, QString> ReadAll(const QString& file) {
+    QHash<QString, QString> values;
+    for (const QString& line : ProfileFile::GetSection(kSection, file)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        if (!values.contains(key)) values.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
+Note ParseNote(const QString& value) {
     Note n;
-    const QString value = ProfileFile::GetString(kSection, PageKey(pagePath), QString(), file);
     n.stored = !value.isEmpty();
     const qsizetype comma = value.indexOf(u',');
     if (comma < 0) return n;

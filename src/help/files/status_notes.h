@@ -2,6 +2,7 @@
 // The status notes file (.stn beside the project file): per page, an authoring status and free
 // notes, in section "status" under the page's file name, as " index,notes" with line breaks
 // stored as "||".
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ struct Note {
 };
 // The page's entry, status 0 and no notes when it has none.
 Note Read(const QString& file, const QString& pagePath);
+// Every stored value of the file at once, by page key in lower case (the first of a key wins),
+// for readers of many pages; ParseNote turns a value into its entry.
+QHash<QString, QString> ReadAll(const QString& file);
+Note ParseNote(const QString& value);
 // Stores the page's entry. "Not Specified" without notes stores nothing: an existing entry is
 // emptied, none is added. False when the file could not be written.
 bool Write(const QString& file, const QString& pagePath, int status, const QString& notes);

@@ -182,6 +182,10 @@ FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Setting
     toolRow("EditIndexerpath", "Command3", QStringLiteral("Search Indexer (jhindexer)"), programs,
             EditIndexerpath, Command3);
     toolRow("EditJARPath", "Command4", QStringLiteral("JAR Archiver (jar)"), programs, EditJARPath, Command4);
+    toolRow("EditCompilerPath", "CommandCompiler", QStringLiteral("HTML Help Compiler (chmcmd)"), programs,
+            EditCompilerPath, CommandCompiler);
+    toolRow("EditEditorPath", "CommandEditor", QStringLiteral("Help Project Editor"), programs,
+            EditEditorPath, CommandEditor);
     f3->addRow(new QLabel(QStringLiteral("NOTE:"), tools));
     f3->addRow(
         new QLabel(QStringLiteral("The JavaHelp tools come with the system's javahelp2 package. This is a "
@@ -234,6 +238,8 @@ void FormProjectSettings::Form_Load() {
     EditViewerPath->setText(m_program.text(settings::javahelp_viewer));
     EditIndexerpath->setText(m_program.text(settings::javahelp_indexer));
     EditJARPath->setText(m_program.text(settings::javahelp_jar));
+    EditCompilerPath->setText(m_program.text(settings::hhc));
+    EditEditorPath->setText(m_program.text(settings::help_project_editor));
     (p.is_jh2 ? Optionjh2 : Optionjh1)->setChecked(true);
     versionChanged();
     EditMapFile->setText(NameOf(p.java_map_file));
@@ -299,6 +305,8 @@ bool FormProjectSettings::cmdOK_Click() {
     m_program.set(settings::javahelp_viewer, EditViewerPath->text());
     m_program.set(settings::javahelp_indexer, EditIndexerpath->text());
     m_program.set(settings::javahelp_jar, EditJARPath->text());
+    m_program.set(settings::hhc, EditCompilerPath->text());
+    m_program.set(settings::help_project_editor, EditEditorPath->text());
 
     HelpProject& p = m_project;
     if (p.proj.isEmpty()) {

@@ -66,6 +66,10 @@ class FormProjectSettings : public QDialog {
     QLineEdit* EditViewerPath = nullptr;
     QLineEdit* EditIndexerpath = nullptr;
     QLineEdit* EditJARPath = nullptr;
+    QLineEdit* EditCompilerPath = nullptr; // the help compiler, and beside it the help project editor
+    QLineEdit* EditEditorPath = nullptr;
+    QPushButton* CommandCompiler = nullptr;
+    QPushButton* CommandEditor = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;

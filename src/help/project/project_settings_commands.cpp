@@ -1,6 +1,7 @@
 // The project options from the main window: on the "Files" tab, or on the tab a caller chose.
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
 #include "platform/user_prompts.h"
 
@@ -18,5 +19,6 @@ void MainForm::OpenProjectSettings() {
     FormProjectSettings dialog(project(), settings(), std::move(hooks), this);
     UserPrompts::instance().ExecModal(dialog);
     // The viewer's location is kept by the window from start-up on.
-    javahelp_viewer = settings().text(settings::javahelp_viewer);
+    javahelp_viewer = helptools::JavaHelpToolPath(settings().text(settings::javahelp_viewer),
+                                                  helptools::JavaHelpTool::Viewer, main_dir);
 }

@@ -133,6 +133,8 @@ TEST_F(ProjectDialogs, OptionsStoreToolsProjectKeysAndPictureRows) {
     d.EditViewerPath->setText("/opt/hsviewer.jar");
     d.EditIndexerpath->setText("/usr/bin/jhindexer");
     d.EditJARPath->setText("/usr/bin/jar");
+    d.EditCompilerPath->setText("/usr/bin/chmcmd");
+    d.EditEditorPath->setText("/usr/bin/hpedit");
     d.EditTOCFile->setText("guideTOC.xml");     // the same name
     d.EditIndexFile->setText("GuideIndex.xml"); // only the case changed
     d.EditStyle->clear();                       // left empty: the field stays
@@ -144,6 +146,8 @@ TEST_F(ProjectDialogs, OptionsStoreToolsProjectKeysAndPictureRows) {
     EXPECT_EQ(program.text(settings::javahelp_viewer), "/opt/hsviewer.jar");
     EXPECT_EQ(program.text(settings::javahelp_indexer), "/usr/bin/jhindexer");
     EXPECT_EQ(program.text(settings::javahelp_jar), "/usr/bin/jar");
+    EXPECT_EQ(program.text(settings::hhc), "/usr/bin/chmcmd");
+    EXPECT_EQ(program.text(settings::help_project_editor), "/usr/bin/hpedit");
     const settings::Settings prj = ProjectSettings(proj);
     EXPECT_EQ(prj.text(settings::prjPages), "HTML");
     EXPECT_EQ(prj.text(settings::prjImages), "Pictures/Small");

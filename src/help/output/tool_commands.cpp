@@ -1,0 +1,93 @@
+#include "help/output/tool_commands.h"
+
+#include "document/path_functions.h"
+#include "help/project/help_project.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace helptools {
+
+Command ViewerCommand(const QString& viewer, const QString& proj) {
+    if (viewer.contains(QLatin1String("1_1"))) {
+        const qsizetype slash = proj.lastIndexOf(u'/');
+        return {viewer, {proj.mid(slash + 1), proj.left(slash + 1)}, {}, false};
+    }
+    if (viewer.contains(QLatin1String(".jar")))
+        return {QStringLiteral("java"),
+                {QStringLiteral("-jar"), viewer, QStringLiteral("-helpset"), proj},
+                {},
+                true};
+    return {viewer, {QStringLiteral("-helpset"), proj}, {}, false};
+}
+
+QString IndexerConfig(const HelpProject& project) {
+    QString cfg;
+    for (const TopicRow& row : project.topics)
+        cfg += QStringLiteral("File ") + MakeRelPathRel(row.fullPath.section(u'#', 0, 0), project.proj) +
+               QStringLiteral("\r\n");
+    return cfg;
+}
+
+Command IndexerCommand(const QString& indexer, const QString& proj_path) {
+    const QStringList tail{QStringLiteral("-c"), QStringLiteral("indexer.cfg"), QStringLiteral("-logfile"),
+                           QStringLiteral("indexer.log")};
+    if (indexer.toLower().contains(QLatin1String(".jar")))
+        return {QStringLiteral("java"),
+                QStringList{QStringLiteral("-jar"), indexer, QStringLiteral("-verbose")} + tail, proj_path,
+                true};
+    return {indexer, tail, proj_path, true};
+}
+
+Command SearchTestCommand(const QString& indexer, const QString& proj_path, const QString& terminal,
+                          const std::function<bool(const QString&)>& isFile) {
+    const qsizetype slash = indexer.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? indexer : indexer.left(slash + 1);
+    QString tester = folder + QStringLiteral("jhsearch.exe");
+    if (!isFile(tester)) tester = folder + QStringLiteral("jhsearch");
+    if (!isFile(tester)) tester = QStringLiteral("jhsearch");
+    return {terminal, {QStringLiteral("-e"), tester, QStringLiteral("JavaHelpSearch")}, proj_path, false};
+}
+
+QString ArchiveName(const QString& proj) {
+    QString name = proj.mid(proj.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0) name = name.left(dot) + QStringLiteral(".jar");
+    return name;
+}
+
+QStringList ArchiveMembers(const QString& folder, const QString& archive) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([&](const QString& n) { return n.startsWith(u'.') || n == archive; });
+    return names;
+}
+
+Command JarCommand(const QString& jar, const QString& proj_path, const QString& archive) {
+    return {jar, QStringList{QStringLiteral("-cvf"), archive} + ArchiveMembers(proj_path, archive), proj_path,
+            false};
+}
+
+QString CompilerPath(const QString& configured) {
+    if (!configured.isEmpty()) return configured;
+    return QStandardPaths::findExecutable(QStringLiteral("chmcmd"));
+}
+
+QString JavaHelpToolPath(const QString& configured, JavaHelpTool tool, const QString& programDir) {
+    if (!configured.isEmpty()) return configured;
+    QString path;
+    switch (tool) {
+    case JavaHelpTool::Viewer:
+        path = programDir + QStringLiteral("hsviewer.jar");
+        break;
+    case JavaHelpTool::Indexer:
+        path = QStringLiteral("/usr/bin/jhindexer");
+        break;
+    case JavaHelpTool::Archiver:
+        path = QStringLiteral("/usr/bin/jar");
+        break;
+    }
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace helptools

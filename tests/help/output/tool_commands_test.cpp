@@ -1,0 +1,122 @@
+// The help tools' argument lists and the following of a tool's log.
+#include "help/output/capture_follow.h"
+#include "help/output/tool_commands.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using helptools::Command;
+
+TEST(HelpToolCommands, Viewer) {
+    struct Case {
+        const char* viewer;
+        Command expected;
+    } cases[] = {
+        {"/prog/hsviewer.jar",
+         {"java", {"-jar", "/prog/hsviewer.jar", "-helpset", "/t/p/guide.hs"}, {}, true}},
+        // The ".jar" test counts case: this is a program.
+        {"/prog/VIEWER.JAR", {"/prog/VIEWER.JAR", {"-helpset", "/t/p/guide.hs"}, {}, false}},
+        {"/prog/hsviewer1_1.jar", {"/prog/hsviewer1_1.jar", {"guide.hs", "/t/p/"}, {}, false}},
+    };
+    for (const Case& c : cases) {
+        const Command got = helptools::ViewerCommand(c.viewer, "/t/p/guide.hs");
+        EXPECT_EQ(got.program, c.expected.program) << c.viewer;
+        EXPECT_EQ(got.args, c.expected.args) << c.viewer;
+        EXPECT_EQ(got.minimised, c.expected.minimised) << c.viewer;
+    }
+    // A path with blanks, quotes, ";" or "$(...)" stays one argument.
+    const QString odd = "/t/it's a $(touch x); b/guide.hs";
+    EXPECT_EQ(helptools::ViewerCommand("/v/hsviewer.jar", odd).args.last(), odd);
+}
+
+TEST(HelpToolCommands, IndexerConfigAndCommand) {
+    HelpProject p;
+    p.proj = "/h/guide.hs";
+    p.topics.append(TopicRow{"A", {}, {}, {}, {}, false, "/h/a.htm", {}, 3});
+    p.topics.append(TopicRow{"B", {}, {}, {}, {}, false, "/h/sub/b.htm#mark", {}, 3});
+    EXPECT_EQ(helptools::IndexerConfig(p), "File a.htm\r\nFile sub/b.htm\r\n");
+    EXPECT_EQ(helptools::IndexerConfig(HelpProject()), "");
+    const Command program = helptools::IndexerCommand("/usr/bin/jhindexer", "/h");
+    EXPECT_EQ(program.program, "/usr/bin/jhindexer");
+    EXPECT_EQ(program.args, QStringList({"-c", "indexer.cfg", "-logfile", "indexer.log"}));
+    EXPECT_EQ(program.workingDir, "/h");
+    const Command jar = helptools::IndexerCommand("/x/JHINDEXER.JAR", "/h");
+    EXPECT_EQ(jar.program, "java");
+    EXPECT_EQ(jar.args.mid(0, 3), QStringList({"-jar", "/x/JHINDEXER.JAR", "-verbose"}));
+}
+
+TEST(HelpToolCommands, SearchTesterBesideTheIndexer) {
+    const auto tester = [](const QStringList& present) {
+        return helptools::SearchTestCommand("/opt/jh/bin/jhindexer", "/h", "x-terminal-emulator",
+                                            [present](const QString& p) { return present.contains(p); });
+    };
+    Command c = tester({"/opt/jh/bin/jhsearch.exe", "/opt/jh/bin/jhsearch"});
+    EXPECT_EQ(c.program, "x-terminal-emulator");
+    EXPECT_EQ(c.args, QStringList({"-e", "/opt/jh/bin/jhsearch.exe", "JavaHelpSearch"}));
+    EXPECT_EQ(c.workingDir, "/h");
+    EXPECT_EQ(tester({"/opt/jh/bin/jhsearch"}).args[1], "/opt/jh/bin/jhsearch");
+    EXPECT_EQ(tester({}).args[1], "jhsearch");
+}
+
+TEST(HelpToolCommands, ArchiveNeverHoldsItself) {
+    QTemporaryDir dir;
+    for (const char* name : {"b.htm", "a.htm", "my.proj.hs", "my.proj.jar", ".hidden"})
+        testutil::writeFile(dir.path() + "/" + name, "x");
+    QDir(dir.path()).mkdir("JavaHelpSearch");
+    EXPECT_EQ(helptools::ArchiveName("/h/my.proj.hs"), "my.proj.jar");
+    EXPECT_EQ(helptools::ArchiveName("/h.d/guide"), "guide");
+    const Command c = helptools::JarCommand("/usr/bin/jar", dir.path(), "my.proj.jar");
+    EXPECT_EQ(c.args, QStringList({"-cvf", "my.proj.jar", "JavaHelpSearch", "a.htm", "b.htm", "my.proj.hs"}));
+    EXPECT_EQ(c.workingDir, dir.path());
+}
+
+// Ticks of the capture window over the texts a log had at each tick (nullopt: not readable).
+TEST(CaptureFollow, SettlesAfterNineUnchangedTicks) {
+    const QString start = "Building Full Text Search Database...";
+    struct Case {
+        const char* name;
+        std::vector<std::optional<QString>> reads;
+        QString shown;
+        bool settled;
+    };
+    const QString same(start.size(), u'x');
+    std::vector<std::optional<QString>> nine(9, QString("ab"));
+    std::vector<std::optional<QString>> grows{QString("a"), QString("ab"), QString("abc")};
+    std::vector<std::optional<QString>> emptyFile(10, QString());
+    std::vector<std::optional<QString>> sameLength(10, same);
+    std::vector<std::optional<QString>> never(20, std::nullopt);
+    const Case cases[] = {
+        {"follows growth", grows, "abc", false},
+        {"as long as the start text", sameLength, same, true},
+        {"never created", never, start, false},
+        {"an empty file", emptyFile, "", true},
+        {"eight unchanged ticks are not enough", nine, "ab", false},
+    };
+    for (const Case& c : cases) {
+        CaptureFollow f(start);
+        for (const auto& r : c.reads)
+            f.tick(r);
+        EXPECT_EQ(f.shown(), c.shown) << c.name;
+        EXPECT_EQ(f.settled(), c.settled) << c.name;
+    }
+    // Once settled, later growth and a rewrite of the same length are not shown.
+    CaptureFollow f(start);
+    for (int i = 0; i < 10; ++i)
+        f.tick(QString("done"));
+    ASSERT_TRUE(f.settled());
+    f.tick(QString("done and more"));
+    EXPECT_EQ(f.shown(), "done");
+    // A running tool keeps it from settling.
+    CaptureFollow held(start);
+    for (int i = 0; i < 20; ++i)
+        held.tick(QString("x"), true);
+    EXPECT_FALSE(held.settled());
+    held.tick(QString("x"), false);
+    EXPECT_TRUE(held.settled());
+}
+
+} // namespace

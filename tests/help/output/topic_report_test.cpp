@@ -1,0 +1,112 @@
+// The topic report's page and text file.
+#include "help/files/status_notes.h"
+#include "help/output/topic_report.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class TopicReport : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    HelpProject p;
+    QString css;
+    void SetUp() override {
+        p.proj = dir.path() + "/guide.hs";
+        p.proj_path = dir.path();
+        p.project_title = "A <b> & C";
+        const auto topic = [&](const QString& title, const QString& file, const QString& id,
+                               const QString& keys) {
+            TopicRow r;
+            r.title = title;
+            r.fullPath = dir.path() + "/" + file;
+            r.mapId = id;
+            r.indexKeys = keys;
+            r.contextNumber = "7";
+            p.topics.append(r);
+        };
+        topic("A <b> & C", "a.htm", "a", "Tools    :Hammer;Print;");
+        topic("Beta", "sub/b.htm", "b", "");
+        topic("Gamma", "c.htm", "c", ";");
+        p.index.insert({"k", {}, "k"});
+        testutil::writeFile(dir.path() + "/guide.stn", "[status]\r\nb.htm= 3,line one||line two\r\n");
+        css = dir.path() + "/templates/report.css";
+        QDir().mkpath(dir.path() + "/templates");
+        testutil::writeFile(css, "body { color: black }\n");
+    }
+    QString report(const QString& name) {
+        return QString::fromUtf8(testutil::readFile(dir.path() + "/report/" + name));
+    }
+};
+
+TEST_F(TopicReport, Keywords) {
+    EXPECT_EQ(topicreport::Keywords("Tools    :Hammer;Print;"), "Tools   : Hammer, Print");
+    EXPECT_EQ(topicreport::Keywords(";"), "");
+    EXPECT_EQ(topicreport::Keywords("Key##anchor;"), "Key#anchor");
+    EXPECT_EQ(topicreport::Keywords(""), "");
+}
+
+TEST_F(TopicReport, PageAndTextOfAJavaHelpProject) {
+    QString error;
+    ASSERT_TRUE(topicreport::WriteTopicReport(p, true, {dir.path() + "/none.css", css}, &error))
+        << error.toStdString();
+    EXPECT_EQ(p.status_file, dir.path() + "/guide.stn");
+    const QByteArray bytes = testutil::readFile(dir.path() + "/report/report.htm");
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    const QStringList head{
+        "<HTML>",
+        "<HEAD>",
+        "<TITLE>Topic Report: A &lt;b&gt; &amp; C</TITLE>",
+        "<LINK REL=stylesheet TYPE=text/css HREF=report.css>",
+        "</HEAD><BODY>",
+        "<H1>Topic Report: A &lt;b&gt; &amp; C</H1><p>&nbsp;</p>",
+        "<i>To print this report, right click and choose \"Print\" from the pop-up context menu.</i><p>",
+        "<p><i> You can use the Contents, Topics, and Index tabs on the left to navigate within the "
+        "report.</i>",
+        "<p><i> This HTML file and also a tab-delimited text file are available in the \\report subdirectory "
+        "below your project directory.</i>",
+        lines[9],
+        "<p><b>Total Number of Topics: </b>3",
+        "<p><b>Number of Index Entries: </b>1",
+        "<p>&nbsp;</p>",
+    };
+    EXPECT_EQ(lines.mid(0, 13), head);
+    EXPECT_TRUE(lines[9].startsWith("<p>&nbsp;</p><p><b>Report Date/Time:</b> "));
+    EXPECT_GT(lines[9].size(), 45);
+    const QString page = QString::fromUtf8(bytes);
+    EXPECT_EQ(page.count("<table "), 3);
+    EXPECT_TRUE(page.contains("<b>Topic Title:</b> A &lt;b&gt; &amp; C</td>"));
+    EXPECT_TRUE(page.contains("<b>MapID:</b> b</td>"));
+    EXPECT_FALSE(page.contains("Context ID"));
+    EXPECT_TRUE(page.contains("<a href=\"" + dir.path() + "/sub/b.htm\" target=_blank>sub/b.htm</a>"));
+    EXPECT_TRUE(page.contains("<b>Status:</b> Preliminary Review<br><b>Notes: </b>line one line two</td>"));
+
+    const QStringList text = report("report.txt").split("\r\n");
+    EXPECT_EQ(text[0], "Topic Title\tMapID\tFile Path\tIndex Keywords\tStatus\tNotes");
+    // Plain text: nothing escaped; six fields, the notes closed by a blank.
+    EXPECT_EQ(text[1], "A <b> & C\ta\ta.htm\tTools   : Hammer, Print\tNot Specified\t ");
+    EXPECT_EQ(text[2], "Beta\tb\tsub/b.htm\t\tPreliminary Review\tline one line two ");
+    EXPECT_EQ(text[3], "Gamma\tc\tc.htm\t\tNot Specified\t ");
+    EXPECT_EQ(text.size(), 5); // and the last line's end
+}
+
+TEST_F(TopicReport, HtmlHelpColumnsAndAStyleSheetTheUserEdited) {
+    QDir().mkpath(dir.path() + "/report");
+    testutil::writeFile(dir.path() + "/report/report.css", "edited");
+    testutil::writeFile(dir.path() + "/report/report.txt", "old");
+    ASSERT_TRUE(topicreport::WriteTopicReport(p, false, {css}, nullptr));
+    EXPECT_EQ(report("report.css"), "edited");
+    const QStringList text = report("report.txt").split("\r\n");
+    EXPECT_EQ(text[0], "Topic Title\tAlias\tFile Path\tContext Integer\tIndex Keywords\tStatus\tNotes");
+    EXPECT_EQ(text[2].split('\t').size(), 7);
+    const QString page = report("report.htm");
+    EXPECT_TRUE(page.contains("<b>Alias:</b> a</td>"));
+    EXPECT_EQ(page.count("<b>Context ID:</b> 7</td>"), 3);
+}
+
+} // namespace

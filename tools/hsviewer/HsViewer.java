@@ -1,0 +1,65 @@
+// The JavaHelp viewer the editor starts on a helpset: "-helpset <file>" opens the help in a
+// window; "<name> <folder>/" does the same for the older form. "-check" only loads the helpset
+// and prints its title (exit 0), or prints what the parser reported (exit 1).
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
+import java.io.PrintStream;
+import java.net.URL;
+import javax.help.HelpSet;
+import javax.help.JHelp;
+import javax.swing.JFrame;
+import javax.swing.SwingUtilities;
+
+public class HsViewer {
+    public static void main(String[] args) throws Exception {
+        String helpset = null;
+        boolean check = false;
+        java.util.List<String> rest = new java.util.ArrayList<String>();
+        for (int i = 0; i < args.length; ++i) {
+            if (args[i].equals("-helpset") && i + 1 < args.length) helpset = args[++i];
+            else if (args[i].equals("-check")) check = true;
+            else rest.add(args[i]);
+        }
+        if (helpset == null && rest.size() == 2) helpset = new File(rest.get(1), rest.get(0)).getPath();
+        PrintStream out = new PrintStream(new FileOutputStream(FileDescriptor.out), true, "UTF-8");
+        if (helpset == null) {
+            out.println("usage: hsviewer -helpset <file> [-check]");
+            System.exit(2);
+        }
+        URL url = new File(helpset).getAbsoluteFile().toURI().toURL();
+        // The parser reports many faults on standard error and goes on: a check catches them.
+        PrintStream err = System.err;
+        ByteArrayOutputStream reported = new ByteArrayOutputStream();
+        if (check) System.setErr(new PrintStream(reported, true, "UTF-8"));
+        final HelpSet hs;
+        try {
+            hs = new HelpSet(null, url);
+        } catch (Exception e) {
+            System.setErr(err);
+            out.println(reported.toString("UTF-8") + e.getMessage());
+            System.exit(1);
+            return;
+        }
+        if (check) {
+            System.setErr(err);
+            String faults = reported.toString("UTF-8").trim();
+            if (!faults.isEmpty()) {
+                out.println(faults);
+                System.exit(1);
+            }
+            out.println("title: " + hs.getTitle());
+            System.exit(0);
+        }
+        SwingUtilities.invokeLater(new Runnable() {
+            public void run() {
+                JFrame frame = new JFrame(hs.getTitle());
+                frame.getContentPane().add(new JHelp(hs));
+                frame.setSize(800, 600);
+                frame.setDefaultCloseOperation(JFrame.EXIT_ON_CLOSE);
+                frame.setVisible(true);
+            }
+        });
+    }
+}
