@@ -12,6 +12,10 @@ struct MayContainCase {
     bool matchCase;
     bool may;
 };
+// Names the case in test listings (the default prints the struct's bytes, pointers included).
+void PrintTo(const MayContainCase& c, std::ostream* os) {
+    *os << '"' << c.find << '"';
+}
 class PageMayContainTest : public ::testing::TestWithParam<MayContainCase> {};
 
 // Guards: a page skipped although its displayed text could hold the text.
