@@ -155,11 +155,14 @@ void SaveGlossTerms(HelpProject& p, int row, const QStringList& terms, const QSt
     }
 
     // New and kept terms; a term counts as filed only as a whole stored term, in any case.
+    const QString oldTitle = p.topics[row].title;
     QString keys;
     for (const QString& item : terms) {
         if (item.isEmpty()) break;
         const QString key = QString(item).replace(u':', kLevelSeparator);
         if (!stored.contains(key, Qt::CaseInsensitive)) p.AddToGloss(title, path, key + u';');
+        // A retitled page's index references follow its new title.
+        if (title != oldTitle && keys.isEmpty()) p.RenameTopicInIndex(title, oldTitle, path);
         keys += key + u';';
     }
     p.topics.setField(row, TopicRow::ColGlossKeys, keys);

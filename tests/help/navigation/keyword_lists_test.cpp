@@ -216,6 +216,11 @@ TEST(KeywordLists, TopicGlossaryTermsLoadAndSave) {
     EXPECT_EQ(p.glossary[0].refs, "Page>/p/a.htm;:");
     EXPECT_TRUE(p.gloss_dirty);
     EXPECT_EQ(LoadGlossTerms(p, 0), QStringList({"SAW", "Hammer"}));
+
+    // A new title reaches the page's index references, not another page's.
+    p.index.insert({"Tools", "Page>/p/a.htm;:Page>/p/b.htm;:", "Tools"});
+    SaveGlossTerms(p, 0, {"SAW"}, "Saws");
+    EXPECT_EQ(p.index[0].refs, "Saws>/p/a.htm;:Page>/p/b.htm;:");
 }
 
 } // namespace
