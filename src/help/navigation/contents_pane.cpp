@@ -41,6 +41,7 @@ class DropDownBox : public QComboBox {
 };
 
 // In-place renaming asks the pane before the text is taken.
+// The node being dragged is drawn bold.
 class RenameDelegate : public QStyledItemDelegate {
   public:
     RenameDelegate(QObject* parent, ContentsPane& pane) : QStyledItemDelegate(parent), m_pane(pane) {}
@@ -48,6 +49,12 @@ class RenameDelegate : public QStyledItemDelegate {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (line && !m_pane.Tree1_AfterLabelEdit(line->text())) return;
         QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_pane.shownBold(m_pane.nodeOfViewIndex(index))) option->font.setBold(true);
     }
 
   private:
@@ -252,8 +259,16 @@ ContentsPane::Node* ContentsPane::nodeAt(const QPoint& pos, bool* before) const 
         const QRect line = Tree1->visualRect(index);
         *before = contents::DropsBefore(pos.y(), line.top(), line.height());
     }
+    return nodeOfViewIndex(index);
+}
+
+ContentsPane::Node* ContentsPane::nodeOfViewIndex(const QModelIndex& index) const {
     auto* proxy = qobject_cast<QAbstractProxyModel*>(Tree1->model());
     return m_tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+}
+
+bool ContentsPane::shownBold(const Node* node) const {
+    return node && node == DragNode && m_hooks.drop().DragState == 0;
 }
 
 // ---- The tree ----
@@ -506,6 +521,7 @@ QString ContentsPane::Tree1_OLEStartDrag(Node* pressed) {
     drop.DragState = 0;
     drop.DropPending = false;
     drop.DropHTML = contents::NodeDropLink(DragNode->value, m_page.pagePath());
+    Tree1->viewport()->update();
     return DragNode->value.text.isEmpty() ? QStringLiteral(" ") : DragNode->value.text;
 }
 
@@ -554,4 +570,5 @@ void ContentsPane::Tree1_OLECompleteDrag() {
     DragNode = nullptr;
     DragListItem = -1;
     m_hooks.drop().DragState = -1;
+    Tree1->viewport()->update();
 }

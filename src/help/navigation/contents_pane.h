@@ -91,6 +91,9 @@ class ContentsPane : public QObject {
     // The entry at a point of the tree's viewport (anywhere on its line), and whether a drop
     // there goes before it.
     Node* nodeAt(const QPoint& pos, bool* before = nullptr) const;
+    Node* nodeOfViewIndex(const QModelIndex& index) const;
+    // Whether the node is drawn bold: the tree node being dragged.
+    bool shownBold(const Node* node) const;
 
     QTreeView* Tree1 = nullptr;
     QWidget* PictureTOCEdit = nullptr;

@@ -293,12 +293,15 @@ TEST_F(ContentsPaneTest, DragsOntoTheTree) {
     Node* setup = tree->nodeAt(1);
     pane->Tree1_OLEStartDrag(x);
     EXPECT_EQ(form->drop().DragState, 0);
+    EXPECT_TRUE(pane->shownBold(x));
+    EXPECT_FALSE(pane->shownBold(setup));
     const QRect line = form->Tree1->visualRect(form->Tree1->model()->index(0, 0));
     bool before = false;
     EXPECT_EQ(pane->nodeAt(QPoint(1, line.top() + 1), &before), setup);
     EXPECT_TRUE(before);
     EXPECT_TRUE(dropOnTree(QPoint(1, line.top() + 1), Qt::MoveAction));
     pane->Tree1_OLECompleteDrag();
+    EXPECT_FALSE(pane->shownBold(x));
     EXPECT_EQ(tree->topLevel(0), x);
     EXPECT_EQ(tree->count(), 2);
     // Removing a topic row forgets a drag of it.
