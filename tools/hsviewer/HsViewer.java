@@ -1,6 +1,7 @@
 // The JavaHelp viewer the editor starts on a helpset: "-helpset <file>" opens the help in a
 // window; "<name> <folder>/" does the same for the older form. "-check" only loads the helpset
-// and prints its title (exit 0), or prints what the parser reported (exit 1).
+// and prints its title, presentation windows and merged helpsets (exit 0), or prints what the
+// parser reported (exit 1).
 import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileDescriptor;
@@ -50,6 +51,10 @@ public class HsViewer {
                 System.exit(1);
             }
             out.println("title: " + hs.getTitle());
+            HelpSet.Presentation def = hs.getDefaultPresentation();
+            for (HelpSet.Presentation p : hs.getPresentations()) out.println(describe(p, p == def));
+            for (java.util.Enumeration e = hs.getHelpSets(); e.hasMoreElements();)
+                out.println("subhelpset: " + ((HelpSet) e.nextElement()).getTitle());
             System.exit(0);
         }
         SwingUtilities.invokeLater(new Runnable() {
@@ -61,5 +66,20 @@ public class HsViewer {
                 frame.setVisible(true);
             }
         });
+    }
+
+    // One line per window: its name, whether it is the default, place, size, title and the
+    // number of toolbar actions the parser kept.
+    static String describe(HelpSet.Presentation p, boolean isDefault) throws Exception {
+        StringBuilder b = new StringBuilder("presentation: " + p.getName());
+        if (isDefault) b.append(" default");
+        if (p.getLocation() != null) b.append(" location " + p.getLocation().x + "," + p.getLocation().y);
+        if (p.getSize() != null) b.append(" size " + p.getSize().width + "x" + p.getSize().height);
+        if (p.getTitle() != null) b.append(" title \"" + p.getTitle() + "\"");
+        java.lang.reflect.Field f = HelpSet.Presentation.class.getDeclaredField("helpActions");
+        f.setAccessible(true);
+        java.util.Vector actions = (java.util.Vector) f.get(p);
+        b.append(" actions " + (actions == null ? 0 : actions.size()));
+        return b.toString();
     }
 }
