@@ -52,6 +52,7 @@ class FormFTP;
 class FilePane;
 class PagePropertiesPanel;
 class ContentsPane;
+class OutlinePane;
 class KeywordPanes;
 struct PickerPlace;
 struct DHTMLEvent;
@@ -246,6 +247,13 @@ class MainForm : public QMainWindow {
     void CommandHelp_Click();          // the contents-node panel's "Help"
     void CommandIconList_Click();      // the contents-node panel's "?" beside the icon box
     QWidget* PictureDocEdit = nullptr; // the printed-document panel (hidden in the page editor)
+    // The printed-document panel's outline tree and boxes, and its "Word Processor Options...".
+    QTreeView* TreeDoc = nullptr;
+    QCheckBox* CheckDocIsBook = nullptr;
+    QCheckBox* CheckRemoveLinks = nullptr;
+    QCheckBox* CheckDoWord = nullptr;
+    OutlinePane* outlinePane = nullptr;
+    void Command2_Click();
     // Says that a dialog is not part of this version.
     void ShowElementDialog(const QString& name);
     QString GetProjFile();

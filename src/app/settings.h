@@ -74,6 +74,8 @@ inline constexpr Key system_info{"Locations", "system info", "", Key::Text};
 inline constexpr Key validation_tool{"Locations", "validation tool", "", Key::Text};
 // The editor of a help project's context-help text file; nothing is started while it is empty.
 inline constexpr Key context_help_editor{"Locations", "context help editor", "", Key::Text};
+// The word processor a printed document can be handed to.
+inline constexpr Key word_processor{"Locations", "word processor", "", Key::Text};
 // [Web Addresses] of the hosted form services
 inline constexpr Key form_script{"Web Addresses", "form processing script",
                                  "https://forms.tarnwillow.example/process", Key::Text};

@@ -3,13 +3,20 @@
 #include "app/main_form.h"
 #include "app/user_guide.h"
 #include "document/help_context.h"
+#include "help/navigation/project_views.h"
+#include "help/output/outline_pane.h"
 #include "help/project/form_project_settings.h"
+#include "help/project/page_properties_panel.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 void MainForm::bindHelpProjectCommands() {
     using C = CommandId;
@@ -22,17 +29,46 @@ void MainForm::bindHelpProjectCommands() {
     // The printed-document panel belongs to help projects; the page editor keeps it hidden.
     PictureDocEdit = new QWidget(this);
     PictureDocEdit->setObjectName(QStringLiteral("PictureDocEdit"));
-    auto* lay = new QHBoxLayout(PictureDocEdit);
+    auto* column = new QVBoxLayout(PictureDocEdit);
+    column->addWidget(
+        new QLabel(QStringLiteral("1      2      3      4      5      6      7      8    <--  Heading Level"),
+                   PictureDocEdit));
+    TreeDoc = MakeContentsView(PictureDocEdit, QStringLiteral("TreeDoc"), project().outline);
+    column->addWidget(TreeDoc);
+    auto* boxes = new QHBoxLayout;
+    column->addLayout(boxes);
+    const auto box = [&](const char* name, const QString& caption) {
+        auto* b = new QCheckBox(caption, PictureDocEdit);
+        b->setObjectName(QString::fromLatin1(name));
+        boxes->addWidget(b);
+        return b;
+    };
+    CheckDocIsBook = box("CheckDocIsBook", QStringLiteral("Book/Folder (contains other topics)"));
+    CheckRemoveLinks = box("CheckRemoveLinks", QStringLiteral("Remove Hyperlinks from Printed Document"));
+    CheckDoWord = box("CheckDoWord", QStringLiteral("Continue Processing with a Word Processor "));
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
     const auto button = [&](const char* name, const QString& caption, void (MainForm::*handler)()) {
         auto* b = new QPushButton(caption, PictureDocEdit);
         b->setObjectName(QString::fromLatin1(name));
-        lay->addWidget(b);
+        buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, handler);
     };
     button("CommandGenDoc", QStringLiteral("Generate Printed Document"), &MainForm::CommandGenDoc_Click);
     button("ButtonImportTOC", QStringLiteral("Import Table of Contents"), &MainForm::ButtonImportTOC_Click);
+    button("Command2", QStringLiteral("Word Processor Options..."), &MainForm::Command2_Click);
     button("CommandDocHelp", QStringLiteral("Help"), &MainForm::CommandDocHelp_Click);
     PictureDocEdit->hide();
+    outlinePane = InstallOutlinePane(*this);
+}
+
+void MainForm::Command2_Click() {
+    // Pending edits of the open page's panel go into the page first.
+    if (page().TopicPropDirty) pageProperties->save();
+    const QString chosen = UserPrompts::instance().OpenFileName(QStringLiteral("Word Processor"),
+                                                                settings().text(settings::word_processor),
+                                                                QStringLiteral("Programs (*)"));
+    if (!chosen.isEmpty()) settings().set(settings::word_processor, chosen);
 }
 
 void MainForm::CommandDocHelp_Click() {
