@@ -76,6 +76,8 @@ inline constexpr Key validation_tool{"Locations", "validation tool", "", Key::Te
 inline constexpr Key context_help_editor{"Locations", "context help editor", "", Key::Text};
 // The word processor a printed document can be handed to.
 inline constexpr Key word_processor{"Locations", "word processor", "", Key::Text};
+// The printed document generated last.
+inline constexpr Key printed{"Locations", "printed", "", Key::Text};
 // [Web Addresses] of the hosted form services
 inline constexpr Key form_script{"Web Addresses", "form processing script",
                                  "https://forms.tarnwillow.example/process", Key::Text};

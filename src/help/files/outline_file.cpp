@@ -6,6 +6,8 @@
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
 
+#include <QFileInfo>
+
 namespace outline {
 
 using namespace htmlhelp;
@@ -39,7 +41,8 @@ QString MapIdFromFileName(const QString& page) {
     return id;
 }
 
-void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
+namespace {
+void ReadOutlineLines(HelpProject& project, const QStringList& lines, const QString& base) {
     const QHash<QString, QString> mapIds = TopicMapIds(project);
     const bool javaHelp = project.help_mode == 1;
     const auto mapIdFor = [&](const QString& page) {
@@ -53,20 +56,33 @@ void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
         return id;
     };
     // JavaHelp contents carry no HTML Help entry properties.
-    ReadSitemapTree(project.outline, lines, project.doc_outline, !javaHelp, mapIdFor);
+    ReadSitemapTree(project.outline, lines, base, !javaHelp, mapIdFor);
+}
+
+bool ReadOutlineFile(HelpProject& project, const QString& path, const QString& kind, QString* message) {
+    project.outline.clear();
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
+        return false;
+    }
+    ReadOutlineLines(project, DecodeLines(r.bytes), path);
+    return true;
+}
+} // namespace
+
+void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
+    ReadOutlineLines(project, lines, project.doc_outline);
+}
+
+void ImportContentsToDoc(HelpProject& project) {
+    project.outline.clear();
+    if (!project.hhcfile.isEmpty() && QFileInfo::exists(project.hhcfile))
+        ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr);
 }
 
 bool ReadDocOutline(HelpProject& project, QString* message) {
-    project.outline.clear();
-    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.doc_outline);
-    if (!r.ok()) {
-        if (message)
-            *message =
-                helpfiles::ReadFailureMessage(QStringLiteral("Outline"), project.doc_outline, r.reason);
-        return false;
-    }
-    ReadDocOutlineLines(project, DecodeLines(r.bytes));
-    return true;
+    return ReadOutlineFile(project, project.doc_outline, QStringLiteral("Outline"), message);
 }
 
 } // namespace outline

@@ -25,6 +25,10 @@ void ReadDocOutlineLines(HelpProject& project, const QStringList& lines);
 // the outline empty: false with the message.
 bool ReadDocOutline(HelpProject& project, QString* message);
 
+// Replaces the outline with the entries of the HTML Help contents file (hhcfile), pages made
+// full against its folder; its site-properties block is not taken. No file: an empty outline.
+void ImportContentsToDoc(HelpProject& project);
+
 // A map ID made from a page's file name: every character but A-Z, a-z and 0-9 becomes "_".
 QString MapIdFromFileName(const QString& page);
 

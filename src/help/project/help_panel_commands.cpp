@@ -2,16 +2,22 @@
 // the help panels: program help by context, moving a contents entry up, the context-help editor.
 #include "app/main_form.h"
 #include "app/user_guide.h"
+#include "app/web_window.h"
 #include "document/help_context.h"
+#include "help/files/javahelp_files.h"
+#include "help/files/outline_file.h"
 #include "help/navigation/project_views.h"
 #include "help/output/outline_pane.h"
+#include "help/output/printed_document.h"
 #include "help/project/form_project_settings.h"
 #include "help/project/page_properties_panel.h"
+#include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -93,16 +99,58 @@ void MainForm::ButtonImportTOC_Click() {
                            "contents. Do you want to continue?"),
             Msg::YesNo | Msg::Exclamation, APP_NAME) != Msg::Yes)
         return;
-    // The outline is not replaced in this version, so it is not marked changed either.
+    project().doc_dirty = true;
     ImportJavaTOCToDoc();
 }
 
 void MainForm::GeneratePrintedDoc() {
-    ShowElementDialog(QStringLiteral("FormGenerateDoc"));
+    HelpProject& p = project();
+    if (page().project_dirty &&
+        MsgBox(QStringLiteral(
+                   "Do you want to save your project before generating a printed document? (Recommended)"),
+               Msg::YesNo, APP_NAME) == Msg::Yes)
+        FileSave_Click();
+    const printed::Result r = printed::WritePrintedDoc(
+        p, CheckRemoveLinks->isChecked(), [](const QString& topic, const QString& reason) {
+            AppPaths::writeErrorLog(QStringLiteral("MainForm"), QStringLiteral("GeneratePrintedDoc"), 0,
+                                    topic + QStringLiteral(": ") + reason);
+        });
+    if (!r.ok) {
+        MsgBox(r.message, Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
+    bool handOff = false;
+    if (CheckDoWord->isChecked()) {
+        handOff = MsgBox(QStringLiteral("Document completed: ") + r.path +
+                             QStringLiteral(
+                                 "\r\n\r\nThe document will now be opened in your word processor.\r\n\r\n"
+                                 "If you do not wish to continue processing with your word processor, "
+                                 "please click Cancel."),
+                         Msg::OKCancel, APP_NAME) == Msg::OK;
+    } else {
+        MsgBox(QStringLiteral("Document completed: ") + r.path +
+                   QStringLiteral(
+                       " This is a single HTML file which has been formatted for printing. You can also "
+                       "import it into other applications and/or convert it to other formats."),
+               Msg::OKOnly, APP_NAME);
+    }
+    settings().set(settings::printed, r.path);
+    QString program = settings().text(settings::word_processor);
+    if (program.isEmpty() && QFileInfo(QStringLiteral("/usr/bin/lowriter")).isExecutable())
+        program = QStringLiteral("/usr/bin/lowriter");
+    if (handOff && !program.isEmpty()) {
+        Shell::Start(program, {r.path});
+        return;
+    }
+    ShowWebWindow(*this, r.path, false);
 }
 
 void MainForm::ImportJavaTOCToDoc() {
-    ShowElementDialog(QStringLiteral("Import Table of Contents"));
+    // The import follows the open project's kind, as its contents file does.
+    if (project().help_mode == 1)
+        ::ImportJavaTOCToDoc(project());
+    else
+        outline::ImportContentsToDoc(project());
 }
 
 void MainForm::ShowReplaceTopic() {
