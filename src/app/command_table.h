@@ -171,6 +171,10 @@ enum class CommandId {
     TreeNewBookTopic,
     TreeDelete,
     TreeOrganizer,
+    // Pop-up menu of the printed-document outline
+    DocNewHeading,
+    DocNewBook,
+    DocDelete,
     // Pop-up menus of the index and the glossary
     IndexDelete,
     IndexAddSeeAlso,

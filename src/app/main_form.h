@@ -53,6 +53,7 @@ class FormFTP;
 class FilePane;
 class PagePropertiesPanel;
 class ContentsPane;
+class OutlinePane;
 class KeywordPanes;
 struct PickerPlace;
 struct DHTMLEvent;
@@ -265,6 +266,13 @@ class MainForm : public QMainWindow {
         QString capture_output_title; // its caption
         QPointer<QObject> archiveRun; // the archiver while it runs
     } helpTools;
+    // The printed-document panel's outline tree and boxes, and its "Word Processor Options...".
+    QTreeView* TreeDoc = nullptr;
+    QCheckBox* CheckDocIsBook = nullptr;
+    QCheckBox* CheckRemoveLinks = nullptr;
+    QCheckBox* CheckDoWord = nullptr;
+    OutlinePane* outlinePane = nullptr;
+    void Command2_Click();
     // Says that a dialog is not part of this version.
     void ShowElementDialog(const QString& name);
     QString GetProjFile();

@@ -78,6 +78,10 @@ inline constexpr Key context_help_editor{"Locations", "context help editor", "",
 inline constexpr Key help_project_editor{"Locations", "help project editor", "", Key::Text};
 // The terminal the search tester runs in.
 inline constexpr Key terminal{"Locations", "terminal", "x-terminal-emulator", Key::Text};
+// The word processor a printed document can be handed to.
+inline constexpr Key word_processor{"Locations", "word processor", "", Key::Text};
+// The printed document generated last.
+inline constexpr Key printed{"Locations", "printed", "", Key::Text};
 // [Web Addresses] of the hosted form services
 inline constexpr Key form_script{"Web Addresses", "form processing script",
                                  "https://forms.tarnwillow.example/process", Key::Text};

@@ -104,14 +104,9 @@ bool WriteContentsFile(HelpProject& project, QString* message) {
     return true;
 }
 
-void ReadContentsLines(HelpProject& project, const QStringList& lines) {
-    ContentsTree& tree = project.contents;
+QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
+                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor) {
     tree.clear();
-    // Map IDs by page, any case; the last row of a page wins.
-    QHash<QString, QString> mapIds;
-    for (const TopicRow& row : project.topics)
-        mapIds.insert(row.fullPath.toCaseFolded(), row.mapId);
-
     ContentsTree::Node* parents[kDeepest + 1] = {};
     ContentsTree::Node* newest = nullptr;
     ContentsTree::Node* current = nullptr;
@@ -156,8 +151,8 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines) {
             field[0] = value;
         else if (is("Local") && !hasLocal) {
             hasLocal = true;
-            page = SitemapPagePath(value, project.proj);
-            mapId = mapIds.value(page.toCaseFolded());
+            page = SitemapPagePath(value, base);
+            mapId = mapIdFor(page);
         } else
             field[4] += line + kEol;
     };
@@ -166,12 +161,28 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines) {
         bool any = false;
         for (const QString& f : field)
             any = any || !f.isEmpty();
-        const QString props =
-            any ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',') : QString();
+        const QString props = keepProperties && any
+                                  ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',')
+                                  : QString();
         tree.setTag(current, PackNodeTag(page, mapId, props));
         current = nullptr;
     };
-    project.hhc_site_props = ReadSitemap(lines, reader);
+    return ReadSitemap(lines, reader);
+}
+
+QHash<QString, QString> TopicMapIds(const HelpProject& project) {
+    // Map IDs by page, any case; the last row of a page wins.
+    QHash<QString, QString> mapIds;
+    for (const TopicRow& row : project.topics)
+        mapIds.insert(row.fullPath.toCaseFolded(), row.mapId);
+    return mapIds;
+}
+
+void ReadContentsLines(HelpProject& project, const QStringList& lines) {
+    const QHash<QString, QString> mapIds = TopicMapIds(project);
+    project.hhc_site_props =
+        ReadSitemapTree(project.contents, lines, project.proj, true,
+                        [&](const QString& page) { return mapIds.value(page.toCaseFolded()); });
 }
 
 bool ReadContentsFile(HelpProject& project, QString* message) {

@@ -4,8 +4,10 @@
 #include "help/navigation/contents_tree.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class HelpProject;
 
@@ -21,6 +23,14 @@ QByteArray ContentsFileText(const HelpProject& project);
 // the old file as the backup; toc_dirty clears once the file is in place. On failure: false and
 // "Unable to write Table of Contents file. Is the file read-only?" with the reason.
 bool WriteContentsFile(HelpProject& project, QString* message);
+
+// Replaces `tree` with the nodes of a sitemap's lines and returns its site-properties block.
+// Pages are made full against the folder of the file `base`; `mapIdFor` gives a page's map ID.
+// Entry properties are kept only with `keepProperties`.
+QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
+                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor);
+// Map IDs of the topics by their case-folded full paths; the last row of a page wins.
+QHash<QString, QString> TopicMapIds(const HelpProject& project);
 
 // Replaces the tree and its site-properties block with the file's lines. Pages are looked up in
 // the topic table for their map IDs; none is made up.

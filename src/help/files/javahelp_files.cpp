@@ -548,11 +548,10 @@ bool WriteJavaTOC(HelpProject& p, QString* message) {
     return true;
 }
 
-void ReadJavaTOC(HelpProject& p, QStringList* messages) {
-    p.contents.clear();
-    p.jtoc_topicimage.clear();
-    QStringList lines;
-    if (!ReadLines(p.hhcfile, "Table of Contents", messages, &lines)) return;
+namespace {
+// The entries of a TOC file's lines into `tree`: the contents (the root's values kept, every
+// presentation value in the node properties) or the printed-document outline (the image alone).
+void ReadTocItems(HelpProject& p, const QStringList& lines, ContentsTree& tree, bool outline) {
     const QVector<TopicRow>& topics = p.topics.rows();
     const Lookups l = Lookups::ForReading(topics, p.aliases);
     // The most recent node of each depth; deeper items go under the deepest one kept.
@@ -562,7 +561,7 @@ void ReadJavaTOC(HelpProject& p, QStringList* messages) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         const int lineDepth = depth;
-        if (const qsizetype root = Find(line, QLatin1String("<toc ")); root >= 0) {
+        if (const qsizetype root = Find(line, QLatin1String("<toc ")); root >= 0 && !outline) {
             while (line.indexOf(u'>', root) < 0 && i + 1 < lines.size())
                 line += u' ' + lines[++i];
             p.jtoc_topicimage = AttrAt(line, root, QStringLiteral("TOPICIMAGE"));
@@ -579,12 +578,13 @@ void ReadJavaTOC(HelpProject& p, QStringList* messages) {
 
         const QString text = ItemText(line, at);
         const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
-        const QString props = AttrAt(line, at, QStringLiteral("IMAGE")) + ":;" +
-                              AttrAt(line, at, QStringLiteral("PRESENTATIONNAME")) + u',' +
-                              AttrAt(line, at, QStringLiteral("PRESENTATIONTYPE")) + u',' +
-                              AttrAt(line, at, QStringLiteral("EXPAND")) + u',' +
-                              AttrAt(line, at, QStringLiteral("MERGETYPE")) + u',' +
-                              AttrAt(line, at, QStringLiteral("XML:LANG"));
+        const QString image = AttrAt(line, at, QStringLiteral("IMAGE"));
+        const QString props = outline ? image
+                                      : image + ":;" + AttrAt(line, at, QStringLiteral("PRESENTATIONNAME")) +
+                                            u',' + AttrAt(line, at, QStringLiteral("PRESENTATIONTYPE")) +
+                                            u',' + AttrAt(line, at, QStringLiteral("EXPAND")) + u',' +
+                                            AttrAt(line, at, QStringLiteral("MERGETYPE")) + u',' +
+                                            AttrAt(line, at, QStringLiteral("XML:LANG"));
         QString page;
         if (!target.isEmpty()) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend())
@@ -600,15 +600,30 @@ void ReadJavaTOC(HelpProject& p, QStringList* messages) {
             kept = d + 1;
         }
         if (!parent) kept = 1;
-        ContentsTree::Node* node = parent ? p.contents.add(parent, ContentsTree::Relation::LastChild, value)
-                                          : p.contents.addAtEnd(value);
-        if (parent) p.contents.setImage(parent, 2, 2);
+        ContentsTree::Node* node =
+            parent ? tree.add(parent, ContentsTree::Relation::LastChild, value) : tree.addAtEnd(value);
+        if (parent) tree.setImage(parent, 2, 2);
         if (kept <= kMaxDepth) {
             last[std::size_t(kept)] = node;
             for (int d = kept + 1; d <= kMaxDepth; ++d)
                 last[std::size_t(d)] = nullptr;
         }
     }
+}
+} // namespace
+
+void ReadJavaTOC(HelpProject& p, QStringList* messages) {
+    p.contents.clear();
+    p.jtoc_topicimage.clear();
+    QStringList lines;
+    if (ReadLines(p.hhcfile, "Table of Contents", messages, &lines))
+        ReadTocItems(p, lines, p.contents, false);
+}
+
+void ImportJavaTOCToDoc(HelpProject& p) {
+    p.outline.clear();
+    QStringList lines;
+    if (ReadLines(p.hhcfile, "Table of Contents", nullptr, &lines)) ReadTocItems(p, lines, p.outline, true);
 }
 
 // ---- Index and glossary

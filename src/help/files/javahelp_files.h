@@ -42,6 +42,10 @@ bool WriteJavaMap(HelpProject& p, QString* message);
 void ReadJavaMap(HelpProject& p, QStringList* messages);
 bool WriteJavaTOC(HelpProject& p, QString* message);
 void ReadJavaTOC(HelpProject& p, QStringList* messages);
+// Replaces the printed-document outline with the entries of the TOC file: each node's page is the
+// topic or alias its target names (exactly), its map ID the target, its properties the image.
+// A missing or unreadable file leaves the outline empty.
+void ImportJavaTOCToDoc(HelpProject& p);
 bool WriteJavaIndex(HelpProject& p, QString* message);
 void ReadJavaIndex(HelpProject& p, QStringList* messages);
 bool WriteGlossary(HelpProject& p, QString* message);

@@ -164,14 +164,18 @@ DropResult DropNode(ContentsTree& tree, Node* dragged, Node* target, bool before
 }
 
 Node* DropTopicRow(HelpProject& p, int row, Node* target, bool before) {
+    return DropTopicRow(p, p.contents, row, target, before);
+}
+
+Node* DropTopicRow(HelpProject& p, ContentsTree& tree, int row, Node* target, bool before) {
     if (row < 0 || row >= p.topics.size()) return nullptr;
     const TopicRow& t = p.topics[row];
     const ContentsNode value{t.title, PackNodeTag(t.fullPath, t.mapId, QString()), kPage, kPage};
     Node* added =
-        target ? p.contents.add(
-                     target, before ? ContentsTree::Relation::Previous : ContentsTree::Relation::Next, value)
-               : p.contents.addAtEnd(value);
-    p.contents.setSelected(added);
+        target ? tree.add(target, before ? ContentsTree::Relation::Previous : ContentsTree::Relation::Next,
+                          value)
+               : tree.addAtEnd(value);
+    tree.setSelected(added);
     return added;
 }
 

@@ -77,6 +77,8 @@ DropResult DropNode(ContentsTree& tree, Node* dragged, Node* target, bool before
 // map ID before or after the target, or at the end of the top level without one; it becomes
 // the selected node. Nullptr for a row that does not exist.
 Node* DropTopicRow(HelpProject& p, int row, Node* target, bool before);
+// The same onto another tree of the project (the printed-document outline).
+Node* DropTopicRow(HelpProject& p, ContentsTree& tree, int row, Node* target, bool before);
 
 // What a node dragged onto the page inserts: a link to its page relative to the open page
 // `main_path` (an unnamed page: none), encoded, with its bookmark after the encoding, and the

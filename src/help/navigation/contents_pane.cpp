@@ -5,6 +5,7 @@
 #include "document/side_drag.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/node_tag.h"
+#include "help/navigation/tree_drop_target.h"
 #include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
@@ -61,12 +62,10 @@ class RenameDelegate : public QStyledItemDelegate {
     ContentsPane& m_pane;
 };
 
-// Mouse, keys and drops of the tree.
+// Mouse and keys of the tree.
 class TreeEvents : public QObject {
   public:
     explicit TreeEvents(ContentsPane& pane) : QObject(&pane), m_pane(pane) {}
-    std::function<SideDrop&()> drop;
-    std::function<int(QObject*)> listRow;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -82,44 +81,6 @@ class TreeEvents : public QObject {
                 return true;
             }
             return false;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            if (watched != m_pane.Tree1->viewport()) return false;
-            auto* d = static_cast<QDragMoveEvent*>(e);
-            // Only drags of the side panes are the tree's.
-            if (drop().DragState < 0) return false;
-            if (e->type() == QEvent::DragEnter && drop().DragState == 1)
-                m_pane.DragListItem = listRow(d->source());
-            bool before = false;
-            ContentsPane::Node* target = m_pane.nodeAt(d->position().toPoint(), &before);
-            const Qt::DropAction action = m_pane.Tree1_OLEDragOver(target);
-            if (e->type() == QEvent::DragEnter) {
-                d->accept(); // moves are answered one by one
-                if (action == Qt::IgnoreAction) d->setDropAction(Qt::IgnoreAction);
-            }
-            if (action == Qt::IgnoreAction) {
-                d->ignore();
-            } else {
-                d->setDropAction(action);
-                d->accept();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            if (watched != m_pane.Tree1->viewport() || drop().DragState < 0) return false;
-            auto* d = static_cast<QDropEvent*>(e);
-            bool before = false;
-            ContentsPane::Node* target = m_pane.nodeAt(d->position().toPoint(), &before);
-            const Qt::DropAction action = m_pane.Tree1_OLEDragOver(target);
-            if (action == Qt::IgnoreAction) {
-                d->ignore();
-                return true;
-            }
-            m_pane.Tree1_OLEDragDrop(target, before);
-            d->setDropAction(action);
-            d->accept();
-            return true;
-        }
         default:
             return false;
         }
@@ -138,14 +99,22 @@ ContentsPane::ContentsPane(QTreeView* tree, QWidget* panelHost, PageDocument& pa
     build(panelHost);
     Tree1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     Tree1->setItemDelegate(new RenameDelegate(Tree1, *this));
-    Tree1->setAcceptDrops(true);
-    Tree1->viewport()->setAcceptDrops(true);
     Tree1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* events = new TreeEvents(*this);
-    events->drop = [this]() -> SideDrop& { return m_hooks.drop(); };
-    events->listRow = [this](QObject* source) { return m_hooks.listRow ? m_hooks.listRow(source) : -1; };
     Tree1->installEventFilter(events);
     Tree1->viewport()->installEventFilter(events);
+    TreeDropHandlers drops;
+    drops.drop = [this]() -> SideDrop& { return m_hooks.drop(); };
+    drops.listDragEntered = [this](QObject* source) {
+        DragListItem = m_hooks.listRow ? m_hooks.listRow(source) : -1;
+    };
+    drops.over = [this](const QPoint& pos) { return Tree1_OLEDragOver(nodeAt(pos)); };
+    drops.dropped = [this](const QPoint& pos) {
+        bool before = false;
+        Node* target = nodeAt(pos, &before);
+        Tree1_OLEDragDrop(target, before);
+    };
+    InstallTreeDropTarget(Tree1, std::move(drops));
     connect(Tree1, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
     connect(Tree1, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
     connect(&m_tree, &ContentsTree::selectedChanged, this, [this] { CommitBeforeTreeSelect(); });

@@ -1,8 +1,8 @@
 #pragma once
 // The help project's state and its models, with no widget in sight: the topic table, the
-// aliases, the index, the glossary and the contents tree. The main window's lists and tree only
-// show these models; in the page-editor state the topics are the files of the file pane's
-// folder. Readers and writers of the project files fill this model.
+// aliases, the index, the glossary, the contents tree and the printed-document outline. The main
+// window's lists and trees only show these models; in the page-editor state the topics are the files
+// of the file pane's folder. Readers and writers of the project files fill this model.
 #include "help/navigation/contents_tree.h"
 #include "help/navigation/entry_list.h"
 #include "help/project/alias_list.h"
@@ -79,6 +79,7 @@ class HelpProject : public HelpProjectRecord {
     EntryList index;       // ListKeywords
     EntryList glossary;    // ListGloss
     ContentsTree contents; // Tree1
+    ContentsTree outline;  // TreeDoc: the printed document's headings and pages in order
 
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
     // with the reason in message.

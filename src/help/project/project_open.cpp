@@ -3,6 +3,7 @@
 
 #include "app/settings.h"
 #include "document/path_functions.h"
+#include "help/files/outline_file.h"
 #include "help/files/project_settings_file.h"
 
 #include <QFileInfo>
@@ -45,6 +46,7 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     index.clear();
     glossary.clear();
     contents.clear();
+    outline.clear();
     current_topic_index = 0;
 
     const QString fileName = proj.mid(slash + 1);
@@ -63,6 +65,7 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     }
 
     if (readable && readFiles) readFiles(*this);
+    if (QFileInfo::exists(doc_outline)) outline::ReadDocOutline(*this, nullptr);
     if (project_title.isEmpty()) project_title = QStringLiteral("Untitled");
 }
 
@@ -73,4 +76,5 @@ void HelpProject::Close() {
     index.clear();
     glossary.clear();
     contents.clear();
+    outline.clear();
 }

@@ -107,9 +107,10 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
     EXPECT_EQ(prompts.messages(),
               QStringList({"Warning: This will replace your current outline with one based on "
                            "the table of contents. Do you want to continue?"}));
-    form->ButtonImportTOC_Click(); // Yes: not in this version, and nothing marked changed
-    EXPECT_EQ(prompts.messages().size(), 3);
     EXPECT_FALSE(form->project().doc_dirty);
+    form->ButtonImportTOC_Click(); // Yes: the outline is replaced and marked changed
+    EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_TRUE(form->project().doc_dirty);
 }
 
 TEST_F(HelpProjectCommands, MoveContentsNodeUpCarriesSubNodes) {

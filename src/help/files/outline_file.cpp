@@ -1,0 +1,88 @@
+#include "help/files/outline_file.h"
+
+#include "help/files/help_file_read.h"
+#include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_sitemap.h"
+#include "help/project/help_project.h"
+#include "platform/safe_write.h"
+
+#include <QFileInfo>
+
+namespace outline {
+
+using namespace htmlhelp;
+
+QByteArray OutlineFileText(const HelpProject& project) {
+    QString out = SitemapHead(project.hhc_site_props);
+    WriteContentsItems(project.outline, nullptr, 1, project.proj, out);
+    out += SitemapTail();
+    return EncodeLines(out);
+}
+
+bool WriteDocOutline(HelpProject& project, QString* message) {
+    if (!project.doc_dirty) return true;
+    if (project.doc_outline.isEmpty())
+        project.doc_outline = ProjectBasedName(project.proj, QStringLiteral(".out"));
+    const SafeWrite::Result r = CommitTempFile(project.doc_outline, OutlineFileText(project), Backup::Keep);
+    if (!r) {
+        if (message)
+            *message = QStringLiteral("Unable to write Outline file. Is the file read-only?\n\n%1: %2")
+                           .arg(project.doc_outline, r.error);
+        return false;
+    }
+    project.doc_dirty = false;
+    return true;
+}
+
+QString MapIdFromFileName(const QString& page) {
+    QString id = page.mid(page.lastIndexOf(u'/') + 1);
+    for (QChar& c : id)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) c = u'_';
+    return id;
+}
+
+namespace {
+void ReadOutlineLines(HelpProject& project, const QStringList& lines, const QString& base) {
+    const QHash<QString, QString> mapIds = TopicMapIds(project);
+    const bool javaHelp = project.help_mode == 1;
+    const auto mapIdFor = [&](const QString& page) {
+        QString id = mapIds.value(page.toCaseFolded());
+        if (!id.isEmpty() || !javaHelp) return id;
+        id = MapIdFromFileName(page);
+        bool known = false;
+        for (const AliasRow& row : project.aliases)
+            known = known || (row.mapId == id && row.target == page);
+        if (!known) project.aliases.append({id, page});
+        return id;
+    };
+    // JavaHelp contents carry no HTML Help entry properties.
+    ReadSitemapTree(project.outline, lines, base, !javaHelp, mapIdFor);
+}
+
+bool ReadOutlineFile(HelpProject& project, const QString& path, const QString& kind, QString* message) {
+    project.outline.clear();
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
+        return false;
+    }
+    ReadOutlineLines(project, DecodeLines(r.bytes), path);
+    return true;
+}
+} // namespace
+
+void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
+    ReadOutlineLines(project, lines, project.doc_outline);
+}
+
+void ImportContentsToDoc(HelpProject& project) {
+    project.outline.clear();
+    if (!project.hhcfile.isEmpty() && QFileInfo::exists(project.hhcfile))
+        ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr);
+}
+
+bool ReadDocOutline(HelpProject& project, QString* message) {
+    return ReadOutlineFile(project, project.doc_outline, QStringLiteral("Outline"), message);
+}
+
+} // namespace outline

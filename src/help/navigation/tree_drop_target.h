@@ -1,0 +1,22 @@
+#pragma once
+// Side-pane drags over a tree view of the help project: while one moves, the pane says whether a
+// drop at the pointer would be taken and how; a drop that would be taken is handed to the pane.
+// Drags that did not start in a side pane are left to the view.
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QAbstractItemView;
+struct SideDrop;
+
+struct TreeDropHandlers {
+    std::function<SideDrop&()> drop;
+    // A list-row drag entered the tree from `source`.
+    std::function<void(QObject* source)> listDragEntered;
+    // The effect of a drop at a point of the viewport (Qt::IgnoreAction: refused).
+    std::function<Qt::DropAction(const QPoint& pos)> over;
+    std::function<void(const QPoint& pos)> dropped;
+};
+
+// Watches the view's viewport for the drags; lives as long as the view.
+void InstallTreeDropTarget(QAbstractItemView* view, TreeDropHandlers handlers);

@@ -1,0 +1,177 @@
+// The printed document made from the outline, and the imports of the contents into the outline.
+#include "help/files/javahelp_files.h"
+#include "help/files/outline_file.h"
+#include "help/navigation/node_tag.h"
+#include "help/output/printed_document.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using Node = ContentsTree::Node;
+
+class PrintedDocument : public ::testing::Test {
+  protected:
+    QTemporaryDir tmp;
+    HelpProject p;
+    QString dir;
+    void SetUp() override {
+        dir = tmp.path();
+        p.proj = dir + "/guide.hhp";
+        p.proj_path = dir;
+        p.project_title = "Guide";
+    }
+    QString write(const QString& name, const QString& text) {
+        const QString path = dir + "/" + name;
+        QDir().mkpath(QFileInfo(path).path());
+        testutil::writeFile(path, text.toUtf8());
+        return path;
+    }
+    Node* node(const QString& text, const QString& page = {}, Node* under = nullptr) {
+        const ContentsNode v{text, PackNodeTag(page, "", ""), 3, 3};
+        return under ? p.outline.add(under, ContentsTree::Relation::LastChild, v) : p.outline.addAtEnd(v);
+    }
+};
+
+TEST_F(PrintedDocument, TopicsComeInOutlineOrderWithLinksPicturesAndHeadingsMended) {
+    write("images/a.gif", "GIF89a");
+    const QString intro = write(
+        "intro.htm",
+        "<html><head><title>Intro</title></head><body class=\"x\">\n<h1>Intro</h1>\n"
+        "<img src=\"images/a.gif\"><img src=\"data:image/gif;base64,AA\">\n"
+        "<a href=\"sub/setup.htm#opts\">o</a> <a href=\"sub/setup.htm\">s</a>\n"
+        "<a href=\"https://example.org/x\">w</a> <a href=\"mailto:a@b.c\">m</a> <a href=\"#nowhere\">n</a>\n"
+        "<div style=\"DISPLAY: none\">hidden</div>\n<abbr title=\"x\">ab</abbr><address>ad</address>"
+        "<article>ar</article><map><area href=\"x.htm\"></map>\n</body></html>\n");
+    const QString setup = write(
+        "sub/setup.htm", "<html><body><h2>Before</h2><h1>Setup</h1><a name=\"opts\"></a></body></html>");
+    const QString nobody = write("nobody.htm", "<p>No body</p>");
+    TopicRow row;
+    row.title = "Intro";
+    row.fullPath = intro;
+    row.indexKeys = "Start;Setup;";
+    p.topics.append(row);
+    Node* top = node("Intro & Setup");
+    node("i", intro, top);
+    node("s", setup + "#top", top);
+    Node* missing = node("gone", dir + "/missing.htm", top);
+    node("after missing", nobody, missing);
+    Node* deep = node("d1");
+    for (int i = 2; i <= 8; ++i)
+        deep = node("d" + QString::number(i), {}, deep);
+
+    const QString page = printed::PrintedDocText(p, false, {});
+    EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>Guide</TITLE>\r\n</HEAD><BODY>\r\n"
+                                "<H1>Intro &amp; Setup</H1>\r\n<P>\r\n<a name=\"intro_htm\">\r\n"))
+        << page.toStdString();
+    const QStringList expected = {
+        "<H2>Intro</H2><font size=1 color=#FFFFFF>Start;Setup;</font>",
+        "src=\"" + dir + "/images/a.gif\"",
+        "src=\"data:image/gif;base64,AA\"",
+        "href=\"#opts\"",
+        "href=\"#sub_setup_htm\"",
+        "href=\"https://example.org/x\"",
+        "href=\"mailto:a@b.c\"",
+        "style=\"DISPLAY:\"",
+        "<a name=\"sub_setup_htm\">",
+        "<h2>Before</h2><H2>Setup</H2>",
+        "<p>No body</p>",
+        "<H8>d8</H8>",
+    };
+    for (const QString& e : expected)
+        EXPECT_TRUE(page.contains(e)) << e.toStdString();
+    EXPECT_FALSE(page.contains("#nowhere"));
+    EXPECT_FALSE(page.contains("<title>Intro"));
+    EXPECT_TRUE(page.indexOf("No body") > page.indexOf("Setup</H2>"));
+
+    const QString bare = printed::PrintedDocText(p, true, {});
+    for (const char* gone : {"<a ", "<a>", "</a>", "<area"})
+        EXPECT_FALSE(bare.contains(gone, Qt::CaseInsensitive)) << gone;
+    for (const char* kept : {"<abbr title=\"x\">ab</abbr>", "<address>ad</address>", "<article>ar</article>"})
+        EXPECT_TRUE(bare.contains(kept)) << kept;
+}
+
+TEST_F(PrintedDocument, WritesTheFileBesideTheOutlineOrSaysWhyNot) {
+    const printed::Result r = printed::WritePrintedDoc(p, false, {});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.path, dir + "/prntdoc/printed.htm");
+    EXPECT_EQ(p.doc_outline, dir + "/guide.out");
+    EXPECT_EQ(testutil::readFile(r.path),
+              "\xEF\xBB\xBF<HTML>\r\n<HEAD>\r\n<TITLE>Guide</TITLE>\r\n</HEAD><BODY>\r\n</BODY></HTML>\r\n");
+    EXPECT_EQ(printed::AnchorName(dir + "/Topics/intro.htm", p.proj), "Topics_intro_htm");
+    EXPECT_EQ(printed::AnchorName(QFileInfo(dir).path() + "/common/a.htm", p.proj), "___common_a_htm");
+
+    write("blocked", "a file where the folder should be");
+    p.doc_outline = dir + "/blocked/guide.out";
+    const printed::Result failed = printed::WritePrintedDoc(p, false, {});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_TRUE(failed.message.startsWith("Unable to write the printed document " + dir +
+                                          "/blocked/prntdoc/printed.htm: "))
+        << failed.message.toStdString();
+}
+
+QString shape(const ContentsTree& t, const Node* parent = nullptr) {
+    QStringList parts;
+    const int n = parent ? parent->childCount() : t.topLevelCount();
+    for (int i = 0; i < n; ++i) {
+        const Node* c = parent ? parent->child(i) : t.topLevel(i);
+        QString s = c->value.text;
+        if (c->childCount() > 0) s += "[" + shape(t, c) + "]";
+        parts << s;
+    }
+    return parts.join(' ');
+}
+
+TEST_F(PrintedDocument, JavaHelpContentsImportIntoTheOutline) {
+    p.help_mode = 1;
+    p.hhcfile = write("TOC.xml", "<?xml version='1.0' encoding='ISO-8859-1' ?>\n<toc version=\"2.0\">\n"
+                                 "<tocitem text=\"A\" image=\"book\">\n"
+                                 "  <tocitem text=\"Q &amp; A\" target=\"intro\"/>\n"
+                                 "  <tocitem target=\"opts\">Introduction</tocitem>\n"
+                                 "  <tocitem/>\n"
+                                 "  <tocitem text=\"first\" target=\"INTRO\"/><tocitem text=\"second\"/>\n"
+                                 "</tocitem>\n"
+                                 "<tocitem text=\"B\" target=\"nothing\"/>\n"
+                                 "</toc>\n");
+    TopicRow row;
+    row.fullPath = dir + "/intro.htm";
+    row.mapId = "intro";
+    p.topics.append(row);
+    p.aliases.append({"opts", dir + "/a.htm#opts"});
+    node("old");
+    ImportJavaTOCToDoc(p);
+    EXPECT_EQ(shape(p.outline), "A[Q & A Introduction Untitled first] B");
+    const QVector<ContentsNode> nodes = p.outline.nodes();
+    ASSERT_EQ(nodes.size(), 6);
+    EXPECT_EQ(nodes[0].tag, PackNodeTag("", "", "book"));
+    EXPECT_EQ(nodes[1].tag, PackNodeTag(dir + "/intro.htm", "intro", ""));
+    EXPECT_EQ(nodes[2].tag, PackNodeTag(dir + "/a.htm#opts", "opts", ""));
+    EXPECT_EQ(nodes[4].tag, PackNodeTag("", "INTRO", ""));
+    EXPECT_EQ(nodes[5].tag, PackNodeTag("", "nothing", ""));
+    EXPECT_EQ(p.contents.count(), 0);
+
+    p.hhcfile = dir + "/none.xml";
+    ImportJavaTOCToDoc(p);
+    EXPECT_TRUE(p.outline.isEmpty());
+}
+
+TEST_F(PrintedDocument, HtmlHelpContentsImportKeepsPropertiesAndTheSiteBlock) {
+    p.hhcfile = write("guide.hhc",
+                      "<UL>\r\n<OBJECT type=\"text/site properties\">\r\n<param name=\"X\" value=\"y\">\r\n"
+                      "</OBJECT>\r\n<LI><OBJECT type=\"text/sitemap\">\r\n"
+                      "<param name=\"Name\" value=\"Book\">\r\n<param name=\"ImageNumber\" value=\"1\">\r\n"
+                      "</OBJECT>\r\n<UL>\r\n<LI><OBJECT type=\"text/sitemap\">\r\n"
+                      "<param name=\"Name\" value=\"Page\">\r\n<param name=\"Local\" value=\"p.htm\">\r\n"
+                      "</OBJECT>\r\n</UL>\r\n</UL>\r\n");
+    p.hhc_site_props = "kept";
+    outline::ImportContentsToDoc(p);
+    EXPECT_EQ(shape(p.outline), "Book[Page]");
+    EXPECT_EQ(p.outline.topLevel(0)->value.tag, PackNodeTag("", "", "1,,,,"));
+    EXPECT_EQ(p.outline.nodeAt(2)->value.tag, PackNodeTag(dir + "/p.htm", "", ""));
+    EXPECT_EQ(p.hhc_site_props, "kept");
+}
+
+} // namespace
