@@ -125,6 +125,7 @@ FormBuy::FormBuy(QWidget* parent) : QDialog(parent, Qt::Window) {
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
     m_page = new BrowserPage(WebBrowser::windowProfile(), this);
+    m_page->setLocalRoot(m_localRoot);
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
@@ -137,6 +138,11 @@ void FormBuy::newPage() {
 
 void FormBuy::Form_Load(const QString& web_url) {
     if (!web_url.isEmpty()) Navigate(web_url);
+}
+
+void FormBuy::setLocalRoot(const QString& folder) {
+    m_localRoot = folder;
+    if (m_page) m_page->setLocalRoot(folder);
 }
 
 void FormBuy::Navigate(const QString& address) {
@@ -227,8 +233,9 @@ void ownByModalDialog(QWidget& mainWindow, FormBuy& w) {
 }
 } // namespace
 
-void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking) {
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking, const QString& localRoot) {
     FormBuy* w = WebWindowOf(owner);
+    if (w) w->setLocalRoot(localRoot);
     if (w && w->isVisible()) {
         // Already open (a blocking request cannot make an open window modal): bring it
         // to the front at the new page.
@@ -238,7 +245,10 @@ void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking) {
         w->activateWindow();
         return;
     }
-    if (!w) w = new FormBuy(&owner);
+    if (!w) {
+        w = new FormBuy(&owner);
+        w->setLocalRoot(localRoot);
+    }
     w->Form_Load(web_url);
     if (blocking) {
         UserPrompts::instance().ExecModal(*w);

@@ -42,6 +42,8 @@ class FormBuy : public QDialog {
 
     // Navigates to web_url (when there is one).
     void Form_Load(const QString& web_url = {});
+    // See BrowserPage::setLocalRoot; kept for the pages the window makes later.
+    void setLocalRoot(const QString& folder);
     // Goes to the address as typed; a path starting with "/" is a local file.
     void Navigate(const QString& address);
     // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
@@ -62,13 +64,15 @@ class FormBuy : public QDialog {
     void newPage();
     void onLoadFinished(bool ok);
 
-    QWebEnginePage* m_page = nullptr;
+    class BrowserPage* m_page = nullptr;
+    QString m_localRoot;
 };
 
 // Shows the web window of the main window `owner` at web_url. A window already open comes to the
 // front at the new address; otherwise it is created (or loaded again after a close).
 // blocking: the call returns when the window is closed, unless it was already open.
-void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking);
+// localRoot: see BrowserPage::setLocalRoot.
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking, const QString& localRoot = {});
 // The window, when it exists.
 FormBuy* WebWindowOf(QWidget& owner);
 

@@ -14,10 +14,17 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace {
-// Keeps local pages to their own folder and away from reading local files.
+QString withSlash(const QString& folder) {
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+} // namespace
+
+// Keeps local pages to their own folder (or the root they were given) and away from reading
+// local files.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    QString root;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
         if (!url.isLocalFile()) return;
@@ -29,12 +36,12 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
             info.block(true);
             return;
         }
-        const QString folder = QFileInfo(first.toLocalFile()).absolutePath();
+        QString folder = withSlash(QFileInfo(first.toLocalFile()).absolutePath());
+        if (!root.isEmpty() && folder.startsWith(withSlash(root))) folder = withSlash(root);
         const QString path = QDir::cleanPath(url.toLocalFile());
-        if (!path.startsWith(folder.endsWith('/') ? folder : folder + '/')) info.block(true);
+        if (!path.startsWith(folder)) info.block(true);
     }
 };
-} // namespace
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     guardLocalFiles();
@@ -57,6 +64,10 @@ void BrowserPage::guardLocalFiles() {
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     m_guard = new LocalFileGuard(this);
     setUrlRequestInterceptor(m_guard);
+}
+
+void BrowserPage::setLocalRoot(const QString& folder) {
+    m_guard->root = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 bool BrowserPage::knownScheme(const QUrl& url) {

@@ -14,13 +14,16 @@ class BrowserPage : public QWebEnginePage {
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
     explicit BrowserPage(QObject* parent = nullptr);
     static bool knownScheme(const QUrl& url);
+    // A folder whose pages may also use the files of the whole folder (a page generated into a
+    // sub-folder of a project whose pictures live beside it); empty: each page its own folder.
+    void setLocalRoot(const QString& folder);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
   private:
     void guardLocalFiles();
-    QWebEngineUrlRequestInterceptor* m_guard = nullptr;
+    class LocalFileGuard* m_guard = nullptr;
 };
 
 // The preview and the web window's browser. Page scripts run here (see BrowserPage).

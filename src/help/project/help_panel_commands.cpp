@@ -142,7 +142,8 @@ void MainForm::GeneratePrintedDoc() {
         Shell::Start(program, {r.path});
         return;
     }
-    ShowWebWindow(*this, r.path, false);
+    // The document sits in a sub-folder; its pictures are the project's.
+    ShowWebWindow(*this, r.path, false, project().proj_path);
 }
 
 void MainForm::ImportJavaTOCToDoc() {

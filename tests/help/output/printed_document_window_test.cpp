@@ -83,6 +83,12 @@ TEST_F(PrintedDocumentWindowTest, CompletionOpensThePageInTheWebWindow) {
     for (const QString& src : pictures)
         EXPECT_TRUE(QFileInfo(QUrl(src).toLocalFile()).isFile()) << src.toStdString();
     EXPECT_EQ(testutil::runScript(page, "document.images.length").toInt(), 2);
+    // The pictures live in the project folder, above the document's own: they are shown.
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return testutil::runScript(page,
+                                   "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
+            .toBool();
+    }));
     EXPECT_TRUE(
         testutil::runScript(page, "Array.from(document.querySelectorAll('a[href^=\"#\"]')).every("
                                   "a => document.getElementsByName(a.getAttribute('href').slice(1)).length)")
