@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
 const QString ContentsPane::kNodeMimeType = QStringLiteral("application/x-tarnwillow-contents-node");
@@ -39,27 +38,6 @@ class DropDownBox : public QComboBox {
 
   private:
     std::function<void()> m_dropDown;
-};
-
-// In-place renaming asks the pane before the text is taken.
-// The node being dragged is drawn bold.
-class RenameDelegate : public QStyledItemDelegate {
-  public:
-    RenameDelegate(QObject* parent, ContentsPane& pane) : QStyledItemDelegate(parent), m_pane(pane) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && !m_pane.Tree1_AfterLabelEdit(line->text())) return;
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (m_pane.shownBold(m_pane.nodeOfViewIndex(index))) option->font.setBold(true);
-    }
-
-  private:
-    ContentsPane& m_pane;
 };
 
 // Mouse and keys of the tree.
@@ -98,7 +76,9 @@ ContentsPane::ContentsPane(QTreeView* tree, QWidget* panelHost, PageDocument& pa
       m_hooks(std::move(hooks)) {
     build(panelHost);
     Tree1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    Tree1->setItemDelegate(new RenameDelegate(Tree1, *this));
+    InstallTreeLabels(Tree1,
+                      {[this](const QString& text) { return Tree1_AfterLabelEdit(text); },
+                       [this](const QModelIndex& index) { return shownBold(nodeOfViewIndex(index)); }});
     Tree1->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* events = new TreeEvents(*this);
     Tree1->installEventFilter(events);

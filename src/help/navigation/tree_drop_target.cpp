@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -64,4 +66,30 @@ void InstallTreeDropTarget(QAbstractItemView* view, TreeDropHandlers handlers) {
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(new TreeDropTarget(view, std::move(handlers)));
+}
+
+namespace {
+class TreeLabelDelegate : public QStyledItemDelegate {
+  public:
+    TreeLabelDelegate(QObject* parent, TreeLabelHandlers handlers)
+        : QStyledItemDelegate(parent), m_handlers(std::move(handlers)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && !m_handlers.acceptLabel(line->text())) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_handlers.bold(index)) option->font.setBold(true);
+    }
+
+  private:
+    TreeLabelHandlers m_handlers;
+};
+} // namespace
+
+void InstallTreeLabels(QAbstractItemView* view, TreeLabelHandlers handlers) {
+    view->setItemDelegate(new TreeLabelDelegate(view, std::move(handlers)));
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QAbstractItemView;
+class QModelIndex;
+class QString;
 struct SideDrop;
 
 struct TreeDropHandlers {
@@ -20,3 +22,13 @@ struct TreeDropHandlers {
 
 // Watches the view's viewport for the drags; lives as long as the view.
 void InstallTreeDropTarget(QAbstractItemView* view, TreeDropHandlers handlers);
+
+struct TreeLabelHandlers {
+    // In-place renaming asks before a new label is taken.
+    std::function<bool(const QString& text)> acceptLabel;
+    // Whether the node at a view index is drawn bold (the node being dragged).
+    std::function<bool(const QModelIndex& index)> bold;
+};
+
+// Gives the view the item delegate that applies these rules.
+void InstallTreeLabels(QAbstractItemView* view, TreeLabelHandlers handlers);

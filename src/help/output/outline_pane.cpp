@@ -15,24 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace {
-
-// In-place renaming asks the pane before the text is taken.
-class RenameDelegate : public QStyledItemDelegate {
-  public:
-    RenameDelegate(QObject* parent, OutlinePane& pane) : QStyledItemDelegate(parent), m_pane(pane) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line && !m_pane.TreeDoc_AfterLabelEdit(line->text())) return;
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-  private:
-    OutlinePane& m_pane;
-};
 
 // Mouse and keys of the tree.
 class TreeEvents : public QObject {
@@ -75,7 +60,9 @@ OutlinePane::OutlinePane(QTreeView* tree, QCheckBox* isBook, PageDocument& page,
     : QObject(parent), TreeDoc(tree), CheckDocIsBook(isBook), m_page(page), m_project(project),
       m_tree(project.outline), m_hooks(std::move(hooks)) {
     TreeDoc->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    TreeDoc->setItemDelegate(new RenameDelegate(TreeDoc, *this));
+    InstallTreeLabels(TreeDoc,
+                      {[this](const QString& text) { return TreeDoc_AfterLabelEdit(text); },
+                       [this](const QModelIndex& index) { return shownBold(nodeOfViewIndex(index)); }});
     TreeDoc->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* events = new TreeEvents(*this);
     TreeDoc->installEventFilter(events);
@@ -132,8 +119,16 @@ OutlinePane::Node* OutlinePane::nodeAt(const QPoint& pos, bool* before) const {
         const QRect line = TreeDoc->visualRect(index);
         *before = contents::DropsBefore(pos.y(), line.top(), line.height());
     }
+    return nodeOfViewIndex(index);
+}
+
+OutlinePane::Node* OutlinePane::nodeOfViewIndex(const QModelIndex& index) const {
     auto* proxy = qobject_cast<QAbstractProxyModel*>(TreeDoc->model());
     return m_tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+}
+
+bool OutlinePane::shownBold(const Node* node) const {
+    return node && node == DragNode && m_hooks.drop().DragState == 0;
 }
 
 // ---- The tree ----
@@ -206,6 +201,7 @@ QString OutlinePane::TreeDoc_OLEStartDrag(Node* pressed) {
     drop.DragState = 0;
     drop.DropPending = false;
     drop.DropHTML = contents::NodeDropLink(DragNode->value, m_page.pagePath());
+    TreeDoc->viewport()->update();
     return DragNode->value.text.isEmpty() ? QStringLiteral(" ") : DragNode->value.text;
 }
 
@@ -250,4 +246,5 @@ void OutlinePane::TreeDoc_OLECompleteDrag() {
     DragNode = nullptr;
     DragListItem = -1;
     m_hooks.drop().DragState = -1;
+    TreeDoc->viewport()->update();
 }

@@ -55,6 +55,9 @@ class OutlinePane : public QObject {
     // The node at a point of the tree's viewport (anywhere on its line), and whether a drop there
     // goes before it.
     Node* nodeAt(const QPoint& pos, bool* before = nullptr) const;
+    Node* nodeOfViewIndex(const QModelIndex& index) const;
+    // Whether the node is drawn bold: the tree node being dragged.
+    bool shownBold(const Node* node) const;
 
     QTreeView* TreeDoc = nullptr;
     QCheckBox* CheckDocIsBook = nullptr;

@@ -149,10 +149,13 @@ TEST_F(OutlinePaneTest, TopicRowsAndNodesDropOntoTheTree) {
     // sub-tree it is refused; onto itself nothing changes.
     pane->TreeDoc_OLEStartDrag(b);
     EXPECT_EQ(form->drop().DragState, 0);
+    EXPECT_TRUE(pane->shownBold(b)); // drawn bold while it is dragged
+    EXPECT_FALSE(pane->shownBold(a));
     EXPECT_EQ(pane->TreeDoc_OLEDragOver(b->child(0)), Qt::IgnoreAction);
     const QRect la = line(0);
     EXPECT_TRUE(dropOnTree(QPoint(la.left() + 2, la.top() + 1), Qt::MoveAction));
     pane->TreeDoc_OLECompleteDrag();
+    EXPECT_FALSE(pane->shownBold(b));
     EXPECT_EQ(tree->topLevel(0), b);
     EXPECT_EQ(tree->topLevel(1), a);
     EXPECT_EQ(b->childCount(), 1);
