@@ -323,6 +323,14 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             edits.push_back({ne, int(kNewlineMarkOut.size()), QString(), true});
             const int gt = tagEnd(html, i);
             if (gt <= n && html[gt - 1] == u'>') edits.push_back({gt, 0, QStringLiteral("\n"), true});
+        } else if (dropsLeadingNewline(name) &&
+                   QStringView(html).mid(ne, kNewlineMark.size()) == kNewlineMark &&
+                   ne + kNewlineMark.size() < n &&
+                   (isBlank(html[ne + kNewlineMark.size()]) || html[ne + kNewlineMark.size()] == u'>' ||
+                    html[ne + kNewlineMark.size()] == u'/')) {
+            // The mark as PrepareForDesign wrote it: a text no engine has read, so its line break is
+            // still there.
+            edits.push_back({ne, int(kNewlineMark.size()), QString(), true});
         }
         if (is(QLatin1StringView("tbody"))) {
             const int gt = int(html.indexOf(u'>', ne));

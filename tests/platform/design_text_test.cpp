@@ -121,6 +121,16 @@ TEST(DesignText, CleanUpLeavesServerCodeAlone) {
               "<% Response.Write(\"SCRIPT_NAME\") %><img src=\"<?= $Src ?>\" /></p></body></html>");
 }
 
+// Guards: the save's clean-up writing the design view's line-break mark into every pre, listing
+// and textarea whose text starts with a line break.
+TEST(DesignText, CleanUpLeavesNoLineBreakMarks) {
+    const QString in = "<body><PRE>\nline</PRE><pre class=x>\n\nblank first</pre><textarea>\nt</textarea>"
+                       "<pre>no break</pre></body>";
+    EXPECT_EQ(CleanPageText(in, "/site/a.htm"),
+              "<body><pre>\nline</pre><pre class=\"x\">\n\nblank first</pre><textarea>\nt</textarea>"
+              "<pre>no break</pre></body>");
+}
+
 // Where an element's text ends in the page, with and without its end tag.
 TEST(DesignText, SourceElementEnd) {
     const struct {
