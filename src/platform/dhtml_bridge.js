@@ -2619,6 +2619,7 @@ function setOptions(o) {
         rules.push('form { outline: 1px dashed #c08080; outline-offset: 1px; }');
     }
     sheet.replaceSync(rules.join('\n'));
+    if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
     return true;
 }
 
@@ -2641,6 +2642,7 @@ function controlTarget(t) {
     return null;
 }
 function onMouseDown(e) {
+    pressed = true;
     if (!inRoot(e.target)) return;
     const ctl = controlTarget(e.target);
     if (ctl) {
@@ -2670,24 +2672,229 @@ function onKeyDown(e) {
         if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); if (!redo()) post('pageStep', { redo: true }); return; }
         if (k === 80) { e.preventDefault(); post('print'); return; }
     }
+    onTypingKeyDown(e);
 }
 function onBeforeInput(e) {
+    if (ownInput) return;
     const t = e.inputType;
     if (t === 'historyUndo' || t === 'historyRedo') {
         e.preventDefault();
         if (t === 'historyUndo') undo(); else redo();
         return;
     }
+    beginInput(t);
+}
+// Typed characters at the end of the previous ones join its undo step; anything else is a
+// step of its own.
+function beginInput(t) {
     const s = saveSel();
     const continues = t === 'insertText' && group && group.kind === 'typing' && typingEnd && s &&
         s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
     if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
 }
 function onInput() {
+    if (ownInput) return;
+    endInput();
+}
+function endInput() {
     flushObserver();
     typingEnd = group && group.kind === 'typing' ? saveSel() : null;
     if (!typingEnd) closeGroup();
     displayChanged();
+}
+
+// ---------------------------------------------------------------------------------------
+// Typing with no element focused
+//
+// While an editable element has the focus, the engine rebuilds the plain text of all of it for
+// input methods on every selection change, inside each key: on a long page that is most of a
+// key's cost. With designMode on and no element focused it does not, so on long pages the body
+// is left unfocused, keys are carried out here as the engine's own editing would, and the caret
+// is drawn by a style rule. An input method's composition needs the focused editable: the body
+// has it from the composition's start until the next plain key.
+
+let unfocused = false;
+let ownInput = false;       // an input event of this bridge's own typing
+let blinkMs = 1000;         // a whole on-off period; 0 for a caret that does not blink
+let caretPhase = false;     // restarts the blink at each move
+let caretShown = '';
+let pressed = false;        // a mouse button is down in the page
+let composing = false;      // the body has the focus for an input method
+const caretSheet = new CSSStyleSheet();
+
+function bodyFocused() { const r = root(); return !!r && r.matches(':focus'); }
+// Leaves the body unfocused; the selection stays. The engine focuses the body again whenever the
+// selection is set, so this follows every change of it.
+function releaseFocus() {
+    if (unfocused && !pressed && !composing && bodyFocused()) root().blur();
+}
+function setUnfocused(on, blink) {
+    unfocused = !!on;
+    blinkMs = Math.max(0, Number(blink) || 0);
+    if (unfocused) releaseFocus();
+    drawCaret();
+}
+// Where a caret at the collapsed range r stands, in the viewport: {x, y, h}.
+function caretBox(r) {
+    const rects = r.getClientRects();
+    if (rects.length) {
+        const b = rects[rects.length - 1];
+        if (b.height > 0) return { x: b.left, y: b.top, h: b.height };
+    }
+    const n = r.startContainer;
+    const el = n.nodeType === ELEMENT ? n : n.parentElement;
+    if (!el) return null;
+    const cs = getComputedStyle(el);
+    const h = parseFloat(cs.lineHeight) || (parseFloat(cs.fontSize) || 16) * 1.2;
+    // At an element boundary: beside the node next to it.
+    if (n.nodeType === ELEMENT) {
+        const after = n.childNodes[r.startOffset], before = n.childNodes[r.startOffset - 1];
+        for (const [near, atStart] of [[after, true], [before, false]]) {
+            if (!near) continue;
+            let b;
+            if (near.nodeType === ELEMENT) b = near.getBoundingClientRect();
+            else { const nr = document.createRange(); nr.selectNode(near); b = nr.getBoundingClientRect(); }
+            if (b.height > 0 || b.width > 0) return { x: atStart ? b.left : b.right, y: b.top, h: b.height || h };
+        }
+    }
+    const b = el.getBoundingClientRect();
+    return { x: b.left + (parseFloat(cs.borderLeftWidth) || 0) + (parseFloat(cs.paddingLeft) || 0),
+        y: b.top + (parseFloat(cs.borderTopWidth) || 0) + (parseFloat(cs.paddingTop) || 0), h };
+}
+// Draws the caret of a collapsed selection in the page, or none; reveal scrolls it into view.
+function drawCaret(reveal) {
+    let rule = '';
+    const r = unfocused && !bodyFocused() && document.hasFocus() ? selRange() : null;
+    const box = r && r.collapsed && !controlOf(r) ? caretBox(r) : null;
+    if (box) {
+        if (reveal) {
+            const m = 8;
+            const dy = box.y < 0 ? box.y - m : box.y + box.h > innerHeight ? box.y + box.h - innerHeight + m : 0;
+            const dx = box.x < 0 ? box.x - m : box.x > innerWidth - m ? box.x - innerWidth + 4 * m : 0;
+            if (dx || dy) { scrollBy(dx, dy); box.x -= dx; box.y -= dy; }
+        }
+        // html::after lies in the initial containing block unless the page positions html.
+        const html = document.documentElement;
+        let x = box.x + scrollX, y = box.y + scrollY;
+        if (getComputedStyle(html).position !== 'static') {
+            const hb = html.getBoundingClientRect();
+            x = box.x - hb.left - html.clientLeft;
+            y = box.y - hb.top - html.clientTop;
+        }
+        const el = r.startContainer.nodeType === ELEMENT ? r.startContainer : r.startContainer.parentElement;
+        const color = el ? getComputedStyle(el).color : 'black';
+        const at = [Math.round(x), Math.round(y), Math.max(1, Math.round(box.h)), color, blinkMs].join();
+        if (at === caretShown) return;
+        caretShown = at;
+        caretPhase = !caretPhase;
+        const blink = blinkMs > 0 ? 'tw-blink-' + (caretPhase ? 'a' : 'b') + ' ' + blinkMs + 'ms step-end infinite' : 'none';
+        rule = 'html::after { content: "" !important; display: block !important; position: absolute !important; '
+            + 'margin: 0 !important; padding: 0 !important; border: 0 !important; pointer-events: none !important; '
+            + 'z-index: 2147483647 !important; width: 1px !important; '
+            + 'left: ' + Math.round(x) + 'px !important; top: ' + Math.round(y) + 'px !important; '
+            + 'height: ' + Math.max(1, Math.round(box.h)) + 'px !important; background: ' + color + ' !important; '
+            + 'animation: ' + blink + ' !important; }\n'
+            + '@keyframes tw-blink-a { 50% { visibility: hidden; } }\n'
+            + '@keyframes tw-blink-b { 50% { visibility: hidden; } }';
+    }
+    else if (caretShown === '') return;
+    else caretShown = '';
+    caretSheet.replaceSync(rule);
+}
+
+const HORIZONTAL = { 37: 'left', 39: 'right' };
+const VERTICAL = { 38: 'backward', 40: 'forward' };
+// Carries out the editing key e as the engine would; false for a key left to the engine.
+function typeKey(e) {
+    if (e.isComposing || e.keyCode === 229 || e.metaKey) return false;
+    const k = e.keyCode, ctrl = e.ctrlKey, alt = e.altKey, shift = e.shiftKey;
+    const alter = shift ? 'extend' : 'move';
+    const s = getSelection();
+    if (!selRange()) return false;
+    if (!ctrl && !alt && [...e.key].length === 1) return insertTyped(e.key);
+    if (alt) return false;
+    if (k === 13 && !ctrl) return runTyping(shift ? 'insertLineBreak' : 'insertParagraph', () =>
+        document.execCommand(shift ? 'insertLineBreak' : 'insertParagraph'));
+    if (k === 8 || k === 46) {
+        const back = k === 8;
+        if (shift && !ctrl) return false;
+        return runTyping(ctrl ? (back ? 'deleteWordBackward' : 'deleteWordForward')
+            : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
+            if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
+            return document.execCommand(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
+        });
+    }
+    if (HORIZONTAL[k]) { s.modify(alter, HORIZONTAL[k], ctrl ? 'word' : 'character'); return moved(); }
+    if (VERTICAL[k] && !ctrl) { s.modify(alter, VERTICAL[k], 'line'); return moved(); }
+    if ((k === 33 || k === 34) && !ctrl) return pageMove(k === 34, alter);
+    if (k === 36 || k === 35) {
+        s.modify(alter, k === 36 ? 'backward' : 'forward', ctrl ? 'documentboundary' : 'lineboundary');
+        return moved();
+    }
+    return false;
+}
+// Page Up and Down: the caret goes line by line until it has moved by most of the view's
+// height, and the view scrolls with it.
+function pageMove(down, alter) {
+    const s = getSelection();
+    const focusY = () => {
+        const r = document.createRange();
+        r.setStart(s.focusNode, s.focusOffset);
+        const b = caretBox(r);
+        return b ? b.y : null;
+    };
+    const distance = Math.max(1, innerHeight * 0.875);
+    const y0 = focusY();
+    if (y0 === null) return false;
+    let y = y0;
+    for (let i = 0; i < 10000 && Math.abs(y - y0) < distance; i++) {
+        const at = [s.focusNode, s.focusOffset];
+        s.modify(alter, down ? 'forward' : 'backward', 'line');
+        if (s.focusNode === at[0] && s.focusOffset === at[1]) break;
+        const now = focusY();
+        if (now === null) break;
+        y = now;
+    }
+    scrollBy(0, y - y0);
+    return moved();
+}
+function moved() {
+    closeTyping();
+    releaseFocus();
+    drawCaret(true);
+    displayChanged();
+    return true;
+}
+function insertTyped(text) {
+    return runTyping('insertText', () => document.execCommand('insertText', false, text));
+}
+// One typed change as the engine's own typing makes it: the same undo steps, events and caret.
+function runTyping(inputType, fn) {
+    beginInput(inputType);
+    ownInput = true;
+    try {
+        fn();
+    } finally {
+        ownInput = false;
+        releaseFocus();
+        endInput();
+        drawCaret(true);
+    }
+    return true;
+}
+function onTypingKeyDown(e) {
+    if (!unfocused || e.defaultPrevented) return;
+    // A composition ends with its commit; the first plain key after it leaves the body again.
+    if (e.isComposing || e.keyCode === 229) return;
+    composing = false;
+    pressed = false; // a release outside the page never came here
+    releaseFocus();
+    if (typeKey(e)) e.preventDefault();
+}
+function onMouseUp() {
+    // Only after the press is over: a blur during it makes the engine drop the click.
+    pressed = false;
+    if (unfocused) { releaseFocus(); drawCaret(); }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -3073,7 +3280,7 @@ const api = {
         document.execCommand('defaultParagraphSeparator', false, 'p');
         document.execCommand('styleWithCSS', false, false);
         // A view never shown keeps the page out of layout: only its markup is worked on.
-        document.adoptedStyleSheets = o.shown === false && window.twLoading ? [sheet, window.twLoading] : [sheet];
+        document.adoptedStyleSheets = o.shown === false && window.twLoading ? [sheet, window.twLoading] : [sheet, caretSheet];
         setOptions(o);
         takeOwnBodies();
         takeSourceOffsets();
@@ -3089,7 +3296,14 @@ const api = {
         document.addEventListener('dblclick', (e) => post('dblclick', eventInfo(e)), true);
         document.addEventListener('beforeinput', onBeforeInput, true);
         document.addEventListener('input', onInput, true);
-        document.addEventListener('selectionchange', () => { displayChanged(); });
+        document.addEventListener('mouseup', onMouseUp, true);
+        // No caret while the view does not have the keyboard.
+        window.addEventListener('focus', () => { if (unfocused) drawCaret(); });
+        window.addEventListener('blur', () => { if (unfocused) drawCaret(); });
+        document.addEventListener('selectionchange', () => {
+            displayChanged();
+            if (unfocused) { releaseFocus(); drawCaret(); }
+        });
         document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
@@ -3113,7 +3327,22 @@ const api = {
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     markSaved() { flushObserver(); changed = false; return true; },
-    focus() { window.focus(); if (root()) root().focus({ preventScroll: true }); return true; },
+    focus() {
+        window.focus();
+        if (unfocused) releaseFocus(); else if (root()) root().focus({ preventScroll: true });
+        drawCaret();
+        return true;
+    },
+    // An input method's finished text, typed at the selection.
+    typeText(text) { if (selRange()) insertTyped(String(text)); return true; },
+    // An input method starts composing: it needs the focused editable (see releaseFocus).
+    compose() {
+        composing = true;
+        window.focus();
+        if (root()) root().focus({ preventScroll: true });
+        drawCaret();
+        return true;
+    },
     selectionType: selType,
     createRange() {
         if (selControl()) return 0;

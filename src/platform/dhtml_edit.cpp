@@ -7,11 +7,14 @@
 #include "platform/phase_trace.h"
 #include "platform/user_prompts.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -117,6 +120,44 @@ QString plainToMarkup(const QString& text) {
     return t;
 }
 
+// The UTF-8 length of text, counted no further than limit.
+qsizetype utf8Length(const QString& text, qsizetype limit) {
+    if (text.size() >= limit) return text.size();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < limit; ++i) {
+        const char16_t c = text.at(i).unicode();
+        n += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isHighSurrogate(c) ? 2 : QChar::isLowSurrogate(c) ? 2 : 3;
+    }
+    return n;
+}
+
+// Keys the bridge carries out on a page typed into unfocused; the window's own shortcuts must
+// not take them.
+bool isTypingKey(const QKeyEvent* k) {
+    const Qt::KeyboardModifiers mods =
+        k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (k->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return mods == Qt::NoModifier;
+    default:
+        break;
+    }
+    const QString t = k->text();
+    return mods == Qt::NoModifier && !t.isEmpty() && t.at(0).isPrint();
+}
+
 } // namespace
 
 DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
@@ -158,9 +199,12 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     connect(m_bridge, &DesignBridge::documentReset, this, [this] {
         if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
     });
+    m_accessibilityActive = QAccessible::isActive();
+    QAccessible::installActivationObserver(this);
 }
 
 DHTMLEdit::~DHTMLEdit() {
+    QAccessible::removeActivationObserver(this);
     for (const auto& held : std::as_const(m_heldKeys))
         delete held.second;
     DesignScheme::withdraw(m_docId);
@@ -178,6 +222,8 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
         return false;
     }
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
+    m_largePage = utf8Length(text, DHTMLEdit::kUnfocusedTypingBytes) >= DHTMLEdit::kUnfocusedTypingBytes;
+    m_composing = false;
     m_sourceText = text;
     m_keptText = text;
     m_preloadPath.clear();
@@ -220,7 +266,7 @@ void DHTMLEdit::onLoadFinished(bool) {
 void DHTMLEdit::installBridge(int attempt) {
     m_installing = true;
     m_installAttempt = attempt;
-    m_pageOptions = int(m_showBorders) | int(m_showDetails) << 1;
+    m_pageOptions = int(m_showBorders) | int(m_showDetails) << 1 | int(typesUnfocused()) << 2;
     // Only the answer to the latest install counts.
     const quint64 ticket = ++m_installTicket;
     const quint64 doc = m_docId;
@@ -291,12 +337,23 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("details"), m_showDetails},
             {QStringLiteral("dirty"), dirty},
             {QStringLiteral("shown"), !m_markupOnly},
+            {QStringLiteral("unfocused"), typesUnfocused()},
+            {QStringLiteral("blink"), QApplication::cursorFlashTime()},
             {QStringLiteral("doc"), QString::number(m_docId)}};
+}
+
+bool DHTMLEdit::typesUnfocused() const {
+    return m_largePage && !m_markupOnly && !m_accessibilityActive;
+}
+
+void DHTMLEdit::accessibilityActiveChanged(bool active) {
+    m_accessibilityActive = active;
+    QTimer::singleShot(0, this, [this] { pushOptions(); });
 }
 
 void DHTMLEdit::pushOptions() {
     // New options restyle the whole document: only when they changed.
-    const int shown = int(m_showBorders) | int(m_showDetails) << 1;
+    const int shown = int(m_showBorders) | int(m_showDetails) << 1 | int(typesUnfocused()) << 2;
     if (!m_bridge->ready() || shown == m_pageOptions) return;
     m_pageOptions = shown;
     call(QStringLiteral("setOptions"), {options(false)});
@@ -618,15 +675,7 @@ void DHTMLEdit::SetFocus() {
     if (!m_bridge->ready()) return;
     // Right after a load the page answers only once it is drawn; keys that reached it before
     // its body had the focus went nowhere, so they wait for the answer (see eventFilter).
-    const quint64 ticket = ++m_focusTicket;
-    m_holdKeys = true;
-    m_bridge->post(QStringLiteral("focus"), {}, [this, ticket](bool) {
-        if (ticket == m_focusTicket) releaseKeys();
-    });
-    // Nor does a page that never answers keep them.
-    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
-        if (ticket == m_focusTicket) releaseKeys();
-    });
+    postHoldingKeys(QStringLiteral("focus"), {});
 }
 
 void DHTMLEdit::releaseKeys() {
@@ -910,9 +959,64 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         m_heldKeys.append({watched, event->clone()});
         return true;
     }
+    if (watched == focusProxy() && filterUnfocused(watched, event)) return true;
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool DHTMLEdit::filterUnfocused(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::InputMethodQuery:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        break;
+    default:
+        return false;
+    }
+    if (m_busy || !m_bridge->ready() || !typesUnfocused()) return false;
+    if (event->type() == QEvent::InputMethodQuery) {
+        // With no element focused the engine turns input methods off; dead keys and compose
+        // sequences still have to reach the page.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        watched->event(event); // the view answers first
+        if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, true);
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (!isTypingKey(static_cast<QKeyEvent*>(event))) return false;
+        event->accept();
+        return true;
+    }
+    auto* im = static_cast<QInputMethodEvent*>(event);
+    if (m_composing) {
+        // The composition ends with its commit or with an empty pre-edit.
+        if (im->preeditString().isEmpty()) m_composing = false;
+        return false;
+    }
+    if (!im->preeditString().isEmpty()) {
+        // Composing needs the focused editable: the body has it until the next plain key.
+        m_composing = true;
+        postHoldingKeys(QStringLiteral("compose"), {}, event, watched);
+        return true;
+    }
+    if (im->commitString().isEmpty()) return false;
+    postHoldingKeys(QStringLiteral("typeText"), {im->commitString()});
+    return true;
+}
+
+void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, QEvent* first,
+                                QObject* target) {
+    const quint64 ticket = ++m_focusTicket;
+    m_holdKeys = true;
+    if (first) m_heldKeys.append({target, first->clone()});
+    m_bridge->post(name, args, [this, ticket](bool) {
+        if (ticket == m_focusTicket) releaseKeys();
+    });
+    // Nor does a page that never answers keep them.
+    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
+        if (ticket == m_focusTicket) releaseKeys();
+    });
 }
 
 void DHTMLEdit::SetContextMenu(const QStringList& captions, const QList<int>& states) {

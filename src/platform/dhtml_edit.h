@@ -3,6 +3,7 @@
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ class QMenu;
 // Loading is asynchronous: LoadDocument, NewDocument and setDocumentHTML start taking the
 // text in, Busy() is true until it is in, and DocumentComplete is emitted then (also when
 // the load failed, so nobody waits forever). Everything else answers synchronously.
-class DHTMLEdit : public QWebEngineView {
+class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver {
     Q_OBJECT
   public:
     // Why a load or save failed.
@@ -148,6 +149,13 @@ class DHTMLEdit : public QWebEngineView {
     // Marks named anchors and forms while editing; never saved.
     bool ShowDetails() const { return m_showDetails; }
     void setShowDetails(bool on);
+    // Pages of at least this many bytes of markup are typed into with no element focused (see
+    // typesUnfocused).
+    static constexpr qsizetype kUnfocusedTypingBytes = 512 * 1024;
+    // Keys on the current page are carried out by the bridge, the body left unfocused: on a long
+    // page the engine's input-method state of a focused editable costs most of each key. Not
+    // while an accessibility client is active: a screen reader must see the focused editable.
+    bool typesUnfocused() const;
     // For a view whose page is never shown: the page stays out of layout and gets no caret,
     // its markup and text work as ever. From the next load on.
     void setMarkupOnly(bool on) { m_markupOnly = on; }
@@ -210,6 +218,13 @@ class DHTMLEdit : public QWebEngineView {
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
     void releaseKeys();
+    // Posts a call to the page and holds the keys that follow until it is done, so that they
+    // reach the page after it.
+    void postHoldingKeys(const QString& name, const QVariantList& args, QEvent* first = nullptr,
+                         QObject* target = nullptr);
+    // Input methods and shortcuts of a view typed into unfocused; true when the event was taken.
+    bool filterUnfocused(QObject* watched, QEvent* event);
+    void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();
     // Undo or redo of a whole page put (see setDocumentHTMLAsStep); false when there is none.
     bool stepPage(bool undo);
@@ -237,6 +252,9 @@ class DHTMLEdit : public QWebEngineView {
     bool m_markupOnly = false;
     bool m_hasOffsets = false;  // the shown document's elements know their place in m_sourceText
     bool m_literalNbsp = false; // the page writes no-break spaces as characters
+    bool m_largePage = false;   // at least kUnfocusedTypingBytes of markup
+    bool m_composing = false;   // an input method composes in the focused body
+    bool m_accessibilityActive = false;
     bool m_snapToGrid = false;
     DocError m_error = DocError::None;
     QString m_preloadPath;      // the file PreloadDocument shows, until taken over

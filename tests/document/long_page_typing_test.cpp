@@ -1,0 +1,355 @@
+// A page long enough to be typed into with no element focused must behave as a short page does:
+// the same text from the same keys, the same undo steps, selection moves and input-method text,
+// and a caret the user can see that never reaches the page's markup.
+#include "design_form.h"
+
+#include "platform/design_bridge.h"
+#include "platform/find_text_dialog.h"
+
+#include <QAccessible>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// The part of the page the keys work on, the same in both pages.
+const QString kEdited =
+    "<div id=\"edit\"><p id=\"p1\">Alpha bravo charlie</p>"
+    "<p id=\"p2\">Delta <b id=\"b\">echo</b> foxtrot</p><p id=\"p3\">Golf hotel india</p></div>";
+
+// A tail that takes the page past the length typed into unfocused.
+QString filler() {
+    QString s;
+    for (int i = 0; s.size() < DHTMLEdit::kUnfocusedTypingBytes + 20000; ++i)
+        s += QString("<p>Filler paragraph %1 with a few words of text to make the page long.</p>\n").arg(i);
+    return s;
+}
+
+class LongPageTyping : public DesignFormTest {
+  protected:
+    void SetUp() override {
+        DesignFormTest::SetUp();
+        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
+    }
+
+  public:
+    using DesignFormTest::caret;
+    using DesignFormTest::caretOffset;
+    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    void openPage(bool longPage) {
+        open(longPage ? "long.htm" : "short.htm", kEdited + (longPage ? filler() : QString()));
+        ASSERT_EQ(form->DHTMLEdit1->typesUnfocused(), longPage);
+        form->DHTMLEdit1->SetFocus();
+        settle();
+    }
+    QString edited() { return js("document.getElementById('edit').innerHTML").toString(); }
+    bool bodyFocused() { return js("document.body.matches(':focus')").toBool(); }
+    // Keys as the keyboard sends them; returns once the page has had every one.
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        const int want = keyups + 1;
+        QTest::keyClick(input(), k, m);
+        ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << k;
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            const int want = keyups + 1;
+            QTest::keyClick(input(), c.toLatin1());
+            ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
+        }
+    }
+    // What an input method sends for a finished character (a dead key and a letter, say).
+    void commit(const QString& text) {
+        const QString before = edited();
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(input(), &e);
+        ASSERT_TRUE(testutil::waitFor([&] { return edited() != before; }));
+    }
+    // A double click as Qt delivers it to a widget: press, release, then the second press as a
+    // double-click event, release.
+    void doubleClick(const QPoint& p) {
+        auto send = [&](QEvent::Type type, ulong ts) {
+            QMouseEvent e(type, QPointF(p), QPointF(input()->mapToGlobal(p)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            e.setTimestamp(ts);
+            QApplication::sendEvent(input(), &e);
+        };
+        send(QEvent::MouseButtonPress, 1000000);
+        send(QEvent::MouseButtonRelease, 1000005);
+        send(QEvent::MouseButtonDblClick, 1000040);
+        send(QEvent::MouseButtonRelease, 1000045);
+    }
+    // The program has handled every display change so far.
+    void settle() {
+        ASSERT_TRUE(testutil::waitFor([&] {
+            QApplication::processEvents();
+            return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
+        }));
+    }
+    // The caret the bridge draws: its left, top and height, or empty when none is drawn.
+    QVariantList drawnCaret() {
+        return js("var t = [...document.adoptedStyleSheets].map(s => [...s.cssRules].map(r => "
+                  "r.cssText).join(' ')).join(' ');"
+                  "var m = /html::after \\{[^}]*left: (-?\\d+)px[^}]*top: (-?\\d+)px[^}]*height: "
+                  "(\\d+)px/.exec(t);"
+                  "m ? [+m[1] - scrollX, +m[2] - scrollY, +m[3]] : []")
+            .toList();
+    }
+    // Where the engine puts a caret at the selection, in the view.
+    QVariantList selectionBox() {
+        return js("var b = getSelection().getRangeAt(0).getClientRects()[0]; b ? [b.left, b.top, b.height] : "
+                  "[]")
+            .toList();
+    }
+    int keyups = 0;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(LongPageTyping&)> keys;
+};
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What the keys of a case do: the text after them, the caret, then the text after each undo back
+// to the start and each redo after that.
+QStringList run(LongPageTyping& t, const Case& c) {
+    QStringList out;
+    t.caret("p1", 5);
+    t.settle();
+    c.keys(t);
+    t.settle();
+    out << t.edited() << QString::number(t.caretOffset());
+    for (int i = 0; i < 12 && t.edited() != kEdited.mid(15, kEdited.size() - 21); ++i) {
+        t.key(Qt::Key_Z, Qt::ControlModifier);
+        t.settle();
+        out << "undo: " + t.edited();
+    }
+    for (int i = 0; i < 12 && t.edited() != out[0]; ++i) {
+        t.key(Qt::Key_Y, Qt::ControlModifier);
+        t.settle();
+        out << "redo: " + t.edited();
+    }
+    return out;
+}
+
+const Case kCases[] = {
+    {"characters", [](LongPageTyping& t) { t.type(" one two"); }},
+    {"enter",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Return);
+         t.type("x");
+         t.key(Qt::Key_Return, Qt::ShiftModifier);
+         t.type("y");
+     }},
+    {"backspace and delete",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Backspace);
+         t.key(Qt::Key_Backspace);
+         t.key(Qt::Key_Delete);
+         t.key(Qt::Key_Delete);
+         t.type("Z");
+         t.key(Qt::Key_Backspace, Qt::ControlModifier);
+     }},
+    {"arrows",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right, Qt::ShiftModifier);
+         t.key(Qt::Key_Right, Qt::ShiftModifier);
+         t.key(Qt::Key_Right, Qt::ShiftModifier);
+         t.type("Q");
+         t.key(Qt::Key_Left, Qt::ShiftModifier);
+         t.key(Qt::Key_Delete);
+         t.key(Qt::Key_Down);
+         t.type("d");
+         t.key(Qt::Key_Up, Qt::ShiftModifier);
+         t.type("u");
+         t.key(Qt::Key_End);
+         t.type("e");
+         t.key(Qt::Key_Home);
+         t.type("h");
+         t.key(Qt::Key_Left);
+         t.key(Qt::Key_Right, Qt::ControlModifier);
+         t.type("w");
+         t.key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+         t.type("W");
+     }},
+    {"input method",
+     [](LongPageTyping& t) {
+         t.commit(QString::fromUtf8("\xc3\xa9"));
+         t.type("x");
+         t.commit(QString::fromUtf8("\xc3\xb1"));
+     }},
+    {"composition",
+     [](LongPageTyping& t) {
+         QList<QInputMethodEvent::Attribute> none;
+         for (const char* pre : {"k", "ka"}) {
+             QInputMethodEvent e(pre, none);
+             QApplication::sendEvent(t.input(), &e);
+         }
+         t.commit(QString::fromUtf8("\xe3\x81\x8b"));
+         t.type("z");
+     }},
+    {"other keys",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Tab);
+         t.type("t");
+         t.key(Qt::Key_Home, Qt::ControlModifier);
+         t.type("s");
+     }},
+    {"copy and paste",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+         t.key(Qt::Key_C, Qt::ControlModifier);
+         t.key(Qt::Key_End);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+         t.key(Qt::Key_Down);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     }},
+};
+
+class LongPageKeys : public LongPageTyping, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(LongPageKeys, GiveWhatTheyGiveOnAShortPage) {
+    openPage(false);
+    const QStringList shortPage = run(*this, GetParam());
+    openPage(true);
+    const QStringList longPage = run(*this, GetParam());
+    EXPECT_EQ(longPage, shortPage);
+    EXPECT_NE(shortPage.value(0), kEdited.mid(15, kEdited.size() - 21));
+    // The long page was typed into with its body left unfocused.
+    EXPECT_FALSE(bodyFocused());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LongPageKeys, ::testing::ValuesIn(kCases), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(' ', '_');
+    return name.toStdString();
+});
+
+// A click puts the caret where it lands and a double click selects the word, and the keys that
+// follow go there, with a caret drawn where the engine would put its own.
+TEST_F(LongPageTyping, ClicksPlaceTheCaretAndItIsDrawnButNeverSaved) {
+    openPage(true);
+    const QString original = form->DHTMLEdit1->DocumentHTML();
+    QTest::mouseClick(input(), Qt::LeftButton, {}, centreOf("b"));
+    type("k");
+    settle();
+    EXPECT_FALSE(bodyFocused());
+    EXPECT_TRUE(js("document.getElementById('b').textContent").toString().contains("k"));
+    const QVariantList drawn = drawnCaret(), engine = selectionBox();
+    ASSERT_EQ(drawn.size(), 3);
+    ASSERT_EQ(engine.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(drawn[i].toDouble(), engine[i].toDouble(), 1.5) << i;
+
+    // A double click selects the word under it; a selection has no caret.
+    const QVariantList w =
+        js("var r = document.createRange(); var t = document.getElementById('p3').firstChild;"
+           "r.setStart(t, 5); r.setEnd(t, 10); var b = r.getBoundingClientRect();"
+           "[b.left + b.width / 2, b.top + b.height / 2]")
+            .toList();
+    ASSERT_EQ(w.size(), 2);
+    const QPoint p(int(w[0].toDouble()), int(w[1].toDouble()));
+    doubleClick(p);
+    settle();
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return js("getSelection().getRangeAt(0).toString().trim()").toString() == "hotel"; }));
+    EXPECT_TRUE(drawnCaret().isEmpty());
+    type("X");
+    EXPECT_EQ(js("document.getElementById('p3').textContent").toString(), "Golf X india");
+
+    // Page Down moves the caret by most of a view and the view with it; Page Up comes back.
+    const int top = js("scrollY").toInt(), height = js("innerHeight").toInt();
+    const QVariantList before = drawnCaret();
+    key(Qt::Key_PageDown);
+    settle();
+    EXPECT_GT(js("scrollY").toInt(), top + height / 2);
+    const QVariantList after = drawnCaret();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_NEAR(after[1].toDouble(), before.value(1).toDouble(), 30);
+    EXPECT_TRUE(js("getSelection().anchorNode.parentNode.textContent").toString().startsWith("Filler"));
+    key(Qt::Key_PageUp);
+    settle();
+    EXPECT_TRUE(js("document.getElementById('p3').contains(getSelection().anchorNode)").toBool());
+    EXPECT_EQ(js("scrollY").toInt(), top);
+
+    // Nothing of the caret is in the page: taking the typing back gives the page read.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), original);
+}
+
+// The program around the view works as on any page: the changed state, the formatting toolbar,
+// a dialog's change to the page text and Find.
+TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
+    auto observe = [this](bool longPage) {
+        QStringList seen;
+        openPage(longPage);
+        select("document.getElementById('b').firstChild", 2, "document.getElementById('b').firstChild", 2);
+        settle();
+        seen << QString::number(form->page().isModified());
+        type("zz");
+        settle();
+        seen << QString::number(form->page().isModified())
+             << QString::number(form->commands().action(CommandId::FormatBold)->isChecked());
+        key(Qt::Key_End);
+        key(Qt::Key_Down);
+        settle();
+        seen << QString::number(form->commands().action(CommandId::FormatBold)->isChecked());
+
+        // A dialog's round trip through the page text, then typing goes on.
+        if (!form->page().GetSelection()) return seen << "no selection";
+        form->page().sel.docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
+        if (!form->page().WriteBackDocbuf()) return seen << "not written back";
+        form->page().waitWhileBusy();
+        form->DHTMLEdit1->SetFocus();
+        type("q");
+        settle();
+        seen << edited();
+
+        if (!form->DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER).isValid())
+            return seen << "no find";
+        FindTextDialog* find = form->DHTMLEdit1->FindDialog();
+        caret("p1", 0);
+        find->findEdit()->setText("bravo");
+        seen << QString::number(find->findNext());
+        find->close();
+        form->DHTMLEdit1->SetFocus();
+        type("B");
+        settle();
+        return seen << edited();
+    };
+    const QStringList shortPage = observe(false);
+    EXPECT_EQ(shortPage.mid(0, 4), QStringList({"0", "1", "1", "0"}));
+    EXPECT_TRUE(shortPage.value(4).contains("class=\"c\""));
+    EXPECT_TRUE(shortPage.value(6).contains("Alpha B charlie"));
+    EXPECT_EQ(observe(true), shortPage);
+}
+
+// With an accessibility client active the long page is typed into through the focused body, so
+// a screen reader follows it.
+TEST_F(LongPageTyping, AScreenReaderGetsTheFocusedPage) {
+    QAccessible::setActive(true);
+    open("long.htm", kEdited + filler());
+    EXPECT_FALSE(form->DHTMLEdit1->typesUnfocused());
+    form->DHTMLEdit1->SetFocus();
+    caret("p1", 5);
+    settle();
+    type("s");
+    settle();
+    EXPECT_TRUE(bodyFocused());
+    EXPECT_TRUE(edited().contains("Alphas"));
+    QAccessible::setActive(false);
+    settle();
+    EXPECT_TRUE(form->DHTMLEdit1->typesUnfocused());
+    type("t");
+    settle();
+    EXPECT_FALSE(bodyFocused());
+    EXPECT_TRUE(edited().contains("Alphast"));
+}
+
+} // namespace
