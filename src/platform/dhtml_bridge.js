@@ -2833,29 +2833,22 @@ function typeKey(e) {
     }
     return false;
 }
-// Page Up and Down: the caret goes line by line until it has moved by most of the view's
-// height, and the view scrolls with it.
+// Page Up and Down: the view scrolls by most of its height and the caret goes with it, to the
+// same place in the view (the first or last line where the page ends within the step).
 function pageMove(down, alter) {
     const s = getSelection();
-    const focusY = () => {
-        const r = document.createRange();
-        r.setStart(s.focusNode, s.focusOffset);
-        const b = caretBox(r);
-        return b ? b.y : null;
-    };
-    const distance = Math.max(1, innerHeight * 0.875);
-    const y0 = focusY();
-    if (y0 === null) return false;
-    let y = y0;
-    for (let i = 0; i < 10000 && Math.abs(y - y0) < distance; i++) {
-        const at = [s.focusNode, s.focusOffset];
-        s.modify(alter, down ? 'forward' : 'backward', 'line');
-        if (s.focusNode === at[0] && s.focusOffset === at[1]) break;
-        const now = focusY();
-        if (now === null) break;
-        y = now;
-    }
-    scrollBy(0, y - y0);
+    const r = document.createRange();
+    r.setStart(s.focusNode, s.focusOffset);
+    const b = caretBox(r);
+    if (!b) return false;
+    const distance = Math.max(1, Math.round(innerHeight * 0.875)) * (down ? 1 : -1);
+    const before = scrollY;
+    scrollBy(0, distance);
+    const y = Math.min(Math.max(b.y + b.h / 2 + distance - (scrollY - before), 1), innerHeight - 1);
+    const at = document.caretRangeFromPoint(Math.max(b.x, 0), y);
+    if (!at || !inRoot(at.startContainer)) return moved();
+    if (alter === 'extend') s.extend(at.startContainer, at.startOffset);
+    else s.collapse(at.startContainer, at.startOffset);
     return moved();
 }
 function moved() {
