@@ -99,7 +99,7 @@ class ValidationRunTest : public StartedForm {
         prompts.answer(Msg::Yes);
         form->formval_Click();
         return form->validation.validation_process &&
-               testutil::waitFor([&] { return QFile::exists(log); }, 10000);
+               testutil::waitFor([&] { return testutil::readFile(log).endsWith('\n'); }, 10000);
     }
     const QString question = "This feature will allow you to add Javascript-powered field validation to your "
                              "form. We recommend that "

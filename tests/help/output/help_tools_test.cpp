@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <memory>
 
 namespace {
 
@@ -244,20 +245,27 @@ TEST_F(HelpTools, TopicReportLinksNameExistingFiles) {
     WebBrowser* browser = form->WebBrowser1;
     browser->load(QUrl::fromLocalFile(page));
     ASSERT_TRUE(testutil::waitFor([&] { return browser->url() == QUrl::fromLocalFile(page); }));
-    QStringList links;
-    bool done = false;
+    // One question at a time, and an answer that comes after the test still has a place to go.
+    struct Asked {
+        QStringList links;
+        bool pending = false;
+    };
+    const auto asked = std::make_shared<Asked>();
     ASSERT_TRUE(testutil::waitFor([&] {
-        if (done) return !links.isEmpty();
-        browser->page()->runJavaScript(
-            "Array.from(document.querySelectorAll('a[href]')).map(a => a.href).join('\\n')",
-            [&](const QVariant& v) {
-                links = v.toString().split('\n', Qt::SkipEmptyParts);
-                done = !links.isEmpty();
-            });
+        if (!asked->links.isEmpty()) return true;
+        if (!asked->pending) {
+            asked->pending = true;
+            browser->page()->runJavaScript(
+                "Array.from(document.querySelectorAll('a[href]')).map(a => a.href).join('\\n')",
+                [asked](const QVariant& v) {
+                    asked->links = v.toString().split('\n', Qt::SkipEmptyParts);
+                    asked->pending = false;
+                });
+        }
         return false;
     }));
-    EXPECT_EQ(links.size(), 2);
-    for (const QString& link : links)
+    EXPECT_EQ(asked->links.size(), 2);
+    for (const QString& link : asked->links)
         EXPECT_TRUE(QFileInfo(QUrl(link).toLocalFile()).isFile()) << link.toStdString();
 }
 
