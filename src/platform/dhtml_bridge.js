@@ -2716,7 +2716,6 @@ function endInput() {
 let unfocused = false;
 let ownInput = false;       // an input event of this bridge's own typing
 let blinkMs = 1000;         // a whole on-off period; 0 for a caret that does not blink
-let caretPhase = false;     // restarts the blink at each move
 let caretShown = '';
 let pressed = false;        // a mouse button is down in the page
 let composing = false;      // the body has the focus for an input method
@@ -2763,9 +2762,10 @@ function caretBox(r) {
 }
 // Draws the caret of a collapsed selection in the page, or none; reveal scrolls it into view.
 function drawCaret(reveal) {
-    let rule = '';
     const r = unfocused && !bodyFocused() && document.hasFocus() ? selRange() : null;
     const box = r && r.collapsed && !controlOf(r) ? caretBox(r) : null;
+    let place = { opacity: 0 };
+    if (!box && caretShown === '') return;
     if (box) {
         if (reveal) {
             const m = 8;
@@ -2782,24 +2782,45 @@ function drawCaret(reveal) {
             y = box.y - hb.top - html.clientTop;
         }
         const el = r.startContainer.nodeType === ELEMENT ? r.startContainer : r.startContainer.parentElement;
-        const color = el ? getComputedStyle(el).color : 'black';
-        const at = [Math.round(x), Math.round(y), Math.max(1, Math.round(box.h)), color, blinkMs].join();
-        if (at === caretShown) return;
-        caretShown = at;
-        caretPhase = !caretPhase;
-        const blink = blinkMs > 0 ? 'tw-blink-' + (caretPhase ? 'a' : 'b') + ' ' + blinkMs + 'ms step-end infinite' : 'none';
-        rule = 'html::after { content: "" !important; display: block !important; position: absolute !important; '
-            + 'margin: 0 !important; padding: 0 !important; border: 0 !important; pointer-events: none !important; '
-            + 'z-index: 2147483647 !important; width: 1px !important; '
-            + 'left: ' + Math.round(x) + 'px !important; top: ' + Math.round(y) + 'px !important; '
-            + 'height: ' + Math.max(1, Math.round(box.h)) + 'px !important; background: ' + color + ' !important; '
-            + 'animation: ' + blink + ' !important; }\n'
-            + '@keyframes tw-blink-a { 50% { visibility: hidden; } }\n'
-            + '@keyframes tw-blink-b { 50% { visibility: hidden; } }';
+        place = { opacity: 1, left: Math.round(x) + 'px', top: Math.round(y) + 'px',
+            height: Math.max(1, Math.round(box.h)) + 'px', backgroundColor: el ? getComputedStyle(el).color : 'black' };
     }
-    else if (caretShown === '') return;
-    else caretShown = '';
-    caretSheet.replaceSync(rule);
+    const at = JSON.stringify(place);
+    if (at === caretShown) return;
+    caretShown = at;
+    placeCaret(place);
+}
+// The caret's look is a fixed rule; where it stands is held by a finished animation, which moves
+// it without the restyle of the whole page a changed style sheet costs.
+let caretPlace = null, caretBlinkMs = -1;
+function placeCaret(place) {
+    const html = document.documentElement;
+    if (!place.opacity) {
+        // No caret: no pseudo-element either, and nothing that blinks.
+        if (caretBlinkMs !== -1) caretSheet.replaceSync('');
+        caretBlinkMs = -1;
+        return;
+    }
+    if (caretBlinkMs !== blinkMs) {
+        caretBlinkMs = blinkMs;
+        caretSheet.replaceSync('html::after { content: "" !important; display: block !important; '
+            + 'position: absolute !important; margin: 0 !important; padding: 0 !important; border: 0 !important; '
+            + 'pointer-events: none !important; z-index: 2147483647 !important; width: 1px !important; '
+            + 'opacity: 0; left: 0; top: 0; height: 0; '
+            + (blinkMs > 0 ? 'animation: tw-blink ' + blinkMs + 'ms step-end infinite !important; ' : '') + '}\n'
+            + '@keyframes tw-blink { 50% { visibility: hidden; } }');
+        // An animation of a pseudo-element that was gone does not come back with it.
+        if (caretPlace) caretPlace.cancel();
+        caretPlace = null;
+    }
+    if (!caretPlace || caretPlace.effect.target !== html) {
+        caretPlace = html.animate([place], { pseudoElement: '::after', duration: 0, fill: 'forwards' });
+    } else {
+        caretPlace.effect.setKeyframes([place]);
+    }
+    // A caret that moved is shown at once.
+    for (const a of html.getAnimations({ subtree: true }))
+        if (a.animationName === 'tw-blink') a.currentTime = 0;
 }
 
 const HORIZONTAL = { 37: 'left', 39: 'right' };

@@ -90,11 +90,9 @@ class LongPageTyping : public DesignFormTest {
     }
     // The caret the bridge draws: its left, top and height, or empty when none is drawn.
     QVariantList drawnCaret() {
-        return js("var t = [...document.adoptedStyleSheets].map(s => [...s.cssRules].map(r => "
-                  "r.cssText).join(' ')).join(' ');"
-                  "var m = /html::after \\{[^}]*left: (-?\\d+)px[^}]*top: (-?\\d+)px[^}]*height: "
-                  "(\\d+)px/.exec(t);"
-                  "m ? [+m[1] - scrollX, +m[2] - scrollY, +m[3]] : []")
+        return js("var c = getComputedStyle(document.documentElement, '::after');"
+                  "c.content !== 'none' && c.opacity === '1' ? [parseFloat(c.left) - scrollX,"
+                  " parseFloat(c.top) - scrollY, parseFloat(c.height)] : []")
             .toList();
     }
     // Where the engine puts a caret at the selection, in the view.
