@@ -2710,8 +2710,8 @@ function endInput() {
 // input methods on every selection change, inside each key: on a long page that is most of a
 // key's cost. With designMode on and no element focused it does not, so on long pages the body
 // is left unfocused, keys are carried out here as the engine's own editing would, and the caret
-// is drawn by a style rule. An input method's composition needs the focused editable: the body
-// has it from the composition's start until the next plain key.
+// is drawn as a pseudo-element of html. An input method's composition needs the focused
+// editable: the body has it from the composition's start until the next plain key.
 
 let unfocused = false;
 let ownInput = false;       // an input event of this bridge's own typing
@@ -2728,9 +2728,11 @@ function releaseFocus() {
     if (unfocused && !pressed && !composing && bodyFocused()) root().blur();
 }
 function setUnfocused(on, blink) {
+    const was = unfocused;
     unfocused = !!on;
     blinkMs = Math.max(0, Number(blink) || 0);
     if (unfocused) releaseFocus();
+    else if (was && root() && document.hasFocus()) root().focus({ preventScroll: true });
     drawCaret();
 }
 // Where a caret at the collapsed range r stands, in the viewport: {x, y, h}.
@@ -2838,7 +2840,7 @@ function typeKey(e) {
         document.execCommand(shift ? 'insertLineBreak' : 'insertParagraph'));
     if (k === 8 || k === 46) {
         const back = k === 8;
-        if (shift && !ctrl) return false;
+        if (shift && !ctrl && !back) return false; // cuts
         return runTyping(ctrl ? (back ? 'deleteWordBackward' : 'deleteWordForward')
             : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
             if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
@@ -2896,8 +2898,9 @@ function runTyping(inputType, fn) {
     }
     return true;
 }
+const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta']);
 function onTypingKeyDown(e) {
-    if (!unfocused || e.defaultPrevented) return;
+    if (!unfocused || e.defaultPrevented || MODIFIERS.has(e.key)) return;
     // A composition ends with its commit; the first plain key after it leaves the body again.
     if (e.isComposing || e.keyCode === 229) return;
     composing = false;

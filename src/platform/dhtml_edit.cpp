@@ -137,12 +137,14 @@ bool isTypingKey(const QKeyEvent* k) {
     const Qt::KeyboardModifiers mods =
         k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     switch (k->key()) {
+    case Qt::Key_Delete:
+        if (k->modifiers() & Qt::ShiftModifier) return false; // cuts
+        [[fallthrough]];
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
         return mods == Qt::NoModifier || mods == Qt::ControlModifier;
     case Qt::Key_Up:
     case Qt::Key_Down:
