@@ -2766,7 +2766,7 @@ function caretBox(r) {
 function drawCaret(reveal) {
     const r = unfocused && !bodyFocused() && document.hasFocus() ? selRange() : null;
     const box = r && r.collapsed && !controlOf(r) ? caretBox(r) : null;
-    let place = { opacity: 0 };
+    let place = null;
     if (!box && caretShown === '') return;
     if (box) {
         if (reveal) {
@@ -2784,7 +2784,7 @@ function drawCaret(reveal) {
             y = box.y - hb.top - html.clientTop;
         }
         const el = r.startContainer.nodeType === ELEMENT ? r.startContainer : r.startContainer.parentElement;
-        place = { opacity: 1, left: Math.round(x) + 'px', top: Math.round(y) + 'px',
+        place = { left: Math.round(x) + 'px', top: Math.round(y) + 'px',
             height: Math.max(1, Math.round(box.h)) + 'px', backgroundColor: el ? getComputedStyle(el).color : 'black' };
     }
     const at = JSON.stringify(place);
@@ -2793,36 +2793,35 @@ function drawCaret(reveal) {
     placeCaret(place);
 }
 // The caret's look is a fixed rule; where it stands is held by a finished animation, which moves
-// it without the restyle of the whole page a changed style sheet costs.
-let caretPlace = null, caretBlinkMs = -1;
+// it without the restyle of the whole page a changed style sheet costs, and it blinks by an
+// animation of its opacity, which the compositor runs without the page.
+let caretPlace = null, caretBlink = null, caretBlinkMs = -1;
 function placeCaret(place) {
     const html = document.documentElement;
-    if (!place.opacity) {
+    if (!place) {
         // No caret: no pseudo-element either, and nothing that blinks.
         if (caretBlinkMs !== -1) caretSheet.replaceSync('');
         caretBlinkMs = -1;
         return;
     }
-    if (caretBlinkMs !== blinkMs) {
+    if (caretBlinkMs !== blinkMs || !caretPlace || caretPlace.effect.target !== html) {
         caretBlinkMs = blinkMs;
         caretSheet.replaceSync('html::after { content: "" !important; display: block !important; '
             + 'position: absolute !important; margin: 0 !important; padding: 0 !important; border: 0 !important; '
             + 'pointer-events: none !important; z-index: 2147483647 !important; width: 1px !important; '
-            + 'opacity: 0; left: 0; top: 0; height: 0; '
-            + (blinkMs > 0 ? 'animation: tw-blink ' + blinkMs + 'ms step-end infinite !important; ' : '') + '}\n'
-            + '@keyframes tw-blink { 50% { visibility: hidden; } }');
-        // An animation of a pseudo-element that was gone does not come back with it.
-        if (caretPlace) caretPlace.cancel();
-        caretPlace = null;
-    }
-    if (!caretPlace || caretPlace.effect.target !== html) {
+            + 'left: 0; top: 0; height: 0; }');
+        // Animations of a pseudo-element that was gone do not come back with it.
+        for (const a of [caretPlace, caretBlink]) if (a) a.cancel();
         caretPlace = html.animate([place], { pseudoElement: '::after', duration: 0, fill: 'forwards' });
-    } else {
-        caretPlace.effect.setKeyframes([place]);
+        caretBlink = blinkMs > 0
+            ? html.animate([{ opacity: 1 }, { opacity: 1, offset: 0.5 }, { opacity: 0, offset: 0.5 }, { opacity: 0 }],
+                { pseudoElement: '::after', duration: blinkMs, iterations: Infinity })
+            : null;
+        return;
     }
+    caretPlace.effect.setKeyframes([place]);
     // A caret that moved is shown at once.
-    for (const a of html.getAnimations({ subtree: true }))
-        if (a.animationName === 'tw-blink') a.currentTime = 0;
+    if (caretBlink) caretBlink.currentTime = 0;
 }
 
 const HORIZONTAL = { 37: 'left', 39: 'right' };

@@ -91,7 +91,7 @@ class LongPageTyping : public DesignFormTest {
     // The caret the bridge draws: its left, top and height, or empty when none is drawn.
     QVariantList drawnCaret() {
         return js("var c = getComputedStyle(document.documentElement, '::after');"
-                  "c.content !== 'none' && c.opacity === '1' ? [parseFloat(c.left) - scrollX,"
+                  "c.content !== 'none' ? [parseFloat(c.left) - scrollX,"
                   " parseFloat(c.top) - scrollY, parseFloat(c.height)] : []")
             .toList();
     }
