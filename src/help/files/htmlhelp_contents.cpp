@@ -82,26 +82,35 @@ void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* pare
         WriteEntry(tree, parent ? parent->child(i) : tree.topLevel(i), level, proj, out);
 }
 
-QByteArray ContentsFileText(const HelpProject& project) {
+QByteArray SitemapTreeText(const ContentsTree& tree, const HelpProject& project) {
     QString out = SitemapHead(project.hhc_site_props);
-    WriteContentsItems(project.contents, nullptr, 1, project.proj, out);
+    WriteContentsItems(tree, nullptr, 1, project.proj, out);
     out += SitemapTail();
     return EncodeLines(out);
 }
 
-bool WriteContentsFile(HelpProject& project, QString* message) {
-    if (!project.toc_dirty) return true;
-    if (project.hhcfile.isEmpty()) project.hhcfile = ProjectBasedName(project.proj, QStringLiteral(".hhc"));
-    const SafeWrite::Result r = CommitTempFile(project.hhcfile, ContentsFileText(project), Backup::Keep);
+bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool& dirty, QString& path,
+                      const QString& extension, const QString& what, QString* message) {
+    if (!dirty) return true;
+    if (path.isEmpty()) path = ProjectBasedName(project.proj, extension);
+    const SafeWrite::Result r = CommitTempFile(path, SitemapTreeText(tree, project), Backup::Keep);
     if (!r) {
         if (message)
-            *message =
-                QStringLiteral("Unable to write Table of Contents file. Is the file read-only?\n\n%1: %2")
-                    .arg(project.hhcfile, r.error);
+            *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
+                           .arg(what, path, r.error);
         return false;
     }
-    project.toc_dirty = false;
+    dirty = false;
     return true;
+}
+
+QByteArray ContentsFileText(const HelpProject& project) {
+    return SitemapTreeText(project.contents, project);
+}
+
+bool WriteContentsFile(HelpProject& project, QString* message) {
+    return WriteSitemapTree(project.contents, project, project.toc_dirty, project.hhcfile,
+                            QStringLiteral(".hhc"), QStringLiteral("Table of Contents"), message);
 }
 
 QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,

@@ -17,6 +17,13 @@ namespace htmlhelp {
 // entries of their sub-nodes in nested lists. The outline file uses the same form.
 void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* parent, int level,
                         const QString& proj, QString& out);
+// A whole sitemap file for `tree` with the project's kept site-properties block.
+QByteArray SitemapTreeText(const ContentsTree& tree, const HelpProject& project);
+// Saves `tree` as a sitemap at `path` (named after the project with `extension` when empty) when
+// `dirty` is set, keeping the old file as the backup; `dirty` clears once the file is in place.
+// On failure: false and "Unable to write <what> file. Is the file read-only?" with the reason.
+bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool& dirty, QString& path,
+                      const QString& extension, const QString& what, QString* message);
 // The whole file for the project's tree and kept site-properties block.
 QByteArray ContentsFileText(const HelpProject& project);
 // Saves the tree to hhcfile (named after the project when empty) when toc_dirty is set, keeping

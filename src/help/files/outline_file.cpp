@@ -13,25 +13,12 @@ namespace outline {
 using namespace htmlhelp;
 
 QByteArray OutlineFileText(const HelpProject& project) {
-    QString out = SitemapHead(project.hhc_site_props);
-    WriteContentsItems(project.outline, nullptr, 1, project.proj, out);
-    out += SitemapTail();
-    return EncodeLines(out);
+    return SitemapTreeText(project.outline, project);
 }
 
 bool WriteDocOutline(HelpProject& project, QString* message) {
-    if (!project.doc_dirty) return true;
-    if (project.doc_outline.isEmpty())
-        project.doc_outline = ProjectBasedName(project.proj, QStringLiteral(".out"));
-    const SafeWrite::Result r = CommitTempFile(project.doc_outline, OutlineFileText(project), Backup::Keep);
-    if (!r) {
-        if (message)
-            *message = QStringLiteral("Unable to write Outline file. Is the file read-only?\n\n%1: %2")
-                           .arg(project.doc_outline, r.error);
-        return false;
-    }
-    project.doc_dirty = false;
-    return true;
+    return WriteSitemapTree(project.outline, project, project.doc_dirty, project.doc_outline,
+                            QStringLiteral(".out"), QStringLiteral("Outline"), message);
 }
 
 QString MapIdFromFileName(const QString& page) {

@@ -9,7 +9,6 @@
 #include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
-#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragMoveEvent>
@@ -200,20 +199,11 @@ void ContentsPane::setPanelForm() {
 }
 
 ContentsPane::Node* ContentsPane::nodeAt(const QPoint& pos, bool* before) const {
-    // Anywhere on an entry's line is that entry.
-    const QPoint probe(Tree1->columnViewportPosition(0) + Tree1->columnWidth(0) - 1, pos.y());
-    const QModelIndex index = Tree1->indexAt(probe);
-    if (!index.isValid()) return nullptr;
-    if (before) {
-        const QRect line = Tree1->visualRect(index);
-        *before = contents::DropsBefore(pos.y(), line.top(), line.height());
-    }
-    return nodeOfViewIndex(index);
+    return TreeNodeAt(Tree1, m_tree, pos, before);
 }
 
 ContentsPane::Node* ContentsPane::nodeOfViewIndex(const QModelIndex& index) const {
-    auto* proxy = qobject_cast<QAbstractProxyModel*>(Tree1->model());
-    return m_tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+    return TreeNodeOfViewIndex(Tree1, m_tree, index);
 }
 
 bool ContentsPane::shownBold(const Node* node) const {
@@ -232,10 +222,7 @@ void ContentsPane::CommitBeforeTreeSelect() {
 bool ContentsPane::followSelectedBook() {
     Node* node = m_tree.selected();
     if (!node) return false;
-    auto* proxy = qobject_cast<QAbstractProxyModel*>(Tree1->model());
-    const QModelIndex index = m_tree.indexOf(node);
-    contents::FollowExpandedState(m_tree, node,
-                                  Tree1->isExpanded(proxy ? proxy->mapFromSource(index) : index));
+    FollowShownExpansion(Tree1, m_tree, node);
     return true;
 }
 

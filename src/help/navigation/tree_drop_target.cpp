@@ -1,12 +1,15 @@
 #include "help/navigation/tree_drop_target.h"
 
 #include "document/side_drag.h"
+#include "help/navigation/contents_edit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace {
 
@@ -92,4 +95,28 @@ class TreeLabelDelegate : public QStyledItemDelegate {
 
 void InstallTreeLabels(QAbstractItemView* view, TreeLabelHandlers handlers) {
     view->setItemDelegate(new TreeLabelDelegate(view, std::move(handlers)));
+}
+
+ContentsTree::Node* TreeNodeOfViewIndex(const QAbstractItemView* view, const ContentsTree& tree,
+                                        const QModelIndex& index) {
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+    return tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+}
+
+ContentsTree::Node* TreeNodeAt(const QTreeView* view, const ContentsTree& tree, const QPoint& pos,
+                               bool* before) {
+    const QPoint probe(view->columnViewportPosition(0) + view->columnWidth(0) - 1, pos.y());
+    const QModelIndex index = view->indexAt(probe);
+    if (!index.isValid()) return nullptr;
+    if (before) {
+        const QRect line = view->visualRect(index);
+        *before = contents::DropsBefore(pos.y(), line.top(), line.height());
+    }
+    return TreeNodeOfViewIndex(view, tree, index);
+}
+
+void FollowShownExpansion(const QTreeView* view, ContentsTree& tree, ContentsTree::Node* node) {
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+    const QModelIndex index = tree.indexOf(node);
+    contents::FollowExpandedState(tree, node, view->isExpanded(proxy ? proxy->mapFromSource(index) : index));
 }

@@ -8,7 +8,6 @@
 #include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
-#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -111,20 +110,11 @@ void OutlinePane::changed() {
 }
 
 OutlinePane::Node* OutlinePane::nodeAt(const QPoint& pos, bool* before) const {
-    // Anywhere on a node's line is that node.
-    const QPoint probe(TreeDoc->columnViewportPosition(0) + TreeDoc->columnWidth(0) - 1, pos.y());
-    const QModelIndex index = TreeDoc->indexAt(probe);
-    if (!index.isValid()) return nullptr;
-    if (before) {
-        const QRect line = TreeDoc->visualRect(index);
-        *before = contents::DropsBefore(pos.y(), line.top(), line.height());
-    }
-    return nodeOfViewIndex(index);
+    return TreeNodeAt(TreeDoc, m_tree, pos, before);
 }
 
 OutlinePane::Node* OutlinePane::nodeOfViewIndex(const QModelIndex& index) const {
-    auto* proxy = qobject_cast<QAbstractProxyModel*>(TreeDoc->model());
-    return m_tree.nodeOf(proxy ? proxy->mapToSource(index) : index);
+    return TreeNodeOfViewIndex(TreeDoc, m_tree, index);
 }
 
 bool OutlinePane::shownBold(const Node* node) const {
@@ -144,10 +134,7 @@ void OutlinePane::TreeDoc_DblClick() {
     Node* node = m_tree.selected();
     if (!node) return;
     if (node->value.image != contents::kPage) {
-        auto* proxy = qobject_cast<QAbstractProxyModel*>(TreeDoc->model());
-        const QModelIndex index = m_tree.indexOf(node);
-        contents::FollowExpandedState(m_tree, node,
-                                      TreeDoc->isExpanded(proxy ? proxy->mapFromSource(index) : index));
+        FollowShownExpansion(TreeDoc, m_tree, node);
     }
     bool remote = false;
     const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote);
