@@ -239,6 +239,23 @@ QString EscapeSitemapValue(const QString& text) {
     });
 }
 
+QString EscapeXmlAttribute(const QString& text) {
+    return escapeChars(text, false, [](const QString& t, qsizetype i) {
+        switch (t[i].unicode()) {
+        case '&':
+            return QStringView(u"&amp;");
+        case '<':
+            return QStringView(u"&lt;");
+        case '>':
+            return QStringView(u"&gt;");
+        case '"':
+            return QStringView(u"&quot;");
+        default:
+            return QStringView();
+        }
+    });
+}
+
 QString EscapeItemText(const QString& text) {
     return escapeChars(text, true, [](const QString& t, qsizetype i) {
         switch (t[i].unicode()) {

@@ -49,6 +49,12 @@ QString EscapeSitemapValue(const QString& text);
 
 // ---- JavaHelp files ----
 
+// A double-quoted attribute value of a JavaHelp file: "&", "<", ">" and "\"" as "&amp;", "&lt;",
+// "&gt;" and "&quot;", an apostrophe as it is. No numeric reference: the JavaHelp classes
+// cannot read one right before the closing quote or right before another reference, and they
+// drop the apostrophe of an "&apos;".
+QString EscapeXmlAttribute(const QString& text);
+
 // The text of a JavaHelp contents, index or glossary item (its "text" attribute): leading blanks
 // dropped, "&", "<", ">" and "\"" as "&amp;", "&lt;", "&gt;" and "&quot;". A "%22" of the text
 // is written "&#37;22", because readers also take "%22" (older files) for a quote.

@@ -492,9 +492,19 @@ TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
 
 // Titles, keys and map IDs with markup characters and letters outside ASCII, file names with
 // "&" and "é", saved in ISO-8859-1 and in UTF-8: xmllint and the JavaHelp classes read every
-// file, and our readers give the model back.
+// file with every view's data, and our readers give the model back. The texts end in characters
+// ISO-8859-1 lacks: as references right before a closing quote they made the classes drop the
+// whole view, so such a file is written in UTF-8, and the user is told once.
 TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
-    const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac x");
+    const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac");
+    const QStringList endings = {
+        QString::fromUtf8("Product\u2122"),
+        QString::fromUtf8("What's new\u2026"),
+        QString::fromUtf8("Price in \u20ac"),
+        QString::fromUtf8("\u4fa1\u683c"),
+        QString::fromUtf8("\u0426\u0435\u043d\u0430"),
+        QString::fromUtf8("Q&A \"quoted\""),
+    };
     for (const QString encoding : {"ISO-8859-1", "UTF-8"}) {
         for (const bool jh2 : {false, true}) {
             SCOPED_TRACE((encoding + (jh2 ? " 2.0" : " 1.0")).toStdString());
@@ -508,21 +518,39 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             TopicRow t;
             t.title = odd;
             // The viewer misreads "<" and a quote in a map ID (as references); "&" and letters it reads.
-            t.mapId = QString::fromUtf8("ID_\u00e9&\u00fc");
+            t.mapId = QString::fromUtf8("ID_\u00e9&\u00fc'");
             t.fullPath = cafe;
             t.location = cafe.mid(s.p.proj_path.size());
             t.picture = 3;
             s.p.topics.append(t);
-            s.p.contents.addAtEnd({odd, PackNodeTag(cafe, t.mapId, ""), 3, 3});
-            s.p.index.insert({odd, topicrefs::item(odd, cafe), odd});
-            s.p.glossary.insert({odd, topicrefs::item(odd, cafe), odd});
-            s.p.ListPresents.clear();
-            QString message;
-            ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
-            if (encoding == "ISO-8859-1") {
-                EXPECT_TRUE(
-                    readFile(s.p.proj).contains("Caf\xe9 &#38; &#60;M\xfcller&#62; \"1\" 2&#8364; x"));
+            for (const QString& text : QStringList{odd} + endings) {
+                s.p.contents.addAtEnd({text, PackNodeTag(cafe, t.mapId, ""), 3, 3});
+                s.p.index.insert({text, topicrefs::item(odd, cafe), text});
+                s.p.glossary.insert({text, topicrefs::item(odd, cafe), text});
             }
+            s.p.ListPresents.clear();
+            QString message, notice;
+            ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
+            if (encoding == "ISO-8859-1") {
+                EXPECT_EQ(notice, "Some texts hold characters that ISO-8859-1 cannot hold, so these JavaHelp "
+                                  "files were written in UTF-8 and say so in their first line: "
+                                  "guideTOC.xml, guideIndex.xml, guideGlossary.xml, guide.hs.");
+                EXPECT_TRUE(readFile(s.p.proj).contains(
+                    QString::fromUtf8("<title>Caf\u00e9 &#38; &#60;M\u00fcller&#62; \"1\" 2\u20ac</title>")
+                        .toUtf8()));
+                // A file the encoding holds whole keeps it.
+                EXPECT_TRUE(
+                    readFile(s.p.java_map_file).startsWith("<?xml version='1.0' encoding='ISO-8859-1'"));
+                EXPECT_TRUE(readFile(s.p.java_map_file).contains("target=\"ID_\xe9&amp;\xfc'\""));
+                // Told once: the next save names nothing new.
+                s.p.toc_dirty = s.p.index_dirty = s.p.gloss_dirty = true;
+                notice.clear();
+                ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
+            }
+            EXPECT_EQ(notice, "");
+            for (const QString f : {"guideTOC.xml", "guideIndex.xml", "guideGlossary.xml", "guide.hs"})
+                EXPECT_TRUE(readFile(s.path(f)).startsWith("<?xml version='1.0' encoding='UTF-8'  ?>\r\n"))
+                    << f.toStdString();
 
             for (const QString& f : QDir(s.dir.path()).entryList({"*.xml", "*.hs", "*.jhm"}, QDir::Files))
                 EXPECT_EQ(testutil::runTool("xmllint", {"--noout", "--nonet", s.path(f)}).error, "")
@@ -535,11 +563,21 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_EQ(r.p.aliases.rows(), s.p.aliases.rows());
             EXPECT_EQ(Rows(r.p.index), Rows(s.p.index));
             EXPECT_EQ(Rows(r.p.glossary), jh2 ? Rows(s.p.glossary) : QStringList());
-            EXPECT_EQ(r.p.contents.topLevel(2)->value.text, odd);
+            ASSERT_EQ(r.p.contents.topLevelCount(), 3 + endings.size());
+            for (int i = 0; i <= endings.size(); ++i)
+                EXPECT_EQ(r.p.contents.topLevel(2 + i)->value.text, i == 0 ? odd : endings[i - 1]);
 
-            // The viewer cannot read a reference right before an attribute's closing quote, so
-            // the texts keep a letter after the "€"; it reads one version per encoding.
-            if ((encoding == "UTF-8") != jh2) continue;
+            // The viewer loads every view's data, each item as written.
+            const testutil::ToolRun check = testutil::hsviewerCheck(s.p.proj);
+            EXPECT_EQ(check.error, "") << check.out.toStdString();
+            const int items = 1 + endings.size();
+            EXPECT_TRUE(check.out.contains("view: TOC items " + QString::number(4 + items)))
+                << check.out.toStdString();
+            EXPECT_TRUE(check.out.contains("view: Index items " + QString::number(5 + items)))
+                << check.out.toStdString();
+            EXPECT_EQ(check.out.contains("view: glossary items " + QString::number(2 + items)), jh2)
+                << check.out.toStdString();
+
             const testutil::ToolRun dump = testutil::javaHelpDump(s.p.proj);
             EXPECT_EQ(dump.error, "");
             const QStringList out = dump.out.split('\n');
@@ -547,7 +585,10 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_TRUE(out.contains("home: IDH_INTRO"));
             EXPECT_TRUE(out.contains("map: " + t.mapId + " = " + QFileInfo(cafe).fileName()))
                 << dump.out.toStdString();
-            EXPECT_TRUE(out.contains("  " + odd + " -> " + t.mapId)) << dump.out.toStdString();
+            for (const QString& text : QStringList{odd} + endings)
+                EXPECT_EQ(out.count("  " + text + " -> " + t.mapId), jh2 ? 3 : 2)
+                    << text.toStdString() << "\n"
+                    << dump.out.toStdString();
             EXPECT_TRUE(out.contains("  Install (3) -> BM_STEP"));
             EXPECT_TRUE(out.contains("    Linux -> IDH_SETUP"));
             EXPECT_EQ(out.contains("view: glossary"), jh2);
@@ -625,14 +666,27 @@ TEST(JavaHelpFiles, FailedSavesKeepFilesAndFlags) {
 }
 
 TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
-    bool ok = false;
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9\u20ac\U0001F600"), "ISO-8859-1", &ok),
-              "\xe9&#8364;&#128512;");
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9"), "us-ascii", &ok), "&#233;");
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u0085"), "ISO-8859-1", &ok), "&#133;");
-    EXPECT_TRUE(EncodeXmlText("x", "bogus", &ok).isEmpty());
-    EXPECT_FALSE(ok);
+    // A text is encoded only when the encoding holds every character of it; C1 controls count as
+    // missing from ISO-8859-1, since readers take those bytes for Windows-1252 letters.
+    const struct {
+        const char* text;
+        const char* encoding;
+        std::optional<QByteArray> bytes;
+    } encoded[] = {
+        {"\u00e9x", "ISO-8859-1", QByteArray("\xe9x")},
+        {"\u00e9\u20ac", "ISO-8859-1", std::nullopt},
+        {"x\U0001F600", "latin1", std::nullopt},
+        {"\u0085", "ISO-8859-1", std::nullopt},
+        {"\u00e9", "us-ascii", std::nullopt},
+        {"\u20ac\u00e9", "windows-1252", QByteArray("\x80\xe9")},
+        {"\u2122", "windows-1252", QByteArray("\x99")},
+        {"\u4fa1", "windows-1252", std::nullopt},
+        {"\u4fa1\U0001F600", "UTF-8", QByteArray("\xe4\xbe\xa1\xf0\x9f\x98\x80")},
+        {"x", "bogus", std::nullopt},
+    };
+    for (const auto& c : encoded)
+        EXPECT_EQ(EncodeXmlText(QString::fromUtf8(c.text), c.encoding), c.bytes)
+            << c.text << " " << c.encoding;
     // Declared ISO-8859-1 and broken UTF-8 read as Windows-1252; valid UTF-8 as UTF-8.
     EXPECT_EQ(DecodeXmlBytes("<?xml version='1.0' encoding='ISO-8859-1'  ?>\x80\xe9"),
               QString::fromUtf8("<?xml version='1.0' encoding='ISO-8859-1'  ?>\u20ac\u00e9"));
