@@ -458,6 +458,96 @@ TEST(JavaHelpFiles, NoDataViewsRoundTripAndOpenTheFirstTopic) {
     EXPECT_TRUE(FileText(s.p.proj).contains("<data>guideTOC.xml</data>"));
 }
 
+// Each reader names what it reads in the status bar as it starts; the index and glossary
+// readers clear it when they end, the others leave their text.
+TEST(JavaHelpFiles, ReadersShowTheirProgress) {
+    Sample s;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+    Reopened quiet(s.p); // no one listening: nothing to show
+    ASSERT_TRUE(quiet.ok);
+
+    HelpProject r;
+    r.proj = s.p.proj;
+    r.proj_path = s.p.proj_path;
+    QStringList shown;
+    r.showProgress = [&](const QString& text) { shown << text; };
+    ASSERT_TRUE(ReadJavaHelpProject(r, nullptr));
+    EXPECT_EQ(shown,
+              QStringList({"Reading HelpSet File...", "Reading Map File...", "Reading Table of Contents...",
+                           "Reading Index...", "", "Reading Glossary...", ""}));
+
+    // A missing index still clears its text; the import leaves its own.
+    QFile::remove(s.p.hhkfile);
+    shown.clear();
+    ReadJavaIndex(r, nullptr);
+    EXPECT_EQ(shown, QStringList({"Reading Index...", ""}));
+    shown.clear();
+    ImportJavaTOCToDoc(r);
+    EXPECT_EQ(shown, QStringList({"Importing Table of Contents..."}));
+    EXPECT_EQ(r.outline.count(), 4);
+}
+
+// The reader of the older helpset form takes only what a 1.0 helpset holds and leaves the rest
+// of the project as it was; without contents it opens no page.
+TEST(JavaHelpFiles, OlderHelpSetFormReadsTheVersionOneElementsOnly) {
+    QTemporaryDir dir;
+    writeFile(
+        dir.filePath("guide.hs"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1'  ?>", "<!DOCTYPE helpset",
+               "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 2.0//EN\"",
+               "         \"http://java.sun.com/products/javahelp/helpset_2_0.dtd\">",
+               "<helpset version=\"2.0\">", "<title>Old</title>",
+               "<maps><homeID>IDH_A</homeID><mapref location=\"guide.jhm\" /></maps>",
+               "<view><name>TOC</name><type>javax.help.TOCView</type></view>",
+               "<view><name>Index</name><type>javax.help.IndexView</type><data>idx.xml</data></view>",
+               "<view><name>g</name><type>javax.help.GlossaryView</type><data>g.xml</data></view>",
+               "<view><name>f</name><type>javax.help.FavoritesView</type></view>",
+               "<view><name>Search</name><type>javax.help.SearchView</type>",
+               "<data engine=\"com.sun.java.help.search.DefaultSearchEngine\">JavaHelpSearch</data></view>",
+               "<presentation><name>main</name></presentation>", "<subhelpset location=\"x.hs\" />",
+               "</helpset>"})
+            .toUtf8());
+    writeFile(dir.filePath("guide.jhm"),
+              Lines({"<map version=\"1.0\">", "<mapID target=\"IDH_A\" url=\"a.htm\"/>", "</map>"}).toUtf8());
+    writeFile(dir.filePath("a.htm"), "<html><head><title>A</title></head><body></body></html>");
+    writeFile(dir.filePath("idx.xml"),
+              Lines({"<index version=\"1.0\">", "<indexitem text=\"Key\" target=\"IDH_A\"/>", "</index>"})
+                  .toUtf8());
+
+    for (const HelpSetForm form : {HelpSetForm::Version1, HelpSetForm::Current}) {
+        const bool old = form == HelpSetForm::Version1;
+        SCOPED_TRACE(old);
+        HelpProject p;
+        p.proj = dir.filePath("guide.hs");
+        p.proj_path = dir.path();
+        p.is_jh2 = false;
+        p.jh2_has_fav = false;
+        p.jh2_othersec = "kept";
+        p.ListPresents = {"kept=<presentation/>"};
+        p.glossfile = dir.filePath("mine.xml");
+        JavaHelpFirstPage first;
+        ASSERT_TRUE(old ? ReadHelpSetOld(p, nullptr, &first) : ReadJavaHelpProject(p, nullptr, &first));
+        EXPECT_EQ(p.project_title, "Old");
+        EXPECT_EQ(p.project_def_topic, "IDH_A");
+        EXPECT_EQ(p.topics.size(), 1);
+        EXPECT_EQ(p.hhkfile, dir.filePath("idx.xml"));
+        ASSERT_EQ(p.index.size(), 1);
+        EXPECT_TRUE(p.javahelp_do_fts);
+        // The contents view has no data: no marker in the older form.
+        EXPECT_EQ(p.hhcfile, old ? QString() : dir.filePath(kNoDataMarker));
+        EXPECT_EQ(p.is_jh2, !old);
+        EXPECT_EQ(p.jh2_has_fav, !old);
+        EXPECT_EQ(p.jh2_has_gloss, !old);
+        EXPECT_EQ(p.glossfile, old ? dir.filePath("mine.xml") : dir.filePath("g.xml"));
+        EXPECT_EQ(p.ListPresents, old ? QStringList({"kept=<presentation/>"})
+                                      : QStringList({"main=<presentation><name>main</name></presentation>"}));
+        EXPECT_EQ(p.jh2_othersec, old ? "kept" : "\r\n<subhelpset location=\"x.hs\" />");
+        EXPECT_EQ(first.page, old ? QString() : dir.filePath("a.htm"));
+        EXPECT_EQ(first.sideTab, old ? 0 : 2);
+    }
+}
+
 TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
     QTemporaryDir dir;
     HelpProject p;

@@ -167,7 +167,10 @@ TEST_F(PrintedDocument, HtmlHelpContentsImportKeepsPropertiesAndTheSiteBlock) {
                       "<param name=\"Name\" value=\"Page\">\r\n<param name=\"Local\" value=\"p.htm\">\r\n"
                       "</OBJECT>\r\n</UL>\r\n</UL>\r\n");
     p.hhc_site_props = "kept";
+    QStringList shown;
+    p.showProgress = [&](const QString& text) { shown << text; };
     outline::ImportContentsToDoc(p);
+    EXPECT_EQ(shown, QStringList({"Importing Table of Contents..."}));
     EXPECT_EQ(shape(p.outline), "Book[Page]");
     EXPECT_EQ(p.outline.topLevel(0)->value.tag, PackNodeTag("", "", "1,,,,"));
     EXPECT_EQ(p.outline.nodeAt(2)->value.tag, PackNodeTag(dir + "/p.htm", "", ""));
