@@ -239,7 +239,7 @@ QString EscapeSitemapValue(const QString& text) {
     });
 }
 
-QString EscapeXmlAttribute(const QString& text) {
+QString EscapeAttributeValue(const QString& text) {
     return escapeChars(text, false, [](const QString& t, qsizetype i) {
         switch (t[i].unicode()) {
         case '&':

@@ -89,7 +89,7 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
 }
 
 QString Attr(const QString& name, const QString& value) {
-    return u' ' + name + "=\"" + markup::EscapeXmlAttribute(value) + u'"';
+    return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
 }
 
 QString WriteFailure(const QString& kind) {

@@ -328,6 +328,50 @@ TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
     EXPECT_EQ(page->errors, QStringList());
 }
 
+// Page paths from a received project's files: one with an attribute in it, script addresses in
+// several spellings. In every page the engine finds no handler and no script link, and the odd
+// path is one address as written.
+TEST_F(WebHelpPagesTest, HostilePagePathsStayAddressesAndScriptLinksAreText) {
+    p.contents.clear();
+    p.index.clear();
+    const QString injected = "pages/a.htm\" onmouseover=\"alert(1)";
+    const QStringList hostile = {"javascript:alert(2)", " JavaScript:alert(3)", "java\tscript:alert(4)",
+                                 "data:text/html,<script>alert(5)</script>", "vbscript:msgbox(6)"};
+    add(nullptr, "Injected", injected);
+    p.contents.addAtEnd({"Bad", PackNodeTag(hostile[0], "", ""), 3, 3});
+    p.index.insert({"Injected", ref("Injected", injected), "Injected"});
+    QString refs;
+    for (const QString& h : hostile) {
+        p.contents.addAtEnd({h, PackNodeTag(h, "", ""), 3, 3});
+        refs += "X>" + h + ";:";
+    }
+    p.index.insert({"Scripts", refs + ref("Intro", "intro.htm"), "Scripts"});
+    webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
+    ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
+                                          "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
+                    .ok);
+    ASSERT_TRUE(
+        webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index").ok);
+    ASSERT_TRUE(
+        webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"), "Contents", "Index")
+            .ok);
+    for (const char* name : {"ManualWebTOC.html", "PlainTOC.html", "ManualWebIndex.html"}) {
+        SCOPED_TRACE(name);
+        load(path(name));
+        EXPECT_EQ(script("document.querySelectorAll('[onmouseover]').length").toInt(), 0);
+        const QJsonArray links =
+            json("JSON.stringify(Array.from(document.querySelectorAll('a[href]')).map(a => a.href))");
+        int odd = 0;
+        for (const QJsonValue& v : links) {
+            const QUrl url(v.toString());
+            EXPECT_TRUE(url.isLocalFile()) << v.toString().toStdString();
+            if (url.toLocalFile() == path(injected)) ++odd;
+        }
+        EXPECT_EQ(odd, 1);
+        EXPECT_EQ(page->errors, QStringList());
+    }
+}
+
 TEST_F(WebHelpPagesTest, ExpandingContentsCollapseAndOpenOnAClick) {
     webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
     ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
