@@ -269,6 +269,19 @@ class WebHelpPagesTest : public ::testing::Test {
         QObject::disconnect(c);
         ASSERT_TRUE(ok) << file.toStdString();
     }
+    // The expanding and the plain contents page and the index page, with their pictures.
+    void writePages() {
+        webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
+        ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
+                                              "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
+                        .ok);
+        ASSERT_TRUE(
+            webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index")
+                .ok);
+        ASSERT_TRUE(webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"),
+                                           "Contents", "Index")
+                        .ok);
+    }
     // Every link of the document `doc` names a file that is there; topic links open in bodyframe.
     void checkLinks(const QString& doc, const QStringList& leftPages, int expected) {
         const QJsonArray links = json("JSON.stringify(Array.from(" + doc +
@@ -290,15 +303,7 @@ class WebHelpPagesTest : public ::testing::Test {
 };
 
 TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
-    webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
-    ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
-                                          "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
-                    .ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index").ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"), "Contents", "Index")
-            .ok);
+    ASSERT_NO_FATAL_FAILURE(writePages());
     ASSERT_TRUE(webhelp::WritePage(
                     path("ManualWebMain.html"),
                     webhelp::FramesetPageText("Manual", "30", true, "ManualWebTOC.html", p.web_first_topic))
@@ -346,15 +351,7 @@ TEST_F(WebHelpPagesTest, HostilePagePathsStayAddressesAndScriptLinksAreText) {
         refs += "X>" + h + ";:";
     }
     p.index.insert({"Scripts", refs + ref("Intro", "intro.htm"), "Scripts"});
-    webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
-    ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
-                                          "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
-                    .ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index").ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"), "Contents", "Index")
-            .ok);
+    ASSERT_NO_FATAL_FAILURE(writePages());
     for (const char* name : {"ManualWebTOC.html", "PlainTOC.html", "ManualWebIndex.html"}) {
         SCOPED_TRACE(name);
         load(path(name));
