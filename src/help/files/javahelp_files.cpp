@@ -38,6 +38,9 @@ bool IsAsciiName(const QString& e) {
 bool IsUtf8Name(const QString& e) {
     return e == u"utf-8" || e == u"utf8";
 }
+bool IsUtf16Name(const QString& e) {
+    return e == u"utf-16" || e == u"utf-16le" || e == u"utf-16be" || e == u"utf16";
+}
 
 // One byte per character when every character lies below `limit`; nothing otherwise. The C1
 // controls do not count as held: a reader takes those bytes for Windows-1252 letters.
@@ -447,7 +450,13 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
     if (IsLatin1Name(e)) return EncodeBelow(text, 0x100);
     if (IsAsciiName(e)) return EncodeBelow(text, 0x80);
     const QByteArray name = e.toLatin1();
-    QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+    // The JavaHelp classes find the declaration by its ASCII bytes, or after a byte-order mark
+    // in UTF-16; an encoding that writes it otherwise (UTF-32, EBCDIC) they cannot read at all.
+    const bool utf16 = IsUtf16Name(e);
+    if (!utf16 && QByteArray(QStringEncoder(name.constData())(QStringView(u"<?xml"))) != "<?xml")
+        return std::nullopt;
+    QStringEncoder encoder(name.constData(),
+                           utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Stateless);
     QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder(text);
     if (encoder.hasError() || !decoder.isValid() || QString(decoder(bytes)) != text || decoder.hasError())
@@ -879,8 +888,9 @@ bool SaveJavaHelp(HelpProject& p, QString* message, QString* notice) {
         QStringList names;
         for (const QString& path : p.java_utf8_files.mid(toldBefore))
             names << QFileInfo(path).fileName();
-        *notice = QStringLiteral("Some texts hold characters that %1 cannot hold, so these JavaHelp files "
-                                 "were written in UTF-8 and say so in their first line: %2.")
+        *notice = QStringLiteral("%1 cannot hold every character of these JavaHelp files in a form the "
+                                 "JavaHelp viewer reads, so they were written in UTF-8 and say so in their "
+                                 "first line: %2.")
                       .arg(p.java_encode, names.join(QStringLiteral(", ")));
     }
     return saved;

@@ -595,9 +595,11 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
         QString::fromUtf8("\u0426\u0435\u043d\u0430"),
         QString::fromUtf8("Q&A \"quoted\""),
     };
-    for (const QString encoding : {"ISO-8859-1", "UTF-8"}) {
+    for (const QString encoding : {"ISO-8859-1", "UTF-8", "UTF-16"}) {
         for (const bool jh2 : {false, true}) {
             SCOPED_TRACE((encoding + (jh2 ? " 2.0" : " 1.0")).toStdString());
+            // UTF-16 holds every text; the viewer reads it after a byte-order mark.
+            if (encoding == "UTF-16" && !jh2) continue;
             Sample s(odd);
             s.p.java_encode = encoding;
             s.p.is_jh2 = jh2;
@@ -622,9 +624,10 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             QString message, notice;
             ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
             if (encoding == "ISO-8859-1") {
-                EXPECT_EQ(notice, "Some texts hold characters that ISO-8859-1 cannot hold, so these JavaHelp "
-                                  "files were written in UTF-8 and say so in their first line: "
-                                  "guideTOC.xml, guideIndex.xml, guideGlossary.xml, guide.hs.");
+                EXPECT_EQ(notice,
+                          "ISO-8859-1 cannot hold every character of these JavaHelp files in a form the "
+                          "JavaHelp viewer reads, so they were written in UTF-8 and say so in their "
+                          "first line: guideTOC.xml, guideIndex.xml, guideGlossary.xml, guide.hs.");
                 EXPECT_TRUE(readFile(s.p.proj).contains(
                     QString::fromUtf8("<title>Caf\u00e9 &#38; &#60;M\u00fcller&#62; \"1\" 2\u20ac</title>")
                         .toUtf8()));
@@ -639,8 +642,14 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             }
             EXPECT_EQ(notice, "");
             for (const QString f : {"guideTOC.xml", "guideIndex.xml", "guideGlossary.xml", "guide.hs"})
-                EXPECT_TRUE(readFile(s.path(f)).startsWith("<?xml version='1.0' encoding='UTF-8'  ?>\r\n"))
+                EXPECT_EQ(DecodeXmlBytes(readFile(s.path(f))).section("\r\n", 0, 0),
+                          "<?xml version='1.0' encoding='" + (encoding == "UTF-16" ? encoding : "UTF-8") +
+                              "'  ?>")
                     << f.toStdString();
+            if (encoding == "UTF-16") {
+                EXPECT_TRUE(readFile(s.p.proj).startsWith("\xFE\xFF") ||
+                            readFile(s.p.proj).startsWith("\xFF\xFE"));
+            }
 
             for (const QString& f : QDir(s.dir.path()).entryList({"*.xml", "*.hs", "*.jhm"}, QDir::Files))
                 EXPECT_EQ(testutil::runTool("xmllint", {"--noout", "--nonet", s.path(f)}).error, "")
@@ -773,6 +782,11 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
         {"\u4fa1", "windows-1252", std::nullopt},
         {"\u4fa1\U0001F600", "UTF-8", QByteArray("\xe4\xbe\xa1\xf0\x9f\x98\x80")},
         {"x", "bogus", std::nullopt},
+        // The viewer reads UTF-16 only after a byte-order mark, and no encoding whose declaration is
+        // not ASCII bytes.
+        {"x", "UTF-16LE", QByteArray("\xFF\xFEx\0", 4)},
+        {"x", "UTF-32", std::nullopt},
+        {"x", "IBM037", std::nullopt},
     };
     for (const auto& c : encoded)
         EXPECT_EQ(EncodeXmlText(QString::fromUtf8(c.text), c.encoding), c.bytes)
