@@ -118,6 +118,12 @@ void MainForm::buildWidgets() {
     StatusBar1->addPermanentWidget(StatusPanel3);
     for (QLabel* panel : {StatusPanel1, StatusPanel2, StatusPanel3})
         panel->installEventFilter(this);
+    // The project readers say what they read in the first panel; they do not return to the event
+    // loop while they read, so the panel is painted at once.
+    m_project.showProgress = [this](const QString& text) {
+        StatusPanel1->setText(text);
+        StatusPanel1->repaint();
+    };
 
     auto* central = new QWidget(this);
     central->setObjectName("MainArea");

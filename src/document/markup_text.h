@@ -30,6 +30,13 @@ int LinkedStyleSheetTag(const QString& html);
 // (references not decoded). found tells whether there was such a link at all.
 QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
 
+// A double-quoted attribute value that must read back exactly, in XML or HTML, whatever the text
+// holds: "&", "<", ">" and "\"" as "&amp;", "&lt;", "&gt;" and "&quot;" (no reference of the text
+// kept, so "&colon;" stays those letters), an apostrophe as it is. No numeric reference: the
+// JavaHelp classes cannot read one right before the closing quote or another reference, and
+// they drop the apostrophe of an "&apos;".
+QString EscapeAttributeValue(const QString& text);
+
 // ---- Link values and contents entries ----
 
 // An attribute value as a browser reads it: DecodeReferences, and also a numeric reference or

@@ -63,6 +63,11 @@ ToolRun javaHelpDump(const QString& helpset) {
     return runJavaClass("JavaHelpDump", helpset);
 }
 
+ToolRun hsviewerCheck(const QString& helpset) {
+    return runTool("java", {"-Djava.awt.headless=true", "-jar", QStringLiteral(TW_HSVIEWER_JAR), "-helpset",
+                            helpset, "-check"});
+}
+
 ToolRun xmllint(const QString& path) {
     return runTool("xmllint", {"--noout", path});
 }

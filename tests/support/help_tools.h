@@ -24,6 +24,9 @@ ToolRun javaHelpTitle(const QString& helpset);
 // (sorted), then per view "view: name" and its items ("  text -> target", two more blanks per
 // level). The harness class is compiled once per test program.
 ToolRun javaHelpDump(const QString& helpset);
+// The program's own viewer in its check mode on a helpset: it loads the helpset and the data of
+// every contents, index and glossary view; out holds "title: ..." and "view: name items n".
+ToolRun hsviewerCheck(const QString& helpset);
 // xmllint --noout on the file: well-formed XML.
 ToolRun xmllint(const QString& path);
 } // namespace testutil

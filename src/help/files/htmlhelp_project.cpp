@@ -12,6 +12,7 @@
 using namespace htmlhelp;
 
 bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
+    project.ShowProgress(QStringLiteral("Reading Project File..."));
     if (project.proj_path.isEmpty()) project.proj_path = QFileInfo(project.proj).path();
     project.topics.clear();
     project.aliases.clear();
@@ -34,12 +35,15 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
     project.project_def_topic = hhp.value(options, QStringLiteral("Default Topic"), QString());
     ReadProjectFiles(project, hhp);
+    project.ShowProgress(QStringLiteral("Reading Map Files..."));
     ReadMapFiles(project, hhp, messages);
     // Pages the map files leave without a map ID get one, so every topic can be called up.
     project.verify_map_ids();
     QString message;
+    project.ShowProgress(QStringLiteral("Reading Table of Contents..."));
     if (!ReadContentsFile(project, &message) && messages) *messages << message;
     message.clear();
+    project.ShowProgress(QStringLiteral("Reading Index..."));
     if (!ReadIndexFile(project, &message) && messages) *messages << message;
     project.toc_dirty = false;
     project.index_dirty = false;

@@ -44,6 +44,14 @@ Command SearchTestCommand(const QString& indexer, const QString& proj_path, cons
                           const std::function<bool(const QString&)>& isFile) {
     const qsizetype slash = indexer.lastIndexOf(u'/');
     const QString folder = slash < 0 ? indexer : indexer.left(slash + 1);
+    // An indexer delivered as an archive has its search tester beside it as one too.
+    if (const QString archive = folder + QStringLiteral("jhsearch.jar");
+        indexer.toLower().contains(QLatin1String(".jar")) && isFile(archive))
+        return {terminal,
+                {QStringLiteral("-e"), QStringLiteral("java"), QStringLiteral("-jar"), archive,
+                 QStringLiteral("JavaHelpSearch")},
+                proj_path,
+                false};
     QString tester = folder + QStringLiteral("jhsearch.exe");
     if (!isFile(tester)) tester = folder + QStringLiteral("jhsearch");
     if (!isFile(tester)) tester = QStringLiteral("jhsearch");

@@ -28,8 +28,9 @@ QString IndexerConfig(const HelpProject& project);
 // (any case), else the program itself.
 Command IndexerCommand(const QString& indexer, const QString& proj_path);
 
-// The search tester beside the indexer ("jhsearch.exe", else "jhsearch"; else the one on the
-// PATH), run in a terminal in the project folder on the database "JavaHelpSearch".
+// The search tester beside the indexer, run in a terminal in the project folder on the database
+// "JavaHelpSearch": for an indexer archive (".jar" in any case) the archive "jhsearch.jar" through
+// java when it is there; else "jhsearch.exe", else "jhsearch", else the one on the PATH.
 Command SearchTestCommand(const QString& indexer, const QString& proj_path, const QString& terminal,
                           const std::function<bool(const QString&)>& isFile);
 

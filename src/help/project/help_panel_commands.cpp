@@ -119,6 +119,11 @@ void MainForm::GeneratePrintedDoc() {
         MsgBox(r.message, Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }
+    if (!r.leftOut.isEmpty())
+        MsgBox(QStringLiteral("These pages lie outside the project folder and were left out of the printed "
+                              "document:\r\n\r\n") +
+                   r.leftOut.join(QStringLiteral("\r\n")),
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
     bool handOff = false;
     if (CheckDoWord->isChecked()) {
         handOff = MsgBox(QStringLiteral("Document completed: ") + r.path +

@@ -65,6 +65,9 @@ struct HelpProjectRecord {
     QString last_file_path;          // the folder last used for the project's pages
     QString hhc_site_props;          // the contents file's site-properties block, as read
     QString hhk_site_props;          // the index file's site-properties block, as read
+    // JavaHelp files written in UTF-8 because java_encode could not hold their text; the user
+    // is told of each once.
+    QStringList java_utf8_files;
 };
 
 class HelpProject : public HelpProjectRecord {
@@ -84,6 +87,13 @@ class HelpProject : public HelpProjectRecord {
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
     // with the reason in message.
     bool Save(QString* message = nullptr);
+
+    // Where the readers show their progress ("Reading Index...", or empty to clear it): the main
+    // window's status bar. Nothing is shown while it is not set.
+    std::function<void(const QString&)> showProgress;
+    void ShowProgress(const QString& text) const {
+        if (showProgress) showProgress(text);
+    }
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.

@@ -150,12 +150,21 @@ TEST(OutlineFile, SavesOnlyWhenChangedWithOneBackupAndReportsAFailure) {
     EXPECT_EQ(testutil::readFile(p.doc_outline + ".bak"), first);
     EXPECT_EQ(entries(dir), QStringList({"Guide.out", "Guide.out.bak"}));
 
-    if (QFileInfo(QDir::rootPath()).isWritable()) GTEST_SKIP() << "running as a user who may write anywhere";
+    // A folder that takes no new file; for a user who may write anywhere, a file where the folder
+    // should be.
     p.outline.setText(p.outline.topLevel(0), "Part");
     p.doc_dirty = true;
-    ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool mayWriteAnywhere = QFileInfo(QDir::rootPath()).isWritable();
+    const QString kept = p.doc_outline;
+    if (mayWriteAnywhere) {
+        testutil::writeFile(dir + "/blocker", "");
+        p.doc_outline = dir + "/blocker/Guide.out";
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
     const bool saved = outline::WriteDocOutline(p, &message);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    p.doc_outline = kept;
     EXPECT_FALSE(saved);
     EXPECT_TRUE(message.startsWith("Unable to write Outline file. Is the file read-only?"))
         << message.toStdString();

@@ -2,6 +2,7 @@
 #include "help/output/capture_follow.h"
 #include "help/output/tool_commands.h"
 #include "help/project/help_project.h"
+#include "support/help_tools.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -60,6 +61,53 @@ TEST(HelpToolCommands, SearchTesterBesideTheIndexer) {
     EXPECT_EQ(c.workingDir, "/h");
     EXPECT_EQ(tester({"/opt/jh/bin/jhsearch"}).args[1], "/opt/jh/bin/jhsearch");
     EXPECT_EQ(tester({}).args[1], "jhsearch");
+
+    // An indexer archive has the tester archive beside it (the ".jar" test ignores case); without
+    // one there the programs are looked for as before.
+    const Command archive =
+        helptools::SearchTestCommand("/opt/jh/bin/JHIndexer.JAR", "/h", "x-terminal-emulator",
+                                     [](const QString& p) { return p == "/opt/jh/bin/jhsearch.jar"; });
+    EXPECT_EQ(archive.args,
+              QStringList({"-e", "java", "-jar", "/opt/jh/bin/jhsearch.jar", "JavaHelpSearch"}));
+    EXPECT_EQ(archive.workingDir, "/h");
+    EXPECT_EQ(helptools::SearchTestCommand("/opt/jh/bin/jhindexer.jar", "/h", "t",
+                                           [](const QString& p) { return p == "/opt/jh/bin/jhsearch"; })
+                  .args,
+              QStringList({"-e", "/opt/jh/bin/jhsearch", "JavaHelpSearch"}));
+}
+
+// The indexer and the search tester delivered as archives, run as their command lines say: the
+// tester finds a word of a page the indexer read.
+TEST(HelpToolCommands, IndexerAndSearchTesterArchivesRunForReal) {
+    QTemporaryDir tools, site;
+    for (const auto& [name, main] :
+         {std::pair{"jhindexer.jar", "Indexer"}, {"jhsearch.jar", "QueryEngine"}}) {
+        testutil::writeFile(tools.filePath("manifest.txt"),
+                            QByteArray("Main-Class: com.sun.java.help.search.") + main +
+                                "\nClass-Path: /usr/share/java/jhall.jar\n");
+        const testutil::ToolRun made = testutil::runTool(
+            "jar", {"cfm", tools.filePath(name), tools.filePath("manifest.txt")}, tools.path());
+        ASSERT_EQ(made.error, "") << name;
+    }
+    HelpProject p;
+    p.proj = site.filePath("guide.hs");
+    TopicRow row;
+    row.fullPath = site.filePath("a.htm");
+    p.topics.append(row);
+    testutil::writeFile(row.fullPath, "<html><head><title>A</title></head><body>cappuccino</body></html>");
+    testutil::writeFile(site.filePath("indexer.cfg"), helptools::IndexerConfig(p).toUtf8());
+
+    const Command indexer = helptools::IndexerCommand(tools.filePath("jhindexer.jar"), site.path());
+    const testutil::ToolRun indexed = testutil::runTool(indexer.program, indexer.args, indexer.workingDir);
+    ASSERT_EQ(indexed.error, "") << indexed.out.toStdString();
+    const Command tester =
+        helptools::SearchTestCommand(tools.filePath("jhindexer.jar"), site.path(), "terminal",
+                                     [](const QString& f) { return QFileInfo(f).isFile(); });
+    ASSERT_EQ(tester.args.mid(0, 3), QStringList({"-e", "java", "-jar"}));
+    const testutil::ToolRun found =
+        testutil::runTool(tester.args[1], tester.args.mid(2), tester.workingDir, "cappuccino\n.\n");
+    EXPECT_EQ(found.error, "");
+    EXPECT_TRUE(found.out.contains("a.htm [")) << found.out.toStdString();
 }
 
 TEST(HelpToolCommands, ArchiveNeverHoldsItself) {

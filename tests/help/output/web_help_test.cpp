@@ -62,6 +62,12 @@ TEST_F(WebHelpTest, FramesetPageHoldsTheTenLines) {
     EXPECT_EQ(pixels[1], "<title>A < B & C</title>"); // titles as typed
     EXPECT_EQ(pixels[3], "<frameset cols=\"200,*\">");
     EXPECT_EQ(pixels[5], "<frame src=\"\" name=bodyframe>");
+    // Values from a received project's settings stay inside their quotes; no script as first page.
+    const QStringList odd =
+        webhelp::FramesetPageText("T", "30\" onload=\"x", true, "t&u.html", "javascript:x").split("\r\n");
+    EXPECT_EQ(odd[3], "<frameset cols=\"30&quot; onload=&quot;x%,*\">");
+    EXPECT_EQ(odd[4], "<frame src=\"t&amp;u.html\" name=tocframe scrolling=yes>");
+    EXPECT_EQ(odd[5], "<frame src=\"\" name=bodyframe>");
 }
 
 TEST_F(WebHelpTest, DerivedNamesAndPlainFileNames) {

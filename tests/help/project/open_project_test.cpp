@@ -4,6 +4,8 @@
 #include "help/navigation/node_tag.h"
 #include "help/project/started_form.h"
 
+#include <QLabel>
+
 namespace {
 
 class OpenProjectTest : public StartedFormTest {};
@@ -28,13 +30,26 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
         p.topics.append(t);
         p.contents.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
         p.AddToIndex("Introduction", intro, "Start;");
-        p.toc_dirty = p.index_dirty = true;
+        p.outline.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
+        p.toc_dirty = p.index_dirty = p.doc_dirty = true;
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     }
 
     const int shownBefore = int(prompts.messages().size());
+    // Each reading step says what it reads in the status bar, and the last one stays there.
+    QStringList progress;
+    const auto show = form->project().showProgress;
+    form->project().showProgress = [&](const QString& text) {
+        progress << text;
+        show(text);
+    };
     form->OpenHelpProject(d + "/guide.hhp");
+    EXPECT_EQ(progress,
+              QStringList({"Reading Project File...", "Reading Map Files...", "Reading Table of Contents...",
+                           "Reading Index...", "Reading Printed Document Outline..."}));
+    EXPECT_EQ(form->StatusPanel1->text(), "Reading Printed Document Outline...");
+    EXPECT_EQ(form->project().outline.count(), 1);
     EXPECT_EQ(form->windowTitle(), "User Guide - " + form->APP_NAME);
     EXPECT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().contents.nodes().size(), 1);
