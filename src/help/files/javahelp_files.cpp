@@ -5,6 +5,7 @@
 #include "document/path_functions.h"
 #include "document/tag_value.h"
 #include "help/files/help_file_read.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/page_text_file.h"
@@ -102,6 +103,7 @@ QString UnknownEncoding(const QString& encoding) {
 // Encodes and commits the text with a backup of the old file.
 bool Commit(const HelpProject& p, const QString& path, const QString& text, const QString& kind,
             QString* message) {
+    if (!helpfiles::MayWrite(p, path, kind)) return true;
     bool ok = false;
     const QByteArray bytes = EncodeXmlText(text, p.java_encode, &ok);
     if (!ok) {

@@ -8,6 +8,7 @@
 #include "help/project/alias_list.h"
 #include "help/project/topic_table.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -82,8 +83,19 @@ class HelpProject : public HelpProjectRecord {
     ContentsTree outline;  // TreeDoc: the printed document's headings and pages in order
 
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
-    // with the reason in message.
+    // with the reason in message. Nothing is written while a name of the project would split a
+    // line of those files. A file outside the project folder is written only when the user agrees.
     bool Save(QString* message = nullptr);
+
+    // What a save asks of the user and tells them (the main window's message boxes). Unset, a
+    // file outside the project folder is left as it is and nothing is told.
+    struct SaveDialogue {
+        std::function<bool(const QString& question)> ask; // true: Yes
+        std::function<void(const QString& text)> tell;
+    };
+    SaveDialogue saveDialogue;
+    // The answers given for files outside the project folder, by project file and path.
+    mutable QHash<QString, bool> outsideWriteAnswers;
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.
