@@ -109,12 +109,17 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
     const QString header = project.java_map_file;
     QString why;
     if (!HeaderIsReplaceable(header, &why)) {
-        if (project.saveDialogue.tell)
-            project.saveDialogue.tell(
+        // Said once while the project is open: each save would leave the header alike.
+        HelpProject::SaveDialogue& dialogue = project.saveDialogue;
+        const QString told = project.proj + u'\n' + header + QStringLiteral("\n#define");
+        if (dialogue.tell && !dialogue.given.contains(told)) {
+            dialogue.given.insert(told, false);
+            dialogue.tell(
                 QStringLiteral("The map header\n\n%1\n\nwas left as it is: %2. Only a header that holds "
                                "nothing but the #define lines of the topics is replaced, so the topics' "
                                "context numbers were not written.")
                     .arg(header, why));
+        }
         return true;
     }
     if (!helpfiles::MayWrite(project, header, QStringLiteral("Map"))) return true;

@@ -68,17 +68,16 @@ bool InsideFolder(const QString& path, const QString& folder) {
 bool MayWrite(const HelpProject& project, const QString& path, const QString& kind) {
     const QString folder = ProjectFolder(project);
     if (folder.isEmpty() || InsideFolder(path, folder)) return true;
+    HelpProject::SaveDialogue& dialogue = project.saveDialogue;
     const QString key = project.proj + u'\n' + path;
-    if (const auto known = project.outsideWriteAnswers.constFind(key);
-        known != project.outsideWriteAnswers.cend())
-        return *known;
-    const auto& ask = project.saveDialogue.ask;
+    if (const auto known = dialogue.given.constFind(key); known != dialogue.given.cend()) return *known;
+    const auto& ask = dialogue.ask;
     const bool yes =
         ask &&
         ask(QStringLiteral("This project names a %1 file outside its folder:\n\n%2\n\nThe project folder is "
                            "%3.\n\nReplace that file? No leaves it as it is.")
                 .arg(kind, RealLocation(path, folder), folder));
-    project.outsideWriteAnswers.insert(key, yes);
+    dialogue.given.insert(key, yes);
     return yes;
 }
 

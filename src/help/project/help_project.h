@@ -92,10 +92,11 @@ class HelpProject : public HelpProjectRecord {
     struct SaveDialogue {
         std::function<bool(const QString& question)> ask; // true: Yes
         std::function<void(const QString& text)> tell;
+        // What was answered or told while the project is open, by project file and subject: a
+        // later save neither asks nor tells it again.
+        QHash<QString, bool> given;
     };
-    SaveDialogue saveDialogue;
-    // The answers given for files outside the project folder, by project file and path.
-    mutable QHash<QString, bool> outsideWriteAnswers;
+    mutable SaveDialogue saveDialogue;
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.

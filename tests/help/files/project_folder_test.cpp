@@ -190,6 +190,10 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
             ASSERT_EQ(dialogue.told.size(), 1);
             EXPECT_TRUE(dialogue.told[0].contains(d + "/resource.h")) << dialogue.told[0].toStdString();
             EXPECT_TRUE(dialogue.told[0].contains(c.told)) << dialogue.told[0].toStdString();
+            // Told once while the project is open.
+            ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+            EXPECT_EQ(dialogue.told.size(), 1);
+            EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
             continue;
         }
         EXPECT_TRUE(dialogue.told.isEmpty());
