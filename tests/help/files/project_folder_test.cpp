@@ -107,6 +107,11 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
         EXPECT_EQ(no.questions.size(), 2);
         EXPECT_EQ(Files(outside), before);
+        // Opened anew, the project is asked about again.
+        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_EQ(no.questions.size(), 4);
+        EXPECT_EQ(Files(outside), before);
 
         HelpProject agreed;
         Dialogue yes;
