@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "document/path_functions.h"
 #include "document/side_drag.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/project_views.h"
 #include "help/project/help_project.h"
 #include "platform/app_paths.h"
@@ -395,10 +396,29 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
     if (selectedRow() < 0) return;
     const QString path = m_project.topics[selectedRow()].fullPath;
     if (deleteFiles) {
-        const QString title = m_project.topics[selectedRow()].title;
-        if (MsgBox("Delete " + title + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
-        // The topic goes only with the file: a file that stays must stay listed.
         const QString file = path.section('#', 0, 0);
+        // A project lists files under titles of its own choosing and may name any file on the
+        // disk: only a page of the project's folder (with no project, of the folder listed) goes,
+        // and the question names the file itself.
+        const bool inProject = !m_project.proj.isEmpty() || !m_project.proj_path.isEmpty();
+        const QString folder = inProject ? helpfiles::ProjectFolder(m_project) : File1_Path();
+        const QString shown = helpfiles::ShowControls(helpfiles::RealLocation(file));
+        QString refusal;
+        if (!helpfiles::InsideFolder(file, folder))
+            refusal = QString(inProject ? "%1 lies outside the project folder %2, so it was not deleted."
+                                        : "%1 lies outside the folder %2, so it was not deleted.")
+                          .arg(shown, folder);
+        else if (inProject && (QFileInfo(file).isDir() ||
+                               !filelist::matchesPattern(QFileInfo(file).fileName(),
+                                                         filelist::kPagePattern + ";*" +
+                                                             m_settings.text(settings::defext))))
+            refusal = QString("%1 is not a page, so it was not deleted.").arg(shown);
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, Msg::OKOnly | Msg::Exclamation, this->title());
+            return;
+        }
+        if (MsgBox("Delete " + shown + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
+        // The topic goes only with the file: a file that stays must stay listed.
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
             MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, this->title());
             return;

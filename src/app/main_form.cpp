@@ -183,6 +183,14 @@ void MainForm::buildWidgets() {
     ListKeywords = MakeEntryListView(central, "ListKeywords", project().index);
     ListGloss = MakeEntryListView(central, "ListGloss", project().glossary);
     ListAliases = MakeAliasListView(central, project().aliases);
+    // A project save asks before it writes a file outside the project folder, and says what it
+    // left alone.
+    project().saveDialogue.ask = [this](const QString& question) {
+        return MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, APP_NAME) == Msg::Yes;
+    };
+    project().saveDialogue.tell = [this](const QString& text) {
+        MsgBox(text, Msg::OKOnly | Msg::Information, APP_NAME);
+    };
 
     // Files pane.
     Picture2 = new QWidget(central);

@@ -178,7 +178,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     select("c.html");
     prompts.answer(Msg::No);
     form->filePane->poplstdelete_Click();
-    EXPECT_TRUE(prompts.sawMessage("Delete c.html?"));
+    EXPECT_TRUE(prompts.sawMessage("Delete " + path("c.html") + "?")); // the file, not its title
     EXPECT_TRUE(QFileInfo::exists(path("c.html")));
     EXPECT_EQ(rows().size(), 3);
 
@@ -279,7 +279,7 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         prompts.answer(Msg::Yes);
         form->filePane->poplstdelete_Click();
 
-        EXPECT_EQ(prompts.messages(), QStringList{"Delete A.htm?"});
+        EXPECT_EQ(prompts.messages(), QStringList{"Delete " + path("A.htm") + "?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm.tmp.htm")));
         EXPECT_EQ(form->page().main_path, path("b.htm"));

@@ -4,6 +4,7 @@
 #include "document/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
@@ -93,6 +94,7 @@ bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool
                       const QString& extension, const QString& what, QString* message) {
     if (!dirty) return true;
     if (path.isEmpty()) path = ProjectBasedName(project.proj, extension);
+    if (!helpfiles::MayWrite(project, path, what)) return true;
     const SafeWrite::Result r = CommitTempFile(path, SitemapTreeText(tree, project), Backup::Keep);
     if (!r) {
         if (message)

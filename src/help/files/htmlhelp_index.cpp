@@ -5,6 +5,7 @@
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
 
@@ -70,6 +71,7 @@ QByteArray IndexFileText(const HelpProject& project) {
 
 bool WriteIndexFile(HelpProject& project, QString* message) {
     if (project.hhkfile.isEmpty()) project.hhkfile = ProjectBasedName(project.proj, QStringLiteral(".hhk"));
+    if (!helpfiles::MayWrite(project, project.hhkfile, QStringLiteral("Index"))) return true;
     const SafeWrite::Result r = CommitTempFile(project.hhkfile, IndexFileText(project), Backup::Keep);
     if (!r) {
         if (message)

@@ -5,6 +5,7 @@
 #include "document/path_functions.h"
 #include "document/tag_value.h"
 #include "help/files/help_file_read.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/page_text_file.h"
@@ -109,6 +110,7 @@ QString UnknownEncoding(const QString& encoding) {
 // numeric reference in every place (right before an attribute's closing quote they drop the
 // whole file), so no character may need one.
 bool Commit(HelpProject& p, const QString& path, const QString& text, const QString& kind, QString* message) {
+    if (!helpfiles::MayWrite(p, path, kind)) return true;
     if (!IsKnownXmlEncoding(p.java_encode)) {
         if (message) *message = UnknownEncoding(p.java_encode);
         return false;

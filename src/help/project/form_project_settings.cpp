@@ -5,6 +5,7 @@
 #include "document/path_functions.h"
 #include "help/files/project_settings_file.h"
 #include "help/navigation/project_views.h"
+#include "help/output/tool_commands.h"
 #include "help/project/form_add_graphic.h"
 #include "help/project/help_project.h"
 #include "platform/shell.h"
@@ -394,5 +395,5 @@ void FormProjectSettings::CommandWT_Click() {
     const QString editor = m_program.text(settings::context_help_editor);
     const QString file = ContextHelpTextFile(EditWT->text(), m_project.proj_path);
     if (editor.isEmpty() || file.isEmpty()) return;
-    Shell::Start(editor, {file});
+    Shell::Start(editor, {helptools::FileArgument(file)});
 }

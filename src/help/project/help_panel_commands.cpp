@@ -9,6 +9,7 @@
 #include "help/navigation/project_views.h"
 #include "help/output/outline_pane.h"
 #include "help/output/printed_document.h"
+#include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
@@ -167,7 +168,7 @@ void MainForm::OpenContextHelpEditor() {
         return;
     }
     const QString file = ContextHelpTextFile(project().whats_files, project().proj_path);
-    if (!file.isEmpty()) Shell::Start(editor, {file});
+    if (!file.isEmpty()) Shell::Start(editor, {helptools::FileArgument(file)});
 }
 
 void MainForm::MoveContentsNodeUp() {

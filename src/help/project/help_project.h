@@ -8,6 +8,7 @@
 #include "help/project/alias_list.h"
 #include "help/project/topic_table.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -85,7 +86,8 @@ class HelpProject : public HelpProjectRecord {
     ContentsTree outline;  // TreeDoc: the printed document's headings and pages in order
 
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
-    // with the reason in message.
+    // with the reason in message. Nothing is written while a name of the project would split a
+    // line of those files. A file outside the project folder is written only when the user agrees.
     bool Save(QString* message = nullptr);
 
     // Where the readers show their progress ("Reading Index...", or empty to clear it): the main
@@ -94,6 +96,17 @@ class HelpProject : public HelpProjectRecord {
     void ShowProgress(const QString& text) const {
         if (showProgress) showProgress(text);
     }
+
+    // What a save asks of the user and tells them (the main window's message boxes). Unset, a
+    // file outside the project folder is left as it is and nothing is told.
+    struct SaveDialogue {
+        std::function<bool(const QString& question)> ask; // true: Yes
+        std::function<void(const QString& text)> tell;
+        // What was answered or told while the project is open, by project file and subject: a
+        // later save neither asks nor tells it again.
+        QHash<QString, bool> given;
+    };
+    mutable SaveDialogue saveDialogue;
 
     // Rows for the files of a folder (page-editor state): one per name, the preview copy left
     // out, full path = folder + "/" + name. Side-copy marks of paths listed before are kept.

@@ -20,6 +20,7 @@ QString besideProject(const QString& proj, const QString& extension) {
 
 void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     proj = projectFile;
+    saveDialogue.given.clear();
     const qsizetype slash = proj.lastIndexOf(u'/');
     proj_path = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : proj.left(slash));
 
@@ -71,6 +72,7 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
 
 void HelpProject::Close() {
     static_cast<HelpProjectRecord&>(*this) = HelpProjectRecord();
+    saveDialogue.given.clear();
     topics.clear();
     aliases.clear();
     index.clear();

@@ -6,6 +6,8 @@
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,6 +31,9 @@ TEST(HelpToolCommands, Viewer) {
         EXPECT_EQ(got.args, c.expected.args) << c.viewer;
         EXPECT_EQ(got.minimised, c.expected.minimised) << c.viewer;
     }
+    // The helpset's bare name, when it looks like an option, is no option.
+    EXPECT_EQ(helptools::ViewerCommand("/prog/hsviewer1_1.jar", "/t/p/-J-x.hs").args,
+              QStringList({"./-J-x.hs", "/t/p/"}));
     // A path with blanks, quotes, ";" or "$(...)" stays one argument.
     const QString odd = "/t/it's a $(touch x); b/guide.hs";
     EXPECT_EQ(helptools::ViewerCommand("/v/hsviewer.jar", odd).args.last(), odd);
@@ -41,6 +46,19 @@ TEST(HelpToolCommands, IndexerConfigAndCommand) {
     p.topics.append(TopicRow{"B", {}, {}, {}, {}, false, "/h/sub/b.htm#mark", {}, 3});
     EXPECT_EQ(helptools::IndexerConfig(p), "File a.htm\r\nFile sub/b.htm\r\n");
     EXPECT_EQ(helptools::IndexerConfig(HelpProject()), "");
+    // A name with a line break (a map file's "&#10;") would add a directive line of its own; it
+    // and a name with a tab or another control stay out, and are named.
+    const QStringList odd{"/h/c.htm\nIndexRemove a.htm",
+                          "/h/d\r.htm",
+                          "/h/e\t.htm",
+                          "/h/f\x1f.htm",
+                          QString("/h/g") + QChar(0x2028) + ".htm",
+                          QString("/h/h") + QChar(0x85) + ".htm"};
+    for (const QString& path : odd)
+        p.topics.append(TopicRow{"Odd", {}, {}, {}, {}, false, path, {}, 3});
+    QStringList leftOut;
+    EXPECT_EQ(helptools::IndexerConfig(p, &leftOut), "File a.htm\r\nFile sub/b.htm\r\n");
+    EXPECT_EQ(leftOut, odd);
     const Command program = helptools::IndexerCommand("/usr/bin/jhindexer", "/h");
     EXPECT_EQ(program.program, "/usr/bin/jhindexer");
     EXPECT_EQ(program.args, QStringList({"-c", "indexer.cfg", "-logfile", "indexer.log"}));
@@ -118,8 +136,61 @@ TEST(HelpToolCommands, ArchiveNeverHoldsItself) {
     EXPECT_EQ(helptools::ArchiveName("/h/my.proj.hs"), "my.proj.jar");
     EXPECT_EQ(helptools::ArchiveName("/h.d/guide"), "guide");
     const Command c = helptools::JarCommand("/usr/bin/jar", dir.path(), "my.proj.jar");
-    EXPECT_EQ(c.args, QStringList({"-cvf", "my.proj.jar", "JavaHelpSearch", "a.htm", "b.htm", "my.proj.hs"}));
+    EXPECT_EQ(c.args, QStringList({"-cvf", "./my.proj.jar", "./JavaHelpSearch", "./a.htm", "./b.htm",
+                                   "./my.proj.hs"}));
     EXPECT_EQ(c.workingDir, dir.path());
+}
+
+TEST(HelpToolCommands, FileArgumentsAreNeverOptions) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-J-javaagent:agent.jar", "./-J-javaagent:agent.jar"},
+        {"@opts", "./@opts"},
+        {"+!touch x", "./+!touch x"},
+        {"--help", "./--help"},
+        {"/h/-x.hs", "/h/-x.hs"},
+        {"guide.hs", "guide.hs"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(helptools::FileArgument(in), out) << in;
+}
+
+// A real jar over a folder that holds files named like jar's options beside a Java agent that
+// leaves a marker when it runs: the archive takes them as members and nothing runs.
+TEST(HelpToolCommands, ArchivingAFolderWithOptionNamesRunsNothing) {
+    QTemporaryDir work;
+    const QString agent = work.path() + "/agent", proj = work.path() + "/proj";
+    QDir().mkpath(agent);
+    QDir().mkpath(proj);
+    testutil::writeFile(
+        agent + "/Agent.java",
+        "public class Agent { public static void premain(String a) throws Exception {\n"
+        "  java.nio.file.Files.write(java.nio.file.Paths.get(System.getProperty(\"user.dir\"),"
+        " \"MARKER\"), new byte[0]); } }\n");
+    testutil::writeFile(agent + "/manifest.txt", "Premain-Class: Agent\n");
+    testutil::ToolRun r = testutil::runTool("javac", {"Agent.java"}, agent);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    r = testutil::runTool("jar", {"cfm", proj + "/agent.jar", "manifest.txt", "Agent.class"}, agent);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    // The agent does run when its name reaches jar as an option.
+    r = testutil::runTool("jar", {"-J-javaagent:agent.jar", "--version"}, proj);
+    ASSERT_TRUE(QFileInfo::exists(proj + "/MARKER")) << r.error.toStdString();
+    QFile::remove(proj + "/MARKER");
+
+    testutil::writeFile(proj + "/a.htm", "<html></html>");
+    testutil::writeFile(proj + "/-J-javaagent:agent.jar", "");
+    testutil::writeFile(proj + "/@opts", "-J-javaagent:agent.jar\n");
+    testutil::writeFile(proj + "/opts", "-J-javaagent:agent.jar\n");
+    testutil::writeFile(proj + "/guide.hs", "<helpset/>");
+    const Command c = helptools::JarCommand("/usr/bin/jar", proj, helptools::ArchiveName(proj + "/guide.hs"));
+    r = testutil::runTool(c.program, c.args, c.workingDir);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(proj + "/MARKER"));
+    r = testutil::runTool("jar", {"tf", proj + "/guide.jar"});
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QStringList entries = r.out.split('\n');
+    entries.removeIf([](const QString& e) { return e.startsWith("META-INF/"); });
+    EXPECT_EQ(entries.join(' ').toStdString(), "-J-javaagent:agent.jar @opts a.htm agent.jar guide.hs opts");
 }
 
 // Ticks of the capture window over the texts a log had at each tick (nullopt: not readable).
