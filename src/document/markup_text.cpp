@@ -224,21 +224,6 @@ QString EscapeSitemapText(const QString& text) {
     });
 }
 
-QString EscapeSitemapValue(const QString& text) {
-    return escapeChars(text, false, [](const QString& t, qsizetype i) {
-        switch (t[i].unicode()) {
-        case '"':
-            return QStringView(u"&quot;");
-        case '<':
-            return QStringView(u"&lt;");
-        case '>':
-            return QStringView(u"&gt;");
-        default:
-            return QStringView();
-        }
-    });
-}
-
 QString EscapeItemText(const QString& text) {
     return escapeChars(text, true, [](const QString& t, qsizetype i) {
         switch (t[i].unicode()) {

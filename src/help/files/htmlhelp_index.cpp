@@ -44,21 +44,22 @@ QByteArray IndexFileText(const HelpProject& project) {
         }
         out += EntryStart(level);
         const QString keyword = markup::WithoutLeadingBlanks(row.text);
-        out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapValue(keyword));
+        out += Param(level, QStringLiteral("Name"), keyword);
         const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
         const qsizetype see = refs.indexOf(kSeeAlso);
         if (see >= 0) {
             const qsizetype from = see + kSeeAlso.size();
             const qsizetype end = refs.indexOf(u'>', from);
             const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
-            out += Param(level, QStringLiteral("See Also"), markup::EscapeSitemapValue(target));
+            out += Param(level, QStringLiteral("See Also"), target);
         } else {
             for (const QString& item : topicrefs::items(refs)) {
-                const qsizetype gt = item.indexOf(u'>');
-                if (gt < 0) continue;
-                out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapValue(item.left(gt)));
+                if (!item.contains(u'>')) continue;
+                // A reference without a title takes the page's own, as the viewers do.
+                const QString title = topicrefs::title(item);
+                if (!title.isEmpty()) out += Param(level, QStringLiteral("Name"), title);
                 out += Param(level, QStringLiteral("Local"),
-                             markup::EscapeSitemapValue(MakeRelPathRel(item.mid(gt + 1), project.proj)));
+                             MakeRelPathRel(topicrefs::path(item), project.proj));
             }
         }
         out += EntryEnd(level);
@@ -81,7 +82,7 @@ bool WriteIndexFile(HelpProject& project, QString* message) {
     return true;
 }
 
-void ReadIndexLines(HelpProject& project, const QStringList& lines) {
+void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
     project.index.clear();
     // Topics by page, any case; the first row of a page takes the keys.
     QVector<TopicRow> topics = project.topics.rows();
@@ -91,61 +92,65 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines) {
     bool topicsChanged = false;
 
     QVector<EntryRow> rows;
-    bool keywordExpected = true;
-    int current = -1; // the row made for the open entry
-    QString refs, parent, lastKeyword;
+    QString parent, lastKeyword;
 
     SitemapReader reader;
     reader.items = [&] { return int(rows.size()); };
-    reader.entryStart = [&] {
-        keywordExpected = true;
-        current = -1;
-    };
     reader.nestedList = [&](int) { parent = lastKeyword; };
-    reader.param = [&](const QString& name, const QString& value, const QString&, int depth) {
-        const auto is = [&](const char* n) {
-            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    reader.entry = [&](const SitemapEntry& e) {
+        const auto is = [](const SitemapParam& p, const char* n) {
+            return p.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
         };
-        if (keywordExpected) {
-            if (!is("Name")) return;
-            EntryRow row;
-            if (depth >= 2) {
-                row.text = QString(3 * depth, u' ') + value;
-                row.fullKey = parent + kLevelSeparator + value;
-            } else {
-                row.text = value;
-                row.fullKey = value;
-            }
-            current = int(rows.size());
-            rows.append(row);
-            lastKeyword = value;
-            refs.clear();
-            keywordExpected = false;
-        } else if (is("Name")) {
-            refs += value;
-        } else if (is("See Also")) {
-            refs = kSeeAlso + u' ' + value + u'>';
-        } else if (is("Local")) {
-            const QString page = SitemapPagePath(value, project.proj);
-            refs += u'>' + page + topicrefs::kItemEnd;
-            int t = byPath.value(page.toCaseFolded(), -1);
-            if (t < 0 && page.contains(u'#'))
-                t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
-            if (t >= 0 && current >= 0) {
-                const QString& key = rows[current].fullKey;
-                if (!HasKey(topics[t].indexKeys, key)) {
-                    topics[t].indexKeys += key + u';';
+        EntryLoss lost;
+        // The keyword is the first "Name" (or "Keyword", as some writers call it).
+        qsizetype key = -1;
+        for (qsizetype i = 0; i < e.params.size() && key < 0; ++i)
+            if ((is(e.params[i], "Name") || is(e.params[i], "Keyword")) && !e.params[i].value.isEmpty())
+                key = i;
+        if (key < 0) {
+            for (const SitemapParam& param : e.params)
+                lost.entry = lost.entry || !param.value.isEmpty();
+            return lost;
+        }
+        const QString keyword = SitemapText(e.params[key].value);
+        EntryRow row;
+        if (e.depth >= 2) {
+            row.text = QString(3 * e.depth, u' ') + keyword;
+            row.fullKey = parent + kLevelSeparator + keyword;
+        } else {
+            row.text = keyword;
+            row.fullKey = keyword;
+        }
+        lastKeyword = keyword;
+        // The other parameters in order: a title, then the page it names; a page before the
+        // keyword or without a title has none.
+        QString title;
+        for (qsizetype i = 0; i < e.params.size(); ++i) {
+            const SitemapParam& param = e.params[i];
+            if (i == key || param.name.isEmpty() || param.value.isEmpty()) continue;
+            if (is(param, "Name")) {
+                title = SitemapText(param.value);
+            } else if (is(param, "See Also")) {
+                row.refs = kSeeAlso + u' ' + SitemapText(param.value) + u'>';
+            } else if (is(param, "Local")) {
+                const QString page = SitemapPagePath(markup::DecodeReferences(param.value), project.proj);
+                row.refs += topicrefs::item(title, page);
+                title.clear();
+                int t = byPath.value(page.toCaseFolded(), -1);
+                if (t < 0 && page.contains(u'#'))
+                    t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
+                if (t >= 0 && !HasKey(topics[t].indexKeys, row.fullKey)) {
+                    topics[t].indexKeys += row.fullKey + u';';
                     topicsChanged = true;
                 }
+            } else {
+                lost.params << param.name;
             }
         }
+        rows.append(row);
+        return lost;
     };
-    reader.entryEnd = [&] {
-        if (current >= 0) rows[current].refs = refs;
-        refs.clear();
-        current = -1;
-    };
-    project.hhk_site_props = ReadSitemap(lines, reader);
+    project.hhk_site_props = ReadSitemap(lines, reader, loss);
     project.index.setRows(rows);
     if (topicsChanged) project.topics.setRows(std::move(topics));
 }
@@ -153,15 +158,9 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines) {
 bool ReadIndexFile(HelpProject& project, QString* message) {
     project.index.clear();
     project.hhk_site_props.clear();
-    if (project.hhkfile.isEmpty() || !QFileInfo::exists(project.hhkfile)) return true;
-    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.hhkfile);
-    if (!r.ok()) {
-        if (message)
-            *message = helpfiles::ReadFailureMessage(QStringLiteral("Index"), project.hhkfile, r.reason);
-        return false;
-    }
-    ReadIndexLines(project, DecodeLines(r.bytes));
-    return true;
+    return ReadSitemapFile(
+        project.hhkfile, QStringLiteral("Index"), project, message,
+        [&](const QStringList& lines, SitemapLoss* loss) { ReadIndexLines(project, lines, loss); });
 }
 
 } // namespace htmlhelp

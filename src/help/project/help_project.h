@@ -3,11 +3,13 @@
 // aliases, the index, the glossary, the contents tree and the printed-document outline. The main
 // window's lists and trees only show these models; in the page-editor state the topics are the files
 // of the file pane's folder. Readers and writers of the project files fill this model.
+#include "help/files/help_file_read.h"
 #include "help/navigation/contents_tree.h"
 #include "help/navigation/entry_list.h"
 #include "help/project/alias_list.h"
 #include "help/project/topic_table.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +67,9 @@ struct HelpProjectRecord {
     QString last_file_path;          // the folder last used for the project's pages
     QString hhc_site_props;          // the contents file's site-properties block, as read
     QString hhk_site_props;          // the index file's site-properties block, as read
+    // How the project's files were read at opening, by full path: those not read whole must not
+    // be replaced without asking.
+    QMap<QString, helpfiles::FileRead> files_read;
 };
 
 class HelpProject : public HelpProjectRecord {

@@ -256,9 +256,10 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     p.toc_dirty = p.index_dirty = true;
     QStringList messages;
     ASSERT_TRUE(ReadHtmlHelpProject(p, &messages));
-    EXPECT_EQ(messages, QStringList({"Unable to read Map file " + d + "/guide.h: it is larger than 64 MiB.",
-                                     "Unable to read Table of Contents file " + d +
-                                         "/guide.hhc: it holds binary data."}));
+    EXPECT_EQ(messages,
+              QStringList({"Unable to read Map file " + d + "/guide.h: it is larger than 64 MiB.",
+                           "Unable to read Table of Contents file " + d + "/guide.hhc: it holds binary data.",
+                           "Index file " + d + "/sub/guide.hhk: 1 entry in line 6 could not be read."}));
     EXPECT_EQ(p.project_title, "Guide");
     ASSERT_EQ(p.topics.size(), 1);
     EXPECT_EQ(p.topics[0].mapId, "IDH_INTRO");
