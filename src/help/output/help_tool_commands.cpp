@@ -155,6 +155,11 @@ void MainForm::RunJavaHelpSearchTest() {
 
 void MainForm::CompileHelpProject() {
     FileSave_Click();
+    const QString compiler = helptools::CompilerPath(settings().text(settings::hhc));
+    if (compiler.isEmpty() || !QFileInfo(compiler).isFile()) {
+        AskForTool(*this, kNoCompiler);
+        return;
+    }
     QStringList pages;
     for (const TopicRow& row : project().topics)
         pages << row.fullPath;
@@ -163,11 +168,6 @@ void MainForm::CompileHelpProject() {
                                    QStringLiteral("Rename one page of each pair before compiling."));
     if (!clash.isEmpty()) {
         MsgBox(clash, Msg::OKOnly | Msg::Exclamation, APP_NAME);
-        return;
-    }
-    const QString compiler = helptools::CompilerPath(settings().text(settings::hhc));
-    if (compiler.isEmpty() || !QFileInfo(compiler).isFile()) {
-        AskForTool(*this, kNoCompiler);
         return;
     }
     const QString folder = project().proj_path;
