@@ -21,7 +21,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -168,27 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, HelpFileFixtures, ::testing::ValuesIn(formats(
 // and every other entry must still be there, in the model read back and in the compiled file.
 namespace generated {
 
-struct ToolResult {
-    int code = -1;
-    QString out;
-};
-
-ToolResult runIn(const QString& folder, const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    ToolResult r;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.out = program + " did not run: " + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAll());
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-}
+using testutil::runIn;
 
 void copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -241,7 +220,7 @@ struct Compiled {
 // Compiles the project in `folder` and reads back what went in.
 Compiled compile(const QString& folder, const QString& hhp) {
     Compiled c;
-    const ToolResult run = runIn(folder, "chmcmd", {hhp});
+    const testutil::ToolExit run = runIn(folder, "chmcmd", {hhp});
     EXPECT_EQ(run.code, 0) << run.out.toStdString();
     static const QRegularExpression items("Index items:\\s*(\\d+)");
     if (const auto m = items.match(run.out); m.hasMatch()) c.indexItems = m.captured(1).toInt();

@@ -9,32 +9,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-// A program run in a folder; its exit code and what it printed on both channels.
-struct ToolResult {
-    int code = -1;
-    QString out;
-};
-ToolResult runIn(const QString& folder, const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    ToolResult r;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.out = program + " did not run: " + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAll());
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-}
+using testutil::runIn;
+using ToolResult = testutil::ToolExit;
 
 QByteArray page(const QString& title, const QString& body) {
     return ("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>\r\n").toUtf8();
