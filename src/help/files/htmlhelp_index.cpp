@@ -28,43 +28,90 @@ bool HasKey(const QString& keyString, const QString& key) {
 
 } // namespace
 
-QByteArray IndexFileText(const HelpProject& project) {
-    QString out = SitemapHead(project.hhk_site_props);
-    int level = 1;
-    for (int i = 0; i < project.index.size(); ++i) {
-        const EntryRow& row = project.index.at(i);
-        if (row.text.startsWith(QLatin1String("  "))) {
-            if (level == 1) {
-                out += NestedList(1, true);
-                level = 2;
-            }
-        } else if (level == 2) {
-            level = 1;
-            out += NestedList(1, false);
+namespace {
+
+void WriteEntry(QString& out, const EntryRow& row, int level, const QString& proj) {
+    out += EntryStart(level);
+    const QString keyword = markup::WithoutLeadingBlanks(row.text);
+    out += Param(level, QStringLiteral("Name"), keyword);
+    const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
+    const qsizetype see = refs.indexOf(kSeeAlso);
+    if (see >= 0) {
+        const qsizetype from = see + kSeeAlso.size();
+        const qsizetype end = refs.indexOf(u'>', from);
+        const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
+        out += Param(level, QStringLiteral("See Also"), target);
+    } else {
+        for (const QString& item : topicrefs::items(refs)) {
+            if (!item.contains(u'>')) continue;
+            // A reference without a title takes the page's own, as the viewers do.
+            const QString title = topicrefs::title(item);
+            if (!title.isEmpty()) out += Param(level, QStringLiteral("Name"), title);
+            out += Param(level, QStringLiteral("Local"), MakeRelPathRel(topicrefs::path(item), proj));
         }
-        out += EntryStart(level);
-        const QString keyword = markup::WithoutLeadingBlanks(row.text);
-        out += Param(level, QStringLiteral("Name"), keyword);
-        const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
-        const qsizetype see = refs.indexOf(kSeeAlso);
-        if (see >= 0) {
-            const qsizetype from = see + kSeeAlso.size();
-            const qsizetype end = refs.indexOf(u'>', from);
-            const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
-            out += Param(level, QStringLiteral("See Also"), target);
-        } else {
-            for (const QString& item : topicrefs::items(refs)) {
-                if (!item.contains(u'>')) continue;
-                // A reference without a title takes the page's own, as the viewers do.
-                const QString title = topicrefs::title(item);
-                if (!title.isEmpty()) out += Param(level, QStringLiteral("Name"), title);
-                out += Param(level, QStringLiteral("Local"),
-                             MakeRelPathRel(topicrefs::path(item), project.proj));
-            }
-        }
-        out += EntryEnd(level);
     }
-    if (level == 2) out += NestedList(1, false);
+    out += EntryEnd(level);
+}
+
+bool IsSubEntry(const EntryRow& row) {
+    return row.text.startsWith(QLatin1String("  "));
+}
+
+} // namespace
+
+QByteArray IndexFileText(const HelpProject& project) {
+    // A file names a sub-entry's keyword only by its place: after that keyword's entry. The list
+    // keeps keywords equal but for case together, so each sub-entry is written after the last
+    // entry of its own keyword (any case when there is none); one whose keyword has no entry
+    // gets one, naming itself as the list's keyword rows without references do.
+    const QVector<EntryRow> rows = project.index.rows();
+    QHash<QString, int> lastTop, lastTopAnyCase;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!IsSubEntry(rows[i])) {
+            lastTop.insert(rows[i].fullKey, i);
+            lastTopAnyCase.insert(rows[i].fullKey.toCaseFolded(), i);
+        }
+    QVector<QVector<int>> below(rows.size());
+    QVector<bool> moved(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!IsSubEntry(rows[i])) continue;
+        const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
+        const int at = lastTop.value(parent, lastTopAnyCase.value(parent.toCaseFolded(), -1));
+        if (at < 0) continue;
+        below[at] << i;
+        moved[i] = true;
+    }
+
+    QString out = SitemapHead(project.hhk_site_props);
+    bool nested = false;
+    const auto close = [&] {
+        if (nested) out += NestedList(1, false);
+        nested = false;
+    };
+    QString orphansOf; // the keyword written for the sub-entries being written without one
+    for (int i = 0; i < rows.size(); ++i) {
+        if (moved[i]) continue;
+        if (IsSubEntry(rows[i])) {
+            const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
+            if (!nested || parent != orphansOf) {
+                close();
+                WriteEntry(out, EntryRow{parent, {}, parent}, 1, project.proj);
+                orphansOf = parent;
+                out += NestedList(1, true);
+                nested = true;
+            }
+            WriteEntry(out, rows[i], 2, project.proj);
+            continue;
+        }
+        close();
+        WriteEntry(out, rows[i], 1, project.proj);
+        if (below[i].isEmpty()) continue;
+        out += NestedList(1, true);
+        for (int sub : below[i])
+            WriteEntry(out, rows[sub], 2, project.proj);
+        out += NestedList(1, false);
+    }
+    close();
     out += SitemapTail();
     return EncodeLines(out);
 }

@@ -164,6 +164,23 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
     EXPECT_EQ(q.files_read.value(d + "/guide.hhk").state, helpfiles::ReadState::NotRead);
 }
 
+// A file names a sub-entry's keyword by its place only: each goes after its own keyword, also
+// when another keyword differs from it only in case.
+TEST(HtmlHelpIndex, SubEntriesStayWithTheirKeyword) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    p.AddToIndex("T", "/p/a.htm", "newPage;newpage;newPage    :A;newpage    :B;Orphan    :C;");
+    p.index.removeAt(p.index.lastWithKey("Orphan")); // a sub-entry whose keyword has no row
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(htmlhelp::IndexFileText(p)));
+    QStringList keys;
+    for (const EntryRow& r : back.index.rows())
+        keys << r.fullKey;
+    EXPECT_EQ(keys, QStringList(
+                        {"newPage", "newpage", "newPage    :A", "newpage    :B", "Orphan", "Orphan    :C"}));
+}
+
 // Keywords and titles read back as typed: a ":" is no level, a ">" of a title is no page, a
 // text that looks like a reference stays one.
 TEST(HtmlHelpIndex, TextsComeBackAsTyped) {
