@@ -140,8 +140,8 @@ bool IsNameChar(QChar c) {
     return !IsSpace(c) && c != u'>' && c != u'=' && c != u'/' && c != u'<' && c != u'"' && c != u'\'';
 }
 
-// The attributes of a tag's text after its name: name[=value], values in double, single or no
-// quotes.
+// The attributes of a tag's text (without its closing ">") after its name: name[=value], values
+// in double, single or no quotes.
 QVector<Attribute> ParseAttributes(const QString& t, qsizetype i) {
     QVector<Attribute> out;
     const qsizetype n = t.size();
@@ -263,7 +263,7 @@ class Tokenizer {
                 lastLine = int(m_line);
             }
             tag.text = text.left(stop);
-            tag.attributes = ParseAttributes(tag.text, nameEnd - lt);
+            tag.attributes = ParseAttributes(tag.text.chopped(1), nameEnd - lt); // without its ">"
             if (lastLine == m_line) {
                 tag.alone = line.left(lt).trimmed().isEmpty() && line.mid(lt + stop).trimmed().isEmpty();
                 m_pos = lt + stop;
