@@ -224,21 +224,6 @@ QString EscapeSitemapText(const QString& text) {
     });
 }
 
-QString EscapeSitemapValue(const QString& text) {
-    return escapeChars(text, false, [](const QString& t, qsizetype i) {
-        switch (t[i].unicode()) {
-        case '"':
-            return QStringView(u"&quot;");
-        case '<':
-            return QStringView(u"&lt;");
-        case '>':
-            return QStringView(u"&gt;");
-        default:
-            return QStringView();
-        }
-    });
-}
-
 namespace {
 // "&", "<", ">" and "\"" as their named references, anything else kept (an empty view).
 QStringView MarkupReference(char16_t c) {

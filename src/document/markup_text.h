@@ -48,12 +48,6 @@ QString DecodeAttributeValue(const QString& raw);
 // as "%22".
 QString EscapeSitemapText(const QString& text);
 
-// Any other sitemap parameter value (a page location, a frame or window name, an index
-// keyword or title): only the characters that would end or break the quoted value become
-// references ("\"", "<", ">"); a plain "&" stays as written, as the files in use hold it.
-// DecodeReferences reads it back.
-QString EscapeSitemapValue(const QString& text);
-
 // ---- JavaHelp files ----
 
 // The text of a JavaHelp contents, index or glossary item (its "text" attribute): leading blanks

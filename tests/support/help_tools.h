@@ -29,4 +29,13 @@ ToolRun javaHelpDump(const QString& helpset);
 ToolRun hsviewerCheck(const QString& helpset);
 // xmllint --noout on the file: well-formed XML.
 ToolRun xmllint(const QString& path);
+
+// A program run in a folder (two minutes at most), for tools whose messages are no failure
+// (the help compiler's notes and warnings): its exit code, -1 when it did not run or crashed,
+// and what it printed on both channels.
+struct ToolExit {
+    int code = -1;
+    QString out;
+};
+ToolExit runIn(const QString& folder, const QString& program, const QStringList& args);
 } // namespace testutil

@@ -2,6 +2,7 @@
 
 #include "document/path_functions.h"
 #include "help/files/alias_file.h"
+#include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project_file.h"
@@ -18,12 +19,16 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.aliases.clear();
     project.index.clear();
     project.contents.clear();
+    project.files_read.clear();
     HhpText hhp;
     QString why;
     if (!ReadHhp(project.proj, &hhp, &why)) {
+        project.files_read[project.proj] = {helpfiles::ReadState::NotRead, QStringLiteral("Project"),
+                                            helpfiles::ReadHelpFile(project.proj).reason};
         if (messages) *messages << why;
         return false;
     }
+    project.files_read[project.proj] = {helpfiles::ReadState::Whole, QStringLiteral("Project"), {}};
     GethhpWins(project, hhp);
     const QString options = QStringLiteral("OPTIONS");
     const QString contents = hhp.value(options, QStringLiteral("Contents file"), QString());
@@ -45,6 +50,13 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     message.clear();
     project.ShowProgress(QStringLiteral("Reading Index..."));
     if (!ReadIndexFile(project, &message) && messages) *messages << message;
+    // What the readers had to leave out, in one message.
+    QStringList losses;
+    for (const QString& file : {project.hhcfile, project.hhkfile})
+        if (const auto read = project.files_read.constFind(file);
+            read != project.files_read.cend() && read->state == helpfiles::ReadState::WithLosses)
+            losses << helpfiles::LossMessage(file, *read);
+    if (!losses.isEmpty() && messages) *messages << losses.join(u'\n');
     project.toc_dirty = false;
     project.index_dirty = false;
     return true;

@@ -8,6 +8,24 @@ QString item(const QString& title, const QString& pathAndAnchor) {
     return title + QLatin1Char('>') + pathAndAnchor + kItemEnd;
 }
 
+namespace {
+// Where an item's title ends: at the ">" of a see-also target, else at its last ">".
+qsizetype titleEnd(const QString& item) {
+    const qsizetype see = item.indexOf(QLatin1String(">SEE ALSO:"));
+    return see >= 0 ? see : item.lastIndexOf(QLatin1Char('>'));
+}
+} // namespace
+
+QString title(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? item : item.left(gt);
+}
+
+QString path(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? QString() : item.mid(gt + 1);
+}
+
 QStringList items(const TopicRefList& list, QString* tail) {
     QStringList out;
     qsizetype from = 0;

@@ -82,11 +82,10 @@ EntryDeletion DeleteEntry(EntryList& list, int row) {
 QVector<FoundTopic> FoundTopics(const TopicRefList& refs, bool hidePath) {
     QVector<FoundTopic> rows;
     for (const QString& item : topicrefs::items(refs)) {
-        const qsizetype gt = item.indexOf(u'>');
-        if (gt < 0) continue;
-        QString location = item.mid(gt + 1);
+        if (!item.contains(u'>')) continue;
+        QString location = topicrefs::path(item);
         if (hidePath && location.contains(u'/')) location = location.mid(location.lastIndexOf(u'/') + 1);
-        rows.append({item.left(gt), location});
+        rows.append({topicrefs::title(item), location});
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/text_file_window.h"
 #include "help/files/project_folder.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/output/tool_commands.h"
@@ -168,6 +169,16 @@ void MainForm::CompileHelpProject() {
     const QString compiler = helptools::CompilerPath(settings().text(settings::hhc));
     if (compiler.isEmpty() || !QFileInfo(compiler).isFile()) {
         AskForTool(*this, kNoCompiler);
+        return;
+    }
+    QStringList pages;
+    for (const TopicRow& row : project().topics)
+        pages << row.fullPath;
+    const QString clash =
+        htmlhelp::CaseClashMessage(htmlhelp::CaseClashes(pages), project().proj,
+                                   QStringLiteral("Rename one page of each pair before compiling."));
+    if (!clash.isEmpty()) {
+        MsgBox(clash, Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }
     const QString folder = project().proj_path;

@@ -96,10 +96,9 @@ void IndexRowLines(const EntryRow& row, const QString& proj, QString& out) {
         const qsizetype next = refs.indexOf(kItemEnd, end + 1);
         ++count;
         const QString item = refs.mid(start, end - start);
-        const qsizetype gt = item.indexOf(u'>');
-        if (gt >= 0) {
-            const QString title = markup::EscapeSitemapText(item.left(gt));
-            const QString page = LinkPage(item.mid(gt + 1), proj);
+        if (item.contains(u'>')) {
+            const QString title = markup::EscapeSitemapText(topicrefs::title(item));
+            const QString page = LinkPage(topicrefs::path(item), proj);
             // A see-also reference names no page, whether its marker stands in the title or
             // where the page would be: it never becomes a link.
             const bool seeAlso = title.toUpper().contains(kSeeAlso) || page.toUpper().startsWith(kSeeAlso);

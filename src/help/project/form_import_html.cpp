@@ -2,6 +2,7 @@
 
 #include "app/new_folder_dialog.h"
 #include "document/help_context.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/project/form_import_background.h"
 #include "help/project/help_project.h"
 #include "help/project/page_import.h"
@@ -232,10 +233,17 @@ bool FormImportHTML::OKButton_Click() {
     bool replaceAll = false, replaceNone = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool changed = false;
+    QVector<QPair<QString, QString>> clashes;
     for (int i = 0; i < List1->count(); ++i) {
         const QString source = List1->item(i)->text();
         const QString target = m_folder + u'/' + source.mid(source.lastIndexOf(u'/') + 1);
-        const bool isTopic = m_project.indexOfPath(target, Qt::CaseInsensitive) >= 0;
+        const int sameName = m_project.indexOfPath(target, Qt::CaseInsensitive);
+        // A compiled help file cannot hold two pages whose names differ only in letter case.
+        if (m_project.help_mode == 0 && sameName >= 0 && m_project.indexOfPath(target) < 0) {
+            clashes.append({m_project.topics[sameName].fullPath, target});
+            continue;
+        }
+        const bool isTopic = sameName >= 0;
         if (isTopic && !replaceAll) {
             if (replaceNone) continue;
             importing_file = target;
@@ -287,6 +295,10 @@ bool FormImportHTML::OKButton_Click() {
     m_project.verify_map_ids();
     m_project.Alias_Prefix = kept;
     QApplication::restoreOverrideCursor();
+    if (!clashes.isEmpty())
+        MsgBox(htmlhelp::CaseClashMessage(clashes, m_project.proj,
+                                          QStringLiteral("The second page of each pair was not imported.")),
+               Msg::OKOnly | Msg::Exclamation, m_hooks.picker.APP_NAME);
     if (m_hooks.projectChanged) m_hooks.projectChanged();
     accept();
     return true;

@@ -3,12 +3,14 @@
 // aliases, the index, the glossary, the contents tree and the printed-document outline. The main
 // window's lists and trees only show these models; in the page-editor state the topics are the files
 // of the file pane's folder. Readers and writers of the project files fill this model.
+#include "help/files/help_file_read.h"
 #include "help/navigation/contents_tree.h"
 #include "help/navigation/entry_list.h"
 #include "help/project/alias_list.h"
 #include "help/project/topic_table.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +71,9 @@ struct HelpProjectRecord {
     // JavaHelp files written in UTF-8 because java_encode could not hold their text; the user
     // is told of each once.
     QStringList java_utf8_files;
+    // How the project's files were read at opening, by full path: those not read whole must not
+    // be replaced without asking.
+    QMap<QString, helpfiles::FileRead> files_read;
 };
 
 class HelpProject : public HelpProjectRecord {

@@ -175,6 +175,17 @@ TEST_F(WebHelpTest, IndexRowsBecomeKeywordAndReferenceLines) {
                                        "<strong>Index</strong></center></font></p>"})));
 }
 
+// A title may hold ">" itself: the page is what follows the last one.
+TEST_F(WebHelpTest, ATitleHoldingAnArrowLinksItsPage) {
+    p.index.clear();
+    p.index.insert({"Options", ref("Tools > Options", "opts.htm") + ref("Other", "other.htm"), "Options"});
+    EXPECT_EQ(tableLines(webhelp::IndexPageText(p, "ManualWebTOC.html", "Contents", "Index")),
+              QStringList(
+                  {"<br>Options",
+                   "<br>&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"opts.htm\"target=bodyframe>Tools &gt; Options</a>",
+                   "<br>&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"other.htm\"target=bodyframe>Other</a>"}));
+}
+
 const QString kBookRow = "<tr><td valign=baseline width=15><img src=plus.gif width=11 height=11 hspace=3 "
                          "style=cursor:hand></td><td valign=top width=100%><font face=Arial size=2>";
 const QString kTopicRow = "<tr><td valign=baseline width=15><img src=page.gif width=11 height=11 hspace=3 "

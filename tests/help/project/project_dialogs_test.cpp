@@ -345,6 +345,29 @@ TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     EXPECT_EQ(p.topics[p.indexOfPath(p.proj_path + "/older.htm")].mapId, "IDH_older");
 }
 
+// A compiled help file cannot hold two pages whose names differ only in letter case: the second
+// of each pair is named with the first and left out.
+TEST_F(ImportDialog, PagesDifferingOnlyInCaseAreNamedAndLeftOut) {
+    p.help_mode = 0;
+    p.proj = p.proj_path + "/guide.hhp";
+    topic(target + "/intro.htm");
+    const QByteArray text = "<html><head><title>T</title></head><body>x</body></html>\n";
+    auto d = open();
+    d->List1->addItem(page("Intro.htm", text));
+    d->List1->addItem(page("new.htm", text));
+    testutil::writeFile(source + "/other/NEW.htm", text);
+    d->List1->addItem(source + "/other/NEW.htm");
+    ASSERT_TRUE(d->OKButton_Click());
+    EXPECT_TRUE(prompts.sawMessage("These pages differ only in letter case, and a compiled help file cannot "
+                                   "hold both:\n\nHTML/intro.htm and HTML/Intro.htm\nHTML/new.htm and "
+                                   "HTML/NEW.htm\n\nThe second page of each pair was not imported."));
+    EXPECT_FALSE(QFile::exists(target + "/Intro.htm"));
+    EXPECT_FALSE(QFile::exists(target + "/NEW.htm"));
+    EXPECT_EQ(p.indexOfPath(target + "/NEW.htm"), -1);
+    EXPECT_GE(p.indexOfPath(target + "/new.htm"), 0);
+    EXPECT_EQ(p.topics.size(), 2);
+}
+
 TEST_F(ImportDialog, TopicsAskBeforeTheyAreReplaced) {
     const QByteArray newer = "<html><head><title>N</title></head><body bgcolor=red><font>n</font></body>\n";
     QStringList sources;
