@@ -6,5 +6,7 @@
 
 bool HelpProject::Save(QString* message) {
     const bool saved = help_mode == 1 ? SaveJavaHelp(*this, message) : SaveHtmlHelp(*this, message);
-    return saved && outline::WriteDocOutline(*this, message);
+    if (!saved || !outline::WriteDocOutline(*this, message)) return false;
+    markUnchanged(); // every file now holds what the models hold
+    return true;
 }

@@ -82,17 +82,14 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
 } // namespace
 
 void HelpProject::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
-    index_dirty = true;
     fileKeys(*this, index, Kind::Index, title, fname, KKeys);
 }
 
 void HelpProject::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
-    gloss_dirty = true;
     fileKeys(*this, glossary, Kind::Glossary, title, fname, KKeys);
 }
 
 void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
-    index_dirty = true;
     QString fullKey = key;
     fullKey.replace(u':', kLevelSeparator);
     const QString page = path + splitAnchor(fullKey);
@@ -133,12 +130,13 @@ void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
 }
 
 void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
-    gloss_dirty = true;
     QString fullKey = key;
     fullKey.replace(u':', kLevelSeparator);
     const QString anchor = splitAnchor(fullKey);
     fullKey = StripKeywordSuffix(fullKey);
-    const int row = glossary.firstWithKeyIgnoringCase(fullKey);
+    // Of entries that differ only in letter case, the one spelled as the term is the page's.
+    int row = glossary.lastWithKey(fullKey);
+    if (row < 0) row = glossary.firstWithKeyIgnoringCase(fullKey);
     if (row < 0) return;
 
     // A reference goes only when its path (after its last ">") is this page with the term's
@@ -174,7 +172,6 @@ void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
 
 void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,
                                      const QString& path) {
-    index_dirty = true;
     if (path.isEmpty() || old_title.isEmpty()) return;
     for (int row = 0; row < index.size(); ++row) {
         QString tail;

@@ -80,7 +80,6 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"New Folder", {}, 1, 1}));
     EXPECT_EQ(tree->nodeAt(2)->value, (ContentsNode{"New Topic", {}, 3, 3}));
     EXPECT_TRUE(form->project().toc_dirty);
-    EXPECT_TRUE(form->page().project_dirty);
 
     // Deleting a book asks first; No keeps it.
     tree->setSelected(tree->nodeAt(1));

@@ -51,6 +51,7 @@ class PrintedDocumentWindowTest : public StartedForm {
                                              "<a href=\"../a.htm\">to A</a></body></html>");
         p.outline.addAtEnd({"A", PackNodeTag(a, "", ""), 3, 3});
         p.outline.addAtEnd({"B", PackNodeTag(b, "", ""), 3, 3});
+        p.markUnchanged(); // as read from the project's files
         page().project_dirty = false;
     }
     PageDocument& page() { return form->page(); }

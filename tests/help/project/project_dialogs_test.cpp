@@ -271,7 +271,6 @@ class ImportDialog : public ProjectDialogs {
   protected:
     QString source;
     QString target;
-    bool changed = false;
     void SetUp() override {
         ProjectDialogs::SetUp();
         source = dir.path() + "/src";
@@ -284,7 +283,7 @@ class ImportDialog : public ProjectDialogs {
         return source + "/" + name;
     }
     std::unique_ptr<FormImportHTML> open() {
-        FormImportHTML::Hooks hooks{picker, temp.root() + "/projects", [this] { changed = true; }};
+        FormImportHTML::Hooks hooks{picker, temp.root() + "/projects"};
         return std::make_unique<FormImportHTML>(p, hooks);
     }
     void topic(const QString& path) {
@@ -319,6 +318,7 @@ TEST_F(ImportDialog, TheFileListAndItsTarget) {
 TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     p.Alias_Prefix = "KEPT_";
     p.topics.append(TopicRow{"t", {}, {}, {}, {}, false, p.proj_path + "/older.htm", {}, 3});
+    p.topics.setModified(false);
     auto d = open();
     d->List1->addItem(page("a.htm",
                            "<html><head><title>A\nthree\nlines</title></head>\n"
@@ -330,7 +330,7 @@ TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     d->EditPrefix->setText("IDH_");
     ASSERT_TRUE(d->OKButton_Click());
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(p.topics.isModified());
     EXPECT_EQ(p.Alias_Prefix, "KEPT_");
     EXPECT_EQ(testutil::readFile(target + "/a.htm"),
               "<html><head><title>A\nthree\nlines</title></head>\n<BODY BGCOLOR=FFFFFF>x</Font></body>\n");
