@@ -183,6 +183,8 @@ TEST(KeywordLists, MidTopicAnchorsAndKeys) {
         {"colours", "", "colours", "colours##colours"},
         {QString::fromUtf8("Café-au-lait"), "", "Caf__au_lait",
          QString::fromUtf8("Café-au-lait##Caf__au_lait")},
+        // Guards: letters whose upper case is in A-Z ("ı" is "I", "ſ" is "S") kept in the anchor.
+        {QString::fromUtf8("ıs"), QString::fromUtf8("ſet"), "_s__et", QString::fromUtf8("ıs:ſet##_s__et")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MidTopicAnchor(c.mainKey, c.subKey), c.anchor) << c.mainKey.toStdString();
