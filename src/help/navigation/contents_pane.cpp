@@ -155,6 +155,7 @@ void ContentsPane::build(QWidget* host) {
     CheckMarkNew = named(new QCheckBox("Mark as a New Topic", PictureTOCEdit), "CheckMarkNew");
     CommandHelp = named(new QPushButton("Help", PictureTOCEdit), "CommandHelp");
     CommandIconList = named(new QPushButton("?", PictureTOCEdit), "CommandIconList");
+    CommandIconList->setMaximumWidth(CommandIconList->fontMetrics().height() * 2); // a small button
     const auto label = [this](const char* text) { return new QLabel(text, PictureTOCEdit); };
     grid->addWidget(label("Visible Text"), 0, 0);
     grid->addWidget(EditTOCText, 0, 1, 1, 3);
