@@ -237,6 +237,9 @@ class MainForm : public QMainWindow {
     // ---- Help project side reached from the page ----
     // fromContents: the page is asked for from a contents entry, whose text is the title.
     void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
+    // A new page template from "Create New Page", and a new glossary topic (no menu runs them).
+    void NewTemplateTopic();
+    void NewGlossaryTopic();
     // New project, project options, import and the help panels' commands (src/help/project).
     void FileNewProject_Click();
     void ShowProjectSettings(); // on the "Files" tab

@@ -13,5 +13,7 @@ bool HelpProject::Save(QString* message) {
         return false;
     }
     const bool saved = help_mode == 1 ? SaveJavaHelp(*this, message) : SaveHtmlHelp(*this, message);
-    return saved && outline::WriteDocOutline(*this, message);
+    if (!saved || !outline::WriteDocOutline(*this, message)) return false;
+    markUnchanged(); // every file now holds what the models hold
+    return true;
 }

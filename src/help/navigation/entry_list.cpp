@@ -162,6 +162,7 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
 
 int EntryList::setRow(int i, const EntryRow& row) {
     if (i < 0 || i >= size()) return -1;
+    if (*m_rows[std::size_t(i)] == row) return i;
     if (m_rows[std::size_t(i)]->fullKey == row.fullKey) {
         *m_rows[std::size_t(i)] = row;
         emit dataChanged(index(i, 0), index(i, EntryRow::ColumnCount - 1));
@@ -175,13 +176,13 @@ int EntryList::setRow(int i, const EntryRow& row) {
 }
 
 void EntryList::setText(int i, const QString& text) {
-    if (i < 0 || i >= size()) return;
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->text == text) return;
     m_rows[std::size_t(i)]->text = text;
     emit dataChanged(index(i, EntryRow::ColText), index(i, EntryRow::ColText));
 }
 
 void EntryList::setRefs(int i, const TopicRefList& refs) {
-    if (i < 0 || i >= size()) return;
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->refs == refs) return;
     m_rows[std::size_t(i)]->refs = refs;
     emit dataChanged(index(i, EntryRow::ColRefs), index(i, EntryRow::ColRefs));
 }

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,7 +164,8 @@ FormImportHTML::FormImportHTML(HelpProject& project, Hooks hooks, QWidget* owner
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(5013); });
-    connect(Dir1, &QTreeView::clicked, this,
+    // The highlighted folder is the target, whether reached by the mouse or the keys.
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
 
     body_tag = QStringLiteral("<BODY BGCOLOR=FFFFFF>");
@@ -177,7 +179,7 @@ bool FormImportHTML::setFolder(const QString& folder) {
     m_folder = QDir::cleanPath(folder);
     EditFile->setText(m_folder);
     const QModelIndex index = m_dirs->index(m_folder);
-    Dir1->setCurrentIndex(index);
+    if (Dir1->currentIndex() != index) Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
     return true;
 }
@@ -222,7 +224,11 @@ void FormImportHTML::Command4_Click() {
 }
 
 void FormImportHTML::Command5_Click() {
-    FormImportBackground dialog(body_tag, m_project.help_mode, m_hooks.picker, this);
+    // The picture is named from the folder the pages go to, and copied there when outside it.
+    PickerPlace picker = m_hooks.picker;
+    picker.main_path.clear();
+    picker.pageFolder = m_folder;
+    FormImportBackground dialog(body_tag, m_project.help_mode, picker, this);
     UserPrompts::instance().ExecModal(dialog);
 }
 
@@ -232,7 +238,6 @@ bool FormImportHTML::OKButton_Click() {
     if (CheckBackground->isChecked()) flags += u'B';
     bool replaceAll = false, replaceNone = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool changed = false;
     QVector<QPair<QString, QString>> clashes;
     for (int i = 0; i < List1->count(); ++i) {
         const QString source = List1->item(i)->text();
@@ -256,7 +261,6 @@ bool FormImportHTML::OKButton_Click() {
                 prompt_return == FormPromptReplace::None ? FormPromptReplace::Cancel : prompt_return;
             if (answer == FormPromptReplace::Cancel) {
                 QApplication::restoreOverrideCursor();
-                if (changed && m_hooks.projectChanged) m_hooks.projectChanged();
                 return false;
             }
             if (answer == FormPromptReplace::No) continue;
@@ -284,7 +288,6 @@ bool FormImportHTML::OKButton_Click() {
         if (isTopic) continue;
         const pageimport::ImportResult r =
             pageimport::ImportFileToProject(m_project, target, flags, body_tag);
-        changed = true;
         if (!r.error.isEmpty())
             AppPaths::writeErrorLog(QStringLiteral("FormImportHTML"), QStringLiteral("OKButton_Click"), 0,
                                     QStringLiteral("Unable to rewrite %1: %2").arg(target, r.error));
@@ -299,7 +302,6 @@ bool FormImportHTML::OKButton_Click() {
         MsgBox(htmlhelp::CaseClashMessage(clashes, m_project.proj,
                                           QStringLiteral("The second page of each pair was not imported.")),
                Msg::OKOnly | Msg::Exclamation, m_hooks.picker.APP_NAME);
-    if (m_hooks.projectChanged) m_hooks.projectChanged();
     accept();
     return true;
 }

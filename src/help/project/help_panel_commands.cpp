@@ -100,13 +100,12 @@ void MainForm::ButtonImportTOC_Click() {
                            "contents. Do you want to continue?"),
             Msg::YesNo | Msg::Exclamation, APP_NAME) != Msg::Yes)
         return;
-    project().doc_dirty = true;
     ImportJavaTOCToDoc();
 }
 
 void MainForm::GeneratePrintedDoc() {
     HelpProject& p = project();
-    if (page().project_dirty &&
+    if ((page().project_dirty || p.isModified()) &&
         MsgBox(QStringLiteral(
                    "Do you want to save your project before generating a printed document? (Recommended)"),
                Msg::YesNo, APP_NAME) == Msg::Yes)
@@ -184,6 +183,4 @@ void MainForm::MoveContentsNodeUp() {
         tree.setParent(node->child(0), moved);
     tree.remove(node);
     tree.setSelected(moved);
-    // The moved entry must reach the contents file.
-    project().toc_dirty = true;
 }

@@ -97,17 +97,14 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
 } // namespace
 
 void HelpProject::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
-    index_dirty = true;
     fileKeys(*this, index, Kind::Index, title, fname, KKeys);
 }
 
 void HelpProject::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
-    gloss_dirty = true;
     fileKeys(*this, glossary, Kind::Glossary, title, fname, KKeys);
 }
 
 void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
-    index_dirty = true;
     QString fullKey = key;
     const QString page = path + splitAnchor(fullKey);
     const int row = rowOfPanelKey(index, fullKey);
@@ -146,10 +143,11 @@ void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
 }
 
 void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
-    gloss_dirty = true;
     QString fullKey = key;
     const QString anchor = splitAnchor(fullKey);
-    const int row = rowOfPanelKey(glossary, fullKey);
+    int row = rowOfPanelKey(glossary, fullKey);
+    // Of entries that differ only in letter case, the one spelled as the term is the page's.
+    if (const int exact = glossary.lastWithKey(fullKey); exact >= 0) row = exact;
     if (row < 0) return;
 
     // A reference goes only when its path (after its last ">") is this page with the term's
@@ -185,7 +183,6 @@ void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
 
 void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,
                                      const QString& path) {
-    index_dirty = true;
     if (path.isEmpty() || old_title.isEmpty()) return;
     for (int row = 0; row < index.size(); ++row) {
         QString tail;

@@ -42,10 +42,10 @@ TEST(HtmlHelpContents, SavesSafelyWithOneBackup) {
     EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc"})); // no backup on the first save
     const QByteArray first = testutil::readFile(p.hhcfile);
 
-    p.contents.setText(p.contents.topLevel(0), "Introduction");
-    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)); // not dirty: nothing written
-    EXPECT_EQ(testutil::readFile(p.hhcfile), first);
-    p.toc_dirty = true;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)); // unchanged: nothing written
+    EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc"}));
+    p.contents.setText(p.contents.topLevel(0), "Introduction"); // the tree marks itself changed
+    EXPECT_TRUE(p.toc_dirty);
     ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message));
     EXPECT_EQ(testutil::readFile(p.hhcfile + ".bak"), first);
     EXPECT_TRUE(testutil::readFile(p.hhcfile).contains("Introduction"));

@@ -55,6 +55,7 @@ class PrintedDocumentWindowTest : public StartedForm {
                                              "<a href=\"#top\">up</a><h2 id=\"top\">top</h2></body></html>");
         p.outline.addAtEnd({"A", PackNodeTag(a, "", ""), 3, 3});
         p.outline.addAtEnd({"B", PackNodeTag(b, "", ""), 3, 3});
+        p.markUnchanged(); // as read from the project's files
         page().project_dirty = false;
     }
     PageDocument& page() { return form->page(); }

@@ -28,7 +28,7 @@ TEST_P(AddToIndexTest, MakesTheRows) {
     for (const QString& keys : GetParam().keys)
         p.AddToIndex("Title", "/p/a.htm", keys);
     EXPECT_EQ(rowsOf(p.index), GetParam().rows);
-    EXPECT_TRUE(p.index_dirty);
+    EXPECT_EQ(p.index_dirty, !p.index.isEmpty()); // changed exactly when something was filed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,9 @@ TEST(DeleteKeyFromIndex, KeepsWhatIsNotThePagesAndDropsEmptyRows) {
     p.DeleteKeyFromIndex("Nothing", "/p/a.htm");
     EXPECT_EQ(rowsOf(p.index), QStringList({"Setup|B>/p/a.html;:kw>SEE ALSO: Tools>;:|Setup"}));
     p.index_dirty = false;
-    p.DeleteKeyFromIndex("Nothing", "/p/a.htm");
+    p.DeleteKeyFromIndex("Nothing", "/p/a.htm"); // nothing to take out: the index is unchanged
+    EXPECT_FALSE(p.index_dirty);
+    p.DeleteKeyFromIndex("Setup", "/p/a.html");
     EXPECT_TRUE(p.index_dirty);
 }
 

@@ -52,7 +52,14 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_EQ(form->StatusPanel1->text(), "Reading Printed Document Outline...");
     EXPECT_EQ(form->project().outline.count(), 1);
     EXPECT_EQ(form->windowTitle(), "User Guide - " + form->APP_NAME);
-    EXPECT_EQ(form->project().topics.size(), 1);
+    // Guards: the open page's folder listed over the topics (a save then writes no map IDs).
+    form->page().new_main_path = intro;
+    form->LoadFile();
+    ASSERT_EQ(form->page().main_path, intro);
+    ASSERT_EQ(form->project().topics.size(), 1);
+    EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");
+    EXPECT_EQ(form->project().topics[0].contextNumber, "10");
+    EXPECT_FALSE(form->project().isModified());
     EXPECT_EQ(form->project().contents.nodes().size(), 1);
     EXPECT_EQ(form->project().index.size(), 1);
     EXPECT_EQ(prompts.messages().size(), shownBefore) << prompts.messages().join('\n').toStdString();
