@@ -2,7 +2,8 @@
 // second one's anchors and writes no style of the engine's, typing keeps the blanks round the
 // caret, and a rule, table or picture put at a paragraph's or a link's end leaves the text as it
 // was. Keys go through the view, on a short page and on a long one typed into unfocused; the saved
-// file is compared whole, with and without source preservation, and again after undoing.
+// file is compared whole, with and without source preservation, and again after undoing and
+// redoing.
 #include "design_form.h"
 
 #include "dialogs/form_image.h"
@@ -213,6 +214,10 @@ TEST_P(KeptMarkupKeys, SaveOnlyWhatWasDone) {
             key(Qt::Key_Z, Qt::ControlModifier);
         settle();
         EXPECT_EQ(saved(), before);
+        for (int i = 0; i < e.undos; ++i)
+            key(Qt::Key_Y, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(saved(), want);
     }
 }
 
