@@ -423,7 +423,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         const QString nextPath = next >= 0 ? m_project.topics[next].fullPath.section('#', 0, 0) : QString();
         if (!nextPath.isEmpty() &&
             filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                     filelist::kPagePattern + ";*" + m_settings.text(settings::defext))) {
+                                     filelist::kPagePattern + ";*" + settings::newPageExtension(m_settings))) {
             m_page.new_main_path = nextPath;
             m_hooks.load();
         }

@@ -120,7 +120,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
     filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
-                                                settings().text(settings::defext));
+                                                settings::newPageExtension(settings()));
 
     // The program presents itself as the page editor.
     is_javahelp_edition = true;
