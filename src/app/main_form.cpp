@@ -35,6 +35,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 MainForm* g_instance = nullptr;
 constexpr float kTwipsPerPixel = 15.0f;
@@ -375,6 +377,12 @@ void MainForm::Form_Resize() {
     applyLayout();
 }
 
+float MainForm::standardPaneWidth() const {
+    // About 36 average characters: a folder a few levels down beside the new-folder button.
+    const float names = 36.0f * fontMetrics().averageCharWidth() * kTwipsPerPixel;
+    return std::max(2800.0f, names);
+}
+
 void MainForm::SizeControls(float& X) {
     m_layout.W = twipsWidth();
     m_layout.side_pane_hidden = side_pane_hidden;
@@ -463,7 +471,7 @@ void MainForm::CommandShowAddress_Click() {
     side_pane_hidden = false;
     CommandHide->show();
     CommandShowAddress->hide();
-    SizeControls(2800.0f);
+    SizeControls(standardPaneWidth());
     commands().action(CommandId::ViewSidePane)->setChecked(true);
 }
 

@@ -214,7 +214,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     TracePhase("shown");
     Form_Resize();
     UpdateToolbars();
-    SizeControls(2800.0f);
+    SizeControls(standardPaneWidth());
     TracePhase("laid-out");
 
     // With the external editor on, the page opens on the Page Properties view.

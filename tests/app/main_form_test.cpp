@@ -135,7 +135,8 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     form.CommandShowAddress->click();
     EXPECT_FALSE(form.side_pane_hidden);
     EXPECT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
-    EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 2800);
+    EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, form.standardPaneWidth());
+    EXPECT_GE(form.standardPaneWidth(), 2800);
     // The form builder pane's X collapses it the same way.
     form.CommandHide2->click();
     EXPECT_TRUE(form.side_pane_hidden);
