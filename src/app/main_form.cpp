@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
+#include "app/help_key.h"
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
@@ -40,6 +41,7 @@
 namespace {
 MainForm* g_instance = nullptr;
 constexpr float kTwipsPerPixel = 15.0f;
+constexpr int kHelpContents = 1000;
 
 QTreeWidget* makeList(QWidget* parent, const QString& name) {
     auto* t = new QTreeWidget(parent);
@@ -77,6 +79,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     contentsPane = InstallContentsPane(*this);
     keywordPanes = InstallKeywordPanes(*this);
     connectDesignViewEvents();
+    // F1 anywhere: the main window's views open the contents, its panels and the dialogs their
+    // own topics.
+    qApp->installEventFilter(new HelpKey(kHelpContents, this));
+    HelpKey::SetHelpContext(this, kHelpContents);
+    for (QWidget* panel : {PictureLinks, PictureProperties, PictureFTP})
+        HelpKey::SetHelpScope(panel);
 }
 
 MainForm::~MainForm() {
@@ -483,7 +491,7 @@ void MainForm::hidepane_Click() {
 }
 
 void MainForm::helpcontents_Click() {
-    HTMLHelpContext(1000);
+    HTMLHelpContext(kHelpContents);
 }
 
 // ---- Settings file ----
