@@ -386,9 +386,10 @@ void MainForm::Form_Resize() {
 }
 
 float MainForm::standardPaneWidth() const {
-    // About 36 average characters: a folder a few levels down beside the new-folder button.
+    // About 36 average characters, room for a folder a few levels down beside the new-folder
+    // button, as far as a fifth of the window: a small window keeps its room for the page.
     const float names = 36.0f * fontMetrics().averageCharWidth() * kTwipsPerPixel;
-    return std::max(2800.0f, names);
+    return std::max(2800.0f, std::min(names, twipsWidth() / 5));
 }
 
 void MainForm::SizeControls(float& X) {

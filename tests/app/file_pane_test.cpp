@@ -355,7 +355,9 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
 // the pane's standard width leaves room for names, and the tree shows the open page's folder
 // whole, scrolling sideways as far as a deep one needs.
 TEST_F(FilePaneTest, TheTreeShowsTheFolderOfTheOpenPageByItsWholeName) {
+    // The window as start-up lays it out on a screen of that size.
     form->setGeometry(0, 0, 1024, 768);
+    form->SizeControls(form->standardPaneWidth());
     const QString deep = "manuals/chapter-seven/illustrations-large";
     for (const QString& folder : {QString("sub"), deep}) {
         SCOPED_TRACE(folder.toStdString());
