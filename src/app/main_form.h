@@ -130,6 +130,9 @@ class MainForm : public QMainWindow {
     void Form_Resize();
     void SizeControls(float& X);
     void SizeControls(float&& X) { SizeControls(X); }
+    // The side pane's width at start-up and when it is shown again, in twips: 2800, or room for
+    // folder and file names in the program's font where that is wider and the window is large.
+    float standardPaneWidth() const;
     void imgSplitter_MouseDown();
     void imgSplitter_MouseMove(float X);
     void imgSplitter_MouseUp();

@@ -307,10 +307,10 @@ void FormNewTopic::EditTitle_Change() {
     }
     const QString stem = newpage::FileStem(title);
     if (m.project.new_topic_template) {
-        EditFile->setText(stem + m.settings.text(settings::defext));
+        EditFile->setText(stem + settings::newPageExtension(m.settings));
     } else {
         const QString name =
-            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
+            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + settings::newPageExtension(m.settings);
         EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);
