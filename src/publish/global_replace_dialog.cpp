@@ -3,6 +3,7 @@
 
 #include "app/file_list.h"
 #include "document/displayed_text.h"
+#include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -318,10 +321,28 @@ void DialogGlobalReplace::ReplaceAllInDocument() {
     if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
     // One pass over the page's text: a find and a paste for each match cost a walk of the
     // whole page each.
-    const int n = DHTMLEdit1->ReplaceAll(EditFind->text(), EditReplace->text(), flags());
-    doc_replacements = std::max(n, 0);
-    doc_answered = n >= 0;
+    doc_replacements = 0;
+    doc_answered = false;
     match_found = false;
+    if (DHTMLEdit1->Busy() || !DHTMLEdit1->bridge()->ready()) return;
+    // Sent to the page and waited on for as long as the engine works on it: a long page with many
+    // matches takes a while, longer on a busy machine.
+    struct Answer {
+        bool done = false, ok = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    QPointer<DialogGlobalReplace> self(this);
+    DHTMLEdit1->bridge()->postForAnswer(QStringLiteral("replaceAll"),
+                                        {EditFind->text(), EditReplace->text(), flags()},
+                                        [answer, self](bool ok, const QVariant& value) {
+                                            *answer = {true, ok, value};
+                                            if (self && self->m_waitLoop) self->m_waitLoop->quit();
+                                        });
+    m_lastWait = waitWhile([answer] { return !answer->done; });
+    if (m_lastWait != Load::Done || !answer->ok) return;
+    doc_replacements = std::max(answer->value.toInt(), 0);
+    doc_answered = true;
 }
 
 void DialogGlobalReplace::ReplaceCurrent() {
@@ -342,19 +363,38 @@ QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     return out;
 }
 
+DialogGlobalReplace::Load DialogGlobalReplace::waitWhile(const std::function<bool()>& pending) {
+    // No deadline of its own: a busy machine only makes the engine slower. Only a stop of the run
+    // or a display process that has stopped working on the page ends the wait early.
+    RenderWatch watch;
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    // Woken by a load's end: the engine needs this thread to take the page in.
+    const QMetaObject::Connection woken =
+        connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, &loop, &QEventLoop::quit);
+    Load result = Load::Done;
+    while (pending()) {
+        if (m_cancel) {
+            result = Load::Stopped;
+            break;
+        }
+        if (watch.stalled(DHTMLEdit1->page()->renderProcessPid())) {
+            result = Load::Stalled;
+            break;
+        }
+        eventpump::runUntil(
+            loop, [&] { return !pending() || m_cancel; }, kLoadLookMs);
+    }
+    disconnect(woken);
+    m_waitLoop = nullptr;
+    return result;
+}
+
 DialogGlobalReplace::Load DialogGlobalReplace::waitForLoad() {
     match_found = false;
-    // No deadline of its own: the design view ends every load it starts, a failed one too, and
-    // a busy machine only makes it slower. Only a stop of the run or a display process that has
-    // stopped working on the page ends the wait early.
-    RenderWatch watch;
-    while (DHTMLEdit1->Busy()) {
-        if (m_cancel) return Load::Stopped;
-        if (watch.stalled(DHTMLEdit1->page()->renderProcessPid())) return Load::Stalled;
-        // Woken by the load's end: the engine needs this thread to take the page in.
-        PumpEventsUntil([this] { return !DHTMLEdit1->Busy() || m_cancel; }, kLoadLookMs, DHTMLEdit1,
-                        &DHTMLEdit::DocumentComplete);
-    }
+    // The design view ends every load it starts, a failed one too.
+    const Load load = waitWhile([this] { return DHTMLEdit1->Busy(); });
+    if (load != Load::Done) return load;
     return DHTMLEdit1->LastError() == DHTMLEdit::DocError::None ? Load::Done : Load::Failed;
 }
 
@@ -487,13 +527,31 @@ int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextF
         }
     }
     ReplaceAllInDocument();
+    if (m_lastWait == Load::Stopped) return 0;
+    if (m_lastWait == Load::Stalled) {
+        newDesignView();
+        *why = QStringLiteral("the design view stopped working while replacing in it");
+        return -1;
+    }
     if (!doc_answered) {
         *why = QStringLiteral("the design view did not answer");
         return -1;
     }
     if (doc_replacements <= 0) return 0;
-    if (!DHTMLEdit1->SaveDocument(topic.location)) {
-        *why = QStringLiteral("it could not be saved (%1)").arg(docErrorText(DHTMLEdit1->LastError()));
+    // The changed page is asked for here rather than through SaveDocument: a question to the
+    // engine that finds no answer in time must not write the page unchanged, or empty, and count
+    // it as replaced.
+    const QString html = DHTMLEdit1->DocumentHTML();
+    const QString unanswered = DHTMLEdit1->bridge()->lastError();
+    if (html.isEmpty() || !unanswered.isEmpty()) {
+        *why = QStringLiteral("the design view did not give the changed page back (%1)")
+                   .arg(unanswered.isEmpty() ? QStringLiteral("no text") : unanswered);
+        return -1;
+    }
+    PageTextFile out = text;
+    out.setText(html);
+    if (!out.SaveFile(topic.location)) {
+        *why = QStringLiteral("it could not be saved (%1)").arg(out.errorString());
         return -1;
     }
     return doc_replacements;

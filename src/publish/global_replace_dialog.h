@@ -15,6 +15,7 @@
 class DHTMLEdit;
 class PageTextFile;
 class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -88,7 +89,9 @@ class DialogGlobalReplace : public QDialog {
 
   private:
     enum class Load { Done, Failed, Stalled, Stopped };
-    // Waits while the hidden editor takes a page in, for as long as the engine works on it.
+    // Runs events while pending() holds, for as long as the engine works on the page.
+    Load waitWhile(const std::function<bool()>& pending);
+    // Waits while the hidden editor takes a page in.
     Load waitForLoad();
     // Replaces every match in one page: the replacements made (0 also when there was no match),
     // or -1 with why the page was left as it was. Stops early, with 0, once the run is cancelled.
@@ -111,6 +114,8 @@ class DialogGlobalReplace : public QDialog {
     bool m_closeAfterRun = false; // closed during a run: once it has stopped
     bool m_unloaded = false;
     QElapsedTimer m_sinceYield;
+    QEventLoop* m_waitLoop = nullptr; // the wait on the engine going on, if any
+    Load m_lastWait = Load::Done;     // how the last ReplaceAllInDocument's wait ended
 };
 
 namespace globalreplace {
