@@ -252,15 +252,18 @@ int runOverFolder(const QString& folder, const QString& find, const QString& rep
     grepCounts(find, ourCopy.path(), &grepPages, &grepMatches);
     const double sed = sedSeconds(find, replace, sedCopy.path());
     walked = pagesUnder(ourCopy.path());
-    // How many pages the run can change in their own text (outside the timing).
-    int inText = 0, needView = 0;
+    // How many pages the run can change in their own text, and the matches in the text the pages
+    // show (grep -o also counts those in links and other markup), outside the timing.
+    int inText = 0, needView = 0, shownMatches = 0;
     for (const QString& p : std::as_const(walked)) {
         PageTextFile f;
         if (!f.LoadFile(p)) continue;
+        const QString shown = displayedtext::DisplayedText(f.Text());
+        shownMatches += displayedtext::Count(shown, find, 0);
         const auto direct = globalreplace::ReplaceInPageText(f.Text(), find, replace, 0);
         if (direct && direct->count > 0)
             ++inText;
-        else if (!direct && displayedtext::Find(displayedtext::DisplayedText(f.Text()), find, 0) >= 0)
+        else if (!direct && displayedtext::Find(shown, find, 0) >= 0)
             ++needView;
     }
     QElapsedTimer t;
@@ -281,8 +284,9 @@ int runOverFolder(const QString& folder, const QString& find, const QString& rep
         "text, %d through the design view), %d replacements, %d pages not changed\n",
         qPrintable(find), qPrintable(replace), static_cast<long long>(walked.size()), ours, changed, inText,
         needView, dialog->total_replacements, notChanged);
-    std::printf("grep -rliZ | xargs -0 sed -i over another copy: %.3f s; grep -o: %d pages, %d matches\n",
-                sed, grepPages, grepMatches);
+    std::printf("grep -rliZ | xargs -0 sed -i over another copy: %.3f s; grep -o: %d pages, %d matches (%d "
+                "in the text the pages show)\n",
+                sed, grepPages, grepMatches, shownMatches);
     std::printf("ratio: %.1f x sed\n", ours / std::max(sed, 1e-6));
     return 0;
 }
