@@ -4,14 +4,18 @@
 // Over a folder of real pages instead:
 //   site_tools_bench --folder=DIR --find=WORD [--replace=TEXT]
 // times Find All over every page under DIR beside "grep -rli WORD DIR", and with --replace a
-// Replace All over a copy of the folder (the folder itself is never written).
+// Replace All over a copy of the folder beside "grep -rliZ WORD | xargs -0 sed -i" over another
+// copy, with the pages and matches grep -o counts (the folder itself is never written).
 //   site_tools_bench --link-check DIR
 // times the broken-link scan of every page under DIR, and linkchecker (when installed) from
 // DIR's index page beside it; TW_NO_LINKCHECKER=1 leaves linkchecker out, so that a peak
 // memory figure (/usr/bin/time -v) is the scan's alone.
 #include "bench_pages.h"
+#include "document/displayed_text.h"
+#include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 #include "publish/global_replace_dialog.h"
+#include "publish/global_replace_text.h"
 #include "publish/link_check.h"
 
 #include <QDir>
@@ -182,6 +186,32 @@ double grepSeconds(const QString& find, const QString& dir, int* files) {
     return s;
 }
 
+// Pages and matches as grep -o counts them (the case ignored), over the pages of dir.
+void grepCounts(const QString& find, const QString& dir, int* pages, int* matches) {
+    const QStringList pagesOnly = {"--include=*.htm", "--include=*.html"};
+    QProcess grep;
+    grep.start("grep", QStringList{"-rli"} + pagesOnly + QStringList{"--", find, dir});
+    grep.waitForFinished(-1);
+    *pages = int(grep.readAllStandardOutput().count('\n'));
+    grep.start("grep", QStringList{"-rio"} + pagesOnly + QStringList{"--", find, dir});
+    grep.waitForFinished(-1);
+    *matches = int(grep.readAllStandardOutput().count('\n'));
+}
+
+// Seconds "grep -rliZ | xargs -0 sed -i" takes to replace find in the pages of dir, the case
+// ignored. find and replace go into the expression as they stand: a plain word, and no "|".
+double sedSeconds(const QString& find, const QString& replace, const QString& dir) {
+    QElapsedTimer t;
+    t.start();
+    QProcess sh;
+    sh.start("sh", {"-c",
+                    "grep -rliZ --include='*.htm' --include='*.html' -- \"$1\" \"$2\" | "
+                    "xargs -0 -r sed -i \"s|$1|$3|gI\"",
+                    "sh", find, dir, replace});
+    sh.waitForFinished(-1);
+    return t.nsecsElapsed() / 1e9;
+}
+
 int runOverFolder(const QString& folder, const QString& find, const QString& replace, bool doReplace) {
     const QStringList pages = pagesUnder(folder);
     DialogGlobalReplace::Hooks hooks;
@@ -214,15 +244,50 @@ int runOverFolder(const QString& folder, const QString& find, const QString& rep
     std::printf("ratio: %.1f x grep\n", best / std::max(grep, 1e-6));
     if (!doReplace) return 0;
 
-    QTemporaryDir copy;
-    copyTree(folder, copy.path());
-    walked = pagesUnder(copy.path());
+    // sed on one copy and the dialog on another, in the same run.
+    QTemporaryDir sedCopy, ourCopy;
+    copyTree(folder, sedCopy.path());
+    copyTree(folder, ourCopy.path());
+    int grepPages = 0, grepMatches = 0;
+    grepCounts(find, ourCopy.path(), &grepPages, &grepMatches);
+    const double sed = sedSeconds(find, replace, sedCopy.path());
+    walked = pagesUnder(ourCopy.path());
+    // How many pages the run can change in their own text, and the matches in the text the pages
+    // show (grep -o also counts those in links and other markup), outside the timing.
+    int inText = 0, needView = 0, shownMatches = 0;
+    for (const QString& p : std::as_const(walked)) {
+        PageTextFile f;
+        if (!f.LoadFile(p)) continue;
+        const QString shown = displayedtext::DisplayedText(f.Text());
+        shownMatches += displayedtext::Count(shown, find, 0);
+        const auto direct = globalreplace::ReplaceInPageText(f.Text(), find, replace, 0);
+        if (direct && direct->count > 0)
+            ++inText;
+        else if (!direct && displayedtext::Find(shown, find, 0) >= 0)
+            ++needView;
+    }
     QElapsedTimer t;
     t.start();
-    dialog->Command1_Click(); // the question and the closing message go to the scripted answers
-    std::printf("Replace All \"%s\" -> \"%s\" over a copy: %.3f s, %d pages changed, %d replacements\n",
-                qPrintable(find), qPrintable(replace), t.nsecsElapsed() / 1e9,
-                int(dialog->ListTopics->topLevelItemCount()), dialog->total_replacements);
+    dialog->Command1_Click(); // the question and the closing messages go to the scripted answers
+    const double ours = t.nsecsElapsed() / 1e9;
+    int changed = 0, notChanged = 0;
+    for (int i = 0; i < dialog->ListTopics->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = dialog->ListTopics->topLevelItem(i);
+        if (row->text(0).startsWith("Not changed: ")) {
+            ++notChanged;
+            std::printf("%s: %s\n", qPrintable(row->text(1)), qPrintable(row->text(0)));
+        } else
+            ++changed;
+    }
+    std::printf(
+        "Replace All \"%s\" -> \"%s\" over a copy of %lld pages: %.3f s, %d pages changed (%d in their "
+        "text, %d through the design view), %d replacements, %d pages not changed\n",
+        qPrintable(find), qPrintable(replace), static_cast<long long>(walked.size()), ours, changed, inText,
+        needView, dialog->total_replacements, notChanged);
+    std::printf("grep -rliZ | xargs -0 sed -i over another copy: %.3f s; grep -o: %d pages, %d matches (%d "
+                "in the text the pages show)\n",
+                sed, grepPages, grepMatches, shownMatches);
+    std::printf("ratio: %.1f x sed\n", ours / std::max(sed, 1e-6));
     return 0;
 }
 

@@ -139,25 +139,37 @@ bool isAsciiAlpha(QChar c) {
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
-// The design view's reading of the text into units, as its text model does it.
+// The design view's reading of the text into units, as its text model does it. With `at` set, each
+// character written out is matched by the offset of the one character of the page that stands for
+// it as shown, or -1.
 class Reader {
   public:
     QString out;
+    QList<qsizetype>* at = nullptr;
 
-    void text(QStringView d, bool pre) {
+    // dAt: the page offset of each character of d (none: -1 for each).
+    void text(QStringView d, bool pre, const qsizetype* dAt = nullptr) {
         const qsizetype n = d.size();
         qsizetype i = 0;
         while (i < n) {
             if (pre) {
                 beforeContent();
-                out += d[i++];
+                put(d[i], dAt ? dAt[i] : -1);
+                ++i;
                 m_content = true;
                 continue;
             }
             if (isWs(d[i])) {
+                const qsizetype from = i;
                 while (i < n && isWs(d[i]))
                     ++i;
-                if (!m_lineStart && !m_space && !m_break) m_space = true;
+                if (!m_lineStart && !m_space && !m_break) {
+                    m_space = true;
+                    // The blank is the page's own only where one blank stood alone.
+                    m_spaceAt = (i - from == 1 && d[from] == u' ' && dAt) ? dAt[from] : -1;
+                } else {
+                    m_spaceAt = -1;
+                }
                 continue;
             }
             qsizetype j = i + 1;
@@ -165,6 +177,9 @@ class Reader {
                 ++j;
             beforeContent();
             out += d.mid(i, j - i);
+            if (at)
+                for (qsizetype k = i; k < j; ++k)
+                    at->append(dAt ? dAt[k] : -1);
             m_content = true;
             i = j;
         }
@@ -177,7 +192,7 @@ class Reader {
     }
     void atom(QChar c) {
         beforeContent();
-        out += c;
+        put(c, -1);
         m_content = true;
     }
     void boundary() {
@@ -187,16 +202,21 @@ class Reader {
     }
 
   private:
+    void put(QChar c, qsizetype from) {
+        out += c;
+        if (at) at->append(from);
+    }
     void beforeContent() {
         if (m_break)
-            out += u'\n';
+            put(u'\n', -1);
         else if (m_space)
-            out += u' ';
+            put(u' ', m_spaceAt);
         m_break = m_space = false;
         m_lineStart = false;
         m_lastWasBr = false;
     }
     bool m_space = false, m_break = false, m_lineStart = true, m_lastWasBr = false, m_content = false;
+    qsizetype m_spaceAt = -1;
 };
 
 // One past the end tag "</name" (followed by a blank, "/" or ">") at or after from, and where it
@@ -313,35 +333,68 @@ qsizetype elementEnd(const QString& s, const QString& name, qsizetype from) {
 
 } // namespace
 
-QString DisplayedText(const QString& page) {
+namespace {
+// True when every processing instruction of the page ("<?...?>") stands before its <html> tag,
+// as an XML declaration does: the page's text is then read as it stands.
+bool onlyLeadingInstructions(const QString& page) {
+    if (page.contains(QLatin1String("<%"))) return false;
+    const qsizetype html = page.indexOf(QLatin1String("<html"), 0, Qt::CaseInsensitive);
+    if (html < 0) return false;
+    for (qsizetype at = page.indexOf(QLatin1String("<?")); at >= 0;
+         at = page.indexOf(QLatin1String("<?"), at + 2)) {
+        const qsizetype gt = page.indexOf(u'>', at);
+        if (at > html || gt < 0 || page[gt - 1] != u'?') return false;
+    }
+    return true;
+}
+} // namespace
+
+QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
     // Server code goes into the design view as markers: read what the engine is given.
-    QString s = (page.contains(QLatin1String("<?")) || page.contains(QLatin1String("<%")))
-                    ? designtext::PrepareForDesign(page).text
-                    : page;
+    const bool code = page.contains(QLatin1String("<?")) || page.contains(QLatin1String("<%"));
+    const bool prepare = code && !(sourceAt && onlyLeadingInstructions(page));
+    QString s = prepare ? designtext::PrepareForDesign(page).text : page;
+    // Offsets only of the page's own text.
+    const bool track = sourceAt && !prepare;
+    if (sourceAt) sourceAt->clear();
+    QList<qsizetype> joined; // where a "\r\n" of the page became one "\n" of s
     if (s.contains(u'\r')) {
+        if (track)
+            for (qsizetype at = s.indexOf(QLatin1String("\r\n")); at >= 0;
+                 at = s.indexOf(QLatin1String("\r\n"), at + 2))
+                joined.append(at - joined.size());
         s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         s.replace(u'\r', u'\n');
     }
     Reader r;
+    r.at = track ? sourceAt : nullptr;
     QString chunk;
+    QList<qsizetype> chunkAt;
     int pre = 0; // open pre and listing elements
     const qsizetype n = s.size();
     qsizetype i = 0;
     // Text from i up to the next "<", references decoded.
     auto textRun = [&](qsizetype to) {
         chunk.clear();
+        chunkAt.clear();
         qsizetype k = i;
         while (k < to) {
             const qsizetype amp = s.indexOf(u'&', k);
-            if (amp < 0 || amp >= to) {
-                chunk += QStringView(s).mid(k, to - k);
-                break;
-            }
-            chunk += QStringView(s).mid(k, amp - k);
+            const qsizetype plain = (amp < 0 || amp >= to) ? to : amp;
+            chunk += QStringView(s).mid(k, plain - k);
+            if (track)
+                for (qsizetype c = k; c < plain; ++c)
+                    chunkAt.append(c);
+            if (plain == to) break;
             k = designtext::ReadReference(s, amp, chunk);
             if (k > to) k = to; // a reference never runs into markup
+            if (track) {
+                if (k == amp + 1) // an "&" that is no reference is the page's own
+                    chunkAt.append(amp);
+                chunkAt.resize(chunk.size(), -1);
+            }
         }
-        r.text(chunk, pre > 0);
+        r.text(chunk, pre > 0, track ? chunkAt.constData() : nullptr);
     };
     while (i < n) {
         qsizetype lt = s.indexOf(u'<', i);
@@ -350,7 +403,7 @@ QString DisplayedText(const QString& page) {
         i = lt;
         if (i >= n) break;
         if (i + 1 >= n) { // a "<" at the very end is text
-            r.text(u"<", pre > 0);
+            r.text(u"<", pre > 0, track ? &i : nullptr);
             break;
         }
         const QChar next = s[i + 1];
@@ -390,7 +443,7 @@ QString DisplayedText(const QString& page) {
                 continue;
             }
         } else if (!isAsciiAlpha(next)) {
-            r.text(u"<", pre > 0);
+            r.text(u"<", pre > 0, track ? &i : nullptr);
             ++i;
             continue;
         }
@@ -446,6 +499,21 @@ QString DisplayedText(const QString& page) {
             ++pre;
             if (i < n && s[i] == u'\n') ++i; // the parser drops a line break right after the tag
         }
+    }
+    if (!sourceAt) return r.out;
+    if (!track) {
+        sourceAt->fill(-1, r.out.size());
+        return r.out;
+    }
+    // Offsets in the page, a character counted only where the page holds that very character.
+    qsizetype shift = 0;
+    for (qsizetype k = 0; k < sourceAt->size(); ++k) {
+        qsizetype& at = (*sourceAt)[k];
+        if (at < 0) continue;
+        while (shift < joined.size() && joined[shift] < at)
+            ++shift;
+        at += shift;
+        if (at >= page.size() || page[at] != r.out[k]) at = -1;
     }
     return r.out;
 }

@@ -2,6 +2,7 @@
 // The text a page shows in the design view, read from the page's own text without loading it:
 // the folder-wide Find All answers from it, and must find what the design view's search finds.
 // Pure text work, no view.
+#include <QList>
 #include <QString>
 
 namespace displayedtext {
@@ -11,7 +12,10 @@ namespace displayedtext {
 // script, style, template, head and map elements left out; white space collapsed to one blank
 // and dropped at the start and end of a line (all of it kept inside pre and listing); "\n" for a
 // line break and between blocks that hold text; U+FFFC for a picture, form field or object.
-QString DisplayedText(const QString& page);
+// sourceAt, when given, receives for each character of the answer the offset of the one character
+// of page that stands for it as shown, or -1 where the page writes it otherwise (a reference, white
+// space collapsed, a break between blocks, an object, text of a page with server code in its body).
+QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt = nullptr);
 
 // Where find first occurs in text at or after from, as the design view's search finds it: no-break
 // spaces count as blanks, flags 2 (whole words only: no letter, digit or "_" on either side) and 4

@@ -128,29 +128,39 @@ QVariant DesignBridge::call(const QString& name, const QVariantList& args, bool*
 }
 
 void DesignBridge::post(const QString& name, const QVariantList& args, std::function<void(bool)> answered) {
+    if (!answered) {
+        if (!m_ready || !m_page) return;
+        ++m_traffic;
+        m_page->runJavaScript(
+            QStringLiteral("tw.call(%1, %2, [])").arg(json(name), json(QJsonArray::fromVariantList(args))),
+            QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    postForAnswer(name, args, [answered](bool ok, const QVariant&) { answered(ok); });
+}
+
+void DesignBridge::postForAnswer(const QString& name, const QVariantList& args,
+                                 std::function<void(bool, const QVariant&)> answered) {
     if (!m_ready || !m_page) {
-        if (answered) QTimer::singleShot(1, this, [answered] { answered(false); });
+        QTimer::singleShot(1, this, [answered] { answered(false, {}); });
         return;
     }
     ++m_traffic;
     const QString script =
         QStringLiteral("tw.call(%1, %2, [])").arg(json(name), json(QJsonArray::fromVariantList(args)));
-    if (!answered) {
-        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
-        return;
-    }
     // The answer arrives inside the engine's own delivery: the caller hears of it from the
     // event loop, where it may call into the page again. A timer, not a posted event: a call
     // made from the posted-event queue gets its answer only once it has returned.
     QPointer<DesignBridge> self(this);
     const quint64 generation = m_generation;
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                          [self, generation, answered](const QVariant& v) {
-                              if (!self) return;
-                              const bool ok = self->m_generation == generation &&
-                                              v.toMap().value(QStringLiteral("ok")).toBool();
-                              QTimer::singleShot(1, self, [answered, ok] { answered(ok); });
-                          });
+    m_page->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, [self, generation, answered](const QVariant& v) {
+            if (!self) return;
+            const QVariantMap answer = v.toMap();
+            const bool ok = self->m_generation == generation && answer.value(QStringLiteral("ok")).toBool();
+            const QVariant value = ok ? answer.value(QStringLiteral("v")) : QVariant();
+            QTimer::singleShot(1, self, [answered, ok, value] { answered(ok, value); });
+        });
 }
 
 void DesignBridge::whenIdle(std::function<void()> fn) {

@@ -53,6 +53,10 @@ class DesignBridge : public QObject {
     // answered, when given, runs from the event loop once the page has run it (ok false when
     // the document went first).
     void post(const QString& name, const QVariantList& args = {}, std::function<void(bool ok)> answered = {});
+    // The same for work of no foreseeable length, with the script's answer (invalid when not ok):
+    // the caller waits on it in its own way.
+    void postForAnswer(const QString& name, const QVariantList& args,
+                       std::function<void(bool ok, const QVariant& value)> answered);
     // Runs fn from the event loop once the page has done everything sent to it so far (for a
     // fresh document, once it is drawn); not when the document goes first.
     void whenIdle(std::function<void()> fn);

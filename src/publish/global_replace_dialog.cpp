@@ -3,32 +3,46 @@
 
 #include "app/file_list.h"
 #include "document/displayed_text.h"
+#include "platform/design_bridge.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
+#include "publish/global_replace_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+
+#include <optional>
 
 namespace {
 constexpr int kScope = 9999999;
 constexpr int kFlagWholeWord = 2;
 constexpr int kFlagMatchCase = 4;
-constexpr int kLoadWaitMs = 20000;
-constexpr int kPumpEveryMs = 40; // a run lets clicks and painting through this often
+// A load is looked at this often while it goes.
+constexpr int kLoadLookMs = 500;
+// A display process that has had no processor time for this long while a page loads has stopped
+// working on it: even a machine busy with many other programs gives each of them some.
+constexpr int kNoWorkMs = 30000;
+constexpr int kShownFailures = 10; // pages the closing message names; the list holds them all
+constexpr int kPumpEveryMs = 40;   // a run lets clicks and painting through this often
 const QString kFoundIn = QStringLiteral("Found in: (Double click to open)");
 const QString kReplacedIn = QStringLiteral("Replacements made in: (Double click to open)");
 
@@ -46,6 +60,74 @@ QChar namedReference(QStringView name) {
         if (name.compare(QLatin1String(n.name), Qt::CaseSensitive) == 0) return QChar(n.ch);
     return {};
 }
+// How the engine's display process for a page gets on, from the system's process table: whether
+// it has stopped (by a signal or a debugger) or has had no processor time for a long while.
+class RenderWatch {
+  public:
+    // True once the process doing the page's work shows it will not finish the load.
+    bool stalled(qint64 pid) {
+        if (pid != m_pid) {
+            m_pid = pid;
+            m_ticks = -1;
+            m_stoppedSeen = 0;
+            m_sinceWork.start();
+        }
+        char state = 0;
+        const qint64 ticks = read(pid, &state);
+        if (ticks != m_ticks) {
+            m_ticks = ticks;
+            m_sinceWork.start();
+        }
+        // Seen stopped twice in a row, so that a short stop for a look by a tool does not count.
+        m_stoppedSeen = (state == 'T' || state == 't') ? m_stoppedSeen + 1 : 0;
+        return m_stoppedSeen >= 2 || m_sinceWork.elapsed() >= kNoWorkMs;
+    }
+
+  private:
+    // The processor time the process has had, in clock ticks; -1 when it cannot be read.
+    static qint64 read(qint64 pid, char* state) {
+        if (pid <= 0) return -1;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray line = f.readAll();
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0) return -1;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13 || fields[0].isEmpty()) return -1;
+        *state = fields[0][0];
+        return fields[11].toLongLong() + fields[12].toLongLong(); // user and system time
+    }
+
+    qint64 m_pid = -1;
+    qint64 m_ticks = -1;
+    int m_stoppedSeen = 0;
+    QElapsedTimer m_sinceWork;
+};
+
+// Why the design view could not take a page in or write it back, in a few words.
+QString docErrorText(DHTMLEdit::DocError e) {
+    switch (e) {
+    case DHTMLEdit::DocError::FileNotFound:
+        return QStringLiteral("File not found");
+    case DHTMLEdit::DocError::PathNotFound:
+        return QStringLiteral("Path not found");
+    case DHTMLEdit::DocError::AccessDenied:
+        return QStringLiteral("Access denied");
+    case DHTMLEdit::DocError::DiskFull:
+        return QStringLiteral("Disk is full");
+    case DHTMLEdit::DocError::InvalidArgument:
+        return QStringLiteral("Invalid argument");
+    case DHTMLEdit::DocError::ServerScript:
+        return QStringLiteral("its server code cannot be kept apart from its markup");
+    case DHTMLEdit::DocError::None:
+    case DHTMLEdit::DocError::Cancelled:
+    case DHTMLEdit::DocError::Unexpected:
+        break;
+    }
+    return QStringLiteral("Unexpected error");
+}
+
 } // namespace
 
 namespace globalreplace {
@@ -158,15 +240,7 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     ListTopics->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Location")});
     ListTopics->setColumnWidth(0, twips(3500));
     ListTopics->setColumnWidth(1, twips(7500));
-    // The search happens here. The component is never shown and has no window of its own:
-    // inside the dialog it would turn the dialog into a GL surface for nothing.
-    m_editor = std::make_unique<DHTMLEdit>();
-    DHTMLEdit1 = m_editor.get();
-    DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
-    DHTMLEdit1->setAttribute(Qt::WA_DontShowOnScreen);
-    DHTMLEdit1->setMarkupOnly(true);
-    // A changed page keeps its own text outside the replaced words.
-    DHTMLEdit1->setSourceCodePreservation(true);
+    newDesignView();
     // Reached by no key or click; kept for its handler.
     OKButton = new QPushButton(QStringLiteral("ok"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -215,6 +289,18 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     EditFind_Change();
 }
 
+void DialogGlobalReplace::newDesignView() {
+    // The component is never shown and has no window of its own: inside the dialog it would turn
+    // the dialog into a GL surface for nothing.
+    m_editor = std::make_unique<DHTMLEdit>();
+    DHTMLEdit1 = m_editor.get();
+    DHTMLEdit1->setObjectName(QStringLiteral("DHTMLEdit1"));
+    DHTMLEdit1->setAttribute(Qt::WA_DontShowOnScreen);
+    DHTMLEdit1->setMarkupOnly(true);
+    // A changed page keeps its own text outside the replaced words.
+    DHTMLEdit1->setSourceCodePreservation(true);
+}
+
 int DialogGlobalReplace::flags() const {
     return (CheckWholeWords->isChecked() ? kFlagWholeWord : 0) +
            (CheckCase->isChecked() ? kFlagMatchCase : 0);
@@ -235,8 +321,28 @@ void DialogGlobalReplace::ReplaceAllInDocument() {
     if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
     // One pass over the page's text: a find and a paste for each match cost a walk of the
     // whole page each.
-    doc_replacements = std::max(DHTMLEdit1->ReplaceAll(EditFind->text(), EditReplace->text(), flags()), 0);
+    doc_replacements = 0;
+    doc_answered = false;
     match_found = false;
+    if (DHTMLEdit1->Busy() || !DHTMLEdit1->bridge()->ready()) return;
+    // Sent to the page and waited on for as long as the engine works on it: a long page with many
+    // matches takes a while, longer on a busy machine.
+    struct Answer {
+        bool done = false, ok = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    QPointer<DialogGlobalReplace> self(this);
+    DHTMLEdit1->bridge()->postForAnswer(QStringLiteral("replaceAll"),
+                                        {EditFind->text(), EditReplace->text(), flags()},
+                                        [answer, self](bool ok, const QVariant& value) {
+                                            *answer = {true, ok, value};
+                                            if (self && self->m_waitLoop) self->m_waitLoop->quit();
+                                        });
+    m_lastWait = waitWhile([answer] { return !answer->done; });
+    if (m_lastWait != Load::Done || !answer->ok) return;
+    doc_replacements = std::max(answer->value.toInt(), 0);
+    doc_answered = true;
 }
 
 void DialogGlobalReplace::ReplaceCurrent() {
@@ -257,12 +363,39 @@ QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     return out;
 }
 
-bool DialogGlobalReplace::waitForLoad() {
+DialogGlobalReplace::Load DialogGlobalReplace::waitWhile(const std::function<bool()>& pending) {
+    // No deadline of its own: a busy machine only makes the engine slower. Only a stop of the run
+    // or a display process that has stopped working on the page ends the wait early.
+    RenderWatch watch;
+    QEventLoop loop;
+    m_waitLoop = &loop;
+    // Woken by a load's end: the engine needs this thread to take the page in.
+    const QMetaObject::Connection woken =
+        connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, &loop, &QEventLoop::quit);
+    Load result = Load::Done;
+    while (pending()) {
+        if (m_cancel) {
+            result = Load::Stopped;
+            break;
+        }
+        if (watch.stalled(DHTMLEdit1->page()->renderProcessPid())) {
+            result = Load::Stalled;
+            break;
+        }
+        eventpump::runUntil(
+            loop, [&] { return !pending() || m_cancel; }, kLoadLookMs);
+    }
+    disconnect(woken);
+    m_waitLoop = nullptr;
+    return result;
+}
+
+DialogGlobalReplace::Load DialogGlobalReplace::waitForLoad() {
     match_found = false;
-    // Woken by the load's end: the engine needs this thread to take the page in.
-    PumpEventsUntil([this] { return !DHTMLEdit1->Busy(); }, kLoadWaitMs, DHTMLEdit1,
-                    &DHTMLEdit::DocumentComplete);
-    return !DHTMLEdit1->Busy() && DHTMLEdit1->LastError() == DHTMLEdit::DocError::None;
+    // The design view ends every load it starts, a failed one too.
+    const Load load = waitWhile([this] { return DHTMLEdit1->Busy(); });
+    if (load != Load::Done) return load;
+    return DHTMLEdit1->LastError() == DHTMLEdit::DocError::None ? Load::Done : Load::Failed;
 }
 
 // Saving the open page waits on the design view with events running: a Cancel or a close box
@@ -334,6 +467,96 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     setRunning(false);
 }
 
+int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
+    const QString& path = topic.location;
+    if (QFileInfo(path).isDir()) return 0; // a folder named like a page
+    PageTextFile text;
+    if (!text.LoadFile(path)) {
+        *why = QStringLiteral("it could not be read (%1)").arg(text.errorString());
+        return -1;
+    }
+    const QString page = text.Text();
+    const QString find = EditFind->text();
+    const int how = flags();
+    std::optional<globalreplace::TextReplaced> direct;
+    bool match = false;
+    if ((page.contains(QLatin1String("<?")) || page.contains(QLatin1String("<%"))) &&
+        !designtext::PrepareForDesign(page).ok) {
+        // Server code the design view cannot keep apart from the markup: nothing of the page
+        // shows, so the find text anywhere in it is a match the run cannot replace.
+        match = page.contains(find, (how & kFlagMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    } else {
+        // Where every match stands in the text as shown, the text is changed as the design view
+        // would change it, without taking the page in there.
+        direct = globalreplace::ReplaceInPageText(page, find, EditReplace->text(), how);
+        match = direct ? direct->count > 0
+                       : displayedtext::Find(displayedtext::DisplayedText(page), find, how) >= 0;
+    }
+    if (!match) return 0;
+    // A page that cannot be written keeps its bytes and is not counted.
+    if (!globalreplace::Writable(path)) {
+        *why = QStringLiteral("it is read-only");
+        return -1;
+    }
+    if (!direct) return replaceInDesignView(topic, text, why);
+    text.setText(direct->text);
+    if (!text.SaveFile(path)) {
+        *why = QStringLiteral("it could not be saved (%1)").arg(text.errorString());
+        return -1;
+    }
+    return direct->count;
+}
+
+int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextFile& text, QString* why) {
+    // A load that fails on a busy machine is tried once more before the page is given up.
+    for (int attempt = 1;; ++attempt) {
+        Load load = Load::Failed;
+        if (DHTMLEdit1->LoadDocument(topic.location, text)) load = waitForLoad();
+        if (load == Load::Done) break;
+        if (load == Load::Stopped) return 0;
+        if (load == Load::Stalled) {
+            // That engine is no good for the pages still to come either.
+            newDesignView();
+            *why = QStringLiteral("the design view stopped working while loading it");
+            return -1;
+        }
+        if (attempt == 2 || DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+            *why = QStringLiteral("the design view could not load it (%1)")
+                       .arg(docErrorText(DHTMLEdit1->LastError()));
+            return -1;
+        }
+    }
+    ReplaceAllInDocument();
+    if (m_lastWait == Load::Stopped) return 0;
+    if (m_lastWait == Load::Stalled) {
+        newDesignView();
+        *why = QStringLiteral("the design view stopped working while replacing in it");
+        return -1;
+    }
+    if (!doc_answered) {
+        *why = QStringLiteral("the design view did not answer");
+        return -1;
+    }
+    if (doc_replacements <= 0) return 0;
+    // The changed page is asked for here rather than through SaveDocument: a question to the
+    // engine that finds no answer in time must not write the page unchanged, or empty, and count
+    // it as replaced.
+    const QString html = DHTMLEdit1->DocumentHTML();
+    const QString unanswered = DHTMLEdit1->bridge()->lastError();
+    if (html.isEmpty() || !unanswered.isEmpty()) {
+        *why = QStringLiteral("the design view did not give the changed page back (%1)")
+                   .arg(unanswered.isEmpty() ? QStringLiteral("no text") : unanswered);
+        return -1;
+    }
+    PageTextFile out = text;
+    out.setText(html);
+    if (!out.SaveFile(topic.location)) {
+        *why = QStringLiteral("it could not be saved (%1)").arg(out.errorString());
+        return -1;
+    }
+    return doc_replacements;
+}
+
 void DialogGlobalReplace::Command1_Click() {
     if (m_running || EditFind->text().isEmpty()) return;
     const QString title = m_hooks.title ? m_hooks.title() : QString();
@@ -346,37 +569,40 @@ void DialogGlobalReplace::Command1_Click() {
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
     if (!saveOpenPage()) return;
+    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
     total_replacements = 0;
-    QStringList unsaved;
-    const QString find = EditFind->text();
-    const int how = flags();
+    QVector<QPair<Topic, QString>> failed; // pages left as they were, and why
     int done = 0;
     for (const Topic& t : all) {
         if (!pageDone(done++)) break;
-        // Only a page whose text holds a match is loaded into the editing component.
-        PageTextFile text;
-        if (!text.LoadFile(t.location)) continue;
-        if (displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, how) < 0) continue;
-        if (!DHTMLEdit1->LoadDocument(t.location, text) || !waitForLoad()) continue;
-        ReplaceAllInDocument();
-        if (doc_replacements <= 0) continue;
-        // A page that cannot be written keeps its bytes and is not counted.
-        if (!globalreplace::Writable(t.location) || !DHTMLEdit1->SaveDocument(t.location)) {
-            unsaved << t.location;
-            continue;
+        QString why;
+        const int made = replaceInPage(t, &why);
+        if (made < 0) {
+            failed.append({t, why});
+        } else if (made > 0) {
+            total_replacements += made;
+            addResult(t);
         }
-        total_replacements += doc_replacements;
-        addResult(t);
     }
+    // Every page that was not changed is named in the list too, with why.
+    for (const auto& [t, why] : std::as_const(failed))
+        ListTopics->addTopLevelItem(
+            new QTreeWidgetItem(QStringList{QStringLiteral("Not changed: ") + why, t.location}));
     Progress->setValue(done);
     if (m_hooks.reloadOpenPage) m_hooks.reloadOpenPage();
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
-    if (!unsaved.isEmpty())
-        MsgBox(QStringLiteral("These pages could not be saved:\n") + unsaved.join(u'\n'),
+    if (!failed.isEmpty()) {
+        QStringList lines;
+        for (qsizetype i = 0; i < failed.size() && i < kShownFailures; ++i)
+            lines << failed[i].first.location + QStringLiteral(": ") + failed[i].second;
+        if (failed.size() > kShownFailures)
+            lines << QStringLiteral("and %1 more, named in the list.").arg(failed.size() - kShownFailures);
+        MsgBox(QStringLiteral("These pages were not changed:\n") + lines.join(u'\n'),
                Msg::OKOnly | Msg::Exclamation, title);
+    }
     setRunning(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Global Find/Replace": finds a text in the displayed text of every page of the folder (or
-// project) and can replace it in all of them. Each page is searched in the dialog's own
-// editing component, which is never shown, and a changed page is written back by it.
+// project) and can replace it in all of them. A page whose matches all stand in its text as shown
+// is changed in its text; any other goes through the dialog's own editing component, which is
+// never shown and writes the page back in its source form.
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
@@ -12,7 +13,9 @@
 #include <memory>
 
 class DHTMLEdit;
+class PageTextFile;
 class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -70,12 +73,13 @@ class DialogGlobalReplace : public QDialog {
     QPushButton* CancelButton = nullptr;
     QLabel* LabelFoundIn = nullptr;
     QTreeWidget* ListTopics = nullptr;
-    DHTMLEdit* DHTMLEdit1 = nullptr;
+    DHTMLEdit* DHTMLEdit1 = nullptr; // replaced by a new one when the engine stalls on a page
     QPushButton* OKButton = nullptr;
     QProgressBar* Progress = nullptr; // pages done of pages, while a run goes
 
     bool match_found = false;
     int doc_replacements = 0;
+    bool doc_answered = true; // the page in the editor answered the last ReplaceAllInDocument
     int total_replacements = 0;
     bool list_shows_replacements = false;
 
@@ -84,8 +88,16 @@ class DialogGlobalReplace : public QDialog {
     void reject() override;
 
   private:
-    // Waits while the hidden editor takes a page in; false when it could not.
-    bool waitForLoad();
+    enum class Load { Done, Failed, Stalled, Stopped };
+    // Runs events while pending() holds, for as long as the engine works on the page.
+    Load waitWhile(const std::function<bool()>& pending);
+    // Waits while the hidden editor takes a page in.
+    Load waitForLoad();
+    // Replaces every match in one page: the replacements made (0 also when there was no match),
+    // or -1 with why the page was left as it was. Stops early, with 0, once the run is cancelled.
+    int replaceInPage(const Topic& topic, QString* why);
+    int replaceInDesignView(const Topic& topic, const PageTextFile& text, QString* why);
+    void newDesignView();
     // Pages of the rows walked (other files are passed over).
     QVector<Topic> pages() const;
     bool saveOpenPage();
@@ -102,6 +114,8 @@ class DialogGlobalReplace : public QDialog {
     bool m_closeAfterRun = false; // closed during a run: once it has stopped
     bool m_unloaded = false;
     QElapsedTimer m_sinceYield;
+    QEventLoop* m_waitLoop = nullptr; // the wait on the engine going on, if any
+    Load m_lastWait = Load::Done;     // how the last ReplaceAllInDocument's wait ended
 };
 
 namespace globalreplace {

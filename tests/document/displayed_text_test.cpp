@@ -46,6 +46,21 @@ class DisplayedTextTest : public ::testing::Test {
     std::unique_ptr<DHTMLEdit> edit;
 };
 
+// Read with the page's offsets, the same text, each character placed at the page's own character
+// in order.
+void expectPlaced(const QString& page, const QString& displayed) {
+    QList<qsizetype> at;
+    EXPECT_EQ(displayedtext::DisplayedText(page, &at), displayed);
+    ASSERT_EQ(at.size(), displayed.size());
+    qsizetype last = -1;
+    for (qsizetype k = 0; k < at.size(); ++k) {
+        if (at[k] < 0) continue;
+        EXPECT_GT(at[k], last);
+        EXPECT_EQ(page[at[k]], displayed[k]);
+        last = at[k];
+    }
+}
+
 // Guards: a page listed whose match the design view does not find, or one left out whose match
 // it does: references, entities, pre, scripts and styles holding the word, the word split by
 // inline tags, objects, hidden fields, non-ASCII letter case, whole words.
@@ -90,6 +105,7 @@ TEST_F(DisplayedTextTest, SearchFindsWhatTheDesignViewFinds) {
         put(page);
         const QString displayed = displayedtext::DisplayedText(page);
         EXPECT_EQ(asRangeText(displayed), edit->DOM().body().createTextRange().text());
+        expectPlaced(page, displayed);
         const QString find = QString::fromUtf8(c.find);
         EXPECT_EQ(displayedtext::Count(displayed, find, c.flags), designCount(find, c.flags)) << c.find;
     }
@@ -105,6 +121,7 @@ TEST_F(DisplayedTextTest, RealPagesReadAsTheDesignViewShowsThem) {
         put(f.Text());
         const QString displayed = displayedtext::DisplayedText(f.Text());
         EXPECT_EQ(asRangeText(displayed), edit->DOM().body().createTextRange().text());
+        expectPlaced(f.Text(), displayed);
         for (const char* find : {"the", "The", "and", "release"})
             EXPECT_EQ(displayedtext::Count(displayed, find, 2), designCount(find, 2)) << find;
     }

@@ -2,6 +2,7 @@
 #include "publish/global_replace_dialog.h"
 
 #include "document/page_document.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
 
@@ -18,6 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+
+#include <csignal>
 
 namespace {
 
@@ -166,10 +170,110 @@ TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
     prompts.shown.clear();
     dialog->Command1->click();
     EXPECT_EQ(read("b.htm"), bytes);
-    EXPECT_EQ(results(), QStringList{"a.htm"});
+    EXPECT_EQ(results(), QStringList({"a.htm", "Not changed: it is read-only"}));
+    EXPECT_EQ(results(1)[1], b);
     ASSERT_EQ(prompts.messages().size(), 3);
     EXPECT_EQ(prompts.messages()[1], "3 replacements made throughout the project.");
-    EXPECT_EQ(prompts.messages()[2], "These pages could not be saved:\n" + b);
+    EXPECT_EQ(prompts.messages()[2], "These pages were not changed:\n" + b + ": it is read-only");
+}
+
+// Guards: pages dropped in silence, and success reported, when the design view cannot take a page
+// in or stops working on one; and a run that ends at such a page.
+TEST_F(GlobalReplaceTest, PagesTheDesignViewCannotLoadAreNamedAndTheOthersReplaced) {
+    // Each match is split by markup: only the design view can replace it.
+    put("d1.htm", "<html><body><p>wo<b>rd</b> stalls</p></body></html>\n");
+    put("d2.htm", "<html><body><p>w<i>or</i>d after</p></body></html>\n");
+    put("d3.htm", "<html><body><p>word <?php if ($x) { </p></body></html>\n"); // server code without an end
+    const QByteArray d1 = read("d1.htm"), d3 = read("d3.htm");
+    form->filePane->mnurefreshfilelist_Click();
+    // The display process of the dialog's design view is stopped: the next page it loads stalls.
+    DHTMLEdit* view = dialog->DHTMLEdit1;
+    ASSERT_TRUE(view->LoadDocument(site.path() + "/e.htm"));
+    ASSERT_TRUE(testutil::waitFor([view] { return !view->Busy(); }));
+    const qint64 pid = view->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(pid, form->DHTMLEdit1->page()->renderProcessPid());
+    ASSERT_EQ(kill(pid_t(pid), SIGSTOP), 0);
+    struct Resume {
+        qint64 pid;
+        ~Resume() { kill(pid_t(pid), SIGCONT); }
+    } resume{pid};
+
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    EXPECT_EQ(results(),
+              QStringList({"a.htm", "b.htm", "d2.htm",
+                           "Not changed: the design view stopped working while loading it",
+                           "Not changed: the design view could not load it (its server code cannot "
+                           "be kept apart from its markup)"}));
+    ASSERT_EQ(prompts.messages().size(), 3);
+    EXPECT_EQ(prompts.messages()[1], "6 replacements made throughout the project.");
+    EXPECT_EQ(prompts.messages()[2],
+              "These pages were not changed:\n" + site.path() +
+                  "/d1.htm: the design view stopped working while loading it\n" + site.path() +
+                  "/d3.htm: the design view could not load it (its server code cannot be kept apart from its "
+                  "markup)");
+    EXPECT_EQ(read("d1.htm"), d1);
+    EXPECT_EQ(read("d3.htm"), d3);
+    EXPECT_EQ(read("d2.htm"), "<html><body><p>term after</p></body></html>\n");
+    EXPECT_EQ(read("a.htm").count("term"), 3);
+    EXPECT_EQ(read("b.htm").count("term"), 2);
+    EXPECT_NE(dialog->DHTMLEdit1, view); // a new design view took over after the stall
+    expectUntouched();
+}
+
+// Guards: a page counted as replaced and written unchanged (or empty) when the design view gives
+// no answer in time, and a wait with a deadline while the design view replaces in a page.
+TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
+    // Each match is split by markup: only the design view can replace it.
+    put("d1.htm", "<html><body><p>wo<b>rd</b> unanswered</p></body></html>\n");
+    put("d2.htm", "<html><body><p>w<i>or</i>d stalls</p></body></html>\n");
+    put("d3.htm", "<html><body><p>w<u>or</u>d after</p></body></html>\n");
+    const QByteArray d1 = read("d1.htm"), d2 = read("d2.htm");
+    form->filePane->mnurefreshfilelist_Click();
+    DHTMLEdit* view = dialog->DHTMLEdit1;
+    int loaded = 0;
+    qint64 stopped = 0;
+    QObject::connect(view, &DHTMLEdit::DocumentComplete, view, [&] {
+        if (++loaded == 1) {
+            view->bridge()->setTimeoutMs(0); // every question with a deadline goes unanswered
+        } else if (loaded == 2) {
+            view->bridge()->setTimeoutMs(60000);
+            stopped = view->page()->renderProcessPid();
+            if (stopped > 0 && stopped != form->DHTMLEdit1->page()->renderProcessPid())
+                kill(pid_t(stopped), SIGSTOP);
+        }
+    });
+    struct Resume {
+        const qint64& pid;
+        ~Resume() {
+            if (pid > 0) kill(pid_t(pid), SIGCONT);
+        }
+    } resume{stopped};
+
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    ASSERT_GT(stopped, 0);
+    const QString unanswered =
+        "the design view did not give the changed page back (no answer from the page in time)";
+    const QString stalled = "the design view stopped working while replacing in it";
+    EXPECT_EQ(results(), QStringList({"a.htm", "b.htm", "d3.htm", "Not changed: " + unanswered,
+                                      "Not changed: " + stalled}));
+    ASSERT_EQ(prompts.messages().size(), 3);
+    EXPECT_EQ(prompts.messages()[1], "6 replacements made throughout the project.");
+    EXPECT_EQ(prompts.messages()[2], "These pages were not changed:\n" + site.path() + "/d1.htm: " +
+                                         unanswered + "\n" + site.path() + "/d2.htm: " + stalled);
+    EXPECT_EQ(read("d1.htm"), d1);
+    EXPECT_EQ(read("d2.htm"), d2);
+    EXPECT_EQ(read("d3.htm"), "<html><body><p>term after</p></body></html>\n");
+    expectUntouched();
+    EXPECT_NE(dialog->DHTMLEdit1, view);
 }
 
 // Guards: a run for an empty text, and buttons left enabled during or after a cleared text.
