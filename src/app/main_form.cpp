@@ -5,7 +5,6 @@
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
-#include "help/navigation/project_views.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
@@ -78,6 +77,11 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     buildFilePane();
     contentsPane = InstallContentsPane(*this);
     keywordPanes = InstallKeywordPanes(*this);
+    // The panes' views take their places in the stacking order, each under the view it used to
+    // sit under.
+    keywordPanes->indexView()->stackUnder(PictureProperties);
+    contentsPane->view()->stackUnder(Source1);
+    keywordPanes->glossaryView()->stackUnder(Picture2);
     connectDesignViewEvents();
     // F1 anywhere: the main window's views open the contents, its panels and the dialogs their
     // own topics.
@@ -189,10 +193,6 @@ void MainForm::buildWidgets() {
     auto* saving = new QLabel("Saving...", PictureWhiteOut);
     saving->move(240 / 15, 240 / 15);
 
-    Tree1 = MakeContentsView(central, "Tree1", project().contents);
-    ListKeywords = MakeEntryListView(central, "ListKeywords", project().index);
-    ListGloss = MakeEntryListView(central, "ListGloss", project().glossary);
-    ListAliases = MakeAliasListView(central, project().aliases);
     // A project save asks before it writes a file outside the project folder, and says what it
     // left alone.
     project().saveDialogue.ask = [this](const QString& question) {
@@ -257,15 +257,14 @@ void MainForm::buildWidgets() {
     // Views other than the design view start hidden; the view tabs switch them.
     for (QWidget* w : {static_cast<QWidget*>(PictureProperties), static_cast<QWidget*>(Source1),
                        static_cast<QWidget*>(WebBrowser1), static_cast<QWidget*>(ProgressReport), PictureFTP,
-                       PictureWhiteOut, static_cast<QWidget*>(Tree1), static_cast<QWidget*>(ListKeywords),
-                       static_cast<QWidget*>(ListGloss), static_cast<QWidget*>(ListAliases)})
+                       PictureWhiteOut})
         w->hide();
 
     // Stacking order, back to front.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, ListKeywords,
-             PictureProperties, Tree1, Source1, ProgressReport, ListGloss, Picture2, filePane->ListTopics,
-             Picture3, picSplitter, CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
+             PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, PictureProperties,
+             Source1, ProgressReport, Picture2, filePane->ListTopics, Picture3, picSplitter,
+             CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
         w->raise();
 }
 
@@ -366,9 +365,11 @@ void MainForm::applyLayout() {
     place(PictureWhiteOut, MainLayout::PictureWhiteOut);
     place(ProgressReport, MainLayout::ProgressReport);
     place(filePane->ListTopics, MainLayout::ListTopics);
-    place(Tree1, MainLayout::Tree1);
-    place(ListKeywords, MainLayout::ListKeywords);
-    place(ListGloss, MainLayout::ListGloss);
+    if (contentsPane) place(contentsPane->view(), MainLayout::Tree1);
+    if (keywordPanes) {
+        place(keywordPanes->indexView(), MainLayout::ListKeywords);
+        place(keywordPanes->glossaryView(), MainLayout::ListGloss);
+    }
     place(Picture2, MainLayout::Picture2);
     place(Picture3, MainLayout::Picture3);
     place(PictureLinks, MainLayout::PictureLinks);

@@ -32,7 +32,6 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QToolBar;
-class QTreeView;
 class QCheckBox;
 class QIcon;
 class QPointF;
@@ -272,9 +271,7 @@ class MainForm : public QMainWindow {
         QString capture_output_title; // its caption
         QPointer<QObject> archiveRun; // the archiver while it runs
     } helpTools;
-    // The printed-document panel's outline tree and boxes, and its "Word Processor Options...".
-    QTreeView* TreeDoc = nullptr;
-    QCheckBox* CheckDocIsBook = nullptr;
+    // The printed-document panel's outline pane and boxes, and its "Word Processor Options...".
     QCheckBox* CheckRemoveLinks = nullptr;
     QCheckBox* CheckDoWord = nullptr;
     OutlinePane* outlinePane = nullptr;
@@ -309,11 +306,6 @@ class MainForm : public QMainWindow {
     FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
     QProgressBar* ProgressReport = nullptr;
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
-    // Views of the project's contents, index, glossary and aliases (ListAliases stays hidden).
-    QTreeView* Tree1 = nullptr;
-    QTreeView* ListKeywords = nullptr;
-    QTreeView* ListGloss = nullptr;
-    QTreeView* ListAliases = nullptr;
     QTreeWidget* ListLinks = nullptr;
     QListWidget* ListForm = nullptr;
     QListWidget* ListForm2 = nullptr;

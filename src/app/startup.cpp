@@ -2,6 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "app/splash_window.h"
+#include "help/navigation/keyword_panes.h"
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "platform/event_pump.h"
@@ -187,8 +188,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // The project's models keep their own order: the topics by title, the index and the
     // glossary by full key.
     SizeColumns(filePane->ListTopics, {3500, 2500, 4000, 20000, 0, 0, 0, 0, 0});
-    SizeColumns(ListKeywords, {6000, 0, 0, 0});
-    SizeColumns(ListGloss, {6000, 0, 0, 0});
+    SizeColumns(keywordPanes->indexView(), {6000, 0, 0, 0});
+    SizeColumns(keywordPanes->glossaryView(), {6000, 0, 0, 0});
     project().topics.sortBy(TopicRow::ColTitle);
     font_names = {"Times New Roman", "Arial", "Tahoma", "Courier", "Verdana", "Wingdings"};
     font_sizes = {"1", "2", "3", "4", "5", "6", "7"};

@@ -2,6 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "help/navigation/contents_pane.h"
+#include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
@@ -67,27 +68,31 @@ constexpr int kGlossaryTab = 4;
 } // namespace
 
 void MainForm::ArrangeViewPanes() {
-    QWidget* panel = contentsPane ? contentsPane->PictureTOCEdit : nullptr;
-    if (currentView() == View::TocOrganizer && panel) {
+    if (contentsPane && currentView() == View::TocOrganizer) {
         // The tree over the editing area, the node panel below it.
+        QWidget* panel = contentsPane->PictureTOCEdit;
+        QTreeView* tree = contentsPane->view();
         const QRect area = Source1->geometry();
         const int panelHeight = std::min(area.height() / 2, panel->sizeHint().height());
-        Tree1->setGeometry(area.x(), area.y(), area.width(), area.height() - panelHeight);
+        tree->setGeometry(area.x(), area.y(), area.width(), area.height() - panelHeight);
         panel->setGeometry(area.x(), area.y() + area.height() - panelHeight, area.width(), panelHeight);
-        Tree1->show();
-        Tree1->raise();
+        tree->show();
+        tree->raise();
         panel->show();
         panel->raise();
         contentsPane->FillComboIcon();
         return;
     }
-    if (panel) panel->hide();
-    const MainLayout::Ctl side = MainLayout::Tree1;
-    const float t = 15.0f;
-    Tree1->setGeometry(filePane->ListTopics->x(),
-                       int(m_layout[side].Top / t) - int(MainLayout::kToolbarsHeight / t),
-                       filePane->ListTopics->width(), filePane->ListTopics->height());
-    Tree1->setVisible(TabStrip1->currentIndex() == kContentsTab);
+    if (contentsPane) {
+        contentsPane->PictureTOCEdit->hide();
+        const MainLayout::Ctl side = MainLayout::Tree1;
+        const float t = 15.0f;
+        QTreeView* tree = contentsPane->view();
+        tree->setGeometry(filePane->ListTopics->x(),
+                          int(m_layout[side].Top / t) - int(MainLayout::kToolbarsHeight / t),
+                          filePane->ListTopics->width(), filePane->ListTopics->height());
+        tree->setVisible(TabStrip1->currentIndex() == kContentsTab);
+    }
     if (currentView() == View::Publish) return;
     TabStrip1->setEnabled(true);
 }
@@ -221,12 +226,17 @@ void MainForm::TabStrip1_Click() {
     const int tab = TabStrip1->currentIndex();
     const bool files = tab == 0;
     const bool palette = tab == 1;
-    ListGloss->setVisible(tab == kGlossaryTab);
-    ListKeywords->setVisible(tab == kIndexTab);
-    // In the TOC Organizer view the tree stays over the editing area.
-    if (currentView() != View::TocOrganizer) Tree1->setVisible(tab == kContentsTab);
-    for (QWidget* w : std::initializer_list<QWidget*>{ListGloss, ListKeywords, Tree1})
-        if (w->isVisible()) w->raise();
+    if (contentsPane && keywordPanes) {
+        QTreeView* gloss = keywordPanes->glossaryView();
+        QTreeView* index = keywordPanes->indexView();
+        QTreeView* tree = contentsPane->view();
+        gloss->setVisible(tab == kGlossaryTab);
+        index->setVisible(tab == kIndexTab);
+        // In the TOC Organizer view the tree stays over the editing area.
+        if (currentView() != View::TocOrganizer) tree->setVisible(tab == kContentsTab);
+        for (QWidget* w : std::initializer_list<QWidget*>{gloss, index, tree})
+            if (w->isVisible()) w->raise();
+    }
     Picture2->setVisible(files);
     filePane->ListTopics->setVisible(files);
     Picture3->setVisible(palette);

@@ -1,5 +1,6 @@
 #include "app/file_pane.h"
 #include "document/page_document.h"
+#include "help/navigation/contents_pane.h"
 #include "help/navigation/node_tag.h"
 #include "publish/links_panel.h"
 #include "support/started_form.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -117,7 +119,7 @@ TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     panel->ListLinks_DblClick();
     EXPECT_EQ(form->TabStrip2->currentIndex(), 0);
     EXPECT_EQ(contents.selected(), child);
-    EXPECT_EQ(form->Tree1->currentIndex().data().toString(), "A & B"); // the view shows it
+    EXPECT_EQ(form->contentsPane->view()->currentIndex().data().toString(), "A & B"); // the view shows it
 }
 
 // Guards: link texts shown as markup, and messages cut off at the narrow panel's column width

@@ -150,11 +150,17 @@ bool DropsBefore(double y, double top, double height) {
     return y < top + height / 2;
 }
 
+bool InSubtree(const Node* node, const Node* top) {
+    if (!top) return false;
+    for (; node; node = node->parent())
+        if (node == top) return true;
+    return false;
+}
+
 DropResult DropNode(ContentsTree& tree, Node* dragged, Node* target, bool before) {
     if (!dragged || !target) return DropResult::Refused;
     if (target == dragged) return DropResult::Unchanged;
-    for (const Node* n = target; n; n = n->parent())
-        if (n == dragged) return DropResult::Refused;
+    if (InSubtree(target, dragged)) return DropResult::Refused;
     const Node* neighbour = before ? target->previous() : target->next();
     if (neighbour == dragged) return DropResult::Unchanged;
     return tree.move(dragged, target,

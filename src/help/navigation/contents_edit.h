@@ -69,6 +69,9 @@ void FollowExpandedState(ContentsTree& tree, Node* node, bool expanded);
 // Whether a drop at height y of an entry's line (its top and height) goes before the entry.
 bool DropsBefore(double y, double top, double height);
 
+// Whether `node` is `top` or lies in the sub-tree below it (by node, not by text).
+bool InSubtree(const Node* node, const Node* top);
+
 enum class DropResult { Refused, Unchanged, Moved };
 // A node dragged onto a target entry, before or after it: it moves there with its sub-tree.
 // A drop on its own sub-tree, or without a target, is refused; on itself nothing changes.

@@ -5,24 +5,18 @@
 #include "document/side_drag.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/node_tag.h"
+#include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
 #include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
-
-const QString ContentsPane::kNodeMimeType = QStringLiteral("application/x-tarnwillow-contents-node");
 
 namespace {
 
@@ -40,95 +34,44 @@ class DropDownBox : public QComboBox {
     std::function<void()> m_dropDown;
 };
 
-// Mouse and keys of the tree.
-class TreeEvents : public QObject {
-  public:
-    explicit TreeEvents(ContentsPane& pane) : QObject(&pane), m_pane(pane) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            if (watched == m_pane.Tree1->viewport())
-                m_pane.PubOverNode = m_pane.nodeAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-            return false;
-        case QEvent::KeyPress:
-            // While a label is edited its editor has the keys.
-            if (watched == m_pane.Tree1 && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-                m_pane.pop1delete_Click();
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
-    }
-
-  private:
-    ContentsPane& m_pane;
-};
-
 } // namespace
 
-ContentsPane::ContentsPane(QTreeView* tree, QWidget* panelHost, PageDocument& page, HelpProject& project,
-                           Hooks hooks, QObject* parent)
-    : QObject(parent), Tree1(tree), m_page(page), m_project(project), m_tree(project.contents),
-      m_hooks(std::move(hooks)) {
-    build(panelHost);
-    Tree1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    InstallTreeLabels(Tree1,
-                      {[this](const QString& text) { return Tree1_AfterLabelEdit(text); },
-                       [this](const QModelIndex& index) { return shownBold(nodeOfViewIndex(index)); }});
-    Tree1->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* events = new TreeEvents(*this);
-    Tree1->installEventFilter(events);
-    Tree1->viewport()->installEventFilter(events);
-    TreeDropHandlers drops;
-    drops.drop = [this]() -> SideDrop& { return m_hooks.drop(); };
-    drops.listDragEntered = [this](QObject* source) {
-        DragListItem = m_hooks.listRow ? m_hooks.listRow(source) : -1;
+ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
+                           QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_tree(project.contents), m_hooks(std::move(hooks)) {
+    build(host);
+    QTreeView* view = MakeContentsView(host, QStringLiteral("Tree1"), m_tree);
+    view->hide();
+    TreePaneController::Settings settings;
+    settings.commitOn = TreePaneController::CommitOn::SelectionChange;
+    settings.acceptLabel = [this](const QString& text) { return Tree1_AfterLabelEdit(text); };
+    settings.deleteSelected = [this] { pop1delete_Click(); };
+    settings.commitEdits = [this] {
+        if (TocPropDirty) SaveTocNodeProperties();
     };
-    drops.over = [this](const QPoint& pos) { return Tree1_OLEDragOver(nodeAt(pos)); };
-    drops.dropped = [this](const QPoint& pos) {
-        bool before = false;
-        Node* target = nodeAt(pos, &before);
-        Tree1_OLEDragDrop(target, before);
-    };
-    InstallTreeDropTarget(Tree1, std::move(drops));
-    connect(Tree1, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
-    connect(Tree1, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
-    connect(&m_tree, &ContentsTree::selectedChanged, this, [this] { CommitBeforeTreeSelect(); });
+    settings.showSelected = [this] { ShowTocNodeProperties(); };
+    settings.drop = [this]() -> SideDrop& { return m_hooks.drop(); };
+    settings.listRow = m_hooks.listRow;
+    m_controller = new TreePaneController(view, m_tree, project, page, std::move(settings), this);
+    connect(view, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
     watchRemovals();
 }
 
 void ContentsPane::watchRemovals() {
-    // Nothing keeps a node that is gone: the panel's pending edits go with the node it shows.
-    const auto forget = [this](Node* removed) {
-        const auto within = [removed](const Node* n) {
-            for (; n; n = n->parent())
-                if (n == removed) return true;
-            return false;
-        };
-        if (within(TocPropNode)) {
-            TocPropNode = nullptr;
-            TocPropDirty = false;
-        }
-        if (within(DragNode)) DragNode = nullptr;
-        if (within(PubOverNode)) PubOverNode = nullptr;
-    };
+    // The panel's pending edits go with the node it shows.
     connect(&m_tree, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this, forget](const QModelIndex& parent, int first, int last) {
+            [this](const QModelIndex& parent, int first, int last) {
                 for (int r = first; r <= last; ++r)
-                    forget(m_tree.nodeOf(m_tree.index(r, 0, parent)));
+                    if (contents::InSubtree(TocPropNode, m_tree.nodeOf(m_tree.index(r, 0, parent)))) {
+                        TocPropNode = nullptr;
+                        TocPropDirty = false;
+                    }
             });
     connect(&m_tree, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        TocPropNode = DragNode = PubOverNode = nullptr;
+        TocPropNode = nullptr;
         TocPropDirty = false;
     });
-    for (auto signal :
-         {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
-        connect(&m_project.topics, signal, this, [this] { DragListItem = -1; });
-    connect(&m_project.topics, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DragListItem = -1; });
 }
 
 void ContentsPane::build(QWidget* host) {
@@ -204,31 +147,12 @@ void ContentsPane::setPanelForm() {
     CheckMarkNew->setVisible(!java);
 }
 
-ContentsPane::Node* ContentsPane::nodeAt(const QPoint& pos, bool* before) const {
-    return TreeNodeAt(Tree1, m_tree, pos, before);
-}
-
-ContentsPane::Node* ContentsPane::nodeOfViewIndex(const QModelIndex& index) const {
-    return TreeNodeOfViewIndex(Tree1, m_tree, index);
-}
-
-bool ContentsPane::shownBold(const Node* node) const {
-    return node && node == DragNode && m_hooks.drop().DragState == 0;
-}
-
 // ---- The tree ----
-
-void ContentsPane::CommitBeforeTreeSelect() {
-    if (TocPropDirty) SaveTocNodeProperties();
-    if (!m_tree.selected()) return;
-    DragNode = nullptr;
-    ShowTocNodeProperties();
-}
 
 bool ContentsPane::followSelectedBook() {
     Node* node = m_tree.selected();
     if (!node) return false;
-    FollowShownExpansion(Tree1, m_tree, node);
+    FollowShownExpansion(view(), m_tree, node);
     return true;
 }
 
@@ -440,65 +364,4 @@ void ContentsPane::EditWindow_Click() {
 
 void ContentsPane::CheckMarkNew_Click() {
     edited();
-}
-
-// ---- Dragging ----
-
-QString ContentsPane::Tree1_OLEStartDrag(Node* pressed) {
-    if (pressed) m_tree.setSelected(pressed);
-    if (!DragNode) DragNode = m_tree.selected();
-    if (!DragNode) return QString();
-    DropInTree = false;
-    SideDrop& drop = m_hooks.drop();
-    drop.DragState = 0;
-    drop.DropPending = false;
-    drop.DropHTML = contents::NodeDropLink(DragNode->value, m_page.pagePath());
-    Tree1->viewport()->update();
-    return DragNode->value.text.isEmpty() ? QStringLiteral(" ") : DragNode->value.text;
-}
-
-Qt::DropAction ContentsPane::Tree1_OLEDragOver(Node* target) {
-    const SideDrop& drop = m_hooks.drop();
-    if (drop.DragState == 0) {
-        if (!DragNode || !target) return Qt::IgnoreAction;
-        for (const Node* n = target->parent(); n; n = n->parent())
-            if (n == DragNode) return Qt::IgnoreAction;
-        return Qt::MoveAction;
-    }
-    return DragListItem >= 0 ? Qt::CopyAction : Qt::IgnoreAction;
-}
-
-void ContentsPane::Tree1_OLEDragDrop(Node* target, bool before) {
-    tree_drag_no_delete = false;
-    DropInTree = true;
-    SideDrop& drop = m_hooks.drop();
-    if (drop.DragState == 1) {
-        contents::DropTopicRow(m_project, DragListItem, target, before);
-        DragListItem = -1;
-        drop.DragState = -1;
-        ShowTocNodeProperties();
-        Tree1->setFocus();
-        return;
-    }
-    if (drop.DragState != 0) return;
-    switch (contents::DropNode(m_tree, DragNode, target, before)) {
-    case contents::DropResult::Refused:
-        return;
-    case contents::DropResult::Unchanged:
-        tree_drag_no_delete = true;
-        return;
-    case contents::DropResult::Moved:
-        DragNode = nullptr;
-        drop.DragState = -1;
-        ShowTocNodeProperties();
-        return;
-    }
-}
-
-void ContentsPane::Tree1_OLECompleteDrag() {
-    tree_drag_no_delete = false;
-    DragNode = nullptr;
-    DragListItem = -1;
-    m_hooks.drop().DragState = -1;
-    Tree1->viewport()->update();
 }

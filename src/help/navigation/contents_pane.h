@@ -3,7 +3,7 @@
 // in place, opening an entry's page, dragging entries about and topic rows onto it, and the node
 // property panel (PictureTOCEdit) of the TOC Organizer view, which edits the selected entry's
 // text, location, bookmark, book state, picture, frame, window and new mark.
-#include "help/navigation/contents_tree.h"
+#include "help/navigation/tree_pane.h"
 
 #include <QObject>
 #include <QString>
@@ -25,8 +25,6 @@ class ContentsPane : public QObject {
     Q_OBJECT
   public:
     using Node = ContentsTree::Node;
-    // The private MIME type of drags that start in the tree.
-    static const QString kNodeMimeType;
 
     // What the pane asks of the window it sits in.
     struct Hooks {
@@ -44,16 +42,19 @@ class ContentsPane : public QObject {
         std::function<int(QObject* source)> listRow; // the topic row a drag from `source` carries
     };
 
-    // Works on the project's contents through `tree` (its view) and builds the panel into `panelHost`.
-    ContentsPane(QTreeView* tree, QWidget* panelHost, PageDocument& page, HelpProject& project, Hooks hooks,
+    // Works on the project's contents; builds its tree view (hidden) and the panel into `host`.
+    ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
                  QObject* parent = nullptr);
+
+    QTreeView* view() const { return m_controller->view(); }
+    // The tree's drags, renaming and pressed node.
+    TreePaneController& controller() const { return *m_controller; }
 
     // ---- The tree
     void Tree1_Click();
     void Tree1_DblClick();
     // An in-place rename ended; false refuses it (the text stays).
     bool Tree1_AfterLabelEdit(const QString& text);
-    void CommitBeforeTreeSelect();
     void OpenContentsNodePage();
     // Pop-up menu.
     void mnutreepop_Click();
@@ -82,21 +83,6 @@ class ContentsPane : public QObject {
     void EditWindow_Click();
     void CheckMarkNew_Click();
 
-    // ---- Dragging. `before`: the drop is on the upper half of the target's line.
-    // Starts a drag of `pressed` (or the selected node); returns the text the drag carries.
-    QString Tree1_OLEStartDrag(Node* pressed);
-    // Whether a drop on `target` (nullptr: below the last line) would be taken, and how.
-    Qt::DropAction Tree1_OLEDragOver(Node* target);
-    void Tree1_OLEDragDrop(Node* target, bool before);
-    void Tree1_OLECompleteDrag();
-    // The entry at a point of the tree's viewport (anywhere on its line), and whether a drop
-    // there goes before it.
-    Node* nodeAt(const QPoint& pos, bool* before = nullptr) const;
-    Node* nodeOfViewIndex(const QModelIndex& index) const;
-    // Whether the node is drawn bold: the tree node being dragged.
-    bool shownBold(const Node* node) const;
-
-    QTreeView* Tree1 = nullptr;
     QWidget* PictureTOCEdit = nullptr;
     QLineEdit* EditTOCText = nullptr;
     QLineEdit* EditTOCLocation = nullptr;
@@ -114,11 +100,6 @@ class ContentsPane : public QObject {
     bool TocPropDirty = false;
     bool TocPropLoading = false;
     bool BookmarksListed = false;
-    Node* PubOverNode = nullptr; // the node pressed last
-    Node* DragNode = nullptr;
-    int DragListItem = -1; // the topic row being dragged
-    bool DropInTree = false;
-    bool tree_drag_no_delete = false;
 
   private:
     void build(QWidget* host);
@@ -133,7 +114,8 @@ class ContentsPane : public QObject {
     HelpProject& m_project;
     ContentsTree& m_tree;
     Hooks m_hooks;
+    TreePaneController* m_controller = nullptr;
 };
 
-// Builds the pane over the main window's Tree1, with its panel, pop-up commands and drags.
+// Builds the pane into the main window, with its panel, pop-up commands and drags.
 ContentsPane* InstallContentsPane(MainForm& m);

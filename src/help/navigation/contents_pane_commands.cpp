@@ -2,14 +2,11 @@
 // drags from the tree onto the page.
 #include "app/file_pane.h"
 #include "app/main_form.h"
-#include "document/side_drag.h"
 #include "help/navigation/contents_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 
-#include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTreeView>
 
 ContentsPane* InstallContentsPane(MainForm& m) {
@@ -39,8 +36,7 @@ ContentsPane* InstallContentsPane(MainForm& m) {
     hooks.listRow = [&m](QObject* source) {
         return source == m.filePane->ListTopics ? m.filePane->selectedRow() : -1;
     };
-    auto* pane =
-        new ContentsPane(m.Tree1, m.Tree1->parentWidget(), m.page(), m.project(), std::move(hooks), &m);
+    auto* pane = new ContentsPane(m.centralWidget(), m.page(), m.project(), std::move(hooks), &m);
     QObject::connect(pane->CommandHelp, &QPushButton::clicked, &m, &MainForm::CommandHelp_Click);
     QObject::connect(pane->CommandIconList, &QPushButton::clicked, &m, &MainForm::CommandIconList_Click);
 
@@ -50,21 +46,9 @@ ContentsPane* InstallContentsPane(MainForm& m) {
     m.commands().bind(CommandId::TreeNewBookTopic, [pane] { pane->popnewbooktopic_Click(); });
     m.commands().bind(CommandId::TreeDelete, [pane] { pane->pop1delete_Click(); });
     m.commands().bind(CommandId::TreeOrganizer, [pane] { pane->popproperties_Click(); });
-    auto* mnutreepop = new QMenu("pop", m.Tree1);
-    mnutreepop->setObjectName("mnutreepop");
-    m.commands().addToMenu(mnutreepop,
-                           {CommandId::TreeNewTopic, CommandId::TreeNewBook, CommandId::TreeNewBookTopic,
-                            CommandId::None, CommandId::TreeDelete, CommandId::TreeOrganizer});
-    QObject::connect(m.Tree1, &QWidget::customContextMenuRequested, pane,
-                     [pane, mnutreepop, &m](const QPoint& pos) {
-                         pane->mnutreepop_Click();
-                         mnutreepop->popup(m.Tree1->viewport()->mapToGlobal(pos));
-                     });
-
-    // Entries dragged onto the page become links; inside the tree they move.
-    auto* source = new SideDragSource(
-        m, m.Tree1, [pane] { return pane->Tree1_OLEStartDrag(pane->PubOverNode); },
-        [pane] { pane->Tree1_OLECompleteDrag(); });
-    source->offer(ContentsPane::kNodeMimeType, Qt::CopyAction | Qt::MoveAction);
+    InstallTreePaneSide(m, pane->controller(), "mnutreepop",
+                        {CommandId::TreeNewTopic, CommandId::TreeNewBook, CommandId::TreeNewBookTopic,
+                         CommandId::None, CommandId::TreeDelete, CommandId::TreeOrganizer},
+                        [pane] { pane->mnutreepop_Click(); });
     return pane;
 }

@@ -3,6 +3,7 @@
 #include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/navigation/keyword_lists.h"
+#include "help/navigation/project_views.h"
 #include "help/navigation/topics_found_dialog.h"
 #include "help/project/help_project.h"
 #include "help/project/page_properties_panel.h"
@@ -75,10 +76,13 @@ class PaneEvents : public QObject {
 };
 } // namespace
 
-KeywordPanes::KeywordPanes(QTreeView* listKeywords, QTreeView* listGloss, PagePropertiesPanel& panel,
-                           PageDocument& page, HelpProject& project, Hooks hooks, QObject* parent)
-    : QObject(parent), m_keywords(listKeywords), m_gloss(listGloss), m_panel(panel), m_page(page),
-      m_project(project), m_hooks(std::move(hooks)) {
+KeywordPanes::KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page,
+                           HelpProject& project, Hooks hooks, QObject* parent)
+    : QObject(parent), m_keywords(MakeEntryListView(host, QStringLiteral("ListKeywords"), project.index)),
+      m_gloss(MakeEntryListView(host, QStringLiteral("ListGloss"), project.glossary)), m_panel(panel),
+      m_page(page), m_project(project), m_hooks(std::move(hooks)) {
+    m_keywords->hide();
+    m_gloss->hide();
     connect(m_keywords, &QAbstractItemView::doubleClicked, this, [this] { ListKeywords_DblClick(); });
     connect(m_gloss, &QAbstractItemView::doubleClicked, this, [this] { ListGloss_DblClick(); });
     // A row that goes takes its drag along.

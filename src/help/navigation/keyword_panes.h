@@ -11,6 +11,7 @@ class HelpProject;
 class PageDocument;
 class PagePropertiesPanel;
 class QTreeView;
+class QWidget;
 struct SideDrop;
 
 class KeywordPanes : public QObject {
@@ -28,8 +29,12 @@ class KeywordPanes : public QObject {
     // The marker an index entry's drag leaves for the page: the drop files the key, inserts nothing.
     static const QString kIndexDrop;
 
-    KeywordPanes(QTreeView* listKeywords, QTreeView* listGloss, PagePropertiesPanel& panel,
-                 PageDocument& page, HelpProject& project, Hooks hooks, QObject* parent = nullptr);
+    // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden.
+    KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page, HelpProject& project,
+                 Hooks hooks, QObject* parent = nullptr);
+
+    QTreeView* indexView() const { return m_keywords; }
+    QTreeView* glossaryView() const { return m_gloss; }
 
     // ---- Index
     void ListKeywords_DblClick();
@@ -72,5 +77,5 @@ class KeywordPanes : public QObject {
 };
 
 class MainForm;
-// Builds the panes' handling over the main window's ListKeywords and ListGloss.
+// Builds the panes into the main window, with their pop-up commands and drags.
 KeywordPanes* InstallKeywordPanes(MainForm& m);

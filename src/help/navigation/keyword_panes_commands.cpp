@@ -35,22 +35,24 @@ KeywordPanes* InstallKeywordPanes(MainForm& m) {
     };
     hooks.title = [&m] { return m.APP_NAME; };
     hooks.drop = [&m]() -> SideDrop& { return m.drop(); };
-    auto* panes = new KeywordPanes(m.ListKeywords, m.ListGloss, *m.pageProperties, m.page(), m.project(),
-                                   std::move(hooks), &m);
+    auto* panes =
+        new KeywordPanes(m.centralWidget(), *m.pageProperties, m.page(), m.project(), std::move(hooks), &m);
 
     m.commands().bind(CommandId::IndexDelete, [panes] { panes->popidelete_Click(); });
     m.commands().bind(CommandId::IndexAddSeeAlso, [panes] { panes->popiaddseealso_Click(); });
     m.commands().bind(CommandId::GlossDelete, [&m] { m.pageProperties->delglossentry_Click(); });
     m.commands().bind(CommandId::GlossNewTopic, [panes] { panes->newglosstop_Click(); });
     m.commands().bind(CommandId::InsertGlossaryTopic, [panes] { panes->newglosstop_Click(); });
-    popupMenu(m, m.ListKeywords, "mnuindexpop", "pop", {CommandId::IndexDelete, CommandId::IndexAddSeeAlso});
-    popupMenu(m, m.ListGloss, "mnupopgloss", "popgloss", {CommandId::GlossDelete, CommandId::GlossNewTopic});
+    popupMenu(m, panes->indexView(), "mnuindexpop", "pop",
+              {CommandId::IndexDelete, CommandId::IndexAddSeeAlso});
+    popupMenu(m, panes->glossaryView(), "mnupopgloss", "popgloss",
+              {CommandId::GlossDelete, CommandId::GlossNewTopic});
 
     new SideDragSource(
-        m, m.ListKeywords, [panes] { return panes->ListKeywords_OLEStartDrag(); },
+        m, panes->indexView(), [panes] { return panes->ListKeywords_OLEStartDrag(); },
         [panes] { panes->ListKeywords_OLECompleteDrag(); });
     new SideDragSource(
-        m, m.ListGloss, [panes] { return panes->ListGloss_OLEStartDrag(); },
+        m, panes->glossaryView(), [panes] { return panes->ListGloss_OLEStartDrag(); },
         [panes] { panes->ListGloss_OLECompleteDrag(); });
     return panes;
 }

@@ -21,7 +21,7 @@ QTreeView* MakeTopicListView(QWidget* parent, TopicTable& topics, std::function<
 QTreeView* MakeEntryListView(QWidget* parent, const QString& name, EntryList& entries);
 // The contents tree with its pictures (1 open book, 2 closed book, 3 page).
 QTreeView* MakeContentsView(QWidget* parent, const QString& name, ContentsTree& contents);
-// The alias list: map ID and target (the window keeps it hidden).
+// The alias list: map ID and target.
 QTreeView* MakeAliasListView(QWidget* parent, AliasList& aliases);
 // Sets column widths in twips; a width of 0 hides the column.
 void SizeColumns(QTreeView* view, const QList<int>& twips);

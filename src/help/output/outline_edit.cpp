@@ -48,11 +48,4 @@ bool RenameHeading(ContentsTree& tree, Node* node, const QString& text) {
     return true;
 }
 
-bool InOwnSubtree(const Node* dragged, const Node* target) {
-    if (!dragged || !target || dragged == target) return false;
-    for (const Node* n = target->parent(); n; n = n->parent())
-        if (n == dragged) return true;
-    return false;
-}
-
 } // namespace outline

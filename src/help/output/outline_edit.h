@@ -27,7 +27,5 @@ bool DeleteItem(ContentsTree& tree, const std::function<bool()>& confirm);
 void SetBook(ContentsTree& tree, Node* node, bool book);
 // A heading's text must not be empty: false (and the text kept) for an empty one.
 bool RenameHeading(ContentsTree& tree, Node* node, const QString& text);
-// Whether `target` lies in the sub-tree below `dragged` (by node, not by text).
-bool InOwnSubtree(const Node* dragged, const Node* target);
 
 } // namespace outline

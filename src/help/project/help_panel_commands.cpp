@@ -40,8 +40,8 @@ void MainForm::bindHelpProjectCommands() {
     column->addWidget(
         new QLabel(QStringLiteral("1      2      3      4      5      6      7      8    <--  Heading Level"),
                    PictureDocEdit));
-    TreeDoc = MakeContentsView(PictureDocEdit, QStringLiteral("TreeDoc"), project().outline);
-    column->addWidget(TreeDoc);
+    outlinePane = InstallOutlinePane(*this, PictureDocEdit);
+    column->addWidget(outlinePane->view());
     auto* boxes = new QHBoxLayout;
     column->addLayout(boxes);
     const auto box = [&](const char* name, const QString& caption) {
@@ -50,7 +50,7 @@ void MainForm::bindHelpProjectCommands() {
         boxes->addWidget(b);
         return b;
     };
-    CheckDocIsBook = box("CheckDocIsBook", QStringLiteral("Book/Folder (contains other topics)"));
+    boxes->addWidget(outlinePane->bookBox());
     CheckRemoveLinks = box("CheckRemoveLinks", QStringLiteral("Remove Hyperlinks from Printed Document"));
     CheckDoWord = box("CheckDoWord", QStringLiteral("Continue Processing with a Word Processor "));
     auto* buttons = new QHBoxLayout;
@@ -66,7 +66,6 @@ void MainForm::bindHelpProjectCommands() {
     button("Command2", QStringLiteral("Word Processor Options..."), &MainForm::Command2_Click);
     button("CommandDocHelp", QStringLiteral("Help"), &MainForm::CommandDocHelp_Click);
     PictureDocEdit->hide();
-    outlinePane = InstallOutlinePane(*this);
 }
 
 void MainForm::Command2_Click() {

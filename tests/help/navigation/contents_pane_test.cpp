@@ -1,6 +1,5 @@
 // The contents pane in the window: its pop-up commands, renaming, opening entries, the node
-// panel and its boxes, the TOC Organizer view, and drags onto the tree and the page.
-#include "app/file_pane.h"
+// panel and its boxes, and the TOC Organizer view. Its drags are tried with the outline's.
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/navigation/contents_pane.h"
@@ -13,9 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTabBar>
 #include <QTreeView>
 
@@ -25,16 +22,6 @@ using Node = ContentsTree::Node;
 
 class ContentsPaneTest : public StartedForm {
   protected:
-    // What the engine does while something is dragged over the tree and let go.
-    bool dropOnTree(const QPoint& p, Qt::DropAction action) {
-        QMimeData mime;
-        mime.setText("dragged");
-        QDragEnterEvent enter(p, action, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->Tree1->viewport(), &enter);
-        QDropEvent drop(QPointF(p), action, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->Tree1->viewport(), &drop);
-        return enter.isAccepted() && drop.isAccepted();
-    }
     QString proj;
     ContentsPane* pane = nullptr;
     ContentsTree* tree = nullptr;
@@ -121,10 +108,10 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     node("Intro", PackNodeTag(site.path() + "/intro.htm", "", ""));
     form->commands().run(CommandId::TreeOrganizer);
     EXPECT_EQ(form->currentView(), View::TocOrganizer);
-    EXPECT_TRUE(form->Tree1->isVisible());
+    EXPECT_TRUE(pane->view()->isVisible());
     EXPECT_TRUE(pane->PictureTOCEdit->isVisible());
     EXPECT_FALSE(form->DHTMLEdit1->isVisible());
-    EXPECT_GE(form->Tree1->x(), form->DHTMLEdit1->x());
+    EXPECT_GE(pane->view()->x(), form->DHTMLEdit1->x());
     emit form->TabStrip2->tabBarClicked(form->TabStrip2->currentIndex());
     EXPECT_EQ(form->currentView(), View::Normal);
     EXPECT_FALSE(pane->PictureTOCEdit->isVisible());
@@ -142,9 +129,9 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
     EXPECT_FALSE(pane->Tree1_AfterLabelEdit(""));
     EXPECT_TRUE(prompts.sawMessage("You must enter some text for this Contents item."));
     EXPECT_TRUE(form->project().toc_dirty);
-    form->Tree1->setFocus();
-    QModelIndex index = form->Tree1->currentIndex();
-    form->Tree1->model()->setData(index, "Introduction");
+    pane->view()->setFocus();
+    QModelIndex index = pane->view()->currentIndex();
+    pane->view()->model()->setData(index, "Introduction");
     EXPECT_EQ(n->value.text, "Introduction");
 
     // Double-click: the page without its bookmark, in the project folder.
@@ -172,9 +159,9 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
     tree->setSelected(n);
     pane->EditFrame->setText("pending");
     ASSERT_TRUE(pane->TocPropDirty);
-    form->Tree1->setFocus();
+    pane->view()->setFocus();
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(form->Tree1, &del);
+    QApplication::sendEvent(pane->view(), &del);
     EXPECT_EQ(tree->count(), 2);
     EXPECT_FALSE(pane->TocPropDirty);
     EXPECT_TRUE(!pane->TocPropNode || tree->nodeList().contains(pane->TocPropNode));
@@ -316,74 +303,6 @@ TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
     const auto back = savedAndReopened();
     EXPECT_EQ(shape(back->contents),
               QStringList({"Guide", "-New Topic", "c1", "-c1a", "c2", "-c2a", "c3", "-c3a", "After"}));
-}
-
-TEST_F(ContentsPaneTest, DragsOntoTheTree) {
-    startWithProject();
-    HelpProject& p = form->project();
-    // A topic row dragged from the file list onto the empty tree.
-    const TopicRow t = addSetupTopic();
-    form->TabStrip1->setCurrentIndex(2);
-    form->resize(1000, 700);
-    ASSERT_TRUE(testutil::waitFor([&] { return form->Tree1->isVisible(); }));
-    p.topics.setSelected(0);
-    // The file list's drag of its selected row.
-    form->filePane->ListTopics_OLEStartDrag();
-    ASSERT_EQ(form->drop().DragState, 1);
-    EXPECT_FALSE(dropOnTree(QPoint(10, form->Tree1->viewport()->height() - 5), Qt::CopyAction))
-        << "a drag that carries no topic row";
-    form->drop().DragState = 1;
-    pane->DragListItem = 0;
-    ASSERT_EQ(pane->Tree1_OLEDragOver(nullptr), Qt::CopyAction);
-    pane->Tree1_OLEDragDrop(nullptr, false);
-    ASSERT_EQ(tree->count(), 1);
-    EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"Setup", PackNodeTag(t.fullPath, "setup", ""), 3, 3}));
-    EXPECT_EQ(tree->selected(), tree->nodeAt(1));
-    EXPECT_EQ(form->drop().DragState, -1);
-
-    // A tree node dragged onto the upper half of another line goes before it.
-    Node* x = node("X");
-    Node* setup = tree->nodeAt(1);
-    pane->Tree1_OLEStartDrag(x);
-    EXPECT_EQ(form->drop().DragState, 0);
-    EXPECT_TRUE(pane->shownBold(x));
-    EXPECT_FALSE(pane->shownBold(setup));
-    const QRect line = form->Tree1->visualRect(form->Tree1->model()->index(0, 0));
-    bool before = false;
-    EXPECT_EQ(pane->nodeAt(QPoint(1, line.top() + 1), &before), setup);
-    EXPECT_TRUE(before);
-    EXPECT_TRUE(dropOnTree(QPoint(1, line.top() + 1), Qt::MoveAction));
-    pane->Tree1_OLECompleteDrag();
-    EXPECT_FALSE(pane->shownBold(x));
-    EXPECT_EQ(tree->topLevel(0), x);
-    EXPECT_EQ(tree->count(), 2);
-    // Removing a topic row forgets a drag of it.
-    pane->DragListItem = 0;
-    p.RemoveTopic(0);
-    EXPECT_EQ(pane->DragListItem, -1);
-}
-
-TEST_F(ContentsPaneTest, ANodeDroppedOnThePageBecomesALink) {
-    startWithProject();
-    const QString page = write("index.htm", "<p id=\"p\">Before <span id=\"t\">X</span> after</p>");
-    write("sub/my page.htm");
-    openPath(page);
-    ASSERT_EQ(form->page().main_path, page);
-    Node* n = node("Q & A", PackNodeTag(site.path() + "/sub/my page.htm#top", "", ""));
-    pane->Tree1_OLEStartDrag(n);
-    EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm#top\">Q &amp; A</a> ");
-    js("var r = document.createRange(); r.selectNodeContents(document.getElementById('t')); var s = "
-       "getSelection(); s.removeAllRanges(); s.addRange(r); true");
-    form->DHTMLEdit1_DisplayChanged(); // the drop on the page, while the drag is under way
-    EXPECT_TRUE(form->drop().DropPending);
-    pane->Tree1_OLECompleteDrag();
-    form->DHTMLEdit1_DisplayChanged();
-    ASSERT_TRUE(testutil::waitFor([&] {
-        return js("document.body.innerHTML")
-            .toString()
-            .contains("<a href=\"sub/my%20page.htm#top\">Q &amp; A</a>");
-    }));
-    EXPECT_EQ(tree->count(), 1);
 }
 
 // Guards: a JavaHelp project opened without its first entry's page in the editor.

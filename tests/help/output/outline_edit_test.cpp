@@ -168,9 +168,11 @@ TEST(OutlineEdit, NodesMoveWithTheirSubTreesButNotIntoThem) {
     Node* a = t.addAtEnd({"A", {}, 3, 3});
     Node* ba = t.addAtEnd({"BA", {}, 1, 1});
     Node* c = t.add(ba, ContentsTree::Relation::LastChild, {"C", {}, 3, 3});
-    EXPECT_FALSE(outline::InOwnSubtree(a, c));
-    EXPECT_TRUE(outline::InOwnSubtree(ba, c));
-    EXPECT_FALSE(outline::InOwnSubtree(ba, ba));
+    EXPECT_FALSE(contents::InSubtree(c, a));
+    EXPECT_TRUE(contents::InSubtree(c, ba));
+    EXPECT_TRUE(contents::InSubtree(ba, ba));
+    EXPECT_FALSE(contents::InSubtree(nullptr, ba));
+    EXPECT_FALSE(contents::InSubtree(c, nullptr));
     EXPECT_EQ(contents::DropNode(t, a, c, false), DropResult::Moved);
     EXPECT_EQ(shape(t), "BA:1[C:3 A:3]");
 }

@@ -168,8 +168,8 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         {"entry renamed in place",
          [](ProjectEditsTest& t) {
              t.select("Usage");
-             QAbstractItemModel* m = t.form->Tree1->model();
-             m->setData(t.form->Tree1->currentIndex(), "Using");
+             QAbstractItemModel* m = t.contents().view()->model();
+             m->setData(t.contents().view()->currentIndex(), "Using");
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents), QStringList({"Guide", "-Setup", "-Using", "Appendix"}));
@@ -223,9 +223,9 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          }},
         {"entry dragged before another",
          [](ProjectEditsTest& t) {
-             t.contents().Tree1_OLEStartDrag(t.entry("Usage"));
-             t.contents().Tree1_OLEDragDrop(t.entry("Setup"), true);
-             t.contents().Tree1_OLECompleteDrag();
+             t.contents().controller().startDrag(t.entry("Usage"));
+             t.contents().controller().dropOn(t.entry("Setup"), true);
+             t.contents().controller().completeDrag();
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents), QStringList({"Guide", "-Usage", "-Setup", "Appendix"}));
@@ -234,8 +234,8 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          [](ProjectEditsTest& t) {
              t.project().contents.setSelected(nullptr);
              t.form->drop().DragState = 1;
-             t.contents().DragListItem = t.topicRow("usage.htm");
-             t.contents().Tree1_OLEDragDrop(nullptr, false);
+             t.contents().controller().DragListItem = t.topicRow("usage.htm");
+             t.contents().controller().dropOn(nullptr, false);
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents), QStringList({"Guide", "-Setup", "-Usage", "Appendix", "Usage"}));
