@@ -226,15 +226,16 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
             return true;
         }
     }
-    return putWholeAsStep(after, before.isNull() ? now : before);
+    // A text before given for a change that completes a command stands for that command's step.
+    return putWholeAsStep(after, before.isNull() ? now : before, join && !before.isNull());
 }
 
-bool PageDocument::putWholeAsStep(const QString& after, const QString& before) {
+bool PageDocument::putWholeAsStep(const QString& after, const QString& before, bool coversLastStep) {
     SaveSelection();
     resolveSavedCaret();
     DoRestoreSelection = true;
     const QString base = m_design.BaseURL();
-    m_design.setDocumentHTMLAsStep(after, before);
+    m_design.setDocumentHTMLAsStep(after, before, coversLastStep);
     if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
         DoRestoreSelection = false;
         return false; // the old text stays
