@@ -539,7 +539,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
         copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
-        QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
+        const QString design = designtext::EscapeMarkupInValues(p.html);
+        QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
         if (p.name == QLatin1String("body"))
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
