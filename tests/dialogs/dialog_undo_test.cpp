@@ -8,6 +8,7 @@
 #include "dialogs/form_table_prop.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "dialogs/insert_table_dlg.h"
+#include "picture_run.h"
 #include "support/page_fixture.h"
 
 #include <QCheckBox>
@@ -56,28 +57,10 @@ void cellDialog(PageDocument& doc, int mode) {
 }
 
 void pictureDialog(PageDocument& doc, const QString& site, bool withMap) {
-    PictureDialogContext ctx;
-    ctx.page = &doc;
-    ctx.main_path = doc.main_path;
-    ctx.pageFolder = site;
-    ctx.APP_NAME = "Tarnwillow";
-    FormImage d(ctx);
-    d.setAttribute(Qt::WA_DontShowOnScreen);
-    d.Form_Load();
-    d.ComboType->setCurrentIndex(4);
-    d.ComboType_Click();
-    d.setFileFolder(site);
-    EXPECT_TRUE(d.selectFile("logo.png"));
-    if (withMap) {
-        d.optImageMap->click();
-        // As the image-map editor's OK leaves it.
-        ctx.m_strImageSrc = "#nav";
-        ctx.m_strImageMap = "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"0, 0, 5, 5\" "
-                            "href=\"a.htm\">\r\n </MAP>\r\n\r\n";
-        d.m_bImageMapSet = true;
-    }
-    d.Command1_Click();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    if (!withMap) return insertPicture(doc, site);
+    insertPicture(doc, site, {}, "#nav",
+                  "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"0, 0, 5, 5\" href=\"a.htm\">\r\n "
+                  "</MAP>\r\n\r\n");
 }
 
 const DialogCase kDialogs[] = {
@@ -116,6 +99,7 @@ const DialogCase kDialogs[] = {
          d.setAttribute(Qt::WA_DontShowOnScreen);
          ASSERT_TRUE(d.Form_Load());
          d.EditExtURL->setText("http://example.org/");
+         d.ComboTarget->setEditText("_top"); // set on the new link afterwards
          d.OkCmd_Click();
      }},
     {"Bookmark", "a", 1, 1,

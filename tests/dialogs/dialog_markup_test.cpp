@@ -12,6 +12,8 @@
 #include "forms/form_field_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "imagemap/map_markup.h"
+#include "picture_run.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "support/help_tools.h"
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 #include <vector>
 
@@ -42,33 +45,14 @@ QString caretInCell(const QString& text) {
 }
 
 void picture(MainForm& f, const QString& site, const QString& map) {
-    PictureDialogContext ctx;
-    ctx.page = &f.page();
-    ctx.main_path = f.page().main_path;
-    ctx.pageFolder = site;
-    ctx.APP_NAME = "Tarnwillow";
-    FormImage d(ctx);
-    d.setAttribute(Qt::WA_DontShowOnScreen);
-    d.Form_Load();
-    d.ComboType->setCurrentIndex(4);
-    d.ComboType_Click();
-    d.setFileFolder(site);
-    EXPECT_TRUE(d.selectFile("logo.png"));
-    d.EditAltText->setPlainText("Shapes & <things> \"x\"");
-    if (!map.isEmpty()) {
-        // As the image-map editor's OK leaves it.
-        d.optImageMap->click();
-        imagemap::HotspotTable table;
-        imagemap::HotspotRow& row =
-            imagemap::AddHotspotRow(table, imagemap::ShapeRect, "0", "0", "5", "5", 0);
-        row[imagemap::ColHref] = "a.htm?x=1&y=<2>";
-        row[imagemap::ColAlt] = "a < b & \"c\"";
-        ctx.m_strImageSrc = imagemap::CreateImageSource(map);
-        ctx.m_strImageMap = imagemap::CreateImageMap(map, table, false);
-        d.m_bImageMapSet = true;
-    }
-    d.Command1_Click();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const QString alt = "Shapes & <things> \"x\"";
+    if (map.isEmpty()) return insertPicture(f.page(), site, alt);
+    imagemap::HotspotTable table;
+    imagemap::HotspotRow& row = imagemap::AddHotspotRow(table, imagemap::ShapeRect, "0", "0", "5", "5", 0);
+    row[imagemap::ColHref] = "a.htm?x=1&y=<2>";
+    row[imagemap::ColAlt] = "a < b & \"c\"";
+    insertPicture(f.page(), site, alt, imagemap::CreateImageSource(map),
+                  imagemap::CreateImageMap(map, table, false));
 }
 
 void cell(MainForm& f, int mode) {
@@ -306,6 +290,75 @@ TEST_P(DialogMarkupTest, AnHtmlPageTakesTheSameRule) {
         const auto [expected, out] = run("valgrind_quickstart.html", "QuickStart.html", c);
         EXPECT_TRUE(out.compare(expected, Qt::CaseInsensitive) == 0) << Difference(out, expected);
     }
+}
+
+// Selects the first whole word of the page's text that is `word`.
+QString selectWord(const QString& word) {
+    return "var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT); var n, at = -1;"
+           "while ((n = w.nextNode()) && (at = n.data.search(/\\b" +
+           word + "\\b/)) < 0) {} var r = document.createRange(); r.setStart(n, at); r.setEnd(n, at + " +
+           QString::number(word.size()) +
+           "); getSelection().removeAllRanges(); getSelection().addRange(r); true";
+}
+
+const DialogCase& dialogCase(const char* name) {
+    for (const DialogCase& c : xhtmlCases())
+        if (QLatin1String(c.name) == QLatin1String(name)) return c;
+    ADD_FAILURE() << name;
+    return xhtmlCases().front();
+}
+
+// The page text the design view holds once it is settled.
+QString settledText(MainForm& f) {
+    f.page().waitWhileBusy(60000);
+    return f.DHTMLEdit1->DocumentHTML();
+}
+
+// Guards: dialogs that put the page whole wiping what came before (the edits of the dialogs before
+// lost to Undo), a dialog taking two undo steps or leaving a trace once taken back.
+TEST_P(DialogMarkupTest, TakingEveryDialogBackLeavesThePageAsItWas) {
+    const struct {
+        const char* dialog;
+        QString place;
+    } steps[] = {
+        {"Insert Graphic", selectWord("document")},
+        {"Bookmark", selectWord("key")},
+        {"Hyperlink", selectWord("library")},
+        {"Insert Table", selectWord("plain")},
+        {"Table Properties", caretInCell("Main Menu")},
+        {"Cell Properties", caretInCell("Main Menu")},
+        {"Row Properties", caretInCell("Related links")},
+        {"Column Properties", caretInCell("API Indexes")},
+        {"Set Page Background", selectWord("processor")},
+        {"Form Field", selectWord("processor")},
+        {"Insert Graphic with an image map", selectWord("embedding")},
+    };
+    const QString path = openCopy("libxslt_intro.html", "intro.html");
+    const QByteArray original = testutil::readFile(path);
+    const QString untouched = saved(path);
+    QStringList texts{settledText(*form)};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.dialog);
+        ASSERT_TRUE(testutil::designScript(*form, s.place).toBool());
+        dialogCase(s.dialog).run(*form, site.path());
+        texts << settledText(*form);
+        ASSERT_NE(texts.last(), texts[texts.size() - 2]);
+    }
+    // One Ctrl+Z for each dialog, each giving back the page as it was before that dialog.
+    form->DHTMLEdit1->SetFocus();
+    for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+        SCOPED_TRACE(steps[i].dialog);
+        ASSERT_GE(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+        QTest::keyClick(form->DHTMLEdit1->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(testutil::waitFor([&] { return settledText(*form) == texts[i]; }, 60000));
+    }
+    EXPECT_LT(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    // Kept in its source form the page is the file it was; else as it was saved untouched.
+    const QString out = saved(path);
+    if (GetParam())
+        EXPECT_EQ(testutil::readFile(path), original);
+    else
+        EXPECT_TRUE(out == untouched) << Difference(out, untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, DialogMarkupTest, ::testing::Bool(),
