@@ -245,22 +245,19 @@ QString XhtmlSyntaxInChange(const QString& before, const QString& after) {
                 slash = a.nameBegin;
                 continue;
             }
-            const bool fine = !HasUpper(attr) && a.hasValue() && a.quote == u'"' && a.closed &&
-                              XmlValue(QStringView(after).mid(a.valueBegin, a.valueEnd - a.valueBegin)) ==
-                                  QStringView(after).mid(a.valueBegin, a.valueEnd - a.valueBegin);
-            if (fine) continue;
+            const QStringView written = QStringView(after).mid(a.valueBegin, a.valueEnd - a.valueBegin);
+            const bool asXml = !HasUpper(attr) && a.hasValue() && a.quote == u'"' && a.closed &&
+                               XmlValue(written) == written;
+            if (asXml) continue;
             copyTo(a.nameBegin);
             const QString lower = attr.toString().toLower();
-            QString value = lower; // an attribute without a value takes its name
-            if (a.hasValue()) {
-                value = after.mid(a.valueBegin, a.valueEnd - a.valueBegin);
-            }
+            // An attribute without a value takes its name as value.
+            const QString value = a.hasValue() ? written.toString() : lower;
             out += lower + QLatin1String("=\"") + XmlValue(value) + u'"';
             copied = a.end;
         }
         const int gt = scan.tagEnd();
-        const QString name0 = name.toString().toLower();
-        if (IsVoidElement(name0) && slash < 0 && after[gt - 1] != u'/') {
+        if (IsVoidElement(name.toString().toLower()) && slash < 0 && after[gt - 1] != u'/') {
             copyTo(gt);
             out += QLatin1String(" /");
         }
