@@ -3,6 +3,7 @@
 
 #include "document/colour_strings.h"
 #include "document/help_context.h"
+#include "document/markup_text.h"
 #include "document/page_document.h"
 #include "document/tag_value.h"
 #include "platform/dhtml_edit.h"
@@ -165,7 +166,7 @@ void FormBackground::Form_Load() {
     const QString image = TagValue(text, body, QStringLiteral("BACKGROUND"), QString(), 0);
     if (!image.isEmpty() && image != QLatin1String("<ON>")) {
         CheckUseBkImage->setChecked(true);
-        EditBkImage->setText(image);
+        EditBkImage->setText(markup::DecodeReferences(image));
     }
 }
 
@@ -181,7 +182,8 @@ void FormBackground::OKButton_Click() {
             text = TagValue(text, body, QLatin1String(r.attribute),
                             r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
         return TagValue(text, body, QStringLiteral("BACKGROUND"),
-                        CheckUseBkImage->isChecked() ? EditBkImage->text() : QString(), 1);
+                        CheckUseBkImage->isChecked() ? markup::EscapeText(EditBkImage->text()) : QString(),
+                        1);
     });
     if (!hasBody) {
         // A page without a BODY (or a view that stayed busy) is left exactly as it was.

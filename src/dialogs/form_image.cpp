@@ -6,6 +6,7 @@
 #include "dialogs/number_box.h"
 #include "dialogs/page_maps.h"
 #include "dialogs/picture_markup.h"
+#include "dialogs/undo_step.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "document/path_functions.h"
@@ -649,16 +650,15 @@ void FormImage::Command1_Click() {
     QString markup =
         picture::BuildPictureTag(m_bEditExisting ? m_strImgTag : QStringLiteral("<IMG SRC=X>"), location, f,
                                  m_lngInsertAs == 8 ? m_ctx.m_strImageSrc : QString());
+    DomElement link;
+    QString linkHref;
     if (m_lngInsertAs == 2) {
         const QString target = cboImageHref->currentData().toString();
         if (!target.isEmpty()) {
-            const QString href = MakeRelPathRel(target, baseDocument());
+            linkHref = MakeRelPathRel(target, baseDocument());
             // A picture already inside a link gets that link's address: links never nest.
-            DomElement link = m_bEditExisting ? selectedPictureLink() : DomElement();
-            if (link)
-                link.setAttribute(QStringLiteral("href"), href);
-            else
-                markup = picture::WrapInLink(markup, href);
+            link = m_bEditExisting ? selectedPictureLink() : DomElement();
+            if (!link) markup = picture::WrapInLink(markup, linkHref);
         }
     }
     m_strImgTag = markup;
@@ -667,7 +667,11 @@ void FormImage::Command1_Click() {
     const QString before = m_lngInsertAs == 8 && m_ctx.page && !m_ctx.m_strImageMap.isEmpty()
                                ? m_ctx.page->currentText()
                                : QString();
-    insertIntoPage(markup);
+    if (m_ctx.page) {
+        DialogUndoStep step(m_ctx.page->design());
+        if (link) step.make([&] { link.setAttribute(QStringLiteral("href"), linkHref); });
+        step.make([&] { insertIntoPage(markup); });
+    }
     if (m_lngInsertAs == 8) placeMapBlock(before);
     LastPictureFile() = p;
     accept();

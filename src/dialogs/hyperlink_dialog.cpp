@@ -4,6 +4,7 @@
 
 #include "app/file_list.h"
 #include "dialogs/link_address.h"
+#include "dialogs/undo_step.h"
 #include "document/bookmark_list.h"
 #include "document/help_context.h"
 #include "document/markup_text.h"
@@ -384,7 +385,8 @@ void FormHyperLink::OkCmd_Click() {
     if (!m_link.isNull() && m_link.isConnected() &&
         design.DOM().selection().type() != QLatin1String("Control"))
         m_link.createTextRange().select();
-    design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address);
+    DialogUndoStep step(design);
+    step.make([&] { design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
 
     const QString cls = NavClassFor(ChkNavWhite->isChecked(), ChkNavBlack->isChecked(), old_class);
     const QString target = ComboTarget->currentText().trimmed();
@@ -394,12 +396,13 @@ void FormHyperLink::OkCmd_Click() {
             QString tag = link.outerHTML();
             tag = TagValue(tag, 1, "TARGET", markup::EscapeText(target), 1);
             tag = TagValue(tag, 1, "CLASS", markup::EscapeText(cls), 1);
-            link.setOuterHTML(tag);
+            step.make([&] { link.setOuterHTML(tag); });
             // The new element stands where the old one was: select it again for the command.
             DomElement again = FindSelectedLink();
             if (!again.isNull()) {
                 again.createTextRange().select();
-                design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address);
+                step.make(
+                    [&] { design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
             }
             m_page.setModified();
             if (isNavClass(cls) && m_ctx.addNavLinkStyles) m_ctx.addNavLinkStyles();

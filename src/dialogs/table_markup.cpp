@@ -6,6 +6,7 @@
 #include "document/tag_scan.h"
 #include "document/tag_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,9 +82,11 @@ QString ApplyWrites(QString tag, const std::vector<AttrWrite>& writes) {
     return tag;
 }
 
-// `text` with the writes made on each start tag at `positions` (ascending). Each tag is rewritten
-// on its own, so a long page is copied once, not once per attribute.
-QString RewriteTags(const QString& text, const QList<int>& positions, const std::vector<AttrWrite>& writes) {
+// `text` with the writes made on each start tag at `positions` (ascending), and the extra writes
+// on the one at `extraAt`. Each tag is rewritten on its own, so a long page is copied once, not
+// once per attribute.
+QString RewriteTags(const QString& text, const QList<int>& positions, const std::vector<AttrWrite>& writes,
+                    int extraAt = -1, const std::vector<AttrWrite>& extra = {}) {
     QString out;
     out.reserve(text.size() + positions.size() * 64);
     int last = 0;
@@ -92,11 +95,52 @@ QString RewriteTags(const QString& text, const QList<int>& positions, const std:
         const int end = StartTagEnd(text, markup::TagNameEnd(text, pos + 1));
         if (end < 0) continue;
         out.append(QStringView(text).mid(last, pos - last));
-        out.append(ApplyWrites(text.mid(pos, end - pos), writes));
+        const QString tag = ApplyWrites(text.mid(pos, end - pos), writes);
+        out.append(pos == extraAt ? ApplyWrites(tag, extra) : tag);
         last = end;
     }
     out.append(QStringView(text).mid(last));
     return out;
+}
+
+// A cell's span as a browser reads it: a whole number, at least 1 and at most `most`; 0 (a row
+// span to the end of its row group) when zeroMeansRest and the attribute says 0.
+int SpanValue(const QString& text, int pos, const char* name, int most, bool zeroMeansRest) {
+    const QString v = ReadValue(text, pos + 1, name).trimmed();
+    if (v.isEmpty() || !v.at(0).isDigit()) return 1;
+    const double n = std::floor(LeadingNumber(v));
+    if (n < 1) return zeroMeansRest && n == 0 ? 0 : 1;
+    return int(std::min<double>(n, most));
+}
+
+// Gives each cell its place in the grid, as the table model lays cells out: row by row, each in
+// the first column from the left that no cell above (spanning down into the row) holds; a row
+// span ends with its row group.
+void LayOutCells(QList<TableCell>& cells, const QList<int>& rowGroup, int rowCount) {
+    std::vector<int> groupEnd(size_t(rowCount), rowCount);
+    for (int r = rowCount - 2; r >= 0; --r)
+        groupEnd[size_t(r)] = rowGroup[r] == rowGroup[r + 1] ? groupEnd[size_t(r + 1)] : r + 1;
+    std::vector<std::vector<bool>> taken(static_cast<size_t>(rowCount));
+    int row = -1, x = 0;
+    for (TableCell& c : cells) {
+        if (c.row != row) {
+            row = c.row;
+            x = 0;
+        }
+        std::vector<bool>& here = taken[size_t(row)];
+        while (x < int(here.size()) && here[size_t(x)])
+            ++x;
+        const int last = groupEnd[size_t(row)];
+        c.rows = c.rows == 0 ? last - row : std::min(c.rows, last - row);
+        c.column = x;
+        for (int r = row; r < row + c.rows; ++r) {
+            std::vector<bool>& line = taken[size_t(r)];
+            if (int(line.size()) < x + c.columns) line.resize(size_t(x + c.columns), false);
+            for (int k = x; k < x + c.columns; ++k)
+                line[size_t(k)] = true;
+        }
+        x += c.columns;
+    }
 }
 
 } // namespace
@@ -241,6 +285,9 @@ TableShape ScanTable(const QString& text, int table) {
     shape.end = int(text.size());
     int depth = 0;
     int pos = table;
+    int group = 0;         // row groups (thead, tbody, tfoot) begun so far
+    QList<int> rowGroup;   // of each row
+    bool groupUsed = true; // the group begun last has rows
     Tag t;
     while (NextTag(text, pos, t)) {
         pos = Resume(text, t);
@@ -252,15 +299,29 @@ TableShape ScanTable(const QString& text, int table) {
                 break;
             }
         } else if (depth == 1 && !t.close) {
-            if (t.name == u"tr") {
+            const bool cell = t.name == u"td" || t.name == u"th";
+            if (t.name == u"thead" || t.name == u"tbody" || t.name == u"tfoot") {
+                if (groupUsed) ++group;
+                groupUsed = false;
+            } else if (t.name == u"tr" || (cell && shape.rows.isEmpty())) {
                 shape.rows.append(QList<int>());
-            } else if (t.name == u"td") {
-                if (shape.rows.isEmpty()) shape.rows.append(QList<int>());
-                shape.rows.last().append(t.begin);
+                rowGroup.append(group);
+                groupUsed = true;
+            }
+            if (cell) {
+                if (t.name == u"td") shape.rows.last().append(t.begin);
+                TableCell c;
+                c.pos = t.begin;
+                c.header = t.name == u"th";
+                c.row = int(shape.rows.size()) - 1;
+                c.columns = SpanValue(text, t.begin, "COLSPAN", 1000, false);
+                c.rows = SpanValue(text, t.begin, "ROWSPAN", 65534, true);
+                shape.cells.append(c);
             }
         }
         if (depth == 0) break; // `table` was no table tag
     }
+    LayOutCells(shape.cells, rowGroup, int(shape.rows.size()));
     return shape;
 }
 
@@ -424,26 +485,29 @@ QString WriteCellProps(const QString& docbuf, int selStart, Scope scope, const C
     Add(w, "VALIGN",
         p.vAlign > 0 && p.vAlign < 5 ? QString::fromLatin1(kVertItems[p.vAlign]).toUpper() : QString());
     Add(w, "NOWRAP", p.noWrap ? QStringLiteral("1") : QStringLiteral("0"), 2);
-    if (scope != Scope::Row) Add(w, "ROWSPAN", span(p.rowSpan));
-    if (scope != Scope::Column) Add(w, "COLSPAN", span(p.colSpan));
+    // The spans are the caret's cell's own: the other cells of a row or column keep theirs.
+    std::vector<AttrWrite> spans;
+    if (scope != Scope::Row) Add(spans, "ROWSPAN", span(p.rowSpan));
+    if (scope != Scope::Column) Add(spans, "COLSPAN", span(p.colSpan));
 
     QList<int> cells{place.td};
     if (scope != Scope::Cell && place.table >= 0) {
         const TableShape shape = ScanTable(docbuf, place.table);
-        for (int r = 0; r < shape.rows.size(); ++r) {
-            const int c = int(shape.rows[r].indexOf(place.td));
-            if (c < 0) continue;
-            if (scope == Scope::Row) {
-                cells = shape.rows[r];
-            } else {
+        if (scope == Scope::Row) {
+            for (const QList<int>& row : shape.rows)
+                if (row.contains(place.td)) cells = row;
+        } else {
+            auto own = std::find_if(shape.cells.cbegin(), shape.cells.cend(),
+                                    [&](const TableCell& c) { return c.pos == place.td; });
+            if (own != shape.cells.cend()) {
                 cells.clear();
-                for (const QList<int>& row : shape.rows)
-                    if (c < row.size()) cells.append(row[c]);
+                const int from = own->column, to = own->column + own->columns;
+                for (const TableCell& c : shape.cells)
+                    if (!c.header && c.column >= from && c.column + c.columns <= to) cells.append(c.pos);
             }
-            break;
         }
     }
-    return RewriteTags(docbuf, cells, w);
+    return RewriteTags(docbuf, cells, w, place.td, spans);
 }
 
 } // namespace tablemarkup

@@ -37,11 +37,22 @@ struct CellPlace {
 };
 CellPlace FindCurrentCell(const QString& text, int caret);
 
-// The rows of the table whose tag begins at `table`, with the positions of their TD tags. Rows
-// and cells of tables nested inside it are not included. `end` is one past its "</table>" (the
-// end of the text when it is not closed).
+// One TD or TH of a table and the grid slots it takes: from row `row` and column `column`
+// (0-based), `rows` down and `columns` across, spans counted as a browser lays them out.
+struct TableCell {
+    int pos = 0; // its tag in the text
+    bool header = false;
+    int row = 0, column = 0;
+    int rows = 1, columns = 1;
+};
+
+// The rows of the table whose tag begins at `table`, with the positions of their TD tags, and its
+// cells (TD and TH) in the order of the text with their place in the grid. Rows and cells of
+// tables nested inside it are not included. `end` is one past its "</table>" (the end of the text
+// when it is not closed).
 struct TableShape {
     QList<QList<int>> rows;
+    QList<TableCell> cells;
     int end = 0;
 };
 TableShape ScanTable(const QString& text, int table);
@@ -127,9 +138,11 @@ struct CellProps : BoxProps {
 CellProps ReadCellProps(const QString& text, int start);
 
 // The page text with the cells of `scope` around the caret (1-based `selStart`, as the selection
-// bridge gives it) rewritten. In row scope no cell's WIDTH or ROWSPAN is touched, in column scope
-// no cell's HEIGHT or COLSPAN. A null text when there is no cell at the caret (error None) or
-// the width or height is not valid.
+// bridge gives it) rewritten. Row scope takes the TDs of the caret's row, column scope the TDs that
+// stand in the caret's cell's columns of the table's grid (spans counted), none reaching past them.
+// In row scope no cell's WIDTH or ROWSPAN is touched, in column scope no cell's HEIGHT or COLSPAN,
+// and the spans go to the caret's cell alone: every other cell keeps its own. A null text when
+// there is no cell at the caret (error None) or the width or height is not valid.
 QString WriteCellProps(const QString& docbuf, int selStart, Scope scope, const CellProps& p,
                        const QString& mainPath, SizeError* error);
 

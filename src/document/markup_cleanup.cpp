@@ -244,7 +244,7 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
 QString CleanPageText(const QString& html, const QString& page_path) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
-    text = FixupHTML(MakeFileLinksRelative(text, page_path));
+    text = designtext::EscapeMarkupInValues(FixupHTML(MakeFileLinksRelative(text, page_path)));
     if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

@@ -18,6 +18,7 @@ QString FixupHTML(const QString& Source, int SelStart = 0, int* sel_shift = null
 // in the text changes.
 QString MakeFileLinksRelative(const QString& html, const QString& page_path);
 
-// The clean-up a page gets on saving: file links made relative, FixupHTML, and in an XHTML page
-// XHTML syntax; server code and processing instructions are kept out of its reach.
+// The clean-up a page gets on saving: file links made relative, FixupHTML, "<" and ">" in
+// attribute values as references, and in an XHTML page XHTML syntax; server code and processing
+// instructions are kept out of its reach.
 QString CleanPageText(const QString& html, const QString& page_path);

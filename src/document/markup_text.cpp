@@ -1,8 +1,12 @@
 #include "document/markup_text.h"
 
+#include "document/tag_scan.h"
 #include "document/tag_value.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace markup {
 
@@ -88,7 +92,179 @@ QString escapeDecimal(const QString& text, QLatin1StringView chars) {
     });
 }
 
+bool IsVoidElement(const QString& lowerName) {
+    static const QSet<QString> names = {"area",  "base",  "basefont", "br",    "col",     "embed",
+                                        "frame", "hr",    "img",      "input", "isindex", "link",
+                                        "meta",  "param", "source",   "track", "wbr"};
+    return names.contains(lowerName);
+}
+
+bool IsRawTextElement(const QString& lowerName) {
+    static const QSet<QString> names = {"script",  "style",    "xmp",     "iframe",
+                                        "noembed", "noframes", "noscript"};
+    return names.contains(lowerName);
+}
+
+// An attribute value as XML takes it inside double quotes: "<" and a quote as references, and an
+// "&" that starts no reference as "&amp;".
+QString XmlValue(QStringView value) {
+    QString r;
+    r.reserve(value.size() + 8);
+    const QString v = value.toString();
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        char32_t cp = 0;
+        qsizetype len = 0;
+        if (c == u'<')
+            r.append(u"&lt;");
+        else if (c == u'"')
+            r.append(u"&quot;");
+        else if (c == u'&' && NamedReferenceLength(v, i) == 0 && !NumericReference(v, i, &cp, &len))
+            r.append(u"&amp;");
+        else
+            r.append(c);
+    }
+    return r;
+}
+
+bool HasUpper(QStringView s) {
+    for (const QChar c : s)
+        if (c.isUpper()) return true;
+    return false;
+}
+
+// One tag of the stretch XhtmlSyntaxInChange rewrites.
+struct ChangedTag {
+    int begin = 0, end = 0; // from "<" to one past ">"
+    int nameBegin = 0, nameEnd = 0;
+    bool close = false;
+    bool lowerName = false;
+};
+
 } // namespace
+
+QString XhtmlSyntaxInChange(const QString& before, const QString& after) {
+    const int n = int(after.size());
+    const int common = int(std::min(before.size(), after.size()));
+    int pre = 0;
+    while (pre < common && before[pre] == after[pre])
+        ++pre;
+    if (pre == n && after.size() == before.size()) return after;
+    int suf = 0;
+    while (suf < common - pre && before[before.size() - 1 - suf] == after[n - 1 - suf])
+        ++suf;
+    // From the start of the tag the change begins in.
+    int from = pre;
+    for (int j = std::min(pre, n - 1); j >= 0; --j) {
+        if (after[j] == u'>' && j < pre) break;
+        if (after[j] == u'<') {
+            from = j;
+            break;
+        }
+    }
+    const int to = n - suf;
+
+    std::vector<ChangedTag> tags;
+    std::vector<size_t> open; // start tags whose end tag may follow
+    int i = from;
+    while (i < to) {
+        const int lt = int(after.indexOf(u'<', i));
+        if (lt < 0 || lt >= to) break;
+        i = lt + 1;
+        if (QStringView(after).mid(lt, 4) == u"<!--") {
+            const int e = int(after.indexOf(QLatin1String("-->"), lt + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        ChangedTag t;
+        t.begin = lt;
+        t.close = lt + 1 < n && after[lt + 1] == u'/';
+        t.nameBegin = lt + (t.close ? 2 : 1);
+        if (t.nameBegin >= n || !after[t.nameBegin].isLetter()) continue;
+        t.nameEnd = t.nameBegin;
+        while (t.nameEnd < n && (after[t.nameEnd].isLetterOrNumber() || after[t.nameEnd] == u'-' ||
+                                 after[t.nameEnd] == u':' || after[t.nameEnd] == u'_'))
+            ++t.nameEnd;
+        const QString name = after.mid(t.nameBegin, t.nameEnd - t.nameBegin).toLower();
+        if (t.close) {
+            const int gt = int(after.indexOf(u'>', t.nameEnd));
+            if (gt < 0) break;
+            t.end = gt + 1;
+            // An element begun and ended in the stretch takes a lower-case name at both ends.
+            for (size_t k = open.size(); k-- > 0;) {
+                ChangedTag& s = tags[open[k]];
+                if (QStringView(after)
+                        .mid(s.nameBegin, s.nameEnd - s.nameBegin)
+                        .compare(name, Qt::CaseInsensitive) == 0) {
+                    s.lowerName = t.lowerName = true;
+                    open.resize(k);
+                    break;
+                }
+            }
+        } else {
+            AttributeScanner scan(after, t.nameEnd);
+            Attribute a;
+            while (scan.next(a)) {
+            }
+            if (scan.tagEnd() < 0) break;
+            t.end = scan.tagEnd() + 1;
+            const bool selfClosed = after[scan.tagEnd() - 1] == u'/';
+            if (IsVoidElement(name))
+                t.lowerName = true;
+            else if (!selfClosed)
+                open.push_back(tags.size());
+        }
+        tags.push_back(t);
+        i = t.end;
+        if (!t.close && IsRawTextElement(name)) {
+            const int e = int(after.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            i = e < 0 ? n : e;
+        }
+    }
+    if (tags.empty()) return after;
+
+    QString out;
+    out.reserve(after.size() + 64);
+    int copied = 0;
+    auto copyTo = [&](int pos) {
+        out += QStringView(after).mid(copied, pos - copied);
+        copied = pos;
+    };
+    for (const ChangedTag& t : tags) {
+        copyTo(t.nameBegin);
+        const QStringView name = QStringView(after).mid(t.nameBegin, t.nameEnd - t.nameBegin);
+        out += t.lowerName ? name.toString().toLower() : name.toString();
+        copied = t.nameEnd;
+        if (t.close) continue;
+        AttributeScanner scan(after, t.nameEnd);
+        Attribute a;
+        int slash = -1;
+        while (scan.next(a)) {
+            const QStringView attr = QStringView(after).mid(a.nameBegin, a.nameEnd - a.nameBegin);
+            if (attr == u"/") {
+                slash = a.nameBegin;
+                continue;
+            }
+            const QStringView written = QStringView(after).mid(a.valueBegin, a.valueEnd - a.valueBegin);
+            const bool asXml = !HasUpper(attr) && a.hasValue() && a.quote == u'"' && a.closed &&
+                               XmlValue(written) == written;
+            if (asXml) continue;
+            copyTo(a.nameBegin);
+            const QString lower = attr.toString().toLower();
+            // An attribute without a value takes its name as value.
+            const QString value = a.hasValue() ? written.toString() : lower;
+            out += lower + QLatin1String("=\"") + XmlValue(value) + u'"';
+            copied = a.end;
+        }
+        const int gt = scan.tagEnd();
+        if (IsVoidElement(name.toString().toLower()) && slash < 0 && after[gt - 1] != u'/') {
+            copyTo(gt);
+            out += QLatin1String(" /");
+        }
+    }
+    copyTo(n);
+    return out;
+}
 
 QString DecodeReferences(const QString& raw) {
     if (!raw.contains(u'&')) return raw;

@@ -16,6 +16,14 @@ QString DecodeReferences(const QString& raw);
 // DecodeReferences(EscapeText(x)) == x for every x.
 QString EscapeText(const QString& text);
 
+// after, a page text a dialog changed from before, with the tags of the stretch that differs
+// (whole tags, from the one the change begins in) in XHTML syntax, for an XHTML page: attribute
+// names in lower case, every value in double quotes with "<" and a lone "&" as references, an
+// attribute without a value given its name as value (nowrap="nowrap"), empty elements closed with
+// " />", and the name of an element begun and ended in the stretch (or empty) in lower case.
+// Whatever is already so stays as it is written.
+QString XhtmlSyntaxInChange(const QString& before, const QString& after);
+
 // Text for an XML file (helpsets, contents, index): every markup character becomes a decimal
 // reference ("&" gives "&#38;"), "'" included, and no reference of the text is kept. Decimal,
 // because the JavaHelp viewer misreads the named ones: "A &amp; B" reads as "B" and "&lt;"

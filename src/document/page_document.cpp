@@ -1,5 +1,6 @@
 #include "document/page_document.h"
 
+#include "document/markup_text.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
@@ -203,8 +204,10 @@ bool PageDocument::WriteBackDocbuf() {
     DoRestoreSelection = true;
     resolveSavedCaret();
     const QString base = m_design.BaseURL();
+    const QString before = m_design.DocumentHTML();
+    sel.docbuf = inPageSyntax(before, sel.docbuf);
     // The whole load loses the page's own history: the text before stays undoable.
-    m_design.setDocumentHTMLAsStep(sel.docbuf, m_design.DocumentHTML());
+    m_design.setDocumentHTMLAsStep(sel.docbuf, before);
     m_design.setBaseURL(base);
     m_modified = true;
     return true;
@@ -235,15 +238,23 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
             return true;
         }
     }
-    return putWholeAsStep(after, before.isNull() ? now : before);
+    // A text before given for a change that completes a command stands for that command's step.
+    return putWholeAsStep(after, before.isNull() ? now : before, join && !before.isNull());
 }
 
-bool PageDocument::putWholeAsStep(const QString& after, const QString& before) {
+QString PageDocument::inPageSyntax(const QString& before, const QString& after) const {
+    // Only a page kept in its source form goes to the file as the dialog wrote it; otherwise the
+    // design view writes every tag anew.
+    if (!m_design.SourceCodePreservation() || !designtext::IsXhtml(after)) return after;
+    return markup::XhtmlSyntaxInChange(before, after);
+}
+
+bool PageDocument::putWholeAsStep(const QString& after, const QString& before, bool coversLastStep) {
     SaveSelection();
     resolveSavedCaret();
     DoRestoreSelection = true;
     const QString base = m_design.BaseURL();
-    m_design.setDocumentHTMLAsStep(after, before);
+    m_design.setDocumentHTMLAsStep(inPageSyntax(before, after), before, coversLastStep);
     if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
         DoRestoreSelection = false;
         return false; // the old text stays

@@ -145,8 +145,11 @@ class PageDocument {
     };
     Snapshot m_snapshot;
     bool writeBackInPlace(Snapshot& snap, bool& caretKept);
+    // after, the page text a dialog changed from before, as the page writes its markup: in XHTML
+    // syntax in an XHTML page kept in its source form.
+    QString inPageSyntax(const QString& before, const QString& after) const;
     // Puts after whole as one undo step of its own, the caret put back after the load.
-    bool putWholeAsStep(const QString& after, const QString& before);
+    bool putWholeAsStep(const QString& after, const QString& before, bool coversLastStep);
     // The design view's text from at for length replaced by html in the snapshot, with its page
     // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
     // end or, unless codeInside, server code is next to it or in it.

@@ -31,7 +31,7 @@ QString FormMarkup(const FormOptions& o) {
     if (o.useService) {
         m += kCrLf + "<INPUT name=quandrelle type=hidden value=\"" + markup::EscapeText(o.accountId) + '-' +
              QString::number(o.formNumber) + "\">";
-        m = TagValue(m, 1, "ACTION", o.scriptAddress, 1);
+        m = TagValue(m, 1, "ACTION", markup::EscapeText(o.scriptAddress), 1);
         m += kCrLf + "<p>insert form fields here...</p>" + kButtons + kCrLf + "</FORM>";
     } else {
         m = TagValue(m, 1, "ACTION", "\"--ENTER YOUR SCRIPT PROCESSOR HERE--\"", 1);
@@ -40,8 +40,8 @@ QString FormMarkup(const FormOptions& o) {
              "tab and enter an action for your form.</p>" +
              kButtons + kCrLf + "</FORM>";
     }
-    if (!o.target.isEmpty()) m = TagValue(m, 1, "TARGET", o.target, 1);
-    m = TagValue(m, 1, "NAME", o.name, 1);
+    if (!o.target.isEmpty()) m = TagValue(m, 1, "TARGET", markup::EscapeText(o.target), 1);
+    m = TagValue(m, 1, "NAME", markup::EscapeText(o.name), 1);
     return m;
 }
 

@@ -848,11 +848,61 @@ QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QS
 
 bool PrefersLiteralNbsp(const QString& page) {
     const qsizetype literal = page.count(QChar(0xA0));
-    if (literal == 0) return false;
+    // XML knows "&nbsp;" only from the XHTML DTD: an XHTML page that writes none gets characters.
+    if (literal == 0) return IsXhtml(page) && !page.contains(QLatin1String("&nbsp;"), Qt::CaseInsensitive);
     const qsizetype refs = page.count(QLatin1String("&nbsp;"), Qt::CaseInsensitive) +
                            page.count(QLatin1String("&#160;")) +
                            page.count(QLatin1String("&#xa0;"), Qt::CaseInsensitive);
     return literal > refs;
+}
+
+QString EscapeMarkupInValues(const QString& html) {
+    const int n = int(html.size());
+    QString out;
+    int copied = 0;
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0) break;
+        i = lt;
+        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
+            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        if (i + 1 >= n || !html[i + 1].isLetter()) {
+            ++i;
+            continue;
+        }
+        const int ne = nameEnd(html, i + 1);
+        const QString name = html.mid(i + 1, ne - i - 1).toLower();
+        int p = ne;
+        char16_t quote = 0;
+        for (; p < n; ++p) {
+            const QChar c = html[p];
+            if (quote) {
+                if (c == quote) {
+                    quote = 0;
+                } else if (c == u'<' || c == u'>') {
+                    out += QStringView(html).mid(copied, p - copied);
+                    out += c == u'<' ? QLatin1String("&lt;") : QLatin1String("&gt;");
+                    copied = p + 1;
+                }
+            } else if (c == u'"' || c == u'\'') {
+                quote = c.unicode();
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        i = p + 1;
+        if (p < n && rawElements().contains(name)) {
+            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            i = close < 0 ? n : close;
+        }
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).mid(copied);
+    return out;
 }
 
 bool IsXhtml(const QString& page) {

@@ -66,8 +66,14 @@ qsizetype ReadReference(const QString& text, qsizetype amp, QString& out);
 // character count as the same): only what changed takes the new form.
 QString KeepPageSpelling(QStringView page, const QString& fresh);
 
-// True when the page writes its no-break spaces as characters rather than as "&nbsp;".
+// True when the page writes its no-break spaces as characters rather than as "&nbsp;", and for an
+// XHTML page that writes no "&nbsp;" (XML readers without its DTD know no such reference).
 bool PrefersLiteralNbsp(const QString& page);
+
+// Markup the engine wrote with "<" and ">" in attribute values as references, as the program
+// writes every value (the engine leaves them as they are, which no XML reader takes). Comments,
+// scripts and styles stay as they are.
+QString EscapeMarkupInValues(const QString& html);
 
 // A page with an XHTML doctype or the XHTML namespace.
 bool IsXhtml(const QString& page);

@@ -3928,6 +3928,19 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    // The document before each of its last max undo steps, newest first: its changed parts
+    // (see changedParts) when parts is set and they are known, else its markup. The history is
+    // left as it was. What a whole load keeps of the history it ends.
+    historyStates(max, parts) {
+        const out = [];
+        let n = 0;
+        for (; n < max && undo(); n++) {
+            const p = parts ? changedParts() : null;
+            out.push(p ? { parts: p } : { html: documentHTML() });
+        }
+        while (n-- > 0) redo();
+        return out;
+    },
     adoptSourceOffsets,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },

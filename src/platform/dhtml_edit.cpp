@@ -131,6 +131,15 @@ qsizetype utf8Length(const QString& text, qsizetype limit) {
     return n;
 }
 
+// The shortcuts the engine turns into edit commands of its own.
+bool isEditingShortcut(QKeyEvent* k) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+          QKeySequence::SelectAll})
+        if (k->matches(key)) return true;
+    return false;
+}
+
 // Keys the bridge carries out on a page typed into unfocused; the window's own shortcuts must
 // not take them.
 bool isTypingKey(const QKeyEvent* k) {
@@ -530,7 +539,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
         copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
-        QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
+        const QString design = designtext::EscapeMarkupInValues(p.html);
+        QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
         if (p.name == QLatin1String("body"))
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
@@ -553,16 +563,43 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
     m_pageRedo.clear();
 }
 
-void DHTMLEdit::setDocumentHTMLAsStep(const QString& html, const QString& before) {
+void DHTMLEdit::setDocumentHTMLAsStep(const QString& html, const QString& before, bool coversLastStep) {
     m_error = DocError::None;
+    // Each kept step holds a whole page: at most so many, and so much text in all.
+    constexpr qsizetype kKeptSteps = 20;
+    constexpr qsizetype kKeptChars = qsizetype(1) << 25;
+    // The load ends the document's own history: its steps are kept as the page texts before them.
+    const qsizetype room = std::min(kKeptSteps - 1, kKeptChars / std::max<qsizetype>(before.size(), 1));
+    QStringList earlier = historyStates(int(room) + (coversLastStep ? 1 : 0));
+    if (coversLastStep && !earlier.isEmpty()) earlier.removeLast(); // before stands for it
     if (!startLoad(html)) return;
     m_preservedText = html;
+    m_pageUndo += earlier;
     m_pageUndo.append(before);
     m_pageRedo.clear();
-    // Each kept step holds a whole page.
-    constexpr int kKeptSteps = 20;
-    while (m_pageUndo.size() > kKeptSteps)
-        m_pageUndo.removeFirst();
+    qsizetype chars = 0;
+    for (const QString& t : std::as_const(m_pageUndo))
+        chars += t.size();
+    while (m_pageUndo.size() > 1 && (m_pageUndo.size() > kKeptSteps || chars > kKeptChars))
+        chars -= m_pageUndo.takeFirst().size();
+}
+
+QStringList DHTMLEdit::historyStates(int max) {
+    QStringList out;
+    if (max <= 0 || m_busy || !m_bridge->ready()) return out;
+    bool ok = false;
+    const QVariantList states = call(QStringLiteral("historyStates"), {max, m_preserve}, &ok).toList();
+    if (!ok) return out;
+    // Oldest first.
+    for (auto it = states.crbegin(); it != states.crend(); ++it) {
+        const QVariantMap m = it->toMap();
+        const QVariant parts = m.value(QStringLiteral("parts"));
+        QString text;
+        if (parts.userType() == QMetaType::QVariantList) text = spliceSource(parts.toList());
+        if (text.isEmpty()) text = fromDesign(m.value(QStringLiteral("html")).toString());
+        if (!text.isEmpty()) out.append(text);
+    }
+    return out;
 }
 
 bool DHTMLEdit::stepPage(bool undo) {
@@ -956,6 +993,15 @@ bool DHTMLEdit::event(QEvent* event) {
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The engine runs the edit command of a shortcut it took apart from the key press that
+    // follows: a held Ctrl+Z whose shortcut went through undid twice. Such a shortcut waits
+    // with its key; any other still goes to the window's own shortcuts at once.
+    if (m_holdKeys && event->type() == QEvent::ShortcutOverride &&
+        isEditingShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        m_heldKeys.append({watched, event->clone()});
+        return true;
+    }
     if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
                        event->type() == QEvent::InputMethod)) {
         m_heldKeys.append({watched, event->clone()});

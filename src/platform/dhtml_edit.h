@@ -68,8 +68,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void setDocumentHTML(const QString& html);
     // As setDocumentHTML, with before (the page text before the change) kept as an undo step of
     // its own: a whole load loses the document's own history, and Undo, once that has nothing
-    // left, shows before again (Redo the text after it).
-    void setDocumentHTMLAsStep(const QString& html, const QString& before);
+    // left, shows before again (Redo the text after it). The steps of the document's history go
+    // the same way, each as the page text before it, so what was done before stays undoable;
+    // with coversLastStep the last of them is part of this change (before is the text before it).
+    void setDocumentHTMLAsStep(const QString& html, const QString& before, bool coversLastStep = false);
     // What setDocumentHTML(pageText) gives, without loading: the design view's text as read at
     // change count changeCount (see ChangeCount) with oldPart at offset at replaced by newPart
     // is that page text in the design view's form. The nodes that differ are changed in place as
@@ -228,6 +230,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void onRenderProcessTerminated();
     // Undo or redo of a whole page put (see setDocumentHTMLAsStep); false when there is none.
     bool stepPage(bool undo);
+    // The page texts before the document's last max undo steps, oldest first.
+    QStringList historyStates(int max);
     int withPageSteps(int cmd, int status);
 
     DesignBridge* m_bridge = nullptr;

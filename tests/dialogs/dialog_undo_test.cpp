@@ -1,10 +1,14 @@
 // Every dialog that changes the page is one undo step: Undo gives the page text back exactly, Redo
 // repeats the change, and the user's edits before the dialog stay undoable.
+#include "dialogs/bookmark_dialog.h"
 #include "dialogs/dialog_controls.h"
 #include "dialogs/form_background.h"
 #include "dialogs/form_cell_prop.h"
 #include "dialogs/form_image.h"
 #include "dialogs/form_table_prop.h"
+#include "dialogs/hyperlink_dialog.h"
+#include "dialogs/insert_table_dlg.h"
+#include "picture_run.h"
 #include "support/page_fixture.h"
 
 #include <QCheckBox>
@@ -13,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -29,15 +34,19 @@ class DialogUndoTest : public PageFixture, public ::testing::WithParamInterface<
         doc->waitWhileBusy(60000);
         return design->DocumentHTML();
     }
-    bool step(int cmd) {
-        const bool ok = design->QueryStatus(cmd) >= DECMDF_ENABLED && design->ExecCommand(cmd).toBool();
-        doc->waitWhileBusy(60000);
-        return ok;
+    // A key as the user presses it in the design view; true once the page text is `expected`.
+    bool key(Qt::Key k, Qt::KeyboardModifiers mods, const QString& expected) {
+        QTest::keyClick(design->focusProxy(), k, mods);
+        return testutil::waitFor([&] { return !design->Busy() && pageText() == expected; }, 60000);
     }
+    bool undoable() { return design->QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED; }
 };
 
 struct DialogCase {
     const char* name;
+    // The selection the dialog works on: characters from to to of the element's text.
+    const char* id;
+    int from, to;
     std::function<void(PageDocument&, const QString& site)> run;
 };
 
@@ -47,77 +56,86 @@ void cellDialog(PageDocument& doc, int mode) {
     d.OkCmd->click();
 }
 
+void pictureDialog(PageDocument& doc, const QString& site, bool withMap) {
+    if (!withMap) return insertPicture(doc, site);
+    insertPicture(doc, site, {}, "#nav",
+                  "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"0, 0, 5, 5\" href=\"a.htm\">\r\n "
+                  "</MAP>\r\n\r\n");
+}
+
 const DialogCase kDialogs[] = {
-    {"Set Page Background",
+    {"Insert Table", "a", 1, 1,
+     [](PageDocument& doc, const QString&) {
+         InsertTableDlg d(doc.design());
+         d.Rows->setText("2");
+         d.Cols->setText("2");
+         d.OkCmd->click();
+     }},
+    {"Table Properties", "a", 1, 1,
+     [](PageDocument& doc, const QString&) {
+         FormTableProp d(doc);
+         d.EditBorder->setText("4");
+         d.OkCmd->click();
+     }},
+    {"Cell Properties", "a", 1, 1, [](PageDocument& doc, const QString&) { cellDialog(doc, 0); }},
+    {"Row Properties", "a", 1, 1, [](PageDocument& doc, const QString&) { cellDialog(doc, 1); }},
+    {"Column Properties", "a", 1, 1, [](PageDocument& doc, const QString&) { cellDialog(doc, 2); }},
+    {"Set Page Background", "a", 1, 1,
      [](PageDocument& doc, const QString&) {
          FormBackground d(doc, PickerPlace{});
          d.Form_Load();
          d.row("BGCOLOR")->check->setChecked(true);
          d.OKButton->click();
      }},
-    {"Insert Graphic with an image map",
+    {"Insert Graphic", "a", 1, 1,
+     [](PageDocument& doc, const QString& site) { pictureDialog(doc, site, false); }},
+    {"Insert Graphic with an image map", "a", 1, 1,
+     [](PageDocument& doc, const QString& site) { pictureDialog(doc, site, true); }},
+    {"Hyperlink", "w", 0, 5,
      [](PageDocument& doc, const QString& site) {
-         PictureDialogContext ctx;
-         ctx.page = &doc;
-         ctx.main_path = doc.main_path;
-         ctx.pageFolder = site;
-         ctx.APP_NAME = "Tarnwillow";
-         FormImage d(ctx);
+         HyperLinkContext ctx;
+         ctx.folder = site;
+         FormHyperLink d(doc, ctx);
          d.setAttribute(Qt::WA_DontShowOnScreen);
-         d.Form_Load();
-         d.ComboType->setCurrentIndex(4);
-         d.ComboType_Click();
-         d.setFileFolder(site);
-         EXPECT_TRUE(d.selectFile("logo.png"));
-         d.optImageMap->click();
-         // As the image-map editor's OK leaves it.
-         ctx.m_strImageSrc = "#nav";
-         ctx.m_strImageMap = "\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" coords=\"0, 0, 5, 5\" "
-                             "href=\"a.htm\">\r\n </MAP>\r\n\r\n";
-         d.m_bImageMapSet = true;
-         d.Command1_Click();
-         EXPECT_EQ(d.result(), QDialog::Accepted);
+         ASSERT_TRUE(d.Form_Load());
+         d.EditExtURL->setText("http://example.org/");
+         d.ComboTarget->setEditText("_top"); // set on the new link afterwards
+         d.OkCmd_Click();
      }},
-    {"Cell Properties", [](PageDocument& doc, const QString&) { cellDialog(doc, 0); }},
-    {"Row Properties", [](PageDocument& doc, const QString&) { cellDialog(doc, 1); }},
-    {"Column Properties", [](PageDocument& doc, const QString&) { cellDialog(doc, 2); }},
-    {"Table Properties",
+    {"Bookmark", "a", 1, 1,
      [](PageDocument& doc, const QString&) {
-         FormTableProp d(doc);
-         d.EditBorder->setText("4");
+         FormBookmark d(doc);
+         d.EditBookmark->setText("mark");
          d.OkCmd->click();
      }},
 };
 
-// Guards: a dialog that puts the page whole wiping the history (Undo greyed, the earlier edits
-// lost), Undo not giving the page text back as it was, Redo not repeating the change.
+// Guards: a dialog that puts the page whole wiping the history (Undo greyed after taking the
+// dialog back, the text typed before it staying), Undo not giving the page text back as it was,
+// Redo not repeating the change.
 TEST_P(DialogUndoTest, EachDialogIsOneUndoStepAfterTheEditsBefore) {
     for (const DialogCase& c : kDialogs) {
         SCOPED_TRACE(c.name);
-        open("u.htm", page("<p id=\"p\">Hello world</p><table><tr><td id=\"a\">one</td><td id=\"b\">two</td>"
-                           "</tr><tr><td>three</td><td>four</td></tr></table>"));
+        open("u.htm", page("<p id=\"p\">Hello <b id=\"w\">world</b></p><table><tr><td id=\"a\">one</td>"
+                           "<td id=\"b\">two</td></tr><tr><td>three</td><td>four</td></tr></table>"));
         const QString original = pageText();
-        select(text("p"), 0, text("p"), 5);
-        ASSERT_TRUE(design->ExecCommand(DECMD_BOLD).isValid());
+        design->SetFocus();
+        caret("p", 5);
+        QTest::keyClicks(design->focusProxy(), "Q");
+        ASSERT_TRUE(testutil::waitFor([&] { return pageText().contains("HelloQ"); }, 60000));
         const QString edited = pageText();
-        ASSERT_NE(edited, original);
-        caret("a", 1);
+        select(text(c.id), c.from, text(c.id), c.to);
         c.run(*doc, site.path());
         const QString changed = pageText();
         ASSERT_NE(changed, edited);
 
-        ASSERT_TRUE(step(DECMD_UNDO));
-        EXPECT_EQ(pageText(), edited);
-        ASSERT_TRUE(step(DECMD_REDO));
-        EXPECT_EQ(pageText(), changed);
-        ASSERT_TRUE(step(DECMD_UNDO));
-        EXPECT_EQ(pageText(), edited);
-        // A page put whole keeps the text before it as one step: the edits before come back
-        // together with it, not one by one.
-        if (!GetParam()) {
-            ASSERT_TRUE(step(DECMD_UNDO));
-            EXPECT_EQ(pageText(), original);
-        }
+        EXPECT_TRUE(key(Qt::Key_Z, Qt::ControlModifier, edited)) << pageText().toStdString();
+        EXPECT_TRUE(key(Qt::Key_Y, Qt::ControlModifier, changed)) << pageText().toStdString();
+        EXPECT_TRUE(key(Qt::Key_Z, Qt::ControlModifier, edited)) << pageText().toStdString();
+        // What was typed before the dialog is a step of its own, and the last one.
+        EXPECT_TRUE(undoable());
+        EXPECT_TRUE(key(Qt::Key_Z, Qt::ControlModifier, original)) << pageText().toStdString();
+        EXPECT_FALSE(undoable());
     }
 }
 

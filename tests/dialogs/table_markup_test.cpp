@@ -333,7 +333,7 @@ TEST(TableMarkup, RowScopeEditsTheRowsOwnCellsAndKeepsWidthAndRowspan) {
         EXPECT_EQ(ById(out, other), ById(k.text, other)) << other;
 }
 
-TEST(TableMarkup, ColumnScopeEditsTheSameTdOfEveryRow) {
+TEST(TableMarkup, ColumnScopeEditsTheCellsOfTheVisualColumn) {
     const Caret k = At(QString(kGrid).arg("|"));
     CellProps p;
     p.setWidth = true;
@@ -343,16 +343,78 @@ TEST(TableMarkup, ColumnScopeEditsTheSameTdOfEveryRow) {
     SizeError e;
     const QString out = WriteCellProps(k.text, k.selStart, Scope::Column, p, "", &e);
     ASSERT_FALSE(out.isNull());
-    // The second TD of each row, counted by tags (a2 follows no spanned cell, b2 stands in the third
-    // visual column of its row); height and colspan stay.
+    // b2 takes the grid's columns 2 to 4; a2 (columns 2 and 3) and c1 (column 2, b1 spanning down
+    // beside it) stand in them. Height and the spans stay.
     EXPECT_EQ(ById(out, "a2"),
               (QMap<QString, QString>{{"id", "a2"}, {"width", "30%"}, {"colspan", "2"}, {"valign", "TOP"}}));
     EXPECT_EQ(ById(out, "b2"),
               (QMap<QString, QString>{
                   {"id", "b2"}, {"width", "30%"}, {"height", "6"}, {"colspan", "3"}, {"valign", "TOP"}}));
-    for (const char* other : {"a1", "b1", "b3", "c1", "n1", "n2"})
+    EXPECT_EQ(ById(out, "c1"), (QMap<QString, QString>{{"id", "c1"}, {"width", "30%"}, {"valign", "TOP"}}));
+    for (const char* other : {"a1", "b1", "b3", "n1", "n2"})
         EXPECT_EQ(ById(out, other), ById(k.text, other)) << other;
     EXPECT_TRUE(out.endsWith("</tbody></table><p>after</p>"));
+}
+
+// Guards: the column counted by TD tags, which rewrote a cell of another column and took its
+// row span away (a manual's navigation footer: "Entire Column" on "Home" changed the first cell).
+TEST(TableMarkup, ColumnScopeCountsSpansAndKeepsEachCellsOwn) {
+    struct Case {
+        const char* name;
+        const char* table; // "|" marks the caret
+        QStringList rewritten;
+    };
+    const Case cases[] = {
+        {"cells spanning down beside the caret's",
+         "<table><tr><td id=\"p\" rowspan=\"2\" width=\"40%\">prev</td><td id=\"u\">Up</td>"
+         "<td id=\"n\" rowspan=\"2\">next</td></tr><tr><td id=\"h\">Ho|me</td></tr></table>",
+         {"u", "h"}},
+        {"a cell spanning down into the caret's column",
+         "<table><tr><td id=\"a\" rowspan=\"2\">a</td><td id=\"b\">b</td></tr><tr><td id=\"c\">c</td></tr>"
+         "<tr><td id=\"d\">|d</td><td id=\"e\">e</td></tr></table>",
+         {"a", "d"}},
+        {"a span across more columns than the caret's",
+         "<table><tr><td id=\"a\" colspan=\"2\">a</td></tr><tr><td id=\"b\">b</td><td id=\"c\">|c</td></tr>"
+         "</table>",
+         {"c"}},
+        {"header cells take their place and stay",
+         "<table><tr><th id=\"h1\">h</th><th id=\"h2\">h</th></tr><tr><th id=\"h3\">h</th>"
+         "<td id=\"x\">|x</td></tr><tr><td id=\"y\">y</td><td id=\"z\">z</td></tr></table>",
+         {"x", "z"}},
+        {"a row span ends with its row group",
+         "<table><thead><tr><td id=\"a\" rowspan=\"3\">a</td><td id=\"b\">b</td></tr></thead>"
+         "<tbody><tr><td id=\"c\">|c</td><td id=\"d\">d</td></tr></tbody></table>",
+         {"a", "c"}},
+        {"a row span of 0 reaches the group's end",
+         "<table><tr><td id=\"a\" rowspan=\"0\">a</td><td id=\"b\">b</td></tr><tr><td id=\"c\">c</td>"
+         "</tr><tr><td id=\"d\">|d</td></tr></table>",
+         {"b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Caret k = At(c.table);
+        CellProps p;
+        p.setBk = true;
+        p.rowSpan = "3";
+        SizeError e;
+        const QString out = WriteCellProps(k.text, k.selStart, Scope::Column, p, "", &e);
+        ASSERT_FALSE(out.isNull());
+        QStringList rewritten;
+        for (int at = int(out.indexOf("<t")); at >= 0; at = int(out.indexOf("<t", at + 1))) {
+            const auto a = Attrs(out, at);
+            if (!a.contains("id")) continue;
+            if (a.contains("bgcolor")) rewritten << a.value("id");
+            // Only the caret's cell takes the row span typed; every other keeps its own spans.
+            const auto before = ById(k.text, a.value("id"));
+            if (a.value("id") != IdAt(k.text, FindCurrentCell(k.text, k.selStart - 1).td)) {
+                EXPECT_EQ(a.value("rowspan"), before.value("rowspan")) << a.value("id").toStdString();
+                EXPECT_EQ(a.value("colspan"), before.value("colspan")) << a.value("id").toStdString();
+            } else {
+                EXPECT_EQ(a.value("rowspan"), "3");
+            }
+        }
+        EXPECT_EQ(rewritten, c.rewritten);
+    }
 }
 
 } // namespace

@@ -79,6 +79,41 @@ TEST(MarkupText, XmlEscapesReadBackByJavaHelp) {
     EXPECT_EQ(testutil::xmllint(hs).error, "");
 }
 
+// Guards: what a dialog wrote into an XHTML page kept in its source form going to the file as the
+// dialog wrote it (NOWRAP without a value, bare values, unclosed AREA tags): no longer XML.
+TEST(MarkupText, ChangedTagsTakeXhtmlSyntax) {
+    struct Case {
+        const char* before;
+        const char* after; // as the dialog left it
+        const char* out;
+    } cases[] = {
+        {"<td class=\"x\">a</td>", "<td class=\"x\" BGCOLOR=\"#FFFFFF\" NOWRAP>a</td>",
+         "<td class=\"x\" bgcolor=\"#FFFFFF\" nowrap=\"nowrap\">a</td>"},
+        // a block put in: every tag of it, the element names too
+        {"<p>x</p></body>",
+         "<p>x</p>\r\n<MAP name=nav>\r\n <AREA shape=\"RECT\" href=\"a.htm?x=1&y=2\" nohref>\r\n "
+         "</MAP>\r\n</body>",
+         "<p>x</p>\r\n<map name=\"nav\">\r\n <area shape=\"RECT\" href=\"a.htm?x=1&amp;y=2\" "
+         "nohref=\"nohref\" />\r\n "
+         "</map>\r\n</body>"},
+        // a start tag whose end tag lies outside the change keeps its name as written
+        {"<TD>a</TD>", "<TD WIDTH=5>a</TD>", "<TD width=\"5\">a</TD>"},
+        // only the tags the change touches
+        {"<P CLASS=a>x</P><td>y</td><BR>", "<P CLASS=a>x</P><td width=\"5\">y</td><BR>",
+         "<P CLASS=a>x</P><td width=\"5\">y</td><BR>"},
+        {"<p>a</p>", "<p>a<IMG SRC=x.gif ALT='say \"a<b\"'><br/></p>",
+         "<p>a<img src=\"x.gif\" alt=\"say &quot;a&lt;b&quot;\" /><br/></p>"},
+        {"<p>a</p>", "<p>a<a title=\"&copy; &#160; &\">b</a></p>",
+         "<p>a<a title=\"&copy; &#160; &amp;\">b</a></p>"},
+        // scripts and comments are no markup
+        {"<p>a</p>", "<p>a</p><!-- <BR> --><script>if (a<b) c = '<BR>';</script>",
+         "<p>a</p><!-- <BR> --><script>if (a<b) c = '<BR>';</script>"},
+        {"<p>same</p>", "<p>same</p>", "<p>same</p>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XhtmlSyntaxInChange(c.before, c.after), QString(c.out)) << c.after;
+}
+
 // The Page Properties panel and Tools > Edit Style Sheet once found different links and read the
 // address differently: both now take the same link and the same file name.
 TEST(MarkupText, OneStyleSheetRuleForEveryCaller) {

@@ -50,8 +50,10 @@ TEST(FormMarkupTest, WithAndWithoutTheService) {
     o.useService = true;
     o.accountId = "12\"345>";
     o.target = "a\"b";
+    o.name = "f<1> & &amp;";
     const QString m = FormMarkup(o);
     EXPECT_TRUE(m.contains("TARGET=\"a&quot;b\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("NAME=\"f&lt;1&gt; &amp; &amp;amp;\"")) << m.toStdString();
     EXPECT_TRUE(m.contains("value=\"12&quot;345&gt;-3\"")) << m.toStdString();
 }
 

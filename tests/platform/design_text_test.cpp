@@ -82,6 +82,10 @@ TEST(DesignText, NoBreakSpacesAsThePageWritesThem) {
     EXPECT_TRUE(PrefersLiteralNbsp(QString("<p>a") + nb + "b" + nb + "c&nbsp;</p>"));
     EXPECT_FALSE(PrefersLiteralNbsp("<p>a&nbsp;b</p>"));
     EXPECT_FALSE(PrefersLiteralNbsp(QString("<p>a&#160;b&nbsp;") + nb + "</p>"));
+    // XML knows no "&nbsp;" without the DTD: an XHTML page that writes none gets characters.
+    const QString xhtml = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>";
+    EXPECT_TRUE(PrefersLiteralNbsp(xhtml + "a&#160;b</p>"));
+    EXPECT_FALSE(PrefersLiteralNbsp(xhtml + "a&NBSP;b</p>"));
     const QString engine = "<p title=\"a&nbsp;b\">c&nbsp;d</p><script>s='&nbsp;'</script><!-- &nbsp; -->";
     EXPECT_EQ(RestoreFromDesign(engine, true), QString("<p title=\"a") + nb + "b\">c" + nb +
                                                    "d</p><script>s='&nbsp;'</script><!-- &nbsp; -->");
@@ -107,6 +111,27 @@ TEST(DesignText, XhtmlSyntax) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(ApplyXhtmlSyntax(r.in), QString(r.out)) << r.in;
+}
+
+// Guards: a "<" the engine wrote into an attribute value as it stands, which no XML reader takes
+// (alt="Shapes &amp; <things>"); every value is written by the one rule.
+TEST(DesignText, MarkupInValuesIsEscaped) {
+    const struct {
+        const char* in;
+        const char* out;
+    } rows[] = {
+        {"<img alt=\"Shapes &amp; <things>\" src=\"a.gif\">",
+         "<img alt=\"Shapes &amp; &lt;things&gt;\" src=\"a.gif\">"},
+        {"<a title='1 < 2' href=\"x\">1 &lt; 2 > 0</a>", "<a title='1 &lt; 2' href=\"x\">1 &lt; 2 > 0</a>"},
+        // scripts, styles and comments are not markup
+        {"<script>if (a<b) s = \"<b>\";</script><!-- <a title=\"<\"> --><style>a[title=\"<\"] {}</style>",
+         "<script>if (a<b) s = \"<b>\";</script><!-- <a title=\"<\"> --><style>a[title=\"<\"] {}</style>"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(EscapeMarkupInValues(r.in), QString(r.out)) << r.in;
+    // On saving, server code in a value stays as it is.
+    EXPECT_EQ(CleanPageText("<body><img alt=\"<?= $a ?> <b>\"></body>", "/site/a.htm"),
+              "<body><img alt=\"<?= $a ?> &lt;b&gt;\"></body>");
 }
 
 // The save's clean-up lowers and quotes the page's markup but never the server code in it.

@@ -1,5 +1,7 @@
 #include "help/inserts/topic_insert_markup.h"
 
+#include "document/markup_text.h"
+
 #include <QRegularExpression>
 
 namespace topicinserts {
@@ -20,8 +22,12 @@ QString ExpandingSectionMarkup(int n, const SectionOptions& o) {
              (o.expanded ? QStringLiteral(" src=dwnex.gif width=11>")
                          : QStringLiteral(" src=rtex.gif width=11>"));
     m += o.clickText + QStringLiteral("</A><BR>") + kCrLf;
-    m += QStringLiteral("<TABLE align=center border=0 cellPadding=3 cellSpacing=0 width=") + o.width +
-         QStringLiteral("% class=exsectiontext id=c") + num + QStringLiteral(" onclick=\"ContractSection(c") +
+    // A typed width that is no plain number is quoted: it cannot end the value or the tag.
+    static const QRegularExpression number(QStringLiteral("^[0-9.]*$"));
+    const QString width =
+        number.match(o.width).hasMatch() ? o.width + u'%' : u'"' + markup::EscapeText(o.width + u'%') + u'"';
+    m += QStringLiteral("<TABLE align=center border=0 cellPadding=3 cellSpacing=0 width=") + width +
+         QStringLiteral(" class=exsectiontext id=c") + num + QStringLiteral(" onclick=\"ContractSection(c") +
          num + QStringLiteral(", ") + image + QStringLiteral(")\"") + kCrLf;
     if (!o.bgColour.isEmpty()) m += QStringLiteral(" BGCOLOR=") + o.bgColour;
     m += o.expanded ? QStringLiteral(" style=\"DISPLAY:\"") : QStringLiteral(" style=\"DISPLAY: none\"");

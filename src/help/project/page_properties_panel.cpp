@@ -2,11 +2,13 @@
 #include "help/navigation/keyword_lists.h"
 
 #include "document/help_context.h"
+#include "document/markup_text.h"
 #include "document/page_document.h"
 #include "document/path_functions.h"
 #include "help/files/status_notes.h"
 #include "help/project/help_project.h"
 #include "help/project/page_head.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
 #include "platform/source_editor.h"
@@ -251,7 +253,9 @@ void PagePropertiesPanel::save() {
     const QString before = design.DocumentHTML();
     const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
                                   TextMetaDesc->toPlainText()};
-    const QString after = pagehead::Write(before, values);
+    QString after = pagehead::Write(before, values);
+    // An XHTML page stays XML: the tags the panel wrote take its syntax.
+    if (designtext::IsXhtml(before)) after = markup::XhtmlSyntaxInChange(before, after);
     if (after != before) {
         m_page.replaceText(after);
         m_page.source().setText(after);

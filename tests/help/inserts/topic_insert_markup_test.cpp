@@ -27,6 +27,9 @@ TEST(ExpandingSection, MarkupForEachChoice) {
     EXPECT_TRUE(p.contains("ExpandSection(c5, 0)\">\r\nClick Here</A>"));
     EXPECT_TRUE(p.contains("ContractSection(c5, 0)\""));
     EXPECT_TRUE(p.contains("width=% class"));
+    // Guards: a typed width written bare, which could end the tag and add attributes of its own.
+    plain.width = "50 onclick=\"x()\"";
+    EXPECT_TRUE(ExpandingSectionMarkup(5, plain).contains("width=\"50 onclick=&quot;x()&quot;%\" class"));
     SectionOptions open;
     open.expanded = true;
     open.bgColour = "#FFCC00";
