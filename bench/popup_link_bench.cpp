@@ -1,5 +1,6 @@
 // The JavaHelp pop-up link dialog's heavy steps: opening it on a project of 20,000 topics
-// until its topic list is filled, and inserting a link into a 1 MB page until the caret is back.
+// until its topic list is filled, and inserting a link into a 1 MB page until the caret is back,
+// beside a page dialog's write-back there in the same run.
 #include "document/page_document.h"
 #include "help/inserts/form_java_popup.h"
 #include "help/project/help_project.h"
@@ -39,6 +40,23 @@ void BM_OpenOn20000Topics(benchmark::State& state) {
         state.SkipWithError("list not filled");
 }
 BENCHMARK(BM_OpenOn20000Topics)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The yardstick: a page dialog's write-back on the same page.
+void BM_WriteBackOf1MB(benchmark::State& state) {
+    benchpages::QuietPrompts quiet;
+    OpenPage open(benchpages::makePage(1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.caretInTheMiddle();
+        state.ResumeTiming();
+        if (!open.dialogWriteBack()) state.SkipWithError("nothing written back");
+    }
+}
+BENCHMARK(BM_WriteBackOf1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_InsertIntoPage1MB(benchmark::State& state) {
     benchpages::QuietPrompts quiet;

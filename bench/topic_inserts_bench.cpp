@@ -1,9 +1,11 @@
-// The topic inserts on large pages: an expanding section inserted into a 1 MB page, and a body
-// import of a 1 MB file, each until the design view shows the result.
+// The topic inserts on large pages, each beside its yardstick in the same run: an expanding
+// section inserted into a 1 MB page against a dialog's write-back there, and the body import of a
+// 1 MB file against one load of it; each until the design view holds the result.
 #include "document/page_document.h"
 #include "help/inserts/form_ex_section.h"
 #include "help/inserts/form_replace_topic.h"
 #include "open_page.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 
@@ -24,7 +26,53 @@ class FilePrompts : public benchpages::QuietPrompts {
 
 using benchpages::OpenPage;
 
-void BM_SectionInto1MB(benchmark::State& state) {
+// The yardstick: a page dialog's write-back on the same page.
+void BM_WriteBackOf1MB(benchmark::State& state) {
+    benchpages::QuietPrompts quiet;
+    OpenPage open(benchpages::makePage(1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        open.caretInTheMiddle();
+        state.ResumeTiming();
+        if (!open.dialogWriteBack()) state.SkipWithError("nothing written back");
+    }
+}
+BENCHMARK(BM_WriteBackOf1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The first section of a page also puts the script the sections call into the head; each one is
+// taken back (outside the timing) so that the next is a first one again.
+void BM_FirstSectionInto1MB(benchmark::State& state) {
+    benchpages::QuietPrompts quiet;
+    OpenPage open(benchpages::makePage(1 << 20));
+    ExSectionContext context;
+    context.projSettings = settings::Settings(open.dir.path() + "/p.prj", settings::Store::Project);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (open.design.QueryStatus(DECMD_UNDO) == DECMDF_ENABLED) {
+            open.design.ExecCommand(DECMD_UNDO);
+            open.waitIdle();
+        }
+        if (open.design.DocumentHTML().contains("master.js")) state.SkipWithError("the section stayed");
+        open.caretInTheMiddle();
+        FormExSection dialog(open.page, context);
+        dialog.Form_Load();
+        state.ResumeTiming();
+        dialog.OKButton_Click();
+        open.waitIdle();
+    }
+    if (!open.design.DocumentHTML().contains("exsectiontext")) state.SkipWithError("no section inserted");
+}
+BENCHMARK(BM_FirstSectionInto1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_LaterSectionInto1MB(benchmark::State& state) {
     benchpages::QuietPrompts quiet;
     OpenPage open(benchpages::makePage(1 << 20));
     ExSectionContext context;
@@ -40,16 +88,33 @@ void BM_SectionInto1MB(benchmark::State& state) {
     }
     if (!open.design.DocumentHTML().contains("exsectiontext")) state.SkipWithError("no section inserted");
 }
-BENCHMARK(BM_SectionInto1MB)
+BENCHMARK(BM_LaterSectionInto1MB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+const QByteArray kImported = "<html><head><title>T</title></head><body><p>old</p></body></html>";
+
+// The yardstick of the import: one load of the page it gives.
+void BM_LoadOf1MB(benchmark::State& state) {
+    benchpages::QuietPrompts quiet;
+    OpenPage open(kImported);
+    const QString text = QString::fromUtf8(benchpages::makePage(1 << 20));
+    for (auto _ : state)
+        if (!open.page.replaceText(text, 60000)) state.SkipWithError("not loaded");
+}
+BENCHMARK(BM_LoadOf1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Against the load: the CPU time is the main thread's, which waits without spinning.
 void BM_BodyImportOf1MB(benchmark::State& state) {
     FilePrompts prompts;
     UserPrompts::install(&prompts);
-    OpenPage open("<html><head><title>T</title></head><body><p>old</p></body></html>");
+    OpenPage open(kImported);
     prompts.file = open.dir.path() + "/big.htm";
     QFile f(prompts.file);
     f.open(QIODevice::WriteOnly);

@@ -29,7 +29,10 @@ void MainForm::buildEditMenu() {
     bindDesign(C::EditSelectAll, DECMD_SELECTALL);
     const auto findReplace = [this](bool replace) {
         findState().dlg_is_replace = replace;
-        if (!replaceDialog) replaceDialog = new FormReplace(page(), findState(), this);
+        if (!replaceDialog) {
+            replaceDialog = new FormReplace(page(), findState(), this);
+            replaceDialog->savePage = [this] { commands().action(CommandId::FileSave)->trigger(); };
+        }
         replaceDialog->showDialog();
     };
     c.bind(

@@ -1,23 +1,33 @@
 #include "document/find_replace.h"
 
+#include <algorithm>
+
 #include "document/page_document.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "platform/event_pump.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kSearchDown = 9999999;
 constexpr int kSearchUp = -9999999;
+// Replace All: the matches of a first pass, and how long a pass should take.
+constexpr int kFirstPass = 200;
+constexpr qint64 kPassMs = 100;
 
 // What a search compares: blanks as the reader sees them.
 QString searchable(QString s) {
@@ -91,6 +101,10 @@ FormReplace::FormReplace(PageDocument& page, FindState& find, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (savePage) savePage();
+    });
 }
 
 void FormReplace::showDialog() {
@@ -160,8 +174,7 @@ bool FormReplace::FindNext() {
     const QString type = sel.type();
     if (type != QLatin1String("None") && type != QLatin1String("Text")) return false;
     const int count = OptionDown->isChecked() ? kSearchDown : kSearchUp;
-    int flags = CheckWholeWords->isChecked() ? 2 : 0;
-    if (CheckCase->isChecked()) flags += 4;
+    const int flags = searchFlags();
     m_find.fnd_flags = flags;
     m_find.fnd_scope = count;
     // Find Next from the menu repeats this search, also while the dialog stays open.
@@ -218,18 +231,93 @@ void FormReplace::Command2_Click() {
     if (just_loaded != 1) FindNext();
 }
 
+int FormReplace::searchFlags() const {
+    return (CheckWholeWords->isChecked() ? 2 : 0) + (CheckCase->isChecked() ? 4 : 0);
+}
+
 void FormReplace::Command1_Click() {
-    if (refuseEmpty()) return;
-    int count = 0;
-    bool searched = FindNext();
-    while (searched && match_found) {
-        replaceSelection(OptionDown->isChecked());
-        ++count;
-        searched = FindNext();
-    }
+    if (m_running || refuseEmpty()) return;
+    just_loaded = 0;
+    // A selected element allows no search, so nothing is replaced.
+    const QString type = m_page.design().DOM().selection().type();
+    if (type != QLatin1String("None") && type != QLatin1String("Text")) return;
+    const bool down = OptionDown->isChecked();
+    const int flags = searchFlags();
+    m_find.fnd_flags = flags;
+    m_find.fnd_scope = down ? kSearchDown : kSearchUp;
+    m_find.SaveFind = EditFind->text();
+    const int count = replaceAll(down, flags);
+    // The run ends with a search that found nothing.
+    match_found = false;
     if (count == 1)
         MsgBox("1 replacement made.", Msg::OKOnly, UserPrompts::defaultTitle());
     else if (count > 1)
         MsgBox(" " + QString::number(count) + " replacements made.", Msg::OKOnly,
                UserPrompts::defaultTitle());
+}
+
+// One pass over the page's text replaces many matches at once: a find and a paste for each match
+// cost a walk of the whole page each. The passes after the first join its undo step.
+int FormReplace::replaceAll(bool down, int flags) {
+    DHTMLEdit& view = m_page.design();
+    const QString find = EditFind->text(), html = EditReplace->text();
+    const quint64 document = view.bridge()->generation();
+    int size = pass_size > 0 ? pass_size : kFirstPass;
+    QElapsedTimer took;
+    took.start();
+    DHTMLEdit::ReplacePass pass = view.ReplaceAllPass(find, html, flags, down, -1, size, false);
+    if (pass.count <= 0) return 0;
+    int done = pass.count;
+    if (pass.left == 0) return done;
+    m_running = true;
+    m_cancel = false;
+    showProgress(done + pass.left);
+    while (pass.left > 0) {
+        if (pass_size <= 0) {
+            const qint64 ms = std::max<qint64>(took.elapsed(), 1);
+            size = int(std::clamp<qint64>(size * kPassMs / ms, std::max(size / 4, 16), qint64(size) * 4));
+        }
+        Progress->setMaximum(done + pass.left);
+        Progress->setValue(done);
+        // Cancel, Escape and Ctrl+S reach the progress window here.
+        PumpEvents();
+        // A page loaded meanwhile is not this run's page.
+        if (m_cancel || view.Busy() || view.bridge()->generation() != document) break;
+        took.start();
+        pass = view.ReplaceAllPass(find, html, flags, down, pass.next, size, true);
+        if (pass.count < 0) break;
+        done += pass.count;
+    }
+    Progress->hide();
+    m_running = false;
+    return done;
+}
+
+void FormReplace::showProgress(int total) {
+    if (!Progress) {
+        Progress = new QProgressDialog(this);
+        Progress->setObjectName("Progress");
+        auto* label = new QLabel(Progress);
+        label->setTextFormat(Qt::PlainText); // the search text is shown as typed
+        Progress->setLabel(label);
+        Progress->setWindowTitle(windowTitle());
+        Progress->setCancelButtonText("Cancel");
+        Progress->setWindowModality(Qt::ApplicationModal);
+        Progress->setAutoReset(false);
+        Progress->setAutoClose(false);
+        Progress->setMinimumDuration(0);
+        connect(Progress, &QProgressDialog::canceled, this, [this] { m_cancel = true; });
+        connect(Progress, &QDialog::rejected, this, [this] { m_cancel = true; });
+        // The page is written whole or not at all: not while half of its matches are replaced.
+        auto* save = new QShortcut(QKeySequence::Save, Progress);
+        connect(save, &QShortcut::activated, this, [] {
+            MsgBox("Replace All is still running. Save the page once it has finished or has been cancelled.",
+                   Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
+        });
+    }
+    Progress->setLabelText("Replacing \"" + EditFind->text() + "\"...");
+    Progress->setRange(0, total);
+    Progress->setValue(0);
+    Progress->show();
+    Progress->activateWindow();
 }

@@ -4,12 +4,14 @@
 #include "document/find_state.h"
 
 #include <QDialog>
+#include <functional>
 
 class PageDocument;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 
@@ -43,6 +45,15 @@ class FormReplace : public QDialog {
     bool match_found = false;
     int just_loaded = 0;
 
+    // Replace All replaces the page's matches in passes of this many; 0 sizes each pass to take
+    // about a tenth of a second. A run of more than one pass shows Progress, whose Cancel (or
+    // Escape) stops it between two passes; the replacements made are one undo step.
+    int pass_size = 0;
+    QProgressDialog* Progress = nullptr;
+    bool running() const { return m_running; }
+    // Ctrl+S in the dialog saves the page through this, as the main window's key does.
+    std::function<void()> savePage;
+
   protected:
     void done(int result) override;
 
@@ -51,8 +62,14 @@ class FormReplace : public QDialog {
     bool FindNext();
     bool refuseEmpty();
     void replaceSelection(bool down);
+    // Replaces every match from the selection on; answers how many were replaced.
+    int replaceAll(bool down, int flags);
+    void showProgress(int total);
+    int searchFlags() const;
     void setReplaceLayout(bool replace);
 
     PageDocument& m_page;
     FindState& m_find;
+    bool m_running = false;
+    bool m_cancel = false;
 };

@@ -61,13 +61,13 @@ QString PageDocument::currentText() {
     return m_design.DocumentHTML();
 }
 
-bool PageDocument::replaceText(const QString& html) {
+bool PageDocument::replaceText(const QString& html, int waitMs) {
     if (DoRestoreSelection) resolveSavedCaret(); // the page holding the caret's place goes
     const QString base = m_design.BaseURL();
     m_design.setDocumentHTML(html);
     if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
     m_design.setBaseURL(base);
-    waitWhileBusy();
+    waitWhileBusy(waitMs);
     return !m_design.Busy();
 }
 
@@ -187,6 +187,10 @@ bool PageDocument::GetSelection() {
 }
 
 bool PageDocument::WriteBackDocbuf() {
+    return WriteBackDocbuf({});
+}
+
+bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>& more) {
     if (sel.SelStart < 1 || sel.docbuf.isEmpty() || sel.document == 0 || m_design.Busy() ||
         sel.document != m_design.bridge()->generation())
         return false;
@@ -194,6 +198,21 @@ bool PageDocument::WriteBackDocbuf() {
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
     if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap, caretKept)) {
+        const QString now = more ? more(snap.page) : QString();
+        if (!now.isNull() && now != snap.page) {
+            // The second change is small and apart from the first; a page that cannot take it
+            // in place is put whole, the first change kept as a step of its own.
+            const QString before = snap.page;
+            sel.docbuf = now;
+            bool kept = false;
+            if (writeBackInPlace(snap, kept)) {
+                m_design.bridge()->call(QStringLiteral("joinSteps"));
+            } else {
+                m_snapshot = {};
+                if (!caretKept) RestoreSelection();
+                return putWholeAsStep(now, before);
+            }
+        }
         m_snapshot = std::move(snap);
         // Nothing loads: the caret goes back now, where it does not stand there still.
         DoRestoreSelection = false;
@@ -203,6 +222,7 @@ bool PageDocument::WriteBackDocbuf() {
     }
     DoRestoreSelection = true;
     resolveSavedCaret();
+    if (more) sel.docbuf = more(sel.docbuf);
     const QString base = m_design.BaseURL();
     const QString before = m_design.DocumentHTML();
     sel.docbuf = inPageSyntax(before, sel.docbuf);
@@ -288,9 +308,9 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
     if (around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
         around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
         return false;
-    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
-        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
-        m_caretHeld ? kHeldCaret : m_savedCaretPos);
+    const DHTMLEdit::Patched r =
+        m_design.PatchDocumentHTML(snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom),
+                                   newPart, after, m_caretHeld ? kHeldCaret : m_savedCaretPos);
     if (!r.ok) return false;
     caretKept = r.caretKept;
     if (m_caretHeld && r.caret >= 0) {

@@ -72,9 +72,9 @@ class PageDocument {
     // The page text from the view that holds it.
     QString currentText();
     // Puts the text into the design view against the same base address and waits until it is
-    // in. False when the design view stayed busy or refused the text (server code it cannot
-    // keep apart from the markup).
-    bool replaceText(const QString& html);
+    // in, at most waitMs. False when the design view stayed busy or refused the text (server
+    // code it cannot keep apart from the markup).
+    bool replaceText(const QString& html, int waitMs = 10000);
     // Lets events run while the design view takes in a document, at most ms.
     void waitWhileBusy(int ms = 10000);
     // The program is ending (its window was closed): a wait under way ends now, none begins.
@@ -102,6 +102,10 @@ class PageDocument {
     // kept, page marked changed. Refuses (false, nothing written) when the last GetSelection
     // failed or the design view has loaded another document since.
     bool WriteBackDocbuf();
+    // The same, with `more` changing the page's text once more (adding to its head, say): where
+    // the write-back goes in place, as a second change in place joined to its undo step; where
+    // the page is put whole, in the text put. more answers its text unchanged to add nothing.
+    bool WriteBackDocbuf(const std::function<QString(const QString&)>& more);
     // Changes the page text as one undo step, joined with the step before when join is set (a
     // command this change completes). Where it can, only the nodes that differ change in place;
     // otherwise the page is put whole, with before (by default the text the change started from)

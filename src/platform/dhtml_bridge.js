@@ -1856,32 +1856,107 @@ function matchesFrom(m, needle, from, flags, html) {
     }
     return out;
 }
-// Every match from the end of the selection on replaced by html as one undo step, the text read
-// once: the same result as finding and pasting over each match in turn. Answers how many.
-function replaceAllFrom(needle, html, flags) {
+// The same walking up: the matches findIn finds one before another from `from` back when each is
+// replaced and the search goes on from the replacement's start, so a match ending right there
+// has the replacement's first character after it.
+function matchesBefore(m, needle, from, flags, html) {
+    const { whole, hay, pat } = searchOf(m, needle, flags);
+    const shown = whole ? parseFragment(html, root()).textContent.replace(/\u00a0/g, ' ') : '';
+    const out = [];
+    const back = (to) => (to - pat.length >= 0 ? hay.lastIndexOf(pat, to - pat.length) : -1);
+    let start = -1, after;
+    for (let i = back(from); i >= 0;) {
+        const next = i + pat.length === start ? after : hay[i + pat.length];
+        if (whole && (isWordChar(hay[i - 1]) || isWordChar(next))) { i = i > 0 ? hay.lastIndexOf(pat, i - 1) : -1; continue; }
+        out.push(i);
+        start = i;
+        after = shown ? shown[0] : next;
+        i = back(i);
+    }
+    return out;
+}
+// Pastes html over each range of order (from the page's end on), each left collapsed after its
+// replacement. Text without markup goes into a text node's matches at once: a paste per match
+// splits the node each time, which costs a copy of the node's whole text when a page keeps most
+// of its text in one (a long <pre>).
+function pasteAll(order, html) {
+    const plain = /^[^<&\r\0]*$/.test(html) ? html : null;
+    const inText = (r, n) => r.startContainer === n && r.endContainer === n;
+    for (let i = 0; i < order.length;) {
+        const n = order[i].startContainer;
+        if (plain === null || n.nodeType !== TEXT || !inText(order[i], n)) {
+            pasteInto(order[i++], html, false);
+            continue;
+        }
+        let j = i;
+        while (j < order.length && inText(order[j], n)) j++;
+        const these = order.slice(i, j).map((r) => [r, r.startOffset, r.endOffset]).reverse();
+        const data = n.data;
+        let text = '', at = 0;
+        for (const [, a, b] of these) {
+            text += data.slice(at, a) + plain;
+            at = b;
+        }
+        n.data = text + data.slice(at);
+        let shift = 0;
+        for (const [r, a, b] of these) {
+            r.setStart(n, a + shift + plain.length);
+            r.collapse(true);
+            shift += plain.length - (b - a);
+        }
+        i = j;
+    }
+}
+// One pass of Replace All: at most limit matches (all when 0) after `from` (down) or before it
+// (up; -1: the selection's end or start) replaced by html as one undo step, joined with the step
+// before when join is set, the text read once: the same result as finding and pasting over each
+// match in turn. The caret stays where the next search would start. Answers how many were
+// replaced, where the next pass starts and how many matches are left.
+function replaceRun(needle, html, flags, up, from, limit, join) {
     needle = String(needle);
     html = String(html);
-    if (!needle || selControl()) return 0;
+    flags = Number(flags) || 0;
+    const none = { count: 0, next: -1, left: 0 };
+    if (!needle || selControl()) return none;
     const m = getModel();
-    const start = selectionOrStart();
-    const at = matchesFrom(m, needle, offsetOf(m, start.endContainer, start.endOffset), Number(flags) || 0, html);
-    if (!at.length) return 0;
-    const ranges = at.map((o) => {
+    let at = Number(from);
+    if (!(at >= 0)) {
+        const s = selectionOrStart();
+        at = up ? offsetOf(m, s.startContainer, s.startOffset) : offsetOf(m, s.endContainer, s.endOffset);
+    }
+    const all = up ? matchesBefore(m, needle, at, flags, html) : matchesFrom(m, needle, at, flags, html);
+    if (!all.length) return none;
+    const these = limit > 0 ? all.slice(0, limit) : all;
+    const ranges = these.map((o) => {
         const r = document.createRange();
         setStartAt(r, m, o);
         setEndAt(r, m, o + needle.length);
         return r;
     });
-    // From the last to the first: a replacement leaves the places of the earlier matches as
-    // they were.
+    // Matches found up come last first; either way a replacement made from the page's end on
+    // leaves the places of the ones before it as they were.
+    const order = up ? ranges : ranges.slice().reverse();
     const hadSelection = getSelection().rangeCount > 0;
-    edit('paste', () => {
-        for (let k = ranges.length - 1; k >= 0; k--) pasteInto(ranges[k], html);
-        // The caret after the last one, as after the last paste; a page without a selection
-        // (never shown) is not laid out for one.
-        if (hadSelection) selectRange(ranges[ranges.length - 1]);
-    });
-    return at.length;
+    const lastOne = ranges[ranges.length - 1];
+    const top = undoStack[undoStack.length - 1];
+    edit('paste', () => pasteAll(order, html));
+    if (join && undoStack[undoStack.length - 1] !== top) writeBackApi.joinSteps();
+    let next;
+    if (up) {
+        // Before the last replacement, where the next search up starts.
+        next = these[these.length - 1];
+        setStartAt(lastOne, getModel(), next);
+        lastOne.collapse(true);
+    } else {
+        next = offsetOf(getModel(), lastOne.endContainer, lastOne.endOffset);
+    }
+    // A page without a selection (never shown) is not laid out for one.
+    if (hadSelection) selectRange(lastOne);
+    return { count: these.length, next, left: all.length - these.length };
+}
+// Every match from the end of the selection on replaced in one pass. Answers how many.
+function replaceAllFrom(needle, html, flags) {
+    return replaceRun(needle, html, flags, false, -1, 0, false).count;
 }
 function rangeRect(r) {
     let rect = r.getBoundingClientRect();
@@ -1924,8 +1999,8 @@ function besideLink(r) {
     else if (!shownNext(r.startContainer, r.startOffset, true, a)) r.setStartBefore(a);
     r.collapse(true);
 }
-function pasteInto(r, html) {
-    const wasSel = isSelected(r);
+function pasteInto(r, html, keepSelection = true) {
+    const wasSel = keepSelection && isSelected(r);
     besideLink(r);
     const ctx = contextElement(r);
     r.deleteContents();
@@ -3967,6 +4042,7 @@ const api = {
         return putRange(selectionOrStart());
     },
     replaceAll: replaceAllFrom,
+    replaceRun,
     controlElement() { return putElement(selControl()); },
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },

@@ -2,11 +2,17 @@
 
 #include "document/find_replace.h"
 
+#include "platform/dhtml_commands.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -127,6 +133,114 @@ TEST_F(FindReplaceTest, ReplaceMovesOnAndReplaceAllEndsInBothDirections) {
     d->EditFind->setText("horse");
     d->Command1->click();
     EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// Many matches over several paragraphs, some split by markup that stays.
+QString manyMatches() {
+    QString body;
+    for (int i = 0; i < 12; ++i)
+        body += QString("<p id=\"p%1\">cat <b>cat</b>s cat, Cat; concat cat</p>").arg(i);
+    return body;
+}
+
+TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
+    struct Case {
+        bool down;
+        bool wholeWords;
+        bool matchCase;
+        const char* replacement;
+    };
+    for (const Case& c : {Case{true, false, false, "a cat"}, Case{false, false, false, "a cat"},
+                          Case{true, true, true, "<i>dog</i>"}, Case{false, true, false, "cats"}}) {
+        SCOPED_TRACE(QString("%1 %2 %3 %4")
+                         .arg(c.down)
+                         .arg(c.wholeWords)
+                         .arg(c.matchCase)
+                         .arg(c.replacement)
+                         .toStdString());
+        QString results[2];
+        QString messages[2];
+        for (int passSize : {0, 3}) {
+            open("f.htm", manyMatches());
+            const QString before = body();
+            if (c.down)
+                caret("p0", 0);
+            else
+                select("document.getElementById('p11').lastChild", 6,
+                       "document.getElementById('p11').lastChild", 6);
+            form->commands().run(CommandId::EditReplace);
+            FormReplace* d = form->replaceDialog;
+            d->pass_size = passSize;
+            d->EditFind->setText("cat");
+            d->EditReplace->setText(c.replacement);
+            (c.down ? d->OptionDown : d->Option1)->setChecked(true);
+            d->CheckWholeWords->setChecked(c.wholeWords);
+            d->CheckCase->setChecked(c.matchCase);
+            prompts.shown.clear();
+            d->Command1->click();
+            EXPECT_FALSE(d->running());
+            results[passSize ? 1 : 0] = body();
+            messages[passSize ? 1 : 0] = prompts.messages().join('|');
+            // Passes show their progress; one Undo takes the whole run back.
+            if (passSize) {
+                EXPECT_TRUE(d->Progress && !d->Progress->isVisible());
+            }
+            ASSERT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+            form->DHTMLEdit1->ExecCommand(DECMD_UNDO);
+            EXPECT_EQ(body(), before);
+            d->CancelButton->click();
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_TRUE(messages[0].endsWith("replacements made.")) << messages[0].toStdString();
+    }
+}
+
+TEST_F(FindReplaceTest, ReplaceAllStopsOnCancelOrEscapeAndRefusesSaveMeanwhile) {
+    const QString path = open("f.htm", manyMatches());
+    const QByteArray saved = testutil::readFile(path);
+    form->commands().run(CommandId::EditReplace);
+    FormReplace* d = form->replaceDialog;
+    d->pass_size = 2;
+    d->EditFind->setText("concat");
+    d->EditReplace->setText("joined");
+    const std::function<void(QProgressDialog*)> stops[] = {
+        [](QProgressDialog* p) { QTest::mouseClick(p->findChild<QPushButton*>(), Qt::LeftButton); },
+        [](QProgressDialog* p) { QTest::keyClick(p, Qt::Key_Escape); },
+    };
+    int left = 12;
+    for (const auto& stop : stops) {
+        caret("p0", 0);
+        prompts.shown.clear();
+        // Once the progress shows: Ctrl+S is refused with a word, then the run is stopped.
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, d, [&] {
+            if (!d->Progress || !d->Progress->isVisible()) return;
+            poll.stop();
+            // Ctrl+S reaches the progress window, the one window taking input meanwhile.
+            for (QShortcut* key : d->Progress->findChildren<QShortcut*>())
+                if (key->key() == QKeySequence::Save) emit key->activated();
+            stop(d->Progress);
+        });
+        poll.start();
+        d->Command1->click();
+        EXPECT_FALSE(d->running());
+        ASSERT_EQ(prompts.messages().size(), 2) << prompts.messages().join("|").toStdString();
+        EXPECT_TRUE(prompts.messages()[0].startsWith("Replace All is still running."))
+            << prompts.messages()[0].toStdString();
+        // The count said is the count made, and some are left.
+        const int now = js("document.body.textContent.split('concat').length - 1").toInt();
+        EXPECT_GT(now, 0);
+        EXPECT_LT(now, left);
+        EXPECT_EQ(prompts.messages()[1], QString(" %1 replacements made.").arg(left - now));
+        left = now;
+        EXPECT_EQ(testutil::readFile(path), saved);
+    }
+    // Once the run is over, Ctrl+S in the dialog saves the page as the window's key does.
+    for (QShortcut* key : d->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (key->key() == QKeySequence::Save) emit key->activated();
+    EXPECT_TRUE(testutil::readFile(path).contains("joined"));
 }
 
 } // namespace

@@ -181,11 +181,14 @@ void FormExSection::OKButton_Click() {
     st.set(settings::exsecSetColour, signedText(CheckSetBkColor->isChecked() ? 1 : 0));
     copyFiles();
 
-    QString text = s.docbuf.left(s.SelStart - 1) + markup + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
-    if (!ReferencesMasterScript(text))
-        text = InsertBeforeEndTags(text, QStringLiteral("HEAD"), MasterScriptTag());
+    const QString text = s.docbuf.left(s.SelStart - 1) + markup + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
+    const bool scriptThere = ReferencesMasterScript(text);
     s.docbuf = CutBackSectionPaths(text);
-    m_page.WriteBackDocbuf();
+    // The head's script goes in as a change of its own, so that the section's change stays small
+    // enough to go in place; both are one undo step.
+    m_page.WriteBackDocbuf([scriptThere](const QString& page) {
+        return scriptThere ? page : InsertBeforeEndTags(page, QStringLiteral("HEAD"), MasterScriptTag());
+    });
     m_page.waitWhileBusy();
     m_page.setModified(true);
     accept();

@@ -6,8 +6,6 @@
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -98,26 +96,16 @@ void FormReplaceTopic::error(const QString& text) {
     MsgBox(text, Msg::OKOnly, UserPrompts::defaultTitle());
 }
 
-bool FormReplaceTopic::importText(const QString& text) {
-    if (!m_trial) {
-        m_trial = std::make_unique<DHTMLEdit>();
-        m_trial->setAttribute(Qt::WA_DontShowOnScreen);
+bool FormReplaceTopic::importText(const QString& text, const QString& before) {
+    // One load into the page, waited for on its completion; a text that does not load in time
+    // gives way to the page as it was.
+    if (m_page.replaceText(text, m_ctx.loadDeadlineMs)) {
+        m_page.setModified(true);
+        return true;
     }
-    m_trial->setBaseURL(m_page.design().BaseURL());
-    m_trial->setDocumentHTML(text);
-    const QDeadlineTimer deadline(m_ctx.trialDeadlineMs);
-    while (m_trial->Busy() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (m_trial->Busy()) {
-        error(kTooLong);
-        return false;
-    }
-    if (!m_page.replaceText(text)) {
-        error(kTooLong);
-        return false;
-    }
-    m_page.setModified(true);
-    return true;
+    if (m_page.design().Busy()) m_page.replaceText(before);
+    error(kTooLong);
+    return false;
 }
 
 void FormReplaceTopic::OKButton_Click() {
@@ -139,8 +127,9 @@ void FormReplaceTopic::OKButton_Click() {
     const auto mask = [this](const QString& t) { return m_ctx.is_javahelp_edition ? t : MaskObjects(t); };
 
     m_page.waitWhileBusy();
+    const QString page = m_page.design().DocumentHTML();
     if (entire) {
-        done(importText(mask(fileText)) ? QDialog::Accepted : QDialog::Rejected);
+        done(importText(mask(fileText), page) ? QDialog::Accepted : QDialog::Rejected);
         return;
     }
     const std::optional<BodyTags> from = FindBodyTags(fileText);
@@ -149,13 +138,13 @@ void FormReplaceTopic::OKButton_Click() {
         return;
     }
     const QString body = fileText.mid(from->startEnd + 1, from->end - from->startEnd - 1);
-    const QString page = m_page.design().DocumentHTML();
     const std::optional<BodyTags> into = FindBodyTags(page);
     if (!into) {
         error(kNoTopicBody);
         return;
     }
-    done(importText(mask(ReplaceBodyContent(page, *into, body))) ? QDialog::Accepted : QDialog::Rejected);
+    done(importText(mask(ReplaceBodyContent(page, *into, body)), page) ? QDialog::Accepted
+                                                                       : QDialog::Rejected);
 }
 
 void FormReplaceTopic::CancelButton_Click() {

@@ -1,11 +1,8 @@
 #pragma once
 // The dialog "Replace Topic with External HTML File": fills the open topic with another file's
-// body, or with the whole file. Each import is tried in a hidden design view first, so a file
-// the editor cannot take leaves the page as it was.
+// body, or with the whole file. A file the editor cannot take in time leaves the page as it was.
 #include <QDialog>
-#include <memory>
 
-class DHTMLEdit;
 class PageDocument;
 class QLabel;
 class QPushButton;
@@ -14,7 +11,7 @@ class QRadioButton;
 struct ReplaceTopicContext {
     int* replace_topic_option = nullptr; // the last choice: 0 the body, 1 the entire file
     bool is_javahelp_edition = true;     // off: OBJECT elements go in masked
-    int trialDeadlineMs = 10000;         // how long the trial load may take
+    int loadDeadlineMs = 10000;          // how long the import's load may take
 };
 
 class FormReplaceTopic : public QDialog {
@@ -39,12 +36,11 @@ class FormReplaceTopic : public QDialog {
     QPushButton* CancelButton = nullptr;
 
   private:
-    // Puts the text into the page after a trial load; false (after saying so) when the trial
-    // load did not finish in time.
-    bool importText(const QString& text);
+    // Puts the text into the page; false (after saying so, with before put back) when its load
+    // did not finish in time.
+    bool importText(const QString& text, const QString& before);
     void error(const QString& text);
 
     PageDocument& m_page;
     ReplaceTopicContext m_ctx;
-    std::unique_ptr<DHTMLEdit> m_trial;
 };

@@ -4,6 +4,7 @@
 #include "help/inserts/form_ex_section.h"
 #include "help/inserts/form_html_popup.h"
 #include "help/inserts/form_replace_topic.h"
+#include "platform/dhtml_commands.h"
 #include "platform/web_browser.h"
 #include "support/page_fixture.h"
 #include "support/web_script.h"
@@ -106,6 +107,24 @@ TEST_F(TopicInsertsTest, SectionFilesGoBesideThePageAndTheProject) {
     for (const char* name : {"master.js", "rtex.gif", "dwnex.gif"})
         EXPECT_TRUE(QFile::exists(site.path() + "/alone/" + name)) << name;
     EXPECT_FALSE(QFile::exists("/master.js"));
+}
+
+TEST_F(TopicInsertsTest, FirstSectionGoesInWithoutALoadAndUndoesInOneStep) {
+    openIn("u.htm", "<p id=\"a\">Intro</p>");
+    const QString before = pageText();
+    // A mark on the live page: a load of the page would lose it.
+    js("document.getElementById('a').twMark = 1; true");
+    caret("a", 5);
+    FormExSection d(*doc, sectionContext());
+    d.Form_Load();
+    d.OKButton_Click();
+    EXPECT_EQ(js("document.head.querySelectorAll('script[src=\"master.js\"]').length").toInt(), 1);
+    EXPECT_EQ(js("document.querySelectorAll('table.exsectiontext').length").toInt(), 1);
+    EXPECT_EQ(js("document.getElementById('a').twMark").toInt(), 1);
+    ASSERT_EQ(doc->design().QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    doc->design().ExecCommand(DECMD_UNDO);
+    doc->waitWhileBusy();
+    EXPECT_EQ(pageText(), before);
 }
 
 TEST_F(TopicInsertsTest, SectionsInAPageWorkInABrowser) {
