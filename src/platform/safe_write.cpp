@@ -1,14 +1,35 @@
 #include "platform/safe_write.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+void (*g_stepObserver)(SafeWrite::Step) = nullptr;
+
+void reached(SafeWrite::Step step) {
+    if (g_stepObserver) g_stepObserver(step);
+}
+
+QString stagedName(const QString& path) {
+    return path + QStringLiteral(".bak.new");
+}
+
+QString backupName(const QString& path) {
+    return path + QStringLiteral(".bak");
+}
+
 // Writes the bytes to a temporary file beside `path`; once every byte is there, `beforeCommit`
-// may still stop the save (false, its reason in the result), else the file takes path's place.
+// may still stop the save (false, its reason in the result), else the file takes path's place
+// and `afterCommit` runs.
 SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
-                                  const std::function<bool(SafeWrite::Result&)>& beforeCommit) {
+                                  const std::function<bool(SafeWrite::Result&)>& beforeCommit,
+                                  const std::function<void(SafeWrite::Result&)>& afterCommit = {}) {
     SafeWrite::Result r;
     QSaveFile f(path);
     // Unbuffered, so a short write is seen here and not lost in a later flush.
@@ -41,34 +62,117 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
         return r;
     }
     r.ok = true;
+    if (afterCommit) afterCommit(r);
     return r;
 }
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Whether two files hold the same bytes, read piece by piece.
+bool sameContent(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kPiece = qint64(1) << 20;
+    while (!fa.atEnd()) {
+        const QByteArray pa = fa.read(kPiece), pb = fb.read(kPiece);
+        if (pa != pb || pa.isEmpty()) return false;
+    }
+    return fb.atEnd();
+}
+
+// A second name for the file as it is now: a hard link where the file system has them (the
+// very file, no copy), else a copy. A symbolic link is copied through, so the backup holds the
+// text and not a link to the new one.
+bool stage(const QString& path, QString* why) {
+    const QString staged = stagedName(path);
+    const QFileInfo info(path);
+    if (!info.isSymLink() &&
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(staged).constData()) == 0)
+        return true;
+    QFile old(path);
+    const QByteArray previous = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+    if (!old.isOpen() || old.error() != QFileDevice::NoError) {
+        *why = QStringLiteral("the file could not be read for its backup: ") + old.errorString();
+        return false;
+    }
+    const SafeWrite::Result copied = SafeWrite::writeFile(staged, previous);
+    if (!copied) *why = QStringLiteral("the backup could not be written: ") + copied.error;
+    return bool(copied);
+}
+
 } // namespace
 
 namespace SafeWrite {
 Result writeFile(const QString& path, const QByteArray& bytes) {
     return writeThenCommit(path, bytes, {});
 }
+
+void setStepObserver(void (*observer)(Step)) {
+    g_stepObserver = observer;
+}
 } // namespace SafeWrite
 
+bool RecoverBackup(const QString& path) {
+    const QString staged = stagedName(path);
+    if (!QFileInfo(staged).isFile()) return !QFileInfo::exists(staged);
+    // Cut off before the new text took the file's place: the staged copy is the file itself.
+    if (QFileInfo::exists(path) && (sameFile(staged, path) || sameContent(staged, path)))
+        return QFile::remove(staged);
+    return ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(backupName(path)).constData()) ==
+           0;
+}
+
 SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, Backup backup) {
-    if (backup == Backup::None || !QFile::exists(path)) return writeThenCommit(path, bytes, {});
-    // The backup is made only once the new text is whole, so a failed write leaves the old
-    // backup as it was too.
-    return writeThenCommit(path, bytes, [&path](SafeWrite::Result& r) {
-        QFile old(path);
-        const QByteArray previous = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
-        if (!old.isOpen() || old.error() != QFileDevice::NoError) {
-            r.error = QStringLiteral("the file could not be read for its backup: ") + old.errorString();
-            r.code = old.error();
-            return false;
-        }
-        const SafeWrite::Result kept = SafeWrite::writeFile(path + QStringLiteral(".bak"), previous);
-        if (!kept) {
-            r.error = QStringLiteral("the backup could not be written: ") + kept.error;
-            r.code = kept.code;
-            return false;
-        }
-        return true;
-    });
+    if (backup == Backup::None) return writeThenCommit(path, bytes, {});
+    if (!RecoverBackup(path)) {
+        SafeWrite::Result r;
+        r.error = QStringLiteral("the backup %1 left by an interrupted save could not be put in place")
+                      .arg(stagedName(path));
+        r.code = QFileDevice::RenameError;
+        return r;
+    }
+    if (!QFile::exists(path)) return writeThenCommit(path, bytes, {});
+    const QString bak = backupName(path);
+    if (QFileInfo::exists(bak) && !QFileInfo(bak).isFile()) {
+        SafeWrite::Result r;
+        r.error = QStringLiteral("the backup could not be written: %1 is not a file").arg(bak);
+        r.code = QFileDevice::OpenError;
+        return r;
+    }
+    // The backup is staged only once the new text is whole, so a failed write leaves every file
+    // as it was; the old file becomes the backup only once the new one is in its place.
+    SafeWrite::Result result = writeThenCommit(
+        path, bytes,
+        [&path](SafeWrite::Result& r) {
+            reached(SafeWrite::Step::TempWritten);
+            QString why;
+            if (!stage(path, &why)) {
+                r.error = why;
+                r.code = QFileDevice::WriteError;
+                QFile::remove(stagedName(path));
+                return false;
+            }
+            reached(SafeWrite::Step::BackupStaged);
+            return true;
+        },
+        [&path, &bak](SafeWrite::Result& r) {
+            reached(SafeWrite::Step::Committed);
+            if (::rename(QFile::encodeName(stagedName(path)).constData(),
+                         QFile::encodeName(bak).constData()) != 0) {
+                // The file is saved; the version before stays staged for RecoverBackup.
+                r.error =
+                    QStringLiteral("the version before was kept as %1, not as %2").arg(stagedName(path), bak);
+                return;
+            }
+            reached(SafeWrite::Step::BackupKept);
+        });
+    if (!result) RecoverBackup(path); // the file is still the old one: its staged twin goes
+    return result;
 }

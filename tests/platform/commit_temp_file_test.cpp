@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QStringList entries(const QString& dir) {
@@ -61,6 +65,54 @@ TEST(CommitTempFile, FailedBackupStopsTheSave) {
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.error.contains("backup")) << r.error.toStdString();
     EXPECT_EQ(testutil::readFile(path), "old");
+}
+
+// A save killed after any of its steps leaves the file whole and, once the next save has run,
+// the backup one generation back: the file as it was right before that save.
+TEST(CommitTempFile, KilledSaveKeepsTheBackupOneGenerationBack) {
+    using SafeWrite::Step;
+    for (const Step killedAt : {Step::TempWritten, Step::BackupStaged, Step::Committed, Step::BackupKept}) {
+        SCOPED_TRACE(int(killedAt));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("guide.hhk");
+        testutil::writeFile(path, "v1");
+        testutil::writeFile(path + ".bak", "v0");
+        static Step s_killAt;
+        s_killAt = killedAt;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SafeWrite::setStepObserver([](Step step) {
+                if (step == s_killAt) raise(SIGKILL);
+            });
+            CommitTempFile(path, "v2");
+            _exit(0); // the step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const QByteArray now = testutil::readFile(path);
+        EXPECT_TRUE(now == "v1" || now == "v2") << now.toStdString();
+        const QByteArray before = testutil::readFile(path + ".bak");
+        EXPECT_NE(before, now); // the backup never holds the file's own version
+        ASSERT_TRUE(CommitTempFile(path, "v3"));
+        EXPECT_EQ(testutil::readFile(path), "v3");
+        EXPECT_EQ(testutil::readFile(path + ".bak"), now);
+        EXPECT_FALSE(QFileInfo::exists(path + ".bak.new"));
+    }
+}
+
+TEST(CommitTempFile, BackupIsTheFileItselfNotALinkToIt) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.hhc");
+    const QString link = dir.filePath("guide.hhc");
+    testutil::writeFile(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(CommitTempFile(link, "new"));
+    EXPECT_EQ(testutil::readFile(link), "new");
+    EXPECT_FALSE(QFileInfo(link + ".bak").isSymLink());
+    EXPECT_EQ(testutil::readFile(link + ".bak"), "old");
 }
 
 } // namespace

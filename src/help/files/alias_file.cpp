@@ -33,24 +33,17 @@ QString FileOfProject(const QString& name, const HelpProject& project) {
     return MakeFullPath(name, folder);
 }
 
-// The lines of a file read for the map: empty when it is missing; a message when it cannot be used.
-QStringList ReadLines(const QString& path, const QString& kind, QStringList* messages) {
+// The lines of a file read for the map: empty when it is missing; a message when it cannot be
+// used. How it was read goes into the project's record.
+QStringList ReadLines(HelpProject& project, const QString& path, const QString& kind, QStringList* messages) {
     if (!QFileInfo::exists(path)) return {};
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    helpfiles::NoteRead(project.files_read, path, kind, r);
     if (!r.ok()) {
         if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
         return {};
     }
     return DecodeLines(r.bytes);
-}
-
-bool Commit(const QString& path, const QByteArray& bytes, Backup backup, const QString& kind,
-            QString* message) {
-    const SafeWrite::Result r = CommitTempFile(path, bytes, backup);
-    if (!r && message)
-        *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
-                       .arg(kind, path, r.error);
-    return bool(r);
 }
 
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
@@ -100,13 +93,18 @@ QByteArray MapHeaderText(const HelpProject& project) {
 }
 
 bool WriteMapFiles(HelpProject& project, QString* message) {
+    // Both files hold the topics' map IDs and context numbers alone; the project file, written
+    // when a field changed, names them, so then they are made if missing.
+    const bool changed = project.topics.isModified();
+    if (!changed && !project.fieldsModified()) return true;
     if (project.java_map_file.isEmpty())
         project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
     const QString alias = ProjectBasedName(project.proj, QStringLiteral(".ali"));
-    if (helpfiles::MayWrite(project, alias, QStringLiteral("Alias")) &&
-        !Commit(alias, AliasFileText(project), Backup::None, QStringLiteral("Alias"), message))
+    if (!helpfiles::SaveProjectFile(project, alias, QStringLiteral("Alias"), changed, AliasFileText(project),
+                                    Backup::None, message))
         return false;
     const QString header = project.java_map_file;
+    if (!changed && QFileInfo::exists(header)) return true;
     QString why;
     if (!HeaderIsReplaceable(header, &why)) {
         // Said once while the project is open: each save would leave the header alike.
@@ -122,8 +120,8 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
         }
         return true;
     }
-    if (!helpfiles::MayWrite(project, header, QStringLiteral("Map"))) return true;
-    return Commit(header, MapHeaderText(project), Backup::Keep, QStringLiteral("Map"), message);
+    return helpfiles::SaveProjectFile(project, header, QStringLiteral("Map"), changed, MapHeaderText(project),
+                                      Backup::Keep, message);
 }
 
 QString IncludeName(const QString& line) {
@@ -207,7 +205,7 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         for (int i = int(rows.size()) - 1; i >= 0; --i)
             byPath.insert(rows[i].fullPath.toCaseFolded(), i);
         const QString path = FileOfProject(aliasName, project);
-        for (const QString& line : ReadLines(path, QStringLiteral("Alias"), messages)) {
+        for (const QString& line : ReadLines(project, path, QStringLiteral("Alias"), messages)) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
             const QString mapId = line.left(eq).trimmed();
@@ -224,7 +222,8 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         QHash<QString, int> byMapId;
         for (int i = int(rows.size()) - 1; i >= 0; --i)
             if (!rows[i].mapId.isEmpty()) byMapId.insert(rows[i].mapId.toCaseFolded(), i);
-        for (const QString& line : ReadLines(project.java_map_file, QStringLiteral("Map"), messages)) {
+        for (const QString& line :
+             ReadLines(project, project.java_map_file, QStringLiteral("Map"), messages)) {
             const qsizetype define = line.indexOf(QLatin1String("#define"));
             if (define < 0) continue;
             const qsizetype sep = SeparatorAfter(line, define);

@@ -1,8 +1,11 @@
 #include "help/files/help_file_read.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace helpfiles {
 
@@ -12,7 +15,32 @@ bool hasWideMark(const QByteArray& b) {
     return b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF") ||
            b.startsWith(QByteArray("\0\0\xFE\xFF", 4));
 }
+FileStamp FromStat(const struct stat& st) {
+    FileStamp s;
+    s.known = true;
+    s.size = st.st_size;
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
 } // namespace
+
+FileStamp StampNow(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return FromStat(st);
+}
+
+QByteArray Digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString& kind, const ReadResult& r) {
+    FileRead& read = files[path];
+    read.kind = kind;
+    read.state = r.ok() ? ReadState::Whole : ReadState::NotRead;
+    read.loss = r.reason;
+    read.stamp = r.stamp;
+}
 
 ReadResult ReadHelpFile(const QString& path) {
     ReadResult r;
@@ -40,6 +68,9 @@ ReadResult ReadHelpFile(const QString& path) {
         if (more.isEmpty()) break;
         r.bytes += more;
     }
+    // The time and size after reading: a file changed while it was read then differs from them.
+    struct stat st {};
+    if (::fstat(f.handle(), &st) == 0) r.stamp = FromStat(st);
     if (f.error() != QFileDevice::NoError) {
         r.reason = f.errorString();
         r.bytes.clear();
@@ -50,6 +81,7 @@ ReadResult ReadHelpFile(const QString& path) {
         r.reason = QStringLiteral("it holds binary data");
         r.bytes.clear();
     }
+    if (r.ok()) r.stamp.digest = Digest(r.bytes);
     return r;
 }
 

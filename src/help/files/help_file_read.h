@@ -3,15 +3,33 @@
 // than 64 MiB or holding NUL bytes (without a UTF-16/32 mark) is refused, so a stray binary or runaway file
 // can neither hang nor exhaust the program, and the reader's part of the project stays empty.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 namespace helpfiles {
 
 inline constexpr qint64 kMaxHelpFileBytes = qint64(64) * 1024 * 1024;
 
+// A file as it was on disk when it was read or written: a later save tells by it whether
+// someone changed the file in between.
+struct FileStamp {
+    bool known = false; // false: nothing was recorded
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds since the epoch
+    QByteArray digest;   // of the bytes, when they were read whole
+    // Same size and time: taken as the same file without reading it.
+    bool sameTime(const FileStamp& other) const {
+        return known && other.known && size == other.size && modified == other.modified;
+    }
+};
+// The file's size and time now (unknown when there is no such file); no digest.
+FileStamp StampNow(const QString& path);
+QByteArray Digest(const QByteArray& bytes);
+
 struct ReadResult {
     QByteArray bytes;
-    QString reason; // empty when the bytes may be read; otherwise why not, in a few words
+    QString reason;  // empty when the bytes may be read; otherwise why not, in a few words
+    FileStamp stamp; // the file as it was read (with the digest of its bytes when ok)
     bool ok() const { return reason.isEmpty(); }
 };
 
@@ -32,8 +50,11 @@ struct FileRead {
     // What was left out ("3 entries in lines 40–52 could not be read"), or why the file was not
     // read; empty for a file read whole.
     QString loss;
+    FileStamp stamp; // the file as it was read, or as the project last wrote it
     bool whole() const { return state == ReadState::Whole; }
 };
+// Records in `files` how `path` was read: whole, or not read for r.reason; with its stamp.
+void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString& kind, const ReadResult& r);
 // "<kind> file <path>: <loss>." for a file not read whole; empty for one read whole.
 QString LossMessage(const QString& path, const FileRead& read);
 

@@ -85,19 +85,15 @@ QByteArray SitemapTreeText(const ContentsTree& tree, const HelpProject& project)
     return EncodeLines(out);
 }
 
-bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool& dirty, QString& path,
+bool WriteSitemapTree(const ContentsTree& tree, HelpProject& project, bool& dirty, QString& path,
                       const QString& extension, const QString& what, QString* message) {
     if (!dirty) return true;
     if (path.isEmpty()) path = ProjectBasedName(project.proj, extension);
-    if (!helpfiles::MayWrite(project, path, what)) return true;
-    const SafeWrite::Result r = CommitTempFile(path, SitemapTreeText(tree, project), Backup::Keep);
-    if (!r) {
-        if (message)
-            *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
-                           .arg(what, path, r.error);
+    helpfiles::Replaced how{};
+    if (!helpfiles::SaveProjectFile(project, path, what, true, SitemapTreeText(tree, project), Backup::Keep,
+                                    message, &how))
         return false;
-    }
-    dirty = false;
+    if (how != helpfiles::Replaced::Left) dirty = false;
     return true;
 }
 
@@ -209,12 +205,10 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLo
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
                      const std::function<void(const QStringList&, SitemapLoss*)>& read) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return true;
-    helpfiles::FileRead& state = project.files_read[path];
-    state.kind = kind;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    helpfiles::NoteRead(project.files_read, path, kind, r);
+    helpfiles::FileRead& state = project.files_read[path];
     if (!r.ok()) {
-        state.state = helpfiles::ReadState::NotRead;
-        state.loss = r.reason;
         if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
         return false;
     }

@@ -21,9 +21,10 @@ void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* pare
 // A whole sitemap file for `tree` with the project's kept site-properties block.
 QByteArray SitemapTreeText(const ContentsTree& tree, const HelpProject& project);
 // Saves `tree` as a sitemap at `path` (named after the project with `extension` when empty) when
-// `dirty` is set, keeping the old file as the backup; `dirty` clears once the file is in place.
+// `dirty` is set, keeping the old file as the backup (helpfiles::ReplaceProjectFile decides
+// whether the file may be replaced); `dirty` clears once the file holds the tree.
 // On failure: false and "Unable to write <what> file. Is the file read-only?" with the reason.
-bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool& dirty, QString& path,
+bool WriteSitemapTree(const ContentsTree& tree, HelpProject& project, bool& dirty, QString& path,
                       const QString& extension, const QString& what, QString* message);
 // The whole file for the project's tree and kept site-properties block.
 QByteArray ContentsFileText(const HelpProject& project);

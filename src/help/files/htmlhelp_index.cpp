@@ -119,15 +119,11 @@ QByteArray IndexFileText(const HelpProject& project) {
 
 bool WriteIndexFile(HelpProject& project, QString* message) {
     if (project.hhkfile.isEmpty()) project.hhkfile = ProjectBasedName(project.proj, QStringLiteral(".hhk"));
-    if (!helpfiles::MayWrite(project, project.hhkfile, QStringLiteral("Index"))) return true;
-    const SafeWrite::Result r = CommitTempFile(project.hhkfile, IndexFileText(project), Backup::Keep);
-    if (!r) {
-        if (message)
-            *message = QStringLiteral("Unable to write Index file. Is the file read-only?\n\n%1: %2")
-                           .arg(project.hhkfile, r.error);
+    helpfiles::Replaced how{};
+    if (!helpfiles::SaveProjectFile(project, project.hhkfile, QStringLiteral("Index"), project.index_dirty,
+                                    IndexFileText(project), Backup::Keep, message, &how))
         return false;
-    }
-    project.index_dirty = false;
+    if (how != helpfiles::Replaced::Left) project.index_dirty = false;
     return true;
 }
 

@@ -12,8 +12,9 @@ class HelpProject;
 namespace htmlhelp {
 
 QByteArray IndexFileText(const HelpProject& project);
-// Saves the index to hhkfile (named after the project when empty), keeping the old file as
-// the backup; index_dirty clears once the file is in place. On failure: false and
+// Saves the index to hhkfile (named after the project when empty) when index_dirty is set or
+// there is no such file, keeping the old file as the backup; index_dirty clears once the file
+// holds the index. On failure: false and
 // "Unable to write Index file. Is the file read-only?" with the reason.
 bool WriteIndexFile(HelpProject& project, QString* message);
 

@@ -22,13 +22,13 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.files_read.clear();
     HhpText hhp;
     QString why;
-    if (!ReadHhp(project.proj, &hhp, &why)) {
-        project.files_read[project.proj] = {helpfiles::ReadState::NotRead, QStringLiteral("Project"),
-                                            helpfiles::ReadHelpFile(project.proj).reason};
+    helpfiles::ReadResult read;
+    const bool readable = ReadHhp(project.proj, &hhp, &why, &read);
+    helpfiles::NoteRead(project.files_read, project.proj, QStringLiteral("Project"), read);
+    if (!readable) {
         if (messages) *messages << why;
         return false;
     }
-    project.files_read[project.proj] = {helpfiles::ReadState::Whole, QStringLiteral("Project"), {}};
     GethhpWins(project, hhp);
     const QString options = QStringLiteral("OPTIONS");
     const QString contents = hhp.value(options, QStringLiteral("Contents file"), QString());

@@ -5,6 +5,7 @@
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
 
@@ -150,8 +151,12 @@ void HhpText::setValue(const QString& section, const QString& key, const QString
         m_lines << u'[' + section + u']' << kv;
 }
 
-bool ReadHhp(const QString& path, HhpText* text, QString* message) {
+bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::ReadResult* read) {
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (read) {
+        read->reason = r.reason;
+        read->stamp = r.stamp;
+    }
     if (!r.ok()) {
         if (message) *message = helpfiles::ReadFailureMessage(QStringLiteral("Project"), path, r.reason);
         return false;
@@ -327,6 +332,9 @@ QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const 
 
 bool WriteProjectFile(HelpProject& project, QString* message) {
     const bool isNew = !QFileInfo::exists(project.proj);
+    // Taken before the text is made: making it names the map header when there is none.
+    const bool changed = project.fieldsModified() || project.topics.isModified();
+    if (!changed && !isNew) return true;
     HhpText old;
     QString why;
     if (!isNew && !ReadHhp(project.proj, &old, &why)) {
@@ -335,15 +343,9 @@ bool WriteProjectFile(HelpProject& project, QString* message) {
             *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n") + why;
         return false;
     }
-    const SafeWrite::Result r =
-        CommitTempFile(project.proj, ProjectFileText(project, old.lines(), isNew), Backup::Keep);
-    if (!r) {
-        if (message)
-            *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n%1: %2")
-                           .arg(project.proj, r.error);
-        return false;
-    }
-    return true;
+    const QByteArray text = ProjectFileText(project, old.lines(), isNew);
+    return helpfiles::SaveProjectFile(project, project.proj, QStringLiteral("Project"), changed, text,
+                                      Backup::Keep, message);
 }
 
 } // namespace htmlhelp

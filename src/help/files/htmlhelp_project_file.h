@@ -3,6 +3,8 @@
 // and writer, not the settings files': a header is a trimmed line that starts with "[" and ends
 // with "]", values come back whole, and the writer rewrites the whole file in one safe save,
 // keeping every section and option it does not own.
+#include "help/files/help_file_read.h"
+
 #include <QByteArray>
 #include <QPair>
 #include <QString>
@@ -34,7 +36,8 @@ class HhpText {
 };
 
 // Reads a project file: its lines, or false with "Unable to read Project file <path>: <reason>.".
-bool ReadHhp(const QString& path, HhpText* text, QString* message);
+// `read` gets the reason and the file's stamp, without the bytes.
+bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::ReadResult* read = nullptr);
 
 // The value of a key of the project file (def when the file, section or key is missing).
 QString Gethhp(const QString& proj, const QString& section, const QString& key, const QString& def);

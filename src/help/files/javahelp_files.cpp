@@ -109,8 +109,8 @@ QString UnknownEncoding(const QString& encoding) {
 // hold whole is written in UTF-8 and its first line says so: the JavaHelp classes cannot read a
 // numeric reference in every place (right before an attribute's closing quote they drop the
 // whole file), so no character may need one.
-bool Commit(HelpProject& p, const QString& path, const QString& text, const QString& kind, QString* message) {
-    if (!helpfiles::MayWrite(p, path, kind)) return true;
+bool Commit(HelpProject& p, const QString& path, const QString& text, const QString& kind, bool changed,
+            QString* message, helpfiles::Replaced* how = nullptr) {
     if (!IsKnownXmlEncoding(p.java_encode)) {
         if (message) *message = UnknownEncoding(p.java_encode);
         return false;
@@ -121,11 +121,14 @@ bool Commit(HelpProject& p, const QString& path, const QString& text, const QStr
         const QString declared = Declaration(p.java_encode);
         bytes = (text.startsWith(declared) ? Declaration(kUtf8) + text.mid(declared.size()) : text).toUtf8();
     }
-    if (!CommitTempFile(path, *bytes, Backup::Keep)) {
+    helpfiles::Replaced done{};
+    if (!helpfiles::SaveProjectFile(p, path, kind, changed, *bytes, Backup::Keep, nullptr, &done)) {
         if (message) *message = WriteFailure(kind);
         return false;
     }
-    if (utf8 && !p.java_utf8_files.contains(path)) p.java_utf8_files << path;
+    if (how) *how = done;
+    if (utf8 && done == helpfiles::Replaced::Written && !p.java_utf8_files.contains(path))
+        p.java_utf8_files << path;
     return true;
 }
 
@@ -277,10 +280,13 @@ void TocItems(QString& out, const ContentsTree::Node* first, int level) {
 // ---- Reading
 
 // Lines of a file, or nothing when there is no such file or it cannot be read (then with a
-// message). Paths holding the no-data marker name no file.
-bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines) {
+// message). Paths holding the no-data marker name no file. With `files`, how the file was read
+// is recorded there.
+bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
+               QMap<QString, helpfiles::FileRead>* files = nullptr) {
     if (path.isEmpty() || HasMarker(path) || !QFileInfo::exists(path)) return false;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (files) helpfiles::NoteRead(*files, path, kind, r);
     if (!r.ok()) {
         if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
         return false;
@@ -341,8 +347,8 @@ void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
     EntryList& list = glossary ? p.glossary : p.index;
     list.clear();
     QStringList lines;
-    const bool read =
-        ReadLines(glossary ? p.glossfile : p.hhkfile, glossary ? "Glossary" : "Index", messages, &lines);
+    const bool read = ReadLines(glossary ? p.glossfile : p.hhkfile, glossary ? "Glossary" : "Index", messages,
+                                &lines, &p.files_read);
     if (read) ReadEntryLines(p, lines, glossary);
     p.ShowProgress(QString());
 }
@@ -478,10 +484,12 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
     if (!e.isEmpty() && !IsUtf8Name(e)) {
         QStringDecoder named(e.toLatin1().constData(), QStringConverter::Flag::Stateless);
         if (named.isValid()) {
+            // The declaration was found in ASCII bytes, so a decoding that does not give it back
+            // (UTF-16 or EBCDIC named for ASCII text) is the wrong one: the bytes are read as
+            // an undeclared file is.
             const QString text = named(bytes);
-            if (!named.hasError()) return text;
+            if (!named.hasError() && text.trimmed().startsWith(QLatin1String("<?xml"))) return text;
         }
-        return PageTextFile::decodeWindows1252(bytes);
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
@@ -516,13 +524,13 @@ bool WriteJavaMap(HelpProject& p, QString* message) {
     for (const AliasRow& a : p.aliases)
         if (!a.isPicture()) entry(a.mapId, a.target);
     out += kCrLf + "</map>" + kCrLf;
-    return Commit(p, p.java_map_file, out, "Map", message);
+    return Commit(p, p.java_map_file, out, "Map", p.topics.isModified() || p.aliases.isModified(), message);
 }
 
 void ReadJavaMap(HelpProject& p, QStringList* messages) {
     p.ShowProgress(QStringLiteral("Reading Map File..."));
     QStringList lines;
-    if (!ReadLines(p.java_map_file, "Map", messages, &lines)) return;
+    if (!ReadLines(p.java_map_file, "Map", messages, &lines, &p.files_read)) return;
     QVector<TopicRow> topics = p.topics.rows();
     const qsizetype topicsBefore = topics.size();
     for (const QString& line : lines) {
@@ -578,7 +586,9 @@ bool WriteJavaTOC(HelpProject& p, QString* message) {
     out += kCrLf;
     if (!p.contents.isEmpty()) TocItems(out, p.contents.topLevel(0), 0);
     out += "</toc>" + kCrLf;
-    if (!Commit(p, p.hhcfile, out, "Table of Contents", message)) return false;
+    helpfiles::Replaced how{};
+    if (!Commit(p, p.hhcfile, out, "Table of Contents", true, message, &how)) return false;
+    if (how == helpfiles::Replaced::Left) return true;
     p.toc_dirty = false;
     return true;
 }
@@ -652,7 +662,7 @@ void ReadJavaTOC(HelpProject& p, QStringList* messages) {
     p.contents.clear();
     p.jtoc_topicimage.clear();
     QStringList lines;
-    if (ReadLines(p.hhcfile, "Table of Contents", messages, &lines))
+    if (ReadLines(p.hhcfile, "Table of Contents", messages, &lines, &p.files_read))
         ReadTocItems(p, lines, p.contents, false);
 }
 
@@ -677,7 +687,9 @@ bool WriteJavaIndex(HelpProject& p, QString* message) {
     if (p.hhkfile.isEmpty()) p.hhkfile = JavaHelpDefaultName(p.proj, "Index.xml");
     const QString out = Head(p, Kind::Index, p.is_jh2) + IndexRoot(p.jindex_lang, p.is_jh2) +
                         EntryItems(p, p.index, std::numeric_limits<int>::max()) + "</index>" + kCrLf;
-    if (!Commit(p, p.hhkfile, out, "Index", message)) return false;
+    helpfiles::Replaced how{};
+    if (!Commit(p, p.hhkfile, out, "Index", true, message, &how)) return false;
+    if (how == helpfiles::Replaced::Left) return true;
     p.index_dirty = false;
     return true;
 }
@@ -693,7 +705,9 @@ bool WriteGlossary(HelpProject& p, QString* message) {
     if (p.glossary.isEmpty() && !QFileInfo::exists(p.glossfile)) return true;
     const QString out = Head(p, Kind::Index, true) + IndexRoot(p.jgloss_lang, true) +
                         EntryItems(p, p.glossary, 1) + "</index>" + kCrLf;
-    if (!Commit(p, p.glossfile, out, "Glossary", message)) return false;
+    helpfiles::Replaced how{};
+    if (!Commit(p, p.glossfile, out, "Glossary", true, message, &how)) return false;
+    if (how == helpfiles::Replaced::Left) return true;
     p.gloss_dirty = false;
     return true;
 }
@@ -704,7 +718,9 @@ void ReadGlossary(HelpProject& p, QStringList* messages) {
 
 // ---- Helpset
 
-bool WriteHelpSet(HelpProject& p, QString* message) {
+namespace {
+// `viewsChanged`: the contents, index or glossary changed, as known before their writers ran.
+bool WriteHelpSetFile(HelpProject& p, QString* message, bool viewsChanged) {
     const bool v2 = p.is_jh2;
     QString out =
         Head(p, Kind::HelpSet, v2) + (v2 ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">") + kCrLf;
@@ -779,12 +795,19 @@ bool WriteHelpSet(HelpProject& p, QString* message) {
         }
     }
     line("</helpset>");
-    return Commit(p, p.proj, out, "HelpSet", message);
+    return Commit(p, p.proj, out, "HelpSet", viewsChanged || p.fieldsModified(), message);
+}
+} // namespace
+
+bool WriteHelpSet(HelpProject& p, QString* message) {
+    return WriteHelpSetFile(p, message,
+                            p.contents.isModified() || p.index.isModified() || p.glossary.isModified());
 }
 
 bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
     p.ShowProgress(QStringLiteral("Reading HelpSet File..."));
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(p.proj);
+    helpfiles::NoteRead(p.files_read, p.proj, "HelpSet", r);
     if (!r.ok()) {
         if (messages) *messages << helpfiles::ReadFailureMessage("HelpSet", p.proj, r.reason);
         return false;
@@ -884,8 +907,10 @@ bool SaveJavaHelp(HelpProject& p, QString* message, QString* notice) {
         return false;
     }
     const qsizetype toldBefore = p.java_utf8_files.size();
+    // The helpset lists the views that have data: taken before their writers clear the flags.
+    const bool viewsChanged = p.contents.isModified() || p.index.isModified() || p.glossary.isModified();
     const bool saved = WriteJavaMap(p, message) && WriteJavaTOC(p, message) && WriteJavaIndex(p, message) &&
-                       WriteGlossary(p, message) && WriteHelpSet(p, message);
+                       WriteGlossary(p, message) && WriteHelpSetFile(p, message, viewsChanged);
     if (notice && p.java_utf8_files.size() > toldBefore) {
         QStringList names;
         for (const QString& path : p.java_utf8_files.mid(toldBefore))

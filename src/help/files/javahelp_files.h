@@ -53,7 +53,8 @@ bool WriteJavaIndex(HelpProject& p, QString* message);
 void ReadJavaIndex(HelpProject& p, QStringList* messages);
 bool WriteGlossary(HelpProject& p, QString* message);
 void ReadGlossary(HelpProject& p, QStringList* messages);
-// Writes `proj`: version 2.0 with `is_jh2` set, else 1.0.
+// Writes `proj`: version 2.0 with `is_jh2` set, else 1.0; only when the fields or the views'
+// data (the contents, index or glossary) changed, or there is no such file.
 bool WriteHelpSet(HelpProject& p, QString* message);
 // How much of a helpset a reader takes: all of it, or only what a JavaHelp 1.0 helpset holds
 // (title, home ID, map, and the contents, index and search views that have data; the version,

@@ -46,9 +46,12 @@ void ReadOutlineLines(HelpProject& project, const QStringList& lines, const QStr
     ReadSitemapTree(project.outline, lines, base, !javaHelp, mapIdFor);
 }
 
-bool ReadOutlineFile(HelpProject& project, const QString& path, const QString& kind, QString* message) {
+// `record`: the file is the outline's own, and how it was read goes into the project's record.
+bool ReadOutlineFile(HelpProject& project, const QString& path, const QString& kind, QString* message,
+                     bool record) {
     project.outline.clear();
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (record) helpfiles::NoteRead(project.files_read, path, kind, r);
     if (!r.ok()) {
         if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
         return false;
@@ -66,12 +69,12 @@ void ImportContentsToDoc(HelpProject& project) {
     project.ShowProgress(QStringLiteral("Importing Table of Contents..."));
     project.outline.clear();
     if (!project.hhcfile.isEmpty() && QFileInfo::exists(project.hhcfile))
-        ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr);
+        ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr, false);
 }
 
 bool ReadDocOutline(HelpProject& project, QString* message) {
     project.ShowProgress(QStringLiteral("Reading Printed Document Outline..."));
-    return ReadOutlineFile(project, project.doc_outline, QStringLiteral("Outline"), message);
+    return ReadOutlineFile(project, project.doc_outline, QStringLiteral("Outline"), message, true);
 }
 
 } // namespace outline

@@ -1,5 +1,6 @@
 #include "help/files/project_folder.h"
 
+#include "help/files/help_file_read.h"
 #include "help/project/help_project.h"
 
 #include <QDir>
@@ -79,6 +80,99 @@ bool MayWrite(const HelpProject& project, const QString& path, const QString& ki
                 .arg(kind, RealLocation(path, folder), folder));
     dialogue.given.insert(key, yes);
     return yes;
+}
+
+namespace {
+
+// Whether the file holds exactly `bytes`, read only when the sizes agree.
+bool Holds(const QString& path, const QByteArray& bytes) {
+    if (QFileInfo(path).size() != bytes.size()) return false;
+    const ReadResult now = ReadHelpFile(path);
+    return now.ok() && now.bytes == bytes;
+}
+
+// Whether the file on disk is still the one `stamp` describes: the same size and time, or, when
+// only its time moved, the same bytes. A file with no stamp to go by counts as changed.
+bool ChangedSince(const QString& path, const FileStamp& stamp) {
+    if (!stamp.known) return true;
+    const FileStamp now = StampNow(path);
+    if (now.sameTime(stamp)) return false;
+    if (stamp.digest.isEmpty() || now.size != stamp.size) return true;
+    const ReadResult r = ReadHelpFile(path);
+    return !r.ok() || Digest(r.bytes) != stamp.digest;
+}
+
+// What replacing the file would lose, or empty when nothing would.
+QString WhatWouldBeLost(const HelpProject& project, const QString& path) {
+    const auto read = project.files_read.constFind(path);
+    if (read == project.files_read.cend()) {
+        // Only an opened project knows what it read; a new one names files it makes.
+        if (!project.files_read.contains(project.proj)) return {};
+        return QStringLiteral("It was not read when the project was opened, so everything it holds would be "
+                              "lost.");
+    }
+    QString lost;
+    if (read->state == ReadState::NotRead)
+        lost = QStringLiteral("It could not be read when the project was opened (%1), so everything it holds "
+                              "would be lost.")
+                   .arg(read->loss);
+    else if (read->state == ReadState::WithLosses)
+        lost =
+            QStringLiteral("Part of it could not be read when the project was opened (%1); that part would "
+                           "be lost.")
+                .arg(read->loss);
+    if (ChangedSince(path, read->stamp)) {
+        if (!lost.isEmpty()) lost += u' ';
+        lost += QStringLiteral("It was changed on disk after the project read it, and those changes would be "
+                               "lost.");
+    }
+    return lost;
+}
+
+} // namespace
+
+Replaced ReplaceProjectFile(HelpProject& project, const QString& path, const QString& kind, bool changed,
+                            const QByteArray& bytes, Backup backup, SafeWrite::Result* failure) {
+    const bool exists = QFileInfo::exists(path);
+    if (exists && (!changed || Holds(path, bytes))) return Replaced::Unchanged;
+    if (!MayWrite(project, path, kind)) return Replaced::Left;
+    if (exists) {
+        if (const QString lost = WhatWouldBeLost(project, path); !lost.isEmpty()) {
+            const auto& ask = project.saveDialogue.ask;
+            if (!ask ||
+                !ask(QStringLiteral("The %1 file\n\n%2\n\nwould be replaced with the project's %1.\n\n%3\n\n"
+                                    "Replace it? No leaves the file as it is; the changes stay in the "
+                                    "project, not saved.")
+                         .arg(kind, path, lost))) {
+                project.saveDialogue.left << path;
+                return Replaced::Left;
+            }
+        }
+    }
+    const SafeWrite::Result r = CommitTempFile(path, bytes, backup);
+    if (!r) {
+        if (failure) *failure = r;
+        return Replaced::Failed;
+    }
+    FileRead& read = project.files_read[path];
+    read.state = ReadState::Whole;
+    read.kind = kind;
+    read.loss.clear();
+    read.stamp = StampNow(path);
+    read.stamp.digest = Digest(bytes);
+    return Replaced::Written;
+}
+
+bool SaveProjectFile(HelpProject& project, const QString& path, const QString& kind, bool changed,
+                     const QByteArray& bytes, Backup backup, QString* message, Replaced* how) {
+    SafeWrite::Result r;
+    const Replaced done = ReplaceProjectFile(project, path, kind, changed, bytes, backup, &r);
+    if (how) *how = done;
+    if (done != Replaced::Failed) return true;
+    if (message)
+        *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
+                       .arg(kind, path, r.error);
+    return false;
 }
 
 bool HasControlCharacter(QStringView text) {

@@ -146,6 +146,9 @@ class HelpProject : public HelpProjectRecord {
         // What was answered or told while the project is open, by project file and subject: a
         // later save neither asks nor tells it again.
         QHash<QString, bool> given;
+        // The files the running save left as they were because the user said No: their parts
+        // of the project stay changed.
+        QStringList left;
     };
     mutable SaveDialogue saveDialogue;
 
@@ -178,8 +181,8 @@ class HelpProject : public HelpProjectRecord {
 
     // ---- Index and glossary filing (topic_keys.cpp). Keys come as topic key strings (each key
     // closed by ";", levels joined by "    :", an optional "##" and anchor name at the end) or,
-    // to remove, one key in panel form (levels joined by ":"). The caller marks the open page
-    // changed after filing.
+    // to remove, one key as filed or in panel form (levels joined by ":"; a key with that text
+    // is taken first). The caller marks the open page changed after filing.
     // Files the page under each key, adding the rows (and a two-level key's parent row) it
     // needs; in a JavaHelp project an anchor also gets a map ID of the open page's topic.
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);

@@ -45,9 +45,24 @@ template <class W> W* named(W* w, const char* name) {
     return w;
 }
 
-int rowOf(const QListWidget* list, const QString& key, int found = -1) {
+// An index key's list item shows its levels joined by ":" and keeps the key itself, so a ":" of
+// a keyword's text ("DHAT: a heap tool") stays text. An item with no key kept is read as shown.
+QString storedKey(const QListWidgetItem* item) {
+    const QVariant key = item->data(Qt::UserRole);
+    return key.isValid() ? key.toString() : QString(item->text()).replace(u':', kLevelSeparator);
+}
+
+QListWidgetItem* keyItem(const QString& key) {
+    auto* item = new QListWidgetItem(QString(key).replace(kLevelSeparator, QStringLiteral(":")));
+    item->setData(Qt::UserRole, key);
+    return item;
+}
+
+// The row of a key: for the index list by the key kept, for the glossary's by its text.
+int rowOf(const QListWidget* list, const QString& key, bool byKey) {
+    int found = -1;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == key) found = i; // the last equal item wins
+        if ((byKey ? storedKey(list->item(i)) : list->item(i)->text()) == key) found = i; // the last wins
     return found;
 }
 } // namespace
@@ -214,7 +229,7 @@ void PagePropertiesPanel::load() {
         if (row >= 0)
             for (const QString& key : storedKeys(m_project.topics[row].indexKeys))
                 if (m_project.index.firstWithKeyIgnoringCase(fullKeyOf(key)) >= 0)
-                    ListKeys->addItem(QString(key).replace(kLevelSeparator, QStringLiteral(":")));
+                    ListKeys->addItem(keyItem(key));
         LoadGlossProperties();
         showKeyList(glossaryMode());
     }
@@ -280,7 +295,7 @@ void PagePropertiesPanel::saveIndexKeys() {
     const QStringList before = storedKeys(m_project.topics[row].indexKeys);
     QStringList after;
     for (int i = 0; i < ListKeys->count(); ++i)
-        after << QString(ListKeys->item(i)->text()).replace(u':', kLevelSeparator);
+        after << storedKey(ListKeys->item(i));
     // Keys compare whole, in any case: "Print" is not filed by "Printing".
     const auto holds = [](const QStringList& keys, const QString& key) {
         return keys.contains(key, Qt::CaseInsensitive);
@@ -289,7 +304,7 @@ void PagePropertiesPanel::saveIndexKeys() {
         if (!holds(before, key)) m_project.AddToIndex(EditTitle->text(), path, key + u';');
     for (const QString& key : before)
         if (!holds(after, key))
-            m_project.DeleteKeyFromIndex(QString(key).replace(kLevelSeparator, QStringLiteral(":")), path);
+            m_project.DeleteKeyFromIndex(key, path);
     QString keys;
     for (const QString& key : after)
         keys += key + u';';
@@ -307,11 +322,12 @@ bool PagePropertiesPanel::glossaryMode() const {
     return !OptionIndex->isHidden() && !OptionIndex->isChecked();
 }
 
-// Splits a key at its first ":" into the two key boxes; an anchor part stays with the last level.
-void PagePropertiesPanel::takeIntoBoxes(const QString& key) {
-    const int colon = int(key.indexOf(u':'));
-    EditKeyword->setText(colon < 0 ? key : key.left(colon));
-    EditSubKey->setText(colon < 0 ? QString() : key.mid(colon + 1));
+// Splits a key at its first level separator into the two key boxes (a glossary term at its first
+// ":"); an anchor part stays with the last level.
+void PagePropertiesPanel::takeIntoBoxes(const QString& key, const QString& separator) {
+    const qsizetype at = key.indexOf(separator);
+    EditKeyword->setText(at < 0 ? key : key.left(at));
+    EditSubKey->setText(at < 0 ? QString() : key.mid(at + separator.size()));
 }
 
 // Removes the selected key and selects the one that moved into its place (or the new last one).
@@ -353,21 +369,24 @@ void PagePropertiesPanel::Command1_Click() {
         return;
     }
     if (!mainKey.isEmpty()) {
-        const QString key = subKey.isEmpty() ? mainKey : mainKey + ":" + subKey;
         const bool glossary = glossaryMode();
+        const QString key = subKey.isEmpty()
+                                ? mainKey
+                                : mainKey + (glossary ? QStringLiteral(":") : kLevelSeparator) + subKey;
         if (glossary) m_project.jh2_has_gloss = true;
         QListWidget* list = glossary ? ListGy : ListKeys;
-        if (const int found = rowOf(list, key); found >= 0) {
+        const auto item = [&] { return glossary ? new QListWidgetItem(key) : keyItem(key); };
+        if (const int found = rowOf(list, key, !glossary); found >= 0) {
             list->setCurrentRow(found);
         } else {
             const int pos = list->currentRow();
             if (editing_keyword && pos >= 0) {
                 // The edited key takes the place of the one it was taken from.
                 delete list->takeItem(pos);
-                list->insertItem(pos, key);
+                list->insertItem(pos, item());
                 list->setCurrentRow(pos);
             } else {
-                list->addItem(key);
+                list->addItem(item());
                 list->setCurrentRow(list->count() - 1);
             }
             CommandEdit->setEnabled(true);
@@ -386,7 +405,10 @@ void PagePropertiesPanel::CommandEdit_Click() {
     // An index key needs a selected row; the glossary's edit empties the boxes without one.
     if (!item && list == ListKeys) return;
     editing_keyword = true;
-    takeIntoBoxes(item ? item->text() : QString());
+    if (list == ListKeys)
+        takeIntoBoxes(storedKey(item), kLevelSeparator);
+    else
+        takeIntoBoxes(item ? item->text() : QString(), QStringLiteral(":"));
     EditKeyword->setFocus();
 }
 
@@ -397,12 +419,12 @@ void PagePropertiesPanel::CommandDelete_Click() {
 void PagePropertiesPanel::CommandAddFromIndex_Click() {
     const int row = m_project.index.selected();
     if (row < 0) return;
-    const QString key = QString(m_project.index[row].fullKey).replace(kLevelSeparator, ":");
-    if (const int found = rowOf(ListKeys, key); found >= 0) {
+    const QString& key = m_project.index[row].fullKey;
+    if (const int found = rowOf(ListKeys, key, true); found >= 0) {
         ListKeys->setCurrentRow(found);
         return;
     }
-    ListKeys->addItem(key);
+    ListKeys->addItem(keyItem(key));
     m_page.TopicPropDirty = true;
 }
 

@@ -94,7 +94,7 @@ class PagePropertiesPanel : public QObject {
   private:
     void build(QWidget* host);
     bool glossaryMode() const;
-    void takeIntoBoxes(const QString& key);
+    void takeIntoBoxes(const QString& key, const QString& separator);
     void removeSelectedKey(QListWidget* list);
     void showKeyList(bool glossary);
     // Files the keys added to ListKeys in the index, takes out the dropped ones and stores the

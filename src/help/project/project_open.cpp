@@ -49,6 +49,8 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     contents.clear();
     outline.clear();
     current_topic_index = 0;
+    files_read.clear(); // the readers record each file they read
+    java_utf8_files.clear();
 
     const QString fileName = proj.mid(slash + 1);
     help_mode = fileName.contains(QLatin1String(".hs"), Qt::CaseInsensitive) ? 1 : 0;

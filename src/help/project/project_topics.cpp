@@ -61,13 +61,13 @@ int HelpProject::RemoveTopic(int row) {
     if (row < 0 || row >= topics.size()) return topics.selected();
     const QString path = topics[row].fullPath;
 
-    // Index: each key of the row, in panel form.
+    // Index: each key of the row, as filed.
     QString keys = topics[row].indexKeys;
     while (keys.contains(u';') && keys.size() > 1) {
         const qsizetype semi = keys.indexOf(u';');
-        QString key = keys.left(semi);
+        const QString key = keys.left(semi);
         keys = keys.mid(semi + 1);
-        DeleteKeyFromIndex(key.replace(kLevelSeparator, QStringLiteral(":")), path);
+        DeleteKeyFromIndex(key, path);
     }
 
     // Contents: every node of the page itself (a node of a bookmark in it stays), with its

@@ -26,17 +26,24 @@ QString splitAnchor(QString& key) {
     return anchor;
 }
 
-// The row of a key in panel form (levels joined by ":"), which becomes its full key: each ":"
-// a level separator, or, when no row has that key, every ":" part of the text (a keyword such
-// as "DHAT: a heap tool"). -1 when neither has a row.
+// The row of a key, which becomes its full key. A key holding the level separator is a full key
+// as filed. Otherwise the key as text (a keyword such as "DHAT: a heap tool", as a topic's key
+// string holds it), or, when no row has that text, in panel form: each ":" a level separator.
+// -1 when neither has a row.
 int rowOfPanelKey(const EntryList& list, QString& fullKey) {
     const QString asText = StripKeywordSuffix(fullKey);
-    fullKey = StripKeywordSuffix(QString(fullKey).replace(u':', kLevelSeparator));
-    const int row = list.firstWithKeyIgnoringCase(fullKey);
-    if (row >= 0 || asText == fullKey) return row;
+    if (fullKey.contains(kLevelSeparator)) {
+        fullKey = asText;
+        return list.firstWithKeyIgnoringCase(fullKey);
+    }
     const int textRow = list.firstWithKeyIgnoringCase(asText);
-    if (textRow >= 0) fullKey = asText;
-    return textRow;
+    const QString levels = StripKeywordSuffix(QString(asText).replace(u':', kLevelSeparator));
+    if (textRow >= 0 || levels == asText) {
+        fullKey = asText;
+        return textRow;
+    }
+    fullKey = levels;
+    return list.firstWithKeyIgnoringCase(fullKey);
 }
 
 enum class Kind { Index, Glossary };

@@ -177,6 +177,26 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+// The files of a folder tree, each with its time and bytes; their times set an hour back first
+// when `age`, so a file written again shows.
+QStringList filesWithTimes(const QString& root, bool age = false) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (age) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+        out << QDir(root).relativeFilePath(file) + " " +
+                   QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch()) + " " +
+                   QString::fromLatin1(testutil::readFile(file).toHex());
+    }
+    out.sort();
+    return out;
+}
+
 // A text as compared with the tools' output: references decoded, and each character past
 // ASCII a "?" (the compiler's index and chmls keep only some of them).
 QString plain(const QString& text) {
@@ -331,8 +351,22 @@ TEST_P(OtherToolsProjects, OpenEditSaveCompileKeepsEveryEntry) {
     }
     p.toc_dirty = true; // the contents are written again too
     QVector<EntryRow> rows = p.index.rows();
+    const QStringList untouched = filesWithTimes(edited, true);
     QString message;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    // Every file but the index and the contents is left as it was, to the byte and its time.
+    const auto others = [&](QStringList files) {
+        files.removeIf([&](const QString& f) {
+            return f.startsWith(QDir(edited).relativeFilePath(p.hhkfile) + " ") ||
+                   f.startsWith(QDir(edited).relativeFilePath(p.hhcfile) + " ") || f.contains(".bak ");
+        });
+        return files;
+    };
+    QStringList rewritten;
+    const QStringList kept = others(untouched);
+    for (const QString& file : others(filesWithTimes(edited)))
+        if (!kept.contains(file)) rewritten << file.section(u' ', 0, 0);
+    EXPECT_EQ(rewritten, QStringList());
 
     HelpProject back;
     open(back, edited + "/" + row.hhp, messages);

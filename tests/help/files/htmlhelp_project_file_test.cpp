@@ -45,6 +45,8 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
         testutil::writeFile(d + "/" + support, "x");
     HelpProject p;
     guideProject(p, d);
+    // The file is changed by hand between the saves below: the user agrees to replace it.
+    p.saveDialogue.ask = [](const QString&) { return true; };
     QString message;
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message)) << message.toStdString();
     EXPECT_EQ(testutil::readFile(p.proj), crlf({"[OPTIONS]",

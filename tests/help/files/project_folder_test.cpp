@@ -70,7 +70,7 @@ TEST(ProjectFolder, InsideIsJudgedOnTheRealFolders) {
 }
 
 // The careless sender's project: its map header and index file lie outside the folder, named
-// relatively and by full path. A save without edits asks about each; No leaves them as they
+// relatively and by full path. A save with edits of both asks about each; No leaves them as they
 // were, and the answer holds for the next save. Yes writes them, the header with its backup.
 TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
     for (const bool fullPaths : {false, true}) {
@@ -90,11 +90,17 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         testutil::writeFile(outside + "/x.hhk", "<HTML>kept</HTML>\r\n");
         const QStringList before = Files(outside);
 
+        // A topic title and the index change: the map header and the index are written again.
+        const auto edit = [&d](HelpProject& hp) {
+            hp.topics.setField(0, TopicRow::ColTitle, hp.topics[0].title + " again");
+            hp.AddToIndex("Intro", d + "/intro.htm", "Key;");
+        };
         HelpProject p;
         Dialogue no;
         no.attach(p);
         p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
         ASSERT_EQ(p.topics.size(), 1);
+        edit(p);
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
         EXPECT_EQ(Files(outside), before);
@@ -109,6 +115,7 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         EXPECT_EQ(Files(outside), before);
         // Opened anew, the project is asked about again.
         p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        edit(p);
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
         EXPECT_EQ(no.questions.size(), 4);
         EXPECT_EQ(Files(outside), before);
@@ -118,6 +125,7 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         yes.answer = true;
         yes.attach(agreed);
         agreed.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        edit(agreed);
         ASSERT_TRUE(agreed.Save(&message)) << message.toStdString();
         EXPECT_EQ(yes.questions.size(), 2);
         EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 10\r\n");
@@ -143,6 +151,7 @@ TEST(ProjectFolder, AJavaHelpMapOutsideTheFolderIsLeftAlone) {
     Dialogue no;
     no.attach(p);
     p.Open(d + "/guide.hs", [](HelpProject& hp) { ReadJavaHelpProject(hp, nullptr); });
+    p.aliases.append({"IDH_LOGO", d + "/logo.gif"}); // the map has something to write
     QString message;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     EXPECT_EQ(Files(outside), QStringList({"notes.txt=my notes, no map\r\n"}));
@@ -152,6 +161,7 @@ TEST(ProjectFolder, AJavaHelpMapOutsideTheFolderIsLeftAlone) {
     // Nobody to ask: nothing outside is written either.
     HelpProject alone;
     alone.Open(d + "/guide.hs", [](HelpProject& hp) { ReadJavaHelpProject(hp, nullptr); });
+    alone.aliases.append({"IDH_LOGO", d + "/logo.gif"});
     ASSERT_TRUE(alone.Save(&message)) << message.toStdString();
     EXPECT_EQ(Files(outside), QStringList({"notes.txt=my notes, no map\r\n"}));
 }
@@ -186,6 +196,7 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
         Dialogue dialogue;
         dialogue.attach(p);
         p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        p.topics.setField(0, TopicRow::ColTitle, "Introduction"); // the map files have something to write
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
         EXPECT_TRUE(dialogue.questions.isEmpty());

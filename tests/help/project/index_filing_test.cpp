@@ -132,11 +132,15 @@ TEST(DeleteKeyFromIndex, FindsAKeyWhoseTextHoldsAColon) {
     HelpProject p;
     p.AddToIndex("A", "/p/a.htm", "DHAT: a tool;DHAT    : a tool;Term: x;");
     p.AddToGloss("A", "/p/a.htm", "Term: x;");
-    p.DeleteKeyFromIndex("DHAT: a tool", "/p/a.htm"); // both readings exist: the levels win
-    EXPECT_EQ(p.index.lastWithKey("DHAT    : a tool"), -1);
-    EXPECT_GE(p.index.lastWithKey("DHAT: a tool"), 0);
+    // Keys come as filed: a ":" is text, the separator makes the levels.
     p.DeleteKeyFromIndex("DHAT: a tool", "/p/a.htm");
     EXPECT_EQ(p.index.lastWithKey("DHAT: a tool"), -1);
+    EXPECT_GE(p.index.lastWithKey("DHAT    : a tool"), 0);
+    p.DeleteKeyFromIndex("DHAT    : a tool", "/p/a.htm");
+    EXPECT_EQ(p.index.lastWithKey("DHAT    : a tool"), -1);
+    p.AddToIndex("A", "/p/a.htm", "Tools    :Hammer;");
+    p.DeleteKeyFromIndex("Tools:Hammer", "/p/a.htm"); // panel form, with no such text
+    EXPECT_EQ(p.index.lastWithKey("Tools    :Hammer"), -1);
     p.DeleteKeyFromIndex("Term: x", "/p/a.htm");
     EXPECT_EQ(p.index.lastWithKey("Term: x"), -1);
     EXPECT_EQ(p.glossary[0].text, "Term: x");

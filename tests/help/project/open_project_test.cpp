@@ -75,7 +75,7 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
 }
 
 // A project from a careless sender names its map header and its index outside its folder: a
-// save without edits asks through the message boxes, and No leaves both as they were.
+// save of edits to both asks through the message boxes, and No leaves both as they were.
 TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     start();
     const QString d = site.path() + "/proj", outside = site.path() + "/outside";
@@ -89,6 +89,9 @@ TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     testutil::writeFile(outside + "/x.hhk", "kept\r\n");
     form->OpenHelpProject(d + "/guide.hhp");
     ASSERT_EQ(form->project().topics.size(), 1);
+    // A topic title and the index change: both files outside have something to write.
+    form->project().topics.setField(0, TopicRow::ColTitle, "Introduction");
+    form->project().AddToIndex("Introduction", d + "/intro.htm", "Key;");
 
     const size_t before = prompts.shown.size();
     prompts.answer(Msg::No);

@@ -203,11 +203,31 @@ TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
 
     panel->EditKeyword->setText("Setup");
     panel->Command1_Click();
+    // A ":" typed in a keyword is text; the sub key box makes the level.
+    panel->EditKeyword->setText("DHAT: a heap tool");
+    panel->EditSubKey->setText("Use: profiles");
+    panel->Command1_Click();
+    EXPECT_EQ(items(panel->ListKeys),
+              QStringList({"Tools:Hammer", "Print", "Setup", "DHAT: a heap tool:Use: profiles"}));
+    panel->ListKeys->setCurrentRow(3);
+    panel->CommandEdit_Click();
+    EXPECT_EQ(panel->EditKeyword->text(), "DHAT: a heap tool");
+    EXPECT_EQ(panel->EditSubKey->text(), "Use: profiles");
+    panel->Command1_Click();
     panel->ListKeys->setCurrentRow(1); // "Print"
     panel->CommandDelete_Click();
     panel->save();
     const int row = project.indexOfPath(path);
+    EXPECT_EQ(project.topics[row].indexKeys, "Tools    :Hammer;Setup;DHAT: a heap tool    :Use: profiles;");
+    EXPECT_GE(project.index.lastWithKey("DHAT: a heap tool    :Use: profiles"), 0);
+    panel->load(); // listed again as filed
+    EXPECT_EQ(items(panel->ListKeys),
+              QStringList({"Tools:Hammer", "Setup", "DHAT: a heap tool:Use: profiles"}));
+    panel->ListKeys->setCurrentRow(2);
+    panel->CommandDelete_Click();
+    panel->save();
     EXPECT_EQ(project.topics[row].indexKeys, "Tools    :Hammer;Setup;");
+    EXPECT_EQ(project.index.lastWithKey("DHAT: a heap tool    :Use: profiles"), -1);
     EXPECT_EQ(project.index.lastWithKey("Print"), -1);
     ASSERT_GE(project.index.lastWithKey("Setup"), 0);
     EXPECT_EQ(project.index[project.index.lastWithKey("Setup")].refs, "K>" + path + ";:");
