@@ -210,7 +210,7 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
             } else {
                 m_snapshot = {};
                 if (!caretKept) RestoreSelection();
-                return putWholeAsStep(now, before);
+                return putWholeAsStep(now, before, false);
             }
         }
         m_snapshot = std::move(snap);
