@@ -185,13 +185,13 @@ std::vector<Case> Cases() {
                      f.close();
                      return std::function<void()>([&p] { p.Open(p.proj, nullptr); });
                  }});
-    c.push_back({"prj_at_limit", "project settings file just under 16 MiB of short lines",
+    c.push_back({"prj_at_limit", "project settings file just under 8 MiB of short lines",
                  [](const QString& dir, HelpProject& p) {
                      p.proj = dir + "/p.hhp";
                      QFile f(dir + "/p.prj");
                      if (!f.open(QIODevice::WriteOnly)) std::exit(2);
                      f.write("[Settings]\nhtml=HTML\n");
-                     f.write(QByteArray("k=v\n").repeated((16 << 20) / 4 - 16));
+                     f.write(QByteArray("k=v\n").repeated((8 << 20) / 4 - 16));
                      f.close();
                      return std::function<void()>([&p] { p.Open(p.proj, nullptr); });
                  }});

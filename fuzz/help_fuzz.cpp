@@ -1,6 +1,7 @@
 #include "help_fuzz.h"
 
 #include "fuzz_input.h"
+#include "help/navigation/node_tag.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +65,19 @@ QString KeySet(const QString& keys) {
     return l.join(u';');
 }
 
+// A node's tag as page, map ID and properties: an empty packed tag is no tag.
+QString Tag(const QString& tag) {
+    QString page, mapId, props;
+    UnpackNodeTag(tag, page, mapId, props);
+    return page + u'|' + mapId + u'|' + props;
+}
+
 void AddRows(const ContentsTree::Node* node, int depth, QStringList& out) {
     for (int i = 0; i < node->childCount(); ++i) {
         const ContentsTree::Node* child = node->child(i);
         out << QStringLiteral("%1|%2|%3|%4")
                    .arg(depth)
-                   .arg(Title(child->value.text), child->value.tag)
+                   .arg(Title(child->value.text), Tag(child->value.tag))
                    .arg(child->value.image);
         AddRows(child, depth + 1, out);
     }
@@ -80,7 +88,9 @@ QStringList Rows(const ContentsTree& tree) {
     QStringList out;
     for (int i = 0; i < tree.topLevelCount(); ++i) {
         const ContentsTree::Node* top = tree.topLevel(i);
-        out << QStringLiteral("0|%1|%2|%3").arg(Title(top->value.text), top->value.tag).arg(top->value.image);
+        out << QStringLiteral("0|%1|%2|%3")
+                   .arg(Title(top->value.text), Tag(top->value.tag))
+                   .arg(top->value.image);
         AddRows(top, 1, out);
     }
     return out;

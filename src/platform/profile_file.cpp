@@ -12,7 +12,7 @@ namespace {
 // A profile holds settings, not documents. A name that is no regular file (a FIFO would never
 // end its open, a link to a device never its read) or one past this size is not read, and a
 // write leaves it alone rather than replace what it could not read.
-constexpr qint64 kMaxProfileBytes = qint64(16) * 1024 * 1024;
+constexpr qint64 kMaxProfileBytes = qint64(8) * 1024 * 1024;
 
 // The file's text, empty for a file that does not exist; false with the reason when the file
 // is there but cannot be used.
@@ -28,7 +28,7 @@ bool readText(const QString& path, ProfileText* text, QString* reason = nullptr)
         return true;
     }
     if (!info.isFile()) return refuse(QStringLiteral("it is not a file"));
-    if (info.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 16 MiB"));
+    if (info.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 8 MiB"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return refuse(f.error() == QFileDevice::PermissionsError ? QStringLiteral("Access denied")
@@ -36,7 +36,7 @@ bool readText(const QString& path, ProfileText* text, QString* reason = nullptr)
     // One byte past the limit, not trusting the size: the file may grow while it is read.
     const QByteArray bytes = f.read(kMaxProfileBytes + 1);
     if (f.error() != QFileDevice::NoError) return refuse(f.errorString());
-    if (bytes.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 16 MiB"));
+    if (bytes.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 8 MiB"));
     *text = ProfileText::parse(bytes);
     return true;
 }

@@ -207,7 +207,7 @@ TEST_F(ProfileFileTest, OnlyRegularFilesWithinTheLimitAreReadOrWritten) {
     QFile big(dir + "/big.ini");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write("[S]\nk=1\n");
-    ASSERT_TRUE(big.resize(17 * 1024 * 1024));
+    ASSERT_TRUE(big.resize(9 * 1024 * 1024));
     big.close();
     QDir().mkpath(dir + "/folder.ini");
     const struct {
@@ -216,7 +216,7 @@ TEST_F(ProfileFileTest, OnlyRegularFilesWithinTheLimitAreReadOrWritten) {
     } cases[] = {{"fifo.ini", "it is not a file"},
                  {"zero.ini", "it is not a file"},
                  {"folder.ini", "it is not a file"},
-                 {"big.ini", "it is larger than 16 MiB"}};
+                 {"big.ini", "it is larger than 8 MiB"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir + '/' + c.name;
@@ -228,7 +228,7 @@ TEST_F(ProfileFileTest, OnlyRegularFilesWithinTheLimitAreReadOrWritten) {
         EXPECT_FALSE(ProfileFile::WriteString("S", "k", "2", file));
         EXPECT_FALSE(ProfileFile::DeleteKey("S", "k", file));
     }
-    EXPECT_EQ(QFileInfo(dir + "/big.ini").size(), 17 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(dir + "/big.ini").size(), 9 * 1024 * 1024);
     EXPECT_TRUE(QFileInfo(dir + "/zero.ini").isSymLink());
     ProfileText text;
     EXPECT_TRUE(ProfileFile::Read(dir + "/none.ini", &text));
