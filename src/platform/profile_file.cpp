@@ -9,9 +9,42 @@
 
 namespace {
 
-ProfileText readText(const QString& path) {
+// A profile holds settings, not documents. A name that is no regular file (a FIFO would never
+// end its open, a link to a device never its read) or one past this size is not read, and a
+// write leaves it alone rather than replace what it could not read.
+constexpr qint64 kMaxProfileBytes = qint64(8) * 1024 * 1024;
+
+// The file's text, empty for a file that does not exist; false with the reason when the file
+// is there but cannot be used.
+bool readText(const QString& path, ProfileText* text, QString* reason = nullptr) {
+    const QFileInfo info(path);
+    const auto refuse = [&](const QString& why) {
+        if (reason) *reason = why;
+        *text = ProfileText::parse({});
+        return false;
+    };
+    if (!info.exists() && !info.isSymLink()) {
+        *text = ProfileText::parse({});
+        return true;
+    }
+    if (!info.isFile()) return refuse(QStringLiteral("it is not a file"));
+    if (info.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 8 MiB"));
     QFile f(path);
-    return ProfileText::parse(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(f.error() == QFileDevice::PermissionsError ? QStringLiteral("Access denied")
+                                                                 : f.errorString());
+    // One byte past the limit, not trusting the size: the file may grow while it is read.
+    const QByteArray bytes = f.read(kMaxProfileBytes + 1);
+    if (f.error() != QFileDevice::NoError) return refuse(f.errorString());
+    if (bytes.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 8 MiB"));
+    *text = ProfileText::parse(bytes);
+    return true;
+}
+
+ProfileText readText(const QString& path) {
+    ProfileText text;
+    readText(path, &text);
+    return text;
 }
 
 bool writeText(const QString& path, const ProfileText& text) {
@@ -34,11 +67,15 @@ QString ProfileFile::GetString(const QString& section, const QString& key, const
     return readText(resolve(file)).value(section, key, def);
 }
 
+bool ProfileFile::Read(const QString& file, ProfileText* text, QString* reason) {
+    return readText(resolve(file), text, reason);
+}
+
 bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
                               const QString& file) {
     const QString path = resolve(file);
-    ProfileText text = readText(path);
-    return text.setValue(section, key, value) && writeText(path, text);
+    ProfileText text;
+    return readText(path, &text) && text.setValue(section, key, value) && writeText(path, text);
 }
 
 QStringList ProfileFile::GetSection(const QString& section, const QString& file) {
@@ -51,14 +88,16 @@ QStringList ProfileFile::SectionNames(const QString& file) {
 
 bool ProfileFile::DeleteKey(const QString& section, const QString& key, const QString& file) {
     const QString path = resolve(file);
-    ProfileText text = readText(path);
+    ProfileText text;
+    if (!readText(path, &text)) return false;
     text.removeKey(section, key);
     return writeText(path, text);
 }
 
 bool ProfileFile::DeleteSection(const QString& section, const QString& file) {
     const QString path = resolve(file);
-    ProfileText text = readText(path);
+    ProfileText text;
+    if (!readText(path, &text)) return false;
     text.removeSection(section);
     return writeText(path, text);
 }

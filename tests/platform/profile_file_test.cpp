@@ -1,9 +1,12 @@
 #include "platform/profile_file.h"
 #include "support/test_util.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +196,42 @@ TEST_F(ProfileFileTest, ForeignBytesAreKept) {
     EXPECT_TRUE(testutil::readFile(ini()).contains("user=J\xC3\xBCrgen\n"));
     EXPECT_TRUE(testutil::readFile(ini()).contains("last_file=/p/Gr\xF6\xDF"
                                                    "e.htm\n"));
+}
+
+// A name that is no regular file, or a file far too large for settings, is neither read nor
+// written: a FIFO would never let the read return, a link to /dev/zero never end it.
+TEST_F(ProfileFileTest, OnlyRegularFilesWithinTheLimitAreReadOrWritten) {
+    const QString dir = settings.root();
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/fifo.ini").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", dir + "/zero.ini"));
+    QFile big(dir + "/big.ini");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("[S]\nk=1\n");
+    ASSERT_TRUE(big.resize(9 * 1024 * 1024));
+    big.close();
+    QDir().mkpath(dir + "/folder.ini");
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"fifo.ini", "it is not a file"},
+                 {"zero.ini", "it is not a file"},
+                 {"folder.ini", "it is not a file"},
+                 {"big.ini", "it is larger than 8 MiB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir + '/' + c.name;
+        ProfileText text;
+        QString reason;
+        EXPECT_FALSE(ProfileFile::Read(file, &text, &reason));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(ProfileFile::GetString("S", "k", "def", file), "def");
+        EXPECT_FALSE(ProfileFile::WriteString("S", "k", "2", file));
+        EXPECT_FALSE(ProfileFile::DeleteKey("S", "k", file));
+    }
+    EXPECT_EQ(QFileInfo(dir + "/big.ini").size(), 9 * 1024 * 1024);
+    EXPECT_TRUE(QFileInfo(dir + "/zero.ini").isSymLink());
+    ProfileText text;
+    EXPECT_TRUE(ProfileFile::Read(dir + "/none.ini", &text));
 }
 
 } // namespace

@@ -44,7 +44,10 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
     QString page, mapId, props;
     UnpackNodeTag(node->value.tag, page, mapId, props);
     out += EntryStart(level);
-    out += Param(level, QStringLiteral("Name"), markup::WithoutLeadingBlanks(node->value.text));
+    // Blanks before a title are dropped, but a title of blanks alone is kept: without a name the
+    // entry could not be read back.
+    const QString name = markup::WithoutLeadingBlanks(node->value.text);
+    out += Param(level, QStringLiteral("Name"), name.isEmpty() ? node->value.text : name);
     if (!page.isEmpty()) out += Param(level, QStringLiteral("Local"), MakeRelPathRel(page, proj));
     if (!props.isEmpty()) {
         Properties p = SplitProperties(props);
@@ -149,7 +152,9 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
                 current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
                                             {text, {}, kPageImage, kPageImage})
                                  : tree.addAtEnd({text, {}, kPageImage, kPageImage});
-                if (parent) tree.setImage(parent, kClosedBook, kClosedBook);
+                if (parent &&
+                    (parent->value.image != kClosedBook || parent->value.selectedImage != kClosedBook))
+                    tree.setImage(parent, kClosedBook, kClosedBook);
                 newest = current;
                 page.clear();
                 mapId.clear();
@@ -203,17 +208,19 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLo
 }
 
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
-                     const std::function<void(const QStringList&, SitemapLoss*)>& read) {
+                     const std::function<QString(const QStringList&, SitemapLoss*)>& read) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return true;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     helpfiles::NoteRead(project.files_read, path, kind, r);
     helpfiles::FileRead& state = project.files_read[path];
-    if (!r.ok()) {
-        if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
+    SitemapLoss loss;
+    const QString refused = r.ok() ? read(DecodeLines(r.bytes), &loss) : r.reason;
+    if (!refused.isEmpty()) {
+        state.state = helpfiles::ReadState::NotRead;
+        state.loss = refused;
+        if (message) *message = helpfiles::ReadFailureMessage(kind, path, refused);
         return false;
     }
-    SitemapLoss loss;
-    read(DecodeLines(r.bytes), &loss);
     state.state = loss.any() ? helpfiles::ReadState::WithLosses : helpfiles::ReadState::Whole;
     state.loss = loss.describe();
     return true;
@@ -222,9 +229,11 @@ bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& proj
 bool ReadContentsFile(HelpProject& project, QString* message) {
     project.contents.clear();
     project.hhc_site_props.clear();
-    return ReadSitemapFile(
-        project.hhcfile, QStringLiteral("Table of Contents"), project, message,
-        [&](const QStringList& lines, SitemapLoss* loss) { ReadContentsLines(project, lines, loss); });
+    return ReadSitemapFile(project.hhcfile, QStringLiteral("Table of Contents"), project, message,
+                           [&](const QStringList& lines, SitemapLoss* loss) {
+                               ReadContentsLines(project, lines, loss);
+                               return QString();
+                           });
 }
 
 } // namespace htmlhelp

@@ -50,9 +50,10 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLo
 bool ReadContentsFile(HelpProject& project, QString* message);
 
 // Reads one sitemap file of the project through `read` and notes in files_read how it went: a
-// missing file is not read, one that cannot be used is not read (false with the message).
+// missing file is not read, one that cannot be used is not read (false with the message), and
+// so is one whose lines `read` refuses (it returns why; empty when it took them).
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
-                     const std::function<void(const QStringList&, SitemapLoss*)>& read);
+                     const std::function<QString(const QStringList&, SitemapLoss*)>& read);
 
 // The default name of a project file: proj without its extension, followed by `suffix`.
 QString ProjectBasedName(const QString& proj, const QString& suffix);

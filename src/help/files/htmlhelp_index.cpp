@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace htmlhelp {
 
@@ -22,18 +25,13 @@ QString EntryEnd(int level) {
     return QString(5 * level, u' ') + QStringLiteral("</OBJECT>") + kEol;
 }
 
-bool HasKey(const QString& keyString, const QString& key) {
-    const QStringList keys = keyString.split(u';');
-    return keys.contains(key);
-}
-
 } // namespace
 
 namespace {
 
 void WriteEntry(QString& out, const EntryRow& row, int level, const QString& proj) {
     out += EntryStart(level);
-    const QString keyword = markup::WithoutLeadingBlanks(row.text);
+    const QString keyword = EntryKeyword(row);
     out += Param(level, QStringLiteral("Name"), keyword);
     const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
     const qsizetype see = refs.indexOf(kSeeAlso);
@@ -55,7 +53,7 @@ void WriteEntry(QString& out, const EntryRow& row, int level, const QString& pro
 }
 
 bool IsSubEntry(const EntryRow& row) {
-    return row.text.startsWith(QLatin1String("  "));
+    return IsSubEntryRow(row);
 }
 
 } // namespace
@@ -127,7 +125,7 @@ bool WriteIndexFile(HelpProject& project, QString* message) {
     return true;
 }
 
-void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
+QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
     project.index.clear();
     // Topics by page, any case; the first row of a page takes the keys.
     QVector<TopicRow> topics = project.topics.rows();
@@ -135,6 +133,25 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss*
     for (int i = topics.size() - 1; i >= 0; --i)
         byPath.insert(topics[i].fullPath.toCaseFolded(), i);
     bool topicsChanged = false;
+    // The keys each topic holds, split once: a page that thousands of keywords name is not
+    // searched through its growing key string for each of them.
+    QHash<int, QSet<QString>> topicKeys;
+    const auto fileKey = [&](int t, const QString& key) {
+        auto keys = topicKeys.find(t);
+        if (keys == topicKeys.end()) {
+            const QStringList held = topics[t].indexKeys.split(u';');
+            keys = topicKeys.insert(t, QSet<QString>(held.begin(), held.end()));
+        }
+        if (keys->contains(key)) return;
+        keys->insert(key);
+        topics[t].indexKeys += key + u';';
+        topicsChanged = true;
+    };
+    qsizetype budget = 0;
+    for (const QString& line : lines)
+        budget += line.size();
+    budget = EntryTextBudget(budget);
+    bool overBudget = false;
 
     QVector<EntryRow> rows;
     QString parent, lastKeyword;
@@ -157,10 +174,11 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss*
                 lost.entry = lost.entry || !param.value.isEmpty();
             return lost;
         }
+        if (overBudget) return lost;
         const QString keyword = SitemapText(e.params[key].value);
         EntryRow row;
         if (e.depth >= 2) {
-            row.text = QString(3 * e.depth, u' ') + keyword;
+            row.text = QString(3 * std::min(e.depth, kMaxEntryDepth), u' ') + keyword;
             row.fullKey = parent + kLevelSeparator + keyword;
         } else {
             row.text = keyword;
@@ -184,20 +202,22 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss*
                 int t = byPath.value(page.toCaseFolded(), -1);
                 if (t < 0 && page.contains(u'#'))
                     t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
-                if (t >= 0 && !HasKey(topics[t].indexKeys, row.fullKey)) {
-                    topics[t].indexKeys += row.fullKey + u';';
-                    topicsChanged = true;
-                }
+                if (t >= 0) fileKey(t, row.fullKey);
             } else {
                 lost.params << param.name;
             }
         }
+        budget -= row.text.size() + row.fullKey.size();
+        overBudget = budget < 0;
         rows.append(row);
         return lost;
     };
-    project.hhk_site_props = ReadSitemap(lines, reader, loss);
+    const QString siteProps = ReadSitemap(lines, reader, loss);
+    if (overBudget) return kEntryTextOverBudget;
+    project.hhk_site_props = siteProps;
     project.index.setRows(rows);
     if (topicsChanged) project.topics.setRows(std::move(topics));
+    return {};
 }
 
 bool ReadIndexFile(HelpProject& project, QString* message) {
@@ -205,7 +225,7 @@ bool ReadIndexFile(HelpProject& project, QString* message) {
     project.hhk_site_props.clear();
     return ReadSitemapFile(
         project.hhkfile, QStringLiteral("Index"), project, message,
-        [&](const QStringList& lines, SitemapLoss* loss) { ReadIndexLines(project, lines, loss); });
+        [&](const QStringList& lines, SitemapLoss* loss) { return ReadIndexLines(project, lines, loss); });
 }
 
 } // namespace htmlhelp

@@ -5,7 +5,9 @@
 #include "platform/page_text_file.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <limits>
 
 namespace htmlhelp {
 
@@ -185,7 +187,7 @@ QVector<Attribute> ParseAttributes(const QString& t, qsizetype i) {
 
 // Where the tag starting at `at` of `text` ends (the position after its ">"), quoted values
 // respected; -1 when it does not end in the text.
-qsizetype TagEnd(const QString& text, qsizetype at) {
+qsizetype TagEnd(QStringView text, qsizetype at) {
     QChar quote;
     bool afterEquals = false;
     for (qsizetype i = at + 1; i < text.size(); ++i) {
@@ -208,7 +210,9 @@ qsizetype TagEnd(const QString& text, qsizetype at) {
     return -1;
 }
 
-// The tags of the lines in order; text between them is passed over.
+// The tags of the lines in order; text between them is passed over. Each tag costs the length
+// of its own text, never that of the rest of its line, so a file with all its tags on one line
+// reads as fast as one with a tag a line.
 class Tokenizer {
   public:
     explicit Tokenizer(const QStringList& lines) : m_lines(lines) {}
@@ -223,7 +227,8 @@ class Tokenizer {
                 m_pos = 0;
                 continue;
             }
-            if (QStringView(line).mid(lt).startsWith(u"<!--")) {
+            const QStringView rest = QStringView(line).mid(lt);
+            if (rest.startsWith(u"<!--")) {
                 skipComment(lt);
                 continue;
             }
@@ -239,33 +244,38 @@ class Tokenizer {
             tag = Tag{};
             tag.line = int(m_line);
             tag.name = (end ? QStringLiteral("/") : QString()) + line.mid(nameAt, nameEnd - nameAt).toLower();
-            // A tag may go on over a few lines; one whose quotes do not close there ends at the
-            // first ">" of its line.
-            QString text = line.mid(lt);
-            qsizetype stop = TagEnd(text, 0);
+            qsizetype stop = TagEnd(rest, 0);
             int lastLine = int(m_line);
-            for (int more = 1; stop < 0 && more <= 8 && m_line + more < m_lines.size(); ++more) {
-                text += u'\n' + m_lines[m_line + more];
-                stop = TagEnd(text, 0);
-                if (stop >= 0) lastLine = int(m_line + more);
-            }
-            if (stop < 0) {
-                text = line.mid(lt);
-                const qsizetype gt = text.indexOf(u'>');
-                if (gt < 0) {
-                    // Never closed (a file cut off, say): nothing of it can be trusted.
-                    tag.broken = true;
-                    tag.text = text;
-                    m_pos = line.size();
-                    return true;
+            if (stop >= 0) {
+                tag.text = rest.left(stop).toString();
+            } else {
+                // A tag may go on over a few lines; one whose quotes do not close there ends at
+                // the first ">" of its line.
+                QString text = rest.toString();
+                for (int more = 1; stop < 0 && more <= 8 && m_line + more < m_lines.size(); ++more) {
+                    text += u'\n' + m_lines[m_line + more];
+                    stop = TagEnd(text, 0);
+                    if (stop >= 0) lastLine = int(m_line + more);
                 }
-                stop = gt + 1;
-                lastLine = int(m_line);
+                if (stop < 0) {
+                    const qsizetype gt = rest.indexOf(u'>');
+                    if (gt < 0) {
+                        // Never closed (a file cut off, say): nothing of it can be trusted.
+                        tag.broken = true;
+                        tag.text = rest.toString();
+                        m_pos = line.size();
+                        return true;
+                    }
+                    stop = gt + 1;
+                    lastLine = int(m_line);
+                    tag.text = rest.left(stop).toString();
+                } else {
+                    tag.text = text.left(stop);
+                }
             }
-            tag.text = text.left(stop);
             tag.attributes = ParseAttributes(tag.text.chopped(1), nameEnd - lt); // without its ">"
             if (lastLine == m_line) {
-                tag.alone = line.left(lt).trimmed().isEmpty() && line.mid(lt + stop).trimmed().isEmpty();
+                tag.alone = lt <= firstNonBlank() && lt + stop > lastNonBlank();
                 m_pos = lt + stop;
             } else {
                 m_line = lastLine;
@@ -285,22 +295,50 @@ class Tokenizer {
 
   private:
     void skipComment(qsizetype lt) {
-        // A comment may run over lines; one that never ends closes with its own line.
-        for (qsizetype l = m_line, from = lt + 4; l < m_lines.size(); ++l, from = 0) {
-            const qsizetype end = m_lines[l].indexOf(QLatin1String("-->"), from);
-            if (end >= 0) {
-                m_line = l;
-                m_pos = end + 3;
-                return;
+        // A comment may run over lines; one that never ends closes with its own line. No "-->"
+        // lies past a line once a search from there found none, so the search is not repeated.
+        if (m_line < m_noCommentEndFrom)
+            for (qsizetype l = m_line, from = lt + 4; l < m_lines.size(); ++l, from = 0) {
+                const qsizetype end = m_lines[l].indexOf(QLatin1String("-->"), from);
+                if (end >= 0) {
+                    m_line = l;
+                    m_pos = end + 3;
+                    return;
+                }
             }
-        }
+        m_noCommentEndFrom = std::min(m_noCommentEndFrom, m_line + 1);
         ++m_line;
         m_pos = 0;
+    }
+
+    // The first and last non-blank positions of the current line, found once per line.
+    void measureLine() {
+        if (m_measured == m_line) return;
+        m_measured = m_line;
+        const QString& line = m_lines[m_line];
+        m_first = 0;
+        while (m_first < line.size() && line[m_first].isSpace())
+            ++m_first;
+        m_last = line.size() - 1;
+        while (m_last >= 0 && line[m_last].isSpace())
+            --m_last;
+    }
+    qsizetype firstNonBlank() {
+        measureLine();
+        return m_first;
+    }
+    qsizetype lastNonBlank() {
+        measureLine();
+        return m_last;
     }
 
     const QStringList& m_lines;
     qsizetype m_line = 0;
     qsizetype m_pos = 0;
+    qsizetype m_noCommentEndFrom = std::numeric_limits<qsizetype>::max();
+    qsizetype m_measured = -1;
+    qsizetype m_first = 0;
+    qsizetype m_last = -1;
 };
 
 QString LineRange(const QVector<int>& lines) {
@@ -334,6 +372,7 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
     int depth = 1;
     bool open = false;
     SitemapEntry entry;
+    QSet<QString> partNames; // partParams in case-folded form, for a look-up that stays fast
     const auto finish = [&] {
         if (!open) return;
         open = false;
@@ -345,8 +384,12 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
         } else if (!lost.params.isEmpty()) {
             ++loss->part;
             loss->partLines << entry.line << entry.lastLine;
-            for (const QString& p : lost.params)
-                if (!loss->partParams.contains(p, Qt::CaseInsensitive)) loss->partParams << p;
+            for (const QString& p : lost.params) {
+                const QString folded = p.toCaseFolded();
+                if (partNames.contains(folded)) continue;
+                partNames.insert(folded);
+                loss->partParams << p;
+            }
         }
     };
 

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <limits>
@@ -94,6 +95,21 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
 
 QString Attr(const QString& name, const QString& value) {
     return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
+}
+
+// A contents item's text as its "text" attribute holds it: blanks before it are dropped, but a
+// text of blanks alone is kept, or it would read back as "Untitled".
+QString ItemTextAttr(const QString& text) {
+    const QString escaped = markup::EscapeItemText(text);
+    return escaped.isEmpty() ? text : escaped;
+}
+
+// An index or glossary keyword as its "text" attribute holds it, its own leading blanks kept.
+QString KeywordAttr(const QString& keyword) {
+    qsizetype lead = 0;
+    while (lead < keyword.size() && keyword[lead] == u' ')
+        ++lead;
+    return QString(lead, u' ') + markup::EscapeItemText(keyword.mid(lead));
 }
 
 QString WriteFailure(const QString& kind) {
@@ -197,7 +213,7 @@ QStringList KeywordTargets(const HelpProject& p, const Lookups& l, const TopicRe
 void WriteEntryItem(QString& out, const HelpProject& p, const Lookups& l, const EntryRow& row,
                     bool hasChildren, int level) {
     const QString indent(5 * level, u' ');
-    const QString text = markup::EscapeItemText(row.text);
+    const QString text = KeywordAttr(EntryKeyword(row));
     const QStringList targets = KeywordTargets(p, l, row.refs);
     if (targets.isEmpty()) {
         out += indent + "<indexitem text=\"" + text + (hasChildren ? "\">" : "\"/>") + kCrLf;
@@ -252,8 +268,7 @@ void TocItems(QString& out, const ContentsTree::Node* first, int level) {
     for (const ContentsTree::Node* node = first; node; node = node->next()) {
         QString page, target, props;
         UnpackNodeTag(node->value.tag, page, target, props);
-        QString line =
-            QString(5 * level, u' ') + "<tocitem text=\"" + markup::EscapeItemText(node->value.text) + u'"';
+        QString line = QString(5 * level, u' ') + "<tocitem text=\"" + ItemTextAttr(node->value.text) + u'"';
         if (!target.isEmpty()) line += Attr("target", target);
         const qsizetype mark = props.indexOf(QLatin1String(":;"));
         if (mark >= 0) {
@@ -329,17 +344,7 @@ QString ItemText(const QString& line, qsizetype at) {
     return markup::DecodeItemText(text);
 }
 
-bool HasKey(const QString& keys, const QString& key) {
-    for (qsizetype from = 0; from < keys.size();) {
-        qsizetype end = keys.indexOf(u';', from);
-        if (end < 0) end = keys.size();
-        if (QStringView(keys).mid(from, end - from) == key) return true;
-        from = end + 1;
-    }
-    return false;
-}
-
-void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary);
+QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary);
 
 // The index and the glossary files are read alike; the glossary keeps one level of groups.
 void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
@@ -347,21 +352,55 @@ void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
     EntryList& list = glossary ? p.glossary : p.index;
     list.clear();
     QStringList lines;
-    const bool read = ReadLines(glossary ? p.glossfile : p.hhkfile, glossary ? "Glossary" : "Index", messages,
-                                &lines, &p.files_read);
-    if (read) ReadEntryLines(p, lines, glossary);
+    const QString& path = glossary ? p.glossfile : p.hhkfile;
+    const QString kind = glossary ? QStringLiteral("Glossary") : QStringLiteral("Index");
+    if (ReadLines(path, kind, messages, &lines, &p.files_read)) {
+        const QString refused = ReadEntryLines(p, lines, glossary);
+        if (!refused.isEmpty()) {
+            // What could not be held is not read, so a save leaves the file as it is.
+            helpfiles::FileRead& state = p.files_read[path];
+            state.state = helpfiles::ReadState::NotRead;
+            state.loss = refused;
+            if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, refused);
+        }
+    }
     p.ShowProgress(QString());
 }
 
-void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
+// The rows of an index or glossary file's lines; the reason when they are refused (the list and
+// the topics stay as they are then).
+QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
     EntryList& list = glossary ? p.glossary : p.index;
 
     QVector<TopicRow> topics = p.topics.rows();
     const Lookups l = Lookups::ForReading(topics, p.aliases);
+    // The keys each topic holds, split once: a page that thousands of keywords name is not
+    // searched through its growing key string for each of them.
+    QHash<int, QSet<QString>> topicKeys;
+    const auto fileKey = [&](int t, const QString& key) {
+        QString& keys = glossary ? topics[t].glossaryKeys : topics[t].indexKeys;
+        auto held = topicKeys.find(t);
+        if (held == topicKeys.end()) {
+            const QStringList split = keys.split(u';');
+            held = topicKeys.insert(t, QSet<QString>(split.begin(), split.end()));
+        }
+        if (held->contains(key)) return;
+        held->insert(key);
+        keys += key + u';';
+    };
+    qsizetype budget = 0;
+    for (const QString& line : lines)
+        budget += line.size();
+    budget = EntryTextBudget(budget);
+
     QVector<EntryRow> rows;
     rows.reserve(lines.size());
     int depth = 1, itemDepth = 1, current = -1;
-    QString parentKey;
+    QString parentKey, currentText;
+    // Where each open group's level starts in parentKey (index); groups opened past the deepest
+    // level kept are only counted, and their items join the deepest group.
+    std::vector<qsizetype> groupStarts;
+    int groupsPastDeepest = 0;
     for (const QString& line : lines) {
         if (const qsizetype root = Find(line, QLatin1String("<index ")); root >= 0)
             (glossary ? p.jgloss_lang : p.jindex_lang) = AttrAt(line, root, QStringLiteral("XML:LANG"));
@@ -370,9 +409,13 @@ void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
         if (line.contains(QLatin1String("/>"))) --depth;
         if (Find(line, QLatin1String("</indexitem")) >= 0) {
             --depth;
-            if (!glossary && !parentKey.isEmpty()) {
-                const qsizetype sep = parentKey.lastIndexOf(kLevelSeparator);
-                parentKey = sep >= 0 ? parentKey.left(sep) : QString();
+            if (!glossary) {
+                if (groupsPastDeepest > 0) {
+                    --groupsPastDeepest;
+                } else if (!groupStarts.empty()) {
+                    parentKey.truncate(groupStarts.back());
+                    groupStarts.pop_back();
+                }
             }
         }
         depth = qMax(depth, 1);
@@ -385,27 +428,33 @@ void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
         const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
         const bool marked = line.contains(QLatin1String("<!-- TW IMULT"));
         // A copy of a keyword opens the keyword's group, not one named after the copy.
-        const QString groupText =
-            marked && current >= 0 ? rows[current].text.mid(3 * qMax(itemDepth - 1, 0)).trimmed() : text;
+        const QString groupText = marked && current >= 0 ? currentText.trimmed() : text;
         if (glossary && depth > itemDepth) parentKey = groupText;
         QString indent, fullKey = text;
         if (itemDepth > 1) {
-            indent = QString(3 * itemDepth, u' ');
+            indent = QString(3 * qMin(itemDepth, kMaxEntryDepth), u' ');
             fullKey = parentKey + kLevelSeparator + text;
         }
-        if (!glossary && depth > itemDepth)
-            parentKey = parentKey.isEmpty() ? groupText : parentKey + kLevelSeparator + groupText;
+        if (!glossary && depth > itemDepth) {
+            if (int(groupStarts.size()) >= kMaxEntryDepth - 1) {
+                ++groupsPastDeepest;
+            } else {
+                groupStarts.push_back(parentKey.size());
+                parentKey = parentKey.isEmpty() ? groupText : parentKey + kLevelSeparator + groupText;
+            }
+        }
         if (!marked) {
+            budget -= indent.size() + text.size() + fullKey.size();
+            if (budget < 0) return kEntryTextOverBudget;
             rows.append(EntryRow{indent + text, QString(), fullKey});
             current = int(rows.size()) - 1;
+            currentText = text;
         }
         if (!target.isEmpty() && current >= 0) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend()) {
-                TopicRow& topic = topics[*t];
+                const TopicRow& topic = topics[*t];
                 rows[current].refs += topicrefs::item(topic.title, topic.fullPath);
-                QString& keys = glossary ? topic.glossaryKeys : topic.indexKeys;
-                const QString& key = rows[current].fullKey;
-                if (!HasKey(keys, key)) keys += key + u';';
+                fileKey(*t, rows[current].fullKey);
             } else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend()) {
                 rows[current].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
             }
@@ -417,11 +466,12 @@ void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
     const int column = glossary ? TopicRow::ColGlossKeys : TopicRow::ColIndexKeys;
     if (p.topics.sortColumn() == column) {
         p.topics.setRows(std::move(topics));
-        return;
+        return {};
     }
     for (int i = 0; i < topics.size(); ++i)
         if (topics[i].text(column) != p.topics[i].text(column))
             p.topics.setField(i, column, topics[i].text(column));
+    return {};
 }
 
 // Cuts [from, end of the closing tag] of every element in `text`, searched without regard to
@@ -607,8 +657,11 @@ void ReadTocItems(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
         QString line = lines[i];
         const int lineDepth = depth;
         if (const qsizetype root = Find(line, QLatin1String("<toc ")); root >= 0 && !outline) {
-            while (line.indexOf(u'>', root) < 0 && i + 1 < lines.size())
+            // Each line joined is searched once: a root that never closes takes in the file once.
+            for (qsizetype from = root; line.indexOf(u'>', from) < 0 && i + 1 < lines.size();) {
+                from = line.size();
                 line += u' ' + lines[++i];
+            }
             p.jtoc_topicimage = AttrAt(line, root, QStringLiteral("TOPICIMAGE"));
             p.jtoc_categoryclosedimage = AttrAt(line, root, QStringLiteral("CATEGORYCLOSEDIMAGE"));
             p.jtoc_categoryopenimage = AttrAt(line, root, QStringLiteral("CATEGORYOPENIMAGE"));
@@ -647,7 +700,8 @@ void ReadTocItems(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
         if (!parent) kept = 1;
         ContentsTree::Node* node =
             parent ? tree.add(parent, ContentsTree::Relation::LastChild, value) : tree.addAtEnd(value);
-        if (parent) tree.setImage(parent, 2, 2);
+        if (parent && (parent->value.image != 2 || parent->value.selectedImage != 2))
+            tree.setImage(parent, 2, 2);
         if (kept <= kMaxDepth) {
             last[std::size_t(kept)] = node;
             for (int d = kept + 1; d <= kMaxDepth; ++d)
@@ -854,10 +908,12 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
         p.jh2_has_fav = false;
         p.jh2_has_gloss = false;
     }
-    for (qsizetype at = Find(joined, QLatin1String("<view")); at >= 0;
-         at = Find(joined, QLatin1String("<view"), at + 5)) {
-        const qsizetype end = Find(joined, QLatin1String("</view"), at);
-        if (end < 0) continue;
+    // A view runs to the first end tag after it, and the next one starts after that: views
+    // never nest, and a file of unclosed view tags is read in one pass.
+    for (qsizetype at = Find(joined, QLatin1String("<view")), end = 0; at >= 0;
+         at = Find(joined, QLatin1String("<view"), end)) {
+        end = Find(joined, QLatin1String("</view"), at);
+        if (end < 0) break;
         const QString view = joined.mid(at, end - at);
         auto has = [&](QLatin1String word) { return Find(view, word) >= 0; };
         if (!v1Only) {
@@ -881,10 +937,10 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
 
     if (!v1Only) {
         p.ListPresents.clear();
-        for (qsizetype at = Find(lineText, QLatin1String("<presentation")); at >= 0;
-             at = Find(lineText, QLatin1String("<presentation"), at + 5)) {
-            const qsizetype close = Find(lineText, QLatin1String("</presentation"), at + 1);
-            if (close < 0) continue;
+        for (qsizetype at = Find(lineText, QLatin1String("<presentation")), close = 0; at >= 0;
+             at = Find(lineText, QLatin1String("<presentation"), close)) {
+            close = Find(lineText, QLatin1String("</presentation"), at + 1);
+            if (close < 0) break;
             const qsizetype gt = lineText.indexOf(u'>', close);
             // A cut-off closing tag ends with the text.
             const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);

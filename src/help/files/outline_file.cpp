@@ -7,6 +7,8 @@
 #include "platform/safe_write.h"
 
 #include <QFileInfo>
+#include <QPair>
+#include <QSet>
 
 namespace outline {
 
@@ -32,14 +34,18 @@ namespace {
 void ReadOutlineLines(HelpProject& project, const QStringList& lines, const QString& base) {
     const QHash<QString, QString> mapIds = TopicMapIds(project);
     const bool javaHelp = project.help_mode == 1;
+    // The aliases as map ID and target, looked up without going through the list for each page.
+    QSet<QPair<QString, QString>> aliases;
+    for (const AliasRow& row : project.aliases)
+        aliases.insert({row.mapId, row.target});
     const auto mapIdFor = [&](const QString& page) {
         QString id = mapIds.value(page.toCaseFolded());
         if (!id.isEmpty() || !javaHelp) return id;
         id = MapIdFromFileName(page);
-        bool known = false;
-        for (const AliasRow& row : project.aliases)
-            known = known || (row.mapId == id && row.target == page);
-        if (!known) project.aliases.append({id, page});
+        if (!aliases.contains({id, page})) {
+            aliases.insert({id, page});
+            project.aliases.append({id, page});
+        }
         return id;
     };
     // JavaHelp contents carry no HTML Help entry properties.

@@ -1,5 +1,6 @@
 #include "help/files/status_notes.h"
 
+#include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "platform/profile_file.h"
 
@@ -35,9 +36,15 @@ Note Read(const QString& file, const QString& pagePath) {
     return ParseNote(ProfileFile::GetString(kSection, PageKey(pagePath), QString(), file));
 }
 
-QHash<QString, QString> ReadAll(const QString& file) {
+QHash<QString, QString> ReadAll(const QString& file, QString* reason) {
     QHash<QString, QString> values;
-    for (const QString& line : ProfileFile::GetSection(kSection, file)) {
+    ProfileText text;
+    QString why;
+    if (!ProfileFile::Read(file, &text, &why)) {
+        if (reason) *reason = helpfiles::ReadFailureMessage(QStringLiteral("status notes"), file, why);
+        return values;
+    }
+    for (const QString& line : text.section(kSection)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0) continue;
         const QString key = line.left(eq).trimmed().toLower();

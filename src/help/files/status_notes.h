@@ -25,8 +25,9 @@ struct Note {
 // The page's entry, status 0 and no notes when it has none.
 Note Read(const QString& file, const QString& pagePath);
 // Every stored value of the file at once, by page key in lower case (the first of a key wins),
-// for readers of many pages; ParseNote turns a value into its entry.
-QHash<QString, QString> ReadAll(const QString& file);
+// for readers of many pages; ParseNote turns a value into its entry. A file that is there but
+// cannot be read gives none and, in reason, a message naming it.
+QHash<QString, QString> ReadAll(const QString& file, QString* reason = nullptr);
 Note ParseNote(const QString& value);
 // Stores the page's entry. "Not Specified" without notes stores nothing: an existing entry is
 // emptied, none is added. False when the file could not be written.

@@ -10,8 +10,13 @@ ContentsTree::Node* ContentsTree::Node::parent() const {
 int ContentsTree::Node::row() const {
     if (!m_parent) return 0;
     const auto& siblings = m_parent->m_children;
+    const std::size_t hint = std::size_t(m_rowHint);
+    if (hint < siblings.size() && siblings[hint].get() == this) return m_rowHint;
     for (std::size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return int(i);
+        if (siblings[i].get() == this) {
+            m_rowHint = int(i);
+            return m_rowHint;
+        }
     return -1;
 }
 
@@ -54,6 +59,7 @@ ContentsTree::Node* ContentsTree::add(Node* relative, Relation relation, const C
     auto node = std::make_unique<Node>();
     node->value = value;
     node->m_parent = under;
+    node->m_rowHint = at;
     Node* added = node.get();
     beginInsertRows(under == &m_root ? QModelIndex() : indexOf(under), at, at);
     under->m_children.insert(under->m_children.begin() + at, std::move(node));

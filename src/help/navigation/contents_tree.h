@@ -33,6 +33,9 @@ class ContentsTree : public QAbstractItemModel {
       private:
         friend class ContentsTree;
         Node* m_parent = nullptr; // the hidden root for the top level
+        // Where the node stood when last asked, tried first: nodes are mostly added at the end,
+        // and a search of the siblings for each of them would make reading a long list slow.
+        mutable int m_rowHint = 0;
         std::vector<std::unique_ptr<Node>> m_children;
     };
     // Where add places a node, relative to another.

@@ -229,3 +229,20 @@ QVariant EntryList::data(const QModelIndex& index, int role) const {
         return QString();
     }
 }
+
+QString EntryKeyword(const EntryRow& row) {
+    const qsizetype sep = row.fullKey.lastIndexOf(kLevelSeparator);
+    const QStringView last =
+        sep < 0 ? QStringView(row.fullKey) : QStringView(row.fullKey).mid(sep + kLevelSeparator.size());
+    if (!last.isEmpty() && row.text.endsWith(last) &&
+        QStringView(row.text).chopped(last.size()).trimmed().isEmpty())
+        return last.toString();
+    qsizetype i = 0;
+    while (i < row.text.size() && row.text[i] == u' ')
+        ++i;
+    return row.text.mid(i);
+}
+
+bool IsSubEntryRow(const EntryRow& row) {
+    return row.text.startsWith(QLatin1String("  ")) && row.fullKey.contains(kLevelSeparator);
+}

@@ -13,6 +13,18 @@
 // The level separator of a full key and of a topic key string ("Tools    :Hammer").
 inline const QString kLevelSeparator = QStringLiteral("    :");
 
+// Index and glossary entries nest at most this deep when read: deeper ones join the deepest
+// group, as deeper contents nodes join the deepest book.
+inline constexpr int kMaxEntryDepth = 31;
+// How many characters the rows read from a file of `chars` characters may hold in their texts
+// and full keys together: each row repeats its parents' keywords, so a file nesting under long
+// keywords could ask for far more memory than it takes on disk. A file past it is not read.
+inline qsizetype EntryTextBudget(qsizetype chars) {
+    return 8 * chars + (qsizetype(1) << 24);
+}
+inline const QString kEntryTextOverBudget =
+    QStringLiteral("its sub-entries repeat keywords too long to be held");
+
 // The references of one entry: items "title>path" (the path may end in "#" and an anchor),
 // each closed by ";:". A see-also item holds "SEE ALSO: " and the target's text where the path
 // stands.
@@ -47,6 +59,12 @@ struct EntryRow {
 };
 using IndexEntryRow = EntryRow;
 using GlossaryEntryRow = EntryRow;
+
+// The row's own keyword: its text without the blanks that indent it. Blanks that belong to the
+// keyword (the end of its full key) stay, so a keyword of blanks alone is still one.
+QString EntryKeyword(const EntryRow& row);
+// Whether the row is a sub-entry: indented, and a level of a longer full key.
+bool IsSubEntryRow(const EntryRow& row);
 
 // Display order of full keys: level by level (so "Tools" and its sub-entries stay together,
 // the parent first), each level by case-folded code points, then, for keys equal but for

@@ -83,7 +83,8 @@ QString ReportPage(const HelpProject& project, const Options& options) {
         QStringLiteral("<p>&nbsp;</p>"),
     };
     const QString row = QStringLiteral("<tr><td bgcolor=#FFFFFF><b>%1</b> %2</td></tr>");
-    const QHash<QString, QString> notes = statusnotes::ReadAll(options.statusFile);
+    const QHash<QString, QString> notes =
+        options.notes ? *options.notes : statusnotes::ReadAll(options.statusFile);
     for (const TopicRow& t : project.topics) {
         const QString relative = EscapeText(MakeRelPathRel(t.fullPath, project.proj));
         const Status s = ReadStatus(notes, t.fullPath);
@@ -111,7 +112,8 @@ QString ReportText(const HelpProject& project, const Options& options) {
     out << (options.javaHelp ? QStringLiteral("Topic Title\tMapID\tFile Path\tIndex Keywords\tStatus\tNotes")
                              : QStringLiteral("Topic Title\tAlias\tFile Path\tContext Integer\tIndex "
                                               "Keywords\tStatus\tNotes"));
-    const QHash<QString, QString> notes = statusnotes::ReadAll(options.statusFile);
+    const QHash<QString, QString> notes =
+        options.notes ? *options.notes : statusnotes::ReadAll(options.statusFile);
     for (const TopicRow& t : project.topics) {
         const Status s = ReadStatus(notes, t.fullPath);
         QStringList fields{t.title, t.mapId, MakeRelPathRel(t.fullPath, project.proj)};
@@ -140,6 +142,15 @@ bool WriteTopicReport(HelpProject& project, bool javaHelp, const QStringList& cs
     options.javaHelp = javaHelp;
     options.dateTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     options.statusFile = project.status_file;
+    // Read once for both files; a report that would show every page as "Not Specified" for
+    // want of its notes is not written.
+    QString unreadable;
+    const QHash<QString, QString> notes = statusnotes::ReadAll(options.statusFile, &unreadable);
+    if (!unreadable.isEmpty()) {
+        if (error) *error = unreadable;
+        return false;
+    }
+    options.notes = &notes;
     if (progress)
         for (int i = 1; i <= project.topics.size(); ++i)
             progress(i);

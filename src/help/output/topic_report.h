@@ -2,6 +2,7 @@
 // The topic report: every topic of the help project with its map ID, file, index keywords,
 // status and notes, as a page (report.htm) and a tab-delimited text file (report.txt) in the
 // folder "report" below the project folder, with the page's style sheet (report.css).
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,8 @@ struct Options {
     bool javaHelp = true; // MapID rows; false: Alias and Context ID rows
     QString dateTime;     // the report's date and time as shown
     QString statusFile;   // the status notes file
+    // Its entries as statusnotes::ReadAll gives them, when the caller read it already.
+    const QHash<QString, QString>* notes = nullptr;
 };
 
 // The two files' texts (lines ended by CR LF). Titles, keys, notes and paths are escaped for

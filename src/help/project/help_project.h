@@ -175,6 +175,9 @@ class HelpProject : public HelpProjectRecord {
     // file names and folders from it and from its project settings file, empties the models
     // and runs the reader. An empty title then becomes "Untitled".
     void Open(const QString& projectFile, const Reader& readFiles = {});
+    // Why the project settings file could not be read, when Open could not read it (the
+    // defaults were used); for the user to hear.
+    QStringList open_messages;
     // Back to no project: the start values and empty models, nothing changed. The XML
     // encoding stays: it is the program's setting.
     void Close();

@@ -3,8 +3,10 @@
 
 #include "app/settings.h"
 #include "document/path_functions.h"
+#include "help/files/help_file_read.h"
 #include "help/files/outline_file.h"
 #include "help/files/project_settings_file.h"
+#include "platform/profile_file.h"
 
 #include <QFileInfo>
 
@@ -24,17 +26,23 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     const qsizetype slash = proj.lastIndexOf(u'/');
     proj_path = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : proj.left(slash));
 
-    const settings::Settings prj = ProjectSettings(proj);
-    Pages_SubDir = prj.text(settings::prjPages);
-    Images_Subdir = prj.text(settings::prjImages);
-    last_file_path = prj.text(settings::prjLastPath);
-    cssfile = prj.text(settings::prjCss);
+    // The settings file is read once, within the limits of every file the project names.
+    open_messages.clear();
+    ProfileText prj;
+    const QString prjFile = ProjectSettingsFile(proj);
+    if (QString reason; !ProfileFile::Read(prjFile, &prj, &reason))
+        open_messages << helpfiles::ReadFailureMessage(QStringLiteral("project settings"), prjFile, reason);
+    const auto setting = [&prj](const settings::Entry& k) { return prj.value(k.section, k.name, k.def); };
+    Pages_SubDir = setting(settings::prjPages);
+    Images_Subdir = setting(settings::prjImages);
+    last_file_path = setting(settings::prjLastPath);
+    cssfile = setting(settings::prjCss);
     const auto inProject = [this](const QString& name, QString& field) {
         if (!name.isEmpty()) field = JoinPath(proj_path, name);
     };
-    inProject(prj.text(settings::prjContents), hhcfile);
-    inProject(prj.text(settings::prjIndex), hhkfile);
-    inProject(prj.text(settings::prjGlossary), glossfile);
+    inProject(setting(settings::prjContents), hhcfile);
+    inProject(setting(settings::prjIndex), hhkfile);
+    inProject(setting(settings::prjGlossary), glossfile);
     // The last folder used: the pages folder when none is kept, the project folder when the
     // kept one is gone.
     if (last_file_path.isEmpty())
@@ -77,6 +85,7 @@ void HelpProject::Close() {
     const QString encoding = java_encode;
     static_cast<HelpProjectRecord&>(*this) = HelpProjectRecord();
     saveDialogue.given.clear();
+    open_messages.clear();
     java_encode = encoding;
     current_topic_index = 0;
     topics.clear();

@@ -18,6 +18,7 @@ void MainForm::OpenHelpProject(const QString& projectFile, const HelpProject::Re
             ReadHtmlHelpProject(p, &messages);
     };
     project().Open(projectFile, readFiles ? readFiles : byKind);
+    messages = project().open_messages + messages;
     page().project_dirty = false;
     // A file that could not be read leaves its part empty; the user hears of each one.
     for (const QString& m : messages)

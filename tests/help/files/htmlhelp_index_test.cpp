@@ -164,6 +164,27 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
     EXPECT_EQ(q.files_read.value(d + "/guide.hhk").state, helpfiles::ReadState::NotRead);
 }
 
+// Sub-entries under a keyword far longer than their own lines would hold the keyword again each:
+// past what the file's size allows, the file is refused with a message naming it, not read.
+TEST(HtmlHelpIndex, RefusesSubEntriesRepeatingAHugeKeyword) {
+    QTemporaryDir dir;
+    HelpProject p;
+    p.proj = dir.path() + "/guide.hhp";
+    p.hhkfile = dir.path() + "/guide.hhk";
+    QByteArray b = "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" +
+                   QByteArray(2 << 20, 'k') + "\"></OBJECT>\n<UL>\n";
+    for (int i = 0; i < 20; ++i)
+        b += "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"s" + QByteArray::number(i) +
+             "\"></OBJECT>\n";
+    testutil::writeFile(p.hhkfile, b + "</UL></UL>\n");
+    QString message;
+    EXPECT_FALSE(htmlhelp::ReadIndexFile(p, &message));
+    EXPECT_EQ(message, "Unable to read Index file " + p.hhkfile +
+                           ": its sub-entries repeat keywords too long to be held.");
+    EXPECT_TRUE(p.index.isEmpty());
+    EXPECT_EQ(p.files_read.value(p.hhkfile).state, helpfiles::ReadState::NotRead);
+}
+
 // A file names a sub-entry's keyword by its place only: each goes after its own keyword, also
 // when another keyword differs from it only in case.
 TEST(HtmlHelpIndex, SubEntriesStayWithTheirKeyword) {

@@ -580,6 +580,52 @@ TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
     EXPECT_EQ(p.contents.selected(), nullptr);
 }
 
+// Index entries nest at most 31 deep: deeper ones join the deepest group, and a keyword after
+// the nest closes is a keyword of its own again. A file whose sub-entries would repeat a long
+// keyword beyond what the file's size allows is refused with a message naming it.
+TEST(JavaHelpFiles, DeepAndRepetitiveIndexesStayBounded) {
+    QTemporaryDir dir;
+    HelpProject p;
+    p.proj = dir.filePath("guide.hs");
+    p.proj_path = dir.path();
+    p.hhkfile = dir.filePath("Index.xml");
+    QByteArray deep = "<index version=\"2.0\">\n";
+    for (int i = 1; i <= 40; ++i)
+        deep += "<indexitem text=\"k" + QByteArray::number(i) + "\">\n";
+    for (int i = 1; i <= 40; ++i)
+        deep += "</indexitem>\n";
+    writeFile(p.hhkfile, deep + "<indexitem text=\"after\"/>\n</index>\n");
+    QStringList messages;
+    ReadJavaIndex(p, &messages);
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(p.index.size(), 41);
+    QStringList levels;
+    for (int i = 1; i <= 31; ++i)
+        levels << "k" + QString::number(i);
+    for (int i = 0; i < p.index.size(); ++i) {
+        const EntryRow& row = p.index[i];
+        EXPECT_LE(row.text.size() - row.text.trimmed().size(), 3 * 31) << i;
+        EXPECT_LE(row.fullKey.count("    :"), 31) << i;
+    }
+    const auto row = [&](const QString& key) {
+        for (int i = 0; i < p.index.size(); ++i)
+            if (p.index[i].fullKey.endsWith(key)) return p.index[i].fullKey;
+        return QString();
+    };
+    EXPECT_EQ(row(":k40"), levels.mid(0, 30).join("    :") + "    :k40");
+    EXPECT_EQ(row("after"), "after");
+
+    const QByteArray longKeyword(2 << 20, 'x');
+    QByteArray repeats = "<index version=\"2.0\">\n<indexitem text=\"" + longKeyword + "\">\n";
+    for (int i = 0; i < 20; ++i)
+        repeats += "<indexitem text=\"s" + QByteArray::number(i) + "\"/>\n";
+    writeFile(p.hhkfile, repeats + "</indexitem>\n</index>\n");
+    ReadJavaIndex(p, &messages);
+    EXPECT_EQ(messages, QStringList({"Unable to read Index file " + p.hhkfile +
+                                     ": its sub-entries repeat keywords too long to be held."}));
+    EXPECT_TRUE(p.index.isEmpty());
+}
+
 // Titles, keys and map IDs with markup characters and letters outside ASCII, file names with
 // "&" and "é", saved in ISO-8859-1 and in UTF-8: xmllint and the JavaHelp classes read every
 // file with every view's data, and our readers give the model back. The texts end in characters

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +138,17 @@ TEST_F(TopicReport, HtmlHelpColumnsAndAStyleSheetTheUserEdited) {
     const QString page = report("report.htm");
     EXPECT_TRUE(page.contains("<b>Alias:</b> a</td>"));
     EXPECT_EQ(page.count("<b>Context ID:</b> 7</td>"), 3);
+}
+
+// A notes file that cannot be read (a FIFO here, which would never let the read return) writes
+// no report that would show every page as "Not Specified": the user hears which file it was.
+TEST_F(TopicReport, UnreadableNotesFileWritesNoReport) {
+    QFile::remove(dir.path() + "/guide.stn");
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.path() + "/guide.stn").constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(topicreport::WriteTopicReport(p, true, {css}, &error));
+    EXPECT_EQ(error, "Unable to read status notes file " + dir.path() + "/guide.stn: it is not a file.");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/report/report.htm"));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +66,28 @@ TEST(ProjectOpen, AnHtmlHelpProjectNamesItsContentsAndIndexAfterItself) {
     EXPECT_EQ(p.project_title, "Kept");
     p.Open(folder + "/noextension", [&](HelpProject&) { ++reads; });
     EXPECT_EQ(reads, 1);
+}
+
+// The settings file is read once and only as a regular file of sensible size: a FIFO or a link
+// to /dev/zero leaves the defaults and a message naming the file, and opening returns.
+TEST(ProjectOpen, ASettingsFileThatIsNoFileGivesTheDefaultsAndAMessage) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/fifo.prj").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.prj"));
+    for (const QString name : {"fifo", "zero"}) {
+        HelpProject p;
+        p.Open(folder + "/" + name + ".hs");
+        EXPECT_EQ(p.open_messages, QStringList({"Unable to read project settings file " + folder + "/" +
+                                                name + ".prj: it is not a file."}));
+        EXPECT_EQ(p.Pages_SubDir, "");
+        EXPECT_EQ(p.last_file_path, folder + "/");
+    }
+    testutil::writeFile(folder + "/fine.prj", "[Settings]\r\nhtml=HTML\r\n");
+    HelpProject p;
+    p.Open(folder + "/fine.hs");
+    EXPECT_TRUE(p.open_messages.isEmpty());
+    EXPECT_EQ(p.Pages_SubDir, "HTML");
 }
 
 } // namespace

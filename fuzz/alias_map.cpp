@@ -1,0 +1,46 @@
+// The alias file and map header readers over any pair of files, with the round trip through
+// their writers: each topic's map ID and number come back alike.
+// Input: alias file \0 map header.
+#include "fuzz_input.h"
+#include "help/files/alias_file.h"
+#include "help/files/htmlhelp_project_file.h"
+#include "help_fuzz.h"
+
+namespace {
+bool Open(HelpProject& p, const QByteArray& alias, const QByteArray& header) {
+    helpfuzz::Start(p, QStringLiteral("p.hhp"));
+    QVector<TopicRow> rows;
+    for (const char* page : {"a.htm", "b.htm", "sub/c.htm"}) {
+        TopicRow row;
+        row.title = QString::fromLatin1(page);
+        row.fullPath = helpfuzz::Folder() + u'/' + QString::fromLatin1(page);
+        rows << row;
+    }
+    p.topics.setRows(rows);
+    helpfuzz::Put(QStringLiteral("p.ali"), alias);
+    helpfuzz::Put(QStringLiteral("p.h"), header);
+    const htmlhelp::HhpText hhp =
+        htmlhelp::HhpText::fromLines({QStringLiteral("[ALIAS]"), QStringLiteral("#include p.ali"),
+                                      QStringLiteral("[MAP]"), QStringLiteral("#include p.h")});
+    QStringList messages;
+    htmlhelp::ReadMapFiles(p, hhp, &messages);
+    return messages.isEmpty();
+}
+QStringList Rows(const HelpProject& p) {
+    return helpfuzz::Topics(p) << QString::number(p.next_integer);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::Parts in(data, size);
+    HelpProject read;
+    if (!Open(read, in.bytes(0), in.bytes(1))) return 0;
+    const QByteArray alias = htmlhelp::AliasFileText(read);
+    const QByteArray header = htmlhelp::MapHeaderText(read);
+
+    HelpProject reread;
+    FUZZ_CHECK(Open(reread, alias, header));
+    helpfuzz::SameRows(Rows(read), Rows(reread), "alias and map");
+    FUZZ_CHECK(htmlhelp::AliasFileText(reread) == alias && htmlhelp::MapHeaderText(reread) == header);
+    return 0;
+}
