@@ -7,8 +7,11 @@
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QVariant>
 #include <functional>
 
 class DHTMLEdit;
@@ -117,6 +120,14 @@ class PageDocument {
     DomElement GetSelParentElement();
     void MarkSelectionElement();
 
+    // ---- Kept text
+    // When the design view's page display dies, the design view shows the page text it kept
+    // again. That text is kept fresh here, read in idle time after each change: a second after
+    // typing pauses, right after anything else (a command, a dialog), and brought up to date by
+    // what changed where it can, so that a long page is not read whole each time.
+    // Reads it now; false when the page did not answer.
+    bool keepText();
+
   private:
     // The caret's offset is counted only when something needs it: while the page stays as
     // SaveSelection found it, the page holds the caret's place (counting a long page takes time).
@@ -138,6 +149,13 @@ class PageDocument {
         quint64 document = 0;
     };
     Snapshot m_snapshot;
+    // The text last kept, followed apart from the dialogs' round trips: a dialog's write-back
+    // must find its snapshot as GetSelection left it.
+    Snapshot m_kept;
+    QTimer m_keepTimer;
+    QElapsedTimer m_lastKey;
+    void keepSoon();
+    void keepWhenIdle();
     bool writeBackInPlace(Snapshot& snap, bool& caretKept);
     // Puts after whole as one undo step of its own, the caret put back after the load.
     bool putWholeAsStep(const QString& after, const QString& before);
@@ -145,4 +163,7 @@ class PageDocument {
     // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
     // end or, unless codeInside, server code is next to it or in it.
     bool spliceSnapshot(Snapshot& snap, int at, int length, const QString& html, bool codeInside);
+    // The snapshot brought up to date by the spans the page told (at, length, html: the stretch of
+    // the text before and what stands there now); false when one cannot be placed.
+    bool catchUp(Snapshot& snap, const QVariantList& spans);
 };

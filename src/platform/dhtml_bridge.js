@@ -1153,16 +1153,22 @@ function commonSuffix(a, b) {
 // text and a write-back patches it by the span of one element, neither writing the whole page
 // again. The lengths of the nodes' markup in it are kept as they are needed.
 let snap = null; // { seq, text, lens, kids, anchors, recs }
-function takeSnapshot(text) {
-    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map(), recs: [] };
+function newSnapshot(text) {
+    return { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map(), recs: [] };
 }
+function takeSnapshot(text) { snap = newSnapshot(text); }
+// The host's copy of the page text kept against the loss of the display, followed the same way
+// apart from the dialogs' round trips (see keptText).
+let keptSnap = null;
 // The changes since the snapshot's text, in order, to bring it up to date with; null once they
 // cannot tell (too many to be worth it, or some went by unrecorded).
 const SNAP_RECS_MAX = 5000;
 function noteForSnapshot(recs) {
-    if (!snap || !snap.recs) return;
-    if (snap.recs.length + recs.length > SNAP_RECS_MAX) snap.recs = null;
-    else for (const r of recs) snap.recs.push(r);
+    for (const s of [snap, keptSnap]) {
+        if (!s || !s.recs) continue;
+        if (s.recs.length + recs.length > SNAP_RECS_MAX) s.recs = null;
+        else for (const r of recs) s.recs.push(r);
+    }
 }
 // One past the end of <html> in the snapshot's text.
 function htmlEnd(s) {
@@ -1436,7 +1442,8 @@ function catchUp(s) {
         spans = null;
     }
     if (!spans) {
-        snap = null;
+        if (snap === s) snap = null;
+        if (keptSnap === s) keptSnap = null;
         return null;
     }
     s.seq = mutationSeq;
@@ -2993,6 +3000,7 @@ function dropLastStep(wasChanged) {
     } finally {
         observer.takeRecords();
         if (snap) snap.recs = null;
+        if (keptSnap) keptSnap.recs = null;
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -3339,6 +3347,24 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    // The page text for the host to keep, at change count seq: with withParts the changed parts
+    // of a page kept in its source form; otherwise the text the host holds from change count
+    // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,
+    // the whole text.
+    keptText(knownSeq, withParts) {
+        flushObserver();
+        if (withParts) {
+            const parts = partsOf([]);
+            if (parts) return { seq: mutationSeq, parts };
+        } else {
+            const s = keptSnap && keptSnap.seq === knownSeq ? keptSnap : null;
+            const spans = s && catchUp(s);
+            if (spans) return { seq: mutationSeq, same: true, spans, length: s.text.length };
+        }
+        const html = documentHTML();
+        keptSnap = withParts ? null : newSnapshot(html);
+        return { seq: mutationSeq, html };
+    },
     adoptSourceOffsets,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
