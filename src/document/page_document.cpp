@@ -49,6 +49,10 @@ PageDocument::PageDocument(DHTMLEdit& design, SourceEditor& source, std::functio
         m_keepTimer.start(kKeepAfterTypingMs);
     });
     QObject::connect(&m_design, &DHTMLEdit::DisplayChanged, &m_keepTimer, [this] { keepSoon(); });
+    // The text kept for the page before is not needed any more.
+    QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &m_keepTimer, [this] {
+        if (m_kept.document != m_design.bridge()->generation()) m_kept = {};
+    });
 }
 
 QString PageDocument::withoutSideCopy(const QString& path) {

@@ -119,14 +119,15 @@ TEST_P(KeptTextTest, KeysTypedBeforeAPauseSurviveAKilledDisplay) {
     form->DHTMLEdit1->SetFocus();
     caret("p", 11);
     type(" CRASH5");
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
     ASSERT_TRUE(body().contains("Hello world CRASH5")) << body().left(200).toStdString();
 
-    // Once the keys pause the text is kept, without anything else reading the page.
-    QElapsedTimer sinceKept;
+    // Once the keys pause the text is kept, without anything else reading the page; the message
+    // tells its age, which is less than the time since the last key.
     ASSERT_TRUE(testutil::waitFor([&] { return form->DHTMLEdit1->KeptText().contains("CRASH5"); }, 60000));
-    sinceKept.start();
     const int age = killDisplay("CRASH5");
-    EXPECT_LE(age, sinceKept.elapsed() / 1000 + 1);
+    EXPECT_LE(age, sinceTyped.elapsed() / 1000 + 1);
 
     ASSERT_TRUE(form->FileSave_Click());
     const QByteArray saved = testutil::readFile(path);
