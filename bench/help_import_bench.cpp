@@ -36,7 +36,7 @@ void BM_ImportPages(benchmark::State& state) {
         HelpProject p;
         p.proj_path = tmp.path() + QStringLiteral("/proj%1").arg(run++);
         p.last_file_path = p.proj_path + "/HTML";
-        FormImportHTML dialog(p, {PickerPlace{}, tmp.path(), {}});
+        FormImportHTML dialog(p, {PickerPlace{}, tmp.path()});
         dialog.CheckRemoveFont->setChecked(true);
         dialog.CheckBackground->setChecked(true);
         for (const QString& s : sources)

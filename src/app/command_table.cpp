@@ -53,9 +53,10 @@ const CommandInfo kRows[] = {
     {C::InsertButton, "InsertButton", "B&utton", nullptr, nullptr, nullptr, false, true},
     {C::InsertHorizontalLine, "horizline", "Horizontal Line", nullptr, nullptr, nullptr, false, false},
     {C::InsertHTML, "InsertHTML", "&HTML Code...", nullptr, nullptr, nullptr, false, false},
-    {C::InsertTopic, "Topic", "New &Topic...", nullptr, nullptr, nullptr, false, true},
-    {C::InsertGlossaryTopic, "newglosstopic", "New &Glossary Topic...", nullptr, nullptr, nullptr, false,
-     true},
+    // F2 is Insert Hyperlink's key, so the help side's keys are shown without being bound.
+    {C::InsertTopic, "Topic", "N&ew Topic\tF2", nullptr, nullptr, nullptr, false, true},
+    {C::InsertGlossaryTopic, "newglosstopic", "&New Glossary Topic\tShift+F2", nullptr, nullptr, nullptr,
+     false, true},
     {C::FormatFont, "Font", "&Font", nullptr, nullptr, nullptr, false, false},
     {C::FormatStyle0, "FormatSub0", "", nullptr, nullptr, nullptr, true, true},
     {FormatStyleCommand(1), "FormatSub1", "", nullptr, nullptr, nullptr, true, true},

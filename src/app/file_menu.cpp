@@ -89,7 +89,7 @@ bool MainForm::FileSaveAs_Click() {
         }
         // Only the file name decides whether an extension is missing ("my.site/index").
         if (QFileInfo(path).fileName().contains('.')) break;
-        path += settings().text(settings::defext);
+        path += settings::newPageExtension(settings());
         // The dialog asked about the name as typed, not about the one completed here.
         if (!QFileInfo::exists(path) || MsgBox(path + " already exists.\nDo you want to replace it?",
                                                Msg::YesNo | Msg::Exclamation, APP_NAME) == Msg::Yes)

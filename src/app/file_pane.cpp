@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "document/path_functions.h"
 #include "document/side_drag.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/project_views.h"
 #include "help/project/help_project.h"
 #include "platform/app_paths.h"
@@ -27,8 +28,11 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 const char* kPathProperty = "path";
@@ -105,6 +109,12 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     for (int c = 1; c < DirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
+    // Folders deep down a path keep their names readable: a small step per level, and the tree
+    // scrolls sideways instead of cutting names short.
+    Dir1->setIndentation(Dir1->fontMetrics().averageCharWidth() * 2);
+    Dir1->setTextElideMode(Qt::ElideNone);
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     CreDir = new QToolButton(host);
     CreDir->setObjectName("CreDir");
     CreDir->setText("+");
@@ -119,7 +129,20 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     Drive1->setCurrentIndex(1);
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
-    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        Dir1_Change();
+        showCurrentFolder();
+    });
+    Dir1->installEventFilter(this);
+    Dir1->viewport()->installEventFilter(this);
+    // Folders are read in the background, moving the rows below them: a folder the pane was
+    // moved to is shown again as the folders above it come in, until the user takes the tree.
+    connect(DirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        const QString current = Dir1_Path();
+        if (m_followFolderLoads &&
+            (current == path || current.startsWith(path.endsWith('/') ? path : path + '/')))
+            showCurrentFolder();
+    });
     connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
     connect(ListTopics, &QTreeView::doubleClicked, this, [this] { ListTopics_DblClick(); });
@@ -232,8 +255,34 @@ bool FilePane::setDir1Path(const QString& path) {
     const QModelIndex idx = DirModel->index(QDir::cleanPath(path));
     if (!idx.isValid()) return false;
     Dir1->setCurrentIndex(idx);
-    Dir1->scrollTo(idx);
+    m_followFolderLoads = true;
+    showCurrentFolder();
     return Dir1_Path() == QDir::cleanPath(path);
+}
+
+void FilePane::showCurrentFolder() {
+    const QModelIndex idx = Dir1->currentIndex();
+    if (!idx.isValid()) return;
+    Dir1->scrollTo(idx);
+    fitCurrentFolderName();
+}
+
+void FilePane::fitCurrentFolderName() {
+    const QModelIndex idx = Dir1->currentIndex();
+    if (!idx.isValid()) return;
+    // Sideways only as far as the name needs, keeping its own branch mark in view.
+    QScrollBar* bar = Dir1->horizontalScrollBar();
+    const int left = Dir1->visualRect(idx).left() + bar->value();
+    const int right = left + Dir1->sizeHintForIndex(idx).width();
+    const int room = Dir1->viewport()->width();
+    bar->setValue(right <= room ? 0 : std::min(right - room, left - Dir1->indentation()));
+}
+
+bool FilePane::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Dir1 && e->type() == QEvent::Resize) fitCurrentFolderName();
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel || e->type() == QEvent::KeyPress)
+        m_followFolderLoads = false;
+    return QObject::eventFilter(watched, e);
 }
 
 void FilePane::Drive1_Change() {
@@ -395,10 +444,29 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
     if (selectedRow() < 0) return;
     const QString path = m_project.topics[selectedRow()].fullPath;
     if (deleteFiles) {
-        const QString title = m_project.topics[selectedRow()].title;
-        if (MsgBox("Delete " + title + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
-        // The topic goes only with the file: a file that stays must stay listed.
         const QString file = path.section('#', 0, 0);
+        // A project lists files under titles of its own choosing and may name any file on the
+        // disk: only a page of the project's folder (with no project, of the folder listed) goes,
+        // and the question names the file itself.
+        const bool inProject = !m_project.proj.isEmpty() || !m_project.proj_path.isEmpty();
+        const QString folder = inProject ? helpfiles::ProjectFolder(m_project) : File1_Path();
+        const QString shown = helpfiles::ShowControls(helpfiles::RealLocation(file));
+        QString refusal;
+        if (!helpfiles::InsideFolder(file, folder))
+            refusal = QString(inProject ? "%1 lies outside the project folder %2, so it was not deleted."
+                                        : "%1 lies outside the folder %2, so it was not deleted.")
+                          .arg(shown, folder);
+        else if (inProject && (QFileInfo(file).isDir() ||
+                               !filelist::matchesPattern(QFileInfo(file).fileName(),
+                                                         filelist::kPagePattern + ";*" +
+                                                             m_settings.text(settings::defext))))
+            refusal = QString("%1 is not a page, so it was not deleted.").arg(shown);
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, Msg::OKOnly | Msg::Exclamation, this->title());
+            return;
+        }
+        if (MsgBox("Delete " + shown + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
+        // The topic goes only with the file: a file that stays must stay listed.
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
             MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, this->title());
             return;
@@ -421,9 +489,9 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
     if (wasOpen) {
         // Only a page may take its place: the all-files view lists pictures and the like too.
         const QString nextPath = next >= 0 ? m_project.topics[next].fullPath.section('#', 0, 0) : QString();
-        if (!nextPath.isEmpty() &&
-            filelist::matchesPattern(QFileInfo(nextPath).fileName(),
-                                     filelist::kPagePattern + ";*" + m_settings.text(settings::defext))) {
+        if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
+                                                            filelist::kPagePattern + ";*" +
+                                                                settings::newPageExtension(m_settings))) {
             m_page.new_main_path = nextPath;
             m_hooks.load();
         }

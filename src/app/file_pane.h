@@ -72,6 +72,8 @@ class FilePane : public QObject {
     QString Dir1_Path() const;
     // False when the folder does not exist; the tree then stays where it was.
     bool setDir1Path(const QString& path);
+    // Scrolls the folder tree so the current folder's name shows whole.
+    void showCurrentFolder();
     void Drive1_Change();
     void Dir1_Change();
     void CreDir_Click();
@@ -105,14 +107,19 @@ class FilePane : public QObject {
     void RemoveTopicFromProject();
     void OpenTopicProperties();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
   private:
     void build(QWidget* host, QWidget* listParent);
+    void fitCurrentFolderName();
     QString title() const { return m_hooks.title ? m_hooks.title() : QString(); }
 
     PageDocument& m_page;
     HelpProject& m_project;
     settings::Settings& m_settings;
     Hooks m_hooks;
+    bool m_followFolderLoads = false; // see the folder model's connection
 };
 
 // Builds the file pane into the main window (its Picture2 and central widget).

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
+#include "app/help_key.h"
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
@@ -35,9 +36,12 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 MainForm* g_instance = nullptr;
 constexpr float kTwipsPerPixel = 15.0f;
+constexpr int kHelpContents = 1000;
 
 QTreeWidget* makeList(QWidget* parent, const QString& name) {
     auto* t = new QTreeWidget(parent);
@@ -75,6 +79,12 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     contentsPane = InstallContentsPane(*this);
     keywordPanes = InstallKeywordPanes(*this);
     connectDesignViewEvents();
+    // F1 anywhere: the main window's views open the contents, its panels and the dialogs their
+    // own topics.
+    qApp->installEventFilter(new HelpKey(kHelpContents, this));
+    HelpKey::SetHelpContext(this, kHelpContents);
+    for (QWidget* panel : {PictureLinks, PictureProperties, PictureFTP})
+        HelpKey::SetHelpScope(panel);
 }
 
 MainForm::~MainForm() {
@@ -118,6 +128,12 @@ void MainForm::buildWidgets() {
     StatusBar1->addPermanentWidget(StatusPanel3);
     for (QLabel* panel : {StatusPanel1, StatusPanel2, StatusPanel3})
         panel->installEventFilter(this);
+    // The project readers say what they read in the first panel; they do not return to the event
+    // loop while they read, so the panel is painted at once.
+    m_project.showProgress = [this](const QString& text) {
+        StatusPanel1->setText(text);
+        StatusPanel1->repaint();
+    };
 
     auto* central = new QWidget(this);
     central->setObjectName("MainArea");
@@ -177,6 +193,14 @@ void MainForm::buildWidgets() {
     ListKeywords = MakeEntryListView(central, "ListKeywords", project().index);
     ListGloss = MakeEntryListView(central, "ListGloss", project().glossary);
     ListAliases = MakeAliasListView(central, project().aliases);
+    // A project save asks before it writes a file outside the project folder, and says what it
+    // left alone.
+    project().saveDialogue.ask = [this](const QString& question) {
+        return MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, APP_NAME) == Msg::Yes;
+    };
+    project().saveDialogue.tell = [this](const QString& text) {
+        MsgBox(text, Msg::OKOnly | Msg::Information, APP_NAME);
+    };
 
     // Files pane.
     Picture2 = new QWidget(central);
@@ -375,6 +399,13 @@ void MainForm::Form_Resize() {
     applyLayout();
 }
 
+float MainForm::standardPaneWidth() const {
+    // About 36 average characters, room for a folder a few levels down beside the new-folder
+    // button, as far as a fifth of the window: a small window keeps its room for the page.
+    const float names = 36.0f * fontMetrics().averageCharWidth() * kTwipsPerPixel;
+    return std::max(2800.0f, std::min(names, twipsWidth() / 5));
+}
+
 void MainForm::SizeControls(float& X) {
     m_layout.W = twipsWidth();
     m_layout.side_pane_hidden = side_pane_hidden;
@@ -463,7 +494,7 @@ void MainForm::CommandShowAddress_Click() {
     side_pane_hidden = false;
     CommandHide->show();
     CommandShowAddress->hide();
-    SizeControls(2800.0f);
+    SizeControls(standardPaneWidth());
     commands().action(CommandId::ViewSidePane)->setChecked(true);
 }
 
@@ -475,7 +506,7 @@ void MainForm::hidepane_Click() {
 }
 
 void MainForm::helpcontents_Click() {
-    HTMLHelpContext(1000);
+    HTMLHelpContext(kHelpContents);
 }
 
 // ---- Settings file ----

@@ -130,6 +130,9 @@ class MainForm : public QMainWindow {
     void Form_Resize();
     void SizeControls(float& X);
     void SizeControls(float&& X) { SizeControls(X); }
+    // The side pane's width at start-up and when it is shown again, in twips: 2800, or room for
+    // folder and file names in the program's font where that is wider and the window is large.
+    float standardPaneWidth() const;
     void imgSplitter_MouseDown();
     void imgSplitter_MouseMove(float X);
     void imgSplitter_MouseUp();
@@ -237,6 +240,9 @@ class MainForm : public QMainWindow {
     // ---- Help project side reached from the page ----
     // fromContents: the page is asked for from a contents entry, whose text is the title.
     void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
+    // A new page template from "Create New Page", and a new glossary topic (no menu runs them).
+    void NewTemplateTopic();
+    void NewGlossaryTopic();
     // New project, project options, import and the help panels' commands (src/help/project).
     void FileNewProject_Click();
     void ShowProjectSettings(); // on the "Files" tab

@@ -44,4 +44,19 @@ bool Settings::removeSection(const Entry& k) {
     return ProfileFile::DeleteSection(k.section, m_file);
 }
 
+bool IsFileExtension(const QString& ext) {
+    if (ext.size() < 2 || !ext.startsWith(u'.')) return false;
+    for (const QString& part : ext.mid(1).split(u'.')) {
+        if (part.isEmpty()) return false;
+        for (const QChar c : part)
+            if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'+') return false;
+    }
+    return true;
+}
+
+QString newPageExtension(const Settings& s) {
+    const QString ext = s.text(defext);
+    return IsFileExtension(ext) ? ext : QString::fromUtf8(defext.def);
+}
+
 } // namespace settings

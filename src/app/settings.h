@@ -184,4 +184,13 @@ inline bool autoLinkStyles(const Settings& s) {
     return s.text(auto_link_style_insert) == QLatin1String("1");
 }
 
+// Whether `ext` (with its leading ".") can end a file name: letters, digits, "-", "_" and "+",
+// with single dots between them. Blanks, slashes, wildcards and the list separator of file
+// patterns would make a new page's name a folder, or no name at all.
+bool IsFileExtension(const QString& ext);
+
+// The extension new pages get: the stored one, or the default when what is stored cannot end a
+// file name (a value written by hand, or by a program that did not check it).
+QString newPageExtension(const Settings& s);
+
 } // namespace settings

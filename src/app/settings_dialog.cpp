@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/settings.h"
+#include "platform/user_prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,10 +100,19 @@ void FormSettings::Form_Load() {
 }
 
 void FormSettings::OKButton_Click() {
+    const QString ext = normalisedExtension(EditExt->text());
+    if (!settings::IsFileExtension(ext)) {
+        MsgBox("\"" + EditExt->text() +
+                   "\" cannot end a file name. An extension holds letters, digits, \"-\", \"_\" and "
+                   "\"+\", with dots between them; no blanks, slashes or other signs.",
+               Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
+        EditExt->setFocus();
+        EditExt->selectAll();
+        return;
+    }
     m_settings.setFlag(settings::autoopen, CheckAutoOpen->isChecked());
     m_settings.setFlag(settings::autosave, CheckAutoSave->isChecked());
     m_settings.setFlag(settings::auto_link_style_insert, CheckAutoLinkStyles->isChecked());
-    const QString ext = normalisedExtension(EditExt->text());
     m_settings.set(settings::defext, ext);
     if (m_extensionStored) m_extensionStored(ext);
     if (saveSpellLanguage() && !FrameSpelling->isHidden()) saveSpellLanguage()(*ComboSpellLanguage);

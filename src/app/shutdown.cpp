@@ -23,6 +23,9 @@ bool MainForm::Form_QueryUnload() {
 
 void MainForm::Form_Unload() {
     m_unloaded = true;
+    // The program ends with this window: a page load still waited for (at start-up, before the
+    // main loop runs) is waited for no longer.
+    page().endWaits();
     TimerValidate.stop();
     TimerFTP.stop();
     if (formFTP) formFTP->Form_Unload();

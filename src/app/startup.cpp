@@ -56,6 +56,8 @@ int MainForm::run(const QStringList& arguments) {
     MainForm form;
     TracePhase("constructed");
     form.Form_Load(arguments);
+    // The window was closed during start-up: the program ends with it.
+    if (form.m_unloaded) return 0;
     // Start-up measurements stop here, once the first page is in the design view; the moment
     // is printed on the monotonic clock for the measurement to leave shutting down out.
     if (qEnvironmentVariableIsSet("TARNWILLOW_EXIT_AFTER_START")) {
@@ -120,7 +122,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
     filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
-                                                settings().text(settings::defext));
+                                                settings::newPageExtension(settings()));
 
     // The program presents itself as the page editor.
     is_javahelp_edition = true;
@@ -214,7 +216,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     TracePhase("shown");
     Form_Resize();
     UpdateToolbars();
-    SizeControls(2800.0f);
+    SizeControls(standardPaneWidth());
     TracePhase("laid-out");
 
     // With the external editor on, the page opens on the Page Properties view.
@@ -241,6 +243,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     }
 
     TracePhase("opened");
+    if (m_unloaded) return;
     if (firstPageFollows && page().isUnnamed()) {
         // The page read ahead did not open: it must not stay in the design view.
         DHTMLEdit1->NewDocument();
@@ -257,6 +260,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     }
     PumpEvents();
     PumpEvents();
+    if (m_unloaded) return;
     TracePhase("pumped");
     DHTMLEdit1->Refresh();
     is_init2 = false;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
@@ -110,6 +111,9 @@ FormBuy::FormBuy(QWidget* parent) : QDialog(parent, Qt::Window) {
     WebBrowser1 = new WebBrowser(this);
     WebBrowser1->setObjectName("WebBrowser1");
     newPage();
+    // The page keeps Escape for itself when it has the focus; the window closes on it anyway.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this, this, &QDialog::reject);
+    escape->setContext(Qt::WindowShortcut);
 
     auto* address = new QHBoxLayout;
     address->addWidget(Text1);

@@ -372,6 +372,10 @@ void FormHyperLink::OkCmd_Click() {
     const QString address = BuildHref(choice, m_page.pagePath(), {m_href, m_originRow});
     if (address.isEmpty()) {
         MsgBox(kNoAddress, Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
+        if (Option2->isChecked()) {
+            EditExtURL->setFocus();
+            EditExtURL->end(false);
+        }
         return;
     }
 

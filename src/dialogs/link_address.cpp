@@ -16,6 +16,14 @@ bool HasScheme(const QString& s) {
 bool IsFileAddress(const QString& s) {
     return s.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
+
+// A scheme with nothing after it ("http://", "mailto:"): what the address box starts with,
+// not an address.
+bool IsBareScheme(const QString& s) {
+    if (!HasScheme(s)) return false;
+    const QString rest = s.mid(s.indexOf(u':') + 1);
+    return rest.isEmpty() || rest == QLatin1String("//");
+}
 } // namespace
 
 HrefParts SplitHref(const QString& href) {
@@ -76,6 +84,7 @@ QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkO
         }
     } else {
         address = choice.address.trimmed();
+        if (IsBareScheme(address)) address.clear();
         if (!IsTypedAddress(address)) {
             address.replace(u'\\', u'/');
             // "//host" stays an address: relative-path rules would turn it into "../host".

@@ -224,38 +224,34 @@ QString EscapeSitemapText(const QString& text) {
     });
 }
 
-QString EscapeSitemapValue(const QString& text) {
-    return escapeChars(text, false, [](const QString& t, qsizetype i) {
-        switch (t[i].unicode()) {
-        case '"':
-            return QStringView(u"&quot;");
-        case '<':
-            return QStringView(u"&lt;");
-        case '>':
-            return QStringView(u"&gt;");
-        default:
-            return QStringView();
-        }
-    });
+namespace {
+// "&", "<", ">" and "\"" as their named references, anything else kept (an empty view).
+QStringView MarkupReference(char16_t c) {
+    switch (c) {
+    case '&':
+        return u"&amp;";
+    case '<':
+        return u"&lt;";
+    case '>':
+        return u"&gt;";
+    case '"':
+        return u"&quot;";
+    default:
+        return {};
+    }
+}
+} // namespace
+
+QString EscapeAttributeValue(const QString& text) {
+    return escapeChars(text, false,
+                       [](const QString& t, qsizetype i) { return MarkupReference(t[i].unicode()); });
 }
 
 QString EscapeItemText(const QString& text) {
     return escapeChars(text, true, [](const QString& t, qsizetype i) {
-        switch (t[i].unicode()) {
-        case '&':
-            return QStringView(u"&amp;");
-        case '<':
-            return QStringView(u"&lt;");
-        case '>':
-            return QStringView(u"&gt;");
-        case '"':
-            return QStringView(u"&quot;");
         // A "%22" of the text would read back as a quote.
-        case '%':
-            return QStringView(t).mid(i, 3) == u"%22" ? QStringView(u"&#37;") : QStringView();
-        default:
-            return QStringView();
-        }
+        if (t[i] == u'%') return QStringView(t).mid(i, 3) == u"%22" ? QStringView(u"&#37;") : QStringView();
+        return MarkupReference(t[i].unicode());
     });
 }
 

@@ -30,6 +30,13 @@ int LinkedStyleSheetTag(const QString& html);
 // (references not decoded). found tells whether there was such a link at all.
 QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
 
+// A double-quoted attribute value that must read back exactly, in XML or HTML, whatever the text
+// holds: "&", "<", ">" and "\"" as "&amp;", "&lt;", "&gt;" and "&quot;" (no reference of the text
+// kept, so "&colon;" stays those letters), an apostrophe as it is. No numeric reference: the
+// JavaHelp classes cannot read one right before the closing quote or another reference, and
+// they drop the apostrophe of an "&apos;".
+QString EscapeAttributeValue(const QString& text);
+
 // ---- Link values and contents entries ----
 
 // An attribute value as a browser reads it: DecodeReferences, and also a numeric reference or
@@ -40,12 +47,6 @@ QString DecodeAttributeValue(const QString& raw);
 // references (none of the text's own kept: "&copy;" becomes "&amp;copy;") and a double quote
 // as "%22".
 QString EscapeSitemapText(const QString& text);
-
-// Any other sitemap parameter value (a page location, a frame or window name, an index
-// keyword or title): only the characters that would end or break the quoted value become
-// references ("\"", "<", ">"); a plain "&" stays as written, as the files in use hold it.
-// DecodeReferences reads it back.
-QString EscapeSitemapValue(const QString& text);
 
 // ---- JavaHelp files ----
 

@@ -159,6 +159,8 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     }
     // The view ends every load, a failed one too, within deadlines that grow with the page.
     page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
+    // The window was closed meanwhile: the program is ending, and nothing more is shown.
+    if (m_unloaded) return;
     if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
         DHTMLEdit1->LastError() != DHTMLEdit::DocError::None) {
         // The component did not take the page: go back to the page that was open.

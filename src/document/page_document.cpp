@@ -88,7 +88,7 @@ bool PageDocument::replaceText(const QString& html) {
 }
 
 void PageDocument::waitWhileBusy(int ms) {
-    if (!m_design.Busy()) return;
+    if (m_waitsEnded || !m_design.Busy()) return;
     // A real event loop, not processEvents(): handlers of the document's completion call into
     // the page and wait for its answers, which must keep arriving meanwhile.
     QEventLoop loop;
@@ -97,8 +97,17 @@ void PageDocument::waitWhileBusy(int ms) {
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &loop, &QEventLoop::quit);
     deadline.start(ms);
-    while (m_design.Busy() && deadline.isActive())
+    m_waits.append(&loop);
+    // Once the application quits, every loop returns at once: only endWaits stops the waiting.
+    while (!m_waitsEnded && m_design.Busy() && deadline.isActive())
         loop.exec();
+    m_waits.removeOne(&loop);
+}
+
+void PageDocument::endWaits() {
+    m_waitsEnded = true;
+    for (QEventLoop* loop : std::as_const(m_waits))
+        loop->quit();
 }
 
 void PageDocument::rememberLeftPage(const QString& page) {

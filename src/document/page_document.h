@@ -8,6 +8,7 @@
 #include "platform/page_text_file.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <functional>
 
 class DHTMLEdit;
+class QEventLoop;
 class SourceEditor;
 
 // The view tabs, in the order the tab strip shows them.
@@ -78,6 +80,8 @@ class PageDocument {
     bool replaceText(const QString& html);
     // Lets events run while the design view takes in a document, at most ms.
     void waitWhileBusy(int ms = 10000);
+    // The program is ending (its window was closed): a wait under way ends now, none begins.
+    void endWaits();
 
     // ---- Back history: earlier pages, most recent last (at most 4)
     QStringList back_history;
@@ -138,6 +142,8 @@ class PageDocument {
     SourceEditor& m_source;
     std::function<View()> m_view;
     bool m_modified = false;
+    bool m_waitsEnded = false;
+    QList<QEventLoop*> m_waits; // the loops of the waits under way, innermost last
     // The page text of the last round trip, in the design view's form and as the page's own text
     // (what docbuf was given), where the two differ, and the design view's document and change
     // count then: the write-back changes only what the dialog changed in it, and the next

@@ -888,20 +888,29 @@ function insertFragment(r, frag) {
             if (PHRASING_BLOCK.has(tag(a))) { split = a; break; }
     }
     if (split) {
-        const tail = document.createRange();
-        tail.setStart(r.startContainer, r.startOffset);
-        tail.setEnd(split, split.childNodes.length);
-        const rest = tail.extractContents();
         const parent = split.parentNode;
-        let after = split.nextSibling;
-        for (const n of nodes) parent.insertBefore(n, after);
-        if (hasContent(rest)) {
-            const twin = split.cloneNode(false);
-            twin.removeAttribute('id');
-            twin.appendChild(rest);
-            parent.insertBefore(twin, after);
+        // At either end of the block's text the markup goes beside the block, which keeps its
+        // blanks, anchors and id as they are.
+        const tailShows = lineGoesOn(r.startContainer, r.startOffset);
+        const headShows = !!shownNext(r.startContainer, r.startOffset, true);
+        if (headShows !== tailShows) {
+            const after = tailShows ? split : split.nextSibling;
+            for (const n of nodes) parent.insertBefore(n, after);
+        } else {
+            const tail = document.createRange();
+            tail.setStart(r.startContainer, r.startOffset);
+            tail.setEnd(split, split.childNodes.length);
+            const rest = tail.extractContents();
+            let after = split.nextSibling;
+            for (const n of nodes) parent.insertBefore(n, after);
+            if (hasContent(rest)) {
+                const twin = split.cloneNode(false);
+                twin.removeAttribute('id');
+                twin.appendChild(rest);
+                parent.insertBefore(twin, after);
+            }
+            if (!hasContent(split)) split.remove();
         }
-        if (!hasContent(split)) split.remove();
     } else {
         r.insertNode(frag);
     }
@@ -1914,8 +1923,17 @@ function setRangeText(r, value) {
     r.collapse(true);
     if (wasSel) selectRange(r);
 }
+// Markup put at the end of a link goes after it, and at its start before it, as typed text does.
+function besideLink(r) {
+    const a = r.collapsed ? linkAt(r.startContainer) : null;
+    if (!a) return;
+    if (!shownNext(r.startContainer, r.startOffset, false, a)) r.setStartAfter(a);
+    else if (!shownNext(r.startContainer, r.startOffset, true, a)) r.setStartBefore(a);
+    r.collapse(true);
+}
 function pasteInto(r, html) {
     const wasSel = isSelected(r);
+    besideLink(r);
     const ctx = contextElement(r);
     r.deleteContents();
     const ins = insertFragment(r, parseFragment(String(html), ctx));
@@ -2531,7 +2549,7 @@ const commands = {
             const ctl = selControl();
             if (ctl) { const p = ctl.parentNode, i = indexOf(ctl); ctl.remove(); caretAt(p, i); return; }
             const r = selRange();
-            document.execCommand(r && !r.collapsed ? 'delete' : 'forwardDelete');
+            if (!deleteJoining(true)) document.execCommand(r && !r.collapsed ? 'delete' : 'forwardDelete');
         },
     },
     5035: { status: () => ENABLED, exec: () => { const r = document.createRange(); r.selectNodeContents(root()); selectRange(r); } },
@@ -2546,6 +2564,7 @@ const commands = {
             const ctl = selControl();
             if (ctl) { ctl.replaceWith(img); selectNode(img); return; }
             const r = selectionOrStart();
+            besideLink(r);
             r.deleteContents();
             const f = document.createDocumentFragment();
             f.appendChild(img);
@@ -2631,6 +2650,539 @@ function setOptions(o) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Joining blocks
+//
+// Where a key joins two blocks (Delete at the end of one, Backspace at the start of the next, a
+// selection across blocks deleted or typed over), the engine copies the second block's text as
+// markup with its computed look written into style spans, and drops on the way what it takes for
+// empty: the named anchors links lead to. Here the nodes themselves move, so the page keeps its
+// anchors and gets no markup the user did not write. In a pre block a line break ends a line as
+// <br> does; joins across table cells, or in text whose blanks a style keeps, are left to the engine.
+
+const TABLE_PART = new Set(['table', 'tbody', 'thead', 'tfoot', 'tr', 'td', 'th', 'caption', 'colgroup']);
+function isCollapsible(c) { return c === ' ' || c === '\t' || c === '\n' || c === '\r' || c === '\f'; }
+function elementOf(n) { return n.nodeType === ELEMENT ? n : n.parentNode; }
+function blockOf(n) {
+    for (let e = elementOf(n); e && e !== root(); e = e.parentNode) if (isBlock(e)) return e;
+    return root();
+}
+function cellOf(n) { const e = elementOf(n); return e && e.closest ? e.closest('td,th,caption') : null; }
+function preformatted(n) {
+    const e = elementOf(n);
+    return !!e && e.nodeType === ELEMENT && /^(pre|break-spaces)/.test(getComputedStyle(e).whiteSpace);
+}
+function placeBefore(n) { return [n.parentNode, indexOf(n)]; }
+function placeAfter(n) { return [n.parentNode, indexOf(n) + 1]; }
+function inPre(n) {
+    for (let e = elementOf(n); e && e !== root(); e = e.parentNode) if (PRE.has(tag(e))) return true;
+    return false;
+}
+// White space kept by a style rather than by the element: such text is left to the engine.
+function styledPre(n) { return preformatted(n) && !inPre(n); }
+
+// The stretch [from, to) of a text node as steps; in preformatted text a line break ends a line as
+// <br> does (a br step with the break's offset at).
+function* textSteps(node, from, to, back) {
+    if (!inPre(node)) { yield { k: 'text', node, from, to }; return; }
+    const d = node.data, parts = [];
+    let i = from;
+    for (let j = d.indexOf('\n', i); j >= 0 && j < to; j = d.indexOf('\n', i)) {
+        if (j > i) parts.push({ k: 'text', node, from: i, to: j, pre: true });
+        parts.push({ k: 'br', node, at: j });
+        i = j + 1;
+    }
+    if (i < to) parts.push({ k: 'text', node, from: i, to, pre: true });
+    if (back) parts.reverse();
+    yield* parts;
+}
+function breakBefore(st) { return st.at === undefined ? placeBefore(st.node) : [st.node, st.at]; }
+function breakAfter(st) { return st.at === undefined ? placeAfter(st.node) : [st.node, st.at + 1]; }
+function dropBreak(st) {
+    if (st.at !== undefined) st.node.deleteData(st.at, 1);
+    else if (st.node.isConnected) st.node.remove();
+}
+
+// The nodes from the point (node, off) on in document order: text (a node and its stretch on
+// this side of the point), enter and leave (an element, entered at its start going forward and
+// at its end going back), br, and atom (an element shown as one object, its inside not walked).
+// Never beyond the body.
+function* stepsFrom(node, off, back) {
+    let parent, next;
+    if (node.nodeType === TEXT) {
+        yield* back ? textSteps(node, 0, off, true) : textSteps(node, off, node.length, false);
+        parent = node.parentNode;
+        next = back ? node.previousSibling : node.nextSibling;
+    } else {
+        parent = node;
+        next = back ? (off > 0 ? node.childNodes[off - 1] : null) : node.childNodes[off] || null;
+    }
+    const top = root();
+    for (;;) {
+        if (!next) {
+            if (!parent || parent === top) return;
+            yield { k: 'leave', node: parent };
+            next = back ? parent.previousSibling : parent.nextSibling;
+            parent = parent.parentNode;
+            continue;
+        }
+        const n = next;
+        next = back ? n.previousSibling : n.nextSibling;
+        if (n.nodeType === TEXT) { yield* textSteps(n, 0, n.length, back); continue; }
+        if (n.nodeType !== ELEMENT || isSkipped(n)) continue;
+        const t = tag(n);
+        if (t === 'br') yield { k: 'br', node: n };
+        else if (isAtomic(n) || t === 'tw-code') yield { k: 'atom', node: n };
+        else { yield { k: 'enter', node: n }; parent = n; next = back ? n.lastChild : n.firstChild; }
+    }
+}
+function shows(st) {
+    if (st.k === 'text') {
+        if (st.pre) return st.to > st.from;
+        for (let i = st.from; i < st.to; i++) if (!isCollapsible(st.node.data[i])) return true;
+        return false;
+    }
+    return st.k === 'br' || st.k === 'atom';
+}
+function isEdge(st) { return (st.k === 'enter' || st.k === 'leave') && isBlock(st.node); }
+// What shows first from the point on before the edge of its block, or of the element within:
+// a step, or null.
+function shownNext(node, off, back, within) {
+    for (const st of stepsFrom(node, off, back)) {
+        if (shows(st)) return st;
+        if (isEdge(st) || (st.k === 'leave' && st.node === within)) return null;
+    }
+    return null;
+}
+// Whether the line goes on after the point: a <br> ending a block's last line shows nothing.
+function lineGoesOn(node, off) {
+    const st = shownNext(node, off, false);
+    return !!st && (st.k !== 'br' || !!shownNext(...breakAfter(st), false));
+}
+// Whether an element shows nothing, or (breaks 1) nothing but the line break holding it open.
+function blank(el, breaks = 1) {
+    for (const st of stepsFrom(el, 0, false)) {
+        if (st.k === 'leave' && st.node === el) break;
+        if (st.k === 'br' ? --breaks < 0 : shows(st)) return false;
+    }
+    return true;
+}
+// Where the paragraph going on at (node, off) ends: before the block edge or the line break
+// ending it; the line break goes with a join.
+function paragraphEnd(node, off) {
+    for (const st of stepsFrom(node, off, false)) {
+        if (st.k === 'br') return { e: breakBefore(st), br: st };
+        if (isEdge(st)) return { e: st.k === 'enter' ? placeBefore(st.node) : [st.node, st.node.childNodes.length], br: null };
+    }
+    const r = root();
+    return { e: [r, r.childNodes.length], br: null };
+}
+// The point at a paragraph's end where the next one's text goes: out of the inline elements the
+// text ends in, so that the moved text takes none of their formatting. Blanks at the end of such
+// an element would show once text follows: they go. Blanks in the block itself stay, after it.
+function joinPoint(node, off) {
+    while (node !== root() && !isBlock(node)) {
+        if (node.nodeType === TEXT) {
+            if (off < node.length && (isBlock(node.parentNode) || inPre(node))) break;
+            if (off < node.length) node.deleteData(off, node.length - off);
+        } else {
+            for (let c = node.childNodes[off] || null, next; c; c = next) {
+                next = c.nextSibling;
+                if (c.nodeType === TEXT && !shows({ k: 'text', node: c, from: 0, to: c.length })) c.remove();
+            }
+        }
+        [node, off] = placeAfter(node);
+    }
+    return [node, off];
+}
+// Removes el (showing nothing, or nothing but the given number of line breaks), then each
+// enclosing element left showing nothing short of the one holding keep. Answers their anchors,
+// to be put where the removed text went: named anchors as they are, an id of another element
+// as an anchor of that id.
+function prune(el, keep, breaks = 0) {
+    let anchors = [];
+    for (; el && el !== root() && el.isConnected && !el.contains(keep) && blank(el, breaks); breaks = 0) {
+        const parent = el.parentNode;
+        const own = [];
+        for (const x of [el, ...el.querySelectorAll('[id], a[name]')]) {
+            if (x !== el && !el.contains(x)) continue; // inside an anchor already kept
+            if (tag(x) === 'a' && x !== el) { x.remove(); own.push(x); continue; }
+            if (!x.id) continue;
+            const a = document.createElement('a');
+            a.id = x.id;
+            own.push(a);
+        }
+        el.remove();
+        anchors = own.concat(anchors);
+        el = parent;
+    }
+    return anchors;
+}
+// Puts nodes at the collapsed range at; the range stays before them.
+function putAt(at, nodes) {
+    if (at.startContainer.nodeType === TEXT && at.startOffset === 0) at.setStart(...placeBefore(at.startContainer));
+    const n = at.startContainer, o = at.startOffset;
+    let parent = n, before = n.childNodes[o] || null;
+    if (n.nodeType === TEXT) {
+        parent = n.parentNode;
+        before = o === 0 ? n : o >= n.length ? n.nextSibling : n.splitText(o);
+    }
+    for (const x of nodes) parent.insertBefore(x, before);
+}
+
+// Text whose no-break space at the start or end the engine made of a blank when it split a block
+// there: joining the two again gives the blank back.
+const splitSpaces = new WeakMap();
+function noteSplitSpaces(blankBefore, blankAfter) {
+    const r = selRange();
+    if (!r || !r.collapsed) return;
+    for (const [back, blankThere, side] of [[false, blankAfter, 'start'], [true, blankBefore, 'end']]) {
+        if (!blankThere) continue;
+        // Going forward the text of the caret's block, going back that of the block before it.
+        let crossed = false, st = null;
+        for (const x of stepsFrom(r.startContainer, r.startOffset, back)) {
+            if (isEdge(x)) { if (!back) break; crossed = true; continue; }
+            if (shows(x)) { st = crossed || !back ? x : null; break; }
+        }
+        if (!st || st.k !== 'text') continue;
+        const i = back ? st.to - 1 : st.from + (st.node.data.slice(st.from).search(/[^ \t\n\r\f]/));
+        if (st.node.data[i] === '\u00a0' && (back ? i === st.node.length - 1 : i === 0))
+            splitSpaces.set(st.node, side);
+    }
+}
+
+// The join Delete (forward) or Backspace makes at the caret (node, off), or null when the key
+// does something else there or the engine is left to it: j is where the moved text goes, [s, e)
+// the stretch that moves, br the line break ending it, from the block it leaves; or empty, a
+// block showing nothing that goes instead, its anchors to the point to.
+function joinAt(node, off, forward) {
+    let crossed = false, s = null, v = null, line = false;
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (isEdge(st)) {
+            if (TABLE_PART.has(tag(st.node))) {
+                // Nothing joins a table: Backspace after one goes into its last cell.
+                return st.k === 'enter' && tag(st.node) === 'table' ? { still: true, into: forward ? null : st.node } : null;
+            }
+            // The second paragraph starts after the last edge going forward, at the first going back.
+            if (forward || !crossed) s = (st.k === 'enter') === forward ? [st.node, 0] : placeAfter(st.node);
+            crossed = true;
+            continue;
+        }
+        if (!shows(st)) continue;
+        if (st.k === 'br') {
+            if (!crossed) {
+                // A line break that only ends the block's last line is passed.
+                if (forward && !shownNext(...breakAfter(st), false)) continue;
+                return null;
+            }
+            if (!forward) {
+                // Going back, such a break after text is passed too; one alone on its line is
+                // where the text goes.
+                const prev = shownNext(...breakBefore(st), true);
+                if (prev && prev.k !== 'br') continue;
+                line = true;
+            }
+            v = breakBefore(st);
+            break;
+        }
+        if (!crossed) return null;
+        if (st.k === 'atom') {
+            if (isBlock(st.node) || TABLE_PART.has(tag(st.node))) return null;
+            v = forward ? placeBefore(st.node) : placeAfter(st.node);
+        } else {
+            let i = forward ? st.from : st.to;
+            if (st.pre) { /* every character shows */ }
+            else if (forward) while (isCollapsible(st.node.data[i])) i++;
+            else while (isCollapsible(st.node.data[i - 1])) i--;
+            v = [st.node, i];
+        }
+        break;
+    }
+    if (!v || cellOf(node) !== cellOf(v[0]) || styledPre(node) || styledPre(v[0])) return null;
+    if (forward) {
+        // The caret may stand after the blanks that end its line.
+        if (node.nodeType === TEXT && !inPre(node)) while (off > 0 && isCollapsible(node.data[off - 1])) off--;
+        const b = blockOf(node);
+        if (b !== root() && blank(b)) return { empty: b, to: s, caretTo: true };
+        const end = paragraphEnd(s[0], s[1]);
+        return { j: [node, off], s, e: end.e, br: end.br, from: blockOf(v[0]), trim: true };
+    }
+    const b = blockOf(v[0]);
+    if (b !== root() && blank(b)) return { empty: b, to: s, caretTo: false };
+    const end = paragraphEnd(node, off);
+    return { j: v, line, s, e: end.e, br: end.br, from: blockOf(node), trim: true };
+}
+// Carries out a join joinAt or deleteAcross planned; the caret ends where the two paragraphs meet.
+function carryOut(plan) {
+    const at = document.createRange();
+    if (plan.still) {
+        const cells = plan.into ? plan.into.querySelectorAll('td,th') : [];
+        if (cells.length) caretAt(cells[cells.length - 1], cells[cells.length - 1].childNodes.length);
+        return;
+    }
+    if (plan.empty) {
+        at.setStart(plan.to[0], plan.to[1]);
+        at.collapse(true);
+        putAt(at, prune(plan.empty, plan.to[0], 1));
+        if (plan.caretTo) selectRange(at);
+        return;
+    }
+    if (plan.trim) {
+        // The blanks the moved text starts with did not show at the start of its line; they would now.
+        for (const st of stepsFrom(plan.s[0], plan.s[1], false)) {
+            if (st.k !== 'text') { if (shows(st) || isEdge(st)) break; continue; }
+            if (st.pre) break;
+            let i = st.from;
+            while (i < st.to && isCollapsible(st.node.data[i])) i++;
+            const done = i < st.to;
+            if (i > st.from) st.node.deleteData(st.from, i - st.from);
+            if (done) break;
+        }
+    }
+    const [jn, jo] = plan.line ? plan.j : joinPoint(plan.j[0], plan.j[1]);
+    at.setStart(jn, jo);
+    at.collapse(true);
+    if (plan.br) dropBreak(plan.br);
+    const moving = document.createRange();
+    moving.setStart(plan.s[0], plan.s[1]);
+    moving.setEnd(plan.e[0], plan.e[1]);
+    const text = moving.extractContents();
+    putAt(at, [...prune(plan.from, at.startContainer), ...text.childNodes]);
+    // A blank the engine made a no-break space when it split the two is a blank again.
+    const left = shownNext(at.startContainer, at.startOffset, true);
+    const right = shownNext(at.startContainer, at.startOffset, false);
+    if (left && right && left.k === 'text' && right.k === 'text') {
+        const a = left.node, b = right.node;
+        const i = left.to - 1, k = b.data.slice(right.from).search(/[^ \t\n\r\f]/) + right.from;
+        const ordinary = (c) => !!c && !isCollapsible(c) && c !== '\u00a0';
+        if (splitSpaces.get(b) === 'start' && k === 0 && b.data[0] === '\u00a0' && ordinary(a.data[i]))
+            b.replaceData(0, 1, ' ');
+        else if (splitSpaces.get(a) === 'end' && i === a.length - 1 && a.data[i] === '\u00a0' && ordinary(b.data[k]))
+            a.replaceData(i, 1, ' ');
+    }
+    selectRange(at);
+}
+// A selection across blocks deleted: what is selected goes, and the block where it ends joins
+// the one where it starts. False, with nothing done, for a selection within one block or one
+// left to the engine.
+function deleteAcross(r) {
+    const sb = blockOf(r.startContainer), eb = blockOf(r.endContainer);
+    if (sb === eb || eb === root() || cellOf(r.startContainer) !== cellOf(r.endContainer) ||
+        styledPre(r.startContainer) || styledPre(r.endContainer)) return false;
+    // Blanks the end block's text then starts with show only when its line started before them.
+    const trim = !shownNext(r.endContainer, r.endOffset, true);
+    // Where the selection started stays where it was; the range would collapse outside the
+    // elements it started in.
+    const n = r.startContainer, o = r.startOffset;
+    r.cloneRange().deleteContents();
+    if (!eb.isConnected || eb.contains(n)) caretAt(n, o);
+    else if (sb !== root() && !sb.contains(eb) && blank(sb)) carryOut({ empty: sb, to: [eb, 0], caretTo: true });
+    else {
+        const end = paragraphEnd(eb, 0);
+        carryOut({ j: [n, o], s: [eb, 0], e: end.e, br: end.br, from: eb, trim });
+    }
+    return true;
+}
+// Delete (forward) or Backspace at the selection where it joins blocks: true when done here,
+// false for the engine to carry it out.
+function deleteJoining(forward) {
+    const r = selRange();
+    if (!r || controlOf(r)) return false;
+    if (!r.collapsed) return deleteAcross(r);
+    const plan = joinAt(r.startContainer, r.startOffset, forward);
+    if (!plan) return false;
+    carryOut(plan);
+    return true;
+}
+// Typing (kind, an input type) over a selection across blocks: the selection is deleted and the
+// blocks joined here, and typed text goes where they meet, between the blanks either side kept.
+// False, with nothing done, for any other selection.
+function typedAcross(kind, text) {
+    const r = selRange();
+    if (!r || r.collapsed || controlOf(r) || !deleteAcross(r)) return false;
+    if (kind === 'insertText' && text && !/^[\s\u00a0]|[\s\u00a0]$/.test(text) && insertAtCaret(text)) return true;
+    const was = ownInput;
+    ownInput = true;
+    try { document.execCommand(kind, false, text || ''); } finally { ownInput = was; }
+    return true;
+}
+function insertAtCaret(text) {
+    const r = selRange();
+    if (!r || !r.collapsed) return false;
+    let n = r.startContainer, o = r.startOffset;
+    if (n.nodeType !== TEXT) {
+        const prev = n.childNodes[o - 1], next = n.childNodes[o];
+        if (prev && prev.nodeType === TEXT) [n, o] = [prev, prev.length];
+        else if (next && next.nodeType === TEXT) [n, o] = [next, 0];
+        else return false;
+    }
+    n.insertData(o, text);
+    caretAt(n, o + text.length);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Blanks round typed text
+//
+// The engine drops blanks next to the text it types where they do not show: at the end of a
+// line ("services.  </p>") and the second of two ("apps.  For"). The page keeps them: only
+// what was typed changes. And a split block's id stays with the block that had it.
+
+function isBlankChar(c) { return isCollapsible(c) || c === '\u00a0'; }
+function onlyCollapsible(t) { return [...t].every(isCollapsible); }
+// Typed text that is no blank went into the text node the caret stood in (at, as it was): the
+// blanks on either side of the caret as the page had them, placed so that they show as they did.
+// False when the typed text is not found there as typed.
+function keepBlanksAt(at, typed) {
+    const a = at.data, c = at.off, b = at.node.data;
+    let h = c, t = c;
+    while (h > 0 && isBlankChar(a[h - 1])) h--;
+    while (t < a.length && isBlankChar(a[t])) t++;
+    const hw = a.slice(h, c), tw = a.slice(c, t), hcore = a.slice(0, h), tcore = a.slice(t);
+    if (b.length < h + tcore.length + typed.length || !b.startsWith(hcore) || !b.endsWith(tcore)) return false;
+    const m = b.slice(h, b.length - tcore.length), k = m.indexOf(typed);
+    if (k < 0) return false;
+    const bh = m.slice(0, k), bt = m.slice(k + typed.length);
+    if (![...bh + bt].every(isBlankChar)) return false;
+    if (bh === hw && bt === tw) return true;
+    let head = onlyCollapsible(hw) ? hw : bh, tail = onlyCollapsible(tw) ? tw : bt;
+    if (!tcore && !lineGoesOn(...placeAfter(at.node)) && onlyCollapsible(hw + tw)) {
+        // Blanks ending the line: after the typed text, where they still show nothing.
+        head = '';
+        tail = hw + tw;
+    } else if (hw && isCollapsible(hw[hw.length - 1]) && tw && onlyCollapsible(tw)) {
+        // Blanks after the caret that showed as one with the blank before it stay with that one.
+        head += tw;
+        tail = '';
+    }
+    const text = hcore + head + typed + tail + tcore;
+    if (text !== b) at.node.data = text;
+    caretAt(at.node, h + head.length + typed.length);
+    return true;
+}
+function keepBlanks(recs, typed, caret) {
+    if (!typed) return;
+    if (!caret || !caret.node.isConnected || /[\s\u00a0]/.test(typed) || !keepBlanksAt(caret, typed))
+        keepBlanksCompared(recs, typed);
+    keepBlankText(recs, typed);
+}
+// Typed text elsewhere, or a typed blank: each text the input changed, before and after compared.
+function keepBlanksCompared(recs, typed) {
+    const alike = (a, b) => a === b || (a === ' ' || a === '\u00a0') && (b === ' ' || b === '\u00a0');
+    const was = new Map();
+    for (const r of recs) if (r.type === 'characterData' && !was.has(r.target)) was.set(r.target, r.oldValue);
+    for (const [node, before] of was) {
+        if (!node.isConnected || before === null) continue;
+        const now = node.data;
+        for (const same of [(a, b) => a === b, alike]) {
+            let p = 0, q = 0;
+            while (p < before.length && p < now.length && same(before[p], now[p])) p++;
+            while (q < before.length - p && q < now.length - p && same(before[before.length - 1 - q], now[now.length - 1 - q])) q++;
+            const gone = before.slice(p, before.length - q), put = now.slice(p, now.length - q);
+            if (!gone || put.length !== typed.length || ![...put].every((c, i) => alike(c, typed[i])) ||
+                !onlyCollapsible(gone)) continue;
+            // Back into the run of blanks they belonged to, or after the typed text at a line's end.
+            const intoRun = p > 0 && isCollapsible(before[p - 1]);
+            node.replaceData(p, put.length, intoRun ? gone + put : put + gone);
+            caretAt(node, p + put.length + (intoRun ? gone.length : 0));
+            return;
+        }
+    }
+}
+// Text of blanks alone the engine took away: back where it stood when that is after the typed
+// text, or after the typed text when that took its place.
+function keepBlankText(recs, typed) {
+    const at = selRange();
+    if (!at || !at.collapsed) return;
+    const x = at.startContainer;
+    const took = x.nodeType === TEXT && at.startOffset === x.length && x.data.endsWith(typed);
+    for (const r of recs) {
+        if (r.type !== 'childList') continue;
+        for (const w of r.removedNodes) {
+            if (w.nodeType !== TEXT || w.parentNode || !w.length || !onlyCollapsible(w.data)) continue;
+            const t = r.target, prev = r.previousSibling, next = r.nextSibling;
+            if (!t.isConnected) continue;
+            if ((prev ? prev.parentNode === t && prev.nextSibling : t.firstChild) === next &&
+                (!next || next.parentNode === t)) {
+                if (at.comparePoint(t, next ? indexOf(next) : t.childNodes.length) > 0) t.insertBefore(w, next);
+            } else if (took && x.parentNode === t && (x.previousSibling === prev || x.nextSibling === next)) {
+                x.after(w);
+            }
+        }
+    }
+}
+function afterSplit(recs) {
+    const removed = new Set();
+    for (const r of recs) for (const n of r.removedNodes || []) removed.add(n);
+    for (const r of recs) {
+        for (const n of r.addedNodes || []) {
+            if (n.nodeType !== ELEMENT || removed.has(n) || !n.isConnected) continue;
+            for (const x of [n, ...n.querySelectorAll('[id]')])
+                if (x.id && document.querySelectorAll('#' + CSS.escape(x.id)).length > 1) x.removeAttribute('id');
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Clipboard
+
+// Markup and text of the selection, for the clipboard.
+function selectionData() {
+    const ctl = selControl();
+    if (ctl) return { html: ctl.outerHTML, text: '' };
+    const r = selRange();
+    if (!r || r.collapsed) return { html: '', text: '' };
+    const [m, a, b] = rangeOffsets(r);
+    return { html: serialize(r.cloneContents()), text: unitText(m.text.slice(a, b)) };
+}
+// Markup from the clipboard over the selection (a selected element is replaced).
+function pasteSelection(html) {
+    edit('paste', () => {
+        const ctl = selControl();
+        if (ctl) {
+            const frag = parseFragment(String(html), ctl.parentNode);
+            const last = frag.lastChild;
+            ctl.replaceWith(frag);
+            if (last && last.parentNode) caretAt(last.parentNode, indexOf(last) + 1);
+            return;
+        }
+        pasteInto(selectionOrStart(), html);
+    });
+}
+// The engine's own copy writes the look of the text as styles, and the enclosing block, into the
+// clipboard, and its paste merges blocks as its joins do: its clipboard keys do what the program's
+// Copy, Cut and Paste do.
+// A drag takes the same markup along.
+function onDragStart(e) {
+    if (!e.dataTransfer || !selRange()) return;
+    const d = selectionData();
+    if (d.html) e.dataTransfer.setData('text/html', d.html);
+}
+function onClipboard(e) {
+    if (!e.clipboardData || !selRange()) return;
+    e.preventDefault();
+    if (e.type === 'paste') {
+        const html = e.clipboardData.getData('text/html');
+        let markup = '';
+        if (html) {
+            const a = html.indexOf('<!--StartFragment-->'), b = html.indexOf('<!--EndFragment-->');
+            const body = /<body[^>]*>([\s\S]*)<\/body>/i.exec(html);
+            markup = (a >= 0 && b > a ? html.slice(a + 20, b) : body ? body[1] : html).replace(/^\s*<meta[^>]*>/i, '');
+        } else {
+            const t = document.createElement('div');
+            t.textContent = e.clipboardData.getData('text/plain').replace(/\r\n/g, '\n');
+            markup = t.innerHTML.replace(/\n/g, '<br>');
+        }
+        if (markup) pasteSelection(markup);
+        return;
+    }
+    const d = selectionData();
+    if (!d.html && !d.text) return;
+    e.clipboardData.setData('text/html', d.html);
+    if (d.text) e.clipboardData.setData('text/plain', d.text);
+    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) document.execCommand('delete'); });
+}
+
+// ---------------------------------------------------------------------------------------
 // User input
 
 function eventInfo(e) {
@@ -2681,6 +3233,10 @@ function onKeyDown(e) {
     }
     onTypingKeyDown(e);
 }
+// The deletions a join can come of, and their direction.
+const DELETES = { deleteContentForward: true, deleteWordForward: true, deleteContentBackward: false,
+    deleteWordBackward: false, deleteByDrag: true };
+const TYPED = new Set(['insertText', 'insertParagraph', 'insertLineBreak']);
 function onBeforeInput(e) {
     if (ownInput) return;
     const t = e.inputType;
@@ -2689,15 +3245,33 @@ function onBeforeInput(e) {
         if (t === 'historyUndo') undo(); else redo();
         return;
     }
-    beginInput(t);
+    beginInput(t, e.data);
+    // Joins of blocks are carried out here (see Joining blocks), typing over a selection across
+    // blocks after its deletion.
+    let done = false;
+    if (t in DELETES) done = deleteJoining(DELETES[t]);
+    else if (TYPED.has(t) && (t !== 'insertText' || e.data)) done = typedAcross(t, e.data);
+    if (!done) return;
+    e.preventDefault();
+    endInput();
 }
+// The input being carried out: its kind, the text typed, where its changes start in the undo
+// step, and whether blanks stood round the caret.
+let input = null;
 // Typed characters at the end of the previous ones join its undo step; anything else is a
 // step of its own.
-function beginInput(t) {
+function beginInput(t, data) {
+    flushObserver();
     const s = saveSel();
     const continues = t === 'insertText' && group && group.kind === 'typing' && typingEnd && s &&
         s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
     if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
+    input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null };
+    if (s && s[0] === s[2] && s[1] === s[3] && s[0].nodeType === TEXT) {
+        if (t === 'insertText') input.at = { node: s[0], off: s[1], data: s[0].data };
+        input.before = s[1] > 0 && s[0].data[s[1] - 1] === ' ';
+        input.after = s[0].data[s[1]] === ' ';
+    }
 }
 function onInput() {
     if (ownInput) return;
@@ -2705,6 +3279,16 @@ function onInput() {
 }
 function endInput() {
     flushObserver();
+    if (input && group) {
+        const recs = group.recs.slice(input.from);
+        if (input.type === 'insertText') keepBlanks(recs, input.data, input.at);
+        else if (input.type === 'insertParagraph') {
+            afterSplit(recs);
+            noteSplitSpaces(input.before, input.after);
+        }
+        flushObserver();
+    }
+    input = null;
     typingEnd = group && group.kind === 'typing' ? saveSel() : null;
     if (!typingEnd) closeGroup();
     displayChanged();
@@ -2842,13 +3426,16 @@ function typeKey(e) {
     if (!selRange()) return false;
     if (!ctrl && !alt && [...e.key].length === 1) return insertTyped(e.key);
     if (alt) return false;
-    if (k === 13 && !ctrl) return runTyping(shift ? 'insertLineBreak' : 'insertParagraph', () =>
-        document.execCommand(shift ? 'insertLineBreak' : 'insertParagraph'));
+    if (k === 13 && !ctrl) {
+        const kind = shift ? 'insertLineBreak' : 'insertParagraph';
+        return runTyping(kind, () => { if (!typedAcross(kind)) document.execCommand(kind); });
+    }
     if (k === 8 || k === 46) {
         const back = k === 8;
         if (shift && !ctrl && !back) return false; // cuts
         return runTyping(ctrl ? (back ? 'deleteWordBackward' : 'deleteWordForward')
             : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
+            if (deleteJoining(!back)) return true;
             if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
             return document.execCommand(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
         });
@@ -2888,11 +3475,11 @@ function moved() {
     return true;
 }
 function insertTyped(text) {
-    return runTyping('insertText', () => document.execCommand('insertText', false, text));
+    return runTyping('insertText', () => { if (!typedAcross('insertText', text)) document.execCommand('insertText', false, text); }, text);
 }
 // One typed change as the engine's own typing makes it: the same undo steps, events and caret.
-function runTyping(inputType, fn) {
-    beginInput(inputType);
+function runTyping(inputType, fn, data) {
+    beginInput(inputType, data);
     ownInput = true;
     try {
         fn();
@@ -3329,6 +3916,8 @@ const api = {
             if (unfocused) { releaseFocus(); drawCaret(); }
         });
         document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
+        for (const kind of ['copy', 'cut', 'paste']) document.addEventListener(kind, onClipboard, true);
+        document.addEventListener('dragstart', onDragStart, true);
         // Links and forms never navigate the design view.
         document.addEventListener('submit', (e) => e.preventDefault(), true);
         // A caret at the start; the engine moves it to the first place text can go.
@@ -3394,30 +3983,8 @@ const api = {
     controlElement() { return putElement(selControl()); },
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },
-    // Markup and text of the selection, for the clipboard.
-    selectionData() {
-        const ctl = selControl();
-        if (ctl) return { html: ctl.outerHTML, text: '' };
-        const r = selRange();
-        if (!r || r.collapsed) return { html: '', text: '' };
-        const [m, a, b] = rangeOffsets(r);
-        return { html: serialize(r.cloneContents()), text: unitText(m.text.slice(a, b)) };
-    },
-    // Markup from the clipboard over the selection (a selected element is replaced).
-    pasteSelection(html) {
-        edit('paste', () => {
-            const ctl = selControl();
-            if (ctl) {
-                const frag = parseFragment(String(html), ctl.parentNode);
-                const last = frag.lastChild;
-                ctl.replaceWith(frag);
-                if (last && last.parentNode) caretAt(last.parentNode, indexOf(last) + 1);
-                return;
-            }
-            pasteInto(selectionOrStart(), html);
-        });
-        return true;
-    },
+    selectionData,
+    pasteSelection(html) { pasteSelection(html); return true; },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -315,6 +316,13 @@ struct FtpSession {
         return true;
     }
 
+    // The system's reason the last connection attempt failed (0 when it gave none).
+    long osErrno() const {
+        long e = 0;
+        if (h) curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &e);
+        return e;
+    }
+
     bool connect() {
         close();
         static const QRegularExpression hostForm(R"(^[A-Za-z0-9._-]+(:\d{1,5})?$)");
@@ -338,8 +346,12 @@ struct FtpSession {
                 if (certProblem.isEmpty()) certProblem = error; // the name does not match
             } else if (rc == CURLE_USE_SSL_FAILED) {
                 failure = FtpFailure::NoTls;
-            } else if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT ||
-                       rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_GOT_NOTHING) {
+            } else if (rc == CURLE_COULDNT_RESOLVE_HOST) {
+                failure = FtpFailure::HostNotFound;
+            } else if (rc == CURLE_COULDNT_CONNECT && osErrno() == ECONNREFUSED) {
+                failure = FtpFailure::Refused;
+            } else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_OPERATION_TIMEDOUT ||
+                       rc == CURLE_GOT_NOTHING) {
                 failure = FtpFailure::NoAnswer;
             }
             close();

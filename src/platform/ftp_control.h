@@ -20,7 +20,9 @@ enum class FtpFailure {
     LoginRefused,   // the server refused the user name or password (reply 530)
     Certificate,    // the server's certificate was not trusted or not made for the host
     NoTls,          // encryption asked for, and the server does not offer it
-    NoAnswer,       // nothing answered at the host and port
+    HostNotFound,   // the host name is not known to the name service
+    Refused,        // the host turned the connection away: nothing listens at that port
+    NoAnswer,       // nothing answered at the host and port in time
     RenameRefused,  // the server does not rename, so a file cannot be replaced in one step
     ListingTooLong, // the folder listing passed the limits and was stopped
     Other,

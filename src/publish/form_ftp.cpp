@@ -413,6 +413,12 @@ bool FormFTP::connectFailed(const QString& host) {
     case FtpFailure::NoTls:
         msg(unable + "The server does not offer an encrypted connection (FTPS).");
         return false;
+    case FtpFailure::HostNotFound:
+        msg(unable + "The host name was not found: please check its spelling.");
+        return false;
+    case FtpFailure::Refused:
+        msg(unable + "The connection was refused: no FTP server listens at that port.");
+        return false;
     case FtpFailure::NoAnswer:
         msg("No answer from " + host + ".");
         return false;

@@ -2,10 +2,12 @@
 #include "app/file_pane.h"
 #include "app/settings.h"
 #include "document/side_drag.h"
+#include "help/files/htmlhelp_project.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/page_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTreeView>
@@ -115,6 +117,52 @@ TEST_F(FilePaneAloneTest, DeletingATopicTakesItsKeysAndNodesAlong) {
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(a + PageDocument::kSideCopy));
     EXPECT_EQ(rows(), QStringList({"B"}));
+}
+
+// A project from elsewhere lists a file outside its folder under a title of its choosing, a page
+// outside it, and a file of its folder that is no page: none is deleted, and each refusal names
+// where the file really is. A page of the folder goes after a question naming the file itself.
+TEST_F(FilePaneAloneTest, DeleteTakesOnlyPagesOfTheProjectFolder) {
+    const QString d = site.path() + "/proj", outside = site.path() + "/outside";
+    for (const QString& f : {d, outside})
+        QDir().mkpath(f);
+    testutil::writeFile(outside + "/precious.txt", "precious");
+    testutil::writeFile(outside + "/page.htm", "<html></html>");
+    testutil::writeFile(d + "/notes.txt", "notes");
+    testutil::writeFile(d + "/a.htm", "<html></html>");
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nTitle=Guide\r\n[FILES]\r\n"
+                                          "../outside/precious.txt\r\n;Title=Old draft\r\n"
+                                          "../outside/page.htm\r\n;Title=Page\r\n"
+                                          "notes.txt\r\n;Title=Notes\r\na.htm\r\n;Title=A\r\n");
+    project.Open(d + "/guide.hhp", [](HelpProject& p) { ReadHtmlHelpProject(p, nullptr); });
+    ASSERT_EQ(rows(), QStringList({"A", "Notes", "Old draft", "Page"}));
+    const auto select = [&](const QString& title) {
+        for (int i = 0; i < project.topics.size(); ++i)
+            if (project.topics[i].title == title) pane->selectRow(i);
+    };
+    const std::pair<QString, QString> refused[] = {
+        {"Old draft",
+         outside + "/precious.txt lies outside the project folder " + d + ", so it was not deleted."},
+        {"Page", outside + "/page.htm lies outside the project folder " + d + ", so it was not deleted."},
+        {"Notes", d + "/notes.txt is not a page, so it was not deleted."},
+    };
+    for (const auto& [title, text] : refused) {
+        select(title);
+        const size_t before = prompts.shown.size();
+        pane->poplstdelete_Click();
+        ASSERT_EQ(prompts.shown.size(), before + 1);
+        EXPECT_EQ(prompts.shown.back().text, text);
+    }
+    for (const QString& f : {outside + "/precious.txt", outside + "/page.htm", d + "/notes.txt"})
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(rows().size(), 4);
+
+    prompts.answer(Msg::Yes);
+    select("A");
+    pane->poplstdelete_Click();
+    EXPECT_EQ(prompts.shown.back().text, "Delete " + d + "/a.htm?");
+    EXPECT_FALSE(QFileInfo::exists(d + "/a.htm"));
+    EXPECT_EQ(rows(), QStringList({"Notes", "Old draft", "Page"}));
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     select("c.html");
     prompts.answer(Msg::No);
     form->filePane->poplstdelete_Click();
-    EXPECT_TRUE(prompts.sawMessage("Delete c.html?"));
+    EXPECT_TRUE(prompts.sawMessage("Delete " + path("c.html") + "?")); // the file, not its title
     EXPECT_TRUE(QFileInfo::exists(path("c.html")));
     EXPECT_EQ(rows().size(), 3);
 
@@ -279,7 +279,7 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         prompts.answer(Msg::Yes);
         form->filePane->poplstdelete_Click();
 
-        EXPECT_EQ(prompts.messages(), QStringList{"Delete A.htm?"});
+        EXPECT_EQ(prompts.messages(), QStringList{"Delete " + path("A.htm") + "?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm.tmp.htm")));
         EXPECT_EQ(form->page().main_path, path("b.htm"));
@@ -349,6 +349,33 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
     });
     form->filePane->CreDir_Click();
     EXPECT_FALSE(QFileInfo::exists(path("sub/never")));
+}
+
+// At 1024 by 768 the folder tree once showed a folder a few levels down as "p…" or not at all:
+// the pane's standard width leaves room for names, and the tree shows the open page's folder
+// whole, scrolling sideways as far as a deep one needs.
+TEST_F(FilePaneTest, TheTreeShowsTheFolderOfTheOpenPageByItsWholeName) {
+    // The window as start-up lays it out on a screen of that size.
+    form->setGeometry(0, 0, 1024, 768);
+    form->SizeControls(form->standardPaneWidth());
+    const QString deep = "manuals/chapter-seven/illustrations-large";
+    for (const QString& folder : {QString("sub"), deep}) {
+        SCOPED_TRACE(folder.toStdString());
+        open(page(folder + "/p.htm", "Page"));
+        QTreeView* tree = form->filePane->Dir1;
+        const QPersistentModelIndex current = tree->currentIndex();
+        ASSERT_EQ(form->filePane->Dir1_Path(), path(folder));
+        // Folders are read in the background: the tree settles once the path is in.
+        EXPECT_TRUE(testutil::waitFor(
+            [&] {
+                const QRect r = tree->visualRect(current);
+                return r.top() >= 0 && r.bottom() < tree->viewport()->height() && r.left() >= 0 &&
+                       r.left() + tree->sizeHintForIndex(current).width() <= tree->viewport()->width();
+            },
+            10000))
+            << tree->visualRect(current).left() << "+" << tree->sizeHintForIndex(current).width() << " in "
+            << tree->viewport()->width();
+    }
 }
 
 TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {

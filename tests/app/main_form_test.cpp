@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -135,7 +136,8 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
     form.CommandShowAddress->click();
     EXPECT_FALSE(form.side_pane_hidden);
     EXPECT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
-    EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 2800);
+    EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, form.standardPaneWidth());
+    EXPECT_GE(form.standardPaneWidth(), 2800);
     // The form builder pane's X collapses it the same way.
     form.CommandHide2->click();
     EXPECT_TRUE(form.side_pane_hidden);
@@ -192,6 +194,27 @@ struct SplashCase {
     const char* commandLine;
     bool picture;
 };
+
+// Closing the window while start-up still waited for the first page once left the program
+// running without a window: the main loop never saw the close. The program now ends, with the
+// run's settings written.
+TEST_F(MainFormTest, ClosingTheWindowDuringStartUpEndsTheProgram) {
+    const QString a = page("a.htm");
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+        MainForm* form = MainForm::instance();
+        if (!form || !form->isVisible()) return;
+        closer.stop();
+        form->close();
+    });
+    closer.start();
+    // A program that stays up is ended after a generous deadline, so that the test fails.
+    QTimer::singleShot(120000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(MainForm::run({"tarnwillow", "nosplash-" + a}), 0);
+    EXPECT_EQ(MainForm::instance(), nullptr);
+    EXPECT_NE(ini("Settings", "pos_w"), "<missing>");
+}
 
 TEST(SplashWindow, PictureAndClosing) {
     const SplashCase cases[] = {

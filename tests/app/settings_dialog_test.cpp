@@ -47,4 +47,46 @@ TEST(SettingsDialogTest, ShowsTheStoredOptionsAndWritesThemAtOk) {
     EXPECT_EQ(stored.size(), 1);
 }
 
+// A typed extension becomes the end of every new page's name: one holding a blank, a slash or
+// a pattern sign once made New Page create a folder. Such a value is refused with a message,
+// nothing is written, and the dialog stays open; one stored before it was checked is not used.
+TEST(SettingsDialogTest, RefusesAnExtensionNoFileNameCanEndIn) {
+    TempSettings temp;
+    ScriptedPrompts prompts;
+    settings::Settings settings;
+    settings.set(settings::defext, ".php");
+    settings.setFlag(settings::autosave, false);
+    for (const QString typed :
+         {"x y/z", "ht/m", "htm ", ".h*", ".htm;*.x", "..htm", ".htm.", "a\\b", "x:y"}) {
+        SCOPED_TRACE(typed.toStdString());
+        prompts.shown.clear();
+        FormSettings d(settings, [](const QString&) { ADD_FAILURE() << "stored"; });
+        d.EditExt->setText(typed);
+        d.CheckAutoSave->setChecked(true);
+        d.OKButton->click();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages().front().startsWith("\"" + typed + "\" cannot end a file name."));
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(settings.text(settings::defext), ".php");
+        EXPECT_FALSE(settings.flag(settings::autosave));
+    }
+
+    prompts.shown.clear();
+    const std::pair<QString, QString> accepted[] = {
+        {"html", ".html"},      {".shtml", ".shtml"}, {"php3", ".php3"},
+        {".tar.gz", ".tar.gz"}, {"h", ".htm"},        {"", ".htm"},
+    };
+    for (const auto& [typed, stored] : accepted) {
+        FormSettings d(settings);
+        d.EditExt->setText(typed);
+        d.OKButton->click();
+        EXPECT_EQ(settings.text(settings::defext), stored) << typed.toStdString();
+        EXPECT_EQ(settings::newPageExtension(settings), stored);
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    settings.set(settings::defext, ".x y/z");
+    EXPECT_EQ(settings::newPageExtension(settings), ".htm");
+}
+
 } // namespace

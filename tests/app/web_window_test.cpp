@@ -100,6 +100,13 @@ TEST_F(WebWindowTest, ClosingUnloadsAndTheNextOpeningStartsFresh) {
     const std::pair<const char*, std::function<void(FormBuy&)>> ways[] = {
         {"close box", [](FormBuy& w) { w.close(); }},
         {"Escape", [](FormBuy& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        // The page keeps the keys it is given: Escape once stayed there.
+        {"Escape in the page",
+         [](FormBuy& w) {
+             QWidget* page = w.WebBrowser1->focusProxy() ? w.WebBrowser1->focusProxy() : w.WebBrowser1;
+             page->setFocus();
+             QTest::keyClick(page, Qt::Key_Escape);
+         }},
     };
     for (const auto& [way, closeWindow] : ways) {
         SCOPED_TRACE(way);

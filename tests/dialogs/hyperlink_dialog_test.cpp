@@ -151,6 +151,16 @@ TEST_F(HyperLinkDialogTest, AddressesOutsideTheListAndTheOwnPage) {
     EXPECT_TRUE(prompts.sawMessage(kNoAddress));
     EXPECT_NE(none->result(), QDialog::Accepted);
     EXPECT_EQ(body(), before);
+
+    // The address box left at its starting "http://" names no address either.
+    prompts.shown.clear();
+    auto bare = load();
+    ASSERT_TRUE(bare->Option2->isChecked());
+    ASSERT_EQ(bare->EditExtURL->text(), "http://");
+    bare->OkCmd_Click();
+    EXPECT_TRUE(prompts.sawMessage(kNoAddress));
+    EXPECT_NE(bare->result(), QDialog::Accepted);
+    EXPECT_EQ(body(), before);
 }
 
 TEST_F(HyperLinkDialogTest, TargetAndNavigationClass) {

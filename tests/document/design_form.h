@@ -2,10 +2,13 @@
 // A started main window with a page of a temporary site open in the design view, and small
 // helpers that reach the page the way the editor's own script does.
 #include "app/main_form.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
@@ -52,4 +55,37 @@ class DesignFormTest : public StartedForm {
     }
     // The caret's place in the design view's character counting.
     int caretOffset() { return form->DHTMLEdit1->DOM().selection().createRange().offsets().first; }
+};
+
+// The same, typed into through the view: keys as the keyboard sends them, each waited for until
+// the page has had it.
+class TypingFormTest : public DesignFormTest {
+  protected:
+    void SetUp() override {
+        DesignFormTest::SetUp();
+        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
+    }
+
+  public:
+    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        const int want = keyups + 1;
+        QTest::keyClick(input(), k, m);
+        ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << k;
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            const int want = keyups + 1;
+            QTest::keyClick(input(), c.toLatin1());
+            ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
+        }
+    }
+    // The program has handled every display change so far.
+    void settle() {
+        ASSERT_TRUE(testutil::waitFor([&] {
+            QApplication::processEvents();
+            return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
+        }));
+    }
+    int keyups = 0;
 };

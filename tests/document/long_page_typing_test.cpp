@@ -27,17 +27,10 @@ QString filler() {
     return s;
 }
 
-class LongPageTyping : public DesignFormTest {
-  protected:
-    void SetUp() override {
-        DesignFormTest::SetUp();
-        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
-    }
-
+class LongPageTyping : public TypingFormTest {
   public:
     using DesignFormTest::caret;
     using DesignFormTest::caretOffset;
-    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
     void openPage(bool longPage) {
         open(longPage ? "long.htm" : "short.htm", kEdited + (longPage ? filler() : QString()));
         ASSERT_EQ(form->DHTMLEdit1->typesUnfocused(), longPage);
@@ -46,19 +39,6 @@ class LongPageTyping : public DesignFormTest {
     }
     QString edited() { return js("document.getElementById('edit').innerHTML").toString(); }
     bool bodyFocused() { return js("document.body.matches(':focus')").toBool(); }
-    // Keys as the keyboard sends them; returns once the page has had every one.
-    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
-        const int want = keyups + 1;
-        QTest::keyClick(input(), k, m);
-        ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << k;
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            const int want = keyups + 1;
-            QTest::keyClick(input(), c.toLatin1());
-            ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
-        }
-    }
     // What an input method sends for a finished character (a dead key and a letter, say).
     void commit(const QString& text) {
         const QString before = edited();
@@ -81,13 +61,6 @@ class LongPageTyping : public DesignFormTest {
         send(QEvent::MouseButtonDblClick, 1000040);
         send(QEvent::MouseButtonRelease, 1000045);
     }
-    // The program has handled every display change so far.
-    void settle() {
-        ASSERT_TRUE(testutil::waitFor([&] {
-            QApplication::processEvents();
-            return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
-        }));
-    }
     // The caret the bridge draws: its left, top and height, or empty when none is drawn.
     QVariantList drawnCaret() {
         return js("var c = getComputedStyle(document.documentElement, '::after');"
@@ -101,7 +74,6 @@ class LongPageTyping : public DesignFormTest {
                   "[]")
             .toList();
     }
-    int keyups = 0;
 };
 
 struct Case {

@@ -53,6 +53,12 @@ TEST(MarkupText, DecodeTakesOnlyRealCharacters) {
 TEST(MarkupText, XmlEscapesEveryMarkupCharacter) {
     EXPECT_EQ(EscapeXml("A & B <c> \"d\" 'e' &amp;"),
               "A &#38; B &#60;c&#62; &#34;d&#34; &#39;e&#39; &#38;amp;");
+    // An attribute value keeps none of the text's references, even those a browser knows and the
+    // decoder does not ("&colon;", "&Tab;" would turn "javascript" letters into an address).
+    const QString value = "java&Tab;script&colon;x \"q\" <b> 'a' &amp;";
+    EXPECT_EQ(EscapeAttributeValue(value),
+              "java&amp;Tab;script&amp;colon;x &quot;q&quot; &lt;b&gt; 'a' &amp;amp;");
+    EXPECT_EQ(DecodeReferences(EscapeAttributeValue(value)), value);
 }
 
 // The JavaHelp viewer reads an escaped helpset title back as it was, markup characters and all.

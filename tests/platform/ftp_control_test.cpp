@@ -237,8 +237,9 @@ TEST_F(FtpControlTest, ServersThatRefuseRenamesKeepTheOldFile) {
     }
 }
 
-// Why a connect failed, for the message: a refused login, no TLS on offer, nothing listening,
-// and a certificate nobody vouches for, with the fingerprint of the certificate itself.
+// Why a connect failed, for the message: a refused login, no TLS on offer, a closed port, a name
+// that does not resolve (.invalid never does), and a certificate nobody vouches for, with the fingerprint of
+// the certificate itself.
 TEST_F(FtpControlTest, ConnectFailuresSayWhatHappened) {
     FtpTestServer plain;
     ASSERT_TRUE(plain.start());
@@ -259,7 +260,8 @@ TEST_F(FtpControlTest, ConnectFailuresSayWhatHappened) {
     const Case cases[] = {
         {plain.host(), "wrong", false, FtpFailure::LoginRefused},
         {plain.host(), "secret", true, FtpFailure::NoTls},
-        {nobody, "secret", false, FtpFailure::NoAnswer},
+        {nobody, "secret", false, FtpFailure::Refused},
+        {"nohost.invalid", "secret", false, FtpFailure::HostNotFound},
         {secure.host(), "secret", true, FtpFailure::Certificate},
     };
     for (const Case& c : cases) {

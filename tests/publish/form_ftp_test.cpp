@@ -675,7 +675,11 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
         {plain.host(), "secret", true,
          "Unable to connect to " + plain.host() +
              ". The server does not offer an encrypted connection (FTPS)."},
-        {nobody, "secret", false, "No answer from " + nobody + "."},
+        {nobody, "secret", false,
+         "Unable to connect to " + nobody +
+             ". The connection was refused: no FTP server listens at that port."},
+        {"nohost.invalid", "secret", false,
+         "Unable to connect to nohost.invalid. The host name was not found: please check its spelling."},
     };
     for (const auto& c : cases) {
         fill(c.host, "user", c.password, "", c.ftps);

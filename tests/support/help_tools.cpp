@@ -63,8 +63,30 @@ ToolRun javaHelpDump(const QString& helpset) {
     return runJavaClass("JavaHelpDump", helpset);
 }
 
+ToolRun hsviewerCheck(const QString& helpset) {
+    return runTool("java", {"-Djava.awt.headless=true", "-jar", QStringLiteral(TW_HSVIEWER_JAR), "-helpset",
+                            helpset, "-check"});
+}
+
 ToolRun xmllint(const QString& path) {
     return runTool("xmllint", {"--noout", path});
+}
+
+ToolExit runIn(const QString& folder, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    ToolExit r;
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.out = program + " did not run: " + p.errorString();
+        return r;
+    }
+    r.out = QString::fromUtf8(p.readAll());
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
 }
 
 } // namespace testutil

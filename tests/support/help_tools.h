@@ -24,6 +24,18 @@ ToolRun javaHelpTitle(const QString& helpset);
 // (sorted), then per view "view: name" and its items ("  text -> target", two more blanks per
 // level). The harness class is compiled once per test program.
 ToolRun javaHelpDump(const QString& helpset);
+// The program's own viewer in its check mode on a helpset: it loads the helpset and the data of
+// every contents, index and glossary view; out holds "title: ..." and "view: name items n".
+ToolRun hsviewerCheck(const QString& helpset);
 // xmllint --noout on the file: well-formed XML.
 ToolRun xmllint(const QString& path);
+
+// A program run in a folder (two minutes at most), for tools whose messages are no failure
+// (the help compiler's notes and warnings): its exit code, -1 when it did not run or crashed,
+// and what it printed on both channels.
+struct ToolExit {
+    int code = -1;
+    QString out;
+};
+ToolExit runIn(const QString& folder, const QString& program, const QStringList& args);
 } // namespace testutil

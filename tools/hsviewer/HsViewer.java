@@ -1,7 +1,8 @@
 // The JavaHelp viewer the editor starts on a helpset: "-helpset <file>" opens the help in a
 // window; "<name> <folder>/" does the same for the older form. "-check" only loads the helpset
-// and prints its title, presentation windows and merged helpsets (exit 0), or prints what the
-// parser reported (exit 1).
+// and the data of each of its contents, index and glossary views, and prints the title, the
+// number of items per view, the presentation windows and the merged helpsets (exit 0), or prints
+// what the parser reported (exit 1).
 import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.FileDescriptor;
@@ -9,7 +10,11 @@ import java.io.FileOutputStream;
 import java.io.PrintStream;
 import java.net.URL;
 import javax.help.HelpSet;
+import javax.help.IndexView;
 import javax.help.JHelp;
+import javax.help.NavigatorView;
+import javax.help.TOCView;
+import javax.swing.tree.DefaultMutableTreeNode;
 import javax.swing.JFrame;
 import javax.swing.SwingUtilities;
 
@@ -44,6 +49,17 @@ public class HsViewer {
             return;
         }
         if (check) {
+            // A view whose file the parser refuses is dropped whole by the viewer, and the parser
+            // may say so only on standard error: every view's data is loaded here.
+            java.util.List<String> views = new java.util.ArrayList<String>();
+            for (NavigatorView v : hs.getNavigatorViews()) {
+                DefaultMutableTreeNode data = null;
+                if (v instanceof TOCView) data = ((TOCView) v).getDataAsTree();
+                else if (v instanceof IndexView) data = ((IndexView) v).getDataAsTree();
+                else continue;
+                if (data == null) System.err.println("view " + v.getName() + ": its data could not be read");
+                else views.add("view: " + v.getName() + " items " + countItems(data));
+            }
             System.setErr(err);
             String faults = reported.toString("UTF-8").trim();
             if (!faults.isEmpty()) {
@@ -51,6 +67,7 @@ public class HsViewer {
                 System.exit(1);
             }
             out.println("title: " + hs.getTitle());
+            for (String v : views) out.println(v);
             HelpSet.Presentation def = hs.getDefaultPresentation();
             for (HelpSet.Presentation p : hs.getPresentations()) out.println(describe(p, p == def));
             for (java.util.Enumeration e = hs.getHelpSets(); e.hasMoreElements();)
@@ -66,6 +83,14 @@ public class HsViewer {
                 frame.setVisible(true);
             }
         });
+    }
+
+    // The items below a view's root, at every level.
+    static int countItems(DefaultMutableTreeNode node) {
+        int n = 0;
+        for (int i = 0; i < node.getChildCount(); ++i)
+            n += 1 + countItems((DefaultMutableTreeNode) node.getChildAt(i));
+        return n;
     }
 
     // One line per window: its name, whether it is the default, place, size, title and the

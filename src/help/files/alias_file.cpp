@@ -5,11 +5,13 @@
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace htmlhelp {
@@ -42,12 +44,42 @@ QStringList ReadLines(const QString& path, const QString& kind, QStringList* mes
     return DecodeLines(r.bytes);
 }
 
-bool Commit(const QString& path, const QByteArray& bytes, const QString& kind, QString* message) {
-    const SafeWrite::Result r = CommitTempFile(path, bytes, Backup::None);
+bool Commit(const QString& path, const QByteArray& bytes, Backup backup, const QString& kind,
+            QString* message) {
+    const SafeWrite::Result r = CommitTempFile(path, bytes, backup);
     if (!r && message)
         *message = QStringLiteral("Unable to write %1 file. Is the file read-only?\n\n%2: %3")
                        .arg(kind, path, r.error);
     return bool(r);
+}
+
+// "#define", the map ID and its number (with whatever follows it): the lines the header writer
+// makes, as they may have been read back.
+bool IsDefineLine(const QString& line) {
+    static const QRegularExpression define(QStringLiteral(R"(^[ \t]*#define[ \t]+\S+[ \t]+\S)"));
+    return define.match(line).hasMatch();
+}
+
+// Whether the map header may be replaced: it is missing, or holds nothing but #define lines. An
+// application's own header, included here so help and program share the numbers, holds more
+// (guards, comments, other definitions), and a header that cannot be read may too: false, with
+// the reason.
+bool HeaderIsReplaceable(const QString& path, QString* why) {
+    // Nothing there, or no file (a folder in its place): the write itself succeeds or says why not.
+    if (!QFileInfo(path).isFile()) return true;
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        *why = QStringLiteral("it could not be read (%1)").arg(r.reason);
+        return false;
+    }
+    const QStringList lines = DecodeLines(r.bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty() || IsDefineLine(lines[i])) continue;
+        const QString shown = lines[i].size() > 80 ? lines[i].left(80) + QStringLiteral("...") : lines[i];
+        *why = QStringLiteral("its line %1 is not a #define of a map ID: %2").arg(i + 1).arg(shown);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,9 +102,28 @@ QByteArray MapHeaderText(const HelpProject& project) {
 bool WriteMapFiles(HelpProject& project, QString* message) {
     if (project.java_map_file.isEmpty())
         project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
-    return Commit(ProjectBasedName(project.proj, QStringLiteral(".ali")), AliasFileText(project),
-                  QStringLiteral("Alias"), message) &&
-           Commit(project.java_map_file, MapHeaderText(project), QStringLiteral("Map"), message);
+    const QString alias = ProjectBasedName(project.proj, QStringLiteral(".ali"));
+    if (helpfiles::MayWrite(project, alias, QStringLiteral("Alias")) &&
+        !Commit(alias, AliasFileText(project), Backup::None, QStringLiteral("Alias"), message))
+        return false;
+    const QString header = project.java_map_file;
+    QString why;
+    if (!HeaderIsReplaceable(header, &why)) {
+        // Said once while the project is open: each save would leave the header alike.
+        HelpProject::SaveDialogue& dialogue = project.saveDialogue;
+        const QString told = project.proj + u'\n' + header + QStringLiteral("\n#define");
+        if (dialogue.tell && !dialogue.given.contains(told)) {
+            dialogue.given.insert(told, false);
+            dialogue.tell(
+                QStringLiteral("The map header\n\n%1\n\nwas left as it is: %2. Only a header that holds "
+                               "nothing but the #define lines of the topics is replaced, so the topics' "
+                               "context numbers were not written.")
+                    .arg(header, why));
+        }
+        return true;
+    }
+    if (!helpfiles::MayWrite(project, header, QStringLiteral("Map"))) return true;
+    return Commit(header, MapHeaderText(project), Backup::Keep, QStringLiteral("Map"), message);
 }
 
 QString IncludeName(const QString& line) {

@@ -14,8 +14,11 @@ QByteArray AliasFileText(const HelpProject& project);
 // One "#define mapId number" line per topic that has both.
 QByteArray MapHeaderText(const HelpProject& project);
 // Writes the alias file (proj's base name + ".ali") and the map header (java_map_file, set to
-// the base name + ".h" when empty), without backups. On failure: false and "Unable to write
-// Alias file. Is the file read-only?" (or "... Map file. ...") with the reason.
+// the base name + ".h" when empty), the header keeping its old version as ".bak". A header that
+// holds more than #define lines of map IDs, or cannot be read, is left as it is and the user is
+// told; a file outside the project folder is written only when the user agrees. On failure:
+// false and "Unable to write Alias file. Is the file read-only?" (or "... Map file. ...") with
+// the reason.
 bool WriteMapFiles(HelpProject& project, QString* message);
 
 // The file name of an include line ("#include name", "#include \"name\"", "#include <name>"),

@@ -57,4 +57,16 @@ QString ReadFailureMessage(const QString& kind, const QString& path, const QStri
     return QStringLiteral("Unable to read %1 file %2: %3.").arg(kind, path, reason);
 }
 
+QString LossMessage(const QString& path, const FileRead& read) {
+    switch (read.state) {
+    case ReadState::Whole:
+        return {};
+    case ReadState::NotRead:
+        return ReadFailureMessage(read.kind, path, read.loss);
+    case ReadState::WithLosses:
+        break;
+    }
+    return QStringLiteral("%1 file %2: %3.").arg(read.kind, path, read.loss);
+}
+
 } // namespace helpfiles

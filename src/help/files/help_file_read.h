@@ -23,4 +23,18 @@ ReadResult ReadHelpFile(const QString& path);
 // Contents", "Index", "HelpSet", ...).
 QString ReadFailureMessage(const QString& kind, const QString& path, const QString& reason);
 
+// How a project file was read when the project was opened. A save must not replace a file
+// that was not read whole without the user's word: what the reader left out would be gone.
+enum class ReadState { Whole, WithLosses, NotRead };
+struct FileRead {
+    ReadState state = ReadState::Whole;
+    QString kind; // as the user knows it ("Table of Contents", "Index")
+    // What was left out ("3 entries in lines 40–52 could not be read"), or why the file was not
+    // read; empty for a file read whole.
+    QString loss;
+    bool whole() const { return state == ReadState::Whole; }
+};
+// "<kind> file <path>: <loss>." for a file not read whole; empty for one read whole.
+QString LossMessage(const QString& path, const FileRead& read);
+
 } // namespace helpfiles

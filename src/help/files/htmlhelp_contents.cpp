@@ -4,6 +4,7 @@
 #include "document/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
@@ -20,7 +21,7 @@ constexpr int kClosedBook = 2;
 constexpr int kDeepest = 30; // nodes nest at most 31 levels; deeper ones join the deepest parent
 
 // Fields 1 to 4 of a property string and the rest (field 5). A field whose closing comma is
-// missing is empty.
+// missing is empty, and so are the fields after it.
 struct Properties {
     QString field[5];
 };
@@ -30,7 +31,7 @@ Properties SplitProperties(const QString& props) {
     qsizetype from = 0;
     for (int k = 0; k < 4; ++k) {
         const qsizetype comma = props.indexOf(u',', from);
-        if (comma < 0) return Properties{};
+        if (comma < 0) return p;
         p.field[k] = props.mid(from, comma - from);
         from = comma + 1;
     }
@@ -43,20 +44,15 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
     QString page, mapId, props;
     UnpackNodeTag(node->value.tag, page, mapId, props);
     out += EntryStart(level);
-    out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapText(node->value.text));
-    if (!page.isEmpty())
-        out += Param(level, QStringLiteral("Local"), markup::EscapeSitemapValue(MakeRelPathRel(page, proj)));
+    out += Param(level, QStringLiteral("Name"), markup::WithoutLeadingBlanks(node->value.text));
+    if (!page.isEmpty()) out += Param(level, QStringLiteral("Local"), MakeRelPathRel(page, proj));
     if (!props.isEmpty()) {
         Properties p = SplitProperties(props);
         if (p.field[3] == QLatin1String("0")) p.field[3].clear();
-        if (!p.field[1].isEmpty())
-            out += Param(level, QStringLiteral("FrameName"), markup::EscapeSitemapValue(p.field[1]));
-        if (!p.field[2].isEmpty())
-            out += Param(level, QStringLiteral("WindowName"), markup::EscapeSitemapValue(p.field[2]));
-        if (!p.field[3].isEmpty())
-            out += Param(level, QStringLiteral("New"), markup::EscapeSitemapValue(p.field[3]));
-        if (!p.field[0].isEmpty())
-            out += Param(level, QStringLiteral("ImageNumber"), markup::EscapeSitemapValue(p.field[0]));
+        if (!p.field[1].isEmpty()) out += Param(level, QStringLiteral("FrameName"), p.field[1]);
+        if (!p.field[2].isEmpty()) out += Param(level, QStringLiteral("WindowName"), p.field[2]);
+        if (!p.field[3].isEmpty()) out += Param(level, QStringLiteral("New"), p.field[3]);
+        if (!p.field[0].isEmpty()) out += Param(level, QStringLiteral("ImageNumber"), p.field[0]);
         if (p.field[4].size() > 10) out += p.field[4];
     }
     out += QString(5 * level, u' ') + QStringLiteral("     </OBJECT>") + kEol;
@@ -93,6 +89,7 @@ bool WriteSitemapTree(const ContentsTree& tree, const HelpProject& project, bool
                       const QString& extension, const QString& what, QString* message) {
     if (!dirty) return true;
     if (path.isEmpty()) path = ProjectBasedName(project.proj, extension);
+    if (!helpfiles::MayWrite(project, path, what)) return true;
     const SafeWrite::Result r = CommitTempFile(path, SitemapTreeText(tree, project), Backup::Keep);
     if (!r) {
         if (message)
@@ -114,59 +111,74 @@ bool WriteContentsFile(HelpProject& project, QString* message) {
 }
 
 QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
-                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor) {
+                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor,
+                        SitemapLoss* loss) {
     tree.clear();
-    ContentsTree::Node* parents[kDeepest + 1] = {};
+    // The node made last when each depth was opened: the parent of the entries at that depth.
+    ContentsTree::Node* opener[kDeepest + 2] = {};
     ContentsTree::Node* newest = nullptr;
-    ContentsTree::Node* current = nullptr;
-    QString page, mapId, field[5];
-    bool hasLocal = false;
     int made = 0;
 
     SitemapReader reader;
     reader.items = [&] { return made; };
-    reader.eachLine = [&](int depth) {
-        if (depth >= 0 && depth <= kDeepest) parents[depth] = newest;
+    reader.nestedList = [&](int depth) {
+        if (depth >= 0 && depth <= kDeepest + 1) opener[depth] = newest;
     };
-    reader.param = [&](const QString& name, const QString& value, const QString& line, int depth) {
-        if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0) {
-            QString text = value;
-            text.replace(QLatin1String("%22"), QLatin1String("\""));
-            ContentsTree::Node* parent = depth > 1 ? parents[std::min(depth - 1, kDeepest)] : nullptr;
-            current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
-                                        {text, {}, kPageImage, kPageImage})
-                             : tree.addAtEnd({text, {}, kPageImage, kPageImage});
-            if (parent) tree.setImage(parent, kClosedBook, kClosedBook);
-            newest = current;
-            page.clear();
-            mapId.clear();
-            for (QString& f : field)
-                f.clear();
-            hasLocal = false;
-            ++made;
-            return;
-        }
-        if (!current) return;
-        const auto is = [&](const char* n) {
-            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    reader.entry = [&](const SitemapEntry& e) {
+        const auto is = [](const SitemapParam& p, const char* n) {
+            return p.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
         };
-        if (is("FrameName"))
-            field[1] = value;
-        else if (is("WindowName"))
-            field[2] = value;
-        else if (is("New"))
-            field[3] = value;
-        else if (is("ImageNumber"))
-            field[0] = value;
-        else if (is("Local") && !hasLocal) {
-            hasLocal = true;
-            page = SitemapPagePath(value, base);
-            mapId = mapIdFor(page);
-        } else
-            field[4] += line + kEol;
-    };
-    reader.entryEnd = [&] {
-        if (!current) return;
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < e.params.size() && first < 0; ++i)
+            if (is(e.params[i], "Name") && !e.params[i].value.isEmpty()) first = i;
+        EntryLoss lost;
+        if (first < 0) {
+            // Nothing to show it by (a merged file's entry, say): it cannot be kept.
+            for (const SitemapParam& param : e.params)
+                lost.entry = lost.entry || !param.value.isEmpty();
+            return lost;
+        }
+        ContentsTree::Node* parent = e.depth > 1 ? opener[std::min(e.depth, kDeepest + 1)] : nullptr;
+        ContentsTree::Node* current = nullptr;
+        QString page, mapId, field[5];
+        bool hasLocal = false;
+        // The parameters before the first name belong to its node, as if written after it.
+        QVector<SitemapParam> params = e.params.mid(first);
+        params.append(e.params.mid(0, first));
+        for (const SitemapParam& param : params) {
+            if (param.name.isEmpty() || param.value.isEmpty()) continue;
+            if (is(param, "Name")) {
+                // Every name makes a node; what follows it belongs to that node.
+                const QString text = SitemapText(param.value);
+                current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
+                                            {text, {}, kPageImage, kPageImage})
+                                 : tree.addAtEnd({text, {}, kPageImage, kPageImage});
+                if (parent) tree.setImage(parent, kClosedBook, kClosedBook);
+                newest = current;
+                page.clear();
+                mapId.clear();
+                for (QString& f : field)
+                    f.clear();
+                hasLocal = false;
+                ++made;
+                continue;
+            }
+            const QString value = markup::DecodeReferences(param.value);
+            if (is(param, "FrameName"))
+                field[1] = value;
+            else if (is(param, "WindowName"))
+                field[2] = value;
+            else if (is(param, "New"))
+                field[3] = value;
+            else if (is(param, "ImageNumber"))
+                field[0] = value;
+            else if (is(param, "Local") && !hasLocal) {
+                hasLocal = true;
+                page = SitemapPagePath(value, base);
+                mapId = mapIdFor(page);
+            } else
+                field[4] += param.kept + kEol;
+        }
         bool any = false;
         for (const QString& f : field)
             any = any || !f.isEmpty();
@@ -174,9 +186,9 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
                                   ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',')
                                   : QString();
         tree.setTag(current, PackNodeTag(page, mapId, props));
-        current = nullptr;
+        return lost;
     };
-    return ReadSitemap(lines, reader);
+    return ReadSitemap(lines, reader, loss);
 }
 
 QHash<QString, QString> TopicMapIds(const HelpProject& project) {
@@ -187,26 +199,38 @@ QHash<QString, QString> TopicMapIds(const HelpProject& project) {
     return mapIds;
 }
 
-void ReadContentsLines(HelpProject& project, const QStringList& lines) {
+void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
     const QHash<QString, QString> mapIds = TopicMapIds(project);
-    project.hhc_site_props =
-        ReadSitemapTree(project.contents, lines, project.proj, true,
-                        [&](const QString& page) { return mapIds.value(page.toCaseFolded()); });
+    project.hhc_site_props = ReadSitemapTree(
+        project.contents, lines, project.proj, true,
+        [&](const QString& page) { return mapIds.value(page.toCaseFolded()); }, loss);
+}
+
+bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
+                     const std::function<void(const QStringList&, SitemapLoss*)>& read) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    helpfiles::FileRead& state = project.files_read[path];
+    state.kind = kind;
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (!r.ok()) {
+        state.state = helpfiles::ReadState::NotRead;
+        state.loss = r.reason;
+        if (message) *message = helpfiles::ReadFailureMessage(kind, path, r.reason);
+        return false;
+    }
+    SitemapLoss loss;
+    read(DecodeLines(r.bytes), &loss);
+    state.state = loss.any() ? helpfiles::ReadState::WithLosses : helpfiles::ReadState::Whole;
+    state.loss = loss.describe();
+    return true;
 }
 
 bool ReadContentsFile(HelpProject& project, QString* message) {
     project.contents.clear();
     project.hhc_site_props.clear();
-    if (project.hhcfile.isEmpty() || !QFileInfo::exists(project.hhcfile)) return true;
-    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.hhcfile);
-    if (!r.ok()) {
-        if (message)
-            *message =
-                helpfiles::ReadFailureMessage(QStringLiteral("Table of Contents"), project.hhcfile, r.reason);
-        return false;
-    }
-    ReadContentsLines(project, DecodeLines(r.bytes));
-    return true;
+    return ReadSitemapFile(
+        project.hhcfile, QStringLiteral("Table of Contents"), project, message,
+        [&](const QStringList& lines, SitemapLoss* loss) { ReadContentsLines(project, lines, loss); });
 }
 
 } // namespace htmlhelp

@@ -1,6 +1,7 @@
 #pragma once
 // The contents file of an HTML Help project (hhcfile): the contents tree as a sitemap. Pages
 // are written relative to the project file's folder and read back as full paths.
+#include "help/files/htmlhelp_sitemap.h"
 #include "help/navigation/contents_tree.h"
 
 #include <QByteArray>
@@ -33,18 +34,24 @@ bool WriteContentsFile(HelpProject& project, QString* message);
 
 // Replaces `tree` with the nodes of a sitemap's lines and returns its site-properties block.
 // Pages are made full against the folder of the file `base`; `mapIdFor` gives a page's map ID.
-// Entry properties are kept only with `keepProperties`.
+// Entry properties are kept only with `keepProperties`. What cannot be read goes into `loss`.
 QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
-                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor);
+                        bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor,
+                        SitemapLoss* loss = nullptr);
 // Map IDs of the topics by their case-folded full paths; the last row of a page wins.
 QHash<QString, QString> TopicMapIds(const HelpProject& project);
 
 // Replaces the tree and its site-properties block with the file's lines. Pages are looked up in
 // the topic table for their map IDs; none is made up.
-void ReadContentsLines(HelpProject& project, const QStringList& lines);
-// Reads hhcfile; a missing file gives an empty tree. A file that cannot be used (binary, too
-// large, unreadable) leaves the tree empty: false with the message.
+void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss = nullptr);
+// Reads hhcfile and notes in files_read how; a missing file gives an empty tree. A file that
+// cannot be used (binary, too large, unreadable) leaves the tree empty: false with the message.
 bool ReadContentsFile(HelpProject& project, QString* message);
+
+// Reads one sitemap file of the project through `read` and notes in files_read how it went: a
+// missing file is not read, one that cannot be used is not read (false with the message).
+bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
+                     const std::function<void(const QStringList&, SitemapLoss*)>& read);
 
 // The default name of a project file: proj without its extension, followed by `suffix`.
 QString ProjectBasedName(const QString& proj, const QString& suffix);

@@ -5,6 +5,7 @@
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
+#include "help/files/project_folder.h"
 #include "help/project/help_project.h"
 #include "platform/safe_write.h"
 
@@ -28,48 +29,97 @@ bool HasKey(const QString& keyString, const QString& key) {
 
 } // namespace
 
-QByteArray IndexFileText(const HelpProject& project) {
-    QString out = SitemapHead(project.hhk_site_props);
-    int level = 1;
-    for (int i = 0; i < project.index.size(); ++i) {
-        const EntryRow& row = project.index.at(i);
-        if (row.text.startsWith(QLatin1String("  "))) {
-            if (level == 1) {
-                out += NestedList(1, true);
-                level = 2;
-            }
-        } else if (level == 2) {
-            level = 1;
-            out += NestedList(1, false);
+namespace {
+
+void WriteEntry(QString& out, const EntryRow& row, int level, const QString& proj) {
+    out += EntryStart(level);
+    const QString keyword = markup::WithoutLeadingBlanks(row.text);
+    out += Param(level, QStringLiteral("Name"), keyword);
+    const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
+    const qsizetype see = refs.indexOf(kSeeAlso);
+    if (see >= 0) {
+        const qsizetype from = see + kSeeAlso.size();
+        const qsizetype end = refs.indexOf(u'>', from);
+        const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
+        out += Param(level, QStringLiteral("See Also"), target);
+    } else {
+        for (const QString& item : topicrefs::items(refs)) {
+            if (!item.contains(u'>')) continue;
+            // A reference without a title takes the page's own, as the viewers do.
+            const QString title = topicrefs::title(item);
+            if (!title.isEmpty()) out += Param(level, QStringLiteral("Name"), title);
+            out += Param(level, QStringLiteral("Local"), MakeRelPathRel(topicrefs::path(item), proj));
         }
-        out += EntryStart(level);
-        const QString keyword = markup::WithoutLeadingBlanks(row.text);
-        out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapValue(keyword));
-        const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
-        const qsizetype see = refs.indexOf(kSeeAlso);
-        if (see >= 0) {
-            const qsizetype from = see + kSeeAlso.size();
-            const qsizetype end = refs.indexOf(u'>', from);
-            const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
-            out += Param(level, QStringLiteral("See Also"), markup::EscapeSitemapValue(target));
-        } else {
-            for (const QString& item : topicrefs::items(refs)) {
-                const qsizetype gt = item.indexOf(u'>');
-                if (gt < 0) continue;
-                out += Param(level, QStringLiteral("Name"), markup::EscapeSitemapValue(item.left(gt)));
-                out += Param(level, QStringLiteral("Local"),
-                             markup::EscapeSitemapValue(MakeRelPathRel(item.mid(gt + 1), project.proj)));
-            }
-        }
-        out += EntryEnd(level);
     }
-    if (level == 2) out += NestedList(1, false);
+    out += EntryEnd(level);
+}
+
+bool IsSubEntry(const EntryRow& row) {
+    return row.text.startsWith(QLatin1String("  "));
+}
+
+} // namespace
+
+QByteArray IndexFileText(const HelpProject& project) {
+    // A file names a sub-entry's keyword only by its place: after that keyword's entry. The list
+    // keeps keywords equal but for case together, so each sub-entry is written after the last
+    // entry of its own keyword (any case when there is none); one whose keyword has no entry
+    // gets one, naming itself as the list's keyword rows without references do.
+    const QVector<EntryRow> rows = project.index.rows();
+    QHash<QString, int> lastTop, lastTopAnyCase;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!IsSubEntry(rows[i])) {
+            lastTop.insert(rows[i].fullKey, i);
+            lastTopAnyCase.insert(rows[i].fullKey.toCaseFolded(), i);
+        }
+    QVector<QVector<int>> below(rows.size());
+    QVector<bool> moved(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!IsSubEntry(rows[i])) continue;
+        const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
+        const int at = lastTop.value(parent, lastTopAnyCase.value(parent.toCaseFolded(), -1));
+        if (at < 0) continue;
+        below[at] << i;
+        moved[i] = true;
+    }
+
+    QString out = SitemapHead(project.hhk_site_props);
+    bool nested = false;
+    const auto close = [&] {
+        if (nested) out += NestedList(1, false);
+        nested = false;
+    };
+    QString orphansOf; // the keyword written for the sub-entries being written without one
+    for (int i = 0; i < rows.size(); ++i) {
+        if (moved[i]) continue;
+        if (IsSubEntry(rows[i])) {
+            const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
+            if (!nested || parent != orphansOf) {
+                close();
+                WriteEntry(out, EntryRow{parent, {}, parent}, 1, project.proj);
+                orphansOf = parent;
+                out += NestedList(1, true);
+                nested = true;
+            }
+            WriteEntry(out, rows[i], 2, project.proj);
+            continue;
+        }
+        close();
+        WriteEntry(out, rows[i], 1, project.proj);
+        if (below[i].isEmpty()) continue;
+        out += NestedList(1, true);
+        for (int sub : below[i])
+            WriteEntry(out, rows[sub], 2, project.proj);
+        out += NestedList(1, false);
+    }
+    close();
     out += SitemapTail();
     return EncodeLines(out);
 }
 
 bool WriteIndexFile(HelpProject& project, QString* message) {
     if (project.hhkfile.isEmpty()) project.hhkfile = ProjectBasedName(project.proj, QStringLiteral(".hhk"));
+    if (!helpfiles::MayWrite(project, project.hhkfile, QStringLiteral("Index"))) return true;
     const SafeWrite::Result r = CommitTempFile(project.hhkfile, IndexFileText(project), Backup::Keep);
     if (!r) {
         if (message)
@@ -81,7 +131,7 @@ bool WriteIndexFile(HelpProject& project, QString* message) {
     return true;
 }
 
-void ReadIndexLines(HelpProject& project, const QStringList& lines) {
+void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss) {
     project.index.clear();
     // Topics by page, any case; the first row of a page takes the keys.
     QVector<TopicRow> topics = project.topics.rows();
@@ -91,61 +141,65 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines) {
     bool topicsChanged = false;
 
     QVector<EntryRow> rows;
-    bool keywordExpected = true;
-    int current = -1; // the row made for the open entry
-    QString refs, parent, lastKeyword;
+    QString parent, lastKeyword;
 
     SitemapReader reader;
     reader.items = [&] { return int(rows.size()); };
-    reader.entryStart = [&] {
-        keywordExpected = true;
-        current = -1;
-    };
     reader.nestedList = [&](int) { parent = lastKeyword; };
-    reader.param = [&](const QString& name, const QString& value, const QString&, int depth) {
-        const auto is = [&](const char* n) {
-            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    reader.entry = [&](const SitemapEntry& e) {
+        const auto is = [](const SitemapParam& p, const char* n) {
+            return p.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
         };
-        if (keywordExpected) {
-            if (!is("Name")) return;
-            EntryRow row;
-            if (depth >= 2) {
-                row.text = QString(3 * depth, u' ') + value;
-                row.fullKey = parent + kLevelSeparator + value;
-            } else {
-                row.text = value;
-                row.fullKey = value;
-            }
-            current = int(rows.size());
-            rows.append(row);
-            lastKeyword = value;
-            refs.clear();
-            keywordExpected = false;
-        } else if (is("Name")) {
-            refs += value;
-        } else if (is("See Also")) {
-            refs = kSeeAlso + u' ' + value + u'>';
-        } else if (is("Local")) {
-            const QString page = SitemapPagePath(value, project.proj);
-            refs += u'>' + page + topicrefs::kItemEnd;
-            int t = byPath.value(page.toCaseFolded(), -1);
-            if (t < 0 && page.contains(u'#'))
-                t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
-            if (t >= 0 && current >= 0) {
-                const QString& key = rows[current].fullKey;
-                if (!HasKey(topics[t].indexKeys, key)) {
-                    topics[t].indexKeys += key + u';';
+        EntryLoss lost;
+        // The keyword is the first "Name" (or "Keyword", as some writers call it).
+        qsizetype key = -1;
+        for (qsizetype i = 0; i < e.params.size() && key < 0; ++i)
+            if ((is(e.params[i], "Name") || is(e.params[i], "Keyword")) && !e.params[i].value.isEmpty())
+                key = i;
+        if (key < 0) {
+            for (const SitemapParam& param : e.params)
+                lost.entry = lost.entry || !param.value.isEmpty();
+            return lost;
+        }
+        const QString keyword = SitemapText(e.params[key].value);
+        EntryRow row;
+        if (e.depth >= 2) {
+            row.text = QString(3 * e.depth, u' ') + keyword;
+            row.fullKey = parent + kLevelSeparator + keyword;
+        } else {
+            row.text = keyword;
+            row.fullKey = keyword;
+        }
+        lastKeyword = keyword;
+        // The other parameters in order: a title, then the page it names; a page before the
+        // keyword or without a title has none.
+        QString title;
+        for (qsizetype i = 0; i < e.params.size(); ++i) {
+            const SitemapParam& param = e.params[i];
+            if (i == key || param.name.isEmpty() || param.value.isEmpty()) continue;
+            if (is(param, "Name")) {
+                title = SitemapText(param.value);
+            } else if (is(param, "See Also")) {
+                row.refs = kSeeAlso + u' ' + SitemapText(param.value) + u'>';
+            } else if (is(param, "Local")) {
+                const QString page = SitemapPagePath(markup::DecodeReferences(param.value), project.proj);
+                row.refs += topicrefs::item(title, page);
+                title.clear();
+                int t = byPath.value(page.toCaseFolded(), -1);
+                if (t < 0 && page.contains(u'#'))
+                    t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
+                if (t >= 0 && !HasKey(topics[t].indexKeys, row.fullKey)) {
+                    topics[t].indexKeys += row.fullKey + u';';
                     topicsChanged = true;
                 }
+            } else {
+                lost.params << param.name;
             }
         }
+        rows.append(row);
+        return lost;
     };
-    reader.entryEnd = [&] {
-        if (current >= 0) rows[current].refs = refs;
-        refs.clear();
-        current = -1;
-    };
-    project.hhk_site_props = ReadSitemap(lines, reader);
+    project.hhk_site_props = ReadSitemap(lines, reader, loss);
     project.index.setRows(rows);
     if (topicsChanged) project.topics.setRows(std::move(topics));
 }
@@ -153,15 +207,9 @@ void ReadIndexLines(HelpProject& project, const QStringList& lines) {
 bool ReadIndexFile(HelpProject& project, QString* message) {
     project.index.clear();
     project.hhk_site_props.clear();
-    if (project.hhkfile.isEmpty() || !QFileInfo::exists(project.hhkfile)) return true;
-    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.hhkfile);
-    if (!r.ok()) {
-        if (message)
-            *message = helpfiles::ReadFailureMessage(QStringLiteral("Index"), project.hhkfile, r.reason);
-        return false;
-    }
-    ReadIndexLines(project, DecodeLines(r.bytes));
-    return true;
+    return ReadSitemapFile(
+        project.hhkfile, QStringLiteral("Index"), project, message,
+        [&](const QStringList& lines, SitemapLoss* loss) { ReadIndexLines(project, lines, loss); });
 }
 
 } // namespace htmlhelp

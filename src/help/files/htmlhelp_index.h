@@ -1,6 +1,8 @@
 #pragma once
 // The index file of an HTML Help project (hhkfile): the index entries as a sitemap, keywords
 // with their sub-entries, the topics each names and see-also entries.
+#include "help/files/htmlhelp_sitemap.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,10 +18,11 @@ QByteArray IndexFileText(const HelpProject& project);
 bool WriteIndexFile(HelpProject& project, QString* message);
 
 // Replaces the index and its site-properties block with the file's lines, and adds each keyword
-// to the index keys of the topic whose page a reference names (once per topic).
-void ReadIndexLines(HelpProject& project, const QStringList& lines);
-// Reads hhkfile; a missing file gives an empty index, one that cannot be used leaves it empty:
-// false with the message.
+// to the index keys of the topic whose page a reference names (once per topic). The keyword is
+// an entry's first "Name" or "Keyword"; each further "Name" titles the "Local" after it.
+void ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss = nullptr);
+// Reads hhkfile and notes in files_read how; a missing file gives an empty index, one that
+// cannot be used leaves it empty: false with the message.
 bool ReadIndexFile(HelpProject& project, QString* message);
 
 } // namespace htmlhelp

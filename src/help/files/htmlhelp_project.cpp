@@ -2,6 +2,7 @@
 
 #include "document/path_functions.h"
 #include "help/files/alias_file.h"
+#include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project_file.h"
@@ -12,17 +13,22 @@
 using namespace htmlhelp;
 
 bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
+    project.ShowProgress(QStringLiteral("Reading Project File..."));
     if (project.proj_path.isEmpty()) project.proj_path = QFileInfo(project.proj).path();
     project.topics.clear();
     project.aliases.clear();
     project.index.clear();
     project.contents.clear();
+    project.files_read.clear();
     HhpText hhp;
     QString why;
     if (!ReadHhp(project.proj, &hhp, &why)) {
+        project.files_read[project.proj] = {helpfiles::ReadState::NotRead, QStringLiteral("Project"),
+                                            helpfiles::ReadHelpFile(project.proj).reason};
         if (messages) *messages << why;
         return false;
     }
+    project.files_read[project.proj] = {helpfiles::ReadState::Whole, QStringLiteral("Project"), {}};
     GethhpWins(project, hhp);
     const QString options = QStringLiteral("OPTIONS");
     const QString contents = hhp.value(options, QStringLiteral("Contents file"), QString());
@@ -34,13 +40,23 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
     project.project_def_topic = hhp.value(options, QStringLiteral("Default Topic"), QString());
     ReadProjectFiles(project, hhp);
+    project.ShowProgress(QStringLiteral("Reading Map Files..."));
     ReadMapFiles(project, hhp, messages);
     // Pages the map files leave without a map ID get one, so every topic can be called up.
     project.verify_map_ids();
     QString message;
+    project.ShowProgress(QStringLiteral("Reading Table of Contents..."));
     if (!ReadContentsFile(project, &message) && messages) *messages << message;
     message.clear();
+    project.ShowProgress(QStringLiteral("Reading Index..."));
     if (!ReadIndexFile(project, &message) && messages) *messages << message;
+    // What the readers had to leave out, in one message.
+    QStringList losses;
+    for (const QString& file : {project.hhcfile, project.hhkfile})
+        if (const auto read = project.files_read.constFind(file);
+            read != project.files_read.cend() && read->state == helpfiles::ReadState::WithLosses)
+            losses << helpfiles::LossMessage(file, *read);
+    if (!losses.isEmpty() && messages) *messages << losses.join(u'\n');
     project.toc_dirty = false;
     project.index_dirty = false;
     return true;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace htmlhelp {
 
@@ -48,6 +49,20 @@ bool IsOwnedOption(const QString& line) {
     for (const QString& k : OwnedOptions())
         if (key.compare(k, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+const QString kLanguage = QStringLiteral("Language");
+
+// Whether a [FILES] line of the old file is kept as it stands: a file of the project that is no
+// page (a picture, a style sheet, a script another tool listed) and that the topics and the
+// supporting files written after them do not name. Pages are the topics' to list, so a page
+// taken out of the project stays out.
+bool IsKeptFile(const HelpProject& project, const QString& line) {
+    const QString entry = line.trimmed();
+    if (entry.isEmpty() || entry.startsWith(u';') || SupportFiles().contains(entry)) return false;
+    const QString path = MakeFullPath(entry, project.proj_path);
+    if (!QFileInfo(path).isFile() || project.indexOfPath(path) >= 0) return false;
+    return filelist::readPageTitle(path).kind == filelist::PageTitle::Nothing;
 }
 
 // Entries of a ","-joined list, empty ones left out.
@@ -224,31 +239,45 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
                  owned.mid(0, 5) +
                  QStringList{QStringLiteral("Full-text search=Yes"), owned[5], QStringLiteral("[FILES]")};
     }
-    QStringList out;
-    bool inOptions = false, regenerated = false, sawOptions = false;
+    // The compiler records the language's code page, and readers take it for the texts of the
+    // help file; the files written are UTF-8 and the sitemaps say so in their head. A project
+    // without a language gets the one the compiler would assume, stated.
+    const bool hasLanguage =
+        !HhpText::fromLines(source).value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
+    const auto ownedLines = [&] {
+        QStringList lines = OwnedOptionLines(project);
+        if (!hasLanguage) lines.insert(0, kLanguage + QStringLiteral("=0x409 English (United States)"));
+        return lines;
+    };
+    QStringList out, keptFiles;
+    bool inOptions = false, regenerated = false, inFiles = false, sawOptions = false;
     for (const QString& line : source) {
         if (line.trimmed().isEmpty()) continue;
         const QString section = HhpText::sectionOf(line);
         if (!section.isNull()) {
-            if (inOptions) out += OwnedOptionLines(project);
-            inOptions = regenerated = false;
+            if (inOptions) out += ownedLines();
+            inOptions = regenerated = inFiles = false;
             const QString upper = section.toUpper();
             if (upper == QLatin1String("OPTIONS")) {
                 inOptions = sawOptions = true;
             } else if (upper == QLatin1String("FILES") || upper == QLatin1String("ALIAS") ||
                        upper == QLatin1String("MAP") || upper == QLatin1String("TEXT POPUPS")) {
                 regenerated = true;
+                inFiles = upper == QLatin1String("FILES");
             }
+        } else if (inFiles && IsKeptFile(project, line)) {
+            keptFiles << line.trimmed();
         }
         if (regenerated || (inOptions && IsOwnedOption(line))) continue;
         out << line;
     }
-    if (inOptions) out += OwnedOptionLines(project);
-    if (!sawOptions) out = QStringList{QStringLiteral("[OPTIONS]")} + OwnedOptionLines(project) + out;
+    if (inOptions) out += ownedLines();
+    if (!sawOptions) out = QStringList{QStringLiteral("[OPTIONS]")} + ownedLines() + out;
 
     out << QString() << QStringLiteral("[FILES]");
     for (const TopicRow& row : project.topics)
         out << MakeRelPathRel(row.fullPath, proj) << QStringLiteral(";Title=") + row.title;
+    out += keptFiles;
     const QString folder = QFileInfo(proj).path();
     for (const QString& name : SupportFiles())
         if (QFileInfo(folder + u'/' + name).isFile()) out << name;
@@ -270,6 +299,30 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         out += whats;
     }
     return EncodeLines(out.join(kEol) + kEol);
+}
+
+QVector<QPair<QString, QString>> CaseClashes(const QStringList& paths) {
+    QVector<QPair<QString, QString>> out;
+    QHash<QString, QString> first;
+    for (const QString& path : paths) {
+        const auto at = first.constFind(path.toCaseFolded());
+        if (at == first.cend())
+            first.insert(path.toCaseFolded(), path);
+        else if (*at != path)
+            out.append({*at, path});
+    }
+    return out;
+}
+
+QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const QString& proj,
+                         const QString& what) {
+    if (clashes.isEmpty()) return {};
+    QStringList pairs;
+    for (const auto& [a, b] : clashes)
+        pairs << MakeRelPathRel(a, proj) + QStringLiteral(" and ") + MakeRelPathRel(b, proj);
+    return QStringLiteral("These pages differ only in letter case, and a compiled help file cannot hold "
+                          "both:\n\n%1\n\n%2")
+        .arg(pairs.join(u'\n'), what);
 }
 
 bool WriteProjectFile(HelpProject& project, QString* message) {

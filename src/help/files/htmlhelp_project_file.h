@@ -4,8 +4,10 @@
 // with "]", values come back whole, and the writer rewrites the whole file in one safe save,
 // keeping every section and option it does not own.
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class HelpProject;
 
@@ -50,6 +52,14 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp);
 // the project owns at the end of [OPTIONS], and [FILES], [ALIAS], [MAP] and [TEXT POPUPS] made
 // from the project at the end. Sets java_map_file when it is empty.
 QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool isNew);
+// Pages a compiled help file cannot hold side by side: pairs of paths that differ only in letter
+// case, in the order of `paths` (the first of each name with each later one).
+QVector<QPair<QString, QString>> CaseClashes(const QStringList& paths);
+// The message naming such pairs (paths relative to the project folder), empty when there are
+// none. `what` says what becomes of them ("Compile cannot run", "They were not imported").
+QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const QString& proj,
+                         const QString& what);
+
 // Writes proj (with a backup of the old file). On failure: false and
 // "Unable to write Project file. Is the file read-only?" with the reason.
 bool WriteProjectFile(HelpProject& project, QString* message);

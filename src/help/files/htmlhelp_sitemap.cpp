@@ -2,10 +2,10 @@
 
 #include "document/markup_text.h"
 #include "document/path_functions.h"
-#include "document/tag_value.h"
 #include "platform/page_text_file.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace htmlhelp {
 
@@ -21,14 +21,18 @@ QStringList DecodeLines(const QByteArray& bytes) {
 }
 
 QString SitemapHead(const QString& siteProps) {
+    // The help compiler reads the sitemaps as UTF-8; the head says so to the viewers, which
+    // would otherwise take the code page of the help file's language.
     QString s = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n"
                                "<HTML>\r\n"
                                "<HEAD>\r\n"
+                               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
                                "<!-- Sitemap 1.0 -->\r\n"
-                               "</HEAD><BODY>\r\n"
-                               "<UL>\r\n");
+                               "</HEAD><BODY>\r\n");
+    // The block goes before the list: inside it the compiler takes it for an entry of the
+    // index, which makes it fail.
     if (siteProps.size() > 20) s += siteProps;
-    return s;
+    return s + QStringLiteral("<UL>\r\n");
 }
 
 QString SitemapTail() {
@@ -41,8 +45,8 @@ QString EntryStart(int level) {
 
 QString Param(int level, const QString& name, const QString& value) {
     QString line(5 * level + 4, u' ');
-    line += QLatin1String("<param name=\"") + name + QLatin1String("\" value=\"") + value +
-            QLatin1String("\">\r\n");
+    line += QLatin1String("<param name=\"") + name + QLatin1String("\" value=") + SitemapValue(value) +
+            QLatin1String(">\r\n");
     return line;
 }
 
@@ -50,66 +54,362 @@ QString NestedList(int level, bool open) {
     return QString(5 * level, u' ') + (open ? QStringLiteral("<UL>") : QStringLiteral("</UL>")) + kEol;
 }
 
+namespace {
+
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether the "&" at i starts a reference a reader would decode ("&lt;", "&#62;").
+bool StartsReference(const QString& text, qsizetype i) {
+    const qsizetype semi = text.indexOf(u';', i + 1);
+    if (semi < 0 || semi - i > 32) return false;
+    const QString candidate = text.mid(i, semi - i + 1);
+    return markup::DecodeReferences(candidate) != candidate;
+}
+
+} // namespace
+
+QString SitemapValue(const QString& text) {
+    const QChar quote = text.contains(u'"') && !text.contains(u'\'') ? u'\'' : u'"';
+    QString r;
+    r.reserve(text.size() + 8);
+    r += quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'&' && StartsReference(text, i))
+            r += QLatin1String("&amp;");
+        else if (c == u'"' && quote == u'"')
+            r += QLatin1String("&quot;");
+        else if (c == u'>')
+            r += QLatin1String("&gt;");
+        else if (c == u'<' && i + 1 < text.size() &&
+                 (IsAsciiLetter(text[i + 1]) || text[i + 1] == u'/' || text[i + 1] == u'!' ||
+                  text[i + 1] == u'?'))
+            r += QLatin1String("&lt;");
+        else if (c == u'%' && QStringView(text).mid(i, 3) == u"%22")
+            r += QLatin1String("&#37;");
+        else if (c == u'\r' || c == u'\n')
+            r += u' '; // a value stays on its line
+        else
+            r += c;
+    }
+    r += quote;
+    return r;
+}
+
+QString SitemapText(const QString& raw) {
+    QString t = raw;
+    t.replace(QLatin1String("%22"), QLatin1String("\""));
+    return markup::DecodeReferences(t);
+}
+
 QString SitemapPagePath(const QString& value, const QString& proj) {
     if (value.startsWith(u'\\')) return MakeFullPathRel(value.mid(1), proj);
     return MakeFullPathRel(value, proj);
 }
 
-QString ParamAttribute(const QString& line, const QString& token) {
-    return TagValue(line, 1, token, QString(), 0);
-}
+// ---- Reading
 
 namespace {
-// Whether the line holds a tag starting with `tag` ("<UL", "</OBJECT>"), in any case. Looks only
-// where a "<" stands: the case-insensitive search through every line would dominate the reading.
-bool HasTag(QStringView line, QLatin1StringView tag) {
-    for (qsizetype at = line.indexOf(u'<'); at >= 0; at = line.indexOf(u'<', at + 1))
-        if (line.sliced(at).startsWith(tag, Qt::CaseInsensitive)) return true;
-    return false;
+
+struct Attribute {
+    QString name; // lower case
+    QString value;
+};
+
+struct Tag {
+    QString name; // lower case, "/ul" for an end tag
+    QVector<Attribute> attributes;
+    QString text;        // as written, lines joined by "\n"
+    int line = 0;        // 0-based
+    bool alone = false;  // the only thing on its line
+    bool broken = false; // no ">" ends it
+    QString attribute(QLatin1StringView name) const {
+        for (const Attribute& a : attributes)
+            if (a.name == name) return a.value;
+        return {};
+    }
+};
+
+bool IsSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
 }
+
+bool IsNameChar(QChar c) {
+    return !IsSpace(c) && c != u'>' && c != u'=' && c != u'/' && c != u'<' && c != u'"' && c != u'\'';
+}
+
+// The attributes of a tag's text (without its closing ">") after its name: name[=value], values
+// in double, single or no quotes.
+QVector<Attribute> ParseAttributes(const QString& t, qsizetype i) {
+    QVector<Attribute> out;
+    const qsizetype n = t.size();
+    while (i < n) {
+        while (i < n && (IsSpace(t[i]) || t[i] == u'/'))
+            ++i;
+        if (i >= n || t[i] == u'>') break;
+        const qsizetype from = i;
+        while (i < n && IsNameChar(t[i]))
+            ++i;
+        if (i == from) {
+            ++i; // a stray quote or "<"
+            continue;
+        }
+        Attribute a{t.mid(from, i - from).toLower(), {}};
+        qsizetype j = i;
+        while (j < n && IsSpace(t[j]))
+            ++j;
+        if (j < n && t[j] == u'=') {
+            ++j;
+            while (j < n && IsSpace(t[j]))
+                ++j;
+            if (j < n && (t[j] == u'"' || t[j] == u'\'')) {
+                const QChar q = t[j];
+                const qsizetype end = t.indexOf(q, j + 1);
+                const qsizetype stop = end < 0 ? n : end;
+                a.value = t.mid(j + 1, stop - j - 1);
+                i = end < 0 ? n : end + 1;
+            } else {
+                const qsizetype start = j;
+                while (j < n && !IsSpace(t[j]) && t[j] != u'>')
+                    ++j;
+                a.value = t.mid(start, j - start);
+                i = j;
+            }
+        }
+        out.append(a);
+    }
+    return out;
+}
+
+// Where the tag starting at `at` of `text` ends (the position after its ">"), quoted values
+// respected; -1 when it does not end in the text.
+qsizetype TagEnd(const QString& text, qsizetype at) {
+    QChar quote;
+    bool afterEquals = false;
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'>') return i + 1;
+        if ((c == u'"' || c == u'\'') && afterEquals) {
+            quote = c;
+            afterEquals = false;
+            continue;
+        }
+        if (c == u'=')
+            afterEquals = true;
+        else if (!IsSpace(c))
+            afterEquals = false;
+    }
+    return -1;
+}
+
+// The tags of the lines in order; text between them is passed over.
+class Tokenizer {
+  public:
+    explicit Tokenizer(const QStringList& lines) : m_lines(lines) {}
+
+    // The next tag, or false at the end.
+    bool next(Tag& tag) {
+        while (m_line < m_lines.size()) {
+            const QString& line = m_lines[m_line];
+            const qsizetype lt = line.indexOf(u'<', m_pos);
+            if (lt < 0) {
+                ++m_line;
+                m_pos = 0;
+                continue;
+            }
+            if (QStringView(line).mid(lt).startsWith(u"<!--")) {
+                skipComment(lt);
+                continue;
+            }
+            const bool end = lt + 1 < line.size() && line[lt + 1] == u'/';
+            const qsizetype nameAt = lt + (end ? 2 : 1);
+            if (nameAt >= line.size() || !IsAsciiLetter(line[nameAt])) {
+                m_pos = lt + 1; // a "<" of the text
+                continue;
+            }
+            qsizetype nameEnd = nameAt;
+            while (nameEnd < line.size() && IsNameChar(line[nameEnd]))
+                ++nameEnd;
+            tag = Tag{};
+            tag.line = int(m_line);
+            tag.name = (end ? QStringLiteral("/") : QString()) + line.mid(nameAt, nameEnd - nameAt).toLower();
+            // A tag may go on over a few lines; one whose quotes do not close there ends at the
+            // first ">" of its line.
+            QString text = line.mid(lt);
+            qsizetype stop = TagEnd(text, 0);
+            int lastLine = int(m_line);
+            for (int more = 1; stop < 0 && more <= 8 && m_line + more < m_lines.size(); ++more) {
+                text += u'\n' + m_lines[m_line + more];
+                stop = TagEnd(text, 0);
+                if (stop >= 0) lastLine = int(m_line + more);
+            }
+            if (stop < 0) {
+                text = line.mid(lt);
+                const qsizetype gt = text.indexOf(u'>');
+                if (gt < 0) {
+                    // Never closed (a file cut off, say): nothing of it can be trusted.
+                    tag.broken = true;
+                    tag.text = text;
+                    m_pos = line.size();
+                    return true;
+                }
+                stop = gt + 1;
+                lastLine = int(m_line);
+            }
+            tag.text = text.left(stop);
+            tag.attributes = ParseAttributes(tag.text.chopped(1), nameEnd - lt); // without its ">"
+            if (lastLine == m_line) {
+                tag.alone = line.left(lt).trimmed().isEmpty() && line.mid(lt + stop).trimmed().isEmpty();
+                m_pos = lt + stop;
+            } else {
+                m_line = lastLine;
+                m_pos = tag.text.size() - tag.text.lastIndexOf(u'\n') - 1;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    int line() const { return int(m_line); }
+    // Moves to the start of the line after `line`.
+    void skipTo(int line) {
+        m_line = line + 1;
+        m_pos = 0;
+    }
+
+  private:
+    void skipComment(qsizetype lt) {
+        // A comment may run over lines; one that never ends closes with its own line.
+        for (qsizetype l = m_line, from = lt + 4; l < m_lines.size(); ++l, from = 0) {
+            const qsizetype end = m_lines[l].indexOf(QLatin1String("-->"), from);
+            if (end >= 0) {
+                m_line = l;
+                m_pos = end + 3;
+                return;
+            }
+        }
+        ++m_line;
+        m_pos = 0;
+    }
+
+    const QStringList& m_lines;
+    qsizetype m_line = 0;
+    qsizetype m_pos = 0;
+};
+
+QString LineRange(const QVector<int>& lines) {
+    const auto [lo, hi] = std::minmax_element(lines.begin(), lines.end());
+    if (*lo == *hi) return QStringLiteral("line %1").arg(*lo);
+    return QStringLiteral("lines %1\u2013%2").arg(*lo).arg(*hi);
+}
+
+QString Entries(qsizetype n) {
+    return n == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(n);
+}
+
 } // namespace
 
-QString ReadSitemap(const QStringList& lines, const SitemapReader& reader) {
+QString SitemapLoss::describe() const {
+    QStringList parts;
+    if (lost > 0)
+        parts << QStringLiteral("%1 in %2 could not be read").arg(Entries(lost), LineRange(lostLines));
+    if (part > 0) {
+        QStringList names;
+        for (const QString& p : partParams)
+            names << u'"' + p + u'"';
+        parts << QStringLiteral("%1 in %2 could not be read whole (%3 left out)")
+                     .arg(Entries(part), LineRange(partLines), names.join(QStringLiteral(", ")));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, SitemapLoss* loss) {
     QString siteProps;
     int depth = 1;
     bool open = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (HasTag(line, QLatin1StringView("<OBJECT")) &&
-            line.contains(QLatin1String("text/site properties"), Qt::CaseInsensitive)) {
-            siteProps += line + kEol;
-            // The block ends at its "</OBJECT"; a block that never closes is kept to 100 lines.
-            for (int more = 0;
-                 more < 100 && !HasTag(line, QLatin1StringView("</OBJECT")) && i + 1 < lines.size(); ++more) {
-                line = lines[++i];
-                siteProps += line + kEol;
-            }
+    SitemapEntry entry;
+    const auto finish = [&] {
+        if (!open) return;
+        open = false;
+        const EntryLoss lost = reader.entry(entry);
+        if (!loss) return;
+        if (lost.entry) {
+            ++loss->lost;
+            loss->lostLines << entry.line << entry.lastLine;
+        } else if (!lost.params.isEmpty()) {
+            ++loss->part;
+            loss->partLines << entry.line << entry.lastLine;
+            for (const QString& p : lost.params)
+                if (!loss->partParams.contains(p, Qt::CaseInsensitive)) loss->partParams << p;
         }
-        if (reader.items() > 0) {
-            if (HasTag(line, QLatin1StringView("<UL"))) {
+    };
+
+    Tokenizer tokens(lines);
+    Tag tag;
+    while (tokens.next(tag)) {
+        if (tag.broken) {
+            if (loss && (tag.name == QLatin1String("param") || tag.name == QLatin1String("object"))) {
+                ++loss->lost;
+                loss->lostLines << tag.line + 1;
+            }
+            continue;
+        }
+        if (tag.name == QLatin1String("object")) {
+            finish();
+            if (tag.attribute(QLatin1StringView("type"))
+                    .trimmed()
+                    .compare(QLatin1String("text/site properties"), Qt::CaseInsensitive) == 0) {
+                // The block is kept line by line as read, to its "</OBJECT" (at most 100 lines
+                // further).
+                int last = tag.line;
+                while (last < lines.size() &&
+                       !lines[last].contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive) &&
+                       last - tag.line < 100 && last + 1 < lines.size())
+                    ++last;
+                for (int l = tag.line; l <= last; ++l)
+                    siteProps += lines[l] + kEol;
+                tokens.skipTo(last);
+                continue;
+            }
+            open = true;
+            entry = SitemapEntry{depth, tag.line + 1, tag.line + 1, {}};
+        } else if (tag.name == QLatin1String("param")) {
+            if (!open) {
+                // A parameter outside any entry belongs to nothing the reader can keep.
+                if (loss) {
+                    ++loss->lost;
+                    loss->lostLines << tag.line + 1;
+                }
+                continue;
+            }
+            entry.params.append({tag.attribute(QLatin1StringView("name")),
+                                 tag.attribute(QLatin1StringView("value")),
+                                 tag.alone ? lines[tag.line] : tag.text, tag.line + 1});
+            entry.lastLine = tokens.line() + 1;
+        } else if (tag.name == QLatin1String("/object")) {
+            entry.lastLine = tag.line + 1;
+            finish();
+        } else if (tag.name == QLatin1String("li")) {
+            finish();
+        } else if (tag.name == QLatin1String("ul")) {
+            finish();
+            if (reader.items() > 0) {
                 ++depth;
                 if (reader.nestedList) reader.nestedList(depth);
             }
+        } else if (tag.name == QLatin1String("/ul")) {
+            finish();
             // A file closing more lists than it opened stays at the top level.
-            if (HasTag(line, QLatin1StringView("</UL")) && depth > 1) --depth;
-        }
-        if (reader.eachLine) reader.eachLine(depth);
-        if (open && HasTag(line, QLatin1StringView("<param"))) {
-            const QString name = ParamAttribute(line, QStringLiteral("NAME"));
-            const QString value = ParamAttribute(line, QStringLiteral("VALUE"));
-            if (!name.isEmpty() && !value.isEmpty() && name != QLatin1String("<ON>") &&
-                value != QLatin1String("<ON>"))
-                reader.param(name, markup::DecodeReferences(value), line, depth);
-        }
-        if (HasTag(line, QLatin1StringView("</OBJECT>"))) {
-            reader.entryEnd();
-            open = false;
-        }
-        if (HasTag(line, QLatin1StringView("<LI"))) {
-            open = true;
-            if (reader.entryStart) reader.entryStart();
+            if (reader.items() > 0 && depth > 1) --depth;
         }
     }
+    finish();
     return siteProps;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// What the HTML Help contents and index files share: their text form (UTF-8, CR LF), the fixed
-// frame around the entries, the entry line forms with their indentation, the kept block of site
-// properties, and the line-by-line reading loop.
+// What the HTML Help contents and index files share: their text form (UTF-8 declared in the
+// head, CR LF), the fixed frame around the entries, the entry line forms with their
+// indentation, the kept block of site properties, and the reading loop.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 namespace htmlhelp {
@@ -17,34 +18,79 @@ QByteArray EncodeLines(const QString& text);
 // split into lines without their line ends.
 QStringList DecodeLines(const QByteArray& bytes);
 
-// Frame lines 1 to 6, then the kept site-properties block when it is longer than 20 characters.
+// The frame's head (declaring UTF-8), the kept site-properties block when it is longer than 20
+// characters, and the list's opening line.
 QString SitemapHead(const QString& siteProps);
 QString SitemapTail();
 // The lines of one entry at nesting level L (indented by 5 * L blanks).
 QString EntryStart(int level);
+// A parameter line; the value is written by SitemapValue.
 QString Param(int level, const QString& name, const QString& value);
 QString NestedList(int level, bool open);
 
-// The reading loop. The reader's handlers see each parameter of an open entry (non-empty name
-// and value, the value with its references decoded, and the line as read), each line that opens
-// a nested list, and each entry end. `items` says how many nodes or rows the reader has made:
-// nesting is counted only once there is one, so the frame's own list is not.
+// A parameter value with its quotes, written so that the help compiler stores it as typed
+// wherever the form allows and every reader gets the text back: single quotes around a text
+// holding a double quote (and no single one), ">" as "&gt;" (the compiler ends a tag at any
+// ">"), and "&", "<", "%" as references only where they would otherwise be read as a
+// reference, a tag or an old-style "%22" quote.
+QString SitemapValue(const QString& text);
+// A text value as read back: an old-style "%22" is a double quote, then references decode.
+QString SitemapText(const QString& raw);
+
+// ---- Reading
+// A sitemap is read as HTML is: tags and attribute names in any case, values in double, single
+// or no quotes, any number of tags on a line (or one tag over several lines), comments passed
+// over. An entry is an OBJECT of the sitemap type with its parameters; it ends at its
+// "</OBJECT>", or, where that is missing, at the next entry, list tag or the end of the file.
+
+struct SitemapParam {
+    QString name;  // as written
+    QString value; // references not decoded
+    QString kept;  // the parameter's line as read when the line holds nothing else, else its tag
+    int line = 0;  // 1-based
+};
+
+struct SitemapEntry {
+    int depth = 1; // 1 for the outermost list; each nested list adds one
+    int line = 0;  // 1-based line of its OBJECT
+    int lastLine = 0;
+    QVector<SitemapParam> params;
+};
+
+// What a reader could not take of an entry: the entry as a whole, or some of its parameters.
+struct EntryLoss {
+    bool entry = false;
+    QStringList params; // names of the parameters left out
+};
+
+// What a whole file lost: the entries not read and those read without some parameters, each
+// with its lines.
+struct SitemapLoss {
+    int lost = 0;           // entries not read
+    int part = 0;           // entries read without some of their parameters
+    QVector<int> lostLines; // 1-based lines of those entries
+    QVector<int> partLines;
+    QStringList partParams; // distinct names of the parameters left out, in the order met
+    bool any() const { return lost > 0 || part > 0; }
+    // "3 entries in lines 40–52 could not be read", and what was read in part; empty when
+    // nothing was lost.
+    QString describe() const;
+};
+
 struct SitemapReader {
-    std::function<void(const QString& name, const QString& value, const QString& line, int depth)> param;
+    // Each entry in file order; returns what it could not take.
+    std::function<EntryLoss(const SitemapEntry&)> entry;
+    // Each nested list opened (after the depth count), with the new depth.
     std::function<void(int depth)> nestedList;
-    std::function<void()> entryEnd;
-    std::function<void()> entryStart;
-    std::function<void(int depth)> eachLine; // after the depth count, before the parameters
+    // How many nodes or rows the reader has made: nesting is counted only once there is one,
+    // so the frame's own list is not.
     std::function<int()> items;
 };
 // Runs the loop over the lines; returns the kept site-properties block (each line with CR LF).
-QString ReadSitemap(const QStringList& lines, const SitemapReader& reader);
+QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, SitemapLoss* loss = nullptr);
 
 // The full path of a page named in a sitemap, relative to the project file's folder: "\\" reads
 // as "/", and a name starting with "\\" starts at the project folder (not the root).
 QString SitemapPagePath(const QString& value, const QString& proj);
-
-// The attribute of the first tag of a line ("NAME", "VALUE"), without quotes; empty when missing.
-QString ParamAttribute(const QString& line, const QString& token);
 
 } // namespace htmlhelp

@@ -5,6 +5,7 @@
 #include "document/path_functions.h"
 #include "document/tag_value.h"
 #include "help/files/help_file_read.h"
+#include "help/files/project_folder.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/page_text_file.h"
@@ -16,6 +17,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,29 +39,33 @@ bool IsAsciiName(const QString& e) {
 bool IsUtf8Name(const QString& e) {
     return e == u"utf-8" || e == u"utf8";
 }
+bool IsUtf16Name(const QString& e) {
+    return e == u"utf-16" || e == u"utf-16le" || e == u"utf-16be" || e == u"utf16";
+}
 
-// Characters from `limit` on as decimal references, the rest one byte each. The C1 controls
-// are references too: a reader takes those bytes for Windows-1252 letters.
-QByteArray EncodeBelow(const QString& text, uint limit) {
+// One byte per character when every character lies below `limit`; nothing otherwise. The C1
+// controls do not count as held: a reader takes those bytes for Windows-1252 letters.
+std::optional<QByteArray> EncodeBelow(const QString& text, char16_t limit) {
     QByteArray out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < limit && (c < 0x80 || c >= 0xA0)) {
-            out += char(c);
-            continue;
-        }
-        uint cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            cp = QChar::surrogateToUcs4(c, text[++i].unicode());
-        out += "&#" + QByteArray::number(cp) + ';';
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= limit || (c >= 0x80 && c < 0xA0)) return std::nullopt;
+        out += char(c);
     }
     return out;
 }
 
+const QString kUtf8 = QStringLiteral("UTF-8");
+
 // ---- Writing
 
 enum class Kind { Toc, Map, Index, HelpSet };
+
+// The first line, naming the encoding.
+QString Declaration(const QString& encoding) {
+    return "<?xml version='1.0' encoding='" + encoding + "'  ?>" + kCrLf;
+}
 
 // The four head lines of a file of that kind and version.
 QString Head(const HelpProject& p, Kind kind, bool v2) {
@@ -80,14 +86,14 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
     }
     const QString version = v2 ? "2.0" : "1.0";
     const QString versionFile = v2 ? "2_0" : "1_0";
-    return "<?xml version='1.0' encoding='" + p.java_encode + "'  ?>" + kCrLf + "<!DOCTYPE " + doctype +
-           kCrLf + "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp " + name + " Version " + version +
-           "//EN\"" + kCrLf + "         \"http://java.sun.com/products/javahelp/" + file + "_" + versionFile +
+    return Declaration(p.java_encode) + "<!DOCTYPE " + doctype + kCrLf +
+           "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp " + name + " Version " + version + "//EN\"" +
+           kCrLf + "         \"http://java.sun.com/products/javahelp/" + file + "_" + versionFile +
            ".dtd\">" + kCrLf;
 }
 
 QString Attr(const QString& name, const QString& value) {
-    return u' ' + name + "=\"" + markup::EscapeXml(value) + u'"';
+    return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
 }
 
 QString WriteFailure(const QString& kind) {
@@ -99,19 +105,27 @@ QString UnknownEncoding(const QString& encoding) {
         .arg(encoding);
 }
 
-// Encodes and commits the text with a backup of the old file.
-bool Commit(const HelpProject& p, const QString& path, const QString& text, const QString& kind,
-            QString* message) {
-    bool ok = false;
-    const QByteArray bytes = EncodeXmlText(text, p.java_encode, &ok);
-    if (!ok) {
+// Encodes and commits the text with a backup of the old file. A text the chosen encoding cannot
+// hold whole is written in UTF-8 and its first line says so: the JavaHelp classes cannot read a
+// numeric reference in every place (right before an attribute's closing quote they drop the
+// whole file), so no character may need one.
+bool Commit(HelpProject& p, const QString& path, const QString& text, const QString& kind, QString* message) {
+    if (!helpfiles::MayWrite(p, path, kind)) return true;
+    if (!IsKnownXmlEncoding(p.java_encode)) {
         if (message) *message = UnknownEncoding(p.java_encode);
         return false;
     }
-    if (!CommitTempFile(path, bytes, Backup::Keep)) {
+    std::optional<QByteArray> bytes = EncodeXmlText(text, p.java_encode);
+    const bool utf8 = !bytes;
+    if (utf8) {
+        const QString declared = Declaration(p.java_encode);
+        bytes = (text.startsWith(declared) ? Declaration(kUtf8) + text.mid(declared.size()) : text).toUtf8();
+    }
+    if (!CommitTempFile(path, *bytes, Backup::Keep)) {
         if (message) *message = WriteFailure(kind);
         return false;
     }
+    if (utf8 && !p.java_utf8_files.contains(path)) p.java_utf8_files << path;
     return true;
 }
 
@@ -319,13 +333,22 @@ bool HasKey(const QString& keys, const QString& key) {
     return false;
 }
 
+void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary);
+
 // The index and the glossary files are read alike; the glossary keeps one level of groups.
 void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
+    p.ShowProgress(glossary ? QStringLiteral("Reading Glossary...") : QStringLiteral("Reading Index..."));
     EntryList& list = glossary ? p.glossary : p.index;
     list.clear();
     QStringList lines;
-    if (!ReadLines(glossary ? p.glossfile : p.hhkfile, glossary ? "Glossary" : "Index", messages, &lines))
-        return;
+    const bool read =
+        ReadLines(glossary ? p.glossfile : p.hhkfile, glossary ? "Glossary" : "Index", messages, &lines);
+    if (read) ReadEntryLines(p, lines, glossary);
+    p.ShowProgress(QString());
+}
+
+void ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
+    EntryList& list = glossary ? p.glossary : p.index;
 
     QVector<TopicRow> topics = p.topics.rows();
     const Lookups l = Lookups::ForReading(topics, p.aliases);
@@ -422,14 +445,25 @@ bool IsKnownXmlEncoding(const QString& encoding) {
     return !e.isEmpty() && QStringEncoder(e.toLatin1().constData()).isValid();
 }
 
-QByteArray EncodeXmlText(const QString& text, const QString& encoding, bool* ok) {
+std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding) {
     const QString e = encoding.trimmed().toLower();
-    *ok = IsKnownXmlEncoding(e);
-    if (!*ok) return {};
+    if (!IsKnownXmlEncoding(e)) return std::nullopt;
     if (IsUtf8Name(e)) return text.toUtf8();
     if (IsLatin1Name(e)) return EncodeBelow(text, 0x100);
     if (IsAsciiName(e)) return EncodeBelow(text, 0x80);
-    return PageTextFile::encode(text, e, false, PageTextFile::LineEnding::None);
+    const QByteArray name = e.toLatin1();
+    // The JavaHelp classes find the declaration by its ASCII bytes, or after a byte-order mark
+    // in UTF-16; an encoding that writes it otherwise (UTF-32, EBCDIC) they cannot read at all.
+    const bool utf16 = IsUtf16Name(e);
+    if (!utf16 && QByteArray(QStringEncoder(name.constData())(QStringView(u"<?xml"))) != "<?xml")
+        return std::nullopt;
+    QStringEncoder encoder(name.constData(),
+                           utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError() || !decoder.isValid() || QString(decoder(bytes)) != text || decoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 QString DecodeXmlBytes(const QByteArray& bytes) {
@@ -486,6 +520,7 @@ bool WriteJavaMap(HelpProject& p, QString* message) {
 }
 
 void ReadJavaMap(HelpProject& p, QStringList* messages) {
+    p.ShowProgress(QStringLiteral("Reading Map File..."));
     QStringList lines;
     if (!ReadLines(p.java_map_file, "Map", messages, &lines)) return;
     QVector<TopicRow> topics = p.topics.rows();
@@ -613,6 +648,7 @@ void ReadTocItems(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
 } // namespace
 
 void ReadJavaTOC(HelpProject& p, QStringList* messages) {
+    p.ShowProgress(QStringLiteral("Reading Table of Contents..."));
     p.contents.clear();
     p.jtoc_topicimage.clear();
     QStringList lines;
@@ -621,6 +657,7 @@ void ReadJavaTOC(HelpProject& p, QStringList* messages) {
 }
 
 void ImportJavaTOCToDoc(HelpProject& p) {
+    p.ShowProgress(QStringLiteral("Importing Table of Contents..."));
     p.outline.clear();
     QStringList lines;
     if (ReadLines(p.hhcfile, "Table of Contents", nullptr, &lines)) ReadTocItems(p, lines, p.outline, true);
@@ -745,16 +782,21 @@ bool WriteHelpSet(HelpProject& p, QString* message) {
     return Commit(p, p.proj, out, "HelpSet", message);
 }
 
-bool ReadHelpSet(HelpProject& p, QStringList* messages) {
+bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
+    p.ShowProgress(QStringLiteral("Reading HelpSet File..."));
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(p.proj);
     if (!r.ok()) {
         if (messages) *messages << helpfiles::ReadFailureMessage("HelpSet", p.proj, r.reason);
         return false;
     }
     const QString text = DecodeXmlBytes(r.bytes);
+    // The older form knows nothing of version 2.0: its flags and sections stay as they are.
+    const bool v1Only = form == HelpSetForm::Version1;
     p.javahelp_do_fts = false;
-    p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
-    p.jh2_othersec.clear();
+    if (!v1Only) {
+        p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
+        p.jh2_othersec.clear();
+    }
 
     // Joined: every line after one blank; lines: every line after a line break, so the
     // presentations and other sections keep their lines.
@@ -785,17 +827,21 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages) {
         if (!location.isEmpty() && location != u"<ON>") p.java_map_file = MakeFullPath(location, p.proj_path);
     }
 
-    p.jh2_has_fav = false;
-    p.jh2_has_gloss = false;
+    if (!v1Only) {
+        p.jh2_has_fav = false;
+        p.jh2_has_gloss = false;
+    }
     for (qsizetype at = Find(joined, QLatin1String("<view")); at >= 0;
          at = Find(joined, QLatin1String("<view"), at + 5)) {
         const qsizetype end = Find(joined, QLatin1String("</view"), at);
         if (end < 0) continue;
         const QString view = joined.mid(at, end - at);
         auto has = [&](QLatin1String word) { return Find(view, word) >= 0; };
-        if (has(QLatin1String("FAVORITESVIEW"))) p.jh2_has_fav = true;
-        if (has(QLatin1String("TOCVIEW")) && p.hhcfile.isEmpty()) p.hhcfile = kNoDataMarker;
-        if (has(QLatin1String("INDEXVIEW")) && p.hhkfile.isEmpty()) p.hhkfile = kNoDataMarker;
+        if (!v1Only) {
+            if (has(QLatin1String("FAVORITESVIEW"))) p.jh2_has_fav = true;
+            if (has(QLatin1String("TOCVIEW")) && p.hhcfile.isEmpty()) p.hhcfile = kNoDataMarker;
+            if (has(QLatin1String("INDEXVIEW")) && p.hhkfile.isEmpty()) p.hhkfile = kNoDataMarker;
+        }
         const qsizetype d = Find(view, QLatin1String("<data"));
         const qsizetype dEnd = d >= 0 ? Find(view, QLatin1String("</data"), d) : -1;
         const qsizetype gt = d >= 0 ? view.indexOf(u'>', d) : -1;
@@ -803,25 +849,27 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages) {
         const QString value = markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1));
         if (has(QLatin1String("TOCVIEW"))) p.hhcfile = value;
         if (has(QLatin1String("INDEXVIEW"))) p.hhkfile = value;
-        if (has(QLatin1String("GLOSSARYVIEW"))) {
+        if (has(QLatin1String("GLOSSARYVIEW")) && !v1Only) {
             p.glossfile = value;
             p.jh2_has_gloss = true;
         }
         if (has(QLatin1String("SEARCHENGINE"))) p.javahelp_do_fts = true;
     }
 
-    p.ListPresents.clear();
-    for (qsizetype at = Find(lineText, QLatin1String("<presentation")); at >= 0;
-         at = Find(lineText, QLatin1String("<presentation"), at + 5)) {
-        const qsizetype close = Find(lineText, QLatin1String("</presentation"), at + 1);
-        if (close < 0) continue;
-        const qsizetype gt = lineText.indexOf(u'>', close);
-        // A cut-off closing tag ends with the text.
-        const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);
-        p.ListPresents << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
+    if (!v1Only) {
+        p.ListPresents.clear();
+        for (qsizetype at = Find(lineText, QLatin1String("<presentation")); at >= 0;
+             at = Find(lineText, QLatin1String("<presentation"), at + 5)) {
+            const qsizetype close = Find(lineText, QLatin1String("</presentation"), at + 1);
+            if (close < 0) continue;
+            const qsizetype gt = lineText.indexOf(u'>', close);
+            // A cut-off closing tag ends with the text.
+            const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);
+            p.ListPresents << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
+        }
+        AppendElements(lineText, QLatin1String("<subhelpset"), QLatin1String("/>"), p.jh2_othersec);
+        AppendElements(lineText, QLatin1String("<impl"), QLatin1String("</impl>"), p.jh2_othersec);
     }
-    AppendElements(lineText, QLatin1String("<subhelpset"), QLatin1String("/>"), p.jh2_othersec);
-    AppendElements(lineText, QLatin1String("<impl"), QLatin1String("</impl>"), p.jh2_othersec);
 
     for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
         if (!path->isEmpty()) *path = MakeFullPath(*path, p.proj_path);
@@ -830,17 +878,28 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages) {
 
 // ---- The whole project
 
-bool SaveJavaHelp(HelpProject& p, QString* message) {
+bool SaveJavaHelp(HelpProject& p, QString* message, QString* notice) {
     if (!IsKnownXmlEncoding(p.java_encode)) {
         if (message) *message = UnknownEncoding(p.java_encode);
         return false;
     }
-    return WriteJavaMap(p, message) && WriteJavaTOC(p, message) && WriteJavaIndex(p, message) &&
-           WriteGlossary(p, message) && WriteHelpSet(p, message);
+    const qsizetype toldBefore = p.java_utf8_files.size();
+    const bool saved = WriteJavaMap(p, message) && WriteJavaTOC(p, message) && WriteJavaIndex(p, message) &&
+                       WriteGlossary(p, message) && WriteHelpSet(p, message);
+    if (notice && p.java_utf8_files.size() > toldBefore) {
+        QStringList names;
+        for (const QString& path : p.java_utf8_files.mid(toldBefore))
+            names << QFileInfo(path).fileName();
+        *notice = QStringLiteral("%1 cannot hold every character of these JavaHelp files in a form the "
+                                 "JavaHelp viewer reads, so they were written in UTF-8 and say so in their "
+                                 "first line: %2.")
+                      .arg(p.java_encode, names.join(QStringLiteral(", ")));
+    }
+    return saved;
 }
 
-bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first) {
-    if (!ReadHelpSet(p, messages)) return false;
+bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first, HelpSetForm form) {
+    if (!ReadHelpSet(p, messages, form)) return false;
     ReadJavaMap(p, messages);
     ReadJavaTOC(p, messages);
     ReadJavaIndex(p, messages);
@@ -857,7 +916,7 @@ bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPag
             start.openSelectedNode = true;
             break;
         }
-    } else if (!p.topics.isEmpty()) {
+    } else if (!p.topics.isEmpty() && form == HelpSetForm::Current) {
         start.page = p.topics.at(0).fullPath;
         start.sideTab = 2;
     }

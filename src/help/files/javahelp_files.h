@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class HelpProject;
 
 // The marker a helpset reader puts into `hhcfile` / `hhkfile` for a view without data: no file.
@@ -22,9 +24,10 @@ QString JavaHelpDefaultName(const QString& proj, const QString& suffix);
 
 // Whether the text converters know the encoding name (files can be written in it).
 bool IsKnownXmlEncoding(const QString& encoding);
-// The text as bytes in the encoding; characters it cannot hold become decimal references
-// ("&#8364;"). Empty and *ok false when the encoding is not known.
-QByteArray EncodeXmlText(const QString& text, const QString& encoding, bool* ok);
+// The text as bytes in the encoding; nothing when the encoding is not known or cannot hold every
+// character of the text (the writers then write UTF-8: a numeric reference in its place is not
+// read everywhere by the JavaHelp classes).
+std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding);
 // The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
 // none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
 // byte is lost.
@@ -52,15 +55,22 @@ bool WriteGlossary(HelpProject& p, QString* message);
 void ReadGlossary(HelpProject& p, QStringList* messages);
 // Writes `proj`: version 2.0 with `is_jh2` set, else 1.0.
 bool WriteHelpSet(HelpProject& p, QString* message);
+// How much of a helpset a reader takes: all of it, or only what a JavaHelp 1.0 helpset holds
+// (title, home ID, map, and the contents, index and search views that have data; the version,
+// the other views' flags, the no-data marker, the presentations and the other sections stay as
+// they were).
+enum class HelpSetForm { Current, Version1 };
 // Reads `proj` into the project record, the presentation list and the other sections; false
 // (with its message) when the file cannot be read, and nothing is changed then.
-bool ReadHelpSet(HelpProject& p, QStringList* messages);
+bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form = HelpSetForm::Current);
 
 // ---- The whole project
 
 // Map, contents, index, glossary, then helpset, stopping at the first that fails (its message
-// in `message`). An encoding the converters do not know saves nothing.
-bool SaveJavaHelp(HelpProject& p, QString* message);
+// in `message`). An encoding the converters do not know saves nothing. A file whose text the
+// chosen encoding cannot hold whole is written in UTF-8 and declares it; `notice` names such
+// files the first time each is written so.
+bool SaveJavaHelp(HelpProject& p, QString* message, QString* notice = nullptr);
 
 // What opening a project shows first: the selected contents node (already selected and
 // scrolled to in the model), or, without contents, the first topic's page on side tab 2.
@@ -72,5 +82,11 @@ struct JavaHelpFirstPage {
 
 // Opens a JavaHelp project from `proj`: the helpset, then the map, contents, index and glossary
 // it names; picks the first page and clears the contents and index dirty flags. False when the
-// helpset cannot be read (its message in `messages`; nothing else happens).
-bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first = nullptr);
+// helpset cannot be read (its message in `messages`; nothing else happens). Read in the 1.0 form,
+// a project without contents opens no page.
+bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first = nullptr,
+                         HelpSetForm form = HelpSetForm::Current);
+// The same for a helpset of the older form only.
+inline bool ReadHelpSetOld(HelpProject& p, QStringList* messages, JavaHelpFirstPage* first = nullptr) {
+    return ReadJavaHelpProject(p, messages, first, HelpSetForm::Version1);
+}

@@ -63,12 +63,14 @@ void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
 }
 
 void ImportContentsToDoc(HelpProject& project) {
+    project.ShowProgress(QStringLiteral("Importing Table of Contents..."));
     project.outline.clear();
     if (!project.hhcfile.isEmpty() && QFileInfo::exists(project.hhcfile))
         ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr);
 }
 
 bool ReadDocOutline(HelpProject& project, QString* message) {
+    project.ShowProgress(QStringLiteral("Reading Printed Document Outline..."));
     return ReadOutlineFile(project, project.doc_outline, QStringLiteral("Outline"), message);
 }
 

@@ -52,7 +52,10 @@ Note ParseNote(const QString& value) {
     const qsizetype comma = value.indexOf(u',');
     if (comma < 0) return n;
     if (comma > 0) {
-        n.status = value.left(comma).trimmed().toInt();
+        bool whole = false;
+        n.storedStatus = value.left(comma).trimmed().toInt(&whole);
+        if (!whole) n.storedStatus = -1;
+        n.status = n.storedStatus;
         n.notes = value.mid(comma + 1);
     } else if (value.size() > 2) {
         n.notes = value.mid(1);

@@ -17,9 +17,10 @@ QString StatusNotesFile(const QString& proj);
 QString PageKey(const QString& pagePath);
 
 struct Note {
-    int status = 0;
-    QString notes;       // line breaks as "\n"
-    bool stored = false; // the page has a non-empty entry
+    int status = 0;       // a position in StatusItems (0 for one the list does not have)
+    int storedStatus = 0; // the index as stored; -1 when it is no whole number
+    QString notes;        // line breaks as "\n"
+    bool stored = false;  // the page has a non-empty entry
 };
 // The page's entry, status 0 and no notes when it has none.
 Note Read(const QString& file, const QString& pagePath);

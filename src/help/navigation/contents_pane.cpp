@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeView>
 
 const QString ContentsPane::kNodeMimeType = QStringLiteral("application/x-tarnwillow-contents-node");
@@ -152,6 +153,9 @@ void ContentsPane::build(QWidget* host) {
     EditWindow = named(new QComboBox(PictureTOCEdit), "EditWindow");
     EditWindow->setEditable(true);
     CheckMarkNew = named(new QCheckBox("Mark as a New Topic", PictureTOCEdit), "CheckMarkNew");
+    CommandHelp = named(new QPushButton("Help", PictureTOCEdit), "CommandHelp");
+    CommandIconList = named(new QPushButton("?", PictureTOCEdit), "CommandIconList");
+    CommandIconList->setMaximumWidth(CommandIconList->fontMetrics().height() * 2); // a small button
     const auto label = [this](const char* text) { return new QLabel(text, PictureTOCEdit); };
     grid->addWidget(label("Visible Text"), 0, 0);
     grid->addWidget(EditTOCText, 0, 1, 1, 3);
@@ -165,11 +169,13 @@ void ContentsPane::build(QWidget* host) {
     auto* icons = new QHBoxLayout;
     icons->addWidget(EditIcon);
     icons->addWidget(ComboIcon);
+    icons->addWidget(CommandIconList);
     grid->addLayout(icons, 3, 1);
     grid->addWidget(label("Frame"), 3, 2);
     grid->addWidget(EditFrame, 3, 3);
     grid->addWidget(label("Window"), 4, 0);
     grid->addWidget(EditWindow, 4, 1);
+    grid->addWidget(CommandHelp, 4, 3, Qt::AlignRight);
     PictureTOCEdit->hide();
 
     connect(EditTOCText, &QLineEdit::textChanged, this, [this] { EditTOCText_Change(); });
@@ -238,7 +244,6 @@ void ContentsPane::Tree1_DblClick() {
 }
 
 bool ContentsPane::Tree1_AfterLabelEdit(const QString& text) {
-    m_project.toc_dirty = true;
     if (!text.isEmpty()) return true;
     MsgBox("You must enter some text for this Contents item.", Msg::OKOnly, QString());
     return false;
@@ -277,12 +282,9 @@ void ContentsPane::popnewtopic_Click() {
 
 void ContentsPane::popnewbook_Click() {
     contents::NewFolder(m_tree);
-    m_page.project_dirty = true;
-    m_project.toc_dirty = true;
 }
 
 void ContentsPane::popnewbooktopic_Click() {
-    m_project.toc_dirty = true;
     m_project.NewTopicIsBook = true;
     if (m_hooks.newPage) m_hooks.newPage();
     m_project.NewTopicIsBook = false;
@@ -295,8 +297,6 @@ void ContentsPane::pop1delete_Click() {
                                          Msg::YesNo | Msg::Exclamation, QString()) != Msg::Yes)
         return;
     m_tree.remove(node);
-    m_page.project_dirty = true;
-    m_project.toc_dirty = true;
 }
 
 void ContentsPane::popproperties_Click() {
@@ -367,7 +367,6 @@ void ContentsPane::ShowTocNodeProperties() {
 
 void ContentsPane::SaveTocNodeProperties() {
     if (m_project.proj.isEmpty()) return; // the edits stay pending
-    m_project.toc_dirty = true;
     contents::NodePanel v;
     v.location = EditTOCLocation->text();
     v.bookmark = ComboBookmark->currentText();
@@ -379,7 +378,6 @@ void ContentsPane::SaveTocNodeProperties() {
     if (TocPropNode)
         m_tree.setTag(TocPropNode, contents::StoreNodePanel(m_project, v, TocPropNode->value.tag));
     TocPropDirty = false;
-    m_page.project_dirty = true;
 }
 
 void ContentsPane::edited() {
@@ -389,7 +387,6 @@ void ContentsPane::edited() {
 void ContentsPane::EditTOCText_Change() {
     if (TocPropLoading || !TocPropNode) return;
     m_tree.setText(TocPropNode, EditTOCText->text());
-    m_page.project_dirty = true;
 }
 
 void ContentsPane::EditTOCLocation_Change() {
@@ -412,7 +409,6 @@ void ContentsPane::ComboBookmark_DropDown() {
 
 void ContentsPane::CheckTOCIsBook_Click() {
     if (TocPropLoading || !TocPropNode) return;
-    m_page.project_dirty = true;
     if (CheckTOCIsBook->isChecked())
         contents::TurnIntoBook(m_tree, TocPropNode);
     else
@@ -475,10 +471,9 @@ Qt::DropAction ContentsPane::Tree1_OLEDragOver(Node* target) {
 void ContentsPane::Tree1_OLEDragDrop(Node* target, bool before) {
     tree_drag_no_delete = false;
     DropInTree = true;
-    m_project.toc_dirty = true;
     SideDrop& drop = m_hooks.drop();
     if (drop.DragState == 1) {
-        if (contents::DropTopicRow(m_project, DragListItem, target, before)) m_page.project_dirty = true;
+        contents::DropTopicRow(m_project, DragListItem, target, before);
         DragListItem = -1;
         drop.DragState = -1;
         ShowTocNodeProperties();
@@ -495,7 +490,6 @@ void ContentsPane::Tree1_OLEDragDrop(Node* target, bool before) {
     case contents::DropResult::Moved:
         DragNode = nullptr;
         drop.DragState = -1;
-        m_page.project_dirty = true;
         ShowTocNodeProperties();
         return;
     }

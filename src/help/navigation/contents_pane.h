@@ -16,6 +16,7 @@ class PageDocument;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTreeView;
 class QWidget;
 struct SideDrop;
@@ -106,6 +107,8 @@ class ContentsPane : public QObject {
     QLineEdit* EditFrame = nullptr;
     QComboBox* EditWindow = nullptr;
     QCheckBox* CheckMarkNew = nullptr;
+    QPushButton* CommandHelp = nullptr;     // "Help": the window's help for the panel
+    QPushButton* CommandIconList = nullptr; // "?": the window's help on the pictures
 
     Node* TocPropNode = nullptr; // the node the panel shows, which a save writes
     bool TocPropDirty = false;

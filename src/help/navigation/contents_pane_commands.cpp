@@ -8,6 +8,7 @@
 #include "platform/dhtml_edit.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTreeView>
 
@@ -40,6 +41,8 @@ ContentsPane* InstallContentsPane(MainForm& m) {
     };
     auto* pane =
         new ContentsPane(m.Tree1, m.Tree1->parentWidget(), m.page(), m.project(), std::move(hooks), &m);
+    QObject::connect(pane->CommandHelp, &QPushButton::clicked, &m, &MainForm::CommandHelp_Click);
+    QObject::connect(pane->CommandIconList, &QPushButton::clicked, &m, &MainForm::CommandIconList_Click);
 
     // The tree's pop-up menu.
     m.commands().bind(CommandId::TreeNewTopic, [pane] { pane->popnewtopic_Click(); });

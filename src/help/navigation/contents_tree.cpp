@@ -1,5 +1,6 @@
 #include "help/navigation/contents_tree.h"
 
+#include "help/navigation/model_changes.h"
 #include "help/navigation/node_tag.h"
 
 ContentsTree::Node* ContentsTree::Node::parent() const {
@@ -28,7 +29,12 @@ ContentsTree::Node* ContentsTree::Node::lastSibling() const {
     return m_parent ? m_parent->lastChild() : nullptr;
 }
 
-ContentsTree::ContentsTree(QObject* parent) : QAbstractItemModel(parent) {}
+ContentsTree::ContentsTree(QObject* parent) : QAbstractItemModel(parent) {
+    WatchModelChanges(*this, [this] {
+        m_modified = true;
+        emit changed();
+    });
+}
 
 ContentsTree::~ContentsTree() = default;
 
@@ -74,6 +80,7 @@ void ContentsTree::remove(Node* node) {
 }
 
 void ContentsTree::clear() {
+    if (isEmpty()) return;
     const bool hadSelection = m_selected != nullptr;
     beginResetModel();
     m_root.m_children.clear();
@@ -123,34 +130,37 @@ bool ContentsTree::move(Node* node, Node* relative, Relation relation) {
     return true;
 }
 
-void ContentsTree::changed(Node* node) {
+void ContentsTree::nodeChanged(Node* node) {
     const QModelIndex i = indexOf(node);
     emit dataChanged(i, i);
 }
 
 void ContentsTree::setValue(Node* node, const ContentsNode& value) {
-    if (!node) return;
+    if (!node || node->value == value) return;
     node->value = value;
-    changed(node);
+    nodeChanged(node);
 }
 
 void ContentsTree::setText(Node* node, const QString& text) {
     if (!node) return;
-    node->value.text = text;
-    changed(node);
+    ContentsNode value = node->value;
+    value.text = text;
+    setValue(node, value);
 }
 
 void ContentsTree::setTag(Node* node, const QString& tag) {
     if (!node) return;
-    node->value.tag = tag;
-    changed(node);
+    ContentsNode value = node->value;
+    value.tag = tag;
+    setValue(node, value);
 }
 
 void ContentsTree::setImage(Node* node, int image, int selectedImage) {
     if (!node) return;
-    node->value.image = image;
-    node->value.selectedImage = selectedImage;
-    changed(node);
+    ContentsNode value = node->value;
+    value.image = image;
+    value.selectedImage = selectedImage;
+    setValue(node, value);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // The contents tree (Tree1) of the help project: nodes holding a ContentsNode, with the node
 // operations the contents code uses (relatives, adding relative to a node, moving under a new
 // parent, removing with the sub-nodes) and a selected node. The "node list" is the tree in
-// display order (each node, then its sub-nodes), numbered from 1.
+// display order (each node, then its sub-nodes), numbered from 1. Every change of a node marks the
+// tree changed (see model_changes.h); setting a value a node already holds changes nothing.
 #include "help/navigation/contents_node.h"
 
 #include <QAbstractItemModel>
@@ -73,6 +74,12 @@ class ContentsTree : public QAbstractItemModel {
     Node* nodeAt(int position) const;
     int position(const Node* node) const;
 
+    // Changed since the tree was last read or written.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // The state itself, which the project also names after the file it is written to.
+    bool& modifiedFlag() { return m_modified; }
+
     Node* selected() const { return m_selected; }
     void setSelected(Node* node);
     // Asks the views to scroll the node into view.
@@ -93,12 +100,15 @@ class ContentsTree : public QAbstractItemModel {
   signals:
     void selectedChanged(ContentsTree::Node* node);
     void ensureVisibleRequested(const QModelIndex& index);
+    // Emitted after each change of the nodes (never for a selection).
+    void changed();
 
   private:
     Node* holder(Node* node) { return node ? node : &m_root; }
     bool contains(const Node* ancestor, const Node* node) const;
-    void changed(Node* node);
+    void nodeChanged(Node* node);
 
     Node m_root;
     Node* m_selected = nullptr;
+    bool m_modified = false;
 };

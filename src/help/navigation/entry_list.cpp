@@ -8,6 +8,24 @@ QString item(const QString& title, const QString& pathAndAnchor) {
     return title + QLatin1Char('>') + pathAndAnchor + kItemEnd;
 }
 
+namespace {
+// Where an item's title ends: at the ">" of a see-also target, else at its last ">".
+qsizetype titleEnd(const QString& item) {
+    const qsizetype see = item.indexOf(QLatin1String(">SEE ALSO:"));
+    return see >= 0 ? see : item.lastIndexOf(QLatin1Char('>'));
+}
+} // namespace
+
+QString title(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? item : item.left(gt);
+}
+
+QString path(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? QString() : item.mid(gt + 1);
+}
+
 QStringList items(const TopicRefList& list, QString* tail) {
     QStringList out;
     qsizetype from = 0;
@@ -144,6 +162,7 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
 
 int EntryList::setRow(int i, const EntryRow& row) {
     if (i < 0 || i >= size()) return -1;
+    if (*m_rows[std::size_t(i)] == row) return i;
     if (m_rows[std::size_t(i)]->fullKey == row.fullKey) {
         *m_rows[std::size_t(i)] = row;
         emit dataChanged(index(i, 0), index(i, EntryRow::ColumnCount - 1));
@@ -157,13 +176,13 @@ int EntryList::setRow(int i, const EntryRow& row) {
 }
 
 void EntryList::setText(int i, const QString& text) {
-    if (i < 0 || i >= size()) return;
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->text == text) return;
     m_rows[std::size_t(i)]->text = text;
     emit dataChanged(index(i, EntryRow::ColText), index(i, EntryRow::ColText));
 }
 
 void EntryList::setRefs(int i, const TopicRefList& refs) {
-    if (i < 0 || i >= size()) return;
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->refs == refs) return;
     m_rows[std::size_t(i)]->refs = refs;
     emit dataChanged(index(i, EntryRow::ColRefs), index(i, EntryRow::ColRefs));
 }

@@ -22,6 +22,11 @@ namespace topicrefs {
 inline const QString kItemEnd = QStringLiteral(";:");
 // One item, closed: title, ">", path (with its "#anchor"), ";:".
 QString item(const QString& title, const QString& pathAndAnchor);
+// An item's (without its ";:") title and path: a title may hold ">" itself, a path never does,
+// so the path is what follows the last ">" (a see-also item's "SEE ALSO: " and target stand in
+// its place). An item without ">" has no path.
+QString title(const QString& item);
+QString path(const QString& item);
 // The items of a list without their ";:". A tail without ";:" (as an HTML Help index's see-also
 // line is stored) is not an item; it is returned in `tail` when asked for.
 QStringList items(const TopicRefList& list, QString* tail = nullptr);

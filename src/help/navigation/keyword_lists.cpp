@@ -82,11 +82,10 @@ EntryDeletion DeleteEntry(EntryList& list, int row) {
 QVector<FoundTopic> FoundTopics(const TopicRefList& refs, bool hidePath) {
     QVector<FoundTopic> rows;
     for (const QString& item : topicrefs::items(refs)) {
-        const qsizetype gt = item.indexOf(u'>');
-        if (gt < 0) continue;
-        QString location = item.mid(gt + 1);
+        if (!item.contains(u'>')) continue;
+        QString location = topicrefs::path(item);
         if (hidePath && location.contains(u'/')) location = location.mid(location.lastIndexOf(u'/') + 1);
-        rows.append({item.left(gt), location});
+        rows.append({topicrefs::title(item), location});
     }
     return rows;
 }
@@ -102,12 +101,7 @@ SeeAlsoResult AddSeeAlso(HelpProject& p, const QString& keyword) {
 }
 
 QString MidTopicAnchor(const QString& mainKey, const QString& subKey) {
-    QString anchor = subKey.isEmpty() ? mainKey : mainKey + u'_' + subKey;
-    for (QChar& c : anchor) {
-        const char16_t u = c.toUpper().unicode();
-        if (!((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))) c = u'_';
-    }
-    return anchor;
+    return MapIdChars(subKey.isEmpty() ? mainKey : mainKey + u'_' + subKey);
 }
 
 QString MidTopicKey(const QString& mainKey, const QString& subKey) {
@@ -128,44 +122,27 @@ void SaveGlossTerms(HelpProject& p, int row, const QStringList& terms, const QSt
     if (row < 0 || row >= p.topics.size()) return;
     const QString path = p.topics[row].fullPath;
     const QStringList stored = storedKeys(p.topics[row].glossaryKeys);
-
-    // Dropped and re-cased terms.
-    for (const QString& term : stored) {
-        const QString shown = PanelKey(term);
-        bool kept = false;
-        for (const QString& item : terms) {
-            if (item.compare(shown, Qt::CaseInsensitive) != 0) continue;
-            kept = true;
-            if (item == shown) continue;
-            // The glossary's entry takes the new letter case, in its text and its key alike, so
-            // the term still finds its entry.
-            const QString oldKey = withoutAnchor(term);
-            const QString newKey = withoutAnchor(item).replace(u':', kLevelSeparator);
-            for (int i = 0; i < p.glossary.size(); ++i) {
-                if (p.glossary[i].fullKey.compare(oldKey, Qt::CaseInsensitive) != 0) continue;
-                EntryRow entry = p.glossary[i];
-                const qsizetype sep = newKey.lastIndexOf(kLevelSeparator);
-                entry.text = sep < 0 ? newKey : QString(6, u' ') + newKey.mid(sep + kLevelSeparator.size());
-                entry.fullKey = newKey;
-                p.glossary.setRow(i, entry);
-                p.gloss_dirty = true;
-            }
-        }
-        if (!kept) p.DeleteKeyFromGloss(shown, path);
-    }
-
-    // New and kept terms; a term counts as filed only as a whole stored term, in any case.
-    const QString oldTitle = p.topics[row].title;
-    QString keys;
+    QStringList keys; // the panel's terms as stored, up to the first empty one
     for (const QString& item : terms) {
         if (item.isEmpty()) break;
-        const QString key = QString(item).replace(u':', kLevelSeparator);
-        if (!stored.contains(key, Qt::CaseInsensitive)) p.AddToGloss(title, path, key + u';');
-        // A retitled page's index references follow its new title.
-        if (title != oldTitle && keys.isEmpty()) p.RenameTopicInIndex(title, oldTitle, path);
-        keys += key + u';';
+        keys << QString(item).replace(u':', kLevelSeparator);
     }
-    p.topics.setField(row, TopicRow::ColGlossKeys, keys);
+
+    // A term dropped, or written in another letter case, takes this page's references out of
+    // its entry; the entry keeps those of the other pages that file the term as it stands.
+    for (const QString& term : stored)
+        if (!keys.contains(term)) p.DeleteKeyFromGloss(PanelKey(term), path);
+
+    // New and re-cased terms file the page under their own entry.
+    const QString oldTitle = p.topics[row].title;
+    QString joined;
+    for (const QString& key : keys) {
+        if (!stored.contains(key)) p.AddToGloss(title, path, key + u';');
+        // A retitled page's index references follow its new title.
+        if (title != oldTitle && joined.isEmpty()) p.RenameTopicInIndex(title, oldTitle, path);
+        joined += key + u';';
+    }
+    p.topics.setField(row, TopicRow::ColGlossKeys, joined);
 }
 
 } // namespace keywords

@@ -57,7 +57,8 @@ QString MidTopicKey(const QString& mainKey, const QString& subKey);
 // their "##" anchor part; none for no row.
 QStringList LoadGlossTerms(const HelpProject& p, int row);
 // Files the panel's terms for the topic row's page: new terms into the glossary, dropped ones
-// out of it, a term re-cased in the row and in the glossary; then stores them in the row.
+// out of it; a term written in another letter case moves the page's references to the entry of
+// that spelling and leaves the other pages' where they are. Then stores the terms in the row.
 // Nothing happens for no row.
 void SaveGlossTerms(HelpProject& p, int row, const QStringList& terms, const QString& title);
 

@@ -141,17 +141,9 @@ void KeywordPanes::ListKeywords_DblClick() {
 }
 
 void KeywordPanes::deleteIndexEntry() {
-    switch (keywords::DeleteEntry(m_project.index, m_project.index.selected())) {
-    case keywords::EntryDeletion::NoRow:
-        return;
-    case keywords::EntryDeletion::HasSubEntries:
+    if (keywords::DeleteEntry(m_project.index, m_project.index.selected()) ==
+        keywords::EntryDeletion::HasSubEntries)
         MsgBox("You must delete all of this keywords sub-entries first", Msg::OKOnly, m_hooks.title());
-        return;
-    case keywords::EntryDeletion::Removed:
-        m_project.index_dirty = true;
-        m_page.project_dirty = true;
-        return;
-    }
 }
 
 void KeywordPanes::ListKeywords_KeyDown(int key) {

@@ -2,6 +2,8 @@
 // tester, the archiver, the help project editor, and the topic report.
 #include "app/main_form.h"
 #include "app/text_file_window.h"
+#include "help/files/project_folder.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/output/tool_commands.h"
@@ -59,7 +61,7 @@ void MainForm::RunHelpFile() {
         const qsizetype slash = project().proj.lastIndexOf('/');
         const qsizetype dot = project().proj.lastIndexOf('.');
         const QString chm = (dot > slash ? project().proj.left(dot) : project().proj) + ".chm";
-        if (!viewer.isEmpty()) Shell::Start(viewer, {chm});
+        if (!viewer.isEmpty()) Shell::Start(viewer, {helptools::FileArgument(chm)});
         return;
     }
     QString viewer = ToolPath(*this, settings::javahelp_viewer, JavaHelpTool::Viewer);
@@ -87,7 +89,7 @@ void MainForm::ViewCompiledHelp() {
 void MainForm::runhelpworkshop_Click() {
     FileSave_Click();
     const QString editor = settings().text(settings::help_project_editor);
-    if (editor.isEmpty() || !Shell::Start(editor, {project().proj})) {
+    if (editor.isEmpty() || !Shell::Start(editor, {helptools::FileArgument(project().proj)})) {
         MsgBox(QString::fromLatin1(kNoEditor), Msg::OKOnly, APP_NAME);
         return;
     }
@@ -113,7 +115,17 @@ void MainForm::RunJavaHelpIndexer() {
         indexer = ToolPath(*this, settings::javahelp_indexer, JavaHelpTool::Indexer);
     }
     const QString folder = project().proj_path;
-    CommitTempFile(folder + "/indexer.cfg", helptools::IndexerConfig(project()).toLocal8Bit(), Backup::None);
+    QStringList leftOut;
+    CommitTempFile(folder + "/indexer.cfg", helptools::IndexerConfig(project(), &leftOut).toLocal8Bit(),
+                   Backup::None);
+    if (!leftOut.isEmpty()) {
+        for (QString& page : leftOut)
+            page = helpfiles::ShowControls(page);
+        MsgBox(QStringLiteral("These pages were left out of the search index: their file names hold a line "
+                              "break or another control character.\n\n") +
+                   leftOut.join(u'\n'),
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+    }
     // The window must not show a log of an earlier run.
     QFile::remove(folder + "/indexer.log");
     const helptools::Command c = helptools::IndexerCommand(indexer, folder);
@@ -159,6 +171,16 @@ void MainForm::CompileHelpProject() {
         AskForTool(*this, kNoCompiler);
         return;
     }
+    QStringList pages;
+    for (const TopicRow& row : project().topics)
+        pages << row.fullPath;
+    const QString clash =
+        htmlhelp::CaseClashMessage(htmlhelp::CaseClashes(pages), project().proj,
+                                   QStringLiteral("Rename one page of each pair before compiling."));
+    if (!clash.isEmpty()) {
+        MsgBox(clash, Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
     const QString folder = project().proj_path;
     helpTools.capture_file = folder + "/compiler.log";
     QFile::remove(helpTools.capture_file);
@@ -166,7 +188,8 @@ void MainForm::CompileHelpProject() {
     // The compiler writes the compiled file into its working folder; what it prints is its log.
     HelpToolRun run;
     QString error;
-    if (!run.start({compiler, {project().proj}, folder, helpTools.capture_file}, &error)) {
+    if (!run.start({compiler, {helptools::FileArgument(project().proj)}, folder, helpTools.capture_file},
+                   &error)) {
         MsgBox(error, Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }

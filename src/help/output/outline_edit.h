@@ -1,8 +1,7 @@
 #pragma once
 // Editing the printed-document outline without a widget: new headings and books, deleting,
-// the book box, renaming, and drops of topic rows and of the outline's own nodes. Each edit
-// that changes the outline marks it (doc_dirty) and the project (the caller's project_dirty)
-// changed; the functions say whether they did.
+// the book box, renaming, and drops of topic rows and of the outline's own nodes. The outline
+// marks itself changed (doc_dirty) by each of them; the functions say whether they changed it.
 #include "help/navigation/contents_tree.h"
 
 #include <QString>

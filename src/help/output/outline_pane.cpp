@@ -104,11 +104,6 @@ void OutlinePane::watchRemovals() {
     connect(&m_project.topics, &QAbstractItemModel::modelAboutToBeReset, this, [this] { DragListItem = -1; });
 }
 
-void OutlinePane::changed() {
-    m_project.doc_dirty = true;
-    m_page.project_dirty = true;
-}
-
 OutlinePane::Node* OutlinePane::nodeAt(const QPoint& pos, bool* before) const {
     return TreeNodeAt(TreeDoc, m_tree, pos, before);
 }
@@ -124,7 +119,6 @@ bool OutlinePane::shownBold(const Node* node) const {
 // ---- The tree ----
 
 bool OutlinePane::TreeDoc_AfterLabelEdit(const QString& text) {
-    m_project.doc_dirty = true;
     if (!text.isEmpty()) return true;
     MsgBox(QStringLiteral("You must enter some text for this heading."), Msg::OKOnly, m_hooks.title());
     return false;
@@ -156,12 +150,10 @@ void OutlinePane::CommitBeforeDocSelect() {
 
 void OutlinePane::popdocnewheading_Click() {
     outline::NewHeading(m_tree);
-    changed();
 }
 
 void OutlinePane::popdocnewbook_Click() {
     outline::NewBook(m_tree);
-    changed();
 }
 
 void OutlinePane::popdocdelete_Click() {
@@ -169,12 +161,11 @@ void OutlinePane::popdocdelete_Click() {
         return MsgBox(QStringLiteral("Are you sure you want to delete this item and all its children?"),
                       Msg::YesNo | Msg::Exclamation, m_hooks.title()) == Msg::Yes;
     };
-    if (outline::DeleteItem(m_tree, confirm)) changed();
+    outline::DeleteItem(m_tree, confirm);
 }
 
 void OutlinePane::CheckDocIsBook_Click() {
     if (!m_tree.selected()) return;
-    changed();
     outline::SetBook(m_tree, m_tree.selected(), CheckDocIsBook->isChecked());
 }
 
@@ -203,7 +194,6 @@ Qt::DropAction OutlinePane::TreeDoc_OLEDragOver(Node* target) const {
 
 void OutlinePane::TreeDoc_OLEDragDrop(Node* target, bool before) {
     tree_drag_no_delete = false;
-    m_project.doc_dirty = true;
     SideDrop& drop = m_hooks.drop();
     if (drop.DragState == 1) {
         contents::DropTopicRow(m_project, m_tree, DragListItem, target, before);
@@ -223,7 +213,6 @@ void OutlinePane::TreeDoc_OLEDragDrop(Node* target, bool before) {
     case contents::DropResult::Moved:
         DragNode = nullptr;
         drop.DragState = -1;
-        m_page.project_dirty = true;
         return;
     }
 }

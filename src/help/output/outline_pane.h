@@ -67,7 +67,6 @@ class OutlinePane : public QObject {
     bool tree_drag_no_delete = false;
 
   private:
-    void changed();
     void watchRemovals();
 
     PageDocument& m_page;

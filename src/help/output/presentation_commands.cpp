@@ -1,7 +1,6 @@
 #include "help/output/presentation_commands.h"
 
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
 #include "help/output/dialog_jh_other_sec.h"
 #include "help/output/dialog_present.h"
@@ -10,11 +9,10 @@
 void ShowDialogPresent(MainForm& form) {
     DialogPresent dialog(form.project(), &form);
     const bool ok = UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted;
-    if (dialog.projectChanged) form.page().project_dirty = true;
     if (ok && form.contentsPane) form.contentsPane->FillEditWindow();
 }
 
 void ShowDialogJHOtherSec(MainForm& form) {
     DialogJHOtherSec dialog(form.project(), &form);
-    if (UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted) form.page().project_dirty = true;
+    UserPrompts::instance().ExecModal(dialog);
 }

@@ -1,6 +1,7 @@
 #include "help/output/tool_commands.h"
 
 #include "document/path_functions.h"
+#include "help/files/project_folder.h"
 #include "help/project/help_project.h"
 
 #include <QDir>
@@ -9,24 +10,35 @@
 
 namespace helptools {
 
+QString FileArgument(const QString& path) {
+    if (path.startsWith(u'-') || path.startsWith(u'+') || path.startsWith(u'@'))
+        return QStringLiteral("./") + path;
+    return path;
+}
+
 Command ViewerCommand(const QString& viewer, const QString& proj) {
     if (viewer.contains(QLatin1String("1_1"))) {
         const qsizetype slash = proj.lastIndexOf(u'/');
-        return {viewer, {proj.mid(slash + 1), proj.left(slash + 1)}, {}, false};
+        return {viewer, {FileArgument(proj.mid(slash + 1)), FileArgument(proj.left(slash + 1))}, {}, false};
     }
     if (viewer.contains(QLatin1String(".jar")))
         return {QStringLiteral("java"),
-                {QStringLiteral("-jar"), viewer, QStringLiteral("-helpset"), proj},
+                {QStringLiteral("-jar"), viewer, QStringLiteral("-helpset"), FileArgument(proj)},
                 {},
                 true};
-    return {viewer, {QStringLiteral("-helpset"), proj}, {}, false};
+    return {viewer, {QStringLiteral("-helpset"), FileArgument(proj)}, {}, false};
 }
 
-QString IndexerConfig(const HelpProject& project) {
+QString IndexerConfig(const HelpProject& project, QStringList* leftOut) {
     QString cfg;
-    for (const TopicRow& row : project.topics)
-        cfg += QStringLiteral("File ") + MakeRelPathRel(row.fullPath.section(u'#', 0, 0), project.proj) +
-               QStringLiteral("\r\n");
+    for (const TopicRow& row : project.topics) {
+        const QString page = row.fullPath.section(u'#', 0, 0);
+        if (helpfiles::HasControlCharacter(page)) {
+            if (leftOut) *leftOut << page;
+            continue;
+        }
+        cfg += QStringLiteral("File ") + MakeRelPathRel(page, project.proj) + QStringLiteral("\r\n");
+    }
     return cfg;
 }
 
@@ -44,6 +56,14 @@ Command SearchTestCommand(const QString& indexer, const QString& proj_path, cons
                           const std::function<bool(const QString&)>& isFile) {
     const qsizetype slash = indexer.lastIndexOf(u'/');
     const QString folder = slash < 0 ? indexer : indexer.left(slash + 1);
+    // An indexer delivered as an archive has its search tester beside it as one too.
+    if (const QString archive = folder + QStringLiteral("jhsearch.jar");
+        indexer.toLower().contains(QLatin1String(".jar")) && isFile(archive))
+        return {terminal,
+                {QStringLiteral("-e"), QStringLiteral("java"), QStringLiteral("-jar"), archive,
+                 QStringLiteral("JavaHelpSearch")},
+                proj_path,
+                false};
     QString tester = folder + QStringLiteral("jhsearch.exe");
     if (!isFile(tester)) tester = folder + QStringLiteral("jhsearch");
     if (!isFile(tester)) tester = QStringLiteral("jhsearch");
@@ -64,8 +84,10 @@ QStringList ArchiveMembers(const QString& folder, const QString& archive) {
 }
 
 Command JarCommand(const QString& jar, const QString& proj_path, const QString& archive) {
-    return {jar, QStringList{QStringLiteral("-cvf"), archive} + ArchiveMembers(proj_path, archive), proj_path,
-            false};
+    QStringList args{QStringLiteral("-cvf"), QStringLiteral("./") + archive};
+    for (const QString& member : ArchiveMembers(proj_path, archive))
+        args << QStringLiteral("./") + member;
+    return {jar, args, proj_path, false};
 }
 
 QString CompilerPath(const QString& configured) {

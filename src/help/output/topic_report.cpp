@@ -22,12 +22,23 @@ struct Status {
     QString notes;
 };
 
+// The report's own names for the stored status indexes.
+const QStringList& StatusNames() {
+    static const QStringList names = {QStringLiteral("Not Specified"), QStringLiteral("Outline"),
+                                      QStringLiteral("In Process"),    QStringLiteral("Preliminary Review"),
+                                      QStringLiteral("Revising"),      QStringLiteral("Final Review"),
+                                      QStringLiteral("Completed!")};
+    return names;
+}
+
+// A stored index the list does not have (a damaged file) names no status.
 Status ReadStatus(const QHash<QString, QString>& notes, const QString& fullPath) {
     const statusnotes::Note note =
         statusnotes::ParseNote(notes.value(statusnotes::PageKey(fullPath).toLower()));
-    const QStringList& names = statusnotes::StatusItems();
+    const QStringList& names = StatusNames();
+    const int stored = note.storedStatus;
     Status s;
-    s.status = note.status >= 0 && note.status < names.size() ? names[note.status] : QString();
+    s.status = stored >= 0 && stored < names.size() ? names[stored] : QString();
     s.notes = note.notes;
     s.notes.replace(u'\n', u' ');
     return s;

@@ -20,11 +20,39 @@ const QString kIndexIndent = QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;");
 const QString kItemEnd = QStringLiteral(";:");
 const QString kSeeAlso = QStringLiteral("SEE ALSO");
 
-// A node's page, relative to the project folder ("#" and a bookmark kept).
+// An address a link may not have: one that runs script when it is followed. Browsers drop blanks
+// and control characters around an address, and tabs and line breaks inside it, before they
+// read its scheme, so "java\tscript:" counts too.
+bool RunsScript(const QString& address) {
+    QString a;
+    for (const QChar c : address)
+        if (c != u'\t' && c != u'\n' && c != u'\r') a += c;
+    qsizetype start = 0;
+    while (start < a.size() && a[start].unicode() <= 0x20)
+        ++start;
+    const qsizetype colon = a.indexOf(u':', start);
+    if (colon < 0) return false;
+    const QString scheme = a.mid(start, colon - start).toLower();
+    return scheme == u"javascript" || scheme == u"vbscript" || scheme == u"data";
+}
+
+// A page as a link's address: relative to the project folder ("#" and a bookmark kept); empty
+// for none, or for an address that would run script.
+QString LinkPage(const QString& page, const QString& proj) {
+    const QString relative = MakeRelPathRel(page, proj);
+    return RunsScript(relative) ? QString() : relative;
+}
+
+// A node's page as a link's address.
 QString NodePage(const ContentsTree::Node& node, const QString& proj) {
     QString page, mapId, properties;
     UnpackNodeTag(node.value.tag, page, mapId, properties);
-    return MakeRelPathRel(page, proj);
+    return LinkPage(page, proj);
+}
+
+// A value between double quotes: whatever a page or file name holds stays inside them.
+QString Quoted(const QString& value) {
+    return u'"' + markup::EscapeAttributeValue(value) + u'"';
 }
 
 // ---- Plain contents ----
@@ -38,7 +66,7 @@ void ContentsLines(const ContentsTree::Node& node, int level, const QString& pro
         out += text;
     } else {
         if (firstTopic.isEmpty()) firstTopic = page;
-        out += QStringLiteral("<a href=\"") + page + QStringLiteral("\" target=bodyframe>") + text +
+        out += QStringLiteral("<a href=") + Quoted(page) + QStringLiteral(" target=bodyframe>") + text +
                QStringLiteral("</a>");
     }
     out += kEol;
@@ -53,7 +81,7 @@ void IndexRowLines(const EntryRow& row, const QString& proj, QString& out) {
     const QString keyword = markup::EscapeSitemapText(row.text);
     const auto link = [](const QString& page, const QString& text) {
         // No blank before the target: browsers read the attribute all the same.
-        return QStringLiteral("<a href=\"") + page + QStringLiteral("\"target=bodyframe>") + text +
+        return QStringLiteral("<a href=") + Quoted(page) + QStringLiteral("target=bodyframe>") + text +
                QStringLiteral("</a>");
     };
     QString refs = row.refs;
@@ -68,10 +96,9 @@ void IndexRowLines(const EntryRow& row, const QString& proj, QString& out) {
         const qsizetype next = refs.indexOf(kItemEnd, end + 1);
         ++count;
         const QString item = refs.mid(start, end - start);
-        const qsizetype gt = item.indexOf(u'>');
-        if (gt >= 0) {
-            const QString title = markup::EscapeSitemapText(item.left(gt));
-            const QString page = MakeRelPathRel(item.mid(gt + 1), proj);
+        if (item.contains(u'>')) {
+            const QString title = markup::EscapeSitemapText(topicrefs::title(item));
+            const QString page = LinkPage(topicrefs::path(item), proj);
             // A see-also reference names no page, whether its marker stands in the title or
             // where the page would be: it never becomes a link.
             const bool seeAlso = title.toUpper().contains(kSeeAlso) || page.toUpper().startsWith(kSeeAlso);
@@ -116,7 +143,7 @@ struct ExpandingWriter {
         if (page.isEmpty()) {
             out += text + QStringLiteral("</font>");
         } else {
-            out += QStringLiteral("<a href=\"") + page + QStringLiteral("\" target=bodyframe>") + text;
+            out += QStringLiteral("<a href=") + Quoted(page) + QStringLiteral(" target=bodyframe>") + text;
             // A top-level topic closes its elements in order; the others as they always have.
             out += !book && level == 0 ? QStringLiteral("</a></font>") : QStringLiteral("</font></a>");
         }
@@ -188,7 +215,7 @@ QString ContentsPageText(const HelpProject& project, const QString& indexFileNam
     QString out = QStringLiteral("<html><body bgcolor=#F1F1F1>") + kEol;
     out += QStringLiteral("<p><center><font face=Arial size=2><strong>") + toctitle +
            QStringLiteral("</strong> |<strong>&nbsp; </strong>") + kEol;
-    out += QStringLiteral("<a href=\"") + indexFileName + QStringLiteral("\">") + indextitle +
+    out += QStringLiteral("<a href=") + Quoted(indexFileName) + u'>' + indextitle +
            QStringLiteral("</a></center></font></p>") + kEol;
     out += QStringLiteral("<table border=0 width=100%><tr><td width=100% nowrap><font face=Arial size=2>") +
            kEol;
@@ -204,8 +231,8 @@ QString ContentsPageText(const HelpProject& project, const QString& indexFileNam
 QString IndexPageText(const HelpProject& project, const QString& contentsFileName, const QString& toctitle,
                       const QString& indextitle) {
     QString out = QStringLiteral("<html><body bgcolor=#F1F1F1>") + kEol;
-    out += QStringLiteral("<p><center><font face=Arial size=2><a href=\"") + contentsFileName +
-           QStringLiteral("\">") + toctitle + QStringLiteral("</a> |&nbsp;") + kEol;
+    out += QStringLiteral("<p><center><font face=Arial size=2><a href=") + Quoted(contentsFileName) + u'>' +
+           toctitle + QStringLiteral("</a> |&nbsp;") + kEol;
     out += QStringLiteral("<strong>") + indextitle + QStringLiteral("</strong></center></font></p>") + kEol;
     out += QStringLiteral("<table border=0 width=100%><tr><td width=100% nowrap><font face=Arial size=2>") +
            kEol;
@@ -220,11 +247,12 @@ QString FramesetPageText(const QString& title, const QString& width, bool percen
     QString out = QStringLiteral("<html><head>") + kEol;
     out += QStringLiteral("<title>") + title + QStringLiteral("</title>") + kEol;
     out += QStringLiteral("</head>") + kEol;
-    out += QStringLiteral("<frameset cols=\"") + width + (percent ? QStringLiteral("%") : QString()) +
-           QStringLiteral(",*\">") + kEol;
-    out += QStringLiteral("<frame src=\"") + tocFileName + QStringLiteral("\" name=tocframe scrolling=yes>") +
-           kEol;
-    out += QStringLiteral("<frame src=\"") + firstTopic + QStringLiteral("\" name=bodyframe>") + kEol;
+    out += QStringLiteral("<frameset cols=") +
+           Quoted(width + (percent ? QStringLiteral("%") : QString()) + ",*") + u'>' + kEol;
+    out += QStringLiteral("<frame src=") + Quoted(tocFileName) +
+           QStringLiteral(" name=tocframe scrolling=yes>") + kEol;
+    out += QStringLiteral("<frame src=") + Quoted(RunsScript(firstTopic) ? QString() : firstTopic) +
+           QStringLiteral(" name=bodyframe>") + kEol;
     out += QStringLiteral("<noframes><body>") + kEol;
     out += QStringLiteral("This page requires a browser that supports frames") + kEol;
     out += QStringLiteral("</body></noframes></frameset>") + kEol;
@@ -240,7 +268,7 @@ ExpandingFirstPass ExpandingFirstPassText(const HelpProject& project, const QStr
     out += QStringLiteral("<body onclick=w2wdynOutline() onload=init() bgcolor=#F1F1F1>") + kEol;
     out += QStringLiteral("<p><center><small><font face=Arial><strong>") + toctitle +
            QStringLiteral("</strong> |<strong>&nbsp; </strong>") + kEol;
-    out += QStringLiteral("<a href=\"") + indexFileName + QStringLiteral("\">") + indextitle +
+    out += QStringLiteral("<a href=") + Quoted(indexFileName) + u'>' + indextitle +
            QStringLiteral("</a></center></p>") + kEol;
     ExpandingWriter writer{project.proj, out, {}, 100};
     const ContentsTree& tree = project.contents;

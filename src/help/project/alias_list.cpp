@@ -16,9 +16,18 @@ int AliasList::append(const AliasRow& row) {
 }
 
 void AliasList::setRow(int i, const AliasRow& row) {
-    if (i < 0 || i >= size()) return;
+    if (i < 0 || i >= size() || m_rows[i] == row) return;
     m_rows[i] = row;
     emit dataChanged(index(i, 0), index(i, 1));
+}
+
+void AliasList::setRows(const QVector<AliasRow>& rows) {
+    if (rows == m_rows) return;
+    beginResetModel();
+    m_rows = rows;
+    m_selected = -1;
+    endResetModel();
+    emit selectedChanged(-1);
 }
 
 void AliasList::removeAt(int i) {

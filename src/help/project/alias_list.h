@@ -30,6 +30,8 @@ class AliasList : public SelectableRows {
     // Adds a row at the end; returns its position.
     int append(const AliasRow& row);
     void setRow(int i, const AliasRow& row);
+    // Replaces every row at once (nothing changes when they are the same); selects none.
+    void setRows(const QVector<AliasRow>& rows);
     void removeAt(int i);
     void clear();
 

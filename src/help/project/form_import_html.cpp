@@ -2,6 +2,7 @@
 
 #include "app/new_folder_dialog.h"
 #include "document/help_context.h"
+#include "help/files/htmlhelp_project_file.h"
 #include "help/project/form_import_background.h"
 #include "help/project/help_project.h"
 #include "help/project/page_import.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,7 +164,8 @@ FormImportHTML::FormImportHTML(HelpProject& project, Hooks hooks, QWidget* owner
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(5013); });
-    connect(Dir1, &QTreeView::clicked, this,
+    // The highlighted folder is the target, whether reached by the mouse or the keys.
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
 
     body_tag = QStringLiteral("<BODY BGCOLOR=FFFFFF>");
@@ -176,7 +179,7 @@ bool FormImportHTML::setFolder(const QString& folder) {
     m_folder = QDir::cleanPath(folder);
     EditFile->setText(m_folder);
     const QModelIndex index = m_dirs->index(m_folder);
-    Dir1->setCurrentIndex(index);
+    if (Dir1->currentIndex() != index) Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
     return true;
 }
@@ -221,7 +224,11 @@ void FormImportHTML::Command4_Click() {
 }
 
 void FormImportHTML::Command5_Click() {
-    FormImportBackground dialog(body_tag, m_project.help_mode, m_hooks.picker, this);
+    // The picture is named from the folder the pages go to, and copied there when outside it.
+    PickerPlace picker = m_hooks.picker;
+    picker.main_path.clear();
+    picker.pageFolder = m_folder;
+    FormImportBackground dialog(body_tag, m_project.help_mode, picker, this);
     UserPrompts::instance().ExecModal(dialog);
 }
 
@@ -231,11 +238,17 @@ bool FormImportHTML::OKButton_Click() {
     if (CheckBackground->isChecked()) flags += u'B';
     bool replaceAll = false, replaceNone = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool changed = false;
+    QVector<QPair<QString, QString>> clashes;
     for (int i = 0; i < List1->count(); ++i) {
         const QString source = List1->item(i)->text();
         const QString target = m_folder + u'/' + source.mid(source.lastIndexOf(u'/') + 1);
-        const bool isTopic = m_project.indexOfPath(target, Qt::CaseInsensitive) >= 0;
+        const int sameName = m_project.indexOfPath(target, Qt::CaseInsensitive);
+        // A compiled help file cannot hold two pages whose names differ only in letter case.
+        if (m_project.help_mode == 0 && sameName >= 0 && m_project.indexOfPath(target) < 0) {
+            clashes.append({m_project.topics[sameName].fullPath, target});
+            continue;
+        }
+        const bool isTopic = sameName >= 0;
         if (isTopic && !replaceAll) {
             if (replaceNone) continue;
             importing_file = target;
@@ -248,7 +261,6 @@ bool FormImportHTML::OKButton_Click() {
                 prompt_return == FormPromptReplace::None ? FormPromptReplace::Cancel : prompt_return;
             if (answer == FormPromptReplace::Cancel) {
                 QApplication::restoreOverrideCursor();
-                if (changed && m_hooks.projectChanged) m_hooks.projectChanged();
                 return false;
             }
             if (answer == FormPromptReplace::No) continue;
@@ -276,7 +288,6 @@ bool FormImportHTML::OKButton_Click() {
         if (isTopic) continue;
         const pageimport::ImportResult r =
             pageimport::ImportFileToProject(m_project, target, flags, body_tag);
-        changed = true;
         if (!r.error.isEmpty())
             AppPaths::writeErrorLog(QStringLiteral("FormImportHTML"), QStringLiteral("OKButton_Click"), 0,
                                     QStringLiteral("Unable to rewrite %1: %2").arg(target, r.error));
@@ -287,7 +298,10 @@ bool FormImportHTML::OKButton_Click() {
     m_project.verify_map_ids();
     m_project.Alias_Prefix = kept;
     QApplication::restoreOverrideCursor();
-    if (m_hooks.projectChanged) m_hooks.projectChanged();
+    if (!clashes.isEmpty())
+        MsgBox(htmlhelp::CaseClashMessage(clashes, m_project.proj,
+                                          QStringLiteral("The second page of each pair was not imported.")),
+               Msg::OKOnly | Msg::Exclamation, m_hooks.picker.APP_NAME);
     accept();
     return true;
 }

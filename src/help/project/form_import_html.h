@@ -43,9 +43,8 @@ class FormImportHTML : public QDialog {
     Q_OBJECT
   public:
     struct Hooks {
-        PickerPlace picker;                   // the background picture's picker; APP_NAME
-        QString projectsDir;                  // where "Add >>" starts
-        std::function<void()> projectChanged; // the project took new topics (the opener marks it)
+        PickerPlace picker;  // the background picture's picker; APP_NAME
+        QString projectsDir; // where "Add >>" starts
     };
     FormImportHTML(HelpProject& project, Hooks hooks, QWidget* owner = nullptr);
 

@@ -5,6 +5,7 @@
 #include "document/path_functions.h"
 #include "help/files/project_settings_file.h"
 #include "help/navigation/project_views.h"
+#include "help/output/tool_commands.h"
 #include "help/project/form_add_graphic.h"
 #include "help/project/help_project.h"
 #include "platform/shell.h"
@@ -319,16 +320,17 @@ bool FormProjectSettings::cmdOK_Click() {
     // A box left empty keeps what the field holds (a marker such as "none" or "*nodata*").
     const auto inProject = [&p](const QLineEdit* box) { return JoinPath(p.proj_path, box->text()); };
     if (!EditMapFile->text().isEmpty()) p.java_map_file = inProject(EditMapFile);
-    const auto file = [&](const QLineEdit* box, QString& field, bool& dirty) {
+    // A model given a new file has not been written there: it counts as changed.
+    const auto file = [&](const QLineEdit* box, QString& field, auto& model) {
         if (box->text().isEmpty()) return;
         const QString path = inProject(box);
         if (field == path) return;
         field = path;
-        dirty = true;
+        model.setModified(true);
     };
-    file(EditTOCFile, p.hhcfile, p.toc_dirty);
-    file(EditIndexFile, p.hhkfile, p.index_dirty);
-    file(EditGlossFile, p.glossfile, p.gloss_dirty);
+    file(EditTOCFile, p.hhcfile, p.contents);
+    file(EditIndexFile, p.hhkfile, p.index);
+    file(EditGlossFile, p.glossfile, p.glossary);
     if (!EditStyle->text().isEmpty()) p.cssfile = inProject(EditStyle);
     p.whats_files = EditWT->text();
     p.project_def_topic = EditHomeID->text();
@@ -351,10 +353,12 @@ bool FormProjectSettings::cmdOK_Click() {
     p.jh2_has_fav = CheckJavaFav->isChecked();
     p.jh2_has_gloss = CheckjavaGloss->isChecked();
 
-    for (int i = p.aliases.size() - 1; i >= 0; --i)
-        if (p.aliases[i].isPicture()) p.aliases.removeAt(i);
-    for (const AliasRow& row : images)
-        p.aliases.append(row);
+    // The pictures' rows follow the others; the list changes only when they did.
+    QVector<AliasRow> aliases;
+    for (const AliasRow& row : p.aliases)
+        if (!row.isPicture()) aliases.append(row);
+    aliases += images.rows();
+    p.aliases.setRows(aliases);
     accept();
     return true;
 }
@@ -394,5 +398,5 @@ void FormProjectSettings::CommandWT_Click() {
     const QString editor = m_program.text(settings::context_help_editor);
     const QString file = ContextHelpTextFile(EditWT->text(), m_project.proj_path);
     if (editor.isEmpty() || file.isEmpty()) return;
-    Shell::Start(editor, {file});
+    Shell::Start(editor, {helptools::FileArgument(file)});
 }

@@ -9,6 +9,7 @@
 #include "help/navigation/project_views.h"
 #include "help/output/outline_pane.h"
 #include "help/output/printed_document.h"
+#include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
@@ -99,13 +100,12 @@ void MainForm::ButtonImportTOC_Click() {
                            "contents. Do you want to continue?"),
             Msg::YesNo | Msg::Exclamation, APP_NAME) != Msg::Yes)
         return;
-    project().doc_dirty = true;
     ImportJavaTOCToDoc();
 }
 
 void MainForm::GeneratePrintedDoc() {
     HelpProject& p = project();
-    if (page().project_dirty &&
+    if ((page().project_dirty || p.isModified()) &&
         MsgBox(QStringLiteral(
                    "Do you want to save your project before generating a printed document? (Recommended)"),
                Msg::YesNo, APP_NAME) == Msg::Yes)
@@ -119,6 +119,11 @@ void MainForm::GeneratePrintedDoc() {
         MsgBox(r.message, Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }
+    if (!r.leftOut.isEmpty())
+        MsgBox(QStringLiteral("These pages lie outside the project folder and were left out of the printed "
+                              "document:\r\n\r\n") +
+                   r.leftOut.join(QStringLiteral("\r\n")),
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
     bool handOff = false;
     if (CheckDoWord->isChecked()) {
         handOff = MsgBox(QStringLiteral("Document completed: ") + r.path +
@@ -162,7 +167,7 @@ void MainForm::OpenContextHelpEditor() {
         return;
     }
     const QString file = ContextHelpTextFile(project().whats_files, project().proj_path);
-    if (!file.isEmpty()) Shell::Start(editor, {file});
+    if (!file.isEmpty()) Shell::Start(editor, {helptools::FileArgument(file)});
 }
 
 void MainForm::MoveContentsNodeUp() {
@@ -178,6 +183,4 @@ void MainForm::MoveContentsNodeUp() {
         tree.setParent(node->child(0), moved);
     tree.remove(node);
     tree.setSelected(moved);
-    // The moved entry must reach the contents file.
-    project().toc_dirty = true;
 }

@@ -5,10 +5,41 @@
 
 #include <QHash>
 
+CurrentTopic& CurrentTopic::operator=(int row) {
+    m_path = row >= 1 && row <= m_topics.size() ? m_topics[row - 1].fullPath : QString();
+    return *this;
+}
+
+CurrentTopic::operator int() const {
+    return m_path.isEmpty() ? 0 : m_topics.indexOfPath(m_path, Qt::CaseInsensitive) + 1;
+}
+
 HelpProject::HelpProject() = default;
+
+bool HelpProject::fieldsModified() const {
+    return static_cast<const HelpProjectFields&>(*this) != m_savedFields;
+}
+
+bool HelpProject::isModified() const {
+    return fieldsModified() || topics.isModified() || aliases.isModified() || index.isModified() ||
+           glossary.isModified() || contents.isModified() || outline.isModified();
+}
+
+void HelpProject::setModelsModified(bool modified) {
+    for (SelectableRows* rows : std::initializer_list<SelectableRows*>{&topics, &aliases, &index, &glossary})
+        rows->setModified(modified);
+    contents.setModified(modified);
+    outline.setModified(modified);
+}
+
+void HelpProject::markUnchanged() {
+    m_savedFields = *this;
+    setModelsModified(false);
+}
 
 void HelpProject::listFolder(const QString& folder, const QStringList& names, bool allFiles,
                              const QString& asciiList) {
+    if (!proj.isEmpty()) return;
     QHash<QString, bool> marked;
     for (const TopicRow& r : topics)
         if (r.sideCopy) marked.insert(r.fullPath, true);

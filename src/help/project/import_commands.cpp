@@ -8,7 +8,6 @@ void MainForm::ShowImportHTML() {
     FormImportHTML::Hooks hooks;
     hooks.picker = pickerPlace();
     hooks.projectsDir = AppPaths::dataDir() + QStringLiteral("projects");
-    hooks.projectChanged = [this] { page().project_dirty = true; };
     FormImportHTML dialog(project(), std::move(hooks), this);
     UserPrompts::instance().ExecModal(dialog);
 }

@@ -3,17 +3,24 @@
 
 #include <QHash>
 
+QString MapIdChars(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    // The character itself is tested: "ı" and "ſ" upper-case into A-Z but are no ASCII letters.
+    for (const char32_t c : text.toUcs4()) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        out.append(keep ? QChar(char16_t(c)) : QChar(u'_'));
+    }
+    return out;
+}
+
 namespace {
-// The page's file name without its extension, each character outside A-Z, a-z and 0-9 as "_".
+// The page's file name without its extension, as map ID characters.
 QString MapIdBase(const QString& fullPath) {
     QString base = fullPath.mid(fullPath.lastIndexOf(u'/') + 1);
     const qsizetype dot = base.lastIndexOf(u'.');
     if (dot >= 0) base.truncate(dot);
-    for (QChar& c : base) {
-        const QChar u = c.toUpper();
-        if (!((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))) c = u'_';
-    }
-    return base;
+    return MapIdChars(base);
 }
 
 QString TrimmedRight(const QString& s) {
@@ -24,26 +31,38 @@ QString TrimmedRight(const QString& s) {
 }
 } // namespace
 
-void HelpProject::verify_map_ids() {
-    QVector<TopicRow> rows = topics.rows();
-    const QString prefix = TrimmedRight(Alias_Prefix);
-    // The first row (1-based) holding each map ID, upper-cased; an empty one is the first row
-    // still without a map ID, which is always the row being filled.
+namespace {
+// The first row (1-based) holding each map ID, upper-cased.
+QHash<QString, int> MapIdRows(const QVector<TopicRow>& rows) {
     QHash<QString, int> firstRow;
     for (int i = 0; i < rows.size(); ++i)
         if (!rows[i].mapId.isEmpty() && !firstRow.contains(rows[i].mapId.toUpper()))
             firstRow.insert(rows[i].mapId.toUpper(), i + 1);
-    const auto holder = [&](const QString& candidate, int self) {
-        if (candidate.isEmpty()) return self;
-        const auto it = firstRow.constFind(candidate.toUpper());
+    return firstRow;
+}
+
+// The candidate with the number of the row holding it appended, until no row holds it; an empty
+// candidate counts as held by the row `self` being filled.
+QString Unique(QString candidate, const QHash<QString, int>& firstRow, int self) {
+    const auto holder = [&](const QString& id) {
+        if (id.isEmpty()) return self;
+        const auto it = firstRow.constFind(id.toUpper());
         return it == firstRow.cend() ? 0 : it.value();
     };
+    for (int k = holder(candidate); k > 0; k = holder(candidate))
+        candidate += QString::number(k);
+    return candidate;
+}
+} // namespace
+
+void HelpProject::verify_map_ids() {
+    QVector<TopicRow> rows = topics.rows();
+    const QString prefix = TrimmedRight(Alias_Prefix);
+    QHash<QString, int> firstRow = MapIdRows(rows);
     bool changed = false;
     for (int i = 0; i < rows.size(); ++i) {
         if (!rows[i].mapId.isEmpty()) continue;
-        QString candidate = prefix + MapIdBase(rows[i].fullPath);
-        for (int k = holder(candidate, i + 1); k > 0; k = holder(candidate, i + 1))
-            candidate += QString::number(k);
+        const QString candidate = Unique(prefix + MapIdBase(rows[i].fullPath), firstRow, i + 1);
         rows[i].mapId = candidate;
         const QString key = candidate.toUpper();
         if (!firstRow.contains(key)) firstRow.insert(key, i + 1);
@@ -56,4 +75,9 @@ void HelpProject::verify_map_ids() {
     }
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].mapId != topics[i].mapId) topics.setField(i, TopicRow::ColMapId, rows[i].mapId);
+}
+
+QString HelpProject::NewMapId(const QString& fullPath) const {
+    return Unique(TrimmedRight(Alias_Prefix) + MapIdBase(fullPath), MapIdRows(topics.rows()),
+                  topics.size() + 1);
 }

@@ -2,18 +2,29 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 
+#include "help/navigation/keyword_panes.h"
+#include "help/project/help_project.h"
 #include "help/project/new_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 NewPageContext NewPageContextOf(MainForm& form) {
     return NewPageContext{
         form.page(),   form.project(),    form.settings(),         form.filePane->Dir1_Path(),
         form.main_dir, form.Template_Dir, form.filePane->DirModel, 0,
         false,         QString()};
+}
+
+void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents) {
+    const QString made = dialog.createdPath();
+    if (made.isEmpty() || project.proj.isEmpty() || project.new_topic_template) return;
+    if (project.indexOfPath(made) >= 0) return; // a topic's file written anew stays that topic
+    project.AddTopic(dialog.EditTitle->text(), made, QString(), project.NewMapId(made), QString(),
+                     fromContents);
 }
 
 void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
@@ -24,6 +35,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;
+    RegisterNewPage(project(), dialog, fromContents);
     // The user agreed to replace that file: edits of the page it held must not be written over
     // the new page, neither by the save question of the load nor from a side copy.
     if (QFileInfo(made) == QFileInfo(page().pagePath())) {
@@ -36,4 +48,17 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     LoadFile();
     // The pane may already show the folder: read it again, so the new file is listed and selected.
     filePane->ShowPageFolder();
+}
+
+void MainForm::NewTemplateTopic() {
+    if (project().new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
+    // A project's page is written now (to its side copy when saving is not immediate). A page
+    // outside a project keeps its changed state, so opening the template asks to save it.
+    if (!project().proj.isEmpty() && page().isModified() && SetDirty()) page().setModified(false);
+    project().new_topic_template = true;
+    ShowNewPageDialog();
+}
+
+void MainForm::NewGlossaryTopic() {
+    if (keywordPanes) keywordPanes->newglosstop_Click();
 }

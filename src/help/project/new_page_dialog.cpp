@@ -42,13 +42,7 @@ QString BuiltInPage() {
 }
 
 QString FileStem(const QString& title) {
-    QString stem;
-    stem.reserve(title.size());
-    for (const char32_t c : title.toUcs4()) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        stem.append(keep ? QChar(char16_t(c)) : QChar(u'_'));
-    }
-    return stem;
+    return MapIdChars(title);
 }
 
 QString FillTemplate(const QString& page, const QString& title) {
@@ -263,7 +257,8 @@ void FormNewTopic::Form_Load() {
         EditTitle->setText("FirstTopic");
         PumpEvents();
         OkCmd_Click();
-        m_finished = true;
+        // A page not made (an overwrite refused, a failed write) leaves the dialog to be shown.
+        m_finished = !m_created.isEmpty();
     }
 }
 
@@ -312,10 +307,10 @@ void FormNewTopic::EditTitle_Change() {
     }
     const QString stem = newpage::FileStem(title);
     if (m.project.new_topic_template) {
-        EditFile->setText(stem + m.settings.text(settings::defext));
+        EditFile->setText(stem + settings::newPageExtension(m.settings));
     } else {
         const QString name =
-            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + m.settings.text(settings::defext);
+            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + settings::newPageExtension(m.settings);
         EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);

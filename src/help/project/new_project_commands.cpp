@@ -26,6 +26,7 @@ void MainForm::FileNewProject_Click() {
         if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
         const QString made = dialog.createdPath();
         if (made.isEmpty()) return;
+        RegisterNewPage(project(), dialog, false);
         if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
         page().new_main_path = made;
         LoadFile();

@@ -408,7 +408,7 @@ void PagePropertiesPanel::CommandSeeAlso_Click() {
 
 void PagePropertiesPanel::LoadGlossProperties() {
     ListGy->clear();
-    ListGy->addItems(keywords::LoadGlossTerms(m_project, m_project.current_topic_index - 1));
+    ListGy->addItems(keywords::LoadGlossTerms(m_project, m_project.indexOfPath(m_page.pagePath())));
     const bool any = ListGy->count() > 0;
     if (any) ListGy->setCurrentRow(0);
     if (glossaryMode()) {
@@ -421,7 +421,7 @@ void PagePropertiesPanel::SaveGlossProperties() {
     QStringList terms;
     for (int i = 0; i < ListGy->count(); ++i)
         terms << ListGy->item(i)->text();
-    keywords::SaveGlossTerms(m_project, m_project.current_topic_index - 1, terms, EditTitle->text());
+    keywords::SaveGlossTerms(m_project, m_project.indexOfPath(m_page.pagePath()), terms, EditTitle->text());
 }
 
 void PagePropertiesPanel::OptionIndex_Click() {
@@ -438,17 +438,10 @@ void PagePropertiesPanel::OptionGloss_Click() {
 }
 
 void PagePropertiesPanel::delglossentry_Click() {
-    EntryList& gloss = m_project.glossary;
-    const int at = gloss.selected();
-    if (at < 0) return;
-    if (at + 1 < gloss.size() && gloss[at + 1].fullKey.contains(gloss[at].fullKey + kLevelSeparator)) {
+    if (keywords::DeleteEntry(m_project.glossary, m_project.glossary.selected()) ==
+        keywords::EntryDeletion::HasSubEntries)
         MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
                m_hooks.title ? m_hooks.title() : QString());
-        return;
-    }
-    gloss.removeAt(at);
-    m_project.gloss_dirty = true;
-    m_page.project_dirty = true;
 }
 
 bool PagePropertiesPanel::CheckJHVer() {

@@ -17,6 +17,8 @@ QString BasePath(const QString& helpsetFile) {
 
 bool Create(HelpProject& project, const QString& helpsetFile, const QString& title, bool javaHelp2) {
     HelpProject& p = project;
+    // Nothing of the project open before (glossary, home topic, windows, outline) belongs to this one.
+    p.Close();
     p.help_mode = 1;
     p.is_jh2 = javaHelp2;
     p.proj = helpsetFile;
@@ -31,12 +33,10 @@ bool Create(HelpProject& project, const QString& helpsetFile, const QString& tit
     p.hhkfile = base + QStringLiteral("Index.xml");
     p.glossfile = base + QStringLiteral("Glossary.xml");
     p.java_map_file = base + QStringLiteral(".jhm");
-    // Files that belong to the project before this one are not carried over.
     p.status_file = base + QStringLiteral(".stn");
     p.doc_outline = base + QStringLiteral(".out");
     p.javahelp_do_fts = true;
     p.last_file_path = JoinPath(p.proj_path, p.Pages_SubDir);
-    p.new_topic_template = false;
 
     const auto name = [](const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); };
     bool written = true;
@@ -53,11 +53,6 @@ bool Create(HelpProject& project, const QString& helpsetFile, const QString& tit
     // Only the last level is made: a project folder that does not exist gets no images folder.
     if (!p.proj_path.isEmpty()) QDir(p.proj_path).mkdir(p.Images_Subdir);
 
-    p.contents.clear();
-    p.topics.clear();
-    p.index.clear();
-    p.aliases.clear();
-    p.current_topic_index = 0;
     p.proj_success = written;
     return written;
 }

@@ -20,6 +20,7 @@ QString besideProject(const QString& proj, const QString& extension) {
 
 void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     proj = projectFile;
+    saveDialogue.given.clear();
     const qsizetype slash = proj.lastIndexOf(u'/');
     proj_path = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : proj.left(slash));
 
@@ -67,14 +68,20 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     if (readable && readFiles) readFiles(*this);
     if (QFileInfo::exists(doc_outline)) outline::ReadDocOutline(*this, nullptr);
     if (project_title.isEmpty()) project_title = QStringLiteral("Untitled");
+    markUnchanged();
 }
 
 void HelpProject::Close() {
+    const QString encoding = java_encode;
     static_cast<HelpProjectRecord&>(*this) = HelpProjectRecord();
+    saveDialogue.given.clear();
+    java_encode = encoding;
+    current_topic_index = 0;
     topics.clear();
     aliases.clear();
     index.clear();
     glossary.clear();
     contents.clear();
     outline.clear();
+    markUnchanged();
 }

@@ -30,7 +30,6 @@ int HelpProject::AddTopic(const QString& title, const QString& fname, const QStr
     }
     if (!contentsShown || showtopic_is_gloss) return 0;
 
-    toc_dirty = true;
     const int image = NewTopicIsBook ? kBookImage : kPageImage;
     const ContentsNode value{title, PackNodeTag(fname, alias_val, {}), image, image};
     using Relation = ContentsTree::Relation;

@@ -26,6 +26,19 @@ QString splitAnchor(QString& key) {
     return anchor;
 }
 
+// The row of a key in panel form (levels joined by ":"), which becomes its full key: each ":"
+// a level separator, or, when no row has that key, every ":" part of the text (a keyword such
+// as "DHAT: a heap tool"). -1 when neither has a row.
+int rowOfPanelKey(const EntryList& list, QString& fullKey) {
+    const QString asText = StripKeywordSuffix(fullKey);
+    fullKey = StripKeywordSuffix(QString(fullKey).replace(u':', kLevelSeparator));
+    const int row = list.firstWithKeyIgnoringCase(fullKey);
+    if (row >= 0 || asText == fullKey) return row;
+    const int textRow = list.firstWithKeyIgnoringCase(asText);
+    if (textRow >= 0) fullKey = asText;
+    return textRow;
+}
+
 enum class Kind { Index, Glossary };
 
 // Files one key list in an entry list; the two lists differ only in how a key's row text and
@@ -35,8 +48,10 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
     QString rest = KKeys, key;
     while (popKey(rest, key)) {
         const QString anchor = splitAnchor(key);
-        const qsizetype colon = kind == Kind::Index ? key.lastIndexOf(u':') : key.indexOf(u':');
-        QString text = colon < 0 ? key : markup::WithoutLeadingBlanks(key.mid(colon + 1));
+        // The row shows the key's last level; a ":" of the text itself is no level.
+        const qsizetype sep =
+            kind == Kind::Index ? key.lastIndexOf(kLevelSeparator) : key.indexOf(kLevelSeparator);
+        QString text = sep < 0 ? key : markup::WithoutLeadingBlanks(key.mid(sep + kLevelSeparator.size()));
         const QString fullKey = StripKeywordSuffix(key);
         const QString item = topicrefs::item(title, fname + anchor);
         if (const int row = list.lastWithKey(fullKey); row >= 0) {
@@ -82,22 +97,17 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
 } // namespace
 
 void HelpProject::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
-    index_dirty = true;
     fileKeys(*this, index, Kind::Index, title, fname, KKeys);
 }
 
 void HelpProject::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
-    gloss_dirty = true;
     fileKeys(*this, glossary, Kind::Glossary, title, fname, KKeys);
 }
 
 void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
-    index_dirty = true;
     QString fullKey = key;
-    fullKey.replace(u':', kLevelSeparator);
     const QString page = path + splitAnchor(fullKey);
-    fullKey = StripKeywordSuffix(fullKey);
-    const int row = index.firstWithKeyIgnoringCase(fullKey);
+    const int row = rowOfPanelKey(index, fullKey);
     if (row < 0) return;
 
     // An item goes only when it names this page (and anchor) whole: no other anchor of the page,
@@ -133,12 +143,11 @@ void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
 }
 
 void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
-    gloss_dirty = true;
     QString fullKey = key;
-    fullKey.replace(u':', kLevelSeparator);
     const QString anchor = splitAnchor(fullKey);
-    fullKey = StripKeywordSuffix(fullKey);
-    const int row = glossary.firstWithKeyIgnoringCase(fullKey);
+    int row = rowOfPanelKey(glossary, fullKey);
+    // Of entries that differ only in letter case, the one spelled as the term is the page's.
+    if (const int exact = glossary.lastWithKey(fullKey); exact >= 0) row = exact;
     if (row < 0) return;
 
     // A reference goes only when its path (after its last ">") is this page with the term's
@@ -174,7 +183,6 @@ void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
 
 void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,
                                      const QString& path) {
-    index_dirty = true;
     if (path.isEmpty() || old_title.isEmpty()) return;
     for (int row = 0; row < index.size(); ++row) {
         QString tail;

@@ -91,6 +91,7 @@ void TopicTable::setRows(QVector<TopicRow> rows) {
 
 int TopicTable::setRow(int i, const TopicRow& row) {
     if (i < 0 || i >= size()) return -1;
+    if (m_rows[i] == row) return i;
     const bool wasSelected = m_selected == i;
     if (m_rows[i].text(m_sortColumn) == row.text(m_sortColumn)) {
         m_rows[i] = row;

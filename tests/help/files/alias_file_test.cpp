@@ -32,14 +32,16 @@ TEST(AliasFile, WritesAndReadsMapIdsAndNumbers) {
     p.topics.append(topic("Introduction", d + "/intro.htm", "IDH_INTRO", "10"));
     p.topics.append(topic("Setup", d + "/pages/setup.htm", "IDH_SETUP"));
     p.topics.append(topic("Unnamed", d + "/other.htm"));
-    testutil::writeFile(d + "/guide.h", "old");
+    testutil::writeFile(d + "/guide.h", "#define IDH_OLD 5\r\n");
     QString message;
     ASSERT_TRUE(htmlhelp::WriteMapFiles(p, &message)) << message.toStdString();
     EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
               "IDH_INTRO=intro.htm\r\nIDH_SETUP=pages/setup.htm\r\n=other.htm\r\n");
     EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n");
+    // The header keeps its version before; the alias file, always the program's own, none.
     EXPECT_EQ(QDir(d).entryList(QDir::Files, QDir::Name),
-              QStringList({"guide.ali", "guide.h"})); // no backups
+              QStringList({"guide.ali", "guide.h", "guide.h.bak"}));
+    EXPECT_EQ(testutil::readFile(d + "/guide.h.bak"), "#define IDH_OLD 5\r\n");
 
     HelpProject back;
     back.proj = p.proj;

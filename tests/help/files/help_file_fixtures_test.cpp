@@ -5,18 +5,23 @@
 //
 // A new format is one row of formats(): its folder, extension, read and write functions and,
 // optionally, the tool check (see support/help_tools.h).
+#include "document/markup_text.h"
+#include "document/path_functions.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/project_settings_file.h"
+#include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -155,5 +160,208 @@ INSTANTIATE_TEST_SUITE_P(Formats, HelpFileFixtures, ::testing::ValuesIn(formats(
                          [](const ::testing::TestParamInfo<Format>& i) {
                              return i.param.name.toStdString();
                          });
+
+// ---- Projects other tools wrote (tests/fixtures/help/generated/<tool>/project/): each is opened
+// through the project's own open function and must give what the help compiler and chmls read
+// from the same files; one topic's keys then change, the project is saved and compiled again,
+// and every other entry must still be there, in the model read back and in the compiled file.
+namespace generated {
+
+using testutil::runIn;
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        testutil::writeFile(to + "/" + QDir(from).relativeFilePath(file), testutil::readFile(file));
+    }
+}
+
+// A text as compared with the tools' output: references decoded, and each character past
+// ASCII a "?" (the compiler's index and chmls keep only some of them).
+QString plain(const QString& text) {
+    QString t = markup::DecodeReferences(text);
+    for (QChar& c : t)
+        if (c.unicode() > 126) c = u'?';
+    return t;
+}
+
+// One entry of a sitemap that chmls wrote: its depth, first name and pages.
+struct DumpEntry {
+    int depth = 0;
+    QString name;
+    QStringList locals;
+};
+
+// chmls's sitemap, read by lines as it writes them (one tag a line).
+QVector<DumpEntry> readDump(const QString& file) {
+    static const QRegularExpression param(R"re(<param name="([^"]*)" value="(.*)">\s*$)re");
+    QVector<DumpEntry> out;
+    int depth = 0;
+    for (const QString& line : htmlhelp::DecodeLines(testutil::readFile(file))) {
+        if (line.contains("</UL>"))
+            --depth;
+        else if (line.contains("<UL>"))
+            ++depth;
+        if (line.contains("<LI>")) out.append({depth, {}, {}});
+        const auto m = param.match(line);
+        if (!m.hasMatch() || out.isEmpty()) continue;
+        if (m.captured(1) == "Name" && out.last().name.isEmpty()) out.last().name = plain(m.captured(2));
+        if (m.captured(1) == "Local") out.last().locals << m.captured(2);
+    }
+    return out;
+}
+
+struct Compiled {
+    int indexItems = -1; // as the compiler counts them: the top-level index entries
+    QStringList contents, index, files;
+};
+
+// Compiles the project in `folder` and reads back what went in.
+Compiled compile(const QString& folder, const QString& hhp) {
+    Compiled c;
+    const testutil::ToolExit run = runIn(folder, "chmcmd", {hhp});
+    EXPECT_EQ(run.code, 0) << run.out.toStdString();
+    static const QRegularExpression items("Index items:\\s*(\\d+)");
+    if (const auto m = items.match(run.out); m.hasMatch()) c.indexItems = m.captured(1).toInt();
+    const QString chm = QDir(folder).entryList({"*.chm"}).value(0);
+    EXPECT_FALSE(chm.isEmpty()) << run.out.toStdString();
+    runIn(folder, "chmls", {"extracttoc", chm, folder + "/toc.dump"});
+    runIn(folder, "chmls", {"extractindex", chm, folder + "/index.dump"});
+    for (const DumpEntry& e : readDump(folder + "/toc.dump"))
+        c.contents << QString::number(e.depth) + "|" + e.name + "|" + e.locals.join(',');
+    QString parent;
+    for (const DumpEntry& e : readDump(folder + "/index.dump")) {
+        if (e.depth == 1) parent = e.name;
+        c.index << QString::number(e.depth) + "|" + (e.depth > 1 ? parent + "/" : QString()) + e.name + "|" +
+                       e.locals.join(',');
+    }
+    c.index.sort();
+    static const QRegularExpression listed(R"(\s(/[^#$:\s][^\s]*)\s*$)");
+    for (const QString& line : runIn(folder, "chmls", {"list", chm}).out.split('\n'))
+        if (const auto m = listed.match(line); m.hasMatch()) c.files << m.captured(1);
+    return c;
+}
+
+// The same views of the model.
+QStringList contentsOf(const HelpProject& p) {
+    QStringList out;
+    std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
+        QString page, mapId, props;
+        UnpackNodeTag(n->value.tag, page, mapId, props);
+        out << QString::number(depth) + "|" + plain(n->value.text) + "|" + MakeRelPathRel(page, p.proj);
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), depth + 1);
+    };
+    for (int i = 0; i < p.contents.topLevelCount(); ++i)
+        walk(p.contents.topLevel(i), 1);
+    return out;
+}
+
+QStringList indexOf(const HelpProject& p) {
+    QStringList out;
+    for (const EntryRow& row : p.index.rows()) {
+        const bool sub = row.text.startsWith("  ");
+        QStringList locals;
+        for (const QString& item : topicrefs::items(row.refs))
+            if (!item.contains("SEE ALSO:")) locals << MakeRelPathRel(topicrefs::path(item), p.proj);
+        const QString key = sub ? plain(row.fullKey.left(row.fullKey.indexOf(kLevelSeparator))) + "/" +
+                                      plain(markup::WithoutLeadingBlanks(row.text))
+                                : plain(row.text);
+        out << QString(sub ? "2" : "1") + "|" + key + "|" + locals.join(',');
+    }
+    out.sort();
+    return out;
+}
+
+int topLevelRows(const HelpProject& p) {
+    int n = 0;
+    for (const EntryRow& row : p.index.rows())
+        n += row.text.startsWith("  ") ? 0 : 1;
+    return n;
+}
+
+// Opens a project as the main window does.
+void open(HelpProject& p, const QString& hhp, QStringList& messages) {
+    p.Open(hhp, [&](HelpProject& project) { ReadHtmlHelpProject(project, &messages); });
+}
+
+struct Row {
+    const char* tool;
+    const char* hhp;
+};
+
+class OtherToolsProjects : public ::testing::TestWithParam<Row> {};
+
+TEST_P(OtherToolsProjects, OpenEditSaveCompileKeepsEveryEntry) {
+    const Row& row = GetParam();
+    TempSettings settings; // the project settings file goes beside the project, nothing else
+    QTemporaryDir work;
+    const QString original = work.filePath("original"), edited = work.filePath("edited");
+    const QString source = testutil::fixture(QStringLiteral("help/generated/%1/project").arg(row.tool));
+    copyTree(source, original);
+    copyTree(source, edited);
+    const Compiled before = compile(original, row.hhp);
+
+    HelpProject p;
+    QStringList messages;
+    open(p, edited + "/" + row.hhp, messages);
+    EXPECT_EQ(messages, QStringList());
+    for (auto read = p.files_read.cbegin(); read != p.files_read.cend(); ++read)
+        EXPECT_TRUE(read->whole()) << read.key().toStdString() << ": " << read->loss.toStdString();
+    ASSERT_GT(p.contents.count(), 0);
+    ASSERT_GT(p.index.size(), 0);
+    // What was read is what the tools read.
+    EXPECT_EQ(contentsOf(p), before.contents);
+    EXPECT_EQ(indexOf(p), before.index);
+    EXPECT_EQ(topLevelRows(p), before.indexItems);
+    const QVector<ContentsNode> contents = p.contents.nodes();
+    const QVector<TopicRow> topics = p.topics.rows();
+
+    // One topic's keys change: a keyword with a ":" is added, and one of its keys whose
+    // reference names the page itself goes.
+    const TopicRow& topic = topics.first();
+    p.AddToIndex(topic.title, topic.fullPath, "Edited: a new key;");
+    for (const EntryRow& r : p.index.rows()) {
+        const QStringList items = topicrefs::items(r.refs);
+        if (items.size() == 1 && topicrefs::path(items[0]) == topics.last().fullPath) {
+            p.DeleteKeyFromIndex(QString(r.fullKey).replace(kLevelSeparator, ":"), topics.last().fullPath);
+            break;
+        }
+    }
+    p.toc_dirty = true; // the contents are written again too
+    QVector<EntryRow> rows = p.index.rows();
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+    HelpProject back;
+    open(back, edited + "/" + row.hhp, messages);
+    EXPECT_EQ(messages, QStringList());
+    for (EntryRow& r : rows)
+        if (r.refs.isEmpty()) r.refs = "SEE ALSO: " + markup::WithoutLeadingBlanks(r.text) + ">";
+    EXPECT_EQ(back.index.rows(), rows);
+    EXPECT_EQ(back.contents.nodes(), contents);
+    const auto pages = [](const QVector<TopicRow>& rows) {
+        QStringList out;
+        for (const TopicRow& t : rows)
+            out << t.title + "|" + t.fullPath;
+        return out;
+    };
+    EXPECT_EQ(pages(back.topics.rows()), pages(topics));
+
+    const Compiled after = compile(edited, row.hhp);
+    EXPECT_EQ(after.contents, before.contents);
+    EXPECT_EQ(after.index, indexOf(p));
+    EXPECT_EQ(after.indexItems, topLevelRows(p));
+    for (const QString& file : before.files)
+        EXPECT_TRUE(after.files.contains(file)) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, OtherToolsProjects,
+                         ::testing::Values(Row{"doxygen", "index.hhp"}, Row{"sphinx", "garden.hhp"},
+                                           Row{"docbook", "htmlhelp.hhp"}),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.tool); });
+
+} // namespace generated
 
 } // namespace

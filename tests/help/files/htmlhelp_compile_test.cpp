@@ -1,6 +1,7 @@
 // A saved HTML Help project goes through the real compiler and comes back out of the compiled
 // file: topics, contents, index and the context numbers of the alias file and map header.
 #include "help/files/htmlhelp_project.h"
+#include "help/files/htmlhelp_sitemap.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/help_tools.h"
@@ -8,32 +9,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-// A program run in a folder; its exit code and what it printed on both channels.
-struct ToolResult {
-    int code = -1;
-    QString out;
-};
-ToolResult runIn(const QString& folder, const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    ToolResult r;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.out = program + " did not run: " + p.errorString();
-        return r;
-    }
-    r.out = QString::fromUtf8(p.readAll());
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
-}
+using testutil::runIn;
+using ToolResult = testutil::ToolExit;
 
 QByteArray page(const QString& title, const QString& body) {
     return ("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>\r\n").toUtf8();
@@ -123,6 +104,61 @@ TEST(HtmlHelpCompile, ASavedProjectCompilesAndReadsBack) {
         EXPECT_TRUE(ali.contains(line + "\n") || ali.endsWith(line)) << line.toStdString() << "\n"
                                                                      << ali.toStdString();
     }
+}
+
+// The texts of a saved project as typed, in the files and in what the compiler made of them:
+// quotes, ampersands and a ":" in the index the compiler keeps as it stores them, the contents
+// with their charset said, "é" and "€" as written, and the language stated in the project file.
+TEST(HtmlHelpCompile, TextsComeOutAsTyped) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString title = QString::fromUtf8("Caf\u00e9 \u20ac > Options");
+    testutil::writeFile(d + "/intro.htm", page(title, "x"));
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.project_title = QString::fromUtf8("Guide \u00e9 \u20ac");
+    p.topics.setRows({topic(title, d + "/intro.htm", "IDH_INTRO", "10")});
+    const QStringList keywords = {"Say \"hi\"", "Tools & more", "10. DHAT: a dynamic heap analysis tool",
+                                  QString::fromUtf8("Caf\u00e9 \u20ac")};
+    p.AddToIndex(title, d + "/intro.htm", keywords.join(';') + ';');
+    const QStringList texts = {QString::fromUtf8("Caf\u00e9 \u20ac"), "Setup \"Install\" & more", "A > B",
+                               "&lt;p&gt; element", "50%22 off"};
+    for (const QString& text : texts)
+        p.contents.addAtEnd({text, PackNodeTag(d + "/intro.htm", "", ""), 3, 3});
+    p.toc_dirty = true;
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_TRUE(testutil::readFile(p.proj).contains("\r\nLanguage=0x409 English (United States)\r\n"));
+
+    HelpProject back;
+    back.proj = p.proj;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(back, &messages));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(back.index.rows(), p.index.rows());
+    QStringList read;
+    for (int i = 0; i < back.contents.topLevelCount(); ++i)
+        read << back.contents.topLevel(i)->value.text;
+    EXPECT_EQ(read, texts);
+    EXPECT_EQ(back.topics[0].title, title);
+
+    const ToolResult compiled = runIn(d, "chmcmd", {"guide.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const ToolResult extracted = runIn(d, "extract_chmLib", {"guide.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    // The index the viewers show: the keywords in UTF-16, as typed.
+    const QByteArray btree = testutil::readFile(d + "/out/$WWKeywordLinks/BTree");
+    for (const QString& keyword : keywords) {
+        const QByteArray utf16(reinterpret_cast<const char*>(keyword.utf16()), keyword.size() * 2);
+        EXPECT_TRUE(btree.contains(utf16)) << keyword.toStdString();
+    }
+    // The contents go in as written, saying they are UTF-8; the title as written.
+    const QByteArray hhc = testutil::readFile(d + "/out/guide.hhc");
+    EXPECT_EQ(hhc, testutil::readFile(p.hhcfile));
+    EXPECT_TRUE(hhc.contains("charset=UTF-8"));
+    EXPECT_TRUE(hhc.contains(QString::fromUtf8("value=\"Caf\u00e9 \u20ac\"").toUtf8()));
+    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains(p.project_title.toUtf8()));
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -40,10 +42,10 @@ TEST(HtmlHelpContents, SavesSafelyWithOneBackup) {
     EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc"})); // no backup on the first save
     const QByteArray first = testutil::readFile(p.hhcfile);
 
-    p.contents.setText(p.contents.topLevel(0), "Introduction");
-    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)); // not dirty: nothing written
-    EXPECT_EQ(testutil::readFile(p.hhcfile), first);
-    p.toc_dirty = true;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)); // unchanged: nothing written
+    EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc"}));
+    p.contents.setText(p.contents.topLevel(0), "Introduction"); // the tree marks itself changed
+    EXPECT_TRUE(p.toc_dirty);
     ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message));
     EXPECT_EQ(testutil::readFile(p.hhcfile + ".bak"), first);
     EXPECT_TRUE(testutil::readFile(p.hhcfile).contains("Introduction"));
@@ -78,10 +80,17 @@ TEST(HtmlHelpContents, AFailedSaveKeepsTargetBackupAndDirtyFlag) {
     EXPECT_EQ(testutil::readFile(p.hhcfile + ".bak"), "older");
     EXPECT_EQ(entries(dir.path()), QStringList({"guide.hhc", "guide.hhc.bak"}));
 
-    if (QFileInfo(QDir::rootPath()).isWritable()) GTEST_SKIP() << "running as a user who may write anywhere";
-    // A folder that takes no new files.
+    // A folder that takes no new files; for a user who may write anywhere, a file whose folder
+    // is a file.
     p.contents.setText(p.contents.topLevel(0), "Intro");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString kept = p.hhcfile;
+    const bool mayWriteAnywhere = QFileInfo(QDir::rootPath()).isWritable();
+    if (mayWriteAnywhere) {
+        testutil::writeFile(dir.path() + "/blocker", "");
+        p.hhcfile = dir.path() + "/blocker/guide.hhc";
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
     message.clear();
     const bool savedReadOnly = htmlhelp::WriteContentsFile(p, &message);
     QFile::setPermissions(dir.path(),
@@ -89,21 +98,34 @@ TEST(HtmlHelpContents, AFailedSaveKeepsTargetBackupAndDirtyFlag) {
     EXPECT_FALSE(savedReadOnly);
     EXPECT_TRUE(message.startsWith("Unable to write Table of Contents file. Is the file read-only?"));
     EXPECT_TRUE(p.toc_dirty);
-    EXPECT_EQ(testutil::readFile(p.hhcfile), "old");
+    EXPECT_EQ(testutil::readFile(kept), "old");
+    EXPECT_FALSE(QFileInfo::exists(p.hhcfile));
 }
 
-TEST(HtmlHelpContents, EscapesEntryTextForTheSitemap) {
+// Values as the compiler stores them (it decodes no reference and ends a tag at any ">") and
+// as every reader reads them back.
+TEST(HtmlHelpContents, WritesValuesTheCompilerKeepsAsTyped) {
     const struct {
         const char* text;
-        const char* escaped;
+        const char* written;
     } cases[] = {
-        {"  Tools & \"more\" <b> ", "Tools &amp; %22more%22 &lt;b&gt; "}, // leading blanks go, trailing stay
-        {"&amp; it's", "&amp;amp; it's"},                                 // an entity is escaped again
-        {"plain", "plain"},
+        {"Tools & more", "\"Tools & more\""},                   // a plain "&" stays
+        {"&lt;p&gt; element", "\"&amp;lt;p&amp;gt; element\""}, // what reads as a reference does not
+        {"Say \"hi\"", "'Say \"hi\"'"},                         // quotes around quotes
+        {"It's \"q\"", "\"It's &quot;q&quot;\""},               // both kinds: the reference
+        {"A > B", "\"A &gt; B\""},
+        {"a < b, <b>", "\"a < b, &lt;b&gt;\""}, // only what could start a tag
+        {"50%22 off", "\"50&#37;22 off\""},     // not the old form of a quote
+        {"caf\u00e9 \u20ac: x; y", "\"caf\u00e9 \u20ac: x; y\""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(markup::EscapeSitemapText(c.text), QString(c.escaped)) << c.text;
-    EXPECT_EQ(markup::EscapeSitemapValue("a&b \"<x>\""), "a&b &quot;&lt;x&gt;&quot;");
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(htmlhelp::SitemapValue(text), QString::fromUtf8(c.written)) << c.text;
+        const QString written = htmlhelp::SitemapValue(text);
+        EXPECT_EQ(htmlhelp::SitemapText(written.mid(1, written.size() - 2)), text) << c.text;
+    }
+    // Older files: "%22" for a quote, references, a plain "&".
+    EXPECT_EQ(htmlhelp::SitemapText("Setup &amp; %22Install%22 & more"), "Setup & \"Install\" & more");
 }
 
 // The tree of the fixture three_levels: three levels, bookmarks, property strings with and
@@ -130,7 +152,7 @@ TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
     QTemporaryDir dir;
     HelpProject p;
     fixtureTree(p, dir.path());
-    const QByteArray expected = testutil::readFile(testutil::fixture("help/hhc/three_levels/input.hhc"));
+    const QByteArray expected = testutil::readFile(testutil::fixture("help/hhc/three_levels/expected.hhc"));
     EXPECT_EQ(htmlhelp::ContentsFileText(p), expected);
 
     HelpProject back;
@@ -157,6 +179,98 @@ TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
         EXPECT_EQ(read[i].image, images[i]) << i;
     }
     EXPECT_EQ(back.contents.topLevel(0)->child(0)->child(0)->value.text, "Deep");
+}
+
+// The tree as "depth text|page" lines.
+QStringList treeLines(const ContentsTree& tree) {
+    QStringList out;
+    std::function<void(const Node*, int)> walk = [&](const Node* n, int depth) {
+        QString page, mapId, props;
+        UnpackNodeTag(n->value.tag, page, mapId, props);
+        out << QString(depth, u' ') + n->value.text + "|" + page;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelCount(); ++i)
+        walk(tree.topLevel(i), 0);
+    return out;
+}
+
+// The forms other tools write give the same tree: A with B below it, then D.
+TEST(HtmlHelpContents, ReadsTheFormsOtherToolsWrite) {
+    const struct {
+        const char* what;
+        QStringList lines;
+    } cases[] = {
+        {"each entry on one line, lists on their own",
+         {"<UL>",
+          "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\"><param name=\"Local\" "
+          "value=\"a.htm\"><param name=\"ImageNumber\" value=\"1\"></OBJECT>",
+          "  <UL>",
+          "  <LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B &amp; &quot;C&quot; "
+          "&lt;D&gt;\">"
+          "<param name=\"Local\" value=\"b.htm#x\"></OBJECT>",
+          "  </UL>", "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"D\"></OBJECT>",
+          "</UL>"}},
+        {"single quotes, ends and lists on the entry lines",
+         {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value='A'>",
+          "<param name=\"Local\" value=\"a.htm\">", "<param name=\"ImageNumber\" value=\"1\"></OBJECT></LI>",
+          "<UL><LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value='B &amp; \"C\" &lt;D&gt;'>",
+          "<param name=\"Local\" value=\"b.htm#x\"></OBJECT></LI>", "</UL><LI><OBJECT type=\"text/sitemap\">",
+          "<param name=\"Name\" value=\"D\"></OBJECT></LI>", "</UL>"}},
+        {"any case, no quotes, comments, missing ends, a page before the name, a tag over two lines",
+         {"<ul>",
+          "<!-- <LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Commented\"></OBJECT> -->",
+          "<li><object type=text/sitemap>",
+          "  <param name=local value=a.htm><PARAM NAME=Name VALUE=A><param name=imagenumber value=1>",
+          "<!-- a comment", "  over two lines <LI> -->",
+          "<UL><li><object type=\"text/sitemap\"><param name=\"NAME\" value=\"B &amp; &quot;C&quot; "
+          "&lt;D&gt;\">",
+          "<param name=Local value=b.htm#x>", "</ul>", "<LI><OBJECT type=\"text/sitemap\"><param",
+          "   name=\"Name\" value=\"D\">", "</UL>"}},
+    };
+    for (const auto& c : cases) {
+        HelpProject p;
+        p.proj = "/p/guide.hhp";
+        htmlhelp::SitemapLoss loss;
+        htmlhelp::ReadContentsLines(p, c.lines, &loss);
+        EXPECT_EQ(treeLines(p.contents), QStringList({"A|/p/a.htm", " B & \"C\" <D>|/p/b.htm#x", "D|"}))
+            << c.what;
+        EXPECT_FALSE(loss.any()) << c.what << " " << loss.describe().toStdString();
+        QString page, mapId, props;
+        UnpackNodeTag(p.contents.topLevel(0)->value.tag, page, mapId, props);
+        EXPECT_EQ(props, "1,,,,") << c.what;
+    }
+}
+
+// A property string written with fewer than four commas keeps the fields whose comma is there.
+TEST(HtmlHelpContents, WritesTheFieldsAShortPropertyStringHolds) {
+    const struct {
+        const char* props;
+        QStringList params;
+    } cases[] = {
+        {"1", {}},
+        {"1,", {"ImageNumber=1"}},
+        {"1,frame", {"ImageNumber=1"}},
+        {"3,frame,win", {"FrameName=frame", "ImageNumber=3"}},
+        {"3,frame,win,1", {"FrameName=frame", "WindowName=win", "ImageNumber=3"}},
+        {"3,frame,win,1,", {"FrameName=frame", "WindowName=win", "New=1", "ImageNumber=3"}},
+    };
+    for (const auto& c : cases) {
+        HelpProject p;
+        p.proj = "/p/guide.hhp";
+        p.contents.addAtEnd({"Before", PackNodeTag("", "", "9,f9,w9,1,"), 3, 3}); // nothing carried over
+        p.contents.addAtEnd({"Node", PackNodeTag("", "", c.props), 3, 3});
+        const QString text = QString::fromUtf8(htmlhelp::ContentsFileText(p));
+        const QString node = text.mid(text.indexOf("value=\"Node\""));
+        QStringList params;
+        static const QRegularExpression param("<param name=\"([^\"]+)\" value=\"([^\"]*)\">");
+        for (auto m = param.globalMatch(node); m.hasNext();) {
+            const auto match = m.next();
+            params << match.captured(1) + "=" + match.captured(2);
+        }
+        EXPECT_EQ(params, c.params) << c.props;
+    }
 }
 
 TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {

@@ -1,6 +1,7 @@
 // The HTML Help index file: keywords, sub-entries, references and see-also entries, and the keys
 // it gives the topics.
 #include "help/files/htmlhelp_index.h"
+#include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/project/help_project.h"
 #include "support/test_util.h"
@@ -32,7 +33,7 @@ TEST(HtmlHelpIndex, WritesEntriesByteForByteAndReadsThemBack) {
     addRow(p, "Setting up", "Setting up",
            "Setting up>SEE ALSO: Installing>;:"); // as the see-also dialog makes it
     addRow(p, "Say \"hi\" > R&D", "Say \"hi\" > R&D", "Introduction>" + d + "/intro.htm;:");
-    const QByteArray expected = testutil::readFile(testutil::fixture("help/hhk/keywords/input.hhk"));
+    const QByteArray expected = testutil::readFile(testutil::fixture("help/hhk/keywords/expected.hhk"));
     EXPECT_EQ(htmlhelp::IndexFileText(p), expected);
 
     HelpProject back;
@@ -52,34 +53,167 @@ TEST(HtmlHelpIndex, WritesEntriesByteForByteAndReadsThemBack) {
     EXPECT_EQ(back.topics[2].indexKeys, "Installing;Installing    :on Linux;");
 }
 
+// The forms other tools write, one case each, and the rows they give.
 TEST(HtmlHelpIndex, ReadsWhatOtherWritersWrite) {
+    const struct {
+        const char* what;
+        QStringList lines;
+        QStringList rows; // "text|refs|full key"
+    } cases[] = {
+        {"a page before the keyword, the same keyword twice, nesting on its own lines",
+         {"<UL>",
+          "  <LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"a.htm\"><param name=\"Name\" "
+          "value=\"Circle\"></OBJECT>",
+          "  <LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"a.htm\"><param name=\"Name\" "
+          "value=\"Circle\"></OBJECT>",
+          "  <UL>",
+          "    <LI><OBJECT type=\"text/sitemap\"><param name=\"Local\" value=\"a.htm#r\"><param "
+          "name=\"Name\" "
+          "value=\"radius\"></OBJECT>",
+          "  </UL>", "</UL>"},
+         {"Circle|>/p/a.htm;:|Circle", "Circle|>/p/a.htm;:|Circle",
+          "      radius|>/p/a.htm#r;:|Circle    :radius"}},
+        {"\"Keyword\" entries, see-also entries, lists on entry lines, no frame",
+         {"<UL>", "<LI> <OBJECT type=\"text/sitemap\">", "    <param name=\"Keyword\" value=\"love apple\">",
+          "    <param name=\"See Also\" value=\"love apple\">", "</OBJECT>",
+          "<UL> <LI> <OBJECT type=\"text/sitemap\">", "    <param name=\"Keyword\" value=\"see tomato\">",
+          "    <param name=\"See Also\" value=\"see tomato\">", "</OBJECT>",
+          "</UL><LI> <OBJECT type=\"text/sitemap\">",
+          "    <param name=\"Keyword\" value=\"pH: acid or &quot;sour&quot; soil\">",
+          "    <param name=\"Local\" value=\"a.htm#index-1\">", "</OBJECT>", "</UL>"},
+         {"love apple|SEE ALSO: love apple>|love apple",
+          "      see tomato|SEE ALSO: see tomato>|love apple    :see tomato",
+          "pH: acid or \"sour\" soil|>/p/a.htm#index-1;:|pH: acid or \"sour\" soil"}},
+        {"single quotes, ends and lists on the entry lines",
+         {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"water\">",
+          "<param name=\"Name\" value='Limescale \"scale\" &lt;removal&gt;'>",
+          "<param name=\"Local\" value=\"a.htm#id1\">",
+          "</OBJECT></LI><UL><LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"level\">",
+          "<param name=\"Name\" value=\"Filling &amp; Boiling\">", "<param name=\"Local\" value=\"a.htm\">",
+          "</OBJECT></LI></UL>", "</UL>"},
+         {"water|Limescale \"scale\" <removal>>/p/a.htm#id1;:|water",
+          "      level|Filling & Boiling>/p/a.htm;:|water    :level"}},
+        {"any case, values without quotes, comments, a missing end, two lists opened at once",
+         {"<ul>",
+          "<!-- <LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Commented\"></OBJECT> -->",
+          "<li><object type=text/sitemap><PARAM NAME=name VALUE=Top>",
+          "<param name=Name value=A><param name=local value=\\a.htm>", "<UL><UL>",
+          "<LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Deep\"><!-- a",
+          "comment --><param name=\"Name\" value=\"X\"><param",
+          "   name=\"Local\" value=\"http://example.com/x.htm\"></OBJECT>", "</UL></UL></UL></UL>",
+          "<LI> <OBJECT type=\"text/sitemap\">",
+          "</OBJECT>", // no keyword and nothing else: no row, nothing lost
+          "</ul>"},
+         {"Top|A>/p/a.htm;:|Top", "         Deep|X>http://example.com/x.htm;:|Top    :Deep"}},
+    };
+    for (const auto& c : cases) {
+        HelpProject p;
+        p.proj = "/p/guide.hhp";
+        p.topics.append(topic("A", "/p/a.htm"));
+        htmlhelp::SitemapLoss loss;
+        htmlhelp::ReadIndexLines(p, c.lines, &loss);
+        QStringList rows;
+        for (const EntryRow& r : p.index.rows())
+            rows << r.text + "|" + r.refs + "|" + r.fullKey;
+        EXPECT_EQ(rows, c.rows) << c.what;
+        EXPECT_FALSE(loss.any()) << c.what << " " << loss.describe().toStdString();
+        EXPECT_NE(p.topics[0].indexKeys, "") << c.what;
+    }
+}
+
+// What a reader cannot keep is counted with its lines, and the project says how each file was
+// read, in one message after opening.
+TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
     HelpProject p;
     p.proj = "/p/guide.hhp";
-    p.topics.append(topic("A", "/p/a.htm"));
-    const QStringList lines = {
-        "<UL>",
-        "<LI> <OBJECT type=\"text/sitemap\">",
-        "<param name=\"Local\" value=\"ignored.htm\">", // before the keyword: not a reference
-        "<param name=\"Name\" value=\"Top\">",
-        "<param name=\"Name\" value=\"A\">",
-        "<param name=\"Local\" value=\"\\a.htm\">",
-        "</OBJECT>",
-        "<UL><UL>", // two lists opened at once
-        "<LI> <OBJECT type=\"text/sitemap\">",
-        "<param name=\"Name\" value=\"Deep\">",
-        "<param name=\"Name\" value=\"X\">",
-        "<param name=\"Local\" value=\"http://example.com/x.htm\">",
-        "</OBJECT>",
-        "</UL></UL></UL></UL>",
-        "<LI> <OBJECT type=\"text/sitemap\">",
-        "</OBJECT>", // no keyword: no row
-        "</UL>",
-    };
-    htmlhelp::ReadIndexLines(p, lines);
-    ASSERT_EQ(p.index.size(), 2);
-    EXPECT_EQ(p.index[0], (EntryRow{"Top", "A>/p/a.htm;:", "Top"}));
-    EXPECT_EQ(p.index[1], (EntryRow{"      Deep", "X>http://example.com/x.htm;:", "Top    :Deep"}));
-    EXPECT_EQ(p.topics[0].indexKeys, "Top;");
+    htmlhelp::SitemapLoss loss;
+    htmlhelp::ReadIndexLines(
+        p,
+        {"<UL>", "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Kept\"></OBJECT>",
+         "<LI><OBJECT type=\"text/sitemap\">",
+         "<param name=\"Local\" value=\"b.htm\">", // no keyword
+         "</OBJECT>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"X\"><param "
+         "name=\"URL\" value=\"http://x\"><param name=\"Local\" value=\"c.htm\"></OBJECT>",
+         "<param name=\"Name\" value=\"Stray\">", // outside any entry
+         "</UL>"},
+        &loss);
+    EXPECT_EQ(p.index.size(), 2);
+    EXPECT_EQ(loss.describe(),
+              QString::fromUtf8("2 entries in lines 3\u20137 could not be read; 1 entry in line 6 "
+                                "could not be read whole (\"URL\" left out)"));
+
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    HelpProject q;
+    q.proj = d + "/guide.hhp";
+    q.proj_path = d;
+    testutil::writeFile(q.proj, "[OPTIONS]\r\nContents file=guide.hhc\r\nIndex file=guide.hhk\r\n");
+    testutil::writeFile(d + "/guide.hhc",
+                        "<UL>\r\n<LI><OBJECT type=\"text/sitemap\">\r\n<param name=\"Merge\" "
+                        "value=\"other.chm::/other.hhc\">\r\n</OBJECT>\r\n</UL>\r\n");
+    testutil::writeFile(d + "/guide.hhk", QByteArray("\0\1binary", 8));
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(q, &messages));
+    EXPECT_EQ(messages, QStringList({"Unable to read Index file " + d + "/guide.hhk: it holds binary data.",
+                                     "Table of Contents file " + d +
+                                         "/guide.hhc: 1 entry in lines 2\u20134 could "
+                                         "not be read."}));
+    EXPECT_EQ(q.files_read.value(q.proj).state, helpfiles::ReadState::Whole);
+    EXPECT_EQ(q.files_read.value(d + "/guide.hhc").state, helpfiles::ReadState::WithLosses);
+    EXPECT_EQ(q.files_read.value(d + "/guide.hhk").state, helpfiles::ReadState::NotRead);
+}
+
+// A file names a sub-entry's keyword by its place only: each goes after its own keyword, also
+// when another keyword differs from it only in case.
+TEST(HtmlHelpIndex, SubEntriesStayWithTheirKeyword) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    p.AddToIndex("T", "/p/a.htm", "newPage;newpage;newPage    :A;newpage    :B;Orphan    :C;");
+    p.index.removeAt(p.index.lastWithKey("Orphan")); // a sub-entry whose keyword has no row
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(htmlhelp::IndexFileText(p)));
+    QStringList keys;
+    for (const EntryRow& r : back.index.rows())
+        keys << r.fullKey;
+    EXPECT_EQ(keys, QStringList(
+                        {"newPage", "newpage", "newPage    :A", "newpage    :B", "Orphan", "Orphan    :C"}));
+}
+
+// Keywords and titles read back as typed: a ":" is no level, a ">" of a title is no page, a
+// text that looks like a reference stays one.
+TEST(HtmlHelpIndex, TextsComeBackAsTyped) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString title = "Tools > Options; a: b & \"c\" <d>";
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.topics.append(topic(title, d + "/opts.htm"));
+    p.AddToIndex(title, d + "/opts.htm",
+                 "10. DHAT: a dynamic heap analysis tool;Tools    :Hammer: heavy;" +
+                     QString::fromUtf8("caf\u00e9 \u20ac;"));
+    // A key holding ";" cannot be filed through a key list; the index pane adds it as it stands.
+    p.index.insert({"&lt;p&gt; element", topicrefs::item(title, d + "/opts.htm"), "&lt;p&gt; element"});
+    EXPECT_EQ(p.index[p.index.lastWithKey("10. DHAT: a dynamic heap analysis tool")].text,
+              "10. DHAT: a dynamic heap analysis tool");
+    EXPECT_EQ(p.index[p.index.lastWithKey("Tools    :Hammer: heavy")].text, "      Hammer: heavy");
+    const QByteArray written = htmlhelp::IndexFileText(p);
+    EXPECT_TRUE(written.contains("value=\"opts.htm\""))
+        << written.toStdString(); // relative: the path is whole
+
+    HelpProject back;
+    back.proj = p.proj;
+    back.topics.append(topic(title, d + "/opts.htm"));
+    htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(written));
+    QVector<EntryRow> rows = p.index.rows();
+    for (EntryRow& r : rows)
+        if (r.refs.isEmpty()) r.refs = "SEE ALSO: " + r.text + ">"; // a parent row, in the reader's form
+    EXPECT_EQ(back.index.rows(), rows);
+    EXPECT_EQ(htmlhelp::IndexFileText(back), written);
+    // The topic's keys name the rows again, so taking one out finds it.
+    back.DeleteKeyFromIndex("10. DHAT: a dynamic heap analysis tool", d + "/opts.htm");
+    EXPECT_EQ(back.index.lastWithKey("10. DHAT: a dynamic heap analysis tool"), -1);
 }
 
 } // namespace

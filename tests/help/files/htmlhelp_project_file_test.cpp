@@ -50,6 +50,7 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_EQ(testutil::readFile(p.proj), crlf({"[OPTIONS]",
                                                 "Compatibility=1.1",
                                                 "Full-text search=Yes",
+                                                "Language=0x409 English (United States)",
                                                 "Compiled file=guide.chm",
                                                 "Contents file=guide.hhc",
                                                 "Index file=guide.hhk",
@@ -116,10 +117,49 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     p.whats_files.clear();
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
     const QString text = QString::fromUtf8(testutil::readFile(p.proj));
-    EXPECT_TRUE(text.startsWith("[OPTIONS]\r\nCompiled file=guide.chm\r\n")) << text.toStdString();
+    EXPECT_TRUE(
+        text.startsWith("[OPTIONS]\r\nLanguage=0x409 English (United States)\r\nCompiled file=guide.chm\r\n"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(
         "Error log file=compiler.log\r\n[WINDOWS]\r\nmain=\"Guide\",,,,,,,,,0x2520\r\n\r\n[FILES]"));
     EXPECT_TRUE(QFile::exists(p.proj + ".bak"));
+}
+
+// Pictures, styles and scripts another tool listed stay listed; a page taken out of the
+// project does not come back.
+TEST(HtmlHelpProjectFile, KeepsTheListedFilesThatAreNoPages) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/intro.htm", "<html><head><title>Intro</title></head><body></body></html>");
+    testutil::writeFile(d + "/gone.htm", "<html><head><title>Gone</title></head><body></body></html>");
+    testutil::writeFile(d + "/_static/look.css", "body { color: black }");
+    testutil::writeFile(d + "/logo.png", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Title=T", "[FILES]", "intro.htm", "gone.htm",
+                                                "_static\\look.css", "logo.png", "missing.png"}));
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages));
+    ASSERT_EQ(p.topics.size(), 2);
+    p.RemoveTopic(p.indexOfPath(d + "/gone.htm"));
+    ASSERT_TRUE(htmlhelp::WriteProjectFile(p, nullptr));
+    const QString text = QString::fromUtf8(testutil::readFile(p.proj));
+    EXPECT_TRUE(
+        text.contains("[FILES]\r\nintro.htm\r\n;Title=Intro\r\n_static\\look.css\r\nlogo.png\r\n\r\n"))
+        << text.toStdString();
+}
+
+// Pages a compiled help file cannot hold side by side are named in pairs.
+TEST(HtmlHelpProjectFile, NamesPagesThatDifferOnlyInCase) {
+    const auto clashes = htmlhelp::CaseClashes(
+        {"/p/Intro.htm", "/p/a.htm", "/p/intro.htm", "/p/sub/A.htm", "/p/INTRO.htm", "/p/a.htm"});
+    EXPECT_EQ(clashes, (QVector<QPair<QString, QString>>{{"/p/Intro.htm", "/p/intro.htm"},
+                                                         {"/p/Intro.htm", "/p/INTRO.htm"}}));
+    EXPECT_EQ(htmlhelp::CaseClashMessage(clashes.mid(0, 1), "/p/guide.hhp", "Compile cannot run."),
+              "These pages differ only in letter case, and a compiled help file cannot hold both:\n\n"
+              "Intro.htm and intro.htm\n\nCompile cannot run.");
+    EXPECT_EQ(htmlhelp::CaseClashMessage({}, "/p/guide.hhp", "x"), "");
 }
 
 TEST(HtmlHelpProjectFile, ReadsTheListedPagesAndTheirTitles) {
@@ -216,9 +256,10 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     p.toc_dirty = p.index_dirty = true;
     QStringList messages;
     ASSERT_TRUE(ReadHtmlHelpProject(p, &messages));
-    EXPECT_EQ(messages, QStringList({"Unable to read Map file " + d + "/guide.h: it is larger than 64 MiB.",
-                                     "Unable to read Table of Contents file " + d +
-                                         "/guide.hhc: it holds binary data."}));
+    EXPECT_EQ(messages,
+              QStringList({"Unable to read Map file " + d + "/guide.h: it is larger than 64 MiB.",
+                           "Unable to read Table of Contents file " + d + "/guide.hhc: it holds binary data.",
+                           "Index file " + d + "/sub/guide.hhk: 1 entry in line 6 could not be read."}));
     EXPECT_EQ(p.project_title, "Guide");
     ASSERT_EQ(p.topics.size(), 1);
     EXPECT_EQ(p.topics[0].mapId, "IDH_INTRO");

@@ -458,6 +458,96 @@ TEST(JavaHelpFiles, NoDataViewsRoundTripAndOpenTheFirstTopic) {
     EXPECT_TRUE(FileText(s.p.proj).contains("<data>guideTOC.xml</data>"));
 }
 
+// Each reader names what it reads in the status bar as it starts; the index and glossary
+// readers clear it when they end, the others leave their text.
+TEST(JavaHelpFiles, ReadersShowTheirProgress) {
+    Sample s;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+    Reopened quiet(s.p); // no one listening: nothing to show
+    ASSERT_TRUE(quiet.ok);
+
+    HelpProject r;
+    r.proj = s.p.proj;
+    r.proj_path = s.p.proj_path;
+    QStringList shown;
+    r.showProgress = [&](const QString& text) { shown << text; };
+    ASSERT_TRUE(ReadJavaHelpProject(r, nullptr));
+    EXPECT_EQ(shown,
+              QStringList({"Reading HelpSet File...", "Reading Map File...", "Reading Table of Contents...",
+                           "Reading Index...", "", "Reading Glossary...", ""}));
+
+    // A missing index still clears its text; the import leaves its own.
+    QFile::remove(s.p.hhkfile);
+    shown.clear();
+    ReadJavaIndex(r, nullptr);
+    EXPECT_EQ(shown, QStringList({"Reading Index...", ""}));
+    shown.clear();
+    ImportJavaTOCToDoc(r);
+    EXPECT_EQ(shown, QStringList({"Importing Table of Contents..."}));
+    EXPECT_EQ(r.outline.count(), 4);
+}
+
+// The reader of the older helpset form takes only what a 1.0 helpset holds and leaves the rest
+// of the project as it was; without contents it opens no page.
+TEST(JavaHelpFiles, OlderHelpSetFormReadsTheVersionOneElementsOnly) {
+    QTemporaryDir dir;
+    writeFile(
+        dir.filePath("guide.hs"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1'  ?>", "<!DOCTYPE helpset",
+               "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 2.0//EN\"",
+               "         \"http://java.sun.com/products/javahelp/helpset_2_0.dtd\">",
+               "<helpset version=\"2.0\">", "<title>Old</title>",
+               "<maps><homeID>IDH_A</homeID><mapref location=\"guide.jhm\" /></maps>",
+               "<view><name>TOC</name><type>javax.help.TOCView</type></view>",
+               "<view><name>Index</name><type>javax.help.IndexView</type><data>idx.xml</data></view>",
+               "<view><name>g</name><type>javax.help.GlossaryView</type><data>g.xml</data></view>",
+               "<view><name>f</name><type>javax.help.FavoritesView</type></view>",
+               "<view><name>Search</name><type>javax.help.SearchView</type>",
+               "<data engine=\"com.sun.java.help.search.DefaultSearchEngine\">JavaHelpSearch</data></view>",
+               "<presentation><name>main</name></presentation>", "<subhelpset location=\"x.hs\" />",
+               "</helpset>"})
+            .toUtf8());
+    writeFile(dir.filePath("guide.jhm"),
+              Lines({"<map version=\"1.0\">", "<mapID target=\"IDH_A\" url=\"a.htm\"/>", "</map>"}).toUtf8());
+    writeFile(dir.filePath("a.htm"), "<html><head><title>A</title></head><body></body></html>");
+    writeFile(dir.filePath("idx.xml"),
+              Lines({"<index version=\"1.0\">", "<indexitem text=\"Key\" target=\"IDH_A\"/>", "</index>"})
+                  .toUtf8());
+
+    for (const HelpSetForm form : {HelpSetForm::Version1, HelpSetForm::Current}) {
+        const bool old = form == HelpSetForm::Version1;
+        SCOPED_TRACE(old);
+        HelpProject p;
+        p.proj = dir.filePath("guide.hs");
+        p.proj_path = dir.path();
+        p.is_jh2 = false;
+        p.jh2_has_fav = false;
+        p.jh2_othersec = "kept";
+        p.ListPresents = {"kept=<presentation/>"};
+        p.glossfile = dir.filePath("mine.xml");
+        JavaHelpFirstPage first;
+        ASSERT_TRUE(old ? ReadHelpSetOld(p, nullptr, &first) : ReadJavaHelpProject(p, nullptr, &first));
+        EXPECT_EQ(p.project_title, "Old");
+        EXPECT_EQ(p.project_def_topic, "IDH_A");
+        EXPECT_EQ(p.topics.size(), 1);
+        EXPECT_EQ(p.hhkfile, dir.filePath("idx.xml"));
+        ASSERT_EQ(p.index.size(), 1);
+        EXPECT_TRUE(p.javahelp_do_fts);
+        // The contents view has no data: no marker in the older form.
+        EXPECT_EQ(p.hhcfile, old ? QString() : dir.filePath(kNoDataMarker));
+        EXPECT_EQ(p.is_jh2, !old);
+        EXPECT_EQ(p.jh2_has_fav, !old);
+        EXPECT_EQ(p.jh2_has_gloss, !old);
+        EXPECT_EQ(p.glossfile, old ? dir.filePath("mine.xml") : dir.filePath("g.xml"));
+        EXPECT_EQ(p.ListPresents, old ? QStringList({"kept=<presentation/>"})
+                                      : QStringList({"main=<presentation><name>main</name></presentation>"}));
+        EXPECT_EQ(p.jh2_othersec, old ? "kept" : "\r\n<subhelpset location=\"x.hs\" />");
+        EXPECT_EQ(first.page, old ? QString() : dir.filePath("a.htm"));
+        EXPECT_EQ(first.sideTab, old ? 0 : 2);
+    }
+}
+
 TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
     QTemporaryDir dir;
     HelpProject p;
@@ -492,12 +582,24 @@ TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
 
 // Titles, keys and map IDs with markup characters and letters outside ASCII, file names with
 // "&" and "é", saved in ISO-8859-1 and in UTF-8: xmllint and the JavaHelp classes read every
-// file, and our readers give the model back.
+// file with every view's data, and our readers give the model back. The texts end in characters
+// ISO-8859-1 lacks: as references right before a closing quote they made the classes drop the
+// whole view, so such a file is written in UTF-8, and the user is told once.
 TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
-    const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac x");
-    for (const QString encoding : {"ISO-8859-1", "UTF-8"}) {
+    const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac");
+    const QStringList endings = {
+        QString::fromUtf8("Product\u2122"),
+        QString::fromUtf8("What's new\u2026"),
+        QString::fromUtf8("Price in \u20ac"),
+        QString::fromUtf8("\u4fa1\u683c"),
+        QString::fromUtf8("\u0426\u0435\u043d\u0430"),
+        QString::fromUtf8("Q&A \"quoted\""),
+    };
+    for (const QString encoding : {"ISO-8859-1", "UTF-8", "UTF-16"}) {
         for (const bool jh2 : {false, true}) {
             SCOPED_TRACE((encoding + (jh2 ? " 2.0" : " 1.0")).toStdString());
+            // UTF-16 holds every text; the viewer reads it after a byte-order mark.
+            if (encoding == "UTF-16" && !jh2) continue;
             Sample s(odd);
             s.p.java_encode = encoding;
             s.p.is_jh2 = jh2;
@@ -508,20 +610,45 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             TopicRow t;
             t.title = odd;
             // The viewer misreads "<" and a quote in a map ID (as references); "&" and letters it reads.
-            t.mapId = QString::fromUtf8("ID_\u00e9&\u00fc");
+            t.mapId = QString::fromUtf8("ID_\u00e9&\u00fc'");
             t.fullPath = cafe;
             t.location = cafe.mid(s.p.proj_path.size());
             t.picture = 3;
             s.p.topics.append(t);
-            s.p.contents.addAtEnd({odd, PackNodeTag(cafe, t.mapId, ""), 3, 3});
-            s.p.index.insert({odd, topicrefs::item(odd, cafe), odd});
-            s.p.glossary.insert({odd, topicrefs::item(odd, cafe), odd});
+            for (const QString& text : QStringList{odd} + endings) {
+                s.p.contents.addAtEnd({text, PackNodeTag(cafe, t.mapId, ""), 3, 3});
+                s.p.index.insert({text, topicrefs::item(odd, cafe), text});
+                s.p.glossary.insert({text, topicrefs::item(odd, cafe), text});
+            }
             s.p.ListPresents.clear();
-            QString message;
-            ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+            QString message, notice;
+            ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
             if (encoding == "ISO-8859-1") {
+                EXPECT_EQ(notice,
+                          "ISO-8859-1 cannot hold every character of these JavaHelp files in a form the "
+                          "JavaHelp viewer reads, so they were written in UTF-8 and say so in their "
+                          "first line: guideTOC.xml, guideIndex.xml, guideGlossary.xml, guide.hs.");
+                EXPECT_TRUE(readFile(s.p.proj).contains(
+                    QString::fromUtf8("<title>Caf\u00e9 &#38; &#60;M\u00fcller&#62; \"1\" 2\u20ac</title>")
+                        .toUtf8()));
+                // A file the encoding holds whole keeps it.
                 EXPECT_TRUE(
-                    readFile(s.p.proj).contains("Caf\xe9 &#38; &#60;M\xfcller&#62; \"1\" 2&#8364; x"));
+                    readFile(s.p.java_map_file).startsWith("<?xml version='1.0' encoding='ISO-8859-1'"));
+                EXPECT_TRUE(readFile(s.p.java_map_file).contains("target=\"ID_\xe9&amp;\xfc'\""));
+                // Told once: the next save names nothing new.
+                s.p.toc_dirty = s.p.index_dirty = s.p.gloss_dirty = true;
+                notice.clear();
+                ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
+            }
+            EXPECT_EQ(notice, "");
+            for (const QString f : {"guideTOC.xml", "guideIndex.xml", "guideGlossary.xml", "guide.hs"})
+                EXPECT_EQ(DecodeXmlBytes(readFile(s.path(f))).section("\r\n", 0, 0),
+                          "<?xml version='1.0' encoding='" + (encoding == "UTF-16" ? encoding : "UTF-8") +
+                              "'  ?>")
+                    << f.toStdString();
+            if (encoding == "UTF-16") {
+                EXPECT_TRUE(readFile(s.p.proj).startsWith("\xFE\xFF") ||
+                            readFile(s.p.proj).startsWith("\xFF\xFE"));
             }
 
             for (const QString& f : QDir(s.dir.path()).entryList({"*.xml", "*.hs", "*.jhm"}, QDir::Files))
@@ -535,11 +662,21 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_EQ(r.p.aliases.rows(), s.p.aliases.rows());
             EXPECT_EQ(Rows(r.p.index), Rows(s.p.index));
             EXPECT_EQ(Rows(r.p.glossary), jh2 ? Rows(s.p.glossary) : QStringList());
-            EXPECT_EQ(r.p.contents.topLevel(2)->value.text, odd);
+            ASSERT_EQ(r.p.contents.topLevelCount(), 3 + endings.size());
+            for (int i = 0; i <= endings.size(); ++i)
+                EXPECT_EQ(r.p.contents.topLevel(2 + i)->value.text, i == 0 ? odd : endings[i - 1]);
 
-            // The viewer cannot read a reference right before an attribute's closing quote, so
-            // the texts keep a letter after the "€"; it reads one version per encoding.
-            if ((encoding == "UTF-8") != jh2) continue;
+            // The viewer loads every view's data, each item as written.
+            const testutil::ToolRun check = testutil::hsviewerCheck(s.p.proj);
+            EXPECT_EQ(check.error, "") << check.out.toStdString();
+            const int items = 1 + endings.size();
+            EXPECT_TRUE(check.out.contains("view: TOC items " + QString::number(4 + items)))
+                << check.out.toStdString();
+            EXPECT_TRUE(check.out.contains("view: Index items " + QString::number(5 + items)))
+                << check.out.toStdString();
+            EXPECT_EQ(check.out.contains("view: glossary items " + QString::number(2 + items)), jh2)
+                << check.out.toStdString();
+
             const testutil::ToolRun dump = testutil::javaHelpDump(s.p.proj);
             EXPECT_EQ(dump.error, "");
             const QStringList out = dump.out.split('\n');
@@ -547,7 +684,10 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_TRUE(out.contains("home: IDH_INTRO"));
             EXPECT_TRUE(out.contains("map: " + t.mapId + " = " + QFileInfo(cafe).fileName()))
                 << dump.out.toStdString();
-            EXPECT_TRUE(out.contains("  " + odd + " -> " + t.mapId)) << dump.out.toStdString();
+            for (const QString& text : QStringList{odd} + endings)
+                EXPECT_EQ(out.count("  " + text + " -> " + t.mapId), jh2 ? 3 : 2)
+                    << text.toStdString() << "\n"
+                    << dump.out.toStdString();
             EXPECT_TRUE(out.contains("  Install (3) -> BM_STEP"));
             EXPECT_TRUE(out.contains("    Linux -> IDH_SETUP"));
             EXPECT_EQ(out.contains("view: glossary"), jh2);
@@ -625,14 +765,32 @@ TEST(JavaHelpFiles, FailedSavesKeepFilesAndFlags) {
 }
 
 TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
-    bool ok = false;
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9\u20ac\U0001F600"), "ISO-8859-1", &ok),
-              "\xe9&#8364;&#128512;");
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u00e9"), "us-ascii", &ok), "&#233;");
-    EXPECT_EQ(EncodeXmlText(QString::fromUtf8("\u0085"), "ISO-8859-1", &ok), "&#133;");
-    EXPECT_TRUE(EncodeXmlText("x", "bogus", &ok).isEmpty());
-    EXPECT_FALSE(ok);
+    // A text is encoded only when the encoding holds every character of it; C1 controls count as
+    // missing from ISO-8859-1, since readers take those bytes for Windows-1252 letters.
+    const struct {
+        const char* text;
+        const char* encoding;
+        std::optional<QByteArray> bytes;
+    } encoded[] = {
+        {"\u00e9x", "ISO-8859-1", QByteArray("\xe9x")},
+        {"\u00e9\u20ac", "ISO-8859-1", std::nullopt},
+        {"x\U0001F600", "latin1", std::nullopt},
+        {"\u0085", "ISO-8859-1", std::nullopt},
+        {"\u00e9", "us-ascii", std::nullopt},
+        {"\u20ac\u00e9", "windows-1252", QByteArray("\x80\xe9")},
+        {"\u2122", "windows-1252", QByteArray("\x99")},
+        {"\u4fa1", "windows-1252", std::nullopt},
+        {"\u4fa1\U0001F600", "UTF-8", QByteArray("\xe4\xbe\xa1\xf0\x9f\x98\x80")},
+        {"x", "bogus", std::nullopt},
+        // The viewer reads UTF-16 only after a byte-order mark, and no encoding whose declaration is
+        // not ASCII bytes.
+        {"x", "UTF-16LE", QByteArray("\xFF\xFEx\0", 4)},
+        {"x", "UTF-32", std::nullopt},
+        {"x", "IBM037", std::nullopt},
+    };
+    for (const auto& c : encoded)
+        EXPECT_EQ(EncodeXmlText(QString::fromUtf8(c.text), c.encoding), c.bytes)
+            << c.text << " " << c.encoding;
     // Declared ISO-8859-1 and broken UTF-8 read as Windows-1252; valid UTF-8 as UTF-8.
     EXPECT_EQ(DecodeXmlBytes("<?xml version='1.0' encoding='ISO-8859-1'  ?>\x80\xe9"),
               QString::fromUtf8("<?xml version='1.0' encoding='ISO-8859-1'  ?>\u20ac\u00e9"));

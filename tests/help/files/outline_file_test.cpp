@@ -49,23 +49,24 @@ void goldenProject(HelpProject& p, const QString& root) {
 const char* const kGolden = "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n"
                             "<HTML>\r\n"
                             "<HEAD>\r\n"
+                            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
                             "<!-- Sitemap 1.0 -->\r\n"
                             "</HEAD><BODY>\r\n"
-                            "<UL>\r\n"
                             "<OBJECT type=\"text/site properties\">\r\n"
                             "\t<param name=\"ImageType\" value=\"Folder\">\r\n"
                             "</OBJECT>\r\n"
+                            "<UL>\r\n"
                             "     <LI><OBJECT type=\"text/sitemap\">\r\n"
                             "         <param name=\"Name\" value=\"Book\">\r\n"
                             "          </OBJECT>\r\n"
                             "     <UL>\r\n"
                             "          <LI><OBJECT type=\"text/sitemap\">\r\n"
-                            "              <param name=\"Name\" value=\"A &amp; B\">\r\n"
+                            "              <param name=\"Name\" value=\"A & B\">\r\n"
                             "              <param name=\"Local\" value=\"sub/b.htm\">\r\n"
                             "               </OBJECT>\r\n"
                             "     </UL>\r\n"
                             "     <LI><OBJECT type=\"text/sitemap\">\r\n"
-                            "         <param name=\"Name\" value=\"Say %22hi%22\">\r\n"
+                            "         <param name=\"Name\" value='Say \"hi\"'>\r\n"
                             "         <param name=\"Local\" value=\"../common/a.htm\">\r\n"
                             "          </OBJECT>\r\n"
                             "     <LI><OBJECT type=\"text/sitemap\">\r\n"
@@ -150,18 +151,27 @@ TEST(OutlineFile, SavesOnlyWhenChangedWithOneBackupAndReportsAFailure) {
     EXPECT_EQ(testutil::readFile(p.doc_outline + ".bak"), first);
     EXPECT_EQ(entries(dir), QStringList({"Guide.out", "Guide.out.bak"}));
 
-    if (QFileInfo(QDir::rootPath()).isWritable()) GTEST_SKIP() << "running as a user who may write anywhere";
+    // A folder that takes no new file; for a user who may write anywhere, a file where the folder
+    // should be.
     p.outline.setText(p.outline.topLevel(0), "Part");
     p.doc_dirty = true;
-    ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool mayWriteAnywhere = QFileInfo(QDir::rootPath()).isWritable();
+    const QString kept = p.doc_outline;
+    if (mayWriteAnywhere) {
+        testutil::writeFile(dir + "/blocker", "");
+        p.doc_outline = dir + "/blocker/Guide.out";
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
     const bool saved = outline::WriteDocOutline(p, &message);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    p.doc_outline = kept;
     EXPECT_FALSE(saved);
     EXPECT_TRUE(message.startsWith("Unable to write Outline file. Is the file read-only?"))
         << message.toStdString();
     EXPECT_TRUE(p.doc_dirty);
-    EXPECT_EQ(testutil::readFile(p.doc_outline), second);
-    EXPECT_EQ(testutil::readFile(p.doc_outline + ".bak"), first);
+    EXPECT_EQ(testutil::readFile(kept), second);
+    EXPECT_EQ(testutil::readFile(kept + ".bak"), first);
 }
 
 QString item(const QString& name, const QString& local = {}) {
@@ -192,8 +202,9 @@ TEST(OutlineFile, ReadsMapIdsAndMakesThemUpForPagesThatAreNoTopics) {
         {"Q & A", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
         {"again", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
         {"heading", PackNodeTag("", "", ""), 3, 3},
+        {"x", PackNodeTag("", "", ""), 3, 3}, // an entry on one line
     };
-    EXPECT_EQ(p.outline.nodes(), expected); // the one-line item adds nothing
+    EXPECT_EQ(p.outline.nodes(), expected);
     ASSERT_EQ(p.aliases.size(), 1);
     EXPECT_EQ(p.aliases.at(0), (AliasRow{"My_Page_htm", tmp.path() + "/My Page.htm"}));
 }

@@ -1,6 +1,8 @@
 // The contents pane in the window: its pop-up commands, renaming, opening entries, the node
 // panel and its boxes, the TOC Organizer view, and drags onto the tree and the page.
 #include "app/file_pane.h"
+#include "help/files/htmlhelp_project.h"
+#include "help/files/javahelp_files.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/new_page_dialog.h"
@@ -61,6 +63,30 @@ class ContentsPaneTest : public StartedForm {
                      : tree->addAtEnd({text, tag, image, image});
     }
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }
+    // The window's project saved, then read back into a fresh model as the next session does.
+    std::unique_ptr<HelpProject> savedAndReopened() {
+        QString message;
+        EXPECT_TRUE(form->project().Save(&message)) << message.toStdString();
+        auto back = std::make_unique<HelpProject>();
+        back->Open(proj, [](HelpProject& r) {
+            if (r.help_mode == 1)
+                ReadJavaHelpProject(r, nullptr);
+            else
+                ReadHtmlHelpProject(r, nullptr);
+        });
+        return back;
+    }
+    // Each node's text behind one "-" per level above it, in display order.
+    static QStringList shape(const ContentsTree& t) {
+        QStringList out;
+        for (const Node* n : t.nodeList()) {
+            int depth = 0;
+            for (const Node* up = n->parent(); up; up = up->parent())
+                ++depth;
+            out << QString(depth, '-') + n->value.text;
+        }
+        return out;
+    }
     // The topic "Setup" (map ID "setup") of setup.htm in the project folder.
     TopicRow addSetupTopic() {
         TopicRow t;
@@ -80,7 +106,6 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"New Folder", {}, 1, 1}));
     EXPECT_EQ(tree->nodeAt(2)->value, (ContentsNode{"New Topic", {}, 3, 3}));
     EXPECT_TRUE(form->project().toc_dirty);
-    EXPECT_TRUE(form->page().project_dirty);
 
     // Deleting a book asks first; No keeps it.
     tree->setSelected(tree->nodeAt(1));
@@ -180,6 +205,16 @@ TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
     form->TabStrip2->setCurrentIndex(int(View::Source));
     EXPECT_EQ(b->value.tag, PackNodeTag("", "", ",f,,,"));
     EXPECT_TRUE(form->project().toc_dirty);
+
+    // Guards: the saved node edits held by the tree but never written to the contents file.
+    const auto back = savedAndReopened();
+    ASSERT_EQ(shape(back->contents), QStringList({"A", "B"}));
+    QString location, target, properties;
+    UnpackNodeTag(back->contents.nodeAt(1)->value.tag, location, target, properties);
+    EXPECT_EQ(location, site.path() + "/sub/a.htm#intro");
+    EXPECT_EQ(properties.section(',', 0, 3), "5,fr,other,1");
+    UnpackNodeTag(back->contents.nodeAt(2)->value.tag, location, target, properties);
+    EXPECT_EQ(properties.section(',', 0, 3), ",f,,");
 }
 
 TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
@@ -251,6 +286,17 @@ TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
     pane->TocPropLoading = false;
     EXPECT_FALSE(pane->TocPropDirty);
 
+    // The project as it was last saved.
+    QString message;
+    ASSERT_TRUE(form->project().Save(&message)) << message.toStdString();
+    ASSERT_FALSE(form->project().toc_dirty);
+
+    // "Visible Text" renames the entry at once, keystroke by keystroke.
+    pane->EditTOCText->setText("Handbook");
+    EXPECT_EQ(book->value.text, "Handbook");
+    EXPECT_TRUE(form->project().toc_dirty);
+    pane->EditTOCText->setText("Book");
+
     pane->CheckTOCIsBook->setChecked(false);
     pane->CheckTOCIsBook_Click();
     QStringList top;
@@ -263,6 +309,13 @@ TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
     ASSERT_EQ(book->childCount(), 1);
     EXPECT_EQ(book->firstChild()->value, (ContentsNode{"New Topic", {}, 3, 3}));
     EXPECT_EQ(book->value.image, 1);
+    pane->EditTOCText->setText("Guide");
+
+    // Guards: the text and the book changes held by the tree, the contents file keeping the old
+    // ones while the save reports success.
+    const auto back = savedAndReopened();
+    EXPECT_EQ(shape(back->contents),
+              QStringList({"Guide", "-New Topic", "c1", "-c1a", "c2", "-c2a", "c3", "-c3a", "After"}));
 }
 
 TEST_F(ContentsPaneTest, DragsOntoTheTree) {
@@ -360,6 +413,10 @@ TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
     EXPECT_EQ(form->project().contents.selected(), form->project().contents.nodeAt(2));
     EXPECT_EQ(form->TabStrip1->count(), 5);
     EXPECT_EQ(form->contentsPane->EditTOCText->text(), "Intro");
+    // Guards: the page's folder listed over the project's topics once the page opened.
+    ASSERT_EQ(form->project().topics.size(), 1);
+    EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");
+    EXPECT_FALSE(form->project().isModified());
 }
 
 } // namespace

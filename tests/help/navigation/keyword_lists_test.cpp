@@ -183,6 +183,8 @@ TEST(KeywordLists, MidTopicAnchorsAndKeys) {
         {"colours", "", "colours", "colours##colours"},
         {QString::fromUtf8("Café-au-lait"), "", "Caf__au_lait",
          QString::fromUtf8("Café-au-lait##Caf__au_lait")},
+        // Guards: letters whose upper case is in A-Z ("ı" is "I", "ſ" is "S") kept in the anchor.
+        {QString::fromUtf8("ıs"), QString::fromUtf8("ſet"), "_s__et", QString::fromUtf8("ıs:ſet##_s__et")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MidTopicAnchor(c.mainKey, c.subKey), c.anchor) << c.mainKey.toStdString();
@@ -192,13 +194,15 @@ TEST(KeywordLists, MidTopicAnchorsAndKeys) {
 
 TEST(KeywordLists, TopicGlossaryTermsLoadAndSave) {
     HelpProject p;
-    p.topics.append(topic("Page", "/p/a.htm", {}, "Tools" + S + "Hammer##h;Saw;Missing;"));
+    p.topics.append(topic("Page", "/p/a.htm", {}, "Tools" + S + "Hammer##h;saw;Missing;"));
+    p.topics.append(topic("Other", "/p/b.htm", {}, "saw;"));
+    const auto row = [&](const QString& path) { return p.indexOfPath(path); };
     p.glossary.insert({"Tools", {}, "Tools"});
     p.glossary.insert({"      Hammer", "Page>/p/a.htm#h;:", "Tools" + S + "Hammer"});
     p.glossary.insert({"saw", "Page>/p/a.htm;:Other>/p/b.htm;:", "saw"});
     p.glossary.insert({"Sledgehammer", "Page>/p/a.htm;:", "Sledgehammer"});
     // Shown with the anchor part; an entry differing in letter case, or none, is not shown.
-    EXPECT_EQ(LoadGlossTerms(p, 0), QStringList({"Tools:Hammer##h"}));
+    EXPECT_EQ(LoadGlossTerms(p, row("/p/a.htm")), QStringList({"Tools:Hammer##h", "saw"}));
     EXPECT_TRUE(LoadGlossTerms(p, -1).isEmpty());
 
     // No row: nothing is filed.
@@ -207,19 +211,27 @@ TEST(KeywordLists, TopicGlossaryTermsLoadAndSave) {
     EXPECT_FALSE(p.gloss_dirty);
     EXPECT_EQ(p.glossary.size(), 4);
 
-    // "Saw" re-cased to "SAW", "Missing" and the Hammer term dropped, "Hammer" beside the stored
+    // "saw" re-cased to "SAW", "Missing" and the Hammer term dropped, "Hammer" beside the stored
     // "Sledgehammer" filed.
-    SaveGlossTerms(p, 0, {"SAW", "Hammer"}, "Page");
-    EXPECT_EQ(p.topics[0].glossaryKeys, "SAW;Hammer;");
-    EXPECT_EQ(texts(p.glossary), QStringList({"Hammer", "SAW", "Sledgehammer"}));
-    EXPECT_EQ(p.glossary[1].fullKey, "SAW");
+    SaveGlossTerms(p, row("/p/a.htm"), {"SAW", "Hammer"}, "Page");
+    EXPECT_EQ(p.topics[row("/p/a.htm")].glossaryKeys, "SAW;Hammer;");
+    EXPECT_EQ(texts(p.glossary), QStringList({"Hammer", "SAW", "saw", "Sledgehammer"}));
     EXPECT_EQ(p.glossary[0].refs, "Page>/p/a.htm;:");
+    EXPECT_EQ(p.glossary[1].refs, "Page>/p/a.htm;:");
     EXPECT_TRUE(p.gloss_dirty);
-    EXPECT_EQ(LoadGlossTerms(p, 0), QStringList({"SAW", "Hammer"}));
+    EXPECT_EQ(LoadGlossTerms(p, row("/p/a.htm")), QStringList({"SAW", "Hammer"}));
+
+    // Guards: the re-cased term moved only this page's reference. The other page still finds
+    // its "saw", and its own save keeps it filed there.
+    EXPECT_EQ(p.glossary[2].refs, "Other>/p/b.htm;:");
+    EXPECT_EQ(LoadGlossTerms(p, row("/p/b.htm")), QStringList({"saw"}));
+    SaveGlossTerms(p, row("/p/b.htm"), LoadGlossTerms(p, row("/p/b.htm")), "Other");
+    EXPECT_EQ(p.glossary[2].refs, "Other>/p/b.htm;:");
+    EXPECT_EQ(p.topics[row("/p/b.htm")].glossaryKeys, "saw;");
 
     // A new title reaches the page's index references, not another page's.
     p.index.insert({"Tools", "Page>/p/a.htm;:Page>/p/b.htm;:", "Tools"});
-    SaveGlossTerms(p, 0, {"SAW"}, "Saws");
+    SaveGlossTerms(p, row("/p/a.htm"), {"SAW"}, "Saws");
     EXPECT_EQ(p.index[0].refs, "Saws>/p/a.htm;:Page>/p/b.htm;:");
 }
 

@@ -147,7 +147,6 @@ TEST_F(KeywordPanesTest, DeletingIndexEntries) {
     form->commands().run(CommandId::IndexDelete);
     EXPECT_EQ(index().size(), 1);
     EXPECT_TRUE(form->project().index_dirty);
-    EXPECT_TRUE(form->page().project_dirty);
     EXPECT_EQ(form->project().topics[0].indexKeys, "") << "the topics' keys stay as they were";
 }
 
@@ -289,14 +288,37 @@ TEST_F(KeywordPanesTest, PanelGlossaryTermsAndTheCurrentTopic) {
 
     p.AddToGloss("Intro", page, "Tools" + S + "Hammer##h;");
     p.topics.setField(0, TopicRow::ColGlossKeys, "Tools" + S + "Hammer##h;");
+    // Guards: the panel finds the open page's row by its page, not by where the row stood when
+    // the page loaded. Rows come before it and the list is sorted on another column.
+    const QString other = site.path() + "/appendix.htm";
+    p.AddToGloss("Appendix", other, "Anvil;");
+    TopicRow t;
+    t.title = "Appendix";
+    t.fullPath = other;
+    t.mapId = "zz_appendix";
+    t.glossaryKeys = "Anvil;";
+    p.topics.append(t);
+    p.topics.sortBy(TopicRow::ColMapId);
+    ASSERT_EQ(p.indexOfPath(page), 0);
+    t.title = "About";
+    t.fullPath = site.path() + "/about.htm";
+    t.mapId = "about";
+    t.glossaryKeys.clear();
+    p.topics.append(t);
+    ASSERT_EQ(p.indexOfPath(page), 1);
+    const auto glossKeys = [&](const QString& path) { return p.topics[p.indexOfPath(path)].glossaryKeys; };
+
     panel().load();
     EXPECT_EQ(items(panel().ListGy), QStringList({"Tools:Hammer##h"}));
     panel().ListGy->clear();
     panel().ListGy->addItem("Saw");
     panel().save();
-    EXPECT_EQ(p.topics[0].glossaryKeys, "Saw;");
-    ASSERT_EQ(gloss().size(), 1);
-    EXPECT_EQ(gloss()[0].refs, "Intro>" + page + ";:");
+    EXPECT_EQ(glossKeys(page), "Saw;");
+    EXPECT_EQ(glossKeys(other), "Anvil;");
+    EXPECT_EQ(glossKeys(site.path() + "/about.htm"), "");
+    ASSERT_EQ(gloss().size(), 2);
+    EXPECT_EQ(gloss()[0].refs, "Appendix>" + other + ";:");
+    EXPECT_EQ(gloss()[1].refs, "Intro>" + page + ";:");
 }
 
 } // namespace

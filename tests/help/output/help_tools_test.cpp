@@ -165,6 +165,17 @@ TEST_F(HelpTools, CompileWithChmcmd) {
     EXPECT_TRUE(list.out.contains("/a.htm"));
     EXPECT_TRUE(list.out.contains("/sub/b.htm"));
 
+    // Two pages whose names differ only in letter case are named, and the compiler does not run.
+    form->project().topics.append(TopicRow{"A2", "a2", "/A.htm", {}, {}, false, folder + "/A.htm", {}, 3});
+    const size_t shownBefore = prompts.shown.size();
+    form->commands().run(CommandId::ToolCompile);
+    EXPECT_TRUE(
+        prompts.sawMessage("These pages differ only in letter case, and a compiled help file cannot hold "
+                           "both:\n\na.htm and A.htm\n\nRename one page of each pair before compiling."));
+    for (size_t k = shownBefore; k < prompts.shown.size(); ++k)
+        EXPECT_NE(prompts.shown[k].title, "FormCaptureOutput");
+    form->project().topics.removeAt(form->project().indexOfPath(folder + "/A.htm"));
+
     form->settings().set(settings::hhc, site.path() + "/none/chmcmd");
     expectToolsTab();
     form->commands().run(CommandId::ToolCompile);

@@ -70,7 +70,7 @@ TEST_F(OutlinePaneTest, MenuCommandsBookBoxAndRenaming) {
     ASSERT_EQ(tree->count(), 1);
     EXPECT_EQ(tree->topLevel(0)->value, (ContentsNode{"New Heading", {}, 3, 3}));
     EXPECT_TRUE(p.doc_dirty);
-    EXPECT_TRUE(form->page().project_dirty);
+    EXPECT_TRUE(p.isModified());
 
     tree->setSelected(tree->topLevel(0));
     form->commands().run(CommandId::DocNewBook);
@@ -84,7 +84,6 @@ TEST_F(OutlinePaneTest, MenuCommandsBookBoxAndRenaming) {
 
     // The Delete key on a node with sub-nodes asks; No changes nothing.
     p.doc_dirty = false;
-    form->page().project_dirty = false;
     tree->setSelected(book);
     prompts.answer(Msg::No);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -92,7 +91,6 @@ TEST_F(OutlinePaneTest, MenuCommandsBookBoxAndRenaming) {
     EXPECT_TRUE(prompts.sawMessage("Are you sure you want to delete this item and all its children?"));
     EXPECT_EQ(tree->count(), 3);
     EXPECT_FALSE(p.doc_dirty);
-    EXPECT_FALSE(form->page().project_dirty);
 
     // The book box adds one more heading under a book, and cleared lifts the sub-nodes out.
     form->CheckDocIsBook->setChecked(false);
@@ -104,11 +102,11 @@ TEST_F(OutlinePaneTest, MenuCommandsBookBoxAndRenaming) {
     EXPECT_EQ(tree->topLevelCount(), 4);
     EXPECT_EQ(book->value.image, 3);
 
-    // An emptied label is refused with a message, and the outline counts as changed.
+    // An emptied label is refused with a message; the outline has not changed.
     p.doc_dirty = false;
     EXPECT_FALSE(pane->TreeDoc_AfterLabelEdit(""));
     EXPECT_TRUE(prompts.sawMessage("You must enter some text for this heading."));
-    EXPECT_TRUE(p.doc_dirty);
+    EXPECT_FALSE(p.doc_dirty);
     EXPECT_EQ(book->value.text, "New Folder");
 }
 

@@ -287,20 +287,21 @@ TEST_F(PresentationDialogs, OtherSections) {
     EXPECT_EQ(project.jh2_othersec, "");
 }
 
-// From the window: the change marks the project, OK fills the contents panel's window list.
+// From the window: a change marks the project, OK fills the contents panel's window list.
 class PresentationCommands : public StartedForm {};
 
 TEST_F(PresentationCommands, DialogsMarkTheProjectAndFillTheWindowList) {
     start();
-    form->project().ListPresents = {"b=<presentation/>", "a=<presentation/>"};
-    form->page().project_dirty = false;
+    HelpProject& p = form->project();
+    p.ListPresents = {"b=<presentation/>", "a=<presentation/>"};
+    p.markUnchanged(); // as read
 
     prompts.modal([](QDialog& d) {
         dynamic_cast<DialogPresent&>(d).CancelButton->click();
         return d.result();
     });
     ShowDialogPresent(*form);
-    EXPECT_FALSE(form->page().project_dirty);
+    EXPECT_FALSE(p.isModified());
 
     prompts.modal([](QDialog& d) {
         auto& dialog = dynamic_cast<DialogPresent&>(d);
@@ -310,17 +311,24 @@ TEST_F(PresentationCommands, DialogsMarkTheProjectAndFillTheWindowList) {
         return d.result();
     });
     ShowDialogPresent(*form);
-    EXPECT_TRUE(form->page().project_dirty);
+    EXPECT_TRUE(p.isModified());
     EXPECT_EQ(Items(form->contentsPane->EditWindow), QStringList({"a"}));
 
-    form->page().project_dirty = false;
+    p.markUnchanged();
     prompts.modal([](QDialog& d) {
         dynamic_cast<DialogJHOtherSec&>(d).OKButton->click();
         return d.result();
     });
     ShowDialogJHOtherSec(*form);
-    EXPECT_TRUE(form->page().project_dirty); // also unchanged
-    form->page().project_dirty = false;
+    EXPECT_FALSE(p.isModified()); // OK with the text as it was changes nothing
+    prompts.modal([](QDialog& d) {
+        auto& dialog = dynamic_cast<DialogJHOtherSec&>(d);
+        dialog.Text1->setPlainText("\r\n<subhelpset location=\"more.hs\" />");
+        dialog.OKButton->click();
+        return d.result();
+    });
+    ShowDialogJHOtherSec(*form);
+    EXPECT_TRUE(p.isModified());
 }
 
 // What the dialogs store, saved by the helpset writer, is what the real viewer reads.

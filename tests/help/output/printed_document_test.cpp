@@ -7,6 +7,9 @@
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,6 +97,96 @@ TEST_F(PrintedDocument, TopicsComeInOutlineOrderWithLinksPicturesAndHeadingsMend
         EXPECT_TRUE(bare.contains(kept)) << kept;
 }
 
+// Every name= and id= of the document, and every address of its links.
+struct Places {
+    QStringList names, hrefs;
+    explicit Places(const QString& page) {
+        static const QRegularExpression place(QStringLiteral("\\s(?:name|id)=\"([^\"]*)\""));
+        static const QRegularExpression link(QStringLiteral("\\shref=\"([^\"]*)\""));
+        for (auto it = place.globalMatch(page); it.hasNext();)
+            names << it.next().captured(1);
+        for (auto it = link.globalMatch(page); it.hasNext();)
+            hrefs << it.next().captured(1);
+    }
+};
+
+// Links to bookmarks whose names hold "." (as generated manuals have them), to ids, to the same
+// bookmark name in two pages, to pages the document does not hold: each lands on its target.
+TEST_F(PrintedDocument, EveryLinkInsideTheDocumentLandsOnItsTarget) {
+    const QString a = write("a.htm", "<html><body><h1>A</h1><a name=\"top\"></a>"
+                                     "<a name=\"manual-core.suppress\">s</a><div id=\"part.2\">p</div>"
+                                     "<a href=\"#top\">up</a><a href=\"sub/b.htm#manual-core.suppress\">b</a>"
+                                     "</body></html>");
+    const QString b =
+        write("sub/b.htm", "<html><body><h1>B</h1><a name=\"top\"></a><a name='manual-core.suppress'></a>"
+                           "<a href=\"#top\">up</a>\n<a href=\"../a.htm#manual-core.suppress\">1</a>"
+                           "<a href=\"../a.htm#part.2\">2</a><a href=\"../a.htm\">3</a>"
+                           "<a href=\"../a.htm#gone\">4</a><a href=\"b.htm#top\">5</a>"
+                           "<a href=\"../c.htm#x\">6</a><a href=\"#nowhere\">7</a>"
+                           "<a href=\"http://example.org/#top\">8</a></body></html>");
+    write("c.htm", "<html><body>not in the outline</body></html>");
+    const QString spaced =
+        write("my page.htm", "<html><body><p id=\"x.1\">x</p><a href=\"my%20page.htm#x.1\">"
+                             "self</a><a href=\"sub/b.htm\">b</a></body></html>");
+    Node* book = node("Book");
+    node("a", a, book);
+    node("b", b, book);
+    node("spaced", spaced);
+
+    const QString page = printed::PrintedDocText(p, false, {});
+    const Places places(page);
+    // Names are unique; each in-document link has its place.
+    EXPECT_EQ(QSet<QString>(places.names.begin(), places.names.end()).size(), places.names.size())
+        << places.names.join(' ').toStdString();
+    for (const QString& href : places.hrefs)
+        if (href.startsWith('#')) {
+            EXPECT_TRUE(places.names.contains(href.mid(1))) << href.toStdString();
+        }
+
+    const QString partA = page.section("<a name=\"a_htm\">", 1).section("<a name=\"sub_b_htm\">", 0, 0);
+    const QString partB = page.section("<a name=\"sub_b_htm\">", 1);
+    // The first page keeps its names; the second page's "top" and bookmark get its anchor in front.
+    EXPECT_TRUE(partA.contains("<a name=\"manual-core.suppress\">"));
+    EXPECT_TRUE(partA.contains("<div id=\"part.2\">"));
+    EXPECT_TRUE(partA.contains("<a href=\"#top\">up</a>"));
+    EXPECT_TRUE(partA.contains("<a href=\"#sub_b_htm.manual-core.suppress\">b</a>"));
+    EXPECT_TRUE(partB.contains("<a name=\"sub_b_htm.top\">"));
+    EXPECT_TRUE(partB.contains("<a name=\"sub_b_htm.manual-core.suppress\">"));
+    for (const char* link :
+         {"<a href=\"#sub_b_htm.top\">up</a>", "<a href=\"#manual-core.suppress\">1</a>",
+          "<a href=\"#part.2\">2</a>", "<a href=\"#a_htm\">3</a>", "<a href=\"#a_htm\">4</a>",
+          "<a href=\"#sub_b_htm.top\">5</a>", "<a >7</a>", "<a href=\"http://example.org/#top\">8</a>"})
+        EXPECT_TRUE(partB.contains(link)) << link;
+    // A page the document does not hold is linked where it lies.
+    EXPECT_TRUE(partB.contains("<a href=\"" + dir + "/c.htm#x\">6</a>"));
+    EXPECT_TRUE(page.contains("<a href=\"#x.1\">self</a><a href=\"#sub_b_htm\">b</a>"));
+}
+
+// An outline may name any file: only pages inside the project folder go into the document, and
+// the others are named.
+TEST(PrintedDocumentOutside, OnlyPagesInsideTheProjectFolderGoIn) {
+    QTemporaryDir tmp;
+    const QString project = tmp.path() + "/project";
+    QDir().mkpath(project + "/pages");
+    testutil::writeFile(tmp.path() + "/outside/secret.htm", "<html><body>SECRET</body></html>");
+    testutil::writeFile(project + "/pages/in.htm", "<html><body>INSIDE</body></html>");
+    ASSERT_TRUE(QFile::link(tmp.path() + "/outside/secret.htm", project + "/pages/link.htm"));
+    HelpProject p;
+    p.proj = project + "/guide.hhp";
+    p.proj_path = project;
+    for (const QString& page : {project + "/pages/in.htm", project + "/pages/../../outside/secret.htm",
+                                "file://" + tmp.path() + "/outside/secret.htm", project + "/pages/link.htm",
+                                QString("/etc/hostname"), project + "/missing.htm"})
+        p.outline.addAtEnd({"t", PackNodeTag(page, "", ""), 3, 3});
+    const printed::Result r = printed::WritePrintedDoc(p, false, {});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QString written = QString::fromUtf8(testutil::readFile(r.path));
+    EXPECT_TRUE(written.contains("INSIDE"));
+    EXPECT_FALSE(written.contains("SECRET"));
+    EXPECT_EQ(r.leftOut, QStringList({tmp.path() + "/outside/secret.htm", project + "/pages/link.htm",
+                                      "/etc/hostname"}));
+}
+
 TEST_F(PrintedDocument, WritesTheFileBesideTheOutlineOrSaysWhyNot) {
     const printed::Result r = printed::WritePrintedDoc(p, false, {});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -167,7 +260,10 @@ TEST_F(PrintedDocument, HtmlHelpContentsImportKeepsPropertiesAndTheSiteBlock) {
                       "<param name=\"Name\" value=\"Page\">\r\n<param name=\"Local\" value=\"p.htm\">\r\n"
                       "</OBJECT>\r\n</UL>\r\n</UL>\r\n");
     p.hhc_site_props = "kept";
+    QStringList shown;
+    p.showProgress = [&](const QString& text) { shown << text; };
     outline::ImportContentsToDoc(p);
+    EXPECT_EQ(shown, QStringList({"Importing Table of Contents..."}));
     EXPECT_EQ(shape(p.outline), "Book[Page]");
     EXPECT_EQ(p.outline.topLevel(0)->value.tag, PackNodeTag("", "", "1,,,,"));
     EXPECT_EQ(p.outline.nodeAt(2)->value.tag, PackNodeTag(dir + "/p.htm", "", ""));

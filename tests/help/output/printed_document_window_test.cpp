@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -45,12 +46,16 @@ class PrintedDocumentWindowTest : public StartedForm {
         p.project_title = "Guide";
         write("images/a.gif",
               QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="));
-        const QString a = write("a.htm", "<html><body><h1>A</h1><img src=\"images/a.gif\">"
-                                         "<a href=\"sub/b.htm\">to B</a></body></html>");
+        const QString a =
+            write("a.htm", "<html><body><h1>A</h1><img src=\"images/a.gif\">"
+                           "<a href=\"sub/b.htm\">to B</a><a href=\"sub/b.htm#opts.more\">options</a>"
+                           "<p id=\"top\">top</p></body></html>");
         const QString b = write("sub/b.htm", "<html><body><h1>B</h1><img src=\"../images/a.gif\">"
-                                             "<a href=\"../a.htm\">to A</a></body></html>");
+                                             "<a href=\"../a.htm\">to A</a><a name=\"opts.more\">More</a>"
+                                             "<a href=\"#top\">up</a><h2 id=\"top\">top</h2></body></html>");
         p.outline.addAtEnd({"A", PackNodeTag(a, "", ""), 3, 3});
         p.outline.addAtEnd({"B", PackNodeTag(b, "", ""), 3, 3});
+        p.markUnchanged(); // as read from the project's files
         page().project_dirty = false;
     }
     PageDocument& page() { return form->page(); }
@@ -89,12 +94,32 @@ TEST_F(PrintedDocumentWindowTest, CompletionOpensThePageInTheWebWindow) {
                                    "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)")
             .toBool();
     }));
-    EXPECT_TRUE(
-        testutil::runScript(page, "Array.from(document.querySelectorAll('a[href^=\"#\"]')).every("
-                                  "a => document.getElementsByName(a.getAttribute('href').slice(1)).length)")
-            .toBool());
-    EXPECT_EQ(testutil::runScript(page, "document.querySelectorAll('a[href^=\"#\"]').length").toInt(), 2);
+    // Each link's place as the browser finds it: the element with that id, else the bookmark with
+    // that name; B's "top" is renamed, since A's came first.
+    const QString target = "function target(a) {"
+                           "  const f = decodeURIComponent(new URL(a.href).hash.slice(1));"
+                           "  const t = document.getElementById(f) || document.getElementsByName(f)[0];"
+                           "  return t ? t.tagName + ' ' + (t.id || t.name) : 'none'; }";
+    EXPECT_EQ(testutil::runScript(page, target + "Array.from(document.querySelectorAll('a[href^=\"#\"]'))"
+                                                 ".map(a => a.textContent + '>' + target(a)).join('|')")
+                  .toString(),
+              "to B>A sub_b_htm|options>A opts.more|to A>A a_htm|up>H2 sub_b_htm.top");
     web->close();
+}
+
+// Pages outside the project folder are left out, and the user hears which.
+TEST_F(PrintedDocumentWindowTest, PagesOutsideTheProjectAreNamed) {
+    startWithOutline();
+    QTemporaryDir outside;
+    testutil::writeFile(outside.filePath("secret.htm"), "<html><body>SECRET</body></html>");
+    form->project().outline.addAtEnd({"S", PackNodeTag(outside.filePath("secret.htm"), "", ""), 3, 3});
+    generate();
+    EXPECT_TRUE(
+        prompts.sawMessage("These pages lie outside the project folder and were left out of the printed "
+                           "document:\r\n\r\n" +
+                           outside.filePath("secret.htm")));
+    EXPECT_FALSE(testutil::readFile(printedPath()).contains("SECRET"));
+    if (FormBuy* web = WebWindowOf(*form)) web->close();
 }
 
 TEST_F(PrintedDocumentWindowTest, WordProcessorHandOffAndFailures) {

@@ -95,6 +95,34 @@ TEST_F(TopicReport, PageAndTextOfAJavaHelpProject) {
     EXPECT_EQ(text.size(), 5); // and the last line's end
 }
 
+// The report names the statuses its own way ("Completed!"); an index the list does not have,
+// from a damaged file, names none; an entry without one is "Not Specified".
+TEST_F(TopicReport, StatusNamesOfStoredIndexes) {
+    const struct {
+        const char* stored;
+        const char* status;
+        const char* notes;
+    } cases[] = {
+        {" 6,done", "Completed!", "done"}, {" 0,x", "Not Specified", "x"}, {" 5,", "Final Review", ""},
+        {" 7,beyond", "", "beyond"},       {"-1,below", "", "below"},      {"two,words", "", "words"},
+        {"no comma", "Not Specified", ""}, {",ab", "Not Specified", "ab"}, {"", "Not Specified", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testutil::writeFile(dir.path() + "/guide.stn", QByteArray("[status]\r\nb.htm=") + c.stored + "\r\n");
+        topicreport::Options options;
+        options.statusFile = dir.path() + "/guide.stn";
+        EXPECT_EQ(topicreport::ReportText(p, options).split("\r\n")[2],
+                  QString("Beta\tb\tsub/b.htm\t\t%1\t%2 ").arg(c.status, c.notes));
+        EXPECT_TRUE(
+            topicreport::ReportPage(p, options)
+                .contains(QString("<b>Status:</b> %1<br><b>Notes: </b>%2</td>").arg(c.status, c.notes)));
+    }
+    // The status box keeps its own list and shows an index it does not have as the first.
+    EXPECT_EQ(statusnotes::StatusItems().last(), "Completed");
+    EXPECT_EQ(statusnotes::ParseNote(" 7,beyond").status, 0);
+}
+
 TEST_F(TopicReport, HtmlHelpColumnsAndAStyleSheetTheUserEdited) {
     QDir().mkpath(dir.path() + "/report");
     testutil::writeFile(dir.path() + "/report/report.css", "edited");

@@ -269,6 +269,19 @@ class WebHelpPagesTest : public ::testing::Test {
         QObject::disconnect(c);
         ASSERT_TRUE(ok) << file.toStdString();
     }
+    // The expanding and the plain contents page and the index page, with their pictures.
+    void writePages() {
+        webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
+        ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
+                                              "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
+                        .ok);
+        ASSERT_TRUE(
+            webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index")
+                .ok);
+        ASSERT_TRUE(webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"),
+                                           "Contents", "Index")
+                        .ok);
+    }
     // Every link of the document `doc` names a file that is there; topic links open in bodyframe.
     void checkLinks(const QString& doc, const QStringList& leftPages, int expected) {
         const QJsonArray links = json("JSON.stringify(Array.from(" + doc +
@@ -290,15 +303,7 @@ class WebHelpPagesTest : public ::testing::Test {
 };
 
 TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
-    webhelp::CopyWebImages({AppPaths::programDir() + "Templates"}, dir.path());
-    ASSERT_TRUE(webhelp::WebDHTMLWriteTOC(p, path("ManualWebTOC.html"), path("ManualWebIndex.html"),
-                                          "Contents", "Index", AppPaths::programDir() + "dyntoc.dat")
-                    .ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteTOC(p, path("PlainTOC.html"), path("ManualWebIndex.html"), "Contents", "Index").ok);
-    ASSERT_TRUE(
-        webhelp::WebWriteIndex(p, path("ManualWebIndex.html"), path("ManualWebTOC.html"), "Contents", "Index")
-            .ok);
+    ASSERT_NO_FATAL_FAILURE(writePages());
     ASSERT_TRUE(webhelp::WritePage(
                     path("ManualWebMain.html"),
                     webhelp::FramesetPageText("Manual", "30", true, "ManualWebTOC.html", p.web_first_topic))
@@ -326,6 +331,42 @@ TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
     // Fonts' two, Colours, the sub-entry's two, and the contents page.
     checkLinks("document", left, 6);
     EXPECT_EQ(page->errors, QStringList());
+}
+
+// Page paths from a received project's files: one with an attribute in it, script addresses in
+// several spellings. In every page the engine finds no handler and no script link, and the odd
+// path is one address as written.
+TEST_F(WebHelpPagesTest, HostilePagePathsStayAddressesAndScriptLinksAreText) {
+    p.contents.clear();
+    p.index.clear();
+    const QString injected = "pages/a.htm\" onmouseover=\"alert(1)";
+    const QStringList hostile = {"javascript:alert(2)", " JavaScript:alert(3)", "java\tscript:alert(4)",
+                                 "data:text/html,<script>alert(5)</script>", "vbscript:msgbox(6)"};
+    add(nullptr, "Injected", injected);
+    p.contents.addAtEnd({"Bad", PackNodeTag(hostile[0], "", ""), 3, 3});
+    p.index.insert({"Injected", ref("Injected", injected), "Injected"});
+    QString refs;
+    for (const QString& h : hostile) {
+        p.contents.addAtEnd({h, PackNodeTag(h, "", ""), 3, 3});
+        refs += "X>" + h + ";:";
+    }
+    p.index.insert({"Scripts", refs + ref("Intro", "intro.htm"), "Scripts"});
+    ASSERT_NO_FATAL_FAILURE(writePages());
+    for (const char* name : {"ManualWebTOC.html", "PlainTOC.html", "ManualWebIndex.html"}) {
+        SCOPED_TRACE(name);
+        load(path(name));
+        EXPECT_EQ(script("document.querySelectorAll('[onmouseover]').length").toInt(), 0);
+        const QJsonArray links =
+            json("JSON.stringify(Array.from(document.querySelectorAll('a[href]')).map(a => a.href))");
+        int odd = 0;
+        for (const QJsonValue& v : links) {
+            const QUrl url(v.toString());
+            EXPECT_TRUE(url.isLocalFile()) << v.toString().toStdString();
+            if (url.toLocalFile() == path(injected)) ++odd;
+        }
+        EXPECT_EQ(odd, 1);
+        EXPECT_EQ(page->errors, QStringList());
+    }
 }
 
 TEST_F(WebHelpPagesTest, ExpandingContentsCollapseAndOpenOnAClick) {

@@ -62,6 +62,12 @@ TEST_F(WebHelpTest, FramesetPageHoldsTheTenLines) {
     EXPECT_EQ(pixels[1], "<title>A < B & C</title>"); // titles as typed
     EXPECT_EQ(pixels[3], "<frameset cols=\"200,*\">");
     EXPECT_EQ(pixels[5], "<frame src=\"\" name=bodyframe>");
+    // Values from a received project's settings stay inside their quotes; no script as first page.
+    const QStringList odd =
+        webhelp::FramesetPageText("T", "30\" onload=\"x", true, "t&u.html", "javascript:x").split("\r\n");
+    EXPECT_EQ(odd[3], "<frameset cols=\"30&quot; onload=&quot;x%,*\">");
+    EXPECT_EQ(odd[4], "<frame src=\"t&amp;u.html\" name=tocframe scrolling=yes>");
+    EXPECT_EQ(odd[5], "<frame src=\"\" name=bodyframe>");
 }
 
 TEST_F(WebHelpTest, DerivedNamesAndPlainFileNames) {
@@ -167,6 +173,17 @@ TEST_F(WebHelpTest, IndexRowsBecomeKeywordAndReferenceLines) {
                                        "<p><center><font face=Arial size=2><a href=\"ManualWebTOC.html\">"
                                        "Contents</a> |&nbsp;",
                                        "<strong>Index</strong></center></font></p>"})));
+}
+
+// A title may hold ">" itself: the page is what follows the last one.
+TEST_F(WebHelpTest, ATitleHoldingAnArrowLinksItsPage) {
+    p.index.clear();
+    p.index.insert({"Options", ref("Tools > Options", "opts.htm") + ref("Other", "other.htm"), "Options"});
+    EXPECT_EQ(tableLines(webhelp::IndexPageText(p, "ManualWebTOC.html", "Contents", "Index")),
+              QStringList(
+                  {"<br>Options",
+                   "<br>&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"opts.htm\"target=bodyframe>Tools &gt; Options</a>",
+                   "<br>&nbsp;&nbsp;&nbsp;&nbsp;<a href=\"other.htm\"target=bodyframe>Other</a>"}));
 }
 
 const QString kBookRow = "<tr><td valign=baseline width=15><img src=plus.gif width=11 height=11 hspace=3 "

@@ -1,6 +1,7 @@
 // The help side's operations from the main window: new project, project options, the hidden
 // toolbar keys, the help panels' buttons, moving a contents entry, the context-help editor.
 #include "document/help_context.h"
+#include "help/navigation/contents_pane.h"
 #include "help/project/form_create_project.h"
 #include "help/project/form_project_settings.h"
 #include "platform/app_paths.h"
@@ -94,14 +95,23 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
     ASSERT_TRUE(form->PictureDocEdit);
     EXPECT_TRUE(form->PictureDocEdit->isHidden());
     form->PictureDocEdit->findChild<QPushButton*>("CommandDocHelp")->click();
-    form->CommandHelp_Click();
-    form->CommandIconList_Click();
+    // Guards: the contents-node panel without its two buttons.
+    QWidget* nodePanel = form->contentsPane->PictureTOCEdit;
+    for (const char* name : {"CommandHelp", "CommandIconList"}) {
+        auto* button = nodePanel->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button) << name;
+        button->click();
+    }
+    EXPECT_EQ(nodePanel->findChild<QPushButton*>("CommandHelp")->text(), "Help");
+    EXPECT_EQ(nodePanel->findChild<QPushButton*>("CommandIconList")->text(), "?");
     SetHelpContextHandler({});
     EXPECT_EQ(contexts, QList<int>({8001, 5006, 5048}));
     for (int id : {5001, 5006, 5013, 5022, 5023, 5024, 5026, 5048, 8001})
         EXPECT_TRUE(QFileInfo(HelpPagePath(form->main_dir, id)).fileName() == QString("%1.htm").arg(id))
             << id;
 
+    form->project().outline.addAtEnd({"Old heading"});
+    form->project().doc_dirty = false;
     prompts.answer(Msg::No);
     form->PictureDocEdit->findChild<QPushButton*>("ButtonImportTOC")->click();
     EXPECT_EQ(prompts.messages(),

@@ -28,7 +28,7 @@ TEST_P(AddToIndexTest, MakesTheRows) {
     for (const QString& keys : GetParam().keys)
         p.AddToIndex("Title", "/p/a.htm", keys);
     EXPECT_EQ(rowsOf(p.index), GetParam().rows);
-    EXPECT_TRUE(p.index_dirty);
+    EXPECT_EQ(p.index_dirty, !p.index.isEmpty()); // changed exactly when something was filed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"tools;", "Tools;"},
                    {"Tools|Title>/p/a.htm;:|Tools", "tools|Title>/p/a.htm;:|tools"}},
         FilingCase{"NoClosedKey", {"", "Tools"}, {}},
-        FilingCase{"Anchor", {"Setup##opts;"}, {"Setup|Title>/p/a.htm#opts;:|Setup"}}),
+        FilingCase{"Anchor", {"Setup##opts;"}, {"Setup|Title>/p/a.htm#opts;:|Setup"}},
+        // A ":" of the text is no level: the row shows the whole text.
+        FilingCase{
+            "ColonInText",
+            {"10. DHAT: a dynamic heap analysis tool;", "Tools    :Hammer: heavy;"},
+            {"10. DHAT: a dynamic heap analysis tool|Title>/p/a.htm;:|10. DHAT: a dynamic heap analysis tool",
+             "Tools||Tools", "      Hammer: heavy|Title>/p/a.htm;:|Tools    :Hammer: heavy"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TopicRow topic(const QString& title, const QString& path, const QString& mapId, const QString& keys = {}) {
@@ -114,8 +120,28 @@ TEST(DeleteKeyFromIndex, KeepsWhatIsNotThePagesAndDropsEmptyRows) {
     p.DeleteKeyFromIndex("Nothing", "/p/a.htm");
     EXPECT_EQ(rowsOf(p.index), QStringList({"Setup|B>/p/a.html;:kw>SEE ALSO: Tools>;:|Setup"}));
     p.index_dirty = false;
-    p.DeleteKeyFromIndex("Nothing", "/p/a.htm");
+    p.DeleteKeyFromIndex("Nothing", "/p/a.htm"); // nothing to take out: the index is unchanged
+    EXPECT_FALSE(p.index_dirty);
+    p.DeleteKeyFromIndex("Setup", "/p/a.html");
     EXPECT_TRUE(p.index_dirty);
+}
+
+// Keys come to be taken out in panel form, where ":" joins the levels; a key whose text holds a
+// ":" is found all the same.
+TEST(DeleteKeyFromIndex, FindsAKeyWhoseTextHoldsAColon) {
+    HelpProject p;
+    p.AddToIndex("A", "/p/a.htm", "DHAT: a tool;DHAT    : a tool;Term: x;");
+    p.AddToGloss("A", "/p/a.htm", "Term: x;");
+    p.DeleteKeyFromIndex("DHAT: a tool", "/p/a.htm"); // both readings exist: the levels win
+    EXPECT_EQ(p.index.lastWithKey("DHAT    : a tool"), -1);
+    EXPECT_GE(p.index.lastWithKey("DHAT: a tool"), 0);
+    p.DeleteKeyFromIndex("DHAT: a tool", "/p/a.htm");
+    EXPECT_EQ(p.index.lastWithKey("DHAT: a tool"), -1);
+    p.DeleteKeyFromIndex("Term: x", "/p/a.htm");
+    EXPECT_EQ(p.index.lastWithKey("Term: x"), -1);
+    EXPECT_EQ(p.glossary[0].text, "Term: x");
+    p.DeleteKeyFromGloss("Term: x", "/p/a.htm");
+    EXPECT_TRUE(p.glossary.isEmpty());
 }
 
 TEST(RenameTopicInIndex, RenamesOnlyThePagesItems) {

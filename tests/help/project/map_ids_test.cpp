@@ -27,10 +27,11 @@ TEST(MapIds, BuiltFromTheFileName) {
         {"/site/my page-2.htm", "my_page_2"},
         {"/site/\xC3\x9C"
          "ber.htm",
-         "_ber"},                         // a letter outside A-Z
-        {"notes", "notes"},               // no folder, no extension
-        {"/v1.2/read.me.htm", "read_me"}, // a dot in a folder never cuts
-        {"/site/.htm", "1"},              // nothing before the dot: the row's own number
+         "_ber"},                                           // a letter outside A-Z
+        {"/site/d\xC4\xB1sk_\xC5\xBFize.htm", "d_sk__ize"}, // "ı" and "ſ" upper-case into A-Z
+        {"notes", "notes"},                                 // no folder, no extension
+        {"/v1.2/read.me.htm", "read_me"},                   // a dot in a folder never cuts
+        {"/site/.htm", "1"},                                // nothing before the dot: the row's own number
     };
     for (const Case& c : cases) {
         HelpProject p;
@@ -55,6 +56,16 @@ TEST(MapIds, UniqueWithoutRegardToCase) {
     EXPECT_EQ(MapIds(p), QStringList({"IDH_intro", "IDH_Intro1", "same", "same", "IDH_a6", "idh_a"}));
     p.verify_map_ids();
     EXPECT_EQ(MapIds(p), QStringList({"IDH_intro", "IDH_Intro1", "same", "same", "IDH_a6", "idh_a"}));
+}
+
+// A new topic's map ID is the one the whole table's assignment would give it.
+TEST(MapIds, ANewTopicsMapIdIsUnique) {
+    HelpProject p;
+    p.Alias_Prefix = "IDH_";
+    p.topics.append(Row("1", "/h/intro.htm", "idh_intro"));
+    p.topics.append(Row("2", "/h/x.htm", "IDH_intro1"));
+    EXPECT_EQ(p.NewMapId("/h/sub/Intro.htm"), "IDH_Intro12");
+    EXPECT_EQ(p.NewMapId("/h/setup.htm"), "IDH_setup");
 }
 
 TEST(MapIds, AnEmptyNameTakesItsRowNumberUnlessThatIsTaken) {

@@ -9,6 +9,7 @@
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -30,6 +32,7 @@ TEST(NewPageText, FileStemKeepsOnlyLettersAndDigits) {
         {"My Page 2!", "My_Page_2_"},
         {"Caf\u00E9 & Bar", "Caf____Bar"},
         {"a\U0001F600b", "a_b"}, // one character outside the BMP is one "_"
+        {"\u0131\u017F", "__"},  // "ı" and "ſ": no ASCII letters, though upper-cased they are
         {"", ""},
     };
     for (const auto& [title, stem] : cases)
@@ -122,6 +125,50 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
+// Guards: the first page of a new project refused over an existing file, and the dialog ending
+// unseen with no page made and nothing said.
+TEST_F(NewPageDialogTest, AFirstPageNotMadeLeavesTheDialogOpen) {
+    start();
+    const QString first = site.path() + "/FirstTopic.htm";
+    testutil::writeFile(first, "keep");
+    NewPageContext context = NewPageContextOf(*form);
+    context.startFolder = site.path();
+    context.common_flag = 1;
+    prompts.answer(Msg::Cancel);
+    FormNewTopic dialog(context, form.get());
+    EXPECT_TRUE(prompts.sawMessage("A file named " + first +
+                                   " already exists. Do you want to overwrite the existing file?"));
+    EXPECT_FALSE(dialog.finished());
+    EXPECT_EQ(dialog.EditTitle->text(), "FirstTopic");
+    EXPECT_TRUE(dialog.createdPath().isEmpty());
+    EXPECT_EQ(testutil::readFile(first), "keep");
+}
+
+// The new-template operation (no menu runs it): the dialog in template mode writes into the
+// user's templates folder and opens the template; the open page's edits are not dropped.
+TEST_F(NewPageDialogTest, NewTemplateTopicMakesATemplate) {
+    start();
+    testutil::editPage(*form);
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+    QString templates;
+    prompts.modal([&](QDialog& d) {
+        auto& dlg = dynamic_cast<FormNewTopic&>(d);
+        EXPECT_FALSE(dlg.Dir1->isEnabled());
+        templates = dlg.userTemplateDir();
+        dlg.EditTitle->setText("Letter");
+        EXPECT_EQ(dlg.EditFile->text(), "Letter.htm");
+        dlg.OkCmd->click();
+        return dlg.result();
+    });
+    prompts.answer(Msg::No);
+    form->NewTemplateTopic();
+    EXPECT_TRUE(prompts.sawMessage("Save changes to " + site.path() + "/start.htm?"))
+        << prompts.messages().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(templates + "/Letter.htm").isFile());
+    EXPECT_EQ(form->page().main_path, templates + "/Letter.htm");
+    EXPECT_TRUE(form->project().new_topic_template);
+}
+
 // Insert > New Topic is File > New Page.
 TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
     start();
@@ -132,6 +179,15 @@ TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
     });
     form->commands().run(CommandId::InsertTopic);
     EXPECT_TRUE(shown);
+
+    // The Insert menu's two topic rows, one after the other, their keys shown after a tab.
+    QAction* topic = form->commands().action(CommandId::InsertTopic);
+    QAction* glossary = form->commands().action(CommandId::InsertGlossaryTopic);
+    EXPECT_EQ(topic->text(), "N&ew Topic\tF2");
+    EXPECT_EQ(glossary->text(), "&New Glossary Topic\tShift+F2");
+    const QList<QAction*> items = form->menus.insertMenu->actions();
+    ASSERT_TRUE(items.contains(topic));
+    EXPECT_EQ(items.value(items.indexOf(topic) + 1), glossary);
 }
 
 // Filing the open page's keys through the window marks the page changed.

@@ -4,6 +4,9 @@
 #include "help/navigation/node_tag.h"
 #include "help/project/started_form.h"
 
+#include <QDir>
+#include <QLabel>
+
 namespace {
 
 class OpenProjectTest : public StartedFormTest {};
@@ -28,15 +31,35 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
         p.topics.append(t);
         p.contents.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
         p.AddToIndex("Introduction", intro, "Start;");
-        p.toc_dirty = p.index_dirty = true;
+        p.outline.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
+        p.toc_dirty = p.index_dirty = p.doc_dirty = true;
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     }
 
     const int shownBefore = int(prompts.messages().size());
+    // Each reading step says what it reads in the status bar, and the last one stays there.
+    QStringList progress;
+    const auto show = form->project().showProgress;
+    form->project().showProgress = [&](const QString& text) {
+        progress << text;
+        show(text);
+    };
     form->OpenHelpProject(d + "/guide.hhp");
+    EXPECT_EQ(progress,
+              QStringList({"Reading Project File...", "Reading Map Files...", "Reading Table of Contents...",
+                           "Reading Index...", "Reading Printed Document Outline..."}));
+    EXPECT_EQ(form->StatusPanel1->text(), "Reading Printed Document Outline...");
+    EXPECT_EQ(form->project().outline.count(), 1);
     EXPECT_EQ(form->windowTitle(), "User Guide - " + form->APP_NAME);
-    EXPECT_EQ(form->project().topics.size(), 1);
+    // Guards: the open page's folder listed over the topics (a save then writes no map IDs).
+    form->page().new_main_path = intro;
+    form->LoadFile();
+    ASSERT_EQ(form->page().main_path, intro);
+    ASSERT_EQ(form->project().topics.size(), 1);
+    EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");
+    EXPECT_EQ(form->project().topics[0].contextNumber, "10");
+    EXPECT_FALSE(form->project().isModified());
     EXPECT_EQ(form->project().contents.nodes().size(), 1);
     EXPECT_EQ(form->project().index.size(), 1);
     EXPECT_EQ(prompts.messages().size(), shownBefore) << prompts.messages().join('\n').toStdString();
@@ -49,6 +72,37 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_TRUE(form->project().contents.isEmpty());
     EXPECT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().index.size(), 1);
+}
+
+// A project from a careless sender names its map header and its index outside its folder: a
+// save without edits asks through the message boxes, and No leaves both as they were.
+TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
+    start();
+    const QString d = site.path() + "/proj", outside = site.path() + "/outside";
+    QDir().mkpath(d);
+    QDir().mkpath(outside);
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nTitle=Guide\r\nIndex file=../outside/x.hhk\r\n"
+                                          "[FILES]\r\nintro.htm\r\n;Title=Intro\r\n"
+                                          "[MAP]\r\n#include ../outside/victim.h\r\n");
+    testutil::writeFile(d + "/intro.htm", "<html><body>Intro</body></html>\n");
+    testutil::writeFile(outside + "/victim.h", "#define IDH_OTHER 7\r\n");
+    testutil::writeFile(outside + "/x.hhk", "kept\r\n");
+    form->OpenHelpProject(d + "/guide.hhp");
+    ASSERT_EQ(form->project().topics.size(), 1);
+
+    const size_t before = prompts.shown.size();
+    prompts.answer(Msg::No);
+    prompts.answer(Msg::No);
+    QString message;
+    ASSERT_TRUE(form->project().Save(&message)) << message.toStdString();
+    ASSERT_EQ(prompts.shown.size(), before + 2);
+    for (size_t i = before; i < prompts.shown.size(); ++i) {
+        EXPECT_EQ(prompts.shown[i].style & 7, Msg::YesNo);
+        EXPECT_TRUE(prompts.shown[i].text.contains(outside + "/")) << prompts.shown[i].text.toStdString();
+    }
+    EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_OTHER 7\r\n");
+    EXPECT_EQ(testutil::readFile(outside + "/x.hhk"), "kept\r\n");
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"victim.h", "x.hhk"}));
 }
 
 } // namespace

@@ -230,6 +230,7 @@ TEST_F(PagePropertiesPanelTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
     EntryList& glossary = project.glossary;
     glossary.insert({"Tools", "", "Tools"});
     glossary.insert({"      Hammer", "", "Tools    :Hammer"});
+    project.gloss_dirty = false; // as read
     glossary.setSelected(0);
     panel->delglossentry_Click();
     EXPECT_TRUE(prompts.sawMessage("You must delete all of this glossary entry's sub-entries first"));
@@ -242,7 +243,6 @@ TEST_F(PagePropertiesPanelTest, GlossaryEntryWithSubEntriesIsNotDeleted) {
     panel->delglossentry_Click();
     EXPECT_TRUE(glossary.isEmpty());
     EXPECT_TRUE(project.gloss_dirty);
-    EXPECT_TRUE(doc->project_dirty);
 }
 
 } // namespace

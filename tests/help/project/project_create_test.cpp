@@ -1,4 +1,5 @@
 // A new JavaHelp project made without its dialog.
+#include "help/files/javahelp_files.h"
 #include "help/project/help_project.h"
 #include "help/project/project_create.h"
 #include "support/test_util.h"
@@ -14,12 +15,20 @@ TEST(ProjectCreate, SetsTheProjectAndWritesItsSettings) {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/Guide";
     QDir().mkpath(folder);
+    // Guards: nothing of the project open before reaches the new one's files.
     HelpProject p;
     p.topics.append(TopicRow{"old", {}, {}, {}, {}, false, "/x/old.htm", {}, 3});
     p.aliases.append({"a", "b.gif"});
     p.index.insert({"k", {}, "k"});
     p.glossary.insert({"g", {}, "g"});
     p.contents.addAtEnd({"n"});
+    p.outline.addAtEnd({"heading"});
+    p.project_def_topic = "old_home";
+    p.ListPresents << "main=<presentation>";
+    p.jh2_othersec = "\r\n<subhelpset location=\"other.hs\" />";
+    p.jh2_has_gloss = true;
+    p.java_encode = "UTF-8";
+    p.toc_dirty = p.index_dirty = p.gloss_dirty = p.doc_dirty = true;
     ASSERT_TRUE(newproject::Create(p, folder + "/guide.hs", "My Guide", true));
 
     // The six keys, in this order.
@@ -42,8 +51,27 @@ TEST(ProjectCreate, SetsTheProjectAndWritesItsSettings) {
     EXPECT_TRUE(p.aliases.isEmpty());
     EXPECT_TRUE(p.index.isEmpty());
     EXPECT_TRUE(p.contents.isEmpty());
-    EXPECT_EQ(p.glossary.size(), 1); // the glossary stays
-    EXPECT_FALSE(p.toc_dirty || p.index_dirty || p.gloss_dirty);
+    EXPECT_TRUE(p.glossary.isEmpty());
+    EXPECT_TRUE(p.outline.isEmpty());
+    EXPECT_EQ(p.project_def_topic, "");
+    EXPECT_TRUE(p.ListPresents.isEmpty());
+    EXPECT_EQ(p.jh2_othersec, "");
+    EXPECT_FALSE(p.jh2_has_gloss);
+    EXPECT_TRUE(p.jh2_has_fav);
+    EXPECT_EQ(p.java_encode, "UTF-8"); // the program's setting, not the project's
+    EXPECT_FALSE(p.toc_dirty || p.index_dirty || p.gloss_dirty || p.doc_dirty);
+    EXPECT_TRUE(p.isModified()); // nothing of it is written yet
+
+    // Saved and read back: only what the new project holds.
+    ASSERT_TRUE(p.Save());
+    HelpProject back;
+    back.Open(folder + "/guide.hs", [](HelpProject& r) { ReadJavaHelpProject(r, nullptr, nullptr); });
+    EXPECT_EQ(back.project_title, "My Guide");
+    EXPECT_EQ(back.project_def_topic, "");
+    EXPECT_TRUE(back.glossary.isEmpty());
+    EXPECT_TRUE(back.ListPresents.isEmpty());
+    EXPECT_EQ(back.jh2_othersec, "");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/guide.out"));
 
     HelpProject v1;
     newproject::Create(v1, folder + "/one.hs", "", false);

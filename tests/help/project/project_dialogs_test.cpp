@@ -7,16 +7,19 @@
 #include "help/project/form_project_settings.h"
 
 #include "app/settings.h"
+#include "dialogs/form_image.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/project/help_project.h"
 #include "support/test_support.h"
+#include "support/test_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -271,7 +275,6 @@ class ImportDialog : public ProjectDialogs {
   protected:
     QString source;
     QString target;
-    bool changed = false;
     void SetUp() override {
         ProjectDialogs::SetUp();
         source = dir.path() + "/src";
@@ -284,7 +287,7 @@ class ImportDialog : public ProjectDialogs {
         return source + "/" + name;
     }
     std::unique_ptr<FormImportHTML> open() {
-        FormImportHTML::Hooks hooks{picker, temp.root() + "/projects", [this] { changed = true; }};
+        FormImportHTML::Hooks hooks{picker, temp.root() + "/projects"};
         return std::make_unique<FormImportHTML>(p, hooks);
     }
     void topic(const QString& path) {
@@ -319,6 +322,7 @@ TEST_F(ImportDialog, TheFileListAndItsTarget) {
 TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     p.Alias_Prefix = "KEPT_";
     p.topics.append(TopicRow{"t", {}, {}, {}, {}, false, p.proj_path + "/older.htm", {}, 3});
+    p.topics.setModified(false);
     auto d = open();
     d->List1->addItem(page("a.htm",
                            "<html><head><title>A\nthree\nlines</title></head>\n"
@@ -330,7 +334,7 @@ TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     d->EditPrefix->setText("IDH_");
     ASSERT_TRUE(d->OKButton_Click());
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(p.topics.isModified());
     EXPECT_EQ(p.Alias_Prefix, "KEPT_");
     EXPECT_EQ(testutil::readFile(target + "/a.htm"),
               "<html><head><title>A\nthree\nlines</title></head>\n<BODY BGCOLOR=FFFFFF>x</Font></body>\n");
@@ -343,6 +347,29 @@ TEST_F(ImportDialog, ImportCopiesRegistersRewritesAndGivesMapIds) {
     EXPECT_TRUE(QFile::exists(target + "/n.htm"));
     EXPECT_EQ(p.indexOfPath(target + "/missing.htm"), -1);
     EXPECT_EQ(p.topics[p.indexOfPath(p.proj_path + "/older.htm")].mapId, "IDH_older");
+}
+
+// A compiled help file cannot hold two pages whose names differ only in letter case: the second
+// of each pair is named with the first and left out.
+TEST_F(ImportDialog, PagesDifferingOnlyInCaseAreNamedAndLeftOut) {
+    p.help_mode = 0;
+    p.proj = p.proj_path + "/guide.hhp";
+    topic(target + "/intro.htm");
+    const QByteArray text = "<html><head><title>T</title></head><body>x</body></html>\n";
+    auto d = open();
+    d->List1->addItem(page("Intro.htm", text));
+    d->List1->addItem(page("new.htm", text));
+    testutil::writeFile(source + "/other/NEW.htm", text);
+    d->List1->addItem(source + "/other/NEW.htm");
+    ASSERT_TRUE(d->OKButton_Click());
+    EXPECT_TRUE(prompts.sawMessage("These pages differ only in letter case, and a compiled help file cannot "
+                                   "hold both:\n\nHTML/intro.htm and HTML/Intro.htm\nHTML/new.htm and "
+                                   "HTML/NEW.htm\n\nThe second page of each pair was not imported."));
+    EXPECT_FALSE(QFile::exists(target + "/Intro.htm"));
+    EXPECT_FALSE(QFile::exists(target + "/NEW.htm"));
+    EXPECT_EQ(p.indexOfPath(target + "/NEW.htm"), -1);
+    EXPECT_GE(p.indexOfPath(target + "/new.htm"), 0);
+    EXPECT_EQ(p.topics.size(), 2);
 }
 
 TEST_F(ImportDialog, TopicsAskBeforeTheyAreReplaced) {
@@ -412,6 +439,67 @@ TEST_F(ImportDialog, TopicsAskBeforeTheyAreReplaced) {
     const auto prompt = std::find_if(shown.begin(), shown.end(),
                                      [](const auto& s) { return s.title == "FormPromptReplace"; });
     ASSERT_NE(prompt, shown.end());
+}
+
+// Guards: the folder list followed only clicks, so OK copied into a folder other than the
+// highlighted one.
+TEST_F(ImportDialog, TheKeysMoveTheTargetFolder) {
+    QDir().mkpath(target + "/a");
+    QDir().mkpath(target + "/b");
+    auto d = open();
+    d->show();
+    const QModelIndex html = d->Dir1->currentIndex();
+    d->Dir1->expand(html);
+    ASSERT_TRUE(testutil::waitFor([&] { return d->Dir1->model()->rowCount(html) == 2; }));
+    d->Dir1->setFocus();
+    const auto shown = [&] {
+        return static_cast<QFileSystemModel*>(d->Dir1->model())->filePath(d->Dir1->currentIndex());
+    };
+    QStringList reached;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(d->Dir1, Qt::Key_Down);
+        ASSERT_NE(shown(), target);
+        EXPECT_EQ(d->folder(), shown());
+        EXPECT_EQ(d->EditFile->text(), shown());
+        reached << shown();
+    }
+    reached.sort();
+    EXPECT_EQ(reached, QStringList({target + "/a", target + "/b"}));
+    const QString chosen = d->folder();
+    d->List1->addItem(page("x.htm", "<html><head><title>X</title></head><body>x</body></html>\n"));
+    ASSERT_TRUE(d->OKButton_Click());
+    EXPECT_TRUE(QFile::exists(chosen + "/x.htm"));
+    EXPECT_GE(p.indexOfPath(chosen + "/x.htm"), 0);
+}
+
+// Guards: the background picture named from the page open in the editor, while the imported
+// pages that carry it go to the import folder.
+TEST_F(ImportDialog, TheBackgroundPictureIsNamedFromTheImportFolder) {
+    QFile::copy(testutil::fixture("pic.png"), p.proj_path + "/Images/bg.png");
+    QDir().mkpath(dir.path() + "/site");
+    picker.main_path = dir.path() + "/site/open.htm"; // the page in the editor
+    picker.pageFolder = dir.path() + "/site";
+    auto d = open();
+    prompts.modal([](QDialog& dlg) {
+        auto& bg = dynamic_cast<FormImportBackground&>(dlg);
+        bg.Command1->click();
+        bg.OKButton_Click();
+        return bg.result();
+    });
+    prompts.modal([this](QDialog& dlg) {
+        auto& f = dynamic_cast<FormImage&>(dlg);
+        f.ComboType->setCurrentIndex(4);
+        f.ComboType_Click();
+        f.setFileFolder(p.proj_path + "/Images");
+        f.selectFile("bg.png");
+        f.Command1->click();
+        return f.result();
+    });
+    d->Command5_Click();
+    // The picture goes beside the imported pages, as the picker does for any page.
+    EXPECT_EQ(d->body_tag, "<BODY BGCOLOR=\"#FFFFFF\" BACKGROUND=\"bg.png\">");
+    EXPECT_TRUE(QFile::exists(target + "/bg.png"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/site/bg.png"));
 }
 
 TEST_F(ImportDialog, BackgroundTags) {

@@ -1,0 +1,305 @@
+// Keys and insertions at the edges of blocks keep what the page has: joining two blocks keeps the
+// second one's anchors and writes no style of the engine's, typing keeps the blanks round the
+// caret, and a rule, table or picture put at a paragraph's or a link's end leaves the text as it
+// was. Keys go through the view, on a short page and on a long one typed into unfocused; the saved
+// file is compared whole, with and without source preservation, and again after undoing and
+// redoing.
+#include "design_form.h"
+
+#include "dialogs/form_image.h"
+#include "platform/design_bridge.h"
+#include "platform/dhtml_commands.h"
+#include "support/page_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// A stretch of a manual page as a documentation generator writes it. The style sheet gives the
+// blocks the different looks the engine writes into style spans when it joins them.
+const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: 12px } p { font-size: "
+                      "14.4px } h2, h3 { color: rgb(116, 36, 15) }</style>\n</head>\n<body>\n";
+const QString kBody =
+    "<ul>\n<li class=\"listitem\"><p>Function Wrapping</p></li>\n</ul>\n"
+    "<div class=\"sect1\">\n"
+    "<div class=\"titlepage\"><div><div><h2 class=\"title\" style=\"clear: both\">\n"
+    "<a name=\"manual-core-adv.clientreq\"></a>3.1. The Client Request mechanism</h2></div></div></div>\n"
+    "<p>Valgrind has a trapdoor mechanism via which the client\nprogram can pass requests.</p>\n"
+    "<div><p class=\"releaseinfo\">Release 3.19.0 11 Apr 2022</p></div>\n"
+    "<p>A point of terminology: most references refer to the Valgrind core services.  </p>\n"
+    "<p>It is harder to see around large C++ apps.  For example, debugging is easier.</p>\n"
+    "<p>separate them with the <code class=\"option\">-c</code> option.\n    </p>\n"
+    "<h3><a name=\"relay\"></a>In combination with GDB</h3>\n"
+    "<p>For example:</p>\n<pre class=\"programlisting\">valgrind --tool=memcheck\n  prog</pre>\n"
+    "<p>Email: <a class=\"ulink\" href=\"mailto:valgrind@valgrind.org\" "
+    "target=\"_top\">valgrind@valgrind.org</a>\n</p>\n"
+    "</div>\n";
+const QString kTail = "</body>\n</html>\n";
+
+// Paragraphs that take the page past the length typed into unfocused.
+QString filler() {
+    QString s;
+    for (int i = 0; s.size() < DHTMLEdit::kUnfocusedTypingBytes + 20000; ++i)
+        s += QString("<p>Filler paragraph %1 with a few words of text to make the page long.</p>\n").arg(i);
+    return s;
+}
+
+// A script string literal.
+QString literal(const QString& s) {
+    QString out = "'";
+    for (const QChar c : s) {
+        if (c == '\\' || c == '\'') out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+class KeptMarkupTest : public TypingFormTest {
+  public:
+    // Where the text spec stands, "|" marking the place in it: a text node and an offset.
+    QString place(const QString& spec) {
+        return QString("(function () { const spec = %1, i = spec.indexOf('|'), t = spec.replace('|', '');"
+                       " const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                       " for (let n; (n = w.nextNode());) { const k = n.data.indexOf(t);"
+                       " if (k >= 0) return [n, k + i]; } return null; })()")
+            .arg(literal(spec));
+    }
+    // Selects from one place to another (the same for a caret).
+    void selectSpec(const QString& from, const QString& to) {
+        ASSERT_TRUE(
+            js("{const a = " + place(from) + ", b = " + place(to) +
+               "; if (!a || !b) false; else { const r = document.createRange(); r.setStart(a[0], a[1]);"
+               " r.setEnd(b[0], b[1]); getSelection().removeAllRanges(); getSelection().addRange(r); "
+               "true; }}")
+                .toBool())
+            << from.toStdString();
+        settle();
+    }
+    void setPreserve(bool on) {
+        form->preserve_html = on;
+        form->DHTMLEdit1->setSourceCodePreservation(on);
+    }
+    // Opens the manual page; answers the text its save writes before any change.
+    QString openManual(bool longPage, bool preserve) {
+        path = site.path() + "/manual.html";
+        testutil::writeFile(path, (kHead + kBody + (longPage ? filler() : QString()) + kTail).toUtf8());
+        setPreserve(preserve);
+        openPath(path);
+        form->page().waitWhileBusy();
+        EXPECT_EQ(form->DHTMLEdit1->typesUnfocused(), longPage);
+        form->DHTMLEdit1->SetFocus();
+        settle();
+        return saved(site.path() + "/before.html");
+    }
+    QString saved(const QString& to = {}) {
+        EXPECT_TRUE(form->SaveHTML(to.isEmpty() ? path : to));
+        return QString::fromUtf8(testutil::readFile(to.isEmpty() ? path : to));
+    }
+
+    QString path;
+};
+
+struct Edit {
+    const char* name;
+    const char* caret; // where the caret goes, "|" marking the place
+    const char* to;    // and the end of a selection from there, if any
+    std::function<void(KeptMarkupTest&)> keys;
+    const char* from; // the page's text before, once
+    const char* into; // and what the saved page has in its place
+    int undos;        // steps that take it back
+};
+void PrintTo(const Edit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+// What joining the paragraph "Function Wrapping" and the heading after it must give.
+const char* kHeadingJoinFrom =
+    "<p>Function Wrapping</p></li>\n</ul>\n<div class=\"sect1\">\n<div class=\"titlepage\"><div><div><h2 "
+    "class=\"title\" style=\"clear: both\">\n<a name=\"manual-core-adv.clientreq\"></a>3.1. The Client "
+    "Request "
+    "mechanism</h2></div></div></div>\n";
+const char* kHeadingJoinInto =
+    "<p>Function Wrapping<a name=\"manual-core-adv.clientreq\"></a>3.1. The Client "
+    "Request mechanism</p></li>\n</ul>\n<div class=\"sect1\">\n\n";
+
+const Edit kEdits[] = {
+    // Guards: the heading's text written in a style span and its anchor, the target of links to
+    // it, dropped.
+    {"delete at a paragraph's end joins the heading after it", "Function Wrapping|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); }, kHeadingJoinFrom, kHeadingJoinInto, 1},
+    {"ctrl delete too", "Function Wrapping|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete, Qt::ControlModifier); }, kHeadingJoinFrom,
+     kHeadingJoinInto, 1},
+    {"backspace at the heading's start", "|3.1. The", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Backspace); }, kHeadingJoinFrom, kHeadingJoinInto, 1},
+    {"ctrl backspace too", "|3.1. The", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Backspace, Qt::ControlModifier); }, kHeadingJoinFrom,
+     kHeadingJoinInto, 1},
+    // Guards: a style span round the joined text, and a no-break space for the blank.
+    {"enter then backspace gives the paragraph back", "Release| 3.19.0", nullptr,
+     [](KeptMarkupTest& t) {
+         t.key(Qt::Key_Return);
+         t.key(Qt::Key_Backspace);
+     },
+     "", "", 2},
+    {"enter after a blank then backspace", "Release |3.19.0", nullptr,
+     [](KeptMarkupTest& t) {
+         t.key(Qt::Key_Return);
+         t.key(Qt::Key_Backspace);
+     },
+     "", "", 2},
+    // Guards: the blanks before the end tag turned into a blank between the two texts.
+    {"delete before the blanks ending a paragraph", "option.|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
+     "option.\n    </p>\n<h3><a name=\"relay\"></a>In combination with GDB</h3>\n",
+     "option.<a name=\"relay\"></a>In combination with GDB\n    </p>\n\n", 1},
+    {"delete before preformatted text takes its first line", "For example:|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
+     "<p>For example:</p>\n<pre class=\"programlisting\">valgrind --tool=memcheck\n  prog</pre>",
+     "<p>For example:valgrind --tool=memcheck</p>\n<pre class=\"programlisting\">  prog</pre>", 1},
+    {"typing over a selection across blocks", "Function |Wrapping", "3.1.| The",
+     [](KeptMarkupTest& t) { t.type("X"); }, kHeadingJoinFrom,
+     "<p>Function X The Client Request mechanism</p></li>\n</ul>\n<div class=\"sect1\">\n", 1},
+    {"a heading's words copied into a paragraph", "3.1. The |Client", "3.1. The Client Request|",
+     [](KeptMarkupTest& t) {
+         t.key(Qt::Key_C, Qt::ControlModifier);
+         t.selectSpec("can pass requests.|", "can pass requests.|");
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     },
+     "program can pass requests.</p>", "program can pass requests.Client Request</p>", 1},
+    // Guards: the blanks before the end tag dropped, and a blank of two taken for the typed text.
+    {"typing at a paragraph's end keeps its closing blanks", "core services.|", nullptr,
+     [](KeptMarkupTest& t) {
+         t.key(Qt::Key_End);
+         t.type("X Y");
+     },
+     "services.  </p>", "services.X Y  </p>", 1},
+    {"typing after two blanks", "apps.  |For", nullptr, [](KeptMarkupTest& t) { t.type("P"); }, "apps.  For",
+     "apps.  PFor", 1},
+    {"typing between two blanks", "apps. | For", nullptr, [](KeptMarkupTest& t) { t.type("P"); },
+     "apps.  For", "apps.  PFor", 1},
+    {"typing before two blanks", "apps.|  For", nullptr, [](KeptMarkupTest& t) { t.type("Q"); }, "apps.  For",
+     "apps.Q  For", 1},
+    {"typing after a link at a line's end", "valgrind.org|", nullptr, [](KeptMarkupTest& t) { t.type("X"); },
+     "valgrind@valgrind.org</a>\n</p>", "valgrind@valgrind.org</a>X\n</p>", 1},
+};
+
+class KeptMarkupKeys : public KeptMarkupTest, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(KeptMarkupKeys, SaveOnlyWhatWasDone) {
+    const Edit& e = GetParam();
+    const struct { bool longPage, preserve; } modes[] = {{false, true}, {false, false}, {true, true}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(std::string(m.longPage ? "long page" : "short page") +
+                     (m.preserve ? ", preserving" : ", not preserving"));
+        const QString before = openManual(m.longPage, m.preserve);
+        QString want = before;
+        if (*e.from) {
+            ASSERT_EQ(before.count(e.from), 1);
+            want.replace(e.from, e.into);
+        }
+        selectSpec(e.caret, e.to ? e.to : e.caret);
+        e.keys(*this);
+        settle();
+        EXPECT_EQ(saved(), want);
+        for (int i = 0; i < e.undos; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(saved(), before);
+        for (int i = 0; i < e.undos; ++i)
+            key(Qt::Key_Y, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(saved(), want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, KeptMarkupKeys, ::testing::ValuesIn(kEdits), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+    return name.toStdString();
+});
+
+// A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag
+// stay.
+TEST_F(KeptMarkupTest, RuleAndTableAtAParagraphsEndKeepItsBlanks) {
+    const QString table = "<table border=\"1\"><tr><td>&nbsp;</td><td>&nbsp;</td></tr><tr><td>&nbsp;</td>"
+                          "<td>&nbsp;</td></tr></table>";
+    const struct {
+        const char* what;
+        std::function<void()> insert;
+        QString into;
+    } inserts[] = {
+        {"rule", [this] { form->commands().action(CommandId::InsertHorizontalLine)->trigger(); }, "<hr>"},
+        {"table",
+         [this] {
+             ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                       DEInsertTableParam()));
+         },
+         table},
+    };
+    for (const auto& in : inserts) {
+        for (const bool preserve : {true, false}) {
+            SCOPED_TRACE(std::string(in.what) + (preserve ? ", preserving" : ", not preserving"));
+            const QString before = openManual(false, preserve);
+            selectSpec("option.|", "option.|");
+            in.insert();
+            settle();
+            QString want = before;
+            want.replace("option.\n    </p>\n", "option.\n    </p>" + in.into + "\n");
+            EXPECT_EQ(saved(), want);
+        }
+    }
+}
+
+// The picture dialog against a page: a picture at the end of a line that ends in a link goes after
+// the link, as typed text does; at the link's start, before it.
+class PictureBesideLinkTest : public PageFixture {};
+
+TEST_F(PictureBesideLinkTest, GoesOutsideTheLinkAsTypedTextDoes) {
+    QFile::copy(testutil::fixture("pic.png"), site.path() + "/shapes.png");
+    const QString link =
+        "<a class=\"ulink\" href=\"mailto:valgrind@valgrind.org\" target=\"_top\">valgrind@valgrind.org</a>";
+    const struct {
+        const char* what;
+        int offset; // in the link's text
+        QString want;
+    } places[] = {
+        {"at the link's end", 21, "Email: " + link + "%1\n"},
+        {"at the link's start", 0, "Email: %1" + link + "\n"},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        const QString pagePath = open("page.htm", page("<p id=\"p\">Email: " + link + "\n</p>"));
+        select("document.querySelector('a').firstChild", p.offset, "document.querySelector('a').firstChild",
+               p.offset);
+        PictureDialogContext ctx;
+        ctx.page = doc.get();
+        ctx.main_path = pagePath;
+        ctx.pageFolder = site.path();
+        ctx.APP_NAME = "Tarnwillow";
+        ctx.storePage = [] {};
+        FormImage dlg(ctx);
+        dlg.setAttribute(Qt::WA_DontShowOnScreen);
+        dlg.Form_Load();
+        dlg.show();
+        dlg.ComboType->setCurrentIndex(4);
+        dlg.ComboType_Click();
+        dlg.setFileFolder(site.path());
+        ASSERT_TRUE(dlg.selectFile("shapes.png"));
+        dlg.Command1_Click();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        const QString img = js("document.querySelector('img').outerHTML").toString();
+        ASSERT_TRUE(img.startsWith("<img src=\"shapes.png\"")) << img.toStdString();
+        EXPECT_EQ(js("document.getElementById('p').innerHTML").toString(), p.want.arg(img));
+    }
+}
+
+} // namespace

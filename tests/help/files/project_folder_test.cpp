@@ -1,0 +1,260 @@
+// A project received from elsewhere names files anywhere on the disk: a save writes outside the
+// project folder only when the user agrees, never replaces a header someone else wrote, and
+// writes nothing while a name would split a line of the project's files.
+#include "help/files/htmlhelp_project.h"
+#include "help/files/javahelp_files.h"
+#include "help/files/project_folder.h"
+#include "help/project/help_project.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray crlf(const QStringList& lines) {
+    return (lines.join("\r\n") + "\r\n").toUtf8();
+}
+
+// The names of the files in a folder, "name=content" each.
+QStringList Files(const QString& folder) {
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        out << name + "=" + QString::fromUtf8(testutil::readFile(folder + "/" + name));
+    return out;
+}
+
+// A save's side of the dialogue, answering every question alike and keeping what it was told.
+struct Dialogue {
+    bool answer = false;
+    QStringList questions, told;
+    void attach(HelpProject& p) {
+        p.saveDialogue.ask = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
+        p.saveDialogue.tell = [this](const QString& t) { told << t; };
+    }
+};
+
+TEST(ProjectFolder, InsideIsJudgedOnTheRealFolders) {
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    for (const char* folder : {"proj/sub", "outside", "projX"})
+        QDir().mkpath(r + "/" + folder);
+    testutil::writeFile(r + "/outside/victim.h", "x");
+    ASSERT_TRUE(QFile::link(r + "/outside", r + "/proj/out"));
+    ASSERT_TRUE(QFile::link(r + "/outside/victim.h", r + "/proj/link.h"));
+    const QString proj = r + "/proj";
+    const std::pair<QString, bool> cases[] = {
+        {proj + "/a.htm", true},
+        {proj + "/sub/b.htm", true},
+        {proj + "/missing/c.htm", true},
+        {"a.htm", true},          // taken from the folder
+        {proj + "/link.h", true}, // replacing a link replaces the link
+        {proj + "/../outside/victim.h", false},
+        {proj + "/sub/../../outside/victim.h", false},
+        {"../outside/victim.h", false},
+        {r + "/outside/victim.h", false},
+        {r + "/projX/a.htm", false},     // a folder whose name starts alike
+        {proj + "/out/victim.h", false}, // a folder that is a link elsewhere
+        {proj + "/out/../a.htm", false}, // ".." after a link goes where the link leads
+        {proj + "/missing/../../outside/victim.h", false},
+        {proj, false},
+        {"/", false},
+    };
+    for (const auto& [path, inside] : cases)
+        EXPECT_EQ(helpfiles::InsideFolder(path, proj), inside) << path.toStdString();
+    EXPECT_TRUE(helpfiles::InsideFolder(proj + "/a.htm", r + "/proj/sub/.."));
+}
+
+// The careless sender's project: its map header and index file lie outside the folder, named
+// relatively and by full path. A save without edits asks about each; No leaves them as they
+// were, and the answer holds for the next save. Yes writes them, the header with its backup.
+TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
+    for (const bool fullPaths : {false, true}) {
+        SCOPED_TRACE(fullPaths ? "full paths" : "relative paths");
+        QTemporaryDir dir;
+        const QString d = dir.path() + "/proj", outside = dir.path() + "/outside";
+        QDir().mkpath(d);
+        QDir().mkpath(outside);
+        const QString prefix = fullPaths ? outside + "/" : QString("../outside/");
+        testutil::writeFile(d + "/guide.hhp",
+                            crlf({"[OPTIONS]", "Contents file=guide.hhc", "Index file=" + prefix + "x.hhk",
+                                  "Title=Guide", "[FILES]", "intro.htm", ";Title=Intro", "[ALIAS]",
+                                  "#include guide.ali", "[MAP]", "#include " + prefix + "victim.h"}));
+        testutil::writeFile(d + "/intro.htm", "<html></html>");
+        testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
+        testutil::writeFile(outside + "/victim.h", "#define IDH_INTRO 10\r\n#define IDH_GONE 11\r\n");
+        testutil::writeFile(outside + "/x.hhk", "<HTML>kept</HTML>\r\n");
+        const QStringList before = Files(outside);
+
+        HelpProject p;
+        Dialogue no;
+        no.attach(p);
+        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        ASSERT_EQ(p.topics.size(), 1);
+        QString message;
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_EQ(Files(outside), before);
+        ASSERT_EQ(no.questions.size(), 2) << no.questions.join("\n").toStdString();
+        EXPECT_TRUE(no.questions[0].contains("Map file outside its folder:\n\n" + outside + "/victim.h"))
+            << no.questions[0].toStdString();
+        EXPECT_TRUE(no.questions[1].contains("Index file outside its folder:\n\n" + outside + "/x.hhk"))
+            << no.questions[1].toStdString();
+        EXPECT_TRUE(QFile::exists(d + "/guide.ali")); // the folder's own files are written
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_EQ(no.questions.size(), 2);
+        EXPECT_EQ(Files(outside), before);
+        // Opened anew, the project is asked about again.
+        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_EQ(no.questions.size(), 4);
+        EXPECT_EQ(Files(outside), before);
+
+        HelpProject agreed;
+        Dialogue yes;
+        yes.answer = true;
+        yes.attach(agreed);
+        agreed.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        ASSERT_TRUE(agreed.Save(&message)) << message.toStdString();
+        EXPECT_EQ(yes.questions.size(), 2);
+        EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 10\r\n");
+        EXPECT_EQ(testutil::readFile(outside + "/victim.h.bak"),
+                  "#define IDH_INTRO 10\r\n#define IDH_GONE 11\r\n");
+        EXPECT_TRUE(testutil::readFile(outside + "/x.hhk").contains("Sitemap"));
+        EXPECT_TRUE(no.told.isEmpty());
+    }
+}
+
+// A JavaHelp helpset whose map reference points outside: the map file there stays as it is.
+TEST(ProjectFolder, AJavaHelpMapOutsideTheFolderIsLeftAlone) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/proj", outside = dir.path() + "/outside";
+    QDir().mkpath(d);
+    QDir().mkpath(outside);
+    testutil::writeFile(d + "/guide.hs",
+                        crlf({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<helpset version=\"2.0\">",
+                              "<title>Guide</title>", "<maps>", "<mapref location=\"../outside/notes.txt\"/>",
+                              "</maps>", "</helpset>"}));
+    testutil::writeFile(outside + "/notes.txt", "my notes, no map\r\n");
+    HelpProject p;
+    Dialogue no;
+    no.attach(p);
+    p.Open(d + "/guide.hs", [](HelpProject& hp) { ReadJavaHelpProject(hp, nullptr); });
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(Files(outside), QStringList({"notes.txt=my notes, no map\r\n"}));
+    ASSERT_EQ(no.questions.size(), 1);
+    EXPECT_TRUE(no.questions[0].contains(outside + "/notes.txt")) << no.questions[0].toStdString();
+    EXPECT_TRUE(testutil::readFile(d + "/guide.hs").contains("../outside/notes.txt")); // still named
+    // Nobody to ask: nothing outside is written either.
+    HelpProject alone;
+    alone.Open(d + "/guide.hs", [](HelpProject& hp) { ReadJavaHelpProject(hp, nullptr); });
+    ASSERT_TRUE(alone.Save(&message)) << message.toStdString();
+    EXPECT_EQ(Files(outside), QStringList({"notes.txt=my notes, no map\r\n"}));
+}
+
+// Only a header of nothing but #define lines is replaced, keeping the version before as ".bak";
+// any other is left as it is and the user is told why.
+TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
+    struct Case {
+        const char* name;
+        QByteArray header;
+        const char* told; // empty: the header is replaced
+    } cases[] = {
+        {"the program's own", "#define IDH_INTRO 10\r\n\r\n#define IDH_OLD\t7 // gone\r\n", ""},
+        {"an application's header",
+         "#ifndef RESOURCE_H\r\n#define RESOURCE_H\r\n#define IDH_INTRO 10\r\n#endif\r\n",
+         "its line 1 is not a #define of a map ID: #ifndef RESOURCE_H"},
+        {"a define without a value", "#define IDH_INTRO 10\n#define GUARD\n", "its line 2"},
+        {"a comment", "// numbers\r\n#define IDH_INTRO 10\r\n", "its line 1"},
+        {"binary", QByteArray("#define A 1\0", 12), "it could not be read (it holds binary data)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        testutil::writeFile(d + "/guide.hhp",
+                            crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm", ";Title=Intro",
+                                  "[ALIAS]", "#include guide.ali", "[MAP]", "#include resource.h"}));
+        testutil::writeFile(d + "/intro.htm", "<html></html>");
+        testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
+        testutil::writeFile(d + "/resource.h", c.header);
+        HelpProject p;
+        Dialogue dialogue;
+        dialogue.attach(p);
+        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+        QString message;
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_TRUE(dialogue.questions.isEmpty());
+        if (*c.told) {
+            EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
+            EXPECT_FALSE(QFile::exists(d + "/resource.h.bak"));
+            ASSERT_EQ(dialogue.told.size(), 1);
+            EXPECT_TRUE(dialogue.told[0].contains(d + "/resource.h")) << dialogue.told[0].toStdString();
+            EXPECT_TRUE(dialogue.told[0].contains(c.told)) << dialogue.told[0].toStdString();
+            // Told once while the project is open.
+            ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+            EXPECT_EQ(dialogue.told.size(), 1);
+            EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
+            continue;
+        }
+        EXPECT_TRUE(dialogue.told.isEmpty());
+        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 10\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), c.header);
+        // One generation back: the next save keeps the version this one wrote.
+        p.topics.setField(0, TopicRow::ColContext, "12");
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 12\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), "#define IDH_INTRO 10\r\n");
+    }
+}
+
+// A name with a line break (a map file's "&#10;") would become lines of its own in the project
+// file, the alias file or the map header: the save writes nothing and names it.
+TEST(ProjectFolder, ASaveRefusesNamesThatWouldSplitALine) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const auto topic = [&](const QString& title, const QString& path, const QString& mapId) {
+        TopicRow t;
+        t.title = title;
+        t.fullPath = path;
+        t.mapId = mapId;
+        t.contextNumber = "10";
+        return t;
+    };
+    struct Case {
+        TopicRow row;
+        QString shown;
+    } cases[] = {
+        {topic("Bad", d + "/a.htm\nIndexRemove x.htm", "IDH_A"), "a.htm\\nIndexRemove x.htm"},
+        {topic("Bad", d + "/a\r.htm", "IDH_A"), "a\\r.htm"},
+        {topic("Bad", d + "/a.htm", "IDH_A\n#define X 1"), "IDH_A\\n#define X 1"},
+        {topic("Bad\r\n[FILES]", d + "/a.htm", "IDH_A"), "Bad\\r\\n[FILES]"},
+        {topic("Bad", d + "/a\x01.htm", "IDH_A"), "a\\x01.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        HelpProject p;
+        p.proj = d + "/guide.hhp";
+        p.proj_path = d;
+        p.topics.append(topic("Good", d + "/good.htm", "IDH_GOOD"));
+        p.topics.append(c.row);
+        QString message;
+        EXPECT_FALSE(p.Save(&message));
+        EXPECT_TRUE(message.startsWith("The project was not saved.")) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.shown)) << message.toStdString();
+        EXPECT_EQ(QDir(d).entryList(QDir::Files), QStringList());
+    }
+    // A tab in a title splits nothing.
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.topics.append(topic("A\ttab", d + "/a.htm", "IDH_A"));
+    QString message;
+    EXPECT_TRUE(p.Save(&message)) << message.toStdString();
+}
+
+} // namespace
