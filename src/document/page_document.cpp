@@ -236,6 +236,10 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
     if (after.isNull() || after == now) return false;
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
+    if (!found && m_design.SourceCodePreservation() && changeBodyTag(now, after)) {
+        m_modified = true;
+        return true;
+    }
     if (found && snap.count >= 0) {
         sel.docbuf = after;
         // Nothing loads and the selection stays where it is.
@@ -349,6 +353,34 @@ bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QStr
     if (!placed) place();
     snap.stretches = std::move(stretches);
     return true;
+}
+
+bool PageDocument::changeBodyTag(const QString& before, const QString& after) {
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype pre = 0;
+    while (pre < n && before[pre] == after[pre])
+        ++pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
+        ++suf;
+    // The tag that holds the change, in both texts; its name right after the "<".
+    const int lt = int(before.lastIndexOf(u'<', std::min(pre, before.size() - 1)));
+    if (lt < 0 || QStringView(before).mid(lt, 5).compare(QLatin1String("<body"), Qt::CaseInsensitive) != 0 ||
+        (lt + 5 < before.size() && before[lt + 5].isLetterOrNumber()))
+        return false;
+    const int endBefore = designtext::TagEnd(before, lt), endAfter = designtext::TagEnd(after, lt);
+    if (before.size() - suf > endBefore || after.size() - suf > endAfter ||
+        endBefore - before.size() != endAfter - after.size())
+        return false;
+    // The body the page knows: the first one of the text.
+    const int first = int(before.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive));
+    if (first != lt) return false;
+    bool ok = false;
+    const bool done = m_design.bridge()
+                          ->call(QStringLiteral("setBodyTag"),
+                                 {before.mid(lt, endBefore - lt), after.mid(lt, endAfter - lt)}, &ok)
+                          .toBool();
+    return ok && done;
 }
 
 bool PageDocument::catchUp(Snapshot& snap, const QVariantList& spans) {

@@ -172,4 +172,8 @@ class PageDocument {
     // The snapshot brought up to date by the spans the page told (at, length, html: the stretch of
     // the text before and what stands there now); false when one cannot be placed.
     bool catchUp(Snapshot& snap, const QVariantList& spans);
+    // A change of a page kept in its source form that lies inside the body's start tag goes to the
+    // body's attributes as one step, without loading the page again; false when it is no such
+    // change or the page did not take it.
+    bool changeBodyTag(const QString& before, const QString& after);
 };

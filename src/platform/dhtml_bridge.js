@@ -1090,9 +1090,16 @@ function noteOrigins(recs) {
 }
 // Whether el itself differs from the loaded page: its attributes, its children or their text.
 function ownChange(el) {
+    return attributesChanged(el) || contentChanged(el);
+}
+function attributesChanged(el) {
     const o = origin.get(el);
     if (o && o.attrs)
         for (const [ns, name, value] of o.attrs.values()) if (el.getAttributeNS(ns, name) !== value) return true;
+    return false;
+}
+function contentChanged(el) {
+    const o = origin.get(el);
     if (o && o.kids === null) return true;
     if (o && o.kids) {
         const now = el.childNodes;
@@ -1123,15 +1130,48 @@ function partsOf(extra) {
         if (!e) return null;
         roots.add(e);
     }
+    // An element whose own attributes alone changed (the body's colours) is written anew by its
+    // start tag: its content keeps the page's own text.
+    const tagOnly = new Set();
+    for (const e of roots) if (!extra.includes(e) && !contentChanged(e)) tagOnly.add(e);
     const parts = [];
     for (const e of roots) {
         let inner = false;
-        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p);
+        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p) && !tagOnly.has(p);
         if (inner) continue;
+        if (tagOnly.has(e)) {
+            if (!attributesChanged(e)) continue;
+            const part = { at: sourceAt.get(e), name: tag(e), startTag: true,
+                html: e.cloneNode(false).outerHTML.slice(0, startTagLength(e)) };
+            // The body as the host last wrote its tag: that text, as written.
+            if (bodyTagWritten && e === document.body && bodyTagWritten.shape === part.html)
+                part.page = bodyTagWritten.text;
+            parts.push(part);
+            continue;
+        }
         parts.push({ at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
             html: withBodyMarks(e, () => e.outerHTML) });
     }
     return parts;
+}
+// The body's start tag changed from oldTag to newTag (the page's text of it): the attributes that
+// differ are set on the body as one step, the document otherwise left as it is.
+let bodyTagWritten = null; // { shape: the body's start tag in the page, text: as the host wrote it }
+function setBodyTag(oldTag, newTag) {
+    const read = (t) => new DOMParser().parseFromString(t, 'text/html').body;
+    const was = read(oldTag), now = read(newTag), body = document.body;
+    if (!body || !was || !now) return false;
+    const names = new Set([...was.getAttributeNames(), ...now.getAttributeNames()]);
+    edit('bodyTag', () => {
+        for (const n of names) {
+            const v = now.getAttribute(n);
+            if (v === was.getAttribute(n)) continue;
+            if (v === null) body.removeAttribute(n);
+            else body.setAttribute(n, v);
+        }
+    });
+    bodyTagWritten = { shape: body.cloneNode(false).outerHTML.slice(0, startTagLength(body)), text: newTag };
+    return true;
 }
 
 // Puts text at a boundary point; the function returned takes it out again. Live ranges (the
@@ -3936,6 +3976,7 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    setBodyTag,
     // The page text for the host to keep, at change count seq: with withParts the changed parts
     // of a page kept in its source form; otherwise the text the host holds from change count
     // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,

@@ -524,13 +524,16 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     struct Part {
         int at, next;
         QString name, html;
+        bool startTag; // the start tag alone
+        QString page;  // the start tag as the program wrote it into the page's text, if it did
     };
     std::vector<Part> parts;
     for (const QVariant& item : list) {
         const QVariantMap m = item.toMap();
-        parts.push_back({m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
-                         m.value(QStringLiteral("name")).toString(),
-                         m.value(QStringLiteral("html")).toString()});
+        parts.push_back(
+            {m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
+             m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("html")).toString(),
+             m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()});
     }
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
     // Asked once per text: the answer takes a search through all of it.
@@ -543,9 +546,14 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         if (p.at < copied || p.at >= m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        copied = p.startTag ? designtext::TagEnd(m_sourceText, p.at)
+                            : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        if (!p.page.isEmpty()) {
+            out += p.page;
+            continue;
+        }
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(p.html)) : fromDesign(p.html);
-        if (p.name == QLatin1String("body"))
+        if (p.name == QLatin1String("body") && !p.startTag)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
