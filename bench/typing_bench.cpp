@@ -34,67 +34,128 @@ QVariant script(DHTMLEdit& view, const QString& code) {
     return result;
 }
 
-void BM_TypeOneKey(benchmark::State& state) {
+// The started program with a bench page of kb kilobytes open and the caret at the end of its
+// first paragraph, the keyboard focus in the design view.
+struct TypedPage {
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-    qputenv("XDG_STATE_HOME", (dir.path() + "/state").toUtf8());
-    const QString path = dir.path() + "/page.htm";
-    {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(benchpages::makePage(int(state.range(0) * 1024)));
-    }
-    auto form = std::make_unique<MainForm>();
-    form->Form_Load({"tarnwillow", "nosplash-" + path});
-    DHTMLEdit& view = *form->DHTMLEdit1;
-    form->page().waitWhileBusy(300000);
-    if (view.Busy() || form->page().main_path != path) {
-        state.SkipWithError("the page did not open");
-        return;
-    }
-    // The caret at the end of the first paragraph, the keyboard focus in the view.
-    view.SetFocus();
-    script(view, "var p = document.getElementById('p0'); var r = document.createRange();"
-                 "r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
-                 "getSelection().addRange(r); true");
-    QWidget* input = view.focusProxy();
+    std::unique_ptr<MainForm> form;
+    DHTMLEdit* view = nullptr;
     int typed = 0;
-    const int base = script(view, "document.getElementById('p0').textContent.length").toInt();
-    std::vector<double> shown, settled;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    int base = 0;
+
+    bool open(int kb, bool preserve = false) {
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_STATE_HOME", (dir.path() + "/state").toUtf8());
+        const QString path = dir.path() + "/page.htm";
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(benchpages::makePage(kb * 1024));
+        }
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-" + path});
+        view = form->DHTMLEdit1;
+        form->page().waitWhileBusy(300000);
+        if (view->Busy() || form->page().main_path != path) return false;
+        form->preserve_html = preserve;
+        view->setSourceCodePreservation(preserve);
+        view->SetFocus();
+        script(*view, "var p = document.getElementById('p0'); var r = document.createRange();"
+                      "r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
+                      "getSelection().addRange(r); true");
+        base = script(*view, "document.getElementById('p0').textContent.length").toInt();
+        return true;
+    }
+    // Types one key and waits until the design view shows it.
+    void typeKey(const QElapsedTimer& t) {
+        QWidget* input = view->focusProxy();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
         QApplication::sendEvent(input, &press);
         QApplication::sendEvent(input, &release);
         ++typed;
-        while (script(view, "document.getElementById('p0').textContent.length").toInt() < base + typed &&
+        while (script(*view, "document.getElementById('p0').textContent.length").toInt() < base + typed &&
                t.elapsed() < 60000) {
         }
+    }
+    ~TypedPage() {
+        if (!form) return;
+        form->page().setModified(false);
+        view->MarkSaved(QString());
+        form->close();
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_TypeOneKey(benchmark::State& state) {
+    TypedPage page;
+    if (!page.open(int(state.range(0)))) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    std::vector<double> shown, settled;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        page.typeKey(t);
         shown.push_back(t.nsecsElapsed() / 1e6);
         // The program's own handling of the change (format buttons, events) is done.
-        while ((form->formatRefresh.isActive() || view.bridge()->callDepth() > 0) && t.elapsed() < 60000)
+        while ((page.form->formatRefresh.isActive() || page.view->bridge()->callDepth() > 0) &&
+               t.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
         settled.push_back(t.nsecsElapsed() / 1e6);
         state.SetIterationTime(settled.back() / 1e3);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     state.counters["shown_ms"] = median(shown);
     state.counters["settled_ms"] = median(settled);
-    form->page().setModified(false);
-    view.MarkSaved(QString());
-    form->close();
 }
 BENCHMARK(BM_TypeOneKey)
     ->Arg(100)
     ->Arg(1024)
     ->Arg(5120)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Keeping the page text fresh against a crash of the page display, as the program does once the
+// keys pause: after one typed key, brought up to date by the change (the time); whole_ms is the
+// first time after the page opened, when it is read whole. Second argument: kept in its source form.
+void BM_KeepTextAfterKey(benchmark::State& state) {
+    TypedPage page;
+    if (!page.open(int(state.range(0)), state.range(1) != 0)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    page.typeKey(t);
+    t.restart();
+    if (!page.form->page().keepText()) {
+        state.SkipWithError("the page text was not read");
+        return;
+    }
+    state.counters["whole_ms"] = t.nsecsElapsed() / 1e6;
+    int idle = 0; // keys after which nothing was left to read (the program had read it already)
+    for (auto _ : state) {
+        t.restart();
+        page.typeKey(t);
+        if (page.view->ChangeCount() == page.view->KeptCount()) ++idle;
+        t.restart();
+        page.form->page().keepText();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["idle_keys"] = idle;
+}
+BENCHMARK(BM_KeepTextAfterKey)
+    ->Args({1024, 0})
+    ->Args({5120, 0})
+    ->Args({5120, 1})
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -23,6 +23,10 @@ constexpr int kFar = 5000000;
 constexpr int kBusyWaitMs = 5000;
 // The write-back's caret argument that stands for the caret the page holds.
 constexpr int kHeldCaret = -2;
+// How soon the page text is kept after the keys pause, and after a change that was not typed (a
+// command, a dialog): a burst of changes is read once.
+constexpr int kKeepAfterTypingMs = 1000;
+constexpr int kKeepSoonMs = 100;
 
 void caretAtOffset(DHTMLEdit& view, int offset) {
     TextRange r = view.DOM().body().createTextRange();
@@ -37,7 +41,20 @@ void caretAtOffset(DHTMLEdit& view, int offset) {
 const QString PageDocument::kSideCopy = QStringLiteral(".tmp.htm");
 
 PageDocument::PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView)
-    : m_design(design), m_source(source), m_view(std::move(currentView)) {}
+    : m_design(design), m_source(source), m_view(std::move(currentView)) {
+    m_keepTimer.setSingleShot(true);
+    QObject::connect(&m_keepTimer, &QTimer::timeout, &m_keepTimer, [this] { keepWhenIdle(); });
+    // Every change to the page reports a display change; keys come first when it was typed.
+    QObject::connect(&m_design, &DHTMLEdit::onkeydown, &m_keepTimer, [this] {
+        m_lastKey.start();
+        m_keepTimer.start(kKeepAfterTypingMs);
+    });
+    QObject::connect(&m_design, &DHTMLEdit::DisplayChanged, &m_keepTimer, [this] { keepSoon(); });
+    // The text kept for the page before is not needed any more.
+    QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &m_keepTimer, [this] {
+        if (m_kept.document != m_design.bridge()->generation()) m_kept = {};
+    });
+}
 
 QString PageDocument::withoutSideCopy(const QString& path) {
     const int i = path.indexOf(kSideCopy);
@@ -118,13 +135,7 @@ bool PageDocument::GetSelection() {
     bool same = ok && held.count >= 0 && found.value(QStringLiteral("same")).toBool();
     if (same) {
         // The page changed since: the bridge brought its text up to date and tells what changed.
-        const QVariantList spans = found.value(QStringLiteral("spans")).toList();
-        for (qsizetype i = spans.size() - 1; same && i >= 0; --i) {
-            const QVariantMap span = spans[i].toMap();
-            same = spliceSnapshot(held, span.value(QStringLiteral("at")).toInt(),
-                                  span.value(QStringLiteral("length")).toInt(),
-                                  span.value(QStringLiteral("html")).toString(), false);
-        }
+        same = catchUp(held, found.value(QStringLiteral("spans")).toList());
         if (same) held.count = found.value(QStringLiteral("seq"), -1).toLongLong();
     }
     if (!same && held.count >= 0 && ok && found.value(QStringLiteral("same")).toBool()) {
@@ -248,6 +259,10 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
     if (after.isNull() || after == now) return false;
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
+    if (!found && m_design.SourceCodePreservation() && changeBodyTag(now, after)) {
+        m_modified = true;
+        return true;
+    }
     if (found && snap.count >= 0) {
         sel.docbuf = after;
         // Nothing loads and the selection stays where it is.
@@ -371,6 +386,46 @@ bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QStr
     return true;
 }
 
+bool PageDocument::changeBodyTag(const QString& before, const QString& after) {
+    const qsizetype n = std::min(before.size(), after.size());
+    qsizetype pre = 0;
+    while (pre < n && before[pre] == after[pre])
+        ++pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
+        ++suf;
+    // The tag that holds the change, in both texts; its name right after the "<".
+    const int lt = int(before.lastIndexOf(u'<', std::min(pre, before.size() - 1)));
+    if (lt < 0 || QStringView(before).mid(lt, 5).compare(QLatin1String("<body"), Qt::CaseInsensitive) != 0 ||
+        (lt + 5 < before.size() && before[lt + 5].isLetterOrNumber()))
+        return false;
+    const int endBefore = designtext::TagEnd(before, lt), endAfter = designtext::TagEnd(after, lt);
+    if (before.size() - suf > endBefore || after.size() - suf > endAfter ||
+        endBefore - before.size() != endAfter - after.size())
+        return false;
+    // The body the page knows: the first one of the text.
+    const int first = int(before.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive));
+    if (first != lt) return false;
+    bool ok = false;
+    const bool done = m_design.bridge()
+                          ->call(QStringLiteral("setBodyTag"),
+                                 {before.mid(lt, endBefore - lt), after.mid(lt, endAfter - lt)}, &ok)
+                          .toBool();
+    return ok && done;
+}
+
+bool PageDocument::catchUp(Snapshot& snap, const QVariantList& spans) {
+    // Last first: the earlier spans keep their offsets.
+    for (qsizetype i = spans.size() - 1; i >= 0; --i) {
+        const QVariantMap span = spans[i].toMap();
+        if (!spliceSnapshot(snap, span.value(QStringLiteral("at")).toInt(),
+                            span.value(QStringLiteral("length")).toInt(),
+                            span.value(QStringLiteral("html")).toString(), false))
+            return false;
+    }
+    return true;
+}
+
 void PageDocument::LocateSelectionByMarker() {
     const bool multi = sel.multi_cell_selection;
     GetSelection();
@@ -443,4 +498,78 @@ DomElement PageDocument::GetSelParentElement() {
 void PageDocument::MarkSelectionElement() {
     DomElement el = GetSelParentElement();
     if (!el.isNull()) el.insertAdjacentHTML(QStringLiteral("AfterBegin"), QStringLiteral("SEL1"));
+}
+
+void PageDocument::keepSoon() {
+    // While the user types, the text is read once the keys pause: never between two keys.
+    if (m_lastKey.isValid() && m_lastKey.elapsed() < kKeepAfterTypingMs) {
+        m_keepTimer.start(kKeepAfterTypingMs);
+        return;
+    }
+    if (!m_keepTimer.isActive() || m_keepTimer.remainingTime() > kKeepSoonMs) m_keepTimer.start(kKeepSoonMs);
+}
+
+void PageDocument::keepWhenIdle() {
+    // A load keeps the text it puts in. Timers also run in the waits of calls to the page: the
+    // text is read after the call, not inside it.
+    if (m_design.Busy() || !m_design.bridge()->ready()) return;
+    if (m_design.bridge()->callDepth() > 0) {
+        m_keepTimer.start(kKeepSoonMs);
+        return;
+    }
+    keepText();
+}
+
+bool PageDocument::keepText() {
+    DesignBridge* bridge = m_design.bridge();
+    if (m_design.Busy() || !bridge->ready()) return false;
+    const qint64 count = m_design.ChangeCount();
+    if (count < 0) return false;
+    if (count == m_design.KeptCount()) {
+        m_design.KeepCurrent(count);
+        return true;
+    }
+    // A page kept in its source form keeps the loaded text with the changed elements written anew.
+    const bool preserve = m_design.SourceCodePreservation();
+    if (preserve || m_kept.document != bridge->generation()) m_kept = {};
+    bool ok = false;
+    QVariantMap found = bridge->call(QStringLiteral("keptText"), {m_kept.count, preserve}, &ok).toMap();
+    if (!ok) return false;
+    qint64 seq = found.value(QStringLiteral("seq"), -1).toLongLong();
+    if (found.value(QStringLiteral("same")).toBool()) {
+        // The page brought the text held here up to date and tells what changed in it.
+        const bool same = catchUp(m_kept, found.value(QStringLiteral("spans")).toList());
+        if (same && found.value(QStringLiteral("length")).toLongLong() == m_kept.design.size()) {
+            m_kept.count = seq;
+            m_design.KeepText(m_kept.page, seq);
+            return true;
+        }
+        m_kept = {};
+        found = bridge->call(QStringLiteral("keptText"), {-1, false}, &ok).toMap();
+        if (!ok) return false;
+        seq = found.value(QStringLiteral("seq"), -1).toLongLong();
+    }
+    const QVariant parts = found.value(QStringLiteral("parts"));
+    if (parts.userType() == QMetaType::QVariantList) {
+        const QString text = m_design.spliceSource(parts.toList());
+        if (!text.isEmpty()) {
+            m_design.KeepText(text, seq);
+            return true;
+        }
+        // Parts that overlap: the whole text, read after seq, is at least as new.
+        found = {{QStringLiteral("html"), bridge->call(QStringLiteral("documentHTML"), {}, &ok)}};
+        if (!ok) return false;
+    }
+    const QString html = found.value(QStringLiteral("html")).toString();
+    if (html.isEmpty()) return false;
+    if (preserve) {
+        m_design.KeepText(m_design.fromDesign(html), seq);
+        return true;
+    }
+    m_kept.design = html;
+    m_kept.page = m_design.fromDesign(html, {}, &m_kept.stretches);
+    m_kept.count = seq;
+    m_kept.document = bridge->generation();
+    m_design.KeepText(m_kept.page, seq);
+    return true;
 }

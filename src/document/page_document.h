@@ -7,9 +7,12 @@
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QVariant>
 #include <functional>
 
 class DHTMLEdit;
@@ -125,6 +128,14 @@ class PageDocument {
     DomElement GetSelParentElement();
     void MarkSelectionElement();
 
+    // ---- Kept text
+    // When the design view's page display dies, the design view shows the page text it kept
+    // again. That text is kept fresh here, read in idle time after each change: a second after
+    // typing pauses, right after anything else (a command, a dialog), and brought up to date by
+    // what changed where it can, so that a long page is not read whole each time.
+    // Reads it now; false when the page did not answer.
+    bool keepText();
+
   private:
     // The caret's offset is counted only when something needs it: while the page stays as
     // SaveSelection found it, the page holds the caret's place (counting a long page takes time).
@@ -148,6 +159,13 @@ class PageDocument {
         quint64 document = 0;
     };
     Snapshot m_snapshot;
+    // The text last kept, followed apart from the dialogs' round trips: a dialog's write-back
+    // must find its snapshot as GetSelection left it.
+    Snapshot m_kept;
+    QTimer m_keepTimer;
+    QElapsedTimer m_lastKey;
+    void keepSoon();
+    void keepWhenIdle();
     bool writeBackInPlace(Snapshot& snap, bool& caretKept);
     // after, the page text a dialog changed from before, as the page writes its markup: in XHTML
     // syntax in an XHTML page kept in its source form.
@@ -158,4 +176,11 @@ class PageDocument {
     // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
     // end or, unless codeInside, server code is next to it or in it.
     bool spliceSnapshot(Snapshot& snap, int at, int length, const QString& html, bool codeInside);
+    // The snapshot brought up to date by the spans the page told (at, length, html: the stretch of
+    // the text before and what stands there now); false when one cannot be placed.
+    bool catchUp(Snapshot& snap, const QVariantList& spans);
+    // A change of a page kept in its source form that lies inside the body's start tag goes to the
+    // body's attributes as one step, without loading the page again; false when it is no such
+    // change or the page did not take it.
+    bool changeBodyTag(const QString& before, const QString& after);
 };

@@ -761,6 +761,10 @@ bool closesParagraph(const QString& n) {
 }
 } // namespace
 
+int TagEnd(const QString& page, int at) {
+    return tagEnd(page, at);
+}
+
 int SourceElementEnd(const QString& page, int at, const QString& name, int next) {
     static const QSet<QString> ownEnd = {"p",      "li",    "dt",    "dd",    "td",       "th",      "tr",
                                          "option", "thead", "tbody", "tfoot", "colgroup", "optgroup"};

@@ -26,6 +26,8 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
 // where the parser ends it without one (an enclosing element's end tag, a start tag that closes
 // it, the start of the next element of the document at `next`, -1 none).
 int SourceElementEnd(const QString& page, int at, const QString& name, int next);
+// One past the ">" that ends the tag whose "<" stands at `at` (quoted values may hold ">").
+int TagEnd(const QString& page, int at);
 
 // fresh, the markup written anew of the element at [from, to) of page (the body, its end tag
 // last), without the white space the parser moved into the body's end from after "</body>" and

@@ -1090,9 +1090,16 @@ function noteOrigins(recs) {
 }
 // Whether el itself differs from the loaded page: its attributes, its children or their text.
 function ownChange(el) {
+    return attributesChanged(el) || contentChanged(el);
+}
+function attributesChanged(el) {
     const o = origin.get(el);
     if (o && o.attrs)
         for (const [ns, name, value] of o.attrs.values()) if (el.getAttributeNS(ns, name) !== value) return true;
+    return false;
+}
+function contentChanged(el) {
+    const o = origin.get(el);
     if (o && o.kids === null) return true;
     if (o && o.kids) {
         const now = el.childNodes;
@@ -1123,15 +1130,48 @@ function partsOf(extra) {
         if (!e) return null;
         roots.add(e);
     }
+    // An element whose own attributes alone changed (the body's colours) is written anew by its
+    // start tag: its content keeps the page's own text.
+    const tagOnly = new Set();
+    for (const e of roots) if (!extra.includes(e) && !contentChanged(e)) tagOnly.add(e);
     const parts = [];
     for (const e of roots) {
         let inner = false;
-        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p);
+        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p) && !tagOnly.has(p);
         if (inner) continue;
+        if (tagOnly.has(e)) {
+            if (!attributesChanged(e)) continue;
+            const part = { at: sourceAt.get(e), name: tag(e), startTag: true,
+                html: e.cloneNode(false).outerHTML.slice(0, startTagLength(e)) };
+            // The body as the host last wrote its tag: that text, as written.
+            if (bodyTagWritten && e === document.body && bodyTagWritten.shape === part.html)
+                part.page = bodyTagWritten.text;
+            parts.push(part);
+            continue;
+        }
         parts.push({ at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
             html: withBodyMarks(e, () => e.outerHTML) });
     }
     return parts;
+}
+// The body's start tag changed from oldTag to newTag (the page's text of it): the attributes that
+// differ are set on the body as one step, the document otherwise left as it is.
+let bodyTagWritten = null; // { shape: the body's start tag in the page, text: as the host wrote it }
+function setBodyTag(oldTag, newTag) {
+    const read = (t) => new DOMParser().parseFromString(t, 'text/html').body;
+    const was = read(oldTag), now = read(newTag), body = document.body;
+    if (!body || !was || !now) return false;
+    const names = new Set([...was.getAttributeNames(), ...now.getAttributeNames()]);
+    edit('bodyTag', () => {
+        for (const n of names) {
+            const v = now.getAttribute(n);
+            if (v === was.getAttribute(n)) continue;
+            if (v === null) body.removeAttribute(n);
+            else body.setAttribute(n, v);
+        }
+    });
+    bodyTagWritten = { shape: body.cloneNode(false).outerHTML.slice(0, startTagLength(body)), text: newTag };
+    return true;
 }
 
 // Puts text at a boundary point; the function returned takes it out again. Live ranges (the
@@ -1162,16 +1202,22 @@ function commonSuffix(a, b) {
 // text and a write-back patches it by the span of one element, neither writing the whole page
 // again. The lengths of the nodes' markup in it are kept as they are needed.
 let snap = null; // { seq, text, lens, kids, anchors, recs }
-function takeSnapshot(text) {
-    snap = { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map(), recs: [] };
+function newSnapshot(text) {
+    return { seq: mutationSeq, text, lens: new WeakMap(), kids: new WeakMap(), anchors: new Map(), recs: [] };
 }
+function takeSnapshot(text) { snap = newSnapshot(text); }
+// The host's copy of the page text kept against the loss of the display, followed the same way
+// apart from the dialogs' round trips (see keptText).
+let keptSnap = null;
 // The changes since the snapshot's text, in order, to bring it up to date with; null once they
 // cannot tell (too many to be worth it, or some went by unrecorded).
 const SNAP_RECS_MAX = 5000;
 function noteForSnapshot(recs) {
-    if (!snap || !snap.recs) return;
-    if (snap.recs.length + recs.length > SNAP_RECS_MAX) snap.recs = null;
-    else for (const r of recs) snap.recs.push(r);
+    for (const s of [snap, keptSnap]) {
+        if (!s || !s.recs) continue;
+        if (s.recs.length + recs.length > SNAP_RECS_MAX) s.recs = null;
+        else for (const r of recs) s.recs.push(r);
+    }
 }
 // One past the end of <html> in the snapshot's text.
 function htmlEnd(s) {
@@ -1445,7 +1491,8 @@ function catchUp(s) {
         spans = null;
     }
     if (!spans) {
-        snap = null;
+        if (snap === s) snap = null;
+        if (keptSnap === s) keptSnap = null;
         return null;
     }
     s.seq = mutationSeq;
@@ -3655,6 +3702,7 @@ function dropLastStep(wasChanged) {
     } finally {
         observer.takeRecords();
         if (snap) snap.recs = null;
+        if (keptSnap) keptSnap.recs = null;
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -4015,6 +4063,25 @@ const api = {
         }
         while (n-- > 0) redo();
         return out;
+    },
+    setBodyTag,
+    // The page text for the host to keep, at change count seq: with withParts the changed parts
+    // of a page kept in its source form; otherwise the text the host holds from change count
+    // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,
+    // the whole text.
+    keptText(knownSeq, withParts) {
+        flushObserver();
+        if (withParts) {
+            const parts = partsOf([]);
+            if (parts) return { seq: mutationSeq, parts };
+        } else {
+            const s = keptSnap && keptSnap.seq === knownSeq ? keptSnap : null;
+            const spans = s && catchUp(s);
+            if (spans) return { seq: mutationSeq, same: true, spans, length: s.text.length };
+        }
+        const html = documentHTML();
+        keptSnap = withParts ? null : newSnapshot(html);
+        return { seq: mutationSeq, html };
     },
     adoptSourceOffsets,
     title() { return document.title; },

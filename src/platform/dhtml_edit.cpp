@@ -140,6 +140,17 @@ bool isEditingShortcut(QKeyEvent* k) {
     return false;
 }
 
+// How long ago, for a message: "1 second", "40 seconds", "3 minutes", "2 hours".
+QString howLong(qint64 ms) {
+    const qint64 s = std::max<qint64>(1, (ms + 500) / 1000);
+    const auto count = [](qint64 n, QLatin1String unit) {
+        return QString::number(n) + QLatin1Char(' ') + unit + (n == 1 ? QString() : QStringLiteral("s"));
+    };
+    if (s < 120) return count(s, QLatin1String("second"));
+    if (s < 120 * 60) return count(s / 60, QLatin1String("minute"));
+    return count(s / 3600, QLatin1String("hour"));
+}
+
 // Keys the bridge carries out on a page typed into unfocused; the window's own shortcuts must
 // not take them.
 bool isTypingKey(const QKeyEvent* k) {
@@ -236,7 +247,8 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_largePage = utf8Length(text, DHTMLEdit::kUnfocusedTypingBytes) >= DHTMLEdit::kUnfocusedTypingBytes;
     m_composing = false;
     m_sourceText = text;
-    m_keptText = text;
+    m_sourceXhtml = -1;
+    keep(text, 0); // a document's changes are counted from its load
     m_preloadPath.clear();
     m_preloadDone = false;
     DesignScheme::withdraw(m_docId);
@@ -481,7 +493,7 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
     }
     m_path = fullPath(target);
     m_preservedText = text;
-    m_keptText = text;
+    keep(text);
     if (m_busy)
         m_pendingDirty = false;
     else if (m_bridge->ready())
@@ -494,12 +506,12 @@ QString DHTMLEdit::DocumentHTML() {
     if (m_preserve) {
         if (!IsDirty()) return m_preservedText;
         const QString kept = SourcePreservingHTML();
-        if (!kept.isEmpty()) return m_keptText = kept;
+        if (!kept.isEmpty()) return keep(kept);
     }
     bool ok = false;
     const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
     if (!ok) return {};
-    return m_keptText = fromDesign(html);
+    return keep(fromDesign(html));
 }
 
 int DHTMLEdit::ReplaceAll(const QString& find, const QString& html, int flags) {
@@ -535,16 +547,21 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     struct Part {
         int at, next;
         QString name, html;
+        bool startTag; // the start tag alone
+        QString page;  // the start tag as the program wrote it into the page's text, if it did
     };
     std::vector<Part> parts;
     for (const QVariant& item : list) {
         const QVariantMap m = item.toMap();
-        parts.push_back({m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
-                         m.value(QStringLiteral("name")).toString(),
-                         m.value(QStringLiteral("html")).toString()});
+        parts.push_back(
+            {m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
+             m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("html")).toString(),
+             m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()});
     }
     std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
-    const bool xhtml = designtext::IsXhtml(m_sourceText);
+    // Asked once per text: the answer takes a search through all of it.
+    if (m_sourceXhtml < 0) m_sourceXhtml = designtext::IsXhtml(m_sourceText) ? 1 : 0;
+    const bool xhtml = m_sourceXhtml == 1;
     QString out;
     out.reserve(m_sourceText.size() + 256);
     int copied = 0;
@@ -552,10 +569,15 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         if (p.at < copied || p.at >= m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        copied = designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        copied = p.startTag ? designtext::TagEnd(m_sourceText, p.at)
+                            : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        if (!p.page.isEmpty()) {
+            out += p.page;
+            continue;
+        }
         const QString design = designtext::EscapeMarkupInValues(p.html);
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
-        if (p.name == QLatin1String("body"))
+        if (p.name == QLatin1String("body") && !p.startTag)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
@@ -661,9 +683,10 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     const bool literal = designtext::PrefersLiteralNbsp(pageText);
     r.literalNbspChanged = literal != m_literalNbsp;
     m_sourceText = pageText;
+    m_sourceXhtml = -1;
     m_literalNbsp = literal;
     m_preservedText = pageText;
-    m_keptText = pageText;
+    keep(pageText, r.count);
     return r;
 }
 
@@ -705,7 +728,7 @@ QString DHTMLEdit::DocumentTitle() {
 
 void DHTMLEdit::MarkSaved(const QString& text) {
     m_preservedText = text;
-    m_keptText = text;
+    keep(text);
     if (m_busy)
         m_pendingDirty = false;
     else if (m_bridge->ready())
@@ -1139,6 +1162,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
     // saving still writes it; a text that brings the display down again is not tried a third time.
     const bool retry = ++m_recoveries <= 2;
     const QString text = m_keptText;
+    const QString age = howLong(m_keptAt.isValid() ? m_keptAt.elapsed() : 0);
     if (retry && startLoad(text, true)) {
         m_preservedText = text;
     } else {
@@ -1148,14 +1172,28 @@ void DHTMLEdit::onRenderProcessTerminated() {
         m_pendingText = text;
         m_pendingDirty = true;
     }
-    QTimer::singleShot(0, this, [retry] {
+    QTimer::singleShot(0, this, [retry, age] {
         UserPrompts::instance().MsgBox(
             retry
                 ? QStringLiteral("The design view stopped unexpectedly and has been started again. The page "
-                                 "is shown as it was last read; changes made just before that may be "
+                                 "is shown as it was %1 before it stopped; changes made after that may be "
                                  "missing. Check the page before saving it.")
+                      .arg(age)
                 : QStringLiteral("The design view stopped unexpectedly again and cannot show the page. "
-                                 "Save it, then open it again."),
+                                 "Saving writes it as it was %1 before it stopped. Save it, then open it "
+                                 "again.")
+                      .arg(age),
             Msg::OKOnly | Msg::Exclamation);
     });
+}
+
+const QString& DHTMLEdit::keep(const QString& text, qint64 count) {
+    m_keptText = text;
+    m_keptCount = count;
+    m_keptAt.start();
+    return m_keptText;
+}
+
+void DHTMLEdit::KeepCurrent(qint64 count) {
+    if (count >= 0 && count == m_keptCount) m_keptAt.start();
 }

@@ -4,6 +4,7 @@
 #include "platform/page_text_file.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,16 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // SourceCodePreservation on DocumentHTML answers that text until the next change.
     void MarkSaved(const QString& text);
     bool Busy() const { return m_busy; }
+    // The page text kept against the loss of the page display: the text last read, put, saved or
+    // kept, which a restarted display shows again. KeptCount is the change count (ChangeCount)
+    // it was the page's at, -1 when not known.
+    const QString& KeptText() const { return m_keptText; }
+    qint64 KeptCount() const { return m_keptCount; }
+    // The page's text at change count count, read now (the program's keeper reads it in idle
+    // time after changes).
+    void KeepText(const QString& text, qint64 count) { keep(text, count); }
+    // Nothing changed since the kept text was read: it is the page's at change count count too.
+    void KeepCurrent(qint64 count);
     void Refresh();
     // Gives the page the keyboard focus without waiting for it: keys typed before the page has
     // it are held and reach the page after.
@@ -240,6 +251,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool filterUnfocused(QObject* watched, QEvent* event);
     void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();
+    const QString& keep(const QString& text, qint64 count = -1);
     // Undo or redo of a whole page put (see setDocumentHTMLAsStep); false when there is none.
     bool stepPage(bool undo);
     // The page texts before the document's last max undo steps, oldest first.
@@ -254,6 +266,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QString m_pendingText;
     QString m_preservedText;
     QString m_sourceText; // what the document was loaded from; its elements know their place in it
+    // Whether m_sourceText is XHTML: -1 not asked yet.
+    mutable int m_sourceXhtml = -1;
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
@@ -284,9 +298,12 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
-    // The page text last read, put or saved: what a restarted page display shows again.
+    // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     int m_recoveries = 0; // page displays restarted since a load last ended well
+    // The change count the kept text was the page's at (-1 not known), and since when it is known.
+    qint64 m_keptCount = -1;
+    QElapsedTimer m_keptAt;
     // Page texts before (and after) whole puts kept as undo steps, most recent last.
     QStringList m_pageUndo, m_pageRedo;
 };

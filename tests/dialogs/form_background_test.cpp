@@ -1,5 +1,6 @@
 // The page background dialog against an open page.
 #include "dialogs/form_background.h"
+#include "platform/design_bridge.h"
 
 #include <QComboBox>
 
@@ -99,6 +100,40 @@ TEST_F(FormBackgroundTest, PickerCancelLeavesTheBackgroundBox) {
     EXPECT_EQ(dlg->EditBkImage->text(), "img/bg.png");
     dlg->OKButton_Click();
     EXPECT_EQ(bodyTag(), "<body background=\"img/bg.png\">");
+}
+
+// A page kept in its source form takes the new colours in its body's start tag alone: the page is
+// not loaded again (on a long page that took seconds), the rest of its text stays as written, and
+// Undo gives the start tag back. Guards: the whole page put again; the body written anew whole.
+TEST_F(FormBackgroundTest, KeptSourceChangesOnlyTheBodyTagInPlace) {
+    design->setSourceCodePreservation(true);
+    const QString original = "<HTML><HEAD><TITLE>T</TITLE></HEAD>\n<BODY   class=x text=#000000>\n"
+                             "<P id=p>Hello <B>world</B>\n<P>two&nbsp; blanks</BODY></HTML>\n";
+    const QString path = open("kept.htm", original);
+    const quint64 generation = design->bridge()->generation();
+    picker.main_path = path;
+    dlg = std::make_unique<FormBackground>(*doc, picker);
+    dlg->Form_Load();
+    dlg->row("BGCOLOR")->check->setChecked(true);
+    dlg->row("TEXT")->check->setChecked(false);
+    dlg->OKButton_Click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(design->Busy());
+    EXPECT_EQ(design->bridge()->generation(), generation);
+    EXPECT_TRUE(doc->isModified());
+    // Written as the dialog writes the tag; nothing around it changes.
+    const QString kept = design->DocumentHTML();
+    const QString head = "<HTML><HEAD><TITLE>T</TITLE></HEAD>\n<BODY",
+                  rest = original.mid(original.indexOf(">\n<P"));
+    ASSERT_TRUE(kept.startsWith(head) && kept.endsWith(rest)) << kept.toStdString();
+    const QString tag = kept.mid(head.size(), kept.size() - head.size() - rest.size());
+    EXPECT_TRUE(tag.contains("class=x")) << tag.toStdString();
+    EXPECT_TRUE(tag.contains("#FFFFFF", Qt::CaseInsensitive)) << tag.toStdString();
+    EXPECT_FALSE(tag.contains("text=", Qt::CaseInsensitive)) << tag.toStdString();
+
+    ASSERT_TRUE(design->ExecCommand(DECMD_UNDO).toBool());
+    EXPECT_EQ(design->DocumentHTML(), original);
+    EXPECT_EQ(design->bridge()->generation(), generation);
 }
 
 TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {

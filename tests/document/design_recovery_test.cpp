@@ -1,19 +1,73 @@
 // The design view's page display dying under an open page: the user is told, the page comes back
-// from the text last read as a changed page, and nothing of it is lost on saving or closing.
+// from the text kept for it as a changed page, and nothing of it is lost on saving or closing. The
+// text is kept fresh in idle time, so that only the last moment's edits can be missing.
+#include "dialogs/bookmark_dialog.h"
 #include "document/design_form.h"
 #include "platform/design_bridge.h"
 
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
 #include <QWebEnginePage>
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 namespace {
 
-using DesignRecoveryTest = DesignFormTest;
+const QRegularExpression kStopped(
+    "^The design view stopped unexpectedly and has been started again\\. The page is shown as it was "
+    "(\\d+) seconds? before it stopped; changes made after that may be missing\\. Check the page "
+    "before saving it\\.$");
 
-const QString kStopped = "The design view stopped unexpectedly and has been started again. The page is shown "
-                         "as it was last read; changes made just before that may be missing. Check the page "
-                         "before saving it.";
+class DesignRecoveryTest : public DesignFormTest {
+  protected:
+    void SetUp() override {
+        DesignFormTest::SetUp();
+        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
+    }
+    void setPreserve(bool on) {
+        form->preserve_html = on;
+        form->DHTMLEdit1->setSourceCodePreservation(on);
+    }
+    // Keys as the keyboard sends them, each one handled by the page before the next.
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            const int want = keyups + 1;
+            QTest::keyClick(form->DHTMLEdit1->focusProxy(), c.toLatin1());
+            ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
+        }
+    }
+    // The shown message that says the display was restarted.
+    QString stoppedMessage() {
+        for (const QString& m : prompts.messages())
+            if (m.startsWith("The design view stopped")) return m;
+        return {};
+    }
+    // Kills the page display and waits until the page is back; the message's age in seconds.
+    int killDisplay(const QString& mustShow) {
+        const qint64 pid = form->DHTMLEdit1->page()->renderProcessPid();
+        EXPECT_GT(pid, 0);
+        prompts.shown.clear();
+        EXPECT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        EXPECT_TRUE(testutil::waitFor([&] { return !stoppedMessage().isEmpty(); }, 60000))
+            << prompts.messages().join('|').toStdString();
+        EXPECT_TRUE(testutil::waitFor(
+            [&] {
+                return !form->DHTMLEdit1->Busy() && form->DHTMLEdit1->bridge()->ready() &&
+                       body().contains(mustShow);
+            },
+            60000))
+            << body().toStdString();
+        EXPECT_NE(form->DHTMLEdit1->page()->renderProcessPid(), pid);
+        EXPECT_TRUE(form->page().isModified());
+        const auto m = kStopped.match(stoppedMessage());
+        EXPECT_TRUE(m.hasMatch()) << stoppedMessage().toStdString();
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    int keyups = 0;
+};
 
 // Guards: a grey view and no word; the page then counting as unchanged, so that closing asked
 // nothing and the edits were gone; Save waiting out its deadlines and refusing a text without body.
@@ -21,21 +75,7 @@ TEST_F(DesignRecoveryTest, AKilledDisplayComesBackWithTheEditsAsAChangedPage) {
     const QString path = open("k.htm", "<p id=\"p\">Hello</p>");
     js("document.getElementById('p').textContent = 'Edited'; true");
     ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Edited")); // read, as a dialog or save does
-    const qint64 pid = form->DHTMLEdit1->page()->renderProcessPid();
-    ASSERT_GT(pid, 0);
-    prompts.shown.clear();
-    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-    ASSERT_TRUE(testutil::waitFor([&] { return prompts.sawMessage(kStopped); }, 60000))
-        << prompts.messages().join('|').toStdString();
-    ASSERT_TRUE(testutil::waitFor(
-        [&] {
-            return !form->DHTMLEdit1->Busy() && form->DHTMLEdit1->bridge()->ready() &&
-                   body().contains("Edited");
-        },
-        60000))
-        << body().toStdString();
-    EXPECT_NE(form->DHTMLEdit1->page()->renderProcessPid(), pid);
-    EXPECT_TRUE(form->page().isModified());
+    killDisplay("Edited");
     EXPECT_FALSE(testutil::readFile(path).contains("Edited"));
 
     // Editing goes on in the new display; closing asks and Yes writes everything.
@@ -47,6 +87,164 @@ TEST_F(DesignRecoveryTest, AKilledDisplayComesBackWithTheEditsAsAChangedPage) {
     EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Edited again</p>"))
         << testutil::readFile(path).toStdString();
     form.reset();
+}
+
+struct KeptCase {
+    const char* name;
+    bool longPage; // typed into unfocused
+    bool preserve; // saved in its source form
+};
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class KeptTextTest : public DesignRecoveryTest, public ::testing::WithParamInterface<KeptCase> {};
+
+// A page long enough to be typed into unfocused, written in its own style.
+QString longTail() {
+    QString s;
+    for (int i = 0; s.size() < DHTMLEdit::kUnfocusedTypingBytes + 20000; ++i)
+        s += QString("<P class=f>Filler paragraph %1 with a few words to make the page long.\n").arg(i);
+    return s;
+}
+
+// Guards: the text a restarted display showed was the one last read by a dialog or a save, so
+// keys typed since (and a command run since) were gone once the page was saved.
+TEST_P(KeptTextTest, KeysTypedBeforeAPauseSurviveAKilledDisplay) {
+    const KeptCase& c = GetParam();
+    setPreserve(c.preserve);
+    const QString tail = c.longPage ? longTail() : QString();
+    const QString path = open("k.htm", "<p id=\"p\">Hello world</p>\n" + tail);
+    ASSERT_EQ(form->DHTMLEdit1->typesUnfocused(), c.longPage);
+    const QByteArray original = testutil::readFile(path);
+    form->DHTMLEdit1->SetFocus();
+    caret("p", 11);
+    type(" CRASH5");
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
+    ASSERT_TRUE(body().contains("Hello world CRASH5")) << body().left(200).toStdString();
+
+    // Once the keys pause the text is kept, without anything else reading the page; the message
+    // tells its age, which is less than the time since the last key.
+    ASSERT_TRUE(testutil::waitFor([&] { return form->DHTMLEdit1->KeptText().contains("CRASH5"); }, 60000));
+    const int age = killDisplay("CRASH5");
+    EXPECT_LE(age, sinceTyped.elapsed() / 1000 + 1);
+
+    ASSERT_TRUE(form->FileSave_Click());
+    const QByteArray saved = testutil::readFile(path);
+    if (c.preserve) {
+        // Written as it was read but for the paragraph typed into.
+        QByteArray want = original;
+        want.replace("Hello world</p>", "Hello world CRASH5</p>");
+        EXPECT_EQ(saved, want);
+    } else {
+        EXPECT_TRUE(saved.contains("<p id=\"p\">Hello world CRASH5</p>")) << saved.left(300).toStdString();
+        EXPECT_EQ(saved.count("Filler paragraph"), original.count("Filler paragraph"));
+    }
+    EXPECT_FALSE(form->page().isModified());
+}
+
+// The kept text is brought up to date by what changed rather than read whole: after every kind of
+// edit it must be the page's text exactly, or a restarted display would show a page the user never
+// made. Guards: spans placed at the wrong offset, a join or an undo not followed.
+TEST_P(KeptTextTest, TheKeptTextFollowsEveryEditExactly) {
+    const KeptCase& c = GetParam();
+    setPreserve(c.preserve);
+    open("k.htm",
+         "<h2 id=\"h\">Title</h2>\n<p id=\"p\">Hello world</p>\n<p id=\"q\">Second &amp; last</p>\n" +
+             (c.longPage ? longTail() : QString()));
+    form->DHTMLEdit1->SetFocus();
+    QWidget* input = form->DHTMLEdit1->focusProxy();
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        const int want = keyups + 1;
+        QTest::keyClick(input, k, m);
+        ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << k;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"typing",
+         [&] {
+             caret("p", 5);
+             type(" there");
+         }},
+        {"a paragraph split",
+         [&] {
+             key(Qt::Key_Return);
+             type("x");
+         }},
+        {"a join of two blocks",
+         [&] {
+             key(Qt::Key_Home);
+             key(Qt::Key_Backspace);
+         }},
+        {"a join with the heading",
+         [&] {
+             caret("p", 0);
+             key(Qt::Key_Backspace);
+         }},
+        {"bold typing",
+         [&] {
+             caret("q", 6);
+             key(Qt::Key_B, Qt::ControlModifier);
+             type("bo");
+         }},
+        {"a selection deleted",
+         [&] {
+             select(text("q"), 0, text("q"), 3);
+             key(Qt::Key_Delete);
+         }},
+        {"a command", [&] { form->DHTMLEdit1->ExecCommand(DECMD_ORDERLIST); }},
+        {"undo",
+         [&] {
+             key(Qt::Key_Z, Qt::ControlModifier);
+             key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"redo", [&] { key(Qt::Key_Y, Qt::ControlModifier); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        ASSERT_TRUE(form->page().keepText()) << step.what;
+        const QString kept = form->DHTMLEdit1->KeptText();
+        EXPECT_EQ(kept, form->DHTMLEdit1->DocumentHTML()) << step.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TypingPathsAndSaveModes, KeptTextTest,
+                         ::testing::Values(KeptCase{"short page", false, false},
+                                           KeptCase{"short page kept in its source form", false, true},
+                                           KeptCase{"long page", true, false},
+                                           KeptCase{"long page kept in its source form", true, true}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+// Guards: a bookmark inserted through its dialog a moment before the display died was gone.
+TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
+    for (const bool preserve : {false, true}) {
+        SCOPED_TRACE(preserve ? "kept in its source form" : "written anew");
+        setPreserve(preserve);
+        const QString path = open(preserve ? "b.htm" : "a.htm", "<p id=\"p\">Hello world</p>\n");
+        caret("p", 5);
+        prompts.modal([](QDialog& dialog) {
+            auto& d = static_cast<FormBookmark&>(dialog);
+            d.EditBookmark->setText("here");
+            d.OkCmd_Click();
+            return dialog.result();
+        });
+        form->ShowFormBookmark();
+        ASSERT_TRUE(body().contains("<a name=\"here\"></a>")) << body().toStdString();
+        ASSERT_TRUE(
+            testutil::waitFor([&] { return form->DHTMLEdit1->KeptText().contains("\"here\""); }, 60000));
+        killDisplay("\"here\"");
+        ASSERT_TRUE(form->FileSave_Click());
+        EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Hello<a name=\"here\"></a> world</p>"))
+            << testutil::readFile(path).toStdString();
+    }
 }
 
 } // namespace
