@@ -3115,6 +3115,43 @@ function afterSplit(recs) {
     }
 }
 
+// Where Enter ends a list or starts a paragraph after a block of another look, and where a
+// deletion leaves the caret in an emptied block, the engine wraps the caret in a font or style
+// span that keeps the look the text had there (a list item's size, a heading's colour). The user
+// asked for none of it: the look comes from the page's own style, and the text typed next is to
+// take the look of where it is. Such a wrapper is taken away, unless it is the copy of one the
+// caret was in before (the user's own font going on).
+const LOOKS = new Set(['font', 'span']);
+function startTagText(el) { const c = el.cloneNode(false); c.textContent = ''; return c.outerHTML; }
+// The start tags of the font and span elements round the saved selection s.
+function looksAt(s) {
+    const out = new Set();
+    if (!s) return out;
+    for (let e = elementOf(s[0]); e && e !== root() && e.nodeType === ELEMENT; e = e.parentNode)
+        if (LOOKS.has(tag(e))) out.add(startTagText(e));
+    return out;
+}
+function dropLooks(recs, had) {
+    const r = selRange();
+    if (!r || !r.collapsed) return;
+    const added = new Set();
+    for (const x of recs) for (const n of x.addedNodes || []) if (n.nodeType === ELEMENT) added.add(n);
+    const isNew = (e) => { for (let x = e; x && x !== root(); x = x.parentNode) if (added.has(x)) return true; return false; };
+    let node = r.startContainer, off = r.startOffset, changed = false;
+    for (let e = elementOf(node); e && e !== root() && !isBlock(e);) {
+        const parent = e.parentNode;
+        if (LOOKS.has(tag(e)) && !had.has(startTagText(e)) && isNew(e) && blank(e)) {
+            const i = indexOf(e);
+            if (node === e) [node, off] = [parent, i + off];
+            else if (!e.contains(node)) [node, off] = [parent, i];
+            e.replaceWith(...e.childNodes);
+            changed = true;
+        }
+        e = parent;
+    }
+    if (changed) caretAt(node, off);
+}
+
 // ---------------------------------------------------------------------------------------
 // Clipboard
 
@@ -3259,7 +3296,8 @@ function beginInput(t, data) {
     const continues = t === 'insertText' && group && group.kind === 'typing' && typingEnd && s &&
         s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
     if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
-    input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null };
+    input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null,
+        looks: t === 'insertText' ? null : looksAt(s) };
     if (s && s[0] === s[2] && s[1] === s[3] && s[0].nodeType === TEXT) {
         if (t === 'insertText') input.at = { node: s[0], off: s[1], data: s[0].data };
         input.before = s[1] > 0 && s[0].data[s[1] - 1] === ' ';
@@ -3279,6 +3317,7 @@ function endInput() {
             afterSplit(recs);
             noteSplitSpaces(input.before, input.after);
         }
+        if (input.looks) dropLooks(recs, input.looks);
         flushObserver();
     }
     input = null;
