@@ -3482,21 +3482,34 @@ function typeKey(e) {
     return false;
 }
 // Page Up and Down: the view scrolls by most of its height and the caret goes with it, to the
-// same place in the view (the first or last line where the page ends within the step).
+// same place in the view (the first or last line where the page ends within the step). Moves in
+// a row aim at the place the first one started from, moved by whole steps, not at where the last
+// one landed: Page Down then Page Up comes back to the same place, whatever the lines between.
+let pageGoal = null; // { x, y: in the document; node, off, top: where the last move landed }
 function pageMove(down, alter) {
     const s = getSelection();
     const r = document.createRange();
     r.setStart(s.focusNode, s.focusOffset);
     const b = caretBox(r);
     if (!b) return false;
+    // A caret moved, or text changed above it, since the last move starts afresh.
+    if (!pageGoal || pageGoal.node !== s.focusNode || pageGoal.off !== s.focusOffset ||
+        Math.abs(pageGoal.top - (b.y + scrollY)) >= 1)
+        pageGoal = { x: Math.max(b.x, 0), y: b.y + b.h / 2 + scrollY };
     const distance = Math.max(1, Math.round(innerHeight * 0.875)) * (down ? 1 : -1);
-    const before = scrollY;
     scrollBy(0, distance);
-    const y = Math.min(Math.max(b.y + b.h / 2 + distance - (scrollY - before), 1), innerHeight - 1);
-    const at = document.caretRangeFromPoint(Math.max(b.x, 0), y);
-    if (!at || !inRoot(at.startContainer)) return moved();
+    const y = Math.min(Math.max(pageGoal.y + distance - scrollY, 1), innerHeight - 1);
+    pageGoal.y = y + scrollY;
+    const at = document.caretRangeFromPoint(pageGoal.x, y);
+    if (!at || !inRoot(at.startContainer)) { pageGoal = null; return moved(); }
     if (alter === 'extend') s.extend(at.startContainer, at.startOffset);
     else s.collapse(at.startContainer, at.startOffset);
+    pageGoal.node = s.focusNode;
+    pageGoal.off = s.focusOffset;
+    const landed = document.createRange();
+    landed.setStart(s.focusNode, s.focusOffset);
+    const lb = caretBox(landed);
+    pageGoal.top = lb ? lb.y + scrollY : NaN;
     return moved();
 }
 function moved() {
