@@ -170,6 +170,16 @@ const Case kCases[] = {
          t.key(Qt::Key_Home, Qt::ControlModifier);
          t.type("s");
      }},
+    {"cut and paste",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.key(Qt::Key_Down, Qt::ShiftModifier);
+         t.key(Qt::Key_Right, Qt::ShiftModifier);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.key(Qt::Key_End);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     }},
     {"copy and paste",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
