@@ -3115,14 +3115,14 @@ function afterSplit(recs) {
     }
 }
 
-// Where Enter ends a list or starts a paragraph after a block of another look, and where a
-// deletion leaves the caret in an emptied block, the engine wraps the caret in a font or style
-// span that keeps the look the text had there (a list item's size, a heading's colour). The user
-// asked for none of it: the look comes from the page's own style, and the text typed next is to
-// take the look of where it is. Such a wrapper is taken away, unless it is the copy of one the
-// caret was in before (the user's own font going on).
+// Where Enter ends a list (and after other keys that leave the caret in a new or emptied block)
+// the engine wraps the caret in a font tag or style span that keeps the look the text had where
+// it came from (a list's size and colour). The user asked for none of it: that look is the page's
+// own style, and the text typed next is to take the look of where it goes. Such a wrapper, new and
+// holding nothing but a line break, is taken away, unless it copies one the caret was in before
+// (the user's own font going on).
 const LOOKS = new Set(['font', 'span']);
-function startTagText(el) { const c = el.cloneNode(false); c.textContent = ''; return c.outerHTML; }
+function startTagText(el) { return el.cloneNode(false).outerHTML; }
 // The start tags of the font and span elements round the saved selection s.
 function looksAt(s) {
     const out = new Set();
