@@ -145,6 +145,9 @@ class MainForm : public QMainWindow {
     // ---- Open page: loading and saving ----
     // reload_no_prompt: the page is read again without asking to save it first.
     void LoadFile(bool reload_no_prompt = false);
+    // Why the design view does not take a page with this text, as the message shown; empty when
+    // it does.
+    static QString refusedPage(const QString& fileName, const QString& text);
     // Each returns true when the page really was written.
     bool SaveHTML(const QString& path);
     bool SetDirty();

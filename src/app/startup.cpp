@@ -10,6 +10,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/page_text_file.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "publish/form_ftp.h"
@@ -93,12 +94,17 @@ void MainForm::Form_Load(const QStringList& arguments) {
     const QString firstPage = !command_open.isEmpty()               ? command_open
                               : settings().flag(settings::autoopen) ? settings().text(settings::last_file)
                                                                     : QString();
-    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile();
-    // An empty document until the first page is in. A first page is read from here on, while
-    // the window is built; opening it below takes that load over.
+    // A first page is read from here on, while the window is built; opening it below takes that
+    // load over. One the open refuses (a frameset, nesting too deep for the view) is never given
+    // to the view: the start goes on as one without a first page, and the open says why.
+    PageTextFile firstText;
+    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile() &&
+                                  firstText.LoadFile(firstPage) &&
+                                  refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
+    // An empty document until the first page is in.
     if (firstPageFollows) {
         DHTMLEdit1->setSourceCodePreservation(settings().text(settings::preserveHTML) == "1");
-        DHTMLEdit1->PreloadDocument(firstPage);
+        DHTMLEdit1->PreloadDocument(firstPage, firstText);
     } else {
         DHTMLEdit1->NewDocument();
     }

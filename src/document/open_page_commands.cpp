@@ -61,6 +61,19 @@ void MainForm::SelectCurrentTopic() {
     StatusPanel1->setText(shown >= 0 ? project().topics[shown].title : QString());
 }
 
+QString MainForm::refusedPage(const QString& fileName, const QString& text) {
+    // The design view edits one document; a frameset would show as empty frames.
+    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (frameset.match(text).hasMatch())
+        return "Error occurred while loading document: Document contains a frameset.";
+    // A page nested beyond what the design view can take is refused before it is tried.
+    if (markup::NestingDepth(text) > markup::kMaxNestingDepth)
+        return fileName + " is nested too deeply to edit (more than " +
+               QString::number(markup::kMaxNestingDepth) + " levels).";
+    return {};
+}
+
 // ---- LoadFile ----
 
 void MainForm::LoadFile(bool reload_no_prompt) {
@@ -131,20 +144,8 @@ void MainForm::LoadFile(bool reload_no_prompt) {
         return;
     }
 
-    // The design view edits one document; a frameset would show as empty frames.
-    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (frameset.match(text.Text()).hasMatch()) {
-        MsgBox("Error occurred while loading document: Document contains a frameset.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return;
-    }
-
-    // A page nested beyond what the design view can take is refused before it is tried.
-    if (markup::NestingDepth(text.Text()) > markup::kMaxNestingDepth) {
-        MsgBox(QFileInfo(chosen).fileName() + " is nested too deeply to edit (more than " +
-                   QString::number(markup::kMaxNestingDepth) + " levels).",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
+    if (const QString refused = refusedPage(QFileInfo(chosen).fileName(), text.Text()); !refused.isEmpty()) {
+        MsgBox(refused, Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }
 

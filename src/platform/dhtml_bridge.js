@@ -3237,6 +3237,43 @@ function afterSplit(recs) {
     }
 }
 
+// Where Enter ends a list (and after other keys that leave the caret in a new or emptied block)
+// the engine wraps the caret in a font tag or style span that keeps the look the text had where
+// it came from (a list's size and colour). The user asked for none of it: that look is the page's
+// own style, and the text typed next is to take the look of where it goes. Such a wrapper, new and
+// holding nothing but a line break, is taken away, unless it copies one the caret was in before
+// (the user's own font going on).
+const LOOKS = new Set(['font', 'span']);
+function startTagText(el) { return el.cloneNode(false).outerHTML; }
+// The start tags of the font and span elements round the saved selection s.
+function looksAt(s) {
+    const out = new Set();
+    if (!s) return out;
+    for (let e = elementOf(s[0]); e && e !== root() && e.nodeType === ELEMENT; e = e.parentNode)
+        if (LOOKS.has(tag(e))) out.add(startTagText(e));
+    return out;
+}
+function dropLooks(recs, had) {
+    const r = selRange();
+    if (!r || !r.collapsed) return;
+    const added = new Set();
+    for (const x of recs) for (const n of x.addedNodes || []) if (n.nodeType === ELEMENT) added.add(n);
+    const isNew = (e) => { for (let x = e; x && x !== root(); x = x.parentNode) if (added.has(x)) return true; return false; };
+    let node = r.startContainer, off = r.startOffset, changed = false;
+    for (let e = elementOf(node); e && e !== root() && !isBlock(e);) {
+        const parent = e.parentNode;
+        if (LOOKS.has(tag(e)) && !had.has(startTagText(e)) && isNew(e) && blank(e)) {
+            const i = indexOf(e);
+            if (node === e) [node, off] = [parent, i + off];
+            else if (!e.contains(node)) [node, off] = [parent, i];
+            e.replaceWith(...e.childNodes);
+            changed = true;
+        }
+        e = parent;
+    }
+    if (changed) caretAt(node, off);
+}
+
 // ---------------------------------------------------------------------------------------
 // Clipboard
 
@@ -3381,7 +3418,8 @@ function beginInput(t, data) {
     const continues = t === 'insertText' && group && group.kind === 'typing' && typingEnd && s &&
         s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
     if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
-    input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null };
+    input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null,
+        looks: t === 'insertText' ? null : looksAt(s) };
     if (s && s[0] === s[2] && s[1] === s[3] && s[0].nodeType === TEXT) {
         if (t === 'insertText') input.at = { node: s[0], off: s[1], data: s[0].data };
         input.before = s[1] > 0 && s[0].data[s[1] - 1] === ' ';
@@ -3401,6 +3439,7 @@ function endInput() {
             afterSplit(recs);
             noteSplitSpaces(input.before, input.after);
         }
+        if (input.looks) dropLooks(recs, input.looks);
         flushObserver();
     }
     input = null;
@@ -3565,21 +3604,34 @@ function typeKey(e) {
     return false;
 }
 // Page Up and Down: the view scrolls by most of its height and the caret goes with it, to the
-// same place in the view (the first or last line where the page ends within the step).
+// same place in the view (the first or last line where the page ends within the step). Moves in
+// a row aim at the place the first one started from, moved by whole steps, not at where the last
+// one landed: Page Down then Page Up comes back to the same place, whatever the lines between.
+let pageGoal = null; // { x, y: in the document; node, off, top: where the last move landed }
 function pageMove(down, alter) {
     const s = getSelection();
     const r = document.createRange();
     r.setStart(s.focusNode, s.focusOffset);
     const b = caretBox(r);
     if (!b) return false;
+    // A caret moved, or text changed above it, since the last move starts afresh.
+    if (!pageGoal || pageGoal.node !== s.focusNode || pageGoal.off !== s.focusOffset ||
+        Math.abs(pageGoal.top - (b.y + scrollY)) >= 1)
+        pageGoal = { x: Math.max(b.x, 0), y: b.y + b.h / 2 + scrollY };
     const distance = Math.max(1, Math.round(innerHeight * 0.875)) * (down ? 1 : -1);
-    const before = scrollY;
     scrollBy(0, distance);
-    const y = Math.min(Math.max(b.y + b.h / 2 + distance - (scrollY - before), 1), innerHeight - 1);
-    const at = document.caretRangeFromPoint(Math.max(b.x, 0), y);
-    if (!at || !inRoot(at.startContainer)) return moved();
+    const y = Math.min(Math.max(pageGoal.y + distance - scrollY, 1), innerHeight - 1);
+    pageGoal.y = y + scrollY;
+    const at = document.caretRangeFromPoint(pageGoal.x, y);
+    if (!at || !inRoot(at.startContainer)) { pageGoal = null; return moved(); }
     if (alter === 'extend') s.extend(at.startContainer, at.startOffset);
     else s.collapse(at.startContainer, at.startOffset);
+    pageGoal.node = s.focusNode;
+    pageGoal.off = s.focusOffset;
+    const landed = document.createRange();
+    landed.setStart(s.focusNode, s.focusOffset);
+    const lb = caretBox(landed);
+    pageGoal.top = lb ? lb.y + scrollY : NaN;
     return moved();
 }
 function moved() {

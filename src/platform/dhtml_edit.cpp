@@ -450,7 +450,10 @@ bool DHTMLEdit::LoadDocument(const QString& file, const PageTextFile& f) {
 
 void DHTMLEdit::PreloadDocument(const QString& path) {
     PageTextFile f;
-    if (!f.LoadFile(path)) return;
+    if (f.LoadFile(path)) PreloadDocument(path, f);
+}
+
+void DHTMLEdit::PreloadDocument(const QString& path, const PageTextFile& f) {
     const QUrl oldBase = m_base;
     m_base = QUrl::fromLocalFile(fullPath(path));
     if (!startLoad(f.Text())) {

@@ -55,6 +55,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // LoadDocument asks for the same file with the same text, which takes it over; any other
     // load replaces it.
     void PreloadDocument(const QString& path);
+    // The same with the file's text already read.
+    void PreloadDocument(const QString& path, const PageTextFile& file);
     void NewDocument();
     // Writes the document to path in the encoding and line-ending style it was read with.
     // An empty path means CurrentDocumentPath(); prompt asks for the path first.

@@ -23,7 +23,8 @@ namespace {
 // A stretch of a manual page as a documentation generator writes it. The style sheet gives the
 // blocks the different looks the engine writes into style spans when it joins them.
 const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: 12px } p { font-size: "
-                      "14.4px } h2, h3 { color: rgb(116, 36, 15) }</style>\n</head>\n<body>\n";
+                      "14.4px } h2, h3 { color: rgb(116, 36, 15) } ul.tight { font-size: small; color: "
+                      "#206020 }</style>\n</head>\n<body>\n";
 const QString kBody =
     "<ul>\n<li class=\"listitem\"><p>Function Wrapping</p></li>\n</ul>\n"
     "<div class=\"sect1\">\n"
@@ -31,6 +32,7 @@ const QString kBody =
     "<a name=\"manual-core-adv.clientreq\"></a>3.1. The Client Request mechanism</h2></div></div></div>\n"
     "<p>Valgrind has a trapdoor mechanism via which the client\nprogram can pass requests.</p>\n"
     "<div><p class=\"releaseinfo\">Release 3.19.0 11 Apr 2022</p></div>\n"
+    "<ul class=\"tight\">\n<li>Short item</li>\n</ul>\n"
     "<p>A point of terminology: most references refer to the Valgrind core services.  </p>\n"
     "<p>It is harder to see around large C++ apps.  For example, debugging is easier.</p>\n"
     "<p>separate them with the <code class=\"option\">-c</code> option.\n    </p>\n"
@@ -156,6 +158,14 @@ const Edit kEdits[] = {
          t.key(Qt::Key_Backspace);
      },
      "", "", 2},
+    // Guards: the list's size and colour written round the new paragraph's text as font tags.
+    {"enter in an empty list item ends the list", "Short item|", nullptr,
+     [](KeptMarkupTest& t) {
+         t.key(Qt::Key_Return);
+         t.key(Qt::Key_Return);
+         t.type("New");
+     },
+     "<li>Short item</li>\n</ul>\n", "<li>Short item</li>\n</ul><p>New</p>\n", 3},
     // Guards: the blanks before the end tag turned into a blank between the two texts.
     {"delete before the blanks ending a paragraph", "option.|", nullptr,
      [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -169,6 +170,16 @@ const Case kCases[] = {
          t.key(Qt::Key_Home, Qt::ControlModifier);
          t.type("s");
      }},
+    {"cut and paste",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.key(Qt::Key_Down, Qt::ShiftModifier);
+         t.key(Qt::Key_Right, Qt::ShiftModifier);
+         t.key(Qt::Key_X, Qt::ControlModifier);
+         t.key(Qt::Key_End);
+         t.key(Qt::Key_V, Qt::ControlModifier);
+     }},
     {"copy and paste",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
@@ -251,6 +262,43 @@ TEST_F(LongPageTyping, ClicksPlaceTheCaretAndItIsDrawnButNeverSaved) {
     key(Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), original);
+}
+
+// Page Down then Page Up brings the caret back to where it was, and the view with it, whatever
+// the lines it passed on the way and however wide the window is.
+TEST_F(LongPageTyping, PageDownThenUpComesBack) {
+    openPage(true);
+    for (const int width : {420, 1100}) {
+        SCOPED_TRACE(width);
+        form->setWindowState(Qt::WindowNoState);
+        form->resize(width, 600);
+        ASSERT_TRUE(testutil::waitFor([&] { return std::abs(js("innerWidth").toInt() - width) < 400; }));
+        const int wide = js("innerWidth").toInt();
+        ASSERT_TRUE(testutil::waitFor([&] {
+            QApplication::processEvents();
+            return js("innerWidth").toInt() == wide;
+        }));
+        // From the start of a paragraph, the middle of a bold word and the end of the first long
+        // paragraph, each after a scroll to the page's top.
+        const QStringList places = {"document.getElementById('p3').firstChild, 0",
+                                    "document.getElementById('b').firstChild, 2",
+                                    "document.querySelector('#edit ~ p').firstChild, 20"};
+        for (const QString& place : places) {
+            SCOPED_TRACE(place.toStdString());
+            js("scrollTo(0, 0); getSelection().collapse(" + place + "); true");
+            settle();
+            const int start = caretOffset(), top = js("scrollY").toInt();
+            for (const Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown})
+                key(k);
+            settle();
+            EXPECT_GT(caretOffset(), start);
+            for (const Qt::Key k : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp})
+                key(k);
+            settle();
+            EXPECT_EQ(caretOffset(), start);
+            EXPECT_EQ(js("scrollY").toInt(), top);
+        }
+    }
 }
 
 // The program around the view works as on any page: the changed state, the formatting toolbar,

@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <iostream>
 #include <unistd.h>
 
@@ -301,16 +303,40 @@ TEST_F(PageStateTest, CommandLinePaths) {
 }
 
 // A first page named on the command line that cannot be opened leaves the empty page, as a start
-// without one does (the empty page is only loaded when no first page follows).
+// without one does (the empty page is only loaded when no first page follows). One the open
+// refuses is never given to the view, not even to be read ahead.
 TEST_F(PageStateTest, FirstPageThatCannotBeOpenedLeavesTheEmptyPage) {
-    const QString binary = page("picture.htm", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    StartedForm::start("nosplash-" + binary);
-    EXPECT_EQ(prompts.messages(),
-              QStringList{"picture.htm does not look like a web page (it holds binary data)."});
-    EXPECT_TRUE(form->page().isUnnamed());
-    EXPECT_TRUE(form->DHTMLEdit1->CurrentDocumentPath().endsWith("/_blank.htm"));
-    EXPECT_FALSE(form->DHTMLEdit1->Busy());
-    EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"picture.htm", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "picture.htm does not look like a web page (it holds binary data)."},
+        {"deep.htm", "<html><body>" + QByteArray("<div>").repeated(100000) + "x</body></html>",
+         "deep.htm is nested too deeply to edit (more than 3000 levels)."},
+        {"frames.htm", "<html><frameset cols=\"20%,*\"><frame src=\"a.htm\"></frameset></html>",
+         "Error occurred while loading document: Document contains a frameset."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refused = page(c.name, c.bytes);
+        form = std::make_unique<MainForm>();
+        QStringList loaded;
+        QObject::connect(form->DHTMLEdit1->page(), &QWebEnginePage::loadingChanged,
+                         [&](const QWebEngineLoadingInfo& info) { loaded << info.url().path(); });
+        // With the splash window up, the view would have time to read a page given to it ahead.
+        form->Form_Load({"tarnwillow", refused});
+        EXPECT_EQ(prompts.messages(), QStringList{c.message});
+        EXPECT_TRUE(form->page().isUnnamed());
+        EXPECT_TRUE(form->DHTMLEdit1->CurrentDocumentPath().endsWith("/_blank.htm"));
+        EXPECT_FALSE(form->DHTMLEdit1->Busy());
+        EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor");
+        EXPECT_FALSE(loaded.contains(refused)) << loaded.join(" ").toStdString();
+        form->close();
+        form.reset();
+        prompts.shown.clear();
+    }
 }
 
 // The preview copy of unsaved edits: never over a file of the user's own, and for a page without
