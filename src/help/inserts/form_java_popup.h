@@ -5,13 +5,13 @@
 // typed address; a Preview tab shows it. Made once, it keeps the link's record for the run, so
 // the next link starts from the last one's target and window and text options.
 #include "dialogs/form_image.h"
+#include "dialogs/link_target_picker.h"
 #include "help/inserts/java_popup_link.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QString>
 
-class DropDownCombo;
 class HelpProject;
 class PageDocument;
 class QComboBox;
@@ -60,12 +60,12 @@ class FormJavaPopup : public QDialog {
     QString FindSelectedLink(bool flag);
 
     bool editExisting() const { return edit_existing; }
-    bool bookmarksLoaded() const { return bookmarks_loaded; }
+    bool bookmarksLoaded() const { return m_targets.bookmarksLoaded(); }
     // The full path of the selected row; empty when none.
     QString selectedRowPath() const;
     // Selects the row of that full path; false when it is not listed.
     bool selectRow(const QString& fullPath);
-    WebBrowser* previewBrowser() const { return WebBrowser1; }
+    WebBrowser* previewBrowser() const { return m_targets.browser; }
 
     QRadioButton* OptionPopup = nullptr;
     QRadioButton* OptionSecWin = nullptr;
@@ -85,7 +85,7 @@ class FormJavaPopup : public QDialog {
     QPushButton* CancelCmd = nullptr;
     QPushButton* CommandHelp = nullptr;
 
-    static constexpr int kColFullPath = 1;
+    static constexpr int kColFullPath = LinkTargetPicker::kColFullPath;
 
   private:
     // The controls as the dialog's design has them.
@@ -96,7 +96,6 @@ class FormJavaPopup : public QDialog {
     PageDocument& m_page;
     HelpProject& m_project;
     JavaPopupContext m_ctx;
-    WebBrowser* WebBrowser1 = nullptr;
+    LinkTargetPicker m_targets;
     bool edit_existing = false;
-    bool bookmarks_loaded = false;
 };
