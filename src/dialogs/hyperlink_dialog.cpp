@@ -47,15 +47,8 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     setWindowTitle("Insert/Edit HyperLink");
     setWindowIcon(QIcon());
 
-    m_targets.build(this, "Local Document:");
-    TabStrip1 = m_targets.tabs;
-    Picture1 = m_targets.panel;
-    Option1 = m_targets.listOption;
-    ListTopics = m_targets.list;
-    Option2 = m_targets.addressOption;
-    EditExtURL = m_targets.address;
+    build(this, "Local Document:");
     EditExtURL->setText("http://");
-    ComboBookmark = m_targets.bookmark;
     m_dirModel = new QFileSystemModel(this);
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_dirModel->setRootPath("/");
@@ -77,12 +70,12 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
 
     // The folder tree goes above the file list, the show-all box below it, the frame target
     // beside the bookmark.
-    m_targets.panelLayout->insertWidget(1, Dir1, 2);
-    m_targets.panelLayout->insertWidget(3, CheckShowAllTypes);
+    panelLayout->insertWidget(1, Dir1, 2);
+    panelLayout->insertWidget(3, CheckShowAllTypes);
     auto* targetLabel = new QLabel("Frame Target", Picture1);
     targetLabel->setBuddy(ComboTarget);
-    m_targets.bookmarkRow->addWidget(targetLabel);
-    m_targets.bookmarkRow->addWidget(ComboTarget, 1);
+    bookmarkRow->addWidget(targetLabel);
+    bookmarkRow->addWidget(ComboTarget, 1);
     QWidget* order[] = {Option1, Dir1,       ListTopics,    CheckShowAllTypes,
                         Option2, EditExtURL, ComboBookmark, ComboTarget};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -168,7 +161,7 @@ void FormHyperLink::File1_PathChange(const QString& folder) {
     m_folder = folder;
     // The chosen row goes with the list, and with it the bookmarks read for it.
     ListTopics->clear();
-    m_targets.forgetBookmarks();
+    forgetBookmarks();
     const QString pattern = CheckShowAllTypes->isChecked() ? filelist::kAllFiles : kLinkFilePattern;
     for (const QString& name : filelist::listFolder(folder, pattern)) {
         // The preview copy of the open page is the program's, not the user's.
@@ -188,16 +181,8 @@ void FormHyperLink::CheckShowAllTypes_Click() {
     if (!keep.isEmpty()) selectRow(keep);
 }
 
-QString FormHyperLink::selectedRowPath() const {
-    return m_targets.selectedRowPath();
-}
-
-bool FormHyperLink::selectRow(const QString& fullPath) {
-    return m_targets.selectRow(fullPath);
-}
-
 void FormHyperLink::ListTopics_Click() {
-    m_targets.rowClicked();
+    rowClicked();
 }
 
 // ---- Loading ----
@@ -221,7 +206,7 @@ DomElement FormHyperLink::FindSelectedLink() {
 }
 
 bool FormHyperLink::Form_Load() {
-    m_targets.forgetBookmarks();
+    forgetBookmarks();
     setFolder(m_ctx.folder);
     editing_link = false;
     Option1->setChecked(true);
@@ -354,7 +339,7 @@ void FormHyperLink::ComboBookmark_DropDown() {
     source.pagesOnly = true;
     source.logForm = "formhyperlink";
     source.logProc = "ComboBookmark_DropDown:";
-    m_targets.fillBookmarks(m_page, source);
+    fillBookmarks(m_page, source);
 }
 
 void FormHyperLink::TabStrip1_Click(int index) {
@@ -369,5 +354,5 @@ void FormHyperLink::TabStrip1_Click(int index) {
             address = MakeFullPathRel(address, m_page.pagePath());
     }
     // Nothing to show: the browser keeps what it showed.
-    m_targets.preview(address);
+    preview(address);
 }

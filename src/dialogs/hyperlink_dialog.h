@@ -36,7 +36,7 @@ struct HyperLinkContext {
     std::function<void()> addNavLinkStyles;
 };
 
-class FormHyperLink : public QDialog {
+class FormHyperLink : public QDialog, public LinkTargetPicker {
     Q_OBJECT
   public:
     FormHyperLink(PageDocument& page, HyperLinkContext context, QWidget* parent = nullptr);
@@ -60,24 +60,11 @@ class FormHyperLink : public QDialog {
     // Lists the files of the folder.
     void File1_PathChange(const QString& folder);
 
-    // The full path of the selected row; empty when none.
-    QString selectedRowPath() const;
-    // Selects the row of that full path; false when it is not listed.
-    bool selectRow(const QString& fullPath);
     QString folder() const { return m_folder; }
     void setFolder(const QString& folder);
-    WebBrowser* previewBrowser() const { return m_targets.browser; }
-    bool bookmarksLoaded() const { return m_targets.bookmarksLoaded(); }
 
-    QTabWidget* TabStrip1 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QRadioButton* Option1 = nullptr;
     QTreeView* Dir1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
     QCheckBox* CheckShowAllTypes = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* EditExtURL = nullptr;
-    DropDownCombo* ComboBookmark = nullptr;
     QComboBox* ComboTarget = nullptr;
     QCheckBox* ChkNavWhite = nullptr;
     QCheckBox* ChkNavBlack = nullptr;
@@ -86,8 +73,7 @@ class FormHyperLink : public QDialog {
     QPushButton* CommandRemoveLink = nullptr;
     QPushButton* CommandHelp = nullptr;
 
-    // The column of a row that holds its full path, and the role holding its picture number.
-    static constexpr int kColFullPath = LinkTargetPicker::kColFullPath;
+    // The role of a row holding its picture number.
     static constexpr int kPictureRole = Qt::UserRole + 1;
 
   private:
@@ -96,7 +82,6 @@ class FormHyperLink : public QDialog {
 
     PageDocument& m_page;
     HyperLinkContext m_ctx;
-    LinkTargetPicker m_targets;
     QFileSystemModel* m_dirModel = nullptr;
     QString m_folder;
     DomElement m_link; // the link found at load

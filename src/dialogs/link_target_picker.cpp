@@ -19,83 +19,82 @@ void DropDownCombo::showPopup() {
 }
 
 void LinkTargetPicker::build(QWidget* dialog, const QString& listCaption) {
-    tabs = new QTabWidget(dialog);
-    tabs->setObjectName("TabStrip1");
-    panel = new QWidget;
-    panel->setObjectName("Picture1");
-    tabs->addTab(panel, "Choose Target");
+    TabStrip1 = new QTabWidget(dialog);
+    TabStrip1->setObjectName("TabStrip1");
+    Picture1 = new QWidget;
+    Picture1->setObjectName("Picture1");
+    TabStrip1->addTab(Picture1, "Choose Target");
     // The browser is made with the dialog: a web view added to a window already shown makes the
     // window system create that window anew.
     auto* previewPage = new QWidget;
-    browser = new WebBrowser(previewPage);
-    browser->setObjectName("WebBrowser1");
+    WebBrowser1 = new WebBrowser(previewPage);
+    WebBrowser1->setObjectName("WebBrowser1");
     auto* previewLayout = new QVBoxLayout(previewPage);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(browser);
-    tabs->addTab(previewPage, "Preview");
+    previewLayout->addWidget(WebBrowser1);
+    TabStrip1->addTab(previewPage, "Preview");
 
-    listOption = new QRadioButton(listCaption, panel);
-    listOption->setObjectName("Option1");
-    list = new QTreeWidget(panel);
-    list->setObjectName("ListTopics");
-    list->setColumnCount(2);
-    list->setHeaderHidden(true);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->hideColumn(kColFullPath);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    addressOption = new QRadioButton("External URL", panel);
-    addressOption->setObjectName("Option2");
-    address = new QLineEdit(panel);
-    address->setObjectName("EditExtURL");
+    Option1 = new QRadioButton(listCaption, Picture1);
+    Option1->setObjectName("Option1");
+    ListTopics = new QTreeWidget(Picture1);
+    ListTopics->setObjectName("ListTopics");
+    ListTopics->setColumnCount(2);
+    ListTopics->setHeaderHidden(true);
+    ListTopics->setRootIsDecorated(false);
+    ListTopics->setUniformRowHeights(true);
+    ListTopics->hideColumn(kColFullPath);
+    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
+    Option2 = new QRadioButton("External URL", Picture1);
+    Option2->setObjectName("Option2");
+    EditExtURL = new QLineEdit(Picture1);
+    EditExtURL->setObjectName("EditExtURL");
     // A line box keeps 32,767 characters unless told otherwise: longer addresses must not be cut.
-    address->setMaxLength(std::numeric_limits<int>::max());
-    bookmark = new DropDownCombo(panel);
-    bookmark->setObjectName("ComboBookmark");
-    bookmark->setEditable(true);
-    bookmark->setInsertPolicy(QComboBox::NoInsert);
-    bookmark->setMinimumWidth(160);
+    EditExtURL->setMaxLength(std::numeric_limits<int>::max());
+    ComboBookmark = new DropDownCombo(Picture1);
+    ComboBookmark->setObjectName("ComboBookmark");
+    ComboBookmark->setEditable(true);
+    ComboBookmark->setInsertPolicy(QComboBox::NoInsert);
+    ComboBookmark->setMinimumWidth(160);
 
-    panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(listOption);
-    panelLayout->addWidget(list, 3);
+    panelLayout = new QVBoxLayout(Picture1);
+    panelLayout->addWidget(Option1);
+    panelLayout->addWidget(ListTopics, 3);
     auto* addressRow = new QHBoxLayout;
-    addressRow->addWidget(addressOption);
-    addressRow->addWidget(address, 1);
+    addressRow->addWidget(Option2);
+    addressRow->addWidget(EditExtURL, 1);
     panelLayout->addLayout(addressRow);
     bookmarkRow = new QHBoxLayout;
-    auto* bookmarkLabel = new QLabel("Bookmark", panel);
-    bookmarkLabel->setBuddy(bookmark);
+    auto* bookmarkLabel = new QLabel("Bookmark", Picture1);
+    bookmarkLabel->setBuddy(ComboBookmark);
     bookmarkRow->addWidget(bookmarkLabel);
-    bookmarkRow->addWidget(bookmark, 1);
+    bookmarkRow->addWidget(ComboBookmark, 1);
     panelLayout->addLayout(bookmarkRow);
 
     // Typing an address is choosing one.
-    QObject::connect(address, &QLineEdit::textEdited, addressOption,
-                     [this] { addressOption->setChecked(true); });
+    QObject::connect(EditExtURL, &QLineEdit::textEdited, Option2, [this] { Option2->setChecked(true); });
 }
 
 QString LinkTargetPicker::selectedRowPath() const {
-    const QList<QTreeWidgetItem*> rows = list->selectedItems();
+    const QList<QTreeWidgetItem*> rows = ListTopics->selectedItems();
     return rows.isEmpty() ? QString() : rows.first()->text(kColFullPath);
 }
 
 bool LinkTargetPicker::selectRow(const QString& fullPath) {
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
+    for (int i = 0; i < ListTopics->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = ListTopics->topLevelItem(i);
         if (row->text(kColFullPath) != fullPath) continue;
-        list->setCurrentItem(row);
+        ListTopics->setCurrentItem(row);
         row->setSelected(true);
-        list->scrollToItem(row);
+        ListTopics->scrollToItem(row);
         return true;
     }
     return false;
 }
 
 void LinkTargetPicker::rowClicked() {
-    address->clear();
-    bookmark->setEditText(QString());
-    listOption->setChecked(true);
+    EditExtURL->clear();
+    ComboBookmark->setEditText(QString());
+    Option1->setChecked(true);
     m_bookmarksLoaded = false;
 }
 
@@ -107,9 +106,9 @@ void LinkTargetPicker::fillBookmarks(PageDocument& page, BookmarkSource source, 
         if (page.design().Busy()) return std::nullopt;
         return page.design().DocumentHTML();
     };
-    FillBookmarkBox(*bookmark, m_bookmarksLoaded, source, keepTextUnread);
+    FillBookmarkBox(*ComboBookmark, m_bookmarksLoaded, source, keepTextUnread);
 }
 
 void LinkTargetPicker::preview(const QString& target) {
-    if (!target.isEmpty()) browser->Navigate(target);
+    if (!target.isEmpty()) WebBrowser1->Navigate(target);
 }

@@ -27,22 +27,16 @@ class DropDownCombo : public QComboBox {
     void dropDown();
 };
 
+// A link dialog derives from it, so the controls are the dialog's own members by these names.
 class LinkTargetPicker {
   public:
-    // Makes the tabs inside `dialog`, after the controls made before them in the focus order;
-    // `listCaption` is the caption of the list's option.
-    void build(QWidget* dialog, const QString& listCaption);
-
-    QTabWidget* tabs = nullptr;
-    QWidget* panel = nullptr;           // the "Choose Target" tab
-    QVBoxLayout* panelLayout = nullptr; // option, list, address row, bookmark row
-    QRadioButton* listOption = nullptr; // the target is the list's selected row
-    QTreeWidget* list = nullptr;
-    QRadioButton* addressOption = nullptr; // the target is the typed address
-    QLineEdit* address = nullptr;
-    DropDownCombo* bookmark = nullptr;
-    QHBoxLayout* bookmarkRow = nullptr;
-    WebBrowser* browser = nullptr;
+    QTabWidget* TabStrip1 = nullptr;
+    QWidget* Picture1 = nullptr;     // the "Choose Target" tab
+    QRadioButton* Option1 = nullptr; // the target is the list's selected row
+    QTreeWidget* ListTopics = nullptr;
+    QRadioButton* Option2 = nullptr; // the target is the typed address
+    QLineEdit* EditExtURL = nullptr;
+    DropDownCombo* ComboBookmark = nullptr;
 
     // The column of a row that holds its full path.
     static constexpr int kColFullPath = 1;
@@ -51,18 +45,27 @@ class LinkTargetPicker {
     QString selectedRowPath() const;
     // Selects and shows the row of that full path; false when it is not listed.
     bool selectRow(const QString& fullPath);
+    bool bookmarksLoaded() const { return m_bookmarksLoaded; }
+    WebBrowser* previewBrowser() const { return WebBrowser1; }
+
+  protected:
+    // Makes the tabs inside `dialog`, after the controls made before them in the focus order;
+    // `listCaption` is the caption of the list's option.
+    void build(QWidget* dialog, const QString& listCaption);
 
     // A row was clicked: the address and bookmark are emptied, the list's option chosen, and the
     // bookmarks are read anew at the next drop-down.
     void rowClicked();
-    bool bookmarksLoaded() const { return m_bookmarksLoaded; }
     void forgetBookmarks() { m_bookmarksLoaded = false; }
     // Fills the bookmark box from the selected row's page, or from the open page (unsaved edits
     // included) when no row is selected or the row is that page; `source` says how to read.
     void fillBookmarks(PageDocument& page, BookmarkSource source, bool keepTextUnread = true);
-
     // Shows the address in the browser; with none the browser keeps what it shows.
     void preview(const QString& target);
+
+    QVBoxLayout* panelLayout = nullptr; // option, list, address row, bookmark row
+    QHBoxLayout* bookmarkRow = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
 
   private:
     bool m_bookmarksLoaded = false;

@@ -74,14 +74,7 @@ FormJavaPopup::FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* 
     frameGrid->addWidget(CommandGraphic, 3, 2);
     frameGrid->addWidget(Command1, 0, 2);
 
-    m_targets.build(this, "Existing Topic:");
-    TabStrip1 = m_targets.tabs;
-    Picture1 = m_targets.panel;
-    Option1 = m_targets.listOption;
-    ListTopics = m_targets.list;
-    Option2 = m_targets.addressOption;
-    EditExtURL = m_targets.address;
-    ComboBookmark = m_targets.bookmark;
+    build(this, "Existing Topic:");
 
     OkCmd = new QPushButton("OK", this);
     OkCmd->setObjectName("OkCmd");
@@ -178,7 +171,7 @@ void FormJavaPopup::Form_Load() {
     ComboLinkFrom->setCurrentIndex(0);
     ComboLinkFrom_Click();
     OptionPopup->setChecked(true);
-    m_targets.forgetBookmarks();
+    forgetBookmarks();
     edit_existing = false;
     Option1->setChecked(true);
 
@@ -277,15 +270,7 @@ void FormJavaPopup::Command1_Click() {
 }
 
 void FormJavaPopup::ListTopics_Click() {
-    m_targets.rowClicked();
-}
-
-QString FormJavaPopup::selectedRowPath() const {
-    return m_targets.selectedRowPath();
-}
-
-bool FormJavaPopup::selectRow(const QString& fullPath) {
-    return m_targets.selectRow(fullPath);
+    rowClicked();
 }
 
 // ---- The bookmark list and the preview ----
@@ -296,12 +281,12 @@ void FormJavaPopup::ComboBookmark_DropDown() {
     source.logForm = "FormJavaPopup";
     source.logProc = "ComboBookmark dropdown";
     // A page with nothing to read leaves the box empty.
-    m_targets.fillBookmarks(m_page, source, false);
+    fillBookmarks(m_page, source, false);
 }
 
 void FormJavaPopup::TabStrip1_Click(int index) {
     if (index != 1) return;
-    m_targets.preview(Option1->isChecked() ? selectedRowPath() : EditExtURL->text());
+    preview(Option1->isChecked() ? selectedRowPath() : EditExtURL->text());
 }
 
 // ---- OK, Cancel, Help ----

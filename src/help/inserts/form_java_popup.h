@@ -30,7 +30,7 @@ struct JavaPopupContext {
     QIcon rowIcon;         // the topic list's picture of a page
 };
 
-class FormJavaPopup : public QDialog {
+class FormJavaPopup : public QDialog, public LinkTargetPicker {
     Q_OBJECT
   public:
     FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* parent = nullptr);
@@ -60,12 +60,6 @@ class FormJavaPopup : public QDialog {
     QString FindSelectedLink(bool flag);
 
     bool editExisting() const { return edit_existing; }
-    bool bookmarksLoaded() const { return m_targets.bookmarksLoaded(); }
-    // The full path of the selected row; empty when none.
-    QString selectedRowPath() const;
-    // Selects the row of that full path; false when it is not listed.
-    bool selectRow(const QString& fullPath);
-    WebBrowser* previewBrowser() const { return m_targets.browser; }
 
     QRadioButton* OptionPopup = nullptr;
     QRadioButton* OptionSecWin = nullptr;
@@ -74,18 +68,9 @@ class FormJavaPopup : public QDialog {
     QLineEdit* EditImagePath = nullptr;
     QPushButton* CommandGraphic = nullptr;
     QPushButton* Command1 = nullptr;
-    QTabWidget* TabStrip1 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* EditExtURL = nullptr;
-    DropDownCombo* ComboBookmark = nullptr;
     QPushButton* OkCmd = nullptr;
     QPushButton* CancelCmd = nullptr;
     QPushButton* CommandHelp = nullptr;
-
-    static constexpr int kColFullPath = LinkTargetPicker::kColFullPath;
 
   private:
     // The controls as the dialog's design has them.
@@ -96,6 +81,5 @@ class FormJavaPopup : public QDialog {
     PageDocument& m_page;
     HelpProject& m_project;
     JavaPopupContext m_ctx;
-    LinkTargetPicker m_targets;
     bool edit_existing = false;
 };
