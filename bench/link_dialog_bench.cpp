@@ -2,6 +2,7 @@
 // filling the bookmark list from a 1 MB page, both from its file and from the open page.
 #include "bench_pages.h"
 #include "dialogs/hyperlink_dialog.h"
+#include "document/bookmark_list.h"
 #include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
@@ -72,7 +73,7 @@ void BM_BookmarkFillFromFile1MB(benchmark::State& state) {
     f.close();
     qsizetype names = 0;
     for (auto _ : state)
-        names = ReadLinkBookmarks(path, dir.path() + "/page.htm", true, {}).value_or(QStringList()).size();
+        names = BookmarksOf({path, dir.path() + "/page.htm"}).value_or(QStringList()).size();
     if (names < 1000) state.SkipWithError("anchors not found");
 }
 BENCHMARK(BM_BookmarkFillFromFile1MB)

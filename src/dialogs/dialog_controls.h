@@ -63,16 +63,3 @@ template <class Dialog, class Props> void ShowBoxProps(Dialog& d, const Props& p
         d.EditHeight->setText(p.height);
     }
 }
-
-// The "Choose..." buttons beside the background and border colours: the colour picked is shown
-// and its box ticked.
-template <class Dialog> void ConnectColourButtons(Dialog& d) {
-    QObject::connect(d.Command2, &QPushButton::clicked, &d, [&d] {
-        d.ShapeBkColor->setColour(ChooseAColor(d.ShapeBkColor->colour()));
-        d.CheckSetBkColor->setChecked(true);
-    });
-    QObject::connect(d.Command3, &QPushButton::clicked, &d, [&d] {
-        d.ShapeBorderColor->setColour(ChooseAColor(d.ShapeBorderColor->colour()));
-        d.CheckSetBorderColor->setChecked(true);
-    });
-}

@@ -11,14 +11,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -38,31 +34,6 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     scope->addButton(OptionCell);
     scope->addButton(OptionRow);
     scope->addButton(OptionColumn);
-    CheckSetWidth = new QCheckBox("Set Width");
-    EditWidth = new QLineEdit;
-    OptionWidthPix = new QRadioButton("Pixels");
-    OptionWidthPct = new QRadioButton("Percent");
-    OptionWidthPix->setChecked(true);
-    auto* widthUnit = new QButtonGroup(this);
-    widthUnit->addButton(OptionWidthPix);
-    widthUnit->addButton(OptionWidthPct);
-    CheckSetHeight = new QCheckBox("Set Height");
-    EditHeight = new QLineEdit;
-    OptionHeightPix = new QRadioButton("Pixels");
-    OptionHeightPct = new QRadioButton("Percent");
-    OptionHeightPix->setChecked(true);
-    auto* heightUnit = new QButtonGroup(this);
-    heightUnit->addButton(OptionHeightPix);
-    heightUnit->addButton(OptionHeightPct);
-    CheckSetBkColor = new QCheckBox("Set Background Color:");
-    ShapeBkColor = new ColourSwatch(0xFFFFFF);
-    Command2 = new QPushButton("Choose...");
-    CheckSetBorderColor = new QCheckBox("Set Border Color:");
-    ShapeBorderColor = new ColourSwatch(0);
-    Command3 = new QPushButton("Choose...");
-    CheckUseBkImage = new QCheckBox("Use Background Image");
-    EditBkImage = new QLineEdit;
-    Command1 = new QPushButton("...");
     ComboHoriz = new QComboBox;
     for (const char* item : kHorizItems)
         ComboHoriz->addItem(item);
@@ -86,33 +57,8 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     al->addWidget(OptionRow);
     al->addWidget(OptionColumn);
 
-    auto* size = new QGroupBox("Size");
-    auto* sg = new QGridLayout(size);
-    sg->addWidget(CheckSetWidth, 0, 0);
-    sg->addWidget(EditWidth, 0, 1);
-    sg->addWidget(OptionWidthPix, 0, 2);
-    sg->addWidget(OptionWidthPct, 0, 3);
-    sg->addWidget(CheckSetHeight, 1, 0);
-    sg->addWidget(EditHeight, 1, 1);
-    // The height's unit pair is chosen apart from the width's.
-    auto* Picture1 = new QWidget;
-    auto* pl = new QHBoxLayout(Picture1);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(OptionHeightPix);
-    pl->addWidget(OptionHeightPct);
-    sg->addWidget(Picture1, 1, 2, 1, 2);
-
-    auto* colours = new QGroupBox("Background/Colors");
-    auto* cg = new QGridLayout(colours);
-    cg->addWidget(CheckSetBkColor, 0, 0);
-    cg->addWidget(ShapeBkColor, 0, 1);
-    cg->addWidget(Command2, 0, 2);
-    cg->addWidget(CheckSetBorderColor, 1, 0);
-    cg->addWidget(ShapeBorderColor, 1, 1);
-    cg->addWidget(Command3, 1, 2);
-    cg->addWidget(CheckUseBkImage, 2, 0);
-    cg->addWidget(EditBkImage, 2, 1);
-    cg->addWidget(Command1, 2, 2);
+    QGroupBox* size = makeSizeGroup(*this, false);
+    QGroupBox* colours = makeColourGroup(*this, &m_doc, false);
 
     auto* align = new QGroupBox("Alignment/Layout");
     auto* lf = new QFormLayout(align);
@@ -125,11 +71,6 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     spf->addRow("Rows Spanned:", EditRowSpan);
     spf->addRow("Columns Spanned:", EditColSpan);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OkCmd);
-    buttons->addWidget(CancelCmd);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(apply);
     left->addWidget(size);
@@ -138,19 +79,11 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     lower->addWidget(align);
     lower->addWidget(span);
     left->addLayout(lower);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addLayout(buttons);
+    PlaceBesideButtons(*this, left, {OkCmd, CancelCmd, CommandHelp});
 
     connect(OptionCell, &QRadioButton::clicked, this, [this] { OptionCell_Click(); });
     connect(OptionRow, &QRadioButton::clicked, this, [this] { OptionRow_Click(); });
     connect(OptionColumn, &QRadioButton::clicked, this, [this] { OptionColumn_Click(); });
-    connect(EditWidth, &QLineEdit::textChanged, this,
-            [this](const QString& t) { CheckSetWidth->setChecked(!t.isEmpty()); });
-    connect(EditHeight, &QLineEdit::textChanged, this,
-            [this](const QString& t) { CheckSetHeight->setChecked(!t.isEmpty()); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    ConnectColourButtons(*this);
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     // The selection bridge leaves no marker in the page, so there is nothing to take back.
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
@@ -221,18 +154,8 @@ void FormCellProp::OkCmd_Click() {
         return;
     }
     CellProps p;
-    p.setWidth = CheckSetWidth->isChecked();
-    p.width = EditWidth->text();
-    p.widthPct = OptionWidthPct->isChecked();
-    p.setHeight = CheckSetHeight->isChecked();
-    p.height = EditHeight->text();
-    p.heightPct = OptionHeightPct->isChecked();
-    p.setBk = CheckSetBkColor->isChecked();
-    p.bk = ShapeBkColor->colour();
-    p.setBorderColor = CheckSetBorderColor->isChecked();
-    p.borderColor = ShapeBorderColor->colour();
-    p.useBkImage = CheckUseBkImage->isChecked();
-    p.bkImage = EditBkImage->text();
+    readSize(p);
+    readColours(p);
     p.hAlign = qMax(0, ComboHoriz->currentIndex());
     p.vAlign = qMax(0, ComboVert->currentIndex());
     p.noWrap = CheckNoWrap->isChecked();
@@ -273,15 +196,6 @@ void FormCellProp::OkCmd_Click() {
         if (!m_doc.WriteBackDocbuf()) m_doc.sel.docbuf = before;
     }
     accept();
-}
-
-void FormCellProp::Command1_Click() {
-    const QString folder = m_doc.isUnnamed() ? QString() : QFileInfo(m_doc.pagePath()).absolutePath();
-    const QString file = UserPrompts::instance().OpenFileName("Set Background Image", folder,
-                                                              "Graphics Files (*.gif *.jpg *.png)");
-    if (file.isEmpty()) return;
-    EditBkImage->setText(file);
-    CheckUseBkImage->setChecked(true);
 }
 
 void FormCellProp::done(int r) {

@@ -2,18 +2,16 @@
 // Cell, Row and Column Properties: shows the attributes of the cell that holds the caret and
 // writes the chosen ones into that cell, every cell of its row, or the cell at the same place in
 // every row of its table.
+#include "dialogs/table_boxes.h"
+
 #include <QDialog>
 
 class PageDocument;
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class ColourSwatch;
 class UpDownEdit;
 
-class FormCellProp : public QDialog {
+class FormCellProp : public QDialog, public SizeBoxes, public ColourBoxes {
   public:
     // mode: 0 the current cell, 1 its row, 2 its column.
     FormCellProp(PageDocument& doc, int mode, QWidget* parent = nullptr);
@@ -27,23 +25,6 @@ class FormCellProp : public QDialog {
     QRadioButton* OptionCell;
     QRadioButton* OptionRow;
     QRadioButton* OptionColumn;
-    QCheckBox* CheckSetWidth;
-    QLineEdit* EditWidth;
-    QRadioButton* OptionWidthPix;
-    QRadioButton* OptionWidthPct;
-    QCheckBox* CheckSetHeight;
-    QLineEdit* EditHeight;
-    QRadioButton* OptionHeightPix;
-    QRadioButton* OptionHeightPct;
-    QCheckBox* CheckSetBkColor;
-    ColourSwatch* ShapeBkColor;
-    QPushButton* Command2;
-    QCheckBox* CheckSetBorderColor;
-    ColourSwatch* ShapeBorderColor;
-    QPushButton* Command3;
-    QCheckBox* CheckUseBkImage;
-    QLineEdit* EditBkImage;
-    QPushButton* Command1;
     QComboBox* ComboHoriz;
     QComboBox* ComboVert;
     QCheckBox* CheckNoWrap;
@@ -61,7 +42,6 @@ class FormCellProp : public QDialog {
   private:
     void Form_Load(int mode);
     void OkCmd_Click();
-    void Command1_Click();
     void OptionCell_Click();
     void OptionRow_Click();
     void OptionColumn_Click();

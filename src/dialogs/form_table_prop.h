@@ -1,20 +1,15 @@
 #pragma once
 // Table Properties: shows and changes the attributes of the table that holds the caret (or is
 // selected) in the design view, and how the design view outlines tables.
+#include "dialogs/table_boxes.h"
 #include "platform/dhtml_dom.h"
 
 #include <QDialog>
 
 class PageDocument;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class ColourSwatch;
-class UpDownEdit;
 
-class FormTableProp : public QDialog {
+class FormTableProp : public QDialog, public SizeBoxes, public ColourBoxes, public TableLayoutBoxes {
   public:
     explicit FormTableProp(PageDocument& doc, QWidget* parent = nullptr);
 
@@ -23,28 +18,6 @@ class FormTableProp : public QDialog {
     // Whether Load found a table to work on.
     bool hasTable() const { return !m_table.isNull(); }
 
-    QCheckBox* CheckSetWidth;
-    QLineEdit* EditWidth;
-    QRadioButton* OptionWidthPct;
-    QRadioButton* OptionWidthPix;
-    QCheckBox* CheckSetHeight;
-    QLineEdit* EditHeight;
-    QRadioButton* OptionHeightPct;
-    QRadioButton* OptionHeightPix;
-    QComboBox* ComboHoriz;
-    UpDownEdit* EditBorder;
-    UpDownEdit* EditPadding;
-    UpDownEdit* EditSpacing;
-    QCheckBox* CheckShowBorder;
-    QCheckBox* CheckUseBkImage;
-    QLineEdit* EditBkImage;
-    QPushButton* Command1;
-    QCheckBox* CheckSetBkColor;
-    ColourSwatch* ShapeBkColor;
-    QPushButton* Command2;
-    QCheckBox* CheckSetBorderColor;
-    ColourSwatch* ShapeBorderColor;
-    QPushButton* Command3;
     QPushButton* OkCmd;
     QPushButton* CancelCmd;
     QPushButton* CommandHelp;
@@ -52,7 +25,6 @@ class FormTableProp : public QDialog {
   private:
     void Form_Load();
     void OkCmd_Click();
-    void Command1_Click();
 
     PageDocument& m_doc;
     DomElement m_table;

@@ -11,14 +11,10 @@
 #include "document/page_document.h"
 #include "document/path_functions.h"
 #include "document/tag_value.h"
-#include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
-#include "platform/web_browser.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -31,7 +27,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <limits>
 
 using namespace linkaddress;
 
@@ -46,56 +41,14 @@ bool isNavClass(const QString& cls) {
 }
 } // namespace
 
-void DropDownCombo::showPopup() {
-    emit dropDown();
-    QComboBox::showPopup();
-}
-
-std::optional<QStringList> ReadLinkBookmarks(const QString& rowPath, const QString& pagePath, bool saveImmed,
-                                             const std::function<std::optional<QString>()>& openPageHtml) {
-    if (rowPath.isEmpty() || rowPath == pagePath) {
-        const std::optional<QString> html = openPageHtml ? openPageHtml() : std::nullopt;
-        if (!html) return std::nullopt;
-        return AnchorNames(*html);
-    }
-    if (!rowPath.toLower().contains(QLatin1String(".htm"))) return std::nullopt;
-    QString file = rowPath;
-    // Unsaved edits of that page wait in its side copy.
-    if (!saveImmed && QFileInfo(rowPath + PageDocument::kSideCopy).isFile())
-        file = rowPath + PageDocument::kSideCopy;
-    if (!QFileInfo(file).isFile()) return std::nullopt;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        AppPaths::writeErrorLog("formhyperlink", "ComboBookmark_DropDown:", int(f.error()),
-                                f.errorString() + " (" + file + ")");
-        return QStringList();
-    }
-    f.close();
-    return PageAnchorNames(file, true).value_or(QStringList());
-}
-
 FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidget* parent)
     : QDialog(parent), m_page(page), m_ctx(std::move(context)) {
     setObjectName("FormHyperLink");
     setWindowTitle("Insert/Edit HyperLink");
     setWindowIcon(QIcon());
 
-    TabStrip1 = new QTabWidget(this);
-    Picture1 = new QWidget;
-    Picture1->setObjectName("Picture1");
-    TabStrip1->addTab(Picture1, "Choose Target");
-    // The browser is made with the dialog: adding a web view to a window already shown makes
-    // the window system create that window anew.
-    auto* previewPage = new QWidget;
-    WebBrowser1 = new WebBrowser(previewPage);
-    WebBrowser1->setObjectName("WebBrowser1");
-    auto* previewLayout = new QVBoxLayout(previewPage);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(WebBrowser1);
-    TabStrip1->addTab(previewPage, "Preview");
-
-    Option1 = new QRadioButton("Local Document:", Picture1);
-    Option1->setObjectName("Option1");
+    build(this, "Local Document:");
+    EditExtURL->setText("http://");
     m_dirModel = new QFileSystemModel(this);
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     m_dirModel->setRootPath("/");
@@ -105,26 +58,8 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     for (int c = 1; c < m_dirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
-    ListTopics = new QTreeWidget(Picture1);
-    ListTopics->setObjectName("ListTopics");
-    ListTopics->setColumnCount(2);
-    ListTopics->setHeaderHidden(true);
-    ListTopics->setRootIsDecorated(false);
-    ListTopics->hideColumn(kColFullPath);
-    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckShowAllTypes = new QCheckBox("Show All File Types", Picture1);
     CheckShowAllTypes->setObjectName("CheckShowAllTypes");
-    Option2 = new QRadioButton("External URL", Picture1);
-    Option2->setObjectName("Option2");
-    EditExtURL = new QLineEdit("http://", Picture1);
-    EditExtURL->setObjectName("EditExtURL");
-    // A line box keeps 32,767 characters unless told otherwise: longer addresses must not be cut.
-    EditExtURL->setMaxLength(std::numeric_limits<int>::max());
-    ComboBookmark = new DropDownCombo(Picture1);
-    ComboBookmark->setObjectName("ComboBookmark");
-    ComboBookmark->setEditable(true);
-    ComboBookmark->setInsertPolicy(QComboBox::NoInsert);
-    ComboBookmark->setMinimumWidth(160);
     ComboTarget = new QComboBox(Picture1);
     ComboTarget->setObjectName("ComboTarget");
     ComboTarget->setEditable(true);
@@ -133,25 +68,18 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     ComboTarget->setCurrentIndex(-1);
     ComboTarget->setEditText(QString());
 
-    auto* target = new QVBoxLayout(Picture1);
-    target->addWidget(Option1);
-    target->addWidget(Dir1, 2);
-    target->addWidget(ListTopics, 3);
-    target->addWidget(CheckShowAllTypes);
-    auto* urlRow = new QHBoxLayout;
-    urlRow->addWidget(Option2);
-    urlRow->addWidget(EditExtURL, 1);
-    target->addLayout(urlRow);
-    auto* lastRow = new QHBoxLayout;
-    auto* bookmarkLabel = new QLabel("Bookmark", Picture1);
-    bookmarkLabel->setBuddy(ComboBookmark);
-    lastRow->addWidget(bookmarkLabel);
-    lastRow->addWidget(ComboBookmark, 1);
+    // The folder tree goes above the file list, the show-all box below it, the frame target
+    // beside the bookmark.
+    panelLayout->insertWidget(1, Dir1, 2);
+    panelLayout->insertWidget(3, CheckShowAllTypes);
     auto* targetLabel = new QLabel("Frame Target", Picture1);
     targetLabel->setBuddy(ComboTarget);
-    lastRow->addWidget(targetLabel);
-    lastRow->addWidget(ComboTarget, 1);
-    target->addLayout(lastRow);
+    bookmarkRow->addWidget(targetLabel);
+    bookmarkRow->addWidget(ComboTarget, 1);
+    QWidget* order[] = {Option1, Dir1,       ListTopics,    CheckShowAllTypes,
+                        Option2, EditExtURL, ComboBookmark, ComboTarget};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     OkCmd = new QPushButton("OK", this);
     OkCmd->setObjectName("OkCmd");
@@ -196,8 +124,6 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     connect(CheckShowAllTypes, &QCheckBox::clicked, this, [this] { CheckShowAllTypes_Click(); });
     connect(ListTopics, &QTreeWidget::itemClicked, this, [this] { ListTopics_Click(); });
     connect(ListTopics, &QTreeWidget::itemActivated, this, [this] { OkCmd_Click(); });
-    // Typing an address is choosing one.
-    connect(EditExtURL, &QLineEdit::textEdited, this, [this] { Option2->setChecked(true); });
     connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
     // The folders are read in the background: show the current one once its parent is in.
@@ -235,7 +161,7 @@ void FormHyperLink::File1_PathChange(const QString& folder) {
     m_folder = folder;
     // The chosen row goes with the list, and with it the bookmarks read for it.
     ListTopics->clear();
-    bookmarks_loaded = false;
+    forgetBookmarks();
     const QString pattern = CheckShowAllTypes->isChecked() ? filelist::kAllFiles : kLinkFilePattern;
     for (const QString& name : filelist::listFolder(folder, pattern)) {
         // The preview copy of the open page is the program's, not the user's.
@@ -255,36 +181,8 @@ void FormHyperLink::CheckShowAllTypes_Click() {
     if (!keep.isEmpty()) selectRow(keep);
 }
 
-QString SelectedRowText(const QTreeWidget& list, int column) {
-    const QList<QTreeWidgetItem*> rows = list.selectedItems();
-    return rows.isEmpty() ? QString() : rows.first()->text(column);
-}
-
-bool SelectRowByText(QTreeWidget& list, int column, const QString& text) {
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list.topLevelItem(i);
-        if (row->text(column) != text) continue;
-        list.setCurrentItem(row);
-        row->setSelected(true);
-        list.scrollToItem(row);
-        return true;
-    }
-    return false;
-}
-
-QString FormHyperLink::selectedRowPath() const {
-    return SelectedRowText(*ListTopics, kColFullPath);
-}
-
-bool FormHyperLink::selectRow(const QString& fullPath) {
-    return SelectRowByText(*ListTopics, kColFullPath, fullPath);
-}
-
 void FormHyperLink::ListTopics_Click() {
-    EditExtURL->clear();
-    ComboBookmark->setEditText(QString());
-    Option1->setChecked(true);
-    bookmarks_loaded = false;
+    rowClicked();
 }
 
 // ---- Loading ----
@@ -308,7 +206,7 @@ DomElement FormHyperLink::FindSelectedLink() {
 }
 
 bool FormHyperLink::Form_Load() {
-    bookmarks_loaded = false;
+    forgetBookmarks();
     setFolder(m_ctx.folder);
     editing_link = false;
     Option1->setChecked(true);
@@ -436,24 +334,12 @@ void FormHyperLink::finish(int result) {
 // ---- The bookmark list and the preview ----
 
 void FormHyperLink::ComboBookmark_DropDown() {
-    if (bookmarks_loaded) return;
-    const QString kept = ComboBookmark->currentText();
-    ComboBookmark->clear();
-    const auto openPageHtml = [this]() -> std::optional<QString> {
-        m_page.waitWhileBusy();
-        if (m_page.design().Busy()) return std::nullopt;
-        return m_page.design().DocumentHTML();
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QStringList> names =
-        ReadLinkBookmarks(selectedRowPath(), m_page.pagePath(), m_ctx.saveImmed, openPageHtml);
-    QApplication::restoreOverrideCursor();
-    if (names) {
-        ComboBookmark->addItems(*names);
-        bookmarks_loaded = true;
-    }
-    ComboBookmark->setCurrentIndex(-1);
-    ComboBookmark->setEditText(kept);
+    BookmarkSource source;
+    source.saveImmed = m_ctx.saveImmed;
+    source.pagesOnly = true;
+    source.logForm = "formhyperlink";
+    source.logProc = "ComboBookmark_DropDown:";
+    fillBookmarks(m_page, source);
 }
 
 void FormHyperLink::TabStrip1_Click(int index) {
@@ -468,5 +354,5 @@ void FormHyperLink::TabStrip1_Click(int index) {
             address = MakeFullPathRel(address, m_page.pagePath());
     }
     // Nothing to show: the browser keeps what it showed.
-    if (!address.isEmpty()) WebBrowser1->Navigate(address);
+    preview(address);
 }

@@ -2,6 +2,7 @@
 // The Insert/Edit HyperLink dialog: makes the selection of the design view a link, changes the
 // link the selection lies in, or removes it. The target is a file of a folder (with a bookmark
 // of that page) or a typed address; a Preview tab shows it.
+#include "dialogs/link_target_picker.h"
 #include "platform/dhtml_dom.h"
 
 #include <QComboBox>
@@ -35,29 +36,7 @@ struct HyperLinkContext {
     std::function<void()> addNavLinkStyles;
 };
 
-// A combo box that tells before its list drops down, so the list can be filled then.
-class DropDownCombo : public QComboBox {
-    Q_OBJECT
-  public:
-    using QComboBox::QComboBox;
-    void showPopup() override;
-  signals:
-    void dropDown();
-};
-
-// The bookmarks a link may point to: those of the open page when no row is chosen or the row is
-// the page itself (from `openPageHtml`, unsaved edits included), else those of the row's page
-// (its side copy when edits are kept there). Nothing when the row is no page, the file does not
-// exist or the open page's text is not to be had; an empty list when the file cannot be read.
-std::optional<QStringList> ReadLinkBookmarks(const QString& rowPath, const QString& pagePath, bool saveImmed,
-                                             const std::function<std::optional<QString>()>& openPageHtml);
-
-// The text in `column` of a list's selected row; empty when no row is selected.
-QString SelectedRowText(const QTreeWidget& list, int column);
-// Selects and shows the first row whose `column` holds `text`; false when there is none.
-bool SelectRowByText(QTreeWidget& list, int column, const QString& text);
-
-class FormHyperLink : public QDialog {
+class FormHyperLink : public QDialog, public LinkTargetPicker {
     Q_OBJECT
   public:
     FormHyperLink(PageDocument& page, HyperLinkContext context, QWidget* parent = nullptr);
@@ -81,24 +60,11 @@ class FormHyperLink : public QDialog {
     // Lists the files of the folder.
     void File1_PathChange(const QString& folder);
 
-    // The full path of the selected row; empty when none.
-    QString selectedRowPath() const;
-    // Selects the row of that full path; false when it is not listed.
-    bool selectRow(const QString& fullPath);
     QString folder() const { return m_folder; }
     void setFolder(const QString& folder);
-    WebBrowser* previewBrowser() const { return WebBrowser1; }
-    bool bookmarksLoaded() const { return bookmarks_loaded; }
 
-    QTabWidget* TabStrip1 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QRadioButton* Option1 = nullptr;
     QTreeView* Dir1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
     QCheckBox* CheckShowAllTypes = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* EditExtURL = nullptr;
-    DropDownCombo* ComboBookmark = nullptr;
     QComboBox* ComboTarget = nullptr;
     QCheckBox* ChkNavWhite = nullptr;
     QCheckBox* ChkNavBlack = nullptr;
@@ -107,8 +73,7 @@ class FormHyperLink : public QDialog {
     QPushButton* CommandRemoveLink = nullptr;
     QPushButton* CommandHelp = nullptr;
 
-    // The column of a row that holds its full path, and the role holding its picture number.
-    static constexpr int kColFullPath = 1;
+    // The role of a row holding its picture number.
     static constexpr int kPictureRole = Qt::UserRole + 1;
 
   private:
@@ -118,7 +83,6 @@ class FormHyperLink : public QDialog {
     PageDocument& m_page;
     HyperLinkContext m_ctx;
     QFileSystemModel* m_dirModel = nullptr;
-    WebBrowser* WebBrowser1 = nullptr;
     QString m_folder;
     DomElement m_link; // the link found at load
     bool editing_link = false;
@@ -126,5 +90,4 @@ class FormHyperLink : public QDialog {
     QString old_class;
     QString m_href;      // the link's address as read
     QString m_originRow; // the row that address named at load
-    bool bookmarks_loaded = false;
 };

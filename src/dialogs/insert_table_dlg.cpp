@@ -7,17 +7,12 @@
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace tablemarkup;
@@ -30,33 +25,12 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     Rows = new QLineEdit("2");
     Cols = new QLineEdit("2");
     TableCaption = new QLineEdit;
-    CheckSetWidth = new QCheckBox("Set Width");
-    CheckSetWidth->setChecked(true);
-    EditWidth = new QLineEdit("100");
-    OptionWidthPct = new QRadioButton("Percent");
-    OptionWidthPix = new QRadioButton("Pixels");
+    MakeSizeRow(*this, "Set Width", CheckSetWidth, EditWidth, OptionWidthPix, OptionWidthPct);
+    EditWidth->setText("100");
     OptionWidthPct->setChecked(true);
-    auto* unit = new QButtonGroup(this);
-    unit->addButton(OptionWidthPct);
-    unit->addButton(OptionWidthPix);
-    ComboHoriz = new QComboBox;
-    for (const char* item : kHorizItems)
-        ComboHoriz->addItem(item);
-    ComboHoriz->setCurrentIndex(3);
-    EditBorder = new UpDownEdit(0, 30);
-    EditBorder->setText("0");
-    EditPadding = new UpDownEdit(0, 100);
-    EditPadding->setText("3");
-    EditSpacing = new UpDownEdit(0, 100);
-    EditSpacing->setText("0");
-    CheckSetBkColor = new QCheckBox("Set Background Color:");
-    ShapeBkColor = new ColourSwatch(0xFFFFFF);
-    Command2 = new QPushButton("Choose...");
-    CheckSetBorderColor = new QCheckBox("Set Border Color:");
-    ShapeBorderColor = new ColourSwatch(0);
-    Command3 = new QPushButton("Choose...");
-    CheckShowBorder = new QCheckBox("Always display border in edit mode");
+    QGroupBox* layoutBox = makeTableLayoutGroup(3);
     CheckShowBorder->setChecked(m_design.ShowBorders());
+    QGroupBox* colours = makeColourGroup(*this);
     OkCmd = new QPushButton("OK");
     OkCmd->setDefault(true);
     CancelCmd = new QPushButton("Cancel");
@@ -76,40 +50,12 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     units->addWidget(OptionWidthPix);
     shape->addLayout(units, 1, 3);
 
-    auto* layoutBox = new QGroupBox("Alignment/Layout");
-    auto* lf = new QFormLayout(layoutBox);
-    lf->addRow("Alignment", ComboHoriz);
-    lf->addRow("Border Size", EditBorder);
-    lf->addRow("Cell Padding", EditPadding);
-    lf->addRow("Cell Spacing", EditSpacing);
-    lf->addRow(CheckShowBorder);
-
-    auto* colours = new QGroupBox("Background/Colors");
-    auto* cg = new QGridLayout(colours);
-    cg->addWidget(CheckSetBkColor, 0, 0);
-    cg->addWidget(ShapeBkColor, 0, 1);
-    cg->addWidget(Command2, 0, 2);
-    cg->addWidget(CheckSetBorderColor, 1, 0);
-    cg->addWidget(ShapeBorderColor, 1, 1);
-    cg->addWidget(Command3, 1, 2);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OkCmd);
-    buttons->addWidget(CancelCmd);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch();
-
     auto* left = new QVBoxLayout;
     left->addLayout(shape);
     left->addWidget(layoutBox);
     left->addWidget(colours);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addLayout(buttons);
+    PlaceBesideButtons(*this, left, {OkCmd, CancelCmd, CommandHelp});
 
-    connect(EditWidth, &QLineEdit::textChanged, this,
-            [this](const QString& t) { CheckSetWidth->setChecked(!t.isEmpty()); });
-    ConnectColourButtons(*this);
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
@@ -157,14 +103,8 @@ void InsertTableDlg::OkCmd_Click() {
     t.setWidth = CheckSetWidth->isChecked();
     t.width = EditWidth->text();
     t.widthPct = !OptionWidthPix->isChecked();
-    t.align = ComboHoriz->currentIndex();
-    t.border = EditBorder->text();
-    t.padding = EditPadding->text();
-    t.spacing = EditSpacing->text();
-    t.setBk = CheckSetBkColor->isChecked();
-    t.bk = ShapeBkColor->colour();
-    t.setBorderColor = CheckSetBorderColor->isChecked();
-    t.borderColor = ShapeBorderColor->colour();
+    readTableLayout(t);
+    readColours(t);
     param.TableAttrs = NewTableAttrs(t);
     if (!TableCaption->text().isEmpty()) param.Caption = TableCaption->text();
     m_design.setShowBorders(CheckShowBorder->isChecked());

@@ -1,18 +1,17 @@
 #pragma once
 // Insert Table: asks for the shape and look of a new table and has the design view insert it at
 // the caret.
+#include "dialogs/table_boxes.h"
+
 #include <QDialog>
 
 class DHTMLEdit;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class ColourSwatch;
-class UpDownEdit;
 
-class InsertTableDlg : public QDialog {
+class InsertTableDlg : public QDialog, public ColourBoxes, public TableLayoutBoxes {
   public:
     explicit InsertTableDlg(DHTMLEdit& design, QWidget* parent = nullptr);
 
@@ -25,17 +24,6 @@ class InsertTableDlg : public QDialog {
     QLineEdit* EditWidth;
     QRadioButton* OptionWidthPct;
     QRadioButton* OptionWidthPix;
-    QComboBox* ComboHoriz;
-    UpDownEdit* EditBorder;
-    UpDownEdit* EditPadding;
-    UpDownEdit* EditSpacing;
-    QCheckBox* CheckSetBkColor;
-    ColourSwatch* ShapeBkColor;
-    QPushButton* Command2;
-    QCheckBox* CheckSetBorderColor;
-    ColourSwatch* ShapeBorderColor;
-    QPushButton* Command3;
-    QCheckBox* CheckShowBorder;
     QPushButton* OkCmd;
     QPushButton* CancelCmd;
     QPushButton* CommandHelp;

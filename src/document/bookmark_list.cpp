@@ -1,5 +1,7 @@
 #include "document/bookmark_list.h"
 
+#include "platform/app_paths.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -102,30 +104,49 @@ std::optional<QStringList> PageAnchorNames(const QString& page, bool saveImmed) 
     return AnchorNames(decodePage(f.readAll()));
 }
 
+std::optional<QStringList> BookmarksOf(const BookmarkSource& source) {
+    if (source.page.isEmpty() || source.page == source.openPage) {
+        const std::optional<QString> html = source.openPageHtml ? source.openPageHtml() : std::nullopt;
+        if (!html) return std::nullopt;
+        return AnchorNames(*html);
+    }
+    if (source.pagesOnly && !source.page.toLower().contains(QLatin1String(".htm"))) return std::nullopt;
+    const QString side = source.page + ".tmp.htm";
+    const QString file = !source.saveImmed && QFileInfo(side).isFile() ? side : source.page;
+    if (!QFileInfo(file).isFile()) return std::nullopt;
+    std::optional<QStringList> names = PageAnchorNames(source.page, source.saveImmed);
+    if (!names && !source.logForm.isEmpty()) {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        AppPaths::writeErrorLog(source.logForm, source.logProc, int(f.error()),
+                                f.errorString() + " (" + file + ")");
+        names = QStringList();
+    }
+    return names;
+}
+
+void FillBookmarkBox(QComboBox& box, bool& listed, const BookmarkSource& source, bool keepTextUnread) {
+    if (listed) return;
+    const QString kept = box.currentText();
+    box.clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QStringList> names = BookmarksOf(source);
+    QApplication::restoreOverrideCursor();
+    if (names) {
+        box.addItems(*names);
+        listed = true;
+    }
+    box.setCurrentIndex(-1);
+    box.setEditText(names || keepTextUnread ? kept : QString());
+}
+
 void ComboBookmark_DropDown(QComboBox& box, bool& bookmarksListed, const QString& projPath,
                             const QString& location, const QString& mainPath, bool saveImmed,
                             const std::function<std::optional<QString>()>& openPageHtml) {
-    if (bookmarksListed) return;
-    const QString kept = box.currentText();
-    box.clear();
-    const QString page = QDir::cleanPath(location.startsWith('/') ? location : projPath + "/" + location);
-    const bool openPage = !mainPath.isEmpty() && page == QDir::cleanPath(mainPath);
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::optional<QStringList> names;
-    if (openPage) {
-        if (openPageHtml)
-            if (const std::optional<QString> html = openPageHtml()) names = AnchorNames(*html);
-    } else {
-        names = PageAnchorNames(page, saveImmed);
-    }
-    QApplication::restoreOverrideCursor();
-
-    if (names) {
-        box.addItems(*names);
-        // A page that could not be read is tried again at the next drop-down.
-        bookmarksListed = true;
-    }
-    box.setCurrentIndex(-1);
-    box.setEditText(kept);
+    BookmarkSource source;
+    source.page = QDir::cleanPath(location.startsWith('/') ? location : projPath + "/" + location);
+    source.openPage = mainPath.isEmpty() ? QString() : QDir::cleanPath(mainPath);
+    source.saveImmed = saveImmed;
+    source.openPageHtml = openPageHtml;
+    FillBookmarkBox(box, bookmarksListed, source);
 }

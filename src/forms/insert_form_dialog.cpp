@@ -21,18 +21,6 @@
 namespace {
 constexpr int kHelpContext = 1022;
 constexpr int kTutorialContext = 1023;
-
-QString address(const settings::Settings& s, const settings::Key& k) {
-    const QString v = s.text(k).trimmed();
-    return v.isEmpty() ? QString::fromLatin1(k.def) : v;
-}
-
-QLabel* link(const QString& caption, QWidget* parent, std::function<void()> onClick) {
-    auto* l = new QLabel("<a href=\"#\">" + caption + "</a>", parent);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(l, &QLabel::linkActivated, parent, [onClick] { onClick(); });
-    return l;
-}
 } // namespace
 
 namespace forms {
@@ -47,6 +35,18 @@ bool InsertAtDesignSelection(PageDocument& page, const QString& html) {
         done = sel.createControlRange().commonParentElement().setOuterHTML(html);
     if (done) page.setModified(true);
     return done;
+}
+
+QString ServiceAddress(const settings::Settings& s, const settings::Key& k) {
+    const QString v = s.text(k).trimmed();
+    return v.isEmpty() ? QString::fromLatin1(k.def) : v;
+}
+
+QLabel* LinkLabel(const QString& caption, QWidget* parent, std::function<void()> onClick) {
+    auto* l = new QLabel("<a href=\"#\">" + caption + "</a>", parent);
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::connect(l, &QLabel::linkActivated, parent, [onClick] { onClick(); });
+    return l;
 }
 } // namespace forms
 
@@ -86,9 +86,9 @@ FormInsForm::FormInsForm(PageDocument& page, settings::Settings& settings, forms
                               "by e-mail, so you need no script of your own.",
                               Frame2);
     label4->setWordWrap(true);
-    Label8 = link("Click Here to Get Your Account ID - FREE", Frame2, [this] { Label8_Click(); });
-    Label9 = link("More about Quandrelle", Frame2, [this] { Label9_Click(); });
-    Label10 = link("Quandrelle Tutorial", Frame2, [this] { Label10_Click(); });
+    Label8 = forms::LinkLabel("Click Here to Get Your Account ID - FREE", Frame2, [this] { Label8_Click(); });
+    Label9 = forms::LinkLabel("More about Quandrelle", Frame2, [this] { Label9_Click(); });
+    Label10 = forms::LinkLabel("Quandrelle Tutorial", Frame2, [this] { Label10_Click(); });
     proc->addWidget(label3, 0, 0, 1, 2);
     proc->addWidget(CheckUseQD, 1, 0, 1, 2);
     proc->addWidget(new QLabel("Quandrelle Account ID", Frame2), 2, 0);
@@ -142,7 +142,8 @@ void FormInsForm::Form_Load() {
     ComboTarget->setEditText(QString());
     CheckUseQD->setChecked(true);
     ComboFormNum->setCurrentIndex(0);
-    EditAccountID->setText(settings::Settings(kServiceIni, settings::Store::FormService).text(settings::formAccount));
+    EditAccountID->setText(
+        settings::Settings(kServiceIni, settings::Store::FormService).text(settings::formAccount));
 }
 
 void FormInsForm::refuse(const QString& message, QWidget* focus) {
@@ -197,7 +198,7 @@ void FormInsForm::Command1_Click() {
     o.useService = CheckUseQD->isChecked();
     o.accountId = id;
     o.formNumber = number;
-    o.scriptAddress = address(m_settings, settings::form_script);
+    o.scriptAddress = forms::ServiceAddress(m_settings, settings::form_script);
     m_markup = forms::FormMarkup(o);
     forms::InsertAtDesignSelection(m_page, m_markup);
     accept();
@@ -212,11 +213,11 @@ void FormInsForm::CommandHelp_Click() {
 }
 
 void FormInsForm::Label8_Click() {
-    if (m_openWeb) m_openWeb(address(m_settings, settings::form_signup));
+    if (m_openWeb) m_openWeb(forms::ServiceAddress(m_settings, settings::form_signup));
 }
 
 void FormInsForm::Label9_Click() {
-    if (m_openWeb) m_openWeb(address(m_settings, settings::form_about));
+    if (m_openWeb) m_openWeb(forms::ServiceAddress(m_settings, settings::form_about));
 }
 
 void FormInsForm::Label10_Click() {

@@ -14,7 +14,8 @@ class QLineEdit;
 class QPushButton;
 namespace settings {
 class Settings;
-}
+struct Key;
+} // namespace settings
 
 namespace forms {
 // Shows an online page in the web window (modally, over the dialog).
@@ -22,6 +23,10 @@ using OpenWebPage = std::function<void(const QString& address)>;
 // Puts markup in place of the design view's selection: pasted over a text selection or the caret,
 // in place of a selected element; nothing for any other selection. True when it went in.
 bool InsertAtDesignSelection(PageDocument& page, const QString& html);
+// The address a service setting holds, or the key's default when it holds none.
+QString ServiceAddress(const settings::Settings& s, const settings::Key& k);
+// A label showing `caption` as a link; following it runs onClick.
+QLabel* LinkLabel(const QString& caption, QWidget* parent, std::function<void()> onClick);
 } // namespace forms
 
 class FormInsForm : public QDialog {

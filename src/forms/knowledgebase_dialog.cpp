@@ -14,20 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString address(const settings::Settings& s, const settings::Key& k) {
-    const QString v = s.text(k).trimmed();
-    return v.isEmpty() ? QString::fromLatin1(k.def) : v;
-}
-
-QLabel* link(const QString& caption, QWidget* parent, std::function<void()> onClick) {
-    auto* l = new QLabel("<a href=\"#\">" + caption + "</a>", parent);
-    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(l, &QLabel::linkActivated, parent, [onClick] { onClick(); });
-    return l;
-}
-} // namespace
-
 FormSiftwren::FormSiftwren(PageDocument& page, settings::Settings& settings, forms::OpenWebPage openWeb,
                            QWidget* owner)
     : QDialog(owner), m_page(page), m_settings(settings), m_openWeb(std::move(openWeb)) {
@@ -43,8 +29,8 @@ FormSiftwren::FormSiftwren(PageDocument& page, settings::Settings& settings, for
                             "- Reports of what your visitors ask",
                             frame1);
     text->setWordWrap(true);
-    Label12 = link("More about Siftwren", frame1, [this] { Label12_Click(); });
-    Label11 = link("Siftwren Demo System", frame1, [this] { Label11_Click(); });
+    Label12 = forms::LinkLabel("More about Siftwren", frame1, [this] { Label12_Click(); });
+    Label11 = forms::LinkLabel("Siftwren Demo System", frame1, [this] { Label11_Click(); });
     about->addWidget(text);
     about->addWidget(Label12);
     about->addWidget(Label11);
@@ -53,7 +39,8 @@ FormSiftwren::FormSiftwren(PageDocument& page, settings::Settings& settings, for
     auto* grid = new QGridLayout(frame2);
     EditAccountID = new QLineEdit(frame2);
     EditAccountID->setObjectName("EditAccountID");
-    Label13 = link("Click Here to Get Your Account ID - FREE", frame2, [this] { Label13_Click(); });
+    Label13 =
+        forms::LinkLabel("Click Here to Get Your Account ID - FREE", frame2, [this] { Label13_Click(); });
     CheckPop = new QCheckBox("Show answers in pop-up window", frame2);
     grid->addWidget(new QLabel("Account ID:", frame2), 0, 0);
     grid->addWidget(EditAccountID, 0, 1);
@@ -92,8 +79,8 @@ void FormSiftwren::Command1_Click() {
         return;
     }
     m_settings.set(settings::sw_id, id);
-    m_markup =
-        forms::KnowledgebaseMarkup(id, CheckPop->isChecked(), address(m_settings, settings::kb_script));
+    m_markup = forms::KnowledgebaseMarkup(id, CheckPop->isChecked(),
+                                          forms::ServiceAddress(m_settings, settings::kb_script));
     forms::InsertAtDesignSelection(m_page, m_markup);
     accept();
 }
@@ -103,15 +90,15 @@ void FormSiftwren::Command2_Click() {
 }
 
 void FormSiftwren::Label11_Click() {
-    if (m_openWeb) m_openWeb(address(m_settings, settings::kb_demo));
+    if (m_openWeb) m_openWeb(forms::ServiceAddress(m_settings, settings::kb_demo));
 }
 
 void FormSiftwren::Label12_Click() {
-    if (m_openWeb) m_openWeb(address(m_settings, settings::kb_about));
+    if (m_openWeb) m_openWeb(forms::ServiceAddress(m_settings, settings::kb_about));
 }
 
 void FormSiftwren::Label13_Click() {
-    if (m_openWeb) m_openWeb(address(m_settings, settings::kb_signup));
+    if (m_openWeb) m_openWeb(forms::ServiceAddress(m_settings, settings::kb_signup));
 }
 
 void ShowFormSiftwrenDialog(PageDocument& page, settings::Settings& settings, forms::OpenWebPage openWeb,

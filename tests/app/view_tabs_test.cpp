@@ -9,7 +9,7 @@
 #include "platform/shell.h"
 #include "platform/source_editor.h"
 #include "platform/web_browser.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,26 +26,15 @@
 
 namespace {
 
-class ViewTabsTest : public ::testing::Test {
+class ViewTabsTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
     QString page;
 
     void SetUp() override {
         page = site.path() + "/index.htm";
         testutil::writeFile(page, "<html><head><title>Home</title></head>\n<body>\n<p>First <b>bold</b> "
                                   "paragraph</p>\n<p>Second</p>\n</body></html>\n");
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-" + page});
-    }
-    void TearDown() override {
-        if (!form) return;
-        prompts.answer(Msg::No);
-        prompts.answer(Msg::No);
-        form->close();
+        start("nosplash-" + page);
     }
     void view(int n) { form->TabStrip2->setCurrentIndex(n - 1); }
     // Selects characters [from, to) of the body's text in the design view.

@@ -5,6 +5,7 @@
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
+#include "support/web_script.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,20 +29,12 @@ class DesignFormTest : public StartedForm {
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }
     // Selects from (start node, offset) to (end node, offset); nodes are script expressions.
     void select(const QString& startNode, int startOffset, const QString& endNode, int endOffset) {
-        js(QString("var r = document.createRange(); r.setStart(%1, %2); r.setEnd(%3, %4);"
-                   " var s = getSelection(); s.removeAllRanges(); s.addRange(r); true")
-               .arg(startNode)
-               .arg(startOffset)
-               .arg(endNode)
-               .arg(endOffset));
+        js(testutil::selectRangeScript(startNode, startOffset, endNode, endOffset));
     }
     // The first text node inside the element with that id, as a script expression.
-    static QString text(const QString& id) { return "document.getElementById('" + id + "').firstChild"; }
+    static QString text(const QString& id) { return testutil::firstTextOf(id); }
     void caret(const QString& id, int offset) { select(text(id), offset, text(id), offset); }
-    void selectElement(const QString& id) {
-        js("var r = document.createRange(); r.selectNode(document.getElementById('" + id +
-           "')); var s = getSelection(); s.removeAllRanges(); s.addRange(r); true");
-    }
+    void selectElement(const QString& id) { js(testutil::selectElementScript(id)); }
     QString body() { return js("document.body.innerHTML").toString(); }
     int count(const QString& selector) {
         return js("document.querySelectorAll('" + selector + "').length").toInt();

@@ -6,6 +6,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "support/test_support.h"
+#include "support/web_script.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -14,12 +15,7 @@ namespace {
 
 class DisplayedTextTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        edit = std::make_unique<DHTMLEdit>();
-        edit->setAttribute(Qt::WA_DontShowOnScreen);
-        edit->resize(800, 600);
-        edit->show();
-    }
+    void SetUp() override { edit = testutil::offscreenDesignView(); }
     void put(const QString& html) {
         QSignalSpy spy(edit.get(), &DHTMLEdit::DocumentComplete);
         edit->setDocumentHTML(html);

@@ -16,16 +16,6 @@ namespace {
 // A started main window on a private settings folder and a temporary site.
 class OpenPageTest : public StartedForm {
   protected:
-    void start(const QStringList& settingsLines = {}) {
-        for (const QString& l : settingsLines)
-            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
-        StartedForm::start();
-    }
-    QString page(const QString& name, const QByteArray& text) {
-        const QString p = site.path() + "/" + name;
-        testutil::writeFile(p, text);
-        return p;
-    }
     QString simple(const QString& name, const QString& title = "T") {
         return page(name, ("<html><head><title>" + title + "</title></head><body><p>Text of " + name +
                            "</p></body></html>\n")
@@ -87,7 +77,7 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
 }
 
 TEST_F(OpenPageTest, AutoSaveWritesWithoutAsking) {
-    start({"autosave=1"});
+    startWith({"autosave=1"});
     const QString a = simple("a.htm");
     open(a);
     edit("auto");
@@ -152,7 +142,7 @@ TEST_F(OpenPageTest, UnnamedPageSavesThroughSaveAs) {
 }
 
 TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
-    start({"saveimmed=0"});
+    startWith({"saveimmed=0"});
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
     TopicRow row;

@@ -15,13 +15,8 @@
 
 namespace {
 
-class PageDropsTest : public ::testing::Test {
+class PageDropsTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
     void SetUp() override {
         testutil::writeFile(
             site.path() + "/index.htm",
@@ -29,14 +24,8 @@ class PageDropsTest : public ::testing::Test {
             "after</p><p id=\"q\">Keep this text</p></body></html>\n");
         testutil::writeFile(site.path() + "/sub/my page.htm",
                             "<html><head><title>Page Title</title></head><body></body></html>\n");
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-"});
-        form->project().recent_proj = site.path() + "/index.htm";
-        form->OpenProject_Click();
-    }
-    void TearDown() override {
-        prompts.answer(Msg::No);
-        form->close();
+        start();
+        openPath(site.path() + "/index.htm");
     }
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }
     QString body() { return js("document.body.innerHTML").toString(); }

@@ -31,16 +31,6 @@ namespace {
 
 class PageStateTest : public StartedForm {
   protected:
-    void start(const QStringList& settingsLines = {}) {
-        for (const QString& l : settingsLines)
-            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
-        StartedForm::start();
-    }
-    QString page(const QString& name, const QByteArray& text) {
-        const QString p = site.path() + "/" + name;
-        testutil::writeFile(p, text);
-        return p;
-    }
     QString simple(const QString& name) {
         return page(name, ("<html><head><title>T</title></head><body><p id=\"p\">Text of " + name +
                            "</p></body></html>\n")
@@ -71,7 +61,7 @@ class PageStateTest : public StartedForm {
 TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
     for (const char* immed : {"saveimmed=1", "saveimmed=0"}) {
         SCOPED_TRACE(immed);
-        start({immed});
+        startWith({immed});
         const QString a = simple("a.htm");
         const QString b = simple("b.htm");
         openPath(a);
@@ -145,7 +135,7 @@ TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
 // Leaving a page by a link or Back answering No drops that page's edits, never the side copy
 // another page's edits were kept in.
 TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
-    start({"saveimmed=0"});
+    startWith({"saveimmed=0"});
     const QString a = simple("a.htm");
     const QString b = simple("b.htm");
     for (const QString& p : {a, b}) {
@@ -201,7 +191,7 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
 TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
     for (const char* autosave : {"autosave=0", "autosave=1"}) {
         SCOPED_TRACE(autosave);
-        start({autosave, "last_file="});
+        startWith({autosave, "last_file="});
         const QString b = simple("b.htm");
         ASSERT_TRUE(form->page().isUnnamed()) << form->page().main_path.toStdString();
         testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
@@ -342,7 +332,7 @@ TEST_F(PageStateTest, FirstPageThatCannotBeOpenedLeavesTheEmptyPage) {
 // The preview copy of unsaved edits: never over a file of the user's own, and for a page without
 // a name in a folder of the user's own.
 TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
-    start({"last_file="});
+    startWith({"last_file="});
     testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
                                   "'Xunnamed'); true");
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
@@ -465,14 +455,14 @@ TEST_F(PageStateTest, DoubleClickSelectsAWord) {
 TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     for (const char* exted : {"useexted=0", "useexted=1"}) {
         SCOPED_TRACE(exted);
-        start({exted, "exted=/bin/true"});
+        startWith({exted, "exted=/bin/true"});
         EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
         EXPECT_TRUE(form->commands().action(CommandId::ViewBorders)->isChecked());
         EXPECT_EQ(form->pageProperties->EditTitle->isEnabled(), QString(exted) == "useexted=0");
         form->close();
         form.reset();
     }
-    start({"useexted=0"});
+    startWith({"useexted=0"});
     openPath(simple("f.htm"));
 
     // The design view's find dialog: its label marks a shortcut, the "&" is not shown.

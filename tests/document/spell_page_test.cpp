@@ -2,7 +2,7 @@
 #include "document/spell_check.h"
 #include "platform/dhtml_edit.h"
 #include "platform/speller.h"
-#include "support/test_support.h"
+#include "support/started_form.h"
 
 #include <QFileInfo>
 
@@ -28,28 +28,16 @@ class ScriptedSpeller : public SpellPrompt {
     DHTMLEdit& m_view;
 };
 
-class SpellPageTest : public ::testing::Test {
+class SpellPageTest : public StartedForm {
   protected:
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    std::unique_ptr<MainForm> form;
-
     void SetUp() override {
         if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "no en_US dictionary";
         const QString page = site.path() + "/p.htm";
         testutil::writeFile(page, "<html><head><title>S</title></head><body><p>This is teh first line.</p>"
                                   "<p>Second zorblax line.</p></body></html>");
-        form = std::make_unique<MainForm>();
-        form->Form_Load({"tarnwillow", "nosplash-" + page});
+        start("nosplash-" + page);
         Speller::instance().closeMain();
         Speller::instance().closeCustom();
-    }
-    void TearDown() override {
-        if (!form) return;
-        prompts.answer(Msg::No);
-        prompts.answer(Msg::No);
-        form->close();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/find_text_dialog.h"
 #include "platform/page_text_file.h"
 #include "support/test_support.h"
+#include "support/web_script.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,12 +28,7 @@ namespace {
 
 class DesignView : public ::testing::Test {
   protected:
-    void SetUp() override {
-        edit = std::make_unique<DHTMLEdit>();
-        edit->setAttribute(Qt::WA_DontShowOnScreen);
-        edit->resize(800, 600);
-        edit->show();
-    }
+    void SetUp() override { edit = testutil::offscreenDesignView(); }
 
     // Runs start() and waits for the document-complete event it causes.
     // The deadline is for a machine that is busy with other work too.
@@ -556,7 +552,8 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
         // Pictures right in the body after the change: their places move.
         {"<p>a</p><p id=\"e\">b</p><img src=\"x.gif\"><p>c</p><img src=\"y.gif\"><p>d</p>",
          "e.after(document.createElement('hr'), document.createElement('p'))", false},
-        {"<p>a</p><img src=\"x.gif\"><p id=\"e\">b</p><img src=\"y.gif\">", "e.previousSibling.remove()", false},
+        {"<p>a</p><img src=\"x.gif\"><p id=\"e\">b</p><img src=\"y.gif\">", "e.previousSibling.remove()",
+         false},
         {"<table><tbody><tr id=\"e\"><td>a</td><td>b</td></tr></tbody></table><p>after</p>",
          "e.after(e.cloneNode(true)); e.firstChild.textContent = 'z'", false},
         {"<ul><li>one</li><li id=\"e\">two</li></ul><p>x</p>", "e.innerHTML = 'a<br>b <b>c</b>'", false},
@@ -567,7 +564,8 @@ TEST_F(DesignView, CountingAfterStructuralChangesEqualsAFreshCount) {
         {"<p>a<input id=\"e\" type=\"text\">b</p><p>c</p>", "e.type = 'hidden'", false},
         {"<pre id=\"e\">a  b</pre><p>c</p>", "e.append('\\nd')", false},
         {"<p>a</p><script id=\"e\">var x;</script><p>b</p>", "e.textContent = 'var y;'", false},
-        {"<p>a</p><p id=\"e\">b</p>", "document.title = 'new title'; e.before(document.createElement('p'))", false},
+        {"<p>a</p><p id=\"e\">b</p>", "document.title = 'new title'; e.before(document.createElement('p'))",
+         false},
         {"<p>a</p><p id=\"e\">b</p><p>c</p>",
          "const q = document.createElement('p'); q.textContent = 'new'; e.replaceWith(q)", true},
     };
@@ -630,7 +628,8 @@ return '';
 )";
     for (int seed = 1; seed <= 8; ++seed) {
         putBody("<p>one two</p><div><p>three <b>four</b></p><img src=\"a.gif\"></div>text<br><p>end</p>");
-        EXPECT_EQ(js(QString(script).arg(testutil::seededRandomScript(seed))).toString(), "") << "seed " << seed;
+        EXPECT_EQ(js(QString(script).arg(testutil::seededRandomScript(seed))).toString(), "")
+            << "seed " << seed;
     }
 }
 

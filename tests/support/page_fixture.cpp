@@ -5,10 +5,7 @@
 #include <QWebEnginePage>
 
 void PageFixture::SetUp() {
-    design = std::make_unique<DHTMLEdit>();
-    design->setAttribute(Qt::WA_DontShowOnScreen);
-    design->resize(800, 600);
-    design->show();
+    design = testutil::offscreenDesignView();
     source = std::make_unique<SourceEditor>();
     doc = std::make_unique<PageDocument>(*design, *source, [this] { return view; });
 }
@@ -49,21 +46,15 @@ QVariant PageFixture::js(const QString& script) {
 }
 
 void PageFixture::select(const QString& startNode, int startOffset, const QString& endNode, int endOffset) {
-    js(QString("var r = document.createRange(); r.setStart(%1, %2); r.setEnd(%3, %4);"
-               " var s = getSelection(); s.removeAllRanges(); s.addRange(r); true")
-           .arg(startNode)
-           .arg(startOffset)
-           .arg(endNode)
-           .arg(endOffset));
+    js(testutil::selectRangeScript(startNode, startOffset, endNode, endOffset));
 }
 
 QString PageFixture::text(const QString& id) {
-    return "document.getElementById('" + id + "').firstChild";
+    return testutil::firstTextOf(id);
 }
 
 void PageFixture::selectElement(const QString& id) {
-    js("var r = document.createRange(); r.selectNode(document.getElementById('" + id +
-       "')); var s = getSelection(); s.removeAllRanges(); s.addRange(r); true");
+    js(testutil::selectElementScript(id));
 }
 
 QString PageFixture::body() {

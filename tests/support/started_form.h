@@ -1,6 +1,7 @@
 #pragma once
 // A main window started on private settings, with a temporary site folder for pages.
 #include "app/main_form.h"
+#include "platform/profile_file.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,18 @@ class StartedForm : public ::testing::Test {
     void start(const QString& commandLine = "nosplash-") {
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", commandLine});
+    }
+    // Starts with these "key=value" lines in the Settings section of the settings file.
+    void startWith(const QStringList& settingsLines) {
+        for (const QString& l : settingsLines)
+            ProfileFile::WriteString("Settings", l.section('=', 0, 0), l.section('=', 1), settings.iniPath());
+        start();
+    }
+    // Writes a file into the site folder; its full path.
+    QString page(const QString& name, const QByteArray& text) {
+        const QString p = site.path() + "/" + name;
+        testutil::writeFile(p, text);
+        return p;
     }
     // Closes without saving what a test left changed.
     void TearDown() override {

@@ -1,6 +1,5 @@
 #include "help/inserts/form_java_popup.h"
 
-#include "dialogs/hyperlink_dialog.h"
 #include "document/bookmark_list.h"
 #include "document/help_context.h"
 #include "document/markup_text.h"
@@ -8,16 +7,12 @@
 #include "document/path_functions.h"
 #include "help/inserts/form_java_popup_adv.h"
 #include "help/project/help_project.h"
-#include "platform/app_paths.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
-#include "platform/web_browser.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +24,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <limits>
 
 using namespace javapopup;
 
@@ -80,54 +74,7 @@ FormJavaPopup::FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* 
     frameGrid->addWidget(CommandGraphic, 3, 2);
     frameGrid->addWidget(Command1, 0, 2);
 
-    TabStrip1 = new QTabWidget(this);
-    TabStrip1->setObjectName("TabStrip1");
-    Picture1 = new QWidget;
-    Picture1->setObjectName("Picture1");
-    TabStrip1->addTab(Picture1, "Choose Target");
-    // The browser is made with the dialog: a web view added to a window already shown makes
-    // the window system create that window anew.
-    auto* previewPage = new QWidget;
-    WebBrowser1 = new WebBrowser(previewPage);
-    WebBrowser1->setObjectName("WebBrowser1");
-    auto* previewLayout = new QVBoxLayout(previewPage);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(WebBrowser1);
-    TabStrip1->addTab(previewPage, "Preview");
-
-    Option1 = new QRadioButton("Existing Topic:", Picture1);
-    Option1->setObjectName("Option1");
-    ListTopics = new QTreeWidget(Picture1);
-    ListTopics->setObjectName("ListTopics");
-    ListTopics->setColumnCount(2);
-    ListTopics->setHeaderHidden(true);
-    ListTopics->setRootIsDecorated(false);
-    ListTopics->setUniformRowHeights(true);
-    ListTopics->hideColumn(kColFullPath);
-    ListTopics->setSelectionMode(QAbstractItemView::SingleSelection);
-    Option2 = new QRadioButton("External URL", Picture1);
-    Option2->setObjectName("Option2");
-    EditExtURL = new QLineEdit(Picture1);
-    EditExtURL->setObjectName("EditExtURL");
-    EditExtURL->setMaxLength(std::numeric_limits<int>::max());
-    ComboBookmark = new DropDownCombo(Picture1);
-    ComboBookmark->setObjectName("ComboBookmark");
-    ComboBookmark->setEditable(true);
-    ComboBookmark->setInsertPolicy(QComboBox::NoInsert);
-    ComboBookmark->setMinimumWidth(160);
-    auto* target = new QVBoxLayout(Picture1);
-    target->addWidget(Option1);
-    target->addWidget(ListTopics, 1);
-    auto* urlRow = new QHBoxLayout;
-    urlRow->addWidget(Option2);
-    urlRow->addWidget(EditExtURL, 1);
-    target->addLayout(urlRow);
-    auto* bookmarkRow = new QHBoxLayout;
-    auto* Label2 = new QLabel("Bookmark", Picture1);
-    Label2->setBuddy(ComboBookmark);
-    bookmarkRow->addWidget(Label2);
-    bookmarkRow->addWidget(ComboBookmark, 1);
-    target->addLayout(bookmarkRow);
+    build(this, "Existing Topic:");
 
     OkCmd = new QPushButton("OK", this);
     OkCmd->setObjectName("OkCmd");
@@ -160,8 +107,6 @@ FormJavaPopup::FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* 
     connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
     connect(ListTopics, &QTreeWidget::itemClicked, this, [this] { ListTopics_Click(); });
     connect(ListTopics, &QTreeWidget::itemActivated, this, [this] { OkCmd_Click(); });
-    // Typing an address is choosing one.
-    connect(EditExtURL, &QLineEdit::textEdited, this, [this] { Option2->setChecked(true); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
 }
 
@@ -226,7 +171,7 @@ void FormJavaPopup::Form_Load() {
     ComboLinkFrom->setCurrentIndex(0);
     ComboLinkFrom_Click();
     OptionPopup->setChecked(true);
-    bookmarks_loaded = false;
+    forgetBookmarks();
     edit_existing = false;
     Option1->setChecked(true);
 
@@ -325,60 +270,23 @@ void FormJavaPopup::Command1_Click() {
 }
 
 void FormJavaPopup::ListTopics_Click() {
-    ComboBookmark->setEditText(QString());
-    EditExtURL->clear();
-    Option1->setChecked(true);
-    bookmarks_loaded = false;
-}
-
-QString FormJavaPopup::selectedRowPath() const {
-    return SelectedRowText(*ListTopics, kColFullPath);
-}
-
-bool FormJavaPopup::selectRow(const QString& fullPath) {
-    return SelectRowByText(*ListTopics, kColFullPath, fullPath);
+    rowClicked();
 }
 
 // ---- The bookmark list and the preview ----
 
 void FormJavaPopup::ComboBookmark_DropDown() {
-    if (bookmarks_loaded) return;
-    const QString kept = ComboBookmark->currentText();
-    ComboBookmark->clear();
-    ComboBookmark->setEditText(QString());
-    const QString row = selectedRowPath();
-    const QString pagePath = m_page.pagePath();
-    std::optional<QStringList> names;
-    if (row.isEmpty() || row == pagePath) {
-        m_page.waitWhileBusy();
-        if (m_page.design().Busy()) return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        names = AnchorNames(m_page.design().DocumentHTML());
-    } else {
-        const QString side = row + PageDocument::kSideCopy;
-        const QString file = !m_ctx.saveImmed && QFileInfo(side).isFile() ? side : row;
-        if (!QFileInfo(file).isFile()) return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        names = PageAnchorNames(row, m_ctx.saveImmed);
-        if (!names) {
-            QFile f(file);
-            f.open(QIODevice::ReadOnly);
-            AppPaths::writeErrorLog("FormJavaPopup", "ComboBookmark dropdown", int(f.error()),
-                                    f.errorString() + " (" + file + ")");
-            names = QStringList();
-        }
-    }
-    ComboBookmark->addItems(*names);
-    bookmarks_loaded = true;
-    ComboBookmark->setCurrentIndex(-1);
-    ComboBookmark->setEditText(kept);
-    QApplication::restoreOverrideCursor();
+    BookmarkSource source;
+    source.saveImmed = m_ctx.saveImmed;
+    source.logForm = "FormJavaPopup";
+    source.logProc = "ComboBookmark dropdown";
+    // A page with nothing to read leaves the box empty.
+    fillBookmarks(m_page, source, false);
 }
 
 void FormJavaPopup::TabStrip1_Click(int index) {
     if (index != 1) return;
-    const QString address = Option1->isChecked() ? selectedRowPath() : EditExtURL->text();
-    if (!address.isEmpty()) WebBrowser1->Navigate(address);
+    preview(Option1->isChecked() ? selectedRowPath() : EditExtURL->text());
 }
 
 // ---- OK, Cancel, Help ----

@@ -5,13 +5,13 @@
 // typed address; a Preview tab shows it. Made once, it keeps the link's record for the run, so
 // the next link starts from the last one's target and window and text options.
 #include "dialogs/form_image.h"
+#include "dialogs/link_target_picker.h"
 #include "help/inserts/java_popup_link.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QString>
 
-class DropDownCombo;
 class HelpProject;
 class PageDocument;
 class QComboBox;
@@ -30,7 +30,7 @@ struct JavaPopupContext {
     QIcon rowIcon;         // the topic list's picture of a page
 };
 
-class FormJavaPopup : public QDialog {
+class FormJavaPopup : public QDialog, public LinkTargetPicker {
     Q_OBJECT
   public:
     FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* parent = nullptr);
@@ -60,12 +60,6 @@ class FormJavaPopup : public QDialog {
     QString FindSelectedLink(bool flag);
 
     bool editExisting() const { return edit_existing; }
-    bool bookmarksLoaded() const { return bookmarks_loaded; }
-    // The full path of the selected row; empty when none.
-    QString selectedRowPath() const;
-    // Selects the row of that full path; false when it is not listed.
-    bool selectRow(const QString& fullPath);
-    WebBrowser* previewBrowser() const { return WebBrowser1; }
 
     QRadioButton* OptionPopup = nullptr;
     QRadioButton* OptionSecWin = nullptr;
@@ -74,18 +68,9 @@ class FormJavaPopup : public QDialog {
     QLineEdit* EditImagePath = nullptr;
     QPushButton* CommandGraphic = nullptr;
     QPushButton* Command1 = nullptr;
-    QTabWidget* TabStrip1 = nullptr;
-    QWidget* Picture1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QTreeWidget* ListTopics = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* EditExtURL = nullptr;
-    DropDownCombo* ComboBookmark = nullptr;
     QPushButton* OkCmd = nullptr;
     QPushButton* CancelCmd = nullptr;
     QPushButton* CommandHelp = nullptr;
-
-    static constexpr int kColFullPath = 1;
 
   private:
     // The controls as the dialog's design has them.
@@ -96,7 +81,5 @@ class FormJavaPopup : public QDialog {
     PageDocument& m_page;
     HelpProject& m_project;
     JavaPopupContext m_ctx;
-    WebBrowser* WebBrowser1 = nullptr;
     bool edit_existing = false;
-    bool bookmarks_loaded = false;
 };

@@ -1,3 +1,4 @@
+#include "help/project/list_rows.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/settings.h"
@@ -32,15 +33,6 @@ class PagePropertiesPanelTest : public PageFixture {
     void TearDown() override {
         panel.reset();
         PageFixture::TearDown();
-    }
-    QStringList items(const QListWidget* list) {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
-    QString selected(const QListWidget* list) {
-        return list->currentItem() ? list->currentItem()->text() : QString();
     }
 };
 
@@ -84,8 +76,8 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     panel->EditKeyword->setText("Printing");
     panel->EditSubKey->setText("Margins");
     panel->Command1_Click();
-    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "Zoom"}));
-    EXPECT_EQ(selected(panel->ListKeys), "Printing:Margins");
+    EXPECT_EQ(testutil::listRows(panel->ListKeys), (QStringList{"Printing:Margins", "Zoom"}));
+    EXPECT_EQ(testutil::currentRow(panel->ListKeys), "Printing:Margins");
     EXPECT_EQ(panel->EditKeyword->text(), "");
     EXPECT_EQ(panel->EditSubKey->text(), "");
     EXPECT_TRUE(panel->CommandEdit->isEnabled());
@@ -98,18 +90,19 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     EXPECT_EQ(panel->EditKeyword->text(), "main");
     EXPECT_EQ(panel->EditSubKey->text(), "sub##ANCHOR");
     panel->Command1_Click(); // unchanged: found, nothing replaced
-    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "main:sub##ANCHOR", "Zoom"}));
+    EXPECT_EQ(testutil::listRows(panel->ListKeys),
+              (QStringList{"Printing:Margins", "main:sub##ANCHOR", "Zoom"}));
     EXPECT_FALSE(panel->editing_keyword);
     panel->CommandEdit_Click();
     panel->EditSubKey->setText("other");
     panel->Command1_Click();
-    EXPECT_EQ(items(panel->ListKeys), (QStringList{"Printing:Margins", "main:other", "Zoom"}));
-    EXPECT_EQ(selected(panel->ListKeys), "main:other");
+    EXPECT_EQ(testutil::listRows(panel->ListKeys), (QStringList{"Printing:Margins", "main:other", "Zoom"}));
+    EXPECT_EQ(testutil::currentRow(panel->ListKeys), "main:other");
 
     // Deleting the last item selects the new last one; deleting the only one disables the buttons.
     panel->ListKeys->setCurrentRow(2);
     panel->CommandDelete_Click();
-    EXPECT_EQ(selected(panel->ListKeys), "main:other");
+    EXPECT_EQ(testutil::currentRow(panel->ListKeys), "main:other");
     panel->CommandDelete_Click();
     panel->CommandDelete_Click();
     EXPECT_EQ(panel->ListKeys->count(), 0);
@@ -123,7 +116,7 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     project.index.setSelected(entry);
     doc->TopicPropDirty = false;
     panel->CommandAddFromIndex_Click();
-    EXPECT_EQ(items(panel->ListKeys), QStringList{"Tools:Hammer"});
+    EXPECT_EQ(testutil::listRows(panel->ListKeys), QStringList{"Tools:Hammer"});
     EXPECT_TRUE(doc->TopicPropDirty);
     doc->TopicPropDirty = false;
     panel->CommandAddFromIndex_Click();
@@ -148,8 +141,8 @@ TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
     panel->Command1_Click();
     panel->EditKeyword->setText("Saw");
     panel->Command1_Click();
-    EXPECT_EQ(items(panel->ListGy), (QStringList{"Tools:Hammer", "Saw"}));
-    EXPECT_EQ(items(panel->ListKeys), QStringList{"Index key"});
+    EXPECT_EQ(testutil::listRows(panel->ListGy), (QStringList{"Tools:Hammer", "Saw"}));
+    EXPECT_EQ(testutil::listRows(panel->ListKeys), QStringList{"Index key"});
     EXPECT_TRUE(project.jh2_has_gloss);
 
     // Edit and delete work on the terms; with no term selected the edit empties the boxes.
@@ -158,8 +151,8 @@ TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
     EXPECT_EQ(panel->EditKeyword->text(), "Tools");
     EXPECT_EQ(panel->EditSubKey->text(), "Hammer");
     panel->CommandDelete_Click();
-    EXPECT_EQ(items(panel->ListGy), QStringList{"Saw"});
-    EXPECT_EQ(selected(panel->ListGy), "Saw");
+    EXPECT_EQ(testutil::listRows(panel->ListGy), QStringList{"Saw"});
+    EXPECT_EQ(testutil::currentRow(panel->ListGy), "Saw");
     EXPECT_FALSE(panel->editing_keyword);
     panel->ListGy->setCurrentRow(-1);
     panel->CommandEdit_Click();
@@ -170,7 +163,7 @@ TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {
     panel->OptionIndex->click();
     EXPECT_FALSE(panel->ListKeys->isHidden());
     EXPECT_TRUE(panel->ListGy->isHidden());
-    EXPECT_EQ(selected(panel->ListKeys), "Index key");
+    EXPECT_EQ(testutil::currentRow(panel->ListKeys), "Index key");
     EXPECT_TRUE(panel->CommandEdit->isEnabled());
 
     // A project on JavaHelp 1.0 is asked first; No keeps the index list.
@@ -199,7 +192,7 @@ TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
     project.AddTopic("K", path, "Tools    :Hammer;Print;Ghost;", "ID_K", "", false);
     project.DeleteKeyFromIndex("Ghost", path); // a key the index no longer holds is not listed
     panel->load();
-    EXPECT_EQ(items(panel->ListKeys), QStringList({"Tools:Hammer", "Print"}));
+    EXPECT_EQ(testutil::listRows(panel->ListKeys), QStringList({"Tools:Hammer", "Print"}));
 
     panel->EditKeyword->setText("Setup");
     panel->Command1_Click();

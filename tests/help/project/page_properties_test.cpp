@@ -20,18 +20,7 @@
 
 namespace {
 
-class PagePropertiesTest : public StartedFormTest {
-  protected:
-    QStringList items(const QListWidget* list) {
-        QStringList r;
-        for (int i = 0; i < list->count(); ++i)
-            r << list->item(i)->text();
-        return r;
-    }
-    QString selected(const QListWidget* list) {
-        return list->currentItem() ? list->currentItem()->text() : QString();
-    }
-};
+class PagePropertiesTest : public StartedFormTest {};
 
 TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFile) {
     start();

@@ -6,10 +6,9 @@ class StartedFormTest : public StartedForm {
   protected:
     // A page in the site folder with `head` inside its HEAD.
     QString page(const QString& name, const QString& head) {
-        const QString p = site.path() + "/" + name;
-        testutil::writeFile(
-            p, ("<html><head>" + head + "</head><body><p>Body of " + name + "</p></body></html>\n").toUtf8());
-        return p;
+        return StartedForm::page(
+            name,
+            ("<html><head>" + head + "</head><body><p>Body of " + name + "</p></body></html>\n").toUtf8());
     }
     void open(const QString& path) {
         openPath(path);
