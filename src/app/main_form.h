@@ -4,6 +4,7 @@
 // folder of the area they belong to. Dialogs take the owned objects, never the window.
 #include "app/command_table.h"
 #include "app/main_layout.h"
+#include "app/pane_host.h"
 #include "app/settings.h"
 #include "document/find_state.h"
 #include "document/page_document.h"
@@ -57,7 +58,7 @@ class KeywordPanes;
 struct PickerPlace;
 struct DHTMLEvent;
 
-class MainForm : public QMainWindow {
+class MainForm : public QMainWindow, public PaneHost {
     Q_OBJECT
   public:
     explicit MainForm(QWidget* parent = nullptr);
@@ -70,13 +71,13 @@ class MainForm : public QMainWindow {
     HelpProject& project() { return m_project; }
     const HelpProject& project() const { return m_project; }
     // The last search of the find dialog, Find Next and the global replace.
-    FindState& findState() { return m_find; }
+    FindState& findState() override { return m_find; }
     // The settings file, through the table of its keys.
     settings::Settings& settings() { return m_settings; }
     // The commands the menus, toolbars and the design view's context menu are built from.
     CommandTable& commands() { return *m_commands; }
     // The view tab the user is on.
-    View currentView() const;
+    View currentView() const override;
 
     // The single main window (nullptr before it exists or after it closed).
     static MainForm* instance();
@@ -143,8 +144,8 @@ class MainForm : public QMainWindow {
     MainLayout& layoutModel() { return m_layout; }
 
     // ---- Open page: loading and saving ----
-    // reload_no_prompt: the page is read again without asking to save it first.
-    void LoadFile(bool reload_no_prompt = false);
+    // Opens the page at path; reload_no_prompt: it is read again without asking to save first.
+    void LoadFile(const QString& path, bool reload_no_prompt = false);
     // Each returns true when the page really was written.
     bool SaveHTML(const QString& path);
     bool SetDirty();
@@ -177,7 +178,7 @@ class MainForm : public QMainWindow {
     bool FileSaveAs_Click();
     void FileNew_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
-    // keys, which changes the page (help/project/topic_keys_commands.cpp).
+    // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
     void OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles = {});
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
@@ -218,7 +219,7 @@ class MainForm : public QMainWindow {
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
     // Where the graphic picker works for the open page.
-    PickerPlace pickerPlace();
+    PickerPlace pickerPlace() override;
 
     // ---- Formatting toolbar and Format menu ----
     void center_kb_Click();
@@ -361,7 +362,7 @@ class MainForm : public QMainWindow {
 
     // Drops of side-pane items on the page: a drag source fills drop(); the design view's
     // display change completes the drop once the drag is over.
-    SideDrop& drop() { return m_drop; }
+    SideDrop& drop() override { return m_drop; }
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
@@ -449,6 +450,44 @@ class MainForm : public QMainWindow {
     void ShowTableProperties();
     void D2D_Click();
 
+    // ---- What the panes and project dialogs ask of the window (app/main_form_pane_host.cpp) ----
+    void openPage(const QString& path) override;
+    void reloadOpenPage() override;
+    bool saveOpenPage() override;
+    std::optional<QString> openPageHtml() override;
+    void newPage() override;
+    void newPageFromEntry(const QString& title) override;
+    void makeFirstPage(QWidget* owner) override;
+    void findNext() override;
+    QString messageTitle() const override;
+    bool loading() const override;
+    void showView(View view) override;
+    void showOrganizer() override;
+    bool shiftDown() const override;
+    void setCaption(const QString& caption) override;
+    void showPageTitle(const QString& title) override;
+    void setNoteTip(const QString& tip) override;
+    void pageFileDeleted() override;
+    void folderListed() override;
+    void pageShownFromList() override;
+    bool saveImmediately() const override;
+    QString programDir() const override;
+    QString textExtensions() const override;
+    QString projectsDir() const override;
+    int draggedTopicRow(const QObject* source) const override;
+    QVector<TopicPage> topicPages() const override;
+    QVector<ContentsNode> contentsNodes() const override;
+    QString projectFolder() const override;
+    void selectContentsNode(int index) override;
+    bool checkJavaHelpVersion() override;
+    void seeAlso() override;
+    bool contentsPanelDirty() const override;
+    void commitContentsPanel() override;
+    void showContentsPanel() override;
+    void showToolsDownload() override;
+    void showPresentations() override;
+    void showSubhelpsets() override;
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -502,5 +541,6 @@ class MainForm : public QMainWindow {
     SideDrop m_drop;
     bool m_unloaded = false;
     bool m_loading = false;
+    QString m_loadTarget;     // the page the running (or last) load went for
     QString m_lastDialogFile; // the open and save dialogs start here
 };

@@ -37,7 +37,3 @@ void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSetti
     const QFileInfo guide(folder + "UserGuide");
     if (guide.isFile() && guide.isExecutable()) Shell::Start(guide.filePath(), {});
 }
-
-void LinkHelp_Click(MainForm&) {
-    HTMLHelpContext(8008);
-}

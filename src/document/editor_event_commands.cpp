@@ -116,7 +116,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         if (linked) {
             project().cssfile = markup::DecodeReferences(href);
             if (!project().cssfile.isEmpty())
-                project().cssfile = MakeFullPathRel(project().cssfile, page().new_main_path);
+                project().cssfile = MakeFullPathRel(project().cssfile, m_loadTarget);
         } else {
             project().cssfile = MakeFullPath("javahelp.css");
         }
@@ -177,8 +177,7 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     }
     if (path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
     if (QFileInfo(path).isFile()) {
-        page().new_main_path = path;
-        LoadFile();
+        LoadFile(path);
     } else {
         MsgBox("The file " + path + " does not exist.", Msg::OKOnly, APP_NAME);
     }

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -102,7 +103,9 @@ TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
 
 TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     form.main_dir = "/nonexistent/";
-    LinkHelp_Click(form);
+    auto* button = form.findChild<QPushButton*>("LinkHelp"); // beside the broken-link results
+    ASSERT_NE(button, nullptr);
+    button->click();
     // The program's help opens in the web window, at the help index when no page fits.
     FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);

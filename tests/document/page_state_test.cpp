@@ -162,8 +162,7 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
 
     type("Xdropped");
     prompts.answer(Msg::No);
-    form->page().new_main_path = a; // a link to a
-    form->LoadFile();
+    form->LoadFile(a); // a link to a
     EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Xkept"));

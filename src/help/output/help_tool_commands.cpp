@@ -2,8 +2,8 @@
 // tester, the archiver, the help project editor, and the topic report.
 #include "app/main_form.h"
 #include "app/text_file_window.h"
-#include "help/files/project_folder.h"
 #include "help/files/htmlhelp_project_file.h"
+#include "help/files/project_folder.h"
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/output/tool_commands.h"
