@@ -9,7 +9,6 @@
 #include "document/find_state.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
-#include "help/project/help_project.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class DHTMLEdit;
@@ -51,6 +51,7 @@ class FormJavaPopup;
 class FormReplace;
 class FormFTP;
 class FilePane;
+class HelpProject;
 class PagePropertiesPanel;
 class ContentsPane;
 class OutlinePane;
@@ -68,8 +69,8 @@ class MainForm : public QMainWindow, public PaneHost {
     PageDocument& page() { return *m_page; }
     const PageDocument& page() const { return *m_page; }
     // The help project (in the page-editor state: the file pane's folder as topic rows).
-    HelpProject& project() { return m_project; }
-    const HelpProject& project() const { return m_project; }
+    HelpProject& project() { return *m_project; }
+    const HelpProject& project() const { return *m_project; }
     // The last search of the find dialog, Find Next and the global replace.
     FindState& findState() override { return m_find; }
     // The settings file, through the table of its keys.
@@ -87,8 +88,6 @@ class MainForm : public QMainWindow, public PaneHost {
     // ---- View: editing views and their options ----
     bool shift_down = false;
 
-    QString command_open;
-
     // ---- Settings: fixed at start-up or read from the settings file ----
     QString ascii_list;
     bool use_ext_editor = false;
@@ -104,19 +103,14 @@ class MainForm : public QMainWindow, public PaneHost {
     // ---- Flag: state flags ----
     bool is_init2 = false;
     bool is_closing = false;
-    bool ignore_click = false;
     bool is_javahelp_edition = false;
 
     // ---- Window state (private to the main window in spirit; tests read it) ----
-    bool in_startup = false;
     bool preserve_html = false;
     bool side_pane_hidden = false;
     bool source_view_active = false;
     bool style_names_loaded = false;
-    bool style_box_sync = false;
     bool suppress_save = false;
-    QStringList font_names;
-    QStringList font_sizes;
     QString preview_temp_path;
     bool splash_shown = false; // start-up showed the splash window
 
@@ -179,7 +173,7 @@ class MainForm : public QMainWindow, public PaneHost {
     void FileNew_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
     // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
-    void OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles = {});
+    void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
     void recent_Click(int Index);
@@ -214,7 +208,6 @@ class MainForm : public QMainWindow, public PaneHost {
     int replace_topic_option = 0; // the body import's last choice: 0 the body, 1 the entire file
     // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
-    FormJavaPopup* formJavaPopup = nullptr;
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
@@ -273,7 +266,6 @@ class MainForm : public QMainWindow, public PaneHost {
         QPointer<QObject> archiveRun; // the archiver while it runs
     } helpTools;
     // The printed-document panel's outline pane and boxes, and its "Word Processor Options...".
-    QCheckBox* CheckRemoveLinks = nullptr;
     QCheckBox* CheckDoWord = nullptr;
     OutlinePane* outlinePane = nullptr;
     void Command2_Click();
@@ -304,8 +296,7 @@ class MainForm : public QMainWindow, public PaneHost {
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
-    FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
-    QProgressBar* ProgressReport = nullptr;
+    FormFTP* formFTP = nullptr;   // the publishing window inside PictureFTP
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
     QTreeWidget* ListLinks = nullptr;
     QListWidget* ListForm = nullptr;
@@ -313,8 +304,6 @@ class MainForm : public QMainWindow, public PaneHost {
     QToolButton* CommandHide = nullptr;
     QToolButton* CommandHide2 = nullptr;
     QPushButton* CommandShowAddress = nullptr;
-    QWidget* imgSplitter = nullptr;
-    QWidget* picSplitter = nullptr;
     QComboBox* FontCombo = nullptr;
     QComboBox* FontSizeCombo = nullptr;
     QComboBox* ComboStyle = nullptr;
@@ -340,7 +329,6 @@ class MainForm : public QMainWindow, public PaneHost {
         QVector<QAction*> recentItems;
         QAction* recentSeparator = nullptr;
     } recent;
-    QTimer TimerFTP;
     QTimer TimerValidate;
     QTimer formatRefresh; // the formatting toolbar follows display changes through it
 
@@ -495,6 +483,20 @@ class MainForm : public QMainWindow, public PaneHost {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // State and widgets only the window's own members use.
+    QString command_open;
+    bool ignore_click = false;
+    bool in_startup = false;
+    bool style_box_sync = false;
+    QStringList font_names;
+    QStringList font_sizes;
+    FormJavaPopup* formJavaPopup = nullptr; // the JavaHelp pop-up link dialog, once shown
+    QCheckBox* CheckRemoveLinks = nullptr;
+    QProgressBar* ProgressReport = nullptr;
+    QWidget* imgSplitter = nullptr;
+    QWidget* picSplitter = nullptr;
+    QTimer TimerFTP;
+
     void buildWidgets();
     void showOnly(QWidget* view);
     void enterSourceView();
@@ -536,7 +538,7 @@ class MainForm : public QMainWindow, public PaneHost {
     std::unique_ptr<PageDocument> m_page;
     settings::Settings m_settings;
     CommandTable* m_commands = nullptr;
-    HelpProject m_project;
+    std::unique_ptr<HelpProject> m_project; // behind a pointer: few users of the window need its type
     FindState m_find;
     SideDrop m_drop;
     bool m_unloaded = false;

@@ -4,6 +4,7 @@
 #include "document/markup_text.h"
 #include "forms/field_markup.h"
 
+#include "help/project/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"

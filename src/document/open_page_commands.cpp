@@ -8,6 +8,7 @@
 #include "document/markup_text.h"
 #include "document/nesting_depth.h"
 #include "document/path_functions.h"
+#include "help/project/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"

@@ -2,6 +2,7 @@
 // and a file that cannot be read is reported while the rest is read.
 #include "help/navigation/contents_node.h"
 #include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
 #include "help/project/started_form.h"
 
 #include <QDir>
