@@ -1,6 +1,7 @@
 // Importing 500 pages of 20 KB into a help project with both options (a new BODY tag, no FONT
 // tags): the copies, the title scans, the rewrites and the map IDs, through the import dialog's
 // OK. Run with --benchmark_repetitions to get the median.
+#include "../tests/support/test_pane_host.h"
 #include "bench_pages.h"
 #include "help/project/form_import_html.h"
 #include "help/project/help_project.h"
@@ -36,7 +37,9 @@ void BM_ImportPages(benchmark::State& state) {
         HelpProject p;
         p.proj_path = tmp.path() + QStringLiteral("/proj%1").arg(run++);
         p.last_file_path = p.proj_path + "/HTML";
-        FormImportHTML dialog(p, {PickerPlace{}, tmp.path()});
+        TestPaneHost host;
+        host.projects = tmp.path();
+        FormImportHTML dialog(p, host);
         dialog.CheckRemoveFont->setChecked(true);
         dialog.CheckBackground->setChecked(true);
         for (const QString& s : sources)

@@ -10,6 +10,7 @@
 // times the broken-link scan of every page under DIR, and linkchecker (when installed) from
 // DIR's index page beside it; TW_NO_LINKCHECKER=1 leaves linkchecker out, so that a peak
 // memory figure (/usr/bin/time -v) is the scan's alone.
+#include "../tests/support/test_pane_host.h"
 #include "bench_pages.h"
 #include "document/displayed_text.h"
 #include "platform/page_text_file.h"
@@ -84,14 +85,10 @@ BENCHMARK(BM_LinkCheck5000Pages)
 
 void BM_FindAll100Pages(benchmark::State& state) {
     static Site site(100);
-    DialogGlobalReplace::Hooks hooks;
-    hooks.topics = [] {
-        QVector<DialogGlobalReplace::Topic> topics;
-        for (const QString& p : site.pages)
-            topics << DialogGlobalReplace::Topic{p.section('/', -1), p};
-        return topics;
-    };
-    DialogGlobalReplace dialog(nullptr, hooks);
+    TestPaneHost host;
+    for (const QString& p : site.pages)
+        host.pages << TopicPage{p.section('/', -1), p};
+    DialogGlobalReplace dialog(nullptr, host);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.EditFind->setText("needle");
     for (auto _ : state) {
@@ -214,15 +211,15 @@ double sedSeconds(const QString& find, const QString& replace, const QString& di
 
 int runOverFolder(const QString& folder, const QString& find, const QString& replace, bool doReplace) {
     const QStringList pages = pagesUnder(folder);
-    DialogGlobalReplace::Hooks hooks;
-    QStringList walked = pages;
-    hooks.topics = [&walked] {
-        QVector<DialogGlobalReplace::Topic> topics;
+    TestPaneHost host;
+    auto walk = [&host](const QStringList& walked) {
+        host.pages.clear();
         for (const QString& p : walked)
-            topics << DialogGlobalReplace::Topic{p.section('/', -1), p};
-        return topics;
+            host.pages << TopicPage{p.section('/', -1), p};
     };
-    auto dialog = std::make_unique<DialogGlobalReplace>(nullptr, hooks);
+    QStringList walked = pages;
+    walk(walked);
+    auto dialog = std::make_unique<DialogGlobalReplace>(nullptr, host);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->EditFind->setText(find);
     dialog->EditReplace->setText(replace);
@@ -252,6 +249,7 @@ int runOverFolder(const QString& folder, const QString& find, const QString& rep
     grepCounts(find, ourCopy.path(), &grepPages, &grepMatches);
     const double sed = sedSeconds(find, replace, sedCopy.path());
     walked = pagesUnder(ourCopy.path());
+    walk(walked);
     // How many pages the run can change in their own text, and the matches in the text the pages
     // show (grep -o also counts those in links and other markup), outside the timing.
     int inText = 0, needView = 0, shownMatches = 0;

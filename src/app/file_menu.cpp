@@ -4,6 +4,7 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"
@@ -24,23 +25,22 @@ void MainForm::OpenProject_Click(bool open_new_window) {
         project().recent_proj.clear();
         return;
     }
-    if (!project().recent_proj.isEmpty()) {
-        page().new_main_path = project().recent_proj;
+    QString chosen = project().recent_proj;
+    if (!chosen.isEmpty()) {
         project().recent_proj.clear();
     } else {
         const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
         const QString start =
             m_lastDialogFile.isEmpty() ? QFileInfo(page().main_path).absolutePath() : m_lastDialogFile;
-        const QString chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
+        chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
         if (chosen.isEmpty()) return;
         m_lastDialogFile = chosen;
         if (open_new_window) {
             Shell::Start(AppPaths::programExecutable(), {"nosplash-" + chosen});
             return;
         }
-        page().new_main_path = chosen;
     }
-    LoadFile();
+    LoadFile(chosen);
     UpdateRecentMenu();
     filePane->ShowPageFolder();
 }
@@ -102,9 +102,8 @@ bool MainForm::FileSaveAs_Click() {
         page().main_path = previous;
         return false;
     }
-    page().new_main_path = path;
     page().waitWhileBusy();
-    LoadFile(true);
+    LoadFile(path, true);
     filePane->ShowPageFolder();
     UpdateCaption();
     return true;
@@ -182,9 +181,8 @@ void MainForm::recent_Click(int Index) {
 void MainForm::GoBack() {
     if (page().back_history.isEmpty()) return;
     const QString target = page().back_history.last();
-    page().new_main_path = target;
     page().going_back = true;
-    LoadFile();
+    LoadFile(target);
     page().going_back = false;
     // A load that was cancelled or failed keeps the entry for the next try.
     if (page().main_path == target) page().back_history.removeLast();

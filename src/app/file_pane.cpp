@@ -3,6 +3,7 @@
 #include "app/app_icons.h"
 #include "app/file_list.h"
 #include "app/new_folder_dialog.h"
+#include "app/pane_host.h"
 #include "app/settings.h"
 #include "document/path_functions.h"
 #include "document/side_drag.h"
@@ -91,9 +92,13 @@ QAbstractFileIconProvider* folderIcons() {
 } // namespace
 
 FilePane::FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
-                   settings::Settings& settings, Hooks hooks, QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_hooks(std::move(hooks)) {
+                   settings::Settings& settings, PaneHost& window, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_host(window) {
     build(host, listParent);
+}
+
+QString FilePane::title() const {
+    return m_host.messageTitle();
 }
 
 void FilePane::build(QWidget* host, QWidget* listParent) {
@@ -301,9 +306,9 @@ void FilePane::File1_PathChange() {
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
-                         m_hooks.asciiList ? m_hooks.asciiList() : QString());
+                         m_host.textExtensions());
     selectRow(m_project.indexOfPath(m_page.main_path));
-    if (m_hooks.listed) m_hooks.listed();
+    m_host.folderListed();
 }
 
 void FilePane::Refresh_file_list() {
@@ -328,13 +333,13 @@ void FilePane::mnurefreshfilelist_Click() {
 }
 
 void FilePane::pageFolderChanged() {
-    const QString folder = pageFolder(m_page.main_path, m_hooks.programDir());
+    const QString folder = pageFolder(m_page.main_path, m_host.programDir());
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }
 
 void FilePane::ShowPageFolder() {
-    const QString folder = pageFolder(m_page.main_path, m_hooks.programDir());
+    const QString folder = pageFolder(m_page.main_path, m_host.programDir());
     if (folder.isEmpty()) return;
     {
         const QSignalBlocker block(Drive1);
@@ -358,8 +363,7 @@ void FilePane::CreDir_Click() {
 
 void FilePane::File1_DblClick() {
     if (!File1->currentItem()) return;
-    m_page.new_main_path = JoinPath(File1_Path(), File1->currentItem()->text());
-    m_hooks.load();
+    m_host.openPage(JoinPath(File1_Path(), File1->currentItem()->text()));
 }
 
 void FilePane::File1_OLEStartDrag() {
@@ -367,12 +371,12 @@ void FilePane::File1_OLEStartDrag() {
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
     if (!m_page.isUnnamed()) target = ::MakeRelPathRel(target, m_page.main_path);
-    m_hooks.drop().DropHTML = filelist::dropLink(target, "Page Title");
-    m_hooks.drop().DragState = 1;
+    m_host.drop().DropHTML = filelist::dropLink(target, "Page Title");
+    m_host.drop().DragState = 1;
 }
 
 void FilePane::File1_OLECompleteDrag() {
-    m_hooks.drop().DragState = -1;
+    m_host.drop().DragState = -1;
 }
 
 // ---- The file list's commands ----
@@ -391,15 +395,13 @@ void FilePane::ListTopics_ColumnClick(int column) {
 void FilePane::ListTopics_DblClick() {
     const int row = selectedRow();
     if (row < 0) return;
-    if (m_hooks.view() == View::Publish) return; // the publishing view
+    if (m_host.currentView() == View::Publish) return; // the publishing view
     const QString path = m_project.topics[row].fullPath.section('#', 0, 0);
-    if ((m_hooks.shiftDown && m_hooks.shiftDown()) ||
-        QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+    if (m_host.shiftDown() || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
         return;
     }
-    m_page.new_main_path = path;
-    m_hooks.load();
+    m_host.openPage(path);
 }
 
 void FilePane::ListTopics_OLEStartDrag() {
@@ -410,12 +412,12 @@ void FilePane::ListTopics_OLEStartDrag() {
     const filelist::PageTitle title = filelist::readPageTitle(file);
     QString text = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
     if (text.isEmpty()) text = m_project.topics[row].title;
-    m_hooks.drop().DropHTML = filelist::dropLink(target, text);
-    m_hooks.drop().DragState = 1;
+    m_host.drop().DropHTML = filelist::dropLink(target, text);
+    m_host.drop().DragState = 1;
 }
 
 void FilePane::ListTopics_OLECompleteDrag() {
-    m_hooks.drop().DragState = -1;
+    m_host.drop().DragState = -1;
 }
 
 void FilePane::mnulistpop_Click() {
@@ -429,7 +431,7 @@ void FilePane::poplstopen_Click() {
 }
 
 void FilePane::poplstnewtopic_Click() {
-    m_hooks.newPage();
+    m_host.newPage();
 }
 
 void FilePane::poplstdelete_Click() {
@@ -492,15 +494,14 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
                                                             filelist::kPagePattern + ";*" +
                                                                 settings::newPageExtension(m_settings))) {
-            m_page.new_main_path = nextPath;
-            m_hooks.load();
+            m_host.openPage(nextPath);
         }
         if (deleteFiles && m_page.pagePath() == path) {
             // Nothing else opened: the empty page, which has no name and enters no history.
             m_page.going_back = true;
-            m_page.new_main_path = m_hooks.programDir() + "_blank.htm";
-            if (QFileInfo(m_page.new_main_path).isFile())
-                m_hooks.load();
+            const QString blank = m_host.programDir() + "_blank.htm";
+            if (QFileInfo(blank).isFile())
+                m_host.openPage(blank);
             else
                 m_page.design().NewDocument();
             m_page.going_back = false;
@@ -512,7 +513,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         // Go Back must not lead to a page that is gone.
         m_page.back_history.removeIf(
             [&](const QString& p) { return PageDocument::withoutSideCopy(p) == path; });
-        if (m_hooks.deleted) m_hooks.deleted();
+        m_host.pageFileDeleted();
     }
     m_page.project_dirty = true;
 }
@@ -522,7 +523,7 @@ void FilePane::OpenTopicProperties() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_page.waitWhileBusy();
     QApplication::restoreOverrideCursor();
-    m_hooks.showProperties();
+    m_host.showView(View::Properties);
 }
 
 void FilePane::leaveAllFilesView() {

@@ -6,10 +6,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class HelpProject;
 class MainForm;
+class PaneHost;
 class QAction;
 class QComboBox;
 class QFileSystemModel;
@@ -27,23 +27,10 @@ class Settings;
 class FilePane : public QObject {
     Q_OBJECT
   public:
-    // What the pane asks of the window it sits in.
-    struct Hooks {
-        std::function<void()> load;           // opens page().new_main_path
-        std::function<void()> newPage;        // File > New
-        std::function<View()> view;           // the view tab the user is on
-        std::function<bool()> shiftDown;      // Shift held (a row then opens in a new window)
-        std::function<void()> showProperties; // moves to the Page Properties tab
-        std::function<void()> deleted;        // a file was deleted: caption and toolbars
-        std::function<void()> listed;         // the folder was listed again
-        std::function<SideDrop&()> drop;      // where a drag from the pane leaves its drop
-        std::function<QString()> programDir;  // the program folder, ending in "/"
-        std::function<QString()> asciiList;   // extensions listed as text files
-        std::function<QString()> title;       // message box title
-    };
-    // Builds Drive1, Dir1, CreDir and File1 into host and the file list into listParent.
+    // Builds Drive1, Dir1, CreDir and File1 into host and the file list into listParent; the
+    // window opens the pages, takes the drags and follows deletions.
     FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
-             settings::Settings& settings, Hooks hooks, QObject* parent = nullptr);
+             settings::Settings& settings, PaneHost& window, QObject* parent = nullptr);
 
     QComboBox* Drive1 = nullptr;
     QTreeView* Dir1 = nullptr;
@@ -113,12 +100,12 @@ class FilePane : public QObject {
   private:
     void build(QWidget* host, QWidget* listParent);
     void fitCurrentFolderName();
-    QString title() const { return m_hooks.title ? m_hooks.title() : QString(); }
+    QString title() const;
 
     PageDocument& m_page;
     HelpProject& m_project;
     settings::Settings& m_settings;
-    Hooks m_hooks;
+    PaneHost& m_host;
     bool m_followFolderLoads = false; // see the folder model's connection
 };
 

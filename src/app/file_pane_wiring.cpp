@@ -3,34 +3,16 @@
 #include "app/main_form.h"
 #include "document/page_side_tools.h"
 #include "document/side_drag.h"
+#include "help/project/help_project.h"
 
 #include <QAction>
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
 #include <QTreeWidget>
 
 FilePane* CreateFilePane(MainForm& m, QWidget* central) {
-    FilePane::Hooks hooks;
-    hooks.load = [&m] { m.LoadFile(); };
-    hooks.newPage = [&m] { m.FileNew_Click(); };
-    hooks.view = [&m] { return m.currentView(); };
-    hooks.shiftDown = [&m] { return m.shift_down; };
-    hooks.showProperties = [&m] { m.TabStrip2->setCurrentIndex(int(View::Properties)); };
-    hooks.deleted = [&m] {
-        m.UpdateCaption();
-        m.UpdateToolbars();
-    };
-    hooks.listed = [&m] {
-        if (m.currentView() != View::Preview && !m.preview_temp_path.isEmpty())
-            QFile::remove(m.preview_temp_path);
-    };
-    hooks.drop = [&m]() -> SideDrop& { return m.drop(); };
-    hooks.programDir = [&m] { return m.main_dir; };
-    hooks.asciiList = [&m] { return m.ascii_list; };
-    hooks.title = [&m] { return m.APP_NAME; };
-    return new FilePane(m.Picture2, central, m.page(), m.project(), m.settings(), std::move(hooks), &m);
+    return new FilePane(m.Picture2, central, m.page(), m.project(), m.settings(), m, &m);
 }
 
 void MainForm::buildFilePane() {

@@ -5,6 +5,7 @@
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
+#include "help/project/help_project.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
@@ -56,7 +57,7 @@ MainForm* MainForm::instance() {
     return g_instance;
 }
 
-MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_unique<HelpProject>()) {
     app_icons::InstallFallbackTheme();
     setWindowIcon(app_icons::ProgramIcon());
     g_instance = this;
@@ -134,7 +135,7 @@ void MainForm::buildWidgets() {
         panel->installEventFilter(this);
     // The project readers say what they read in the first panel; they do not return to the event
     // loop while they read, so the panel is painted at once.
-    m_project.showProgress = [this](const QString& text) {
+    m_project->showProgress = [this](const QString& text) {
         StatusPanel1->setText(text);
         StatusPanel1->repaint();
     };

@@ -4,11 +4,11 @@
 // folder of the area they belong to. Dialogs take the owned objects, never the window.
 #include "app/command_table.h"
 #include "app/main_layout.h"
+#include "app/pane_host.h"
 #include "app/settings.h"
 #include "document/find_state.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
-#include "help/project/help_project.h"
 
 #include <QColor>
 #include <QHash>
@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class DHTMLEdit;
@@ -50,6 +51,7 @@ class FormJavaPopup;
 class FormReplace;
 class FormFTP;
 class FilePane;
+class HelpProject;
 class PagePropertiesPanel;
 class ContentsPane;
 class OutlinePane;
@@ -57,7 +59,7 @@ class KeywordPanes;
 struct PickerPlace;
 struct DHTMLEvent;
 
-class MainForm : public QMainWindow {
+class MainForm : public QMainWindow, public PaneHost {
     Q_OBJECT
   public:
     explicit MainForm(QWidget* parent = nullptr);
@@ -67,16 +69,16 @@ class MainForm : public QMainWindow {
     PageDocument& page() { return *m_page; }
     const PageDocument& page() const { return *m_page; }
     // The help project (in the page-editor state: the file pane's folder as topic rows).
-    HelpProject& project() { return m_project; }
-    const HelpProject& project() const { return m_project; }
+    HelpProject& project() { return *m_project; }
+    const HelpProject& project() const { return *m_project; }
     // The last search of the find dialog, Find Next and the global replace.
-    FindState& findState() { return m_find; }
+    FindState& findState() override { return m_find; }
     // The settings file, through the table of its keys.
     settings::Settings& settings() { return m_settings; }
     // The commands the menus, toolbars and the design view's context menu are built from.
     CommandTable& commands() { return *m_commands; }
     // The view tab the user is on.
-    View currentView() const;
+    View currentView() const override;
 
     // The single main window (nullptr before it exists or after it closed).
     static MainForm* instance();
@@ -85,8 +87,6 @@ class MainForm : public QMainWindow {
 
     // ---- View: editing views and their options ----
     bool shift_down = false;
-
-    QString command_open;
 
     // ---- Settings: fixed at start-up or read from the settings file ----
     QString ascii_list;
@@ -103,19 +103,14 @@ class MainForm : public QMainWindow {
     // ---- Flag: state flags ----
     bool is_init2 = false;
     bool is_closing = false;
-    bool ignore_click = false;
     bool is_javahelp_edition = false;
 
     // ---- Window state (private to the main window in spirit; tests read it) ----
-    bool in_startup = false;
     bool preserve_html = false;
     bool side_pane_hidden = false;
     bool source_view_active = false;
     bool style_names_loaded = false;
-    bool style_box_sync = false;
     bool suppress_save = false;
-    QStringList font_names;
-    QStringList font_sizes;
     QString preview_temp_path;
     bool splash_shown = false; // start-up showed the splash window
 
@@ -143,8 +138,8 @@ class MainForm : public QMainWindow {
     MainLayout& layoutModel() { return m_layout; }
 
     // ---- Open page: loading and saving ----
-    // reload_no_prompt: the page is read again without asking to save it first.
-    void LoadFile(bool reload_no_prompt = false);
+    // Opens the page at path; reload_no_prompt: it is read again without asking to save first.
+    void LoadFile(const QString& path, bool reload_no_prompt = false);
     // Why the design view does not take a page with this text, as the message shown; empty when
     // it does.
     static QString refusedPage(const QString& fileName, const QString& text);
@@ -180,8 +175,8 @@ class MainForm : public QMainWindow {
     bool FileSaveAs_Click();
     void FileNew_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
-    // keys, which changes the page (help/project/topic_keys_commands.cpp).
-    void OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles = {});
+    // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
+    void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
     void recent_Click(int Index);
@@ -216,12 +211,11 @@ class MainForm : public QMainWindow {
     int replace_topic_option = 0; // the body import's last choice: 0 the body, 1 the entire file
     // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
-    FormJavaPopup* formJavaPopup = nullptr;
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
     void ShowFormImage(int image_mode);
     void ShowFormBackground();
     // Where the graphic picker works for the open page.
-    PickerPlace pickerPlace();
+    PickerPlace pickerPlace() override;
 
     // ---- Formatting toolbar and Format menu ----
     void center_kb_Click();
@@ -275,7 +269,6 @@ class MainForm : public QMainWindow {
         QPointer<QObject> archiveRun; // the archiver while it runs
     } helpTools;
     // The printed-document panel's outline pane and boxes, and its "Word Processor Options...".
-    QCheckBox* CheckRemoveLinks = nullptr;
     QCheckBox* CheckDoWord = nullptr;
     OutlinePane* outlinePane = nullptr;
     void Command2_Click();
@@ -306,8 +299,7 @@ class MainForm : public QMainWindow {
     QWidget* PictureLinks = nullptr;
     QWidget* PictureProperties = nullptr;
     QWidget* PictureFTP = nullptr;
-    FormFTP* formFTP = nullptr; // the publishing window inside PictureFTP
-    QProgressBar* ProgressReport = nullptr;
+    FormFTP* formFTP = nullptr;   // the publishing window inside PictureFTP
     FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
     QTreeWidget* ListLinks = nullptr;
     QListWidget* ListForm = nullptr;
@@ -315,8 +307,6 @@ class MainForm : public QMainWindow {
     QToolButton* CommandHide = nullptr;
     QToolButton* CommandHide2 = nullptr;
     QPushButton* CommandShowAddress = nullptr;
-    QWidget* imgSplitter = nullptr;
-    QWidget* picSplitter = nullptr;
     QComboBox* FontCombo = nullptr;
     QComboBox* FontSizeCombo = nullptr;
     QComboBox* ComboStyle = nullptr;
@@ -342,7 +332,6 @@ class MainForm : public QMainWindow {
         QVector<QAction*> recentItems;
         QAction* recentSeparator = nullptr;
     } recent;
-    QTimer TimerFTP;
     QTimer TimerValidate;
     QTimer formatRefresh; // the formatting toolbar follows display changes through it
 
@@ -364,7 +353,7 @@ class MainForm : public QMainWindow {
 
     // Drops of side-pane items on the page: a drag source fills drop(); the design view's
     // display change completes the drop once the drag is over.
-    SideDrop& drop() { return m_drop; }
+    SideDrop& drop() override { return m_drop; }
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
@@ -452,6 +441,44 @@ class MainForm : public QMainWindow {
     void ShowTableProperties();
     void D2D_Click();
 
+    // ---- What the panes and project dialogs ask of the window (app/main_form_pane_host.cpp) ----
+    void openPage(const QString& path) override;
+    void reloadOpenPage() override;
+    bool saveOpenPage() override;
+    std::optional<QString> openPageHtml() override;
+    void newPage() override;
+    void newPageFromEntry(const QString& title) override;
+    void makeFirstPage(QWidget* owner) override;
+    void findNext() override;
+    QString messageTitle() const override;
+    bool loading() const override;
+    void showView(View view) override;
+    void showOrganizer() override;
+    bool shiftDown() const override;
+    void setCaption(const QString& caption) override;
+    void showPageTitle(const QString& title) override;
+    void setNoteTip(const QString& tip) override;
+    void pageFileDeleted() override;
+    void folderListed() override;
+    void pageShownFromList() override;
+    bool saveImmediately() const override;
+    QString programDir() const override;
+    QString textExtensions() const override;
+    QString projectsDir() const override;
+    int draggedTopicRow(const QObject* source) const override;
+    QVector<TopicPage> topicPages() const override;
+    QVector<ContentsNode> contentsNodes() const override;
+    QString projectFolder() const override;
+    void selectContentsNode(int index) override;
+    bool checkJavaHelpVersion() override;
+    void seeAlso() override;
+    bool contentsPanelDirty() const override;
+    void commitContentsPanel() override;
+    void showContentsPanel() override;
+    void showToolsDownload() override;
+    void showPresentations() override;
+    void showSubhelpsets() override;
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -459,6 +486,20 @@ class MainForm : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // State and widgets only the window's own members use.
+    QString command_open;
+    bool ignore_click = false;
+    bool in_startup = false;
+    bool style_box_sync = false;
+    QStringList font_names;
+    QStringList font_sizes;
+    FormJavaPopup* formJavaPopup = nullptr; // the JavaHelp pop-up link dialog, once shown
+    QCheckBox* CheckRemoveLinks = nullptr;
+    QProgressBar* ProgressReport = nullptr;
+    QWidget* imgSplitter = nullptr;
+    QWidget* picSplitter = nullptr;
+    QTimer TimerFTP;
+
     void buildWidgets();
     void showOnly(QWidget* view);
     void enterSourceView();
@@ -500,10 +541,11 @@ class MainForm : public QMainWindow {
     std::unique_ptr<PageDocument> m_page;
     settings::Settings m_settings;
     CommandTable* m_commands = nullptr;
-    HelpProject m_project;
+    std::unique_ptr<HelpProject> m_project; // behind a pointer: few users of the window need its type
     FindState m_find;
     SideDrop m_drop;
     bool m_unloaded = false;
     bool m_loading = false;
+    QString m_loadTarget;     // the page the running (or last) load went for
     QString m_lastDialogFile; // the open and save dialogs start here
 };

@@ -8,6 +8,7 @@
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
 
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -163,8 +164,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // when a first page follows, unless that page cannot be opened.
     auto loadBlankPage = [this] {
         page().going_back = true;
-        page().new_main_path = main_dir + "_blank.htm";
-        LoadFile();
+        LoadFile(main_dir + "_blank.htm");
         page().going_back = false;
         page().main_path.clear(); // the empty page has no name of its own
         UpdateCaption();

@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 
 #include "app/main_form.h"
+#include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QFileInfo>
@@ -36,8 +37,4 @@ void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSetti
     }
     const QFileInfo guide(folder + "UserGuide");
     if (guide.isFile() && guide.isExecutable()) Shell::Start(guide.filePath(), {});
-}
-
-void LinkHelp_Click(MainForm&) {
-    HTMLHelpContext(8008);
 }

@@ -9,6 +9,3 @@ class MainForm;
 // showProjectSettings shows the project options on their tool tab (ProjSettingsTab is
 // set to 3 first). Nothing is said when no guide is found or it cannot be started.
 void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSettings);
-
-// The "Help" button of the broken-link results: the program's help at the link-check topic.
-void LinkHelp_Click(MainForm& form);

@@ -7,6 +7,7 @@
 #include "platform/event_pump.h"
 
 #include "document/markup_cleanup.h"
+#include "help/project/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"

@@ -1,9 +1,10 @@
 // The main window's entries to the picture and page background dialogs: they hand the dialogs
 // the open page, the file pane's rows and the image-map values, and take the results back.
-#include "app/main_form.h"
 #include "app/file_pane.h"
+#include "app/main_form.h"
 #include "dialogs/form_background.h"
 #include "dialogs/form_image.h"
+#include "help/project/help_project.h"
 #include "platform/dhtml_edit.h"
 
 #include <QFileInfo>
@@ -12,7 +13,8 @@
 PickerPlace MainForm::pickerPlace() {
     PickerPlace place;
     place.main_path = page().isUnnamed() ? QString() : page().pagePath();
-    place.pageFolder = page().isUnnamed() ? filePane->Dir1_Path() : QFileInfo(page().pagePath()).absolutePath();
+    place.pageFolder =
+        page().isUnnamed() ? filePane->Dir1_Path() : QFileInfo(page().pagePath()).absolutePath();
     place.proj = project().proj;
     place.APP_NAME = APP_NAME;
     return place;

@@ -4,6 +4,7 @@
 #include "document/markup_text.h"
 #include "forms/field_markup.h"
 
+#include "help/project/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -116,7 +117,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         if (linked) {
             project().cssfile = markup::DecodeReferences(href);
             if (!project().cssfile.isEmpty())
-                project().cssfile = MakeFullPathRel(project().cssfile, page().new_main_path);
+                project().cssfile = MakeFullPathRel(project().cssfile, m_loadTarget);
         } else {
             project().cssfile = MakeFullPath("javahelp.css");
         }
@@ -177,8 +178,7 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     }
     if (path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
     if (QFileInfo(path).isFile()) {
-        page().new_main_path = path;
-        LoadFile();
+        LoadFile(path);
     } else {
         MsgBox("The file " + path + " does not exist.", Msg::OKOnly, APP_NAME);
     }

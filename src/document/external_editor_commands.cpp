@@ -36,8 +36,7 @@ void MainForm::CheckUseExtEd_Click() {
     } else {
         use_ext_editor = false;
         if (!page().isUnnamed()) {
-            page().new_main_path = page().main_path;
-            LoadFile();
+            LoadFile(page().main_path);
         }
     }
     settings().setFlag(settings::useexted, use_ext_editor);

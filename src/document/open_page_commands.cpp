@@ -8,6 +8,7 @@
 #include "document/markup_text.h"
 #include "document/nesting_depth.h"
 #include "document/path_functions.h"
+#include "help/project/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -76,9 +77,12 @@ QString MainForm::refusedPage(const QString& fileName, const QString& text) {
 
 // ---- LoadFile ----
 
-void MainForm::LoadFile(bool reload_no_prompt) {
+void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     // A load started from an event of a running load would interleave two pages.
     if (m_loading) return;
+    // A copy: path may be the open page's, which a Save As below changes.
+    const QString target = path;
+    m_loadTarget = target;
     m_loading = true;
     struct Guard {
         bool& f;
@@ -86,8 +90,8 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     } guard{m_loading};
 
     TimerValidate.stop();
-    if (!QFileInfo(page().new_main_path).isFile()) {
-        MsgBox("Error: File " + page().new_main_path + " does not exist.", Msg::OKOnly, APP_NAME);
+    if (!QFileInfo(target).isFile()) {
+        MsgBox("Error: File " + target + " does not exist.", Msg::OKOnly, APP_NAME);
         return;
     }
     const View view = currentView();
@@ -98,14 +102,8 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     if (page().TopicPropDirty) pageProperties->save();
 
     // The save question; a page that could not be written is not left.
-    // A page without a name is written through Save As, which must not forget the page to open.
-    auto save = [this] {
-        if (!page().isUnnamed()) return SetDirty();
-        const QString next = page().new_main_path;
-        const bool ok = FileSaveAs_Click();
-        page().new_main_path = next;
-        return ok;
-    };
+    // A page without a name is written through Save As.
+    auto save = [this] { return page().isUnnamed() ? FileSaveAs_Click() : SetDirty(); };
     if (!reload_no_prompt && page().isModified()) {
         if (settings().flag(settings::autosave) && !page().isUnnamed()) {
             if (!SetDirty()) return;
@@ -121,7 +119,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     }
 
     // The file to load: the page, or its side copy while edits are kept there.
-    QString chosen = cutSideCopy(page().new_main_path);
+    QString chosen = cutSideCopy(target);
     if (!settings().flag(settings::saveimmed)) {
         if (const TopicRow* topic = project().rowFor(chosen, Qt::CaseInsensitive); topic && topic->sideCopy)
             chosen += kSideCopy;
@@ -177,7 +175,7 @@ void MainForm::LoadFile(bool reload_no_prompt) {
     }
 
     page().rememberLeftPage(leaving);
-    page().main_path = page().new_main_path;
+    page().main_path = target;
     page().file = text;
     page().has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
     page().loadedBodyEmpty = bodyIsEmpty(text.Text());

@@ -47,8 +47,7 @@ class PageDocument {
     // Side copies hold unsaved edits beside the page while immediate saving is off.
     static const QString kSideCopy; // ".tmp.htm"
     static QString withoutSideCopy(const QString& path);
-    QString main_path;     // the open page (or its side copy); empty while the page has no name
-    QString new_main_path; // the page to open next
+    QString main_path; // the open page (or its side copy); empty while the page has no name
     bool isUnnamed() const { return main_path.isEmpty(); }
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "app/text_file_window.h"
 #include "document/style_sheet.h"
+#include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
 void MainForm::editcssfile_Click() {

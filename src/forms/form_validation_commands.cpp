@@ -103,6 +103,5 @@ void MainForm::TimerValidate_Timer() {
     // its next save would take the validation out again.
     const QString pagePath = PageDocument::withoutSideCopy(handed);
     if (!settings().flag(settings::saveimmed)) QFile::remove(pagePath + PageDocument::kSideCopy);
-    page().new_main_path = pagePath;
-    LoadFile(true);
+    LoadFile(pagePath, true);
 }

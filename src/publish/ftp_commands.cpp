@@ -3,6 +3,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/help_context.h"
+#include "help/project/help_project.h"
 #include "publish/form_ftp.h"
 
 #include <QApplication>

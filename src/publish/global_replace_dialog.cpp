@@ -3,6 +3,7 @@
 
 #include "app/file_list.h"
 #include "document/displayed_text.h"
+#include "document/find_state.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
@@ -198,8 +199,7 @@ bool Writable(const QString& path) {
 
 } // namespace globalreplace
 
-DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
-    : QDialog(owner), m_hooks(std::move(hooks)) {
+DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, PaneHost& host) : QDialog(owner), m_host(host) {
     setObjectName(QStringLiteral("DialogGlobalReplace"));
     setWindowTitle(QStringLiteral("Global Find/Replace"));
     setWindowIcon(QIcon());
@@ -284,8 +284,8 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, Hooks hooks)
     connect(ListTopics, &QTreeWidget::itemDoubleClicked, this, [this] { ListTopics_DblClick(); });
 
     // Form_Load
-    EditFind->setText(m_hooks.find);
-    EditReplace->setText(m_hooks.replace);
+    EditFind->setText(m_host.findState().SaveFind);
+    EditReplace->setText(m_host.findState().SaveReplace);
     EditFind_Change();
 }
 
@@ -310,7 +310,7 @@ void DialogGlobalReplace::FindInDocument() {
     DomSelection sel = DHTMLEdit1->DOM().selection();
     const QString type = sel.type();
     if (type != QLatin1String("None") && type != QLatin1String("Text")) return;
-    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
+    rememberFind(EditFind->text(), flags(), kScope);
     TextRange r = sel.createRange();
     r.collapse(false);
     match_found = r.findText(EditFind->text(), kScope, flags());
@@ -318,7 +318,7 @@ void DialogGlobalReplace::FindInDocument() {
 }
 
 void DialogGlobalReplace::ReplaceAllInDocument() {
-    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
+    rememberFind(EditFind->text(), flags(), kScope);
     // One pass over the page's text: a find and a paste for each match cost a walk of the
     // whole page each.
     doc_replacements = 0;
@@ -355,7 +355,7 @@ void DialogGlobalReplace::ReplaceCurrent() {
 
 QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     QVector<Topic> out;
-    const QVector<Topic> all = m_hooks.topics ? m_hooks.topics() : QVector<Topic>();
+    const QVector<Topic> all = m_host.topicPages();
     for (const Topic& t : all) {
         const QString name = t.location.section(u'/', -1);
         if (!t.location.isEmpty() && filelist::matchesPattern(name, filelist::kPagePattern)) out << t;
@@ -401,10 +401,9 @@ DialogGlobalReplace::Load DialogGlobalReplace::waitForLoad() {
 // Saving the open page waits on the design view with events running: a Cancel or a close box
 // pressed meanwhile stops the run before it starts, and the dialog closes once it is back.
 bool DialogGlobalReplace::saveOpenPage() {
-    if (!m_hooks.saveOpenPage) return true;
     m_running = true;
     m_cancel = false;
-    const bool saved = m_hooks.saveOpenPage();
+    const bool saved = m_host.saveOpenPage();
     m_running = false;
     if (saved && !m_cancel) return true;
     if (m_closeAfterRun) QTimer::singleShot(0, this, [this] { close(); });
@@ -452,7 +451,7 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     // The pages are searched in their own text, read as the design view would show it.
     const QString find = EditFind->text();
     const int how = flags();
-    if (m_hooks.rememberFind) m_hooks.rememberFind(find, how, kScope);
+    rememberFind(find, how, kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
     int done = 0;
@@ -559,7 +558,7 @@ int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextF
 
 void DialogGlobalReplace::Command1_Click() {
     if (m_running || EditFind->text().isEmpty()) return;
-    const QString title = m_hooks.title ? m_hooks.title() : QString();
+    const QString title = m_host.messageTitle();
     if (MsgBox(QStringLiteral("This command will replace the specific text in every file in the current "
                               "directory/folder. Are you sure you want to continue?"),
                Msg::YesNo, title) != Msg::Yes)
@@ -569,7 +568,7 @@ void DialogGlobalReplace::Command1_Click() {
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
     if (!saveOpenPage()) return;
-    if (m_hooks.rememberFind) m_hooks.rememberFind(EditFind->text(), flags(), kScope);
+    rememberFind(EditFind->text(), flags(), kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
     total_replacements = 0;
@@ -591,7 +590,7 @@ void DialogGlobalReplace::Command1_Click() {
         ListTopics->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Not changed: ") + why, t.location}));
     Progress->setValue(done);
-    if (m_hooks.reloadOpenPage) m_hooks.reloadOpenPage();
+    m_host.reloadOpenPage();
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
     if (!failed.isEmpty()) {
@@ -608,8 +607,10 @@ void DialogGlobalReplace::Command1_Click() {
 
 void DialogGlobalReplace::ListTopics_DblClick() {
     const QTreeWidgetItem* row = ListTopics->currentItem();
-    if (!row || m_running || !m_hooks.openResult) return;
-    m_hooks.openResult(row->text(1).section(u'#', 0, 0), !list_shows_replacements);
+    if (!row || m_running) return;
+    const QString location = row->text(1).section(u'#', 0, 0);
+    m_host.openPage(location.startsWith(u'/') ? location : m_host.projectFolder() + u'/' + location);
+    if (!list_shows_replacements) m_host.findNext();
 }
 
 void DialogGlobalReplace::EditFind_Change() {
@@ -622,7 +623,8 @@ void DialogGlobalReplace::EditFind_Change() {
 void DialogGlobalReplace::Form_Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
-    if (m_hooks.storeTexts) m_hooks.storeTexts(EditFind->text(), EditReplace->text());
+    m_host.findState().SaveFind = EditFind->text();
+    m_host.findState().SaveReplace = EditReplace->text();
 }
 
 // During a run it stops the run; otherwise it closes the dialog.
@@ -638,8 +640,14 @@ void DialogGlobalReplace::OKButton_Click() {
     match_found = false;
     FindInDocument();
     if (!match_found)
-        MsgBox(QStringLiteral("Finished searching the document"), Msg::OKOnly,
-               m_hooks.title ? m_hooks.title() : QString());
+        MsgBox(QStringLiteral("Finished searching the document"), Msg::OKOnly, m_host.messageTitle());
+}
+
+void DialogGlobalReplace::rememberFind(const QString& find, int how, int scope) {
+    FindState& state = m_host.findState();
+    state.SaveFind = find;
+    state.fnd_flags = how;
+    state.fnd_scope = scope;
 }
 
 DialogGlobalReplace::~DialogGlobalReplace() = default;

@@ -3,6 +3,8 @@
 // project) and can replace it in all of them. A page whose matches all stand in its text as shown
 // is changed in its text; any other goes through the dialog's own editing component, which is
 // never shown and writes the page back in its source form.
+#include "app/pane_host.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
@@ -25,27 +27,11 @@ class QTreeWidget;
 class DialogGlobalReplace : public QDialog {
     Q_OBJECT
   public:
-    struct Topic {
-        QString title;    // the row's text
-        QString location; // full path of the page
-    };
-    // What the dialog needs of its owner.
-    struct Hooks {
-        std::function<QVector<Topic>()> topics; // the rows walked, in list order
-        // Saves the open page so that the run sees it; false (after saying why) when it failed.
-        std::function<bool()> saveOpenPage;
-        std::function<void()> reloadOpenPage;
-        // Opens a result's page; findNext: then select the next match of the last search.
-        std::function<void(const QString& location, bool findNext)> openResult;
-        // The last search, for the main window's Find Next: text, flags and count.
-        std::function<void(const QString& find, int flags, int scope)> rememberFind;
-        std::function<void(const QString& find, const QString& replace)> storeTexts; // on close
-        QString find; // the texts the dialog opens with
-        QString replace;
-        std::function<QString()> title; // message box title
-    };
+    using Topic = TopicPage;
 
-    DialogGlobalReplace(QWidget* owner, Hooks hooks);
+    // The host gives the rows walked, saves and reloads the open page, opens a result's page and
+    // keeps the last search (the texts the dialog opens with, and what Find Next takes up).
+    DialogGlobalReplace(QWidget* owner, PaneHost& host);
     ~DialogGlobalReplace() override;
 
     void FindInDocument();
@@ -106,9 +92,11 @@ class DialogGlobalReplace : public QDialog {
     // One more page done: shows it and lets clicks through now and then. False once cancelled.
     bool pageDone(int done);
     int flags() const;
+    // The last search, for the main window's Find Next: text, flags and count.
+    void rememberFind(const QString& find, int how, int scope);
 
     std::unique_ptr<DHTMLEdit> m_editor;
-    Hooks m_hooks;
+    PaneHost& m_host;
     bool m_running = false;
     bool m_cancel = false;
     bool m_closeAfterRun = false; // closed during a run: once it has stopped

@@ -1,5 +1,8 @@
 #include "publish/links_panel.h"
 
+#include "app/pane_host.h"
+#include "document/help_context.h"
+#include "document/page_document.h"
 #include "help/navigation/node_tag.h"
 #include "platform/user_prompts.h"
 
@@ -18,8 +21,8 @@ const QString kCompletedMessage =
 
 } // namespace
 
-LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent)
-    : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_hooks(std::move(hooks)) {
+LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PaneHost& host, QObject* parent)
+    : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_host(host) {
     setObjectName(QStringLiteral("LinksPanel"));
     // The panel lies over the side pane's tabs: it must hide them.
     panel->setAutoFillBackground(true);
@@ -30,9 +33,7 @@ LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hoo
     LinkHelp->setObjectName(QStringLiteral("LinkHelp"));
     CommandCloseLinks = new QPushButton(QStringLiteral("Close"), panel);
     CommandCloseLinks->setObjectName(QStringLiteral("CommandCloseLinks"));
-    connect(LinkHelp, &QPushButton::clicked, this, [this] {
-        if (m_hooks.help) m_hooks.help();
-    });
+    connect(LinkHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(8008); });
     connect(CommandCloseLinks, &QPushButton::clicked, this, [this] { CommandCloseLinks_Click(); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { ListLinks_DblClick(); });
     panel->installEventFilter(this);
@@ -76,8 +77,10 @@ void LinksPanel::checklinks_Click() {
     LabelLinks->setText(QStringLiteral("Broken Links:"));
     if (m_menuItem) m_menuItem->setEnabled(false);
 
-    const QStringList pages = m_hooks.pages ? m_hooks.pages() : QStringList();
-    const QVector<ContentsNode> nodes = m_hooks.nodes ? m_hooks.nodes() : QVector<ContentsNode>();
+    QStringList pages;
+    for (const TopicPage& page : m_host.topicPages())
+        pages << page.location;
+    const QVector<ContentsNode> nodes = m_host.contentsNodes();
     auto rows = std::make_shared<QVector<BrokenLinkRow>>();
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
@@ -119,7 +122,7 @@ void LinksPanel::done(const QVector<BrokenLinkRow>& rows) {
     LabelLinks->setText(kCompleted);
     LabelLinks->repaint();
     if (m_menuItem) m_menuItem->setEnabled(true);
-    MsgBox(kCompletedMessage, Msg::OKOnly, m_hooks.title ? m_hooks.title() : QString());
+    MsgBox(kCompletedMessage, Msg::OKOnly, m_host.messageTitle());
     emit finished();
 }
 
@@ -129,6 +132,14 @@ void LinksPanel::CommandCloseLinks_Click() {
 
 void LinksPanel::ListLinks_DblClick() {
     const QTreeWidgetItem* row = m_list->currentItem();
-    if (!row || !m_hooks.open) return;
-    m_hooks.open(row->text(3));
+    if (!row) return;
+    const QString target = row->text(3);
+    if (target.contains(QLatin1String("TOC:"))) {
+        m_host.showView(View::Normal);
+        m_host.selectContentsNode(target.mid(4).toInt());
+        return;
+    }
+    if (m_host.currentView() == View::Publish) m_host.showView(View::Normal);
+    const QString path = target.section(u'#', 0, 0);
+    m_host.openPage(path.startsWith(u'/') ? path : m_host.projectFolder() + u'/' + path);
 }

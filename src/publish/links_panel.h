@@ -8,10 +8,10 @@
 #include <QString>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class MainForm;
+class PaneHost;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -23,16 +23,10 @@ class QWidget;
 class LinksPanel : public QObject {
     Q_OBJECT
   public:
-    struct Hooks {
-        std::function<QStringList()> pages;              // full paths of the rows walked
-        std::function<QVector<ContentsNode>()> nodes;    // the contents tree in node-list order
-        std::function<void(const QString& target)> open; // a double-clicked row's hidden column
-        std::function<void()> help;
-        std::function<QString()> title; // message box title
-    };
     // Builds LabelLinks, LinkHelp and CommandCloseLinks into `panel`, beside `list`; the menu
-    // item that starts a check is disabled while one runs.
-    LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Hooks hooks, QObject* parent);
+    // item that starts a check is disabled while one runs. The host gives the pages and contents
+    // checked and opens a double-clicked row's page or contents entry.
+    LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PaneHost& host, QObject* parent);
     ~LinksPanel() override;
 
     // checklinks_Click: shows the panel, clears the rows and starts a check; nothing while
@@ -61,7 +55,7 @@ class LinksPanel : public QObject {
     QWidget* m_panel;
     QTreeWidget* m_list;
     QPointer<QAction> m_menuItem;
-    Hooks m_hooks;
+    PaneHost& m_host;
     QThread* m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
 };

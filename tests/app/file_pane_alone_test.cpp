@@ -6,6 +6,7 @@
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/page_fixture.h"
+#include "support/test_pane_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,30 +15,20 @@
 
 namespace {
 
-// The pane alone over a page and a project, its hooks recording what it asks of the window.
+// The pane alone over a page and a project, its host recording what it asks of the window.
 class FilePaneAloneTest : public PageFixture {
   protected:
     HelpProject project;
     settings::Settings ini;
     QWidget host, listParent;
-    SideDrop drop;
-    QStringList asked;
+    TestPaneHost window;
+    SideDrop& drop = window.sideDrop;
+    QStringList& asked = window.asked;
     std::unique_ptr<FilePane> pane;
 
     void SetUp() override {
         PageFixture::SetUp();
-        FilePane::Hooks hooks;
-        hooks.load = [this] { asked << "load " + doc->new_main_path; };
-        hooks.newPage = [this] { asked << "new"; };
-        hooks.view = [] { return View::Normal; };
-        hooks.shiftDown = [] { return false; };
-        hooks.showProperties = [this] { asked << "properties"; };
-        hooks.deleted = [this] { asked << "deleted"; };
-        hooks.drop = [this]() -> SideDrop& { return drop; };
-        hooks.programDir = [] { return QStringLiteral("/nowhere/"); };
-        hooks.asciiList = [] { return QString(); };
-        hooks.title = [] { return QStringLiteral("Tarnwillow"); };
-        pane = std::make_unique<FilePane>(&host, &listParent, *doc, project, ini, std::move(hooks));
+        pane = std::make_unique<FilePane>(&host, &listParent, *doc, project, ini, window);
         pane->start();
     }
     void TearDown() override {
@@ -63,7 +54,7 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     pane->ListTopics->setCurrentIndex(pane->ListTopics->model()->index(0, 0));
     const QString firstPath = pane->ListTopics->model()->index(0, TopicRow::ColFullPath).data().toString();
     pane->ListTopics_DblClick();
-    EXPECT_EQ(asked, QStringList{"load " + firstPath});
+    EXPECT_EQ(asked, QStringList{"open " + firstPath});
 
     // The drag of a row leaves a link to the page in the drop.
     pane->ListTopics_OLEStartDrag();

@@ -1,6 +1,7 @@
 #include "app/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"

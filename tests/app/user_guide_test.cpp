@@ -1,10 +1,12 @@
 #include "app/main_form.h"
 #include "app/user_guide.h"
 #include "app/web_window.h"
+#include "help/project/help_project.h"
 #include "platform/web_browser.h"
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -102,7 +104,9 @@ TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
 
 TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     form.main_dir = "/nonexistent/";
-    LinkHelp_Click(form);
+    auto* button = form.findChild<QPushButton*>("LinkHelp"); // beside the broken-link results
+    ASSERT_NE(button, nullptr);
+    button->click();
     // The program's help opens in the web window, at the help index when no page fits.
     FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);

@@ -3,6 +3,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/find_replace.h"
+#include "help/project/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "platform/find_text_dialog.h"
@@ -154,8 +155,7 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
 
     type("Xdropped");
     prompts.answer(Msg::No);
-    form->page().new_main_path = a; // a link to a
-    form->LoadFile();
+    form->LoadFile(a); // a link to a
     EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Xkept"));

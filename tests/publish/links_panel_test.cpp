@@ -2,6 +2,7 @@
 #include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
 #include "publish/links_panel.h"
 #include "support/started_form.h"
 

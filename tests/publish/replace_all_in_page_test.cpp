@@ -6,6 +6,7 @@
 
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "support/test_pane_host.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -80,10 +81,11 @@ class ReplaceAllInPageTest : public ::testing::Test {
     TempSettings settings;
     ScriptedPrompts prompts;
     QTemporaryDir dir;
+    TestPaneHost window;
     std::unique_ptr<DialogGlobalReplace> dialog;
 
     void SetUp() override {
-        dialog = std::make_unique<DialogGlobalReplace>(nullptr, DialogGlobalReplace::Hooks{});
+        dialog = std::make_unique<DialogGlobalReplace>(nullptr, window);
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
 

@@ -1,5 +1,6 @@
 #include "help/navigation/contents_pane.h"
 
+#include "app/pane_host.h"
 #include "document/bookmark_list.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
@@ -36,9 +37,9 @@ class DropDownBox : public QComboBox {
 
 } // namespace
 
-ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
+ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
                            QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_tree(project.contents), m_hooks(std::move(hooks)) {
+    : QObject(parent), m_page(page), m_project(project), m_tree(project.contents), m_host(window) {
     build(host);
     QTreeView* view = MakeContentsView(host, QStringLiteral("Tree1"), m_tree);
     view->hide();
@@ -50,8 +51,8 @@ ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& proje
         if (TocPropDirty) SaveTocNodeProperties();
     };
     settings.showSelected = [this] { ShowTocNodeProperties(); };
-    settings.drop = [this]() -> SideDrop& { return m_hooks.drop(); };
-    settings.listRow = m_hooks.listRow;
+    settings.drop = [this]() -> SideDrop& { return m_host.drop(); };
+    settings.listRow = [this](QObject* source) { return m_host.draggedTopicRow(source); };
     m_controller = new TreePaneController(view, m_tree, project, page, std::move(settings), this);
     connect(view, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
@@ -157,7 +158,7 @@ bool ContentsPane::followSelectedBook() {
 }
 
 void ContentsPane::Tree1_Click() {
-    if (!m_hooks.organizerShown || !m_hooks.organizerShown()) return;
+    if (m_host.currentView() != View::TocOrganizer) return;
     if (!followSelectedBook()) return;
     OpenContentsNodePage();
     ShowTocNodeProperties();
@@ -179,21 +180,21 @@ void ContentsPane::OpenContentsNodePage() {
     bool remote = false;
     QString location;
     const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote, &location);
-    const bool organizer = m_hooks.organizerShown && m_hooks.organizerShown();
+    const bool organizer = m_host.currentView() == View::TocOrganizer;
     if (!organizer && location.isEmpty()) {
-        if (m_hooks.loading && m_hooks.loading()) return;
+        if (m_host.loading()) return;
         if (node->childCount() > 0) return;
         m_project.new_topic_template = false;
-        if (m_hooks.newPageFromEntry) m_hooks.newPageFromEntry(node->value.text);
+        m_host.newPageFromEntry(node->value.text);
         return;
     }
     if (location.isEmpty()) return;
     if (remote) {
         // An address is for a browser, not the page editor.
-        MsgBox("This item is linked to the remote URL: " + location, Msg::OKOnly, m_hooks.title());
+        MsgBox("This item is linked to the remote URL: " + location, Msg::OKOnly, m_host.messageTitle());
         return;
     }
-    if (m_hooks.open) m_hooks.open(path);
+    m_host.openPage(path);
 }
 
 void ContentsPane::mnutreepop_Click() {
@@ -201,7 +202,7 @@ void ContentsPane::mnutreepop_Click() {
 }
 
 void ContentsPane::popnewtopic_Click() {
-    if (m_hooks.newPage) m_hooks.newPage();
+    m_host.newPage();
 }
 
 void ContentsPane::popnewbook_Click() {
@@ -210,7 +211,7 @@ void ContentsPane::popnewbook_Click() {
 
 void ContentsPane::popnewbooktopic_Click() {
     m_project.NewTopicIsBook = true;
-    if (m_hooks.newPage) m_hooks.newPage();
+    m_host.newPage();
     m_project.NewTopicIsBook = false;
 }
 
@@ -224,7 +225,7 @@ void ContentsPane::pop1delete_Click() {
 }
 
 void ContentsPane::popproperties_Click() {
-    if (m_hooks.showOrganizer) m_hooks.showOrganizer();
+    m_host.showOrganizer();
 }
 
 // ---- The node panel ----
@@ -327,8 +328,8 @@ void ContentsPane::ComboBookmark_Change() {
 
 void ContentsPane::ComboBookmark_DropDown() {
     ::ComboBookmark_DropDown(*ComboBookmark, BookmarksListed, m_project.proj_path, EditTOCLocation->text(),
-                             m_page.pagePath(), m_hooks.saveImmed ? m_hooks.saveImmed() : true,
-                             m_hooks.openPageHtml);
+                             m_page.pagePath(), m_host.saveImmediately(),
+                             [this] { return m_host.openPageHtml(); });
 }
 
 void ContentsPane::CheckTOCIsBook_Click() {
@@ -358,7 +359,7 @@ void ContentsPane::EditWindow_Change() {
 void ContentsPane::EditWindow_Click() {
     if (TocPropLoading) return;
     // Presentation windows of a JavaHelp project need JavaHelp 2.0.
-    if (javaForm() && !(m_hooks.checkJHVer && m_hooks.checkJHVer())) return;
+    if (javaForm() && !m_host.checkJavaHelpVersion()) return;
     TocPropDirty = true;
 }
 

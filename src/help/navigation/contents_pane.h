@@ -7,12 +7,11 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class HelpProject;
 class MainForm;
 class PageDocument;
+class PaneHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -26,24 +25,9 @@ class ContentsPane : public QObject {
   public:
     using Node = ContentsTree::Node;
 
-    // What the pane asks of the window it sits in.
-    struct Hooks {
-        std::function<void(const QString& path)> open;              // opens a page in the editor
-        std::function<void()> newPage;                              // "Create New Page"
-        std::function<void(const QString& title)> newPageFromEntry; // the same, for an entry's text
-        std::function<bool()> organizerShown;                       // the TOC Organizer view is on
-        std::function<void()> showOrganizer;
-        std::function<bool()> loading; // the window is still starting
-        std::function<QString()> title;
-        std::function<bool()> checkJHVer;
-        std::function<SideDrop&()> drop;
-        std::function<std::optional<QString>()> openPageHtml; // nothing while the view is busy
-        std::function<bool()> saveImmed;
-        std::function<int(QObject* source)> listRow; // the topic row a drag from `source` carries
-    };
-
     // Works on the project's contents; builds its tree view (hidden) and the panel into `host`.
-    ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
+    // The window opens the entries' pages and takes the drags.
+    ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
                  QObject* parent = nullptr);
 
     QTreeView* view() const { return m_controller->view(); }
@@ -113,7 +97,7 @@ class ContentsPane : public QObject {
     PageDocument& m_page;
     HelpProject& m_project;
     ContentsTree& m_tree;
-    Hooks m_hooks;
+    PaneHost& m_host;
     TreePaneController* m_controller = nullptr;
 };
 

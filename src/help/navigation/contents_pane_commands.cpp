@@ -10,33 +10,7 @@
 #include <QTreeView>
 
 ContentsPane* InstallContentsPane(MainForm& m) {
-    ContentsPane::Hooks hooks;
-    hooks.open = [&m](const QString& path) {
-        m.page().new_main_path = path;
-        m.LoadFile();
-    };
-    hooks.newPage = [&m] { m.FileNew_Click(); };
-    hooks.newPageFromEntry = [&m](const QString& title) { m.ShowNewPageDialog(true, title); };
-    hooks.organizerShown = [&m] { return m.currentView() == View::TocOrganizer; };
-    hooks.showOrganizer = [&m] {
-        if (m.tocOrganizerShown) return;
-        m.tocOrganizerShown = true;
-        m.TabStrip2_Click();
-    };
-    hooks.loading = [&m] { return m.in_startup; };
-    hooks.title = [&m] { return m.APP_NAME; };
-    hooks.checkJHVer = [&m] { return m.pageProperties->CheckJHVer(); };
-    hooks.drop = [&m]() -> SideDrop& { return m.drop(); };
-    hooks.openPageHtml = [&m]() -> std::optional<QString> {
-        m.page().waitWhileBusy();
-        if (m.DHTMLEdit1->Busy()) return std::nullopt;
-        return m.DHTMLEdit1->DocumentHTML();
-    };
-    hooks.saveImmed = [&m] { return m.settings().flag(settings::saveimmed); };
-    hooks.listRow = [&m](QObject* source) {
-        return source == m.filePane->ListTopics ? m.filePane->selectedRow() : -1;
-    };
-    auto* pane = new ContentsPane(m.centralWidget(), m.page(), m.project(), std::move(hooks), &m);
+    auto* pane = new ContentsPane(m.centralWidget(), m.page(), m.project(), m, &m);
     QObject::connect(pane->CommandHelp, &QPushButton::clicked, &m, &MainForm::CommandHelp_Click);
     QObject::connect(pane->CommandIconList, &QPushButton::clicked, &m, &MainForm::CommandIconList_Click);
 

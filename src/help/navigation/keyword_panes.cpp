@@ -1,5 +1,6 @@
 #include "help/navigation/keyword_panes.h"
 
+#include "app/pane_host.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/navigation/keyword_lists.h"
@@ -77,10 +78,10 @@ class PaneEvents : public QObject {
 } // namespace
 
 KeywordPanes::KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page,
-                           HelpProject& project, Hooks hooks, QObject* parent)
+                           HelpProject& project, PaneHost& window, QObject* parent)
     : QObject(parent), m_keywords(MakeEntryListView(host, QStringLiteral("ListKeywords"), project.index)),
       m_gloss(MakeEntryListView(host, QStringLiteral("ListGloss"), project.glossary)), m_panel(panel),
-      m_page(page), m_project(project), m_hooks(std::move(hooks)) {
+      m_page(page), m_project(project), m_host(window) {
     m_keywords->hide();
     m_gloss->hide();
     connect(m_keywords, &QAbstractItemView::doubleClicked, this, [this] { ListKeywords_DblClick(); });
@@ -96,7 +97,7 @@ KeywordPanes::KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocume
 void KeywordPanes::installDropTargets() {
     auto* events =
         new PaneEvents(*this, m_keywords, m_gloss, m_panel.ListKeys->viewport(), m_panel.ListGy->viewport(),
-                       [this]() -> SideDrop& { return m_hooks.drop(); });
+                       [this]() -> SideDrop& { return m_host.drop(); });
     m_keywords->installEventFilter(events);
     m_gloss->installEventFilter(events);
     for (QListWidget* list : {m_panel.ListKeys, m_panel.ListGy}) {
@@ -132,12 +133,12 @@ void KeywordPanes::showTopicsFound(bool glossary) {
         m_project,
         [this, &opened](const QString& path) {
             opened = true;
-            if (m_hooks.open) m_hooks.open(path);
+            m_host.openPage(path);
         },
         m_keywords->window());
     UserPrompts::instance().ExecModal(dialog);
     m_project.showtopic_is_gloss = false;
-    if (opened && m_hooks.pageShown) m_hooks.pageShown();
+    if (opened) m_host.pageShownFromList();
 }
 
 void KeywordPanes::ListKeywords_DblClick() {
@@ -147,13 +148,13 @@ void KeywordPanes::ListKeywords_DblClick() {
 void KeywordPanes::deleteIndexEntry() {
     if (keywords::DeleteEntry(m_project.index, m_project.index.selected()) ==
         keywords::EntryDeletion::HasSubEntries)
-        MsgBox("You must delete all of this keywords sub-entries first", Msg::OKOnly, m_hooks.title());
+        MsgBox("You must delete all of this keywords sub-entries first", Msg::OKOnly, m_host.messageTitle());
 }
 
 void KeywordPanes::ListKeywords_KeyDown(int key) {
     if (key != Qt::Key_Delete) return;
     if (MsgBox("Are you sure you want to delete this index entry?", Msg::YesNo | Msg::Question,
-               m_hooks.title()) != Msg::Yes)
+               m_host.messageTitle()) != Msg::Yes)
         return;
     deleteIndexEntry();
 }
@@ -163,13 +164,13 @@ void KeywordPanes::popidelete_Click() {
 }
 
 void KeywordPanes::popiaddseealso_Click() {
-    if (m_hooks.seeAlso) m_hooks.seeAlso();
+    m_host.seeAlso();
 }
 
 QString KeywordPanes::startDrag(EntryList& list, int state, const QString& dropHtml) {
     if (DragListItem < 0) DragListItem = list.selected();
     if (DragListItem < 0) return QString();
-    SideDrop& drop = m_hooks.drop();
+    SideDrop& drop = m_host.drop();
     drop.DragState = state;
     drop.DropPending = false;
     drop.DropHTML = dropHtml;
@@ -178,7 +179,7 @@ QString KeywordPanes::startDrag(EntryList& list, int state, const QString& dropH
 
 void KeywordPanes::endDrag() {
     DragListItem = -1;
-    m_hooks.drop().DragState = -1;
+    m_host.drop().DragState = -1;
 }
 
 QString KeywordPanes::ListKeywords_OLEStartDrag() {
@@ -190,7 +191,7 @@ void KeywordPanes::ListKeywords_OLECompleteDrag() {
 }
 
 bool KeywordPanes::ListKeys_OLEDragDrop() {
-    SideDrop& drop = m_hooks.drop();
+    SideDrop& drop = m_host.drop();
     if (drop.DragState != kIndexDrag) return false;
     m_panel.CommandAddFromIndex_Click();
     // Taken here: nothing is left for the page.
@@ -208,7 +209,7 @@ void KeywordPanes::ListGloss_DblClick() {
 void KeywordPanes::ListGloss_KeyDown(int key) {
     if (key != Qt::Key_Delete) return;
     if (MsgBox("Are you sure you want to delete this glossary entry?", Msg::YesNo | Msg::Question,
-               m_hooks.title()) != Msg::Yes)
+               m_host.messageTitle()) != Msg::Yes)
         return;
     m_panel.delglossentry_Click();
 }
@@ -216,7 +217,7 @@ void KeywordPanes::ListGloss_KeyDown(int key) {
 void KeywordPanes::newglosstop_Click() {
     if (!m_panel.CheckJHVer()) return;
     m_project.showtopic_is_gloss = true;
-    if (m_hooks.newPage) m_hooks.newPage();
+    m_host.newPage();
     m_project.showtopic_is_gloss = false;
 }
 
@@ -230,7 +231,7 @@ void KeywordPanes::ListGloss_OLECompleteDrag() {
 }
 
 bool KeywordPanes::ListGy_OLEDragDrop() {
-    SideDrop& drop = m_hooks.drop();
+    SideDrop& drop = m_host.drop();
     if (drop.DragState != kGlossaryDrag) return false;
     AddGlossEntryToTopic();
     endDrag();

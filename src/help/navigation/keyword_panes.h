@@ -4,12 +4,12 @@
 // onto the open topic's key lists (ListKeys, ListGy) or onto the page.
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class EntryList;
 class HelpProject;
 class PageDocument;
 class PagePropertiesPanel;
+class PaneHost;
 class QTreeView;
 class QWidget;
 struct SideDrop;
@@ -17,21 +17,14 @@ struct SideDrop;
 class KeywordPanes : public QObject {
     Q_OBJECT
   public:
-    // What the panes ask of the window they sit in.
-    struct Hooks {
-        std::function<void(const QString& path)> open; // opens a page in the editor
-        std::function<void()> seeAlso;                 // the see-also dialog
-        std::function<void()> newPage;                 // "Create New Page" (reads showtopic_is_gloss)
-        std::function<void()> pageShown;               // a page was opened from Topics Found
-        std::function<QString()> title;
-        std::function<SideDrop&()> drop;
-    };
     // The marker an index entry's drag leaves for the page: the drop files the key, inserts nothing.
     static const QString kIndexDrop;
 
-    // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden.
+    // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden. The window opens
+    // the pages found, takes the drags and makes new pages ("Create New Page" reads
+    // showtopic_is_gloss).
     KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page, HelpProject& project,
-                 Hooks hooks, QObject* parent = nullptr);
+                 PaneHost& window, QObject* parent = nullptr);
 
     QTreeView* indexView() const { return m_keywords; }
     QTreeView* glossaryView() const { return m_gloss; }
@@ -73,7 +66,7 @@ class KeywordPanes : public QObject {
     PagePropertiesPanel& m_panel;
     PageDocument& m_page;
     HelpProject& m_project;
-    Hooks m_hooks;
+    PaneHost& m_host;
 };
 
 class MainForm;

@@ -23,20 +23,7 @@ void popupMenu(MainForm& m, QTreeView* list, const char* name, const char* capti
 } // namespace
 
 KeywordPanes* InstallKeywordPanes(MainForm& m) {
-    KeywordPanes::Hooks hooks;
-    hooks.open = [&m](const QString& path) {
-        m.page().new_main_path = path;
-        m.LoadFile();
-    };
-    hooks.seeAlso = [&m] { m.pageProperties->CommandSeeAlso_Click(); };
-    hooks.newPage = [&m] { m.FileNew_Click(); };
-    hooks.pageShown = [&m] {
-        if (m.currentView() == View::Normal) m.DHTMLEdit1->SetFocus();
-    };
-    hooks.title = [&m] { return m.APP_NAME; };
-    hooks.drop = [&m]() -> SideDrop& { return m.drop(); };
-    auto* panes =
-        new KeywordPanes(m.centralWidget(), *m.pageProperties, m.page(), m.project(), std::move(hooks), &m);
+    auto* panes = new KeywordPanes(m.centralWidget(), *m.pageProperties, m.page(), m.project(), m, &m);
 
     m.commands().bind(CommandId::IndexDelete, [panes] { panes->popidelete_Click(); });
     m.commands().bind(CommandId::IndexAddSeeAlso, [panes] { panes->popiaddseealso_Click(); });

@@ -1,5 +1,6 @@
 #include "help/output/outline_pane.h"
 
+#include "app/pane_host.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
@@ -10,9 +11,9 @@
 #include <QCheckBox>
 #include <QTreeView>
 
-OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
+OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
                          QObject* parent)
-    : QObject(parent), m_project(project), m_tree(project.outline), m_hooks(std::move(hooks)) {
+    : QObject(parent), m_project(project), m_tree(project.outline), m_host(window) {
     QTreeView* view = MakeContentsView(host, QStringLiteral("TreeDoc"), m_tree);
     m_bookBox = new QCheckBox(QStringLiteral("Book/Folder (contains other topics)"), host);
     m_bookBox->setObjectName(QStringLiteral("CheckDocIsBook"));
@@ -25,17 +26,15 @@ OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project
     settings.commitEdits = [this, view] {
         // Committed at once: running the event loop from inside the tree's own mouse and key
         // handling would let the tree see later events first.
-        if (m_hooks.contentsPanelDirty && m_hooks.contentsPanelDirty()) {
+        if (m_host.contentsPanelDirty()) {
             view->setEnabled(false);
-            m_hooks.commitContentsPanel();
+            m_host.commitContentsPanel();
             view->setEnabled(true);
         }
     };
-    settings.showSelected = [this] {
-        if (m_hooks.showContentsPanel) m_hooks.showContentsPanel();
-    };
-    settings.drop = [this]() -> SideDrop& { return m_hooks.drop(); };
-    settings.listRow = m_hooks.listRow;
+    settings.showSelected = [this] { m_host.showContentsPanel(); };
+    settings.drop = [this]() -> SideDrop& { return m_host.drop(); };
+    settings.listRow = [this](QObject* source) { return m_host.draggedTopicRow(source); };
     m_controller = new TreePaneController(view, m_tree, project, page, std::move(settings), this);
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { TreeDoc_DblClick(); });
     connect(m_bookBox, &QCheckBox::clicked, this, [this] { CheckDocIsBook_Click(); });
@@ -45,7 +44,7 @@ OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project
 
 bool OutlinePane::TreeDoc_AfterLabelEdit(const QString& text) {
     if (!text.isEmpty()) return true;
-    MsgBox(QStringLiteral("You must enter some text for this heading."), Msg::OKOnly, m_hooks.title());
+    MsgBox(QStringLiteral("You must enter some text for this heading."), Msg::OKOnly, m_host.messageTitle());
     return false;
 }
 
@@ -57,7 +56,7 @@ void OutlinePane::TreeDoc_DblClick() {
     }
     bool remote = false;
     const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote);
-    if (!path.isEmpty() && !remote && m_hooks.open) m_hooks.open(path);
+    if (!path.isEmpty() && !remote) m_host.openPage(path);
 }
 
 void OutlinePane::popdocnewheading_Click() {
@@ -71,7 +70,7 @@ void OutlinePane::popdocnewbook_Click() {
 void OutlinePane::popdocdelete_Click() {
     const auto confirm = [this] {
         return MsgBox(QStringLiteral("Are you sure you want to delete this item and all its children?"),
-                      Msg::YesNo | Msg::Exclamation, m_hooks.title()) == Msg::Yes;
+                      Msg::YesNo | Msg::Exclamation, m_host.messageTitle()) == Msg::Yes;
     };
     outline::DeleteItem(m_tree, confirm);
 }

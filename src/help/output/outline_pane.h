@@ -6,10 +6,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class HelpProject;
 class PageDocument;
+class PaneHost;
 class QCheckBox;
 class QTreeView;
 class QWidget;
@@ -20,22 +20,10 @@ class OutlinePane : public QObject {
   public:
     using Node = ContentsTree::Node;
 
-    // What the pane asks of the window it sits in.
-    struct Hooks {
-        std::function<void(const QString& path)> open; // opens a page in the editor
-        std::function<QString()> title;
-        std::function<SideDrop&()> drop;
-        std::function<int(QObject* source)> listRow; // the topic row a drag from `source` carries
-        // The contents-node panel: whether it holds edits, committing them, and showing the
-        // selected contents node again.
-        std::function<bool()> contentsPanelDirty;
-        std::function<void()> commitContentsPanel;
-        std::function<void()> showContentsPanel;
-    };
-
     // Builds its tree view (TreeDoc) and book box (CheckDocIsBook) into `host`, for the host's
-    // layout to place.
-    OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, Hooks hooks,
+    // layout to place. The window opens the nodes' pages, takes the drags and keeps the
+    // contents-node panel, which a press in this tree commits.
+    OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
                 QObject* parent = nullptr);
 
     QTreeView* view() const { return m_controller->view(); }
@@ -55,7 +43,7 @@ class OutlinePane : public QObject {
   private:
     HelpProject& m_project;
     ContentsTree& m_tree;
-    Hooks m_hooks;
+    PaneHost& m_host;
     QCheckBox* m_bookBox = nullptr;
     TreePaneController* m_controller = nullptr;
 };

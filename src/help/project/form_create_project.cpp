@@ -1,5 +1,6 @@
 #include "help/project/form_create_project.h"
 
+#include "app/pane_host.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/project/help_project.h"
@@ -18,8 +19,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-FormCreateProject::FormCreateProject(HelpProject& project, Hooks hooks, QWidget* owner)
-    : QDialog(owner), m_project(project), m_hooks(std::move(hooks)) {
+FormCreateProject::FormCreateProject(HelpProject& project, PaneHost& host, QWidget* owner)
+    : QDialog(owner), m_project(project), m_host(host) {
     setObjectName(QStringLiteral("FormCreateProject"));
     setWindowTitle(QStringLiteral("Create New Project"));
     setWindowIcon(QIcon());
@@ -86,10 +87,10 @@ void FormCreateProject::boxesChanged() {
 }
 
 void FormCreateProject::Command1_Click() {
-    QDir().mkpath(m_hooks.projectsDir);
-    const QString file =
-        UserPrompts::instance().SaveFileName(QStringLiteral("Create Project"), m_hooks.projectsDir,
-                                             QStringLiteral("JavaHelp HelpSet Files (*.hs)"));
+    const QString projects = m_host.projectsDir();
+    QDir().mkpath(projects);
+    const QString file = UserPrompts::instance().SaveFileName(
+        QStringLiteral("Create Project"), projects, QStringLiteral("JavaHelp HelpSet Files (*.hs)"));
     if (file.isEmpty()) return;
     EditProject->setText(file);
     EditTitle->setFocus();
@@ -105,9 +106,8 @@ void FormCreateProject::OKButton_Click() {
     if (!newproject::Create(m_project, proj, EditTitle->text(), Optionjh2->isChecked()))
         MsgBox(QStringLiteral("Unable to write the project settings file ") + ProjectSettingsFile(proj) +
                    u'.',
-               Msg::OKOnly | Msg::Exclamation, m_hooks.APP_NAME);
-    if (m_hooks.setCaption)
-        m_hooks.setCaption(m_project.project_title + QStringLiteral(" - ") + m_hooks.APP_NAME);
-    if (m_hooks.firstPage) m_hooks.firstPage(this);
+               Msg::OKOnly | Msg::Exclamation, m_host.messageTitle());
+    m_host.setCaption(m_project.project_title + QStringLiteral(" - ") + m_host.messageTitle());
+    m_host.makeFirstPage(this);
     accept();
 }

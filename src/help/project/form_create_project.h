@@ -2,9 +2,9 @@
 // "Create New Project": a new JavaHelp project from a helpset file name, a title and the
 // JavaHelp version, with its first page.
 #include <QDialog>
-#include <functional>
 
 class HelpProject;
+class PaneHost;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -12,13 +12,8 @@ class QRadioButton;
 class FormCreateProject : public QDialog {
     Q_OBJECT
   public:
-    struct Hooks {
-        QString APP_NAME;
-        QString projectsDir;                            // where "Create Project" starts
-        std::function<void(const QString&)> setCaption; // the main window's caption
-        std::function<void(QWidget*)> firstPage;        // makes and opens the first page (owner given)
-    };
-    FormCreateProject(HelpProject& project, Hooks hooks, QWidget* owner = nullptr);
+    // The host gives where "Create Project" starts, takes the caption and makes the first page.
+    FormCreateProject(HelpProject& project, PaneHost& host, QWidget* owner = nullptr);
 
     QLineEdit* EditProject = nullptr;
     QPushButton* Command1 = nullptr; // "Select >>"
@@ -39,5 +34,5 @@ class FormCreateProject : public QDialog {
     void boxesChanged();
 
     HelpProject& m_project;
-    Hooks m_hooks;
+    PaneHost& m_host;
 };

@@ -1,6 +1,7 @@
 #include "help/project/form_import_html.h"
 
 #include "app/new_folder_dialog.h"
+#include "app/pane_host.h"
 #include "document/help_context.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/project/form_import_background.h"
@@ -76,8 +77,8 @@ void FormPromptReplace::reject() {
 
 // ---- FormImportHTML
 
-FormImportHTML::FormImportHTML(HelpProject& project, Hooks hooks, QWidget* owner)
-    : QDialog(owner), m_project(project), m_hooks(std::move(hooks)) {
+FormImportHTML::FormImportHTML(HelpProject& project, PaneHost& host, QWidget* owner)
+    : QDialog(owner), m_project(project), m_host(host) {
     setObjectName(QStringLiteral("FormImportHTML"));
     setWindowTitle(QStringLiteral("Import HTML File(s)"));
     setWindowIcon(QIcon());
@@ -201,7 +202,7 @@ void FormImportHTML::AddImportFile(const QString& path, bool insert) {
 
 void FormImportHTML::Command1_Click() {
     const QStringList names = UserPrompts::instance().OpenFileNames(
-        QStringLiteral("TIP: Hold down the SHIFT key to select multiple files."), m_hooks.projectsDir,
+        QStringLiteral("TIP: Hold down the SHIFT key to select multiple files."), m_host.projectsDir(),
         QStringLiteral("HTML Files (*.*htm*)"));
     for (int i = 0; i < names.size(); ++i)
         AddImportFile(names[i], i > 0);
@@ -225,7 +226,7 @@ void FormImportHTML::Command4_Click() {
 
 void FormImportHTML::Command5_Click() {
     // The picture is named from the folder the pages go to, and copied there when outside it.
-    PickerPlace picker = m_hooks.picker;
+    PickerPlace picker = m_host.pickerPlace();
     picker.main_path.clear();
     picker.pageFolder = m_folder;
     FormImportBackground dialog(body_tag, m_project.help_mode, picker, this);
@@ -253,7 +254,7 @@ bool FormImportHTML::OKButton_Click() {
             if (replaceNone) continue;
             importing_file = target;
             prompt_return = FormPromptReplace::None;
-            FormPromptReplace prompt(importing_file, m_hooks.picker.APP_NAME, prompt_return, this);
+            FormPromptReplace prompt(importing_file, m_host.messageTitle(), prompt_return, this);
             QApplication::restoreOverrideCursor();
             UserPrompts::instance().ExecModal(prompt);
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -301,7 +302,7 @@ bool FormImportHTML::OKButton_Click() {
     if (!clashes.isEmpty())
         MsgBox(htmlhelp::CaseClashMessage(clashes, m_project.proj,
                                           QStringLiteral("The second page of each pair was not imported.")),
-               Msg::OKOnly | Msg::Exclamation, m_hooks.picker.APP_NAME);
+               Msg::OKOnly | Msg::Exclamation, m_host.messageTitle());
     accept();
     return true;
 }

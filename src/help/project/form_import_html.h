@@ -8,6 +8,7 @@
 #include <functional>
 
 class HelpProject;
+class PaneHost;
 class QCheckBox;
 class QFileSystemModel;
 class QLineEdit;
@@ -42,11 +43,8 @@ class FormPromptReplace : public QDialog {
 class FormImportHTML : public QDialog {
     Q_OBJECT
   public:
-    struct Hooks {
-        PickerPlace picker;  // the background picture's picker; APP_NAME
-        QString projectsDir; // where "Add >>" starts
-    };
-    FormImportHTML(HelpProject& project, Hooks hooks, QWidget* owner = nullptr);
+    // The host gives the background picture's picker, the message title and where "Add >>" starts.
+    FormImportHTML(HelpProject& project, PaneHost& host, QWidget* owner = nullptr);
 
     // Read and written by the background dialog and the prompt.
     QString body_tag;
@@ -83,7 +81,7 @@ class FormImportHTML : public QDialog {
 
   private:
     HelpProject& m_project;
-    Hooks m_hooks;
+    PaneHost& m_host;
     QFileSystemModel* m_dirs = nullptr;
     QString m_folder;
 };

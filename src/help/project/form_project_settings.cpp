@@ -1,5 +1,6 @@
 #include "help/project/form_project_settings.h"
 
+#include "app/pane_host.h"
 #include "app/settings.h"
 #include "document/help_context.h"
 #include "document/path_functions.h"
@@ -64,9 +65,9 @@ QString ContextHelpTextFile(const QString& whats_files, const QString& proj_path
     return {};
 }
 
-FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program, Hooks hooks,
+FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program, PaneHost& host,
                                          QWidget* owner)
-    : QDialog(owner), m_project(project), m_program(program), m_hooks(std::move(hooks)) {
+    : QDialog(owner), m_project(project), m_program(program), m_host(host) {
     setObjectName(QStringLiteral("FormProjectSettings"));
     setWindowTitle(QStringLiteral("Project Options"));
     auto* outer = new QVBoxLayout(this);
@@ -154,12 +155,8 @@ FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Setting
     more->addStretch(1);
     f2->addRow(more);
     connect(Optionjh1, &QRadioButton::toggled, this, [this] { versionChanged(); });
-    connect(CommandPresent, &QPushButton::clicked, this, [this] {
-        if (m_hooks.presentations) m_hooks.presentations();
-    });
-    connect(Commandjhother, &QPushButton::clicked, this, [this] {
-        if (m_hooks.subhelpsets) m_hooks.subhelpsets();
-    });
+    connect(CommandPresent, &QPushButton::clicked, this, [this] { m_host.showPresentations(); });
+    connect(Commandjhother, &QPushButton::clicked, this, [this] { m_host.showSubhelpsets(); });
 
     // JavaHelp
     QGroupBox* tools = tab(QStringLiteral("JavaHelp"), QStringLiteral("Set Options for Group 3"),
@@ -295,7 +292,7 @@ void FormProjectSettings::browse(QLineEdit* box, const QString& filter) {
 }
 
 bool FormProjectSettings::cmdOK_Click() {
-    const QString& title = m_hooks.picker.APP_NAME;
+    const QString title = m_host.messageTitle();
     for (QLineEdit* box : {EditHTMLDir, EditImageDir}) {
         if (IsSubFolder(box->text())) continue;
         MsgBox(QString::fromLatin1(kFullPath), Msg::OKOnly, title);
@@ -365,11 +362,11 @@ bool FormProjectSettings::cmdOK_Click() {
 
 void FormProjectSettings::CommandDL_Click() {
     cmdOK_Click();
-    if (m_hooks.showDownload) m_hooks.showDownload();
+    m_host.showToolsDownload();
 }
 
 void FormProjectSettings::Command5_Click() {
-    FormAddGraphic dialog(images, m_project.proj_path, m_hooks.picker, this);
+    FormAddGraphic dialog(images, m_project.proj_path, m_host.pickerPlace(), this);
     UserPrompts::instance().ExecModal(dialog);
 }
 
@@ -391,7 +388,7 @@ void FormProjectSettings::CheckWT_Click() {
                "containing topics for What's This Help. Click the Edit button at the lower-right corner "
                "of the Project Options dialog box to start the Editor. You can also start the Editor "
                "from the Tools menu or from the Windows Start menu."),
-           Msg::OKOnly, m_hooks.picker.APP_NAME);
+           Msg::OKOnly, m_host.messageTitle());
 }
 
 void FormProjectSettings::CommandWT_Click() {

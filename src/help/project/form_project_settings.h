@@ -6,9 +6,9 @@
 #include "help/project/alias_list.h"
 
 #include <QDialog>
-#include <functional>
 
 class HelpProject;
+class PaneHost;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,16 +28,9 @@ QString ContextHelpTextFile(const QString& whats_files, const QString& proj_path
 class FormProjectSettings : public QDialog {
     Q_OBJECT
   public:
-    // What the dialog asks of the window that shows it.
-    struct Hooks {
-        PickerPlace picker;                  // where the graphic picker works
-        std::function<void()> showDownload;  // the web window at the JavaHelp tools' page
-        std::function<void()> presentations; // the presentation windows dialog
-        std::function<void()> subhelpsets;   // the subhelpsets dialog
-    };
     // `program` is the program's settings file (tool locations); the dialog opens on the tab
     // whose number (1-4) the project's ProjSettingsTab holds.
-    FormProjectSettings(HelpProject& project, settings::Settings& program, Hooks hooks,
+    FormProjectSettings(HelpProject& project, settings::Settings& program, PaneHost& host,
                         QWidget* owner = nullptr);
 
     // Tab 1
@@ -109,5 +102,5 @@ class FormProjectSettings : public QDialog {
 
     HelpProject& m_project;
     settings::Settings& m_program;
-    Hooks m_hooks;
+    PaneHost& m_host;
 };

@@ -44,8 +44,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     }
     if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
     // Opening the page also brings the file pane to its folder and selects its row there.
-    page().new_main_path = made;
-    LoadFile();
+    LoadFile(made);
     // The pane may already show the folder: read it again, so the new file is listed and selected.
     filePane->ShowPageFolder();
 }

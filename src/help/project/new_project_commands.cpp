@@ -2,8 +2,8 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "help/project/form_create_project.h"
+#include "help/project/help_project.h"
 #include "help/project/new_page.h"
-#include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
 #include <QDir>
@@ -12,26 +12,22 @@
 
 void MainForm::FileNewProject_Click() {
     if (AskSaveChanges() == 2) return;
-    FormCreateProject::Hooks hooks;
-    hooks.APP_NAME = APP_NAME;
-    hooks.projectsDir = AppPaths::dataDir() + QStringLiteral("projects");
-    hooks.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
-    hooks.firstPage = [this](QWidget* owner) {
-        // The first page goes into the project folder: the file pane moves there first.
-        filePane->setDir1Path(project().proj_path);
-        NewPageContext context = NewPageContextOf(*this);
-        context.startFolder = project().proj_path;
-        context.common_flag = 1;
-        FormNewTopic dialog(context, owner);
-        if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
-        const QString made = dialog.createdPath();
-        if (made.isEmpty()) return;
-        RegisterNewPage(project(), dialog, false);
-        if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
-        page().new_main_path = made;
-        LoadFile();
-        filePane->ShowPageFolder();
-    };
-    FormCreateProject dialog(project(), std::move(hooks), this);
+    FormCreateProject dialog(project(), *this, this);
     UserPrompts::instance().ExecModal(dialog);
+}
+
+void MainForm::makeFirstPage(QWidget* owner) {
+    // The first page goes into the project folder: the file pane moves there first.
+    filePane->setDir1Path(project().proj_path);
+    NewPageContext context = NewPageContextOf(*this);
+    context.startFolder = project().proj_path;
+    context.common_flag = 1;
+    FormNewTopic dialog(context, owner);
+    if (!dialog.finished()) UserPrompts::instance().ExecModal(dialog);
+    const QString made = dialog.createdPath();
+    if (made.isEmpty()) return;
+    RegisterNewPage(project(), dialog, false);
+    if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
+    LoadFile(made);
+    filePane->ShowPageFolder();
 }

@@ -8,13 +8,7 @@
 #include <QTabBar>
 
 PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
-    PagePropertiesPanel::Hooks hooks;
-    hooks.showTitle = [&m](const QString& title) { m.StatusPanel1->setText(title); };
-    hooks.title = [&m] { return m.APP_NAME; };
-    hooks.noteTip = [&m](const QString& tip) { m.commands().action(CommandId::ToolNote)->setToolTip(tip); };
-    hooks.seeAlso = [&m] { m.ShowSeeAlsoDialog(); };
-    auto* panel = new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(),
-                                          std::move(hooks), &m);
+    auto* panel = new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(), m, &m);
     // The note command shows the page's notes, ready for typing.
     m.commands().bind(CommandId::ToolNote, [&m, panel] {
         m.TabStrip2->setCurrentIndex(int(View::Properties));

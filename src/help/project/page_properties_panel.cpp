@@ -1,6 +1,7 @@
 #include "help/project/page_properties_panel.h"
 #include "help/navigation/keyword_lists.h"
 
+#include "app/pane_host.h"
 #include "document/help_context.h"
 #include "document/markup_text.h"
 #include "document/page_document.h"
@@ -68,8 +69,8 @@ int rowOf(const QListWidget* list, const QString& key, bool byKey) {
 } // namespace
 
 PagePropertiesPanel::PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project,
-                                         settings::Settings& settings, Hooks hooks, QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_hooks(std::move(hooks)) {
+                                         settings::Settings& settings, PaneHost& window, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_host(window) {
     build(host);
 }
 
@@ -248,7 +249,7 @@ void PagePropertiesPanel::GetStatusNotes() {
     const statusnotes::Note note = statusnotes::Read(StatusFile(m_project), m_page.main_path);
     ComboStatus->setCurrentIndex(note.status);
     TextNotes->setPlainText(note.notes);
-    if (m_hooks.noteTip) m_hooks.noteTip(statusnotes::Tooltip(note));
+    m_host.setNoteTip(statusnotes::Tooltip(note));
 }
 
 bool PagePropertiesPanel::SetStatusNotes() {
@@ -283,7 +284,7 @@ void PagePropertiesPanel::save() {
     }
 
     m_page.setModified(true);
-    if (m_hooks.showTitle) m_hooks.showTitle(EditTitle->text());
+    m_host.showPageTitle(EditTitle->text());
     m_page.TopicPropDirty = false;
 }
 
@@ -364,7 +365,7 @@ void PagePropertiesPanel::Command1_Click() {
     const QString mainKey = EditKeyword->text().trimmed();
     const QString subKey = EditSubKey->text().trimmed();
     if (!subKey.isEmpty() && mainKey.isEmpty()) {
-        MsgBox("You must enter a main keyword", Msg::OKOnly, m_hooks.title ? m_hooks.title() : QString());
+        MsgBox("You must enter a main keyword", Msg::OKOnly, m_host.messageTitle());
         EditKeyword->setFocus();
         return;
     }
@@ -429,7 +430,7 @@ void PagePropertiesPanel::CommandAddFromIndex_Click() {
 }
 
 void PagePropertiesPanel::CommandSeeAlso_Click() {
-    if (m_hooks.seeAlso) m_hooks.seeAlso();
+    m_host.seeAlso();
 }
 
 void PagePropertiesPanel::LoadGlossProperties() {
@@ -467,7 +468,7 @@ void PagePropertiesPanel::delglossentry_Click() {
     if (keywords::DeleteEntry(m_project.glossary, m_project.glossary.selected()) ==
         keywords::EntryDeletion::HasSubEntries)
         MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
-               m_hooks.title ? m_hooks.title() : QString());
+               m_host.messageTitle());
 }
 
 bool PagePropertiesPanel::CheckJHVer() {
@@ -475,7 +476,7 @@ bool PagePropertiesPanel::CheckJHVer() {
     if (MsgBox(
             "This feature is suppored only by JavaHelp 2.0. Would you like to change your project settings "
             "to target JavaHelp 2.0?",
-            Msg::YesNo | Msg::Question, m_hooks.title ? m_hooks.title() : QString()) != Msg::Yes)
+            Msg::YesNo | Msg::Question, m_host.messageTitle()) != Msg::Yes)
         return false;
     m_project.is_jh2 = true;
     return true;

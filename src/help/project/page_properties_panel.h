@@ -6,11 +6,11 @@
 // a project is open.
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class HelpProject;
 class MainForm;
 class PageDocument;
+class PaneHost;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
@@ -28,16 +28,9 @@ class Settings;
 class PagePropertiesPanel : public QObject {
     Q_OBJECT
   public:
-    // What the panel asks of the window it sits in.
-    struct Hooks {
-        std::function<void(const QString& title)> showTitle; // the page title in the status bar
-        std::function<QString()> title;                      // message box title
-        std::function<void(const QString& tip)> noteTip;     // the note command's tooltip
-        std::function<void()> seeAlso;                       // the see-also dialog
-    };
-    // Builds the panel into host.
+    // Builds the panel into host; the window shows the page title and the note tooltip.
     PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project, settings::Settings& settings,
-                        Hooks hooks, QObject* parent = nullptr);
+                        PaneHost& window, QObject* parent = nullptr);
 
     // Fills the boxes from the page's head (the source view's text).
     void load();
@@ -104,7 +97,7 @@ class PagePropertiesPanel : public QObject {
     PageDocument& m_page;
     HelpProject& m_project;
     settings::Settings& m_settings;
-    Hooks m_hooks;
+    PaneHost& m_host;
     QFormLayout* m_attributes = nullptr;
 };
 

@@ -1,9 +1,8 @@
 // The project options from the main window: on the "Files" tab, or on the tab a caller chose.
 #include "app/main_form.h"
-#include "app/web_window.h"
-#include "help/output/presentation_commands.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
+#include "help/project/help_project.h"
 #include "platform/user_prompts.h"
 
 void MainForm::ShowProjectSettings() {
@@ -12,12 +11,7 @@ void MainForm::ShowProjectSettings() {
 }
 
 void MainForm::OpenProjectSettings() {
-    FormProjectSettings::Hooks hooks;
-    hooks.picker = pickerPlace();
-    hooks.showDownload = [this] { ShowWebWindow(*this, WebAddress(settings(), WebPage::JavaHelp), false); };
-    hooks.presentations = [this] { ShowDialogPresent(*this); };
-    hooks.subhelpsets = [this] { ShowDialogJHOtherSec(*this); };
-    FormProjectSettings dialog(project(), settings(), std::move(hooks), this);
+    FormProjectSettings dialog(project(), settings(), *this, this);
     UserPrompts::instance().ExecModal(dialog);
     // The viewer's location is kept by the window from start-up on.
     javahelp_viewer = helptools::JavaHelpToolPath(settings().text(settings::javahelp_viewer),

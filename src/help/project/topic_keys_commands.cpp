@@ -1,38 +1,7 @@
-// The main window's side of opening a help project and of filing the open page's keys.
+// The main window's side of filing the open page's keys.
 #include "app/main_form.h"
-#include "help/files/htmlhelp_project.h"
-#include "help/files/javahelp_files.h"
-#include "help/navigation/contents_pane.h"
-#include "platform/user_prompts.h"
+#include "help/project/help_project.h"
 
-#include <QFileInfo>
-#include <QTabBar>
-
-void MainForm::OpenHelpProject(const QString& projectFile, const HelpProject::Reader& readFiles) {
-    QStringList messages;
-    JavaHelpFirstPage first;
-    const HelpProject::Reader byKind = [&](HelpProject& p) {
-        if (p.help_mode == 1)
-            ReadJavaHelpProject(p, &messages, &first);
-        else
-            ReadHtmlHelpProject(p, &messages);
-    };
-    project().Open(projectFile, readFiles ? readFiles : byKind);
-    messages = project().open_messages + messages;
-    page().project_dirty = false;
-    // A file that could not be read leaves its part empty; the user hears of each one.
-    for (const QString& m : messages)
-        MsgBox(m, Msg::OKOnly | Msg::Exclamation, APP_NAME);
-    setWindowTitle(project().project_title + " - " + APP_NAME);
-    ShowProjectPanes();
-    if (first.openSelectedNode && contentsPane) contentsPane->OpenContentsNodePage();
-    if (!first.page.isEmpty() && QFileInfo(first.page).isFile()) {
-        page().new_main_path = first.page;
-        LoadFile();
-    }
-    if (first.sideTab > 0 && first.sideTab <= TabStrip1->count())
-        TabStrip1->setCurrentIndex(first.sideTab - 1);
-}
 void MainForm::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
     project().AddToIndex(title, fname, KKeys);
     page().setModified(true);

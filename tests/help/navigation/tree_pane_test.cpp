@@ -4,6 +4,7 @@
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/node_tag.h"
 #include "help/output/outline_pane.h"
+#include "help/project/help_project.h"
 #include "support/started_form.h"
 
 #include <QApplication>

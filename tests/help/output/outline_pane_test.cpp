@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "help/navigation/node_tag.h"
 #include "help/output/outline_pane.h"
+#include "help/project/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"

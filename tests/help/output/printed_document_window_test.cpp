@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/web_window.h"
 #include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
 #include "platform/shell.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"

@@ -5,6 +5,7 @@
 #include "help/navigation/node_tag.h"
 #include "help/output/web_help.h"
 #include "help/output/web_help_dialog.h"
+#include "help/project/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"

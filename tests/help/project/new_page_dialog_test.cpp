@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "app/web_window.h"
 #include "document/path_functions.h"
+#include "help/project/help_project.h"
 #include "help/project/new_page.h"
 #include "help/project/started_form.h"
 #include "platform/app_paths.h"

@@ -2,6 +2,7 @@
 // and a file that cannot be read is reported while the rest is read.
 #include "help/navigation/contents_node.h"
 #include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
 #include "help/project/started_form.h"
 
 #include <QDir>
@@ -53,8 +54,7 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_EQ(form->project().outline.count(), 1);
     EXPECT_EQ(form->windowTitle(), "User Guide - " + form->APP_NAME);
     // Guards: the open page's folder listed over the topics (a save then writes no map IDs).
-    form->page().new_main_path = intro;
-    form->LoadFile();
+    form->LoadFile(intro);
     ASSERT_EQ(form->page().main_path, intro);
     ASSERT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");

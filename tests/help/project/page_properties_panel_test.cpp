@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "help/project/help_project.h"
 #include "support/page_fixture.h"
+#include "support/test_pane_host.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,15 +21,13 @@ class PagePropertiesPanelTest : public PageFixture {
     HelpProject project;
     settings::Settings ini;
     QWidget host;
-    QStringList titles; // what the panel showed as the page title
+    TestPaneHost window;
+    QStringList& titles = window.pageTitles; // what the panel showed as the page title
     std::unique_ptr<PagePropertiesPanel> panel;
 
     void SetUp() override {
         PageFixture::SetUp();
-        PagePropertiesPanel::Hooks hooks;
-        hooks.showTitle = [this](const QString& t) { titles << t; };
-        hooks.title = [] { return QStringLiteral("Tarnwillow"); };
-        panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, std::move(hooks));
+        panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, window);
     }
     void TearDown() override {
         panel.reset();

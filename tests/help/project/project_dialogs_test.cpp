@@ -11,6 +11,7 @@
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/project/help_project.h"
+#include "support/test_pane_host.h"
 #include "support/test_support.h"
 #include "support/test_util.h"
 
@@ -38,7 +39,8 @@ class ProjectDialogs : public ::testing::Test {
     QTemporaryDir dir;
     settings::Settings program;
     HelpProject p;
-    PickerPlace picker;
+    TestPaneHost window;
+    PickerPlace& picker = window.picker;
     QString proj;
 
     void SetUp() override {
@@ -57,6 +59,7 @@ class ProjectDialogs : public ::testing::Test {
         p.project_title = "Guide";
         picker.pageFolder = p.proj_path;
         picker.APP_NAME = "Tarnwillow";
+        window.projects = temp.root() + "/projects";
     }
     // Picks a file of a folder in the graphic picker that the next modal window is.
     void pick(const QString& folder, const QString& name) {
@@ -123,7 +126,7 @@ TEST_F(ProjectDialogs, OptionsStoreToolsProjectKeysAndPictureRows) {
     p.aliases.append({"pic1", "Images/b.jpg"});
     p.whats_files = "wt_guide.h,wt_guide.txt";
     p.ProjSettingsTab = 4;
-    FormProjectSettings d(p, program, {picker, {}, {}, {}});
+    FormProjectSettings d(p, program, window);
     EXPECT_EQ(d.tbsOptions->currentIndex(), 3);
     EXPECT_EQ(d.helpContext(), 5026);
     EXPECT_EQ(d.EditTOCFile->text(), "guideTOC.xml");
@@ -176,7 +179,7 @@ TEST_F(ProjectDialogs, OptionsRefuseFoldersOutsideTheProject) {
     const char* const refused[] = {"/abs", "../x", "a/../../x", "C:x"};
     for (const char* folder : refused) {
         for (const bool images : {false, true}) {
-            FormProjectSettings d(p, program, {picker, {}, {}, {}});
+            FormProjectSettings d(p, program, window);
             d.setAttribute(Qt::WA_DontShowOnScreen);
             d.show();
             QLineEdit* box = images ? d.EditImageDir : d.EditHTMLDir;
@@ -198,7 +201,7 @@ TEST_F(ProjectDialogs, OptionsRefuseFoldersOutsideTheProject) {
 TEST_F(ProjectDialogs, OptionsTabsVersionsAndCancel) {
     p.is_jh2 = false;
     p.ProjSettingsTab = 2;
-    FormProjectSettings d(p, program, {picker, {}, {}, {}});
+    FormProjectSettings d(p, program, window);
     EXPECT_EQ(d.helpContext(), 5023);
     EXPECT_FALSE(d.CheckJavaFav->isEnabled());
     EXPECT_FALSE(d.CheckjavaGloss->isEnabled());
@@ -233,7 +236,7 @@ TEST_F(ProjectDialogs, OptionsTabsVersionsAndCancel) {
 // With no project open only the tool locations are kept: no settings file, no folder.
 TEST_F(ProjectDialogs, OptionsWithoutAProjectStoreOnlyTheTools) {
     HelpProject none;
-    FormProjectSettings d(none, program, {picker, {}, {}, {}});
+    FormProjectSettings d(none, program, window);
     d.EditImageDir->setText("Images");
     d.EditJARPath->setText("/usr/bin/jar");
     ASSERT_TRUE(d.cmdOK_Click());
@@ -244,10 +247,7 @@ TEST_F(ProjectDialogs, OptionsWithoutAProjectStoreOnlyTheTools) {
 }
 
 TEST_F(ProjectDialogs, NewProjectDialogAsksBeforeReplacingAProject) {
-    FormCreateProject::Hooks hooks;
-    hooks.APP_NAME = "Tarnwillow";
-    hooks.projectsDir = temp.root() + "/projects";
-    FormCreateProject d(p, hooks);
+    FormCreateProject d(p, window);
     EXPECT_FALSE(d.OKButton->isEnabled());
     d.EditProject->setText(proj);
     EXPECT_FALSE(d.OKButton->isEnabled());
@@ -286,10 +286,7 @@ class ImportDialog : public ProjectDialogs {
         testutil::writeFile(source + "/" + name, text);
         return source + "/" + name;
     }
-    std::unique_ptr<FormImportHTML> open() {
-        FormImportHTML::Hooks hooks{picker, temp.root() + "/projects"};
-        return std::make_unique<FormImportHTML>(p, hooks);
-    }
+    std::unique_ptr<FormImportHTML> open() { return std::make_unique<FormImportHTML>(p, window); }
     void topic(const QString& path) {
         p.topics.append(TopicRow{"old title", "OLD", {}, {}, {}, false, path, {}, 3});
     }

@@ -15,6 +15,7 @@
 #include "help/project/form_add_graphic.h"
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"
+#include "help/project/help_project.h"
 #include "help/project/new_page_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "support/started_form.h"
