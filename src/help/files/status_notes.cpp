@@ -2,7 +2,6 @@
 
 #include "document/path_functions.h"
 #include "help/files/help_file_read.h"
-#include "help/files/htmlhelp_contents.h"
 #include "platform/profile_file.h"
 
 #include <QRegularExpression>

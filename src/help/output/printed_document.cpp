@@ -3,7 +3,6 @@
 #include "document/markup_text.h"
 #include "document/path_functions.h"
 #include "document/tag_value.h"
-#include "help/files/htmlhelp_contents.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/page_text_file.h"
