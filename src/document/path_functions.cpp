@@ -193,3 +193,9 @@ bool HasUrlScheme(const QString& s) {
     }
     return false;
 }
+
+QString ProjectBasedName(const QString& proj, const QString& suffix) {
+    const qsizetype slash = proj.lastIndexOf(u'/');
+    const qsizetype dot = proj.lastIndexOf(u'.');
+    return (dot > slash ? proj.left(dot) : proj) + suffix;
+}

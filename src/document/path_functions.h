@@ -40,6 +40,11 @@ QString FolderPart(const QString& folder, const QString& proj_path);
 // folder, so starting with "/" ("/HTML/a.htm"); any other path as it is.
 QString ProjectLocation(const QString& path, const QString& proj_path);
 
+// The project file's path with `suffix` in place of its extension (from the last dot in the
+// file's own name): "/h/guide.hhp" with ".hhk" gives "/h/guide.hhk", with "TOC.xml"
+// "/h/guideTOC.xml". A name without extension gets `suffix` added.
+QString ProjectBasedName(const QString& proj, const QString& suffix);
+
 // Splits a "file:" address into its path (host removed, %XX decoded) and what follows the path
 // ("?query#fragment", left encoded). False when `address` is not a "file:" address.
 bool SplitFileAddress(const QString& address, QString* path, QString* suffix);

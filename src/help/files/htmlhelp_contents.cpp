@@ -68,12 +68,6 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
 
 } // namespace
 
-QString ProjectBasedName(const QString& proj, const QString& suffix) {
-    const qsizetype slash = proj.lastIndexOf(u'/');
-    const qsizetype dot = proj.lastIndexOf(u'.');
-    return (dot > slash ? proj.left(dot) : proj) + suffix;
-}
-
 void WriteContentsItems(const ContentsTree& tree, const ContentsTree::Node* parent, int level,
                         const QString& proj, QString& out) {
     const int n = parent ? parent->childCount() : tree.topLevelCount();

@@ -55,7 +55,4 @@ bool ReadContentsFile(HelpProject& project, QString* message);
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
                      const std::function<QString(const QStringList&, SitemapLoss*)>& read);
 
-// The default name of a project file: proj without its extension, followed by `suffix`.
-QString ProjectBasedName(const QString& proj, const QString& suffix);
-
 } // namespace htmlhelp

@@ -1,69 +1,19 @@
 #pragma once
-// The five files of a JavaHelp project: helpset (.hs), map (.jhm), contents, index and glossary.
+// The five files of a JavaHelp project: helpset (.hs), map (.jhm), contents, index and glossary,
+// each in its own unit (javahelp_helpset, _map, _toc, _index; what they share in javahelp_xml).
 // Each is written line by line from the project model in a fixed layout and read back line by
 // line with plain text searches, so files made by hand or by other tools read the same way.
-//
-// Writers return false and say why in `message` when nothing was saved; the file, its ".bak"
-// and the dirty flag then stay as they were. Readers add what they could not read to `messages`
-// ("Unable to read Index file ...: ..."); a file that does not exist is no fault.
-#include <QByteArray>
+// Here: saving and opening the whole project.
+#include "help/files/javahelp_helpset.h"
+#include "help/files/javahelp_index.h"
+#include "help/files/javahelp_map.h"
+#include "help/files/javahelp_toc.h"
+#include "help/files/javahelp_xml.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class HelpProject;
-
-// The marker a helpset reader puts into `hhcfile` / `hhkfile` for a view without data: no file.
-inline const QString kNoDataMarker = QStringLiteral("*nodata*");
-
-// ---- Conventions shared by the five files
-
-// `proj` without the extension of its file name, followed by `suffix` ("TOC.xml", ".jhm").
-QString JavaHelpDefaultName(const QString& proj, const QString& suffix);
-
-// Whether the text converters know the encoding name (files can be written in it).
-bool IsKnownXmlEncoding(const QString& encoding);
-// The text as bytes in the encoding; nothing when the encoding is not known or cannot hold every
-// character of the text (the writers then write UTF-8: a numeric reference in its place is not
-// read everywhere by the JavaHelp classes).
-std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding);
-// The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
-// none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
-// byte is lost.
-QString DecodeXmlBytes(const QByteArray& bytes);
-
-// The text between the ">" that closes the first "<tag" at or after the 1-based `start` and the
-// next "<", searched without regard to case; empty when any of the three is missing.
-QString GetVal(int start, const QString& text, const QString& tag);
-
-// ---- The files. Writers write whenever called, except the contents, index and glossary
-// writers, which write only while their dirty flag is set; each sets its default file name when
-// its path is empty.
-
-bool WriteJavaMap(HelpProject& p, QString* message);
-void ReadJavaMap(HelpProject& p, QStringList* messages);
-bool WriteJavaTOC(HelpProject& p, QString* message);
-void ReadJavaTOC(HelpProject& p, QStringList* messages);
-// Replaces the printed-document outline with the entries of the TOC file: each node's page is the
-// topic or alias its target names (exactly), its map ID the target, its properties the image.
-// A missing or unreadable file leaves the outline empty.
-void ImportJavaTOCToDoc(HelpProject& p);
-bool WriteJavaIndex(HelpProject& p, QString* message);
-void ReadJavaIndex(HelpProject& p, QStringList* messages);
-bool WriteGlossary(HelpProject& p, QString* message);
-void ReadGlossary(HelpProject& p, QStringList* messages);
-// Writes `proj`: version 2.0 with `is_jh2` set, else 1.0; only when the fields or the views'
-// data (the contents, index or glossary) changed, or there is no such file.
-bool WriteHelpSet(HelpProject& p, QString* message);
-// How much of a helpset a reader takes: all of it, or only what a JavaHelp 1.0 helpset holds
-// (title, home ID, map, and the contents, index and search views that have data; the version,
-// the other views' flags, the no-data marker, the presentations and the other sections stay as
-// they were).
-enum class HelpSetForm { Current, Version1 };
-// Reads `proj` into the project record, the presentation list and the other sections; false
-// (with its message) when the file cannot be read, and nothing is changed then.
-bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form = HelpSetForm::Current);
 
 // ---- The whole project
 

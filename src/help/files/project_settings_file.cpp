@@ -1,11 +1,9 @@
 #include "help/files/project_settings_file.h"
 
+#include "document/path_functions.h"
+
 QString ProjectSettingsFile(const QString& proj) {
-    if (proj.isEmpty()) return QStringLiteral(".prj");
-    // Only a dot in the file's own name starts its extension.
-    const int slash = int(proj.lastIndexOf(u'/'));
-    const int dot = int(proj.lastIndexOf(u'.'));
-    return (dot > slash ? proj.left(dot) : proj) + QStringLiteral(".prj");
+    return ProjectBasedName(proj, QStringLiteral(".prj"));
 }
 
 bool SetProj(const QString& proj, const QString& section, const QString& name, const QString& value) {

@@ -1,7 +1,7 @@
 #include "help/files/status_notes.h"
 
+#include "document/path_functions.h"
 #include "help/files/help_file_read.h"
-#include "help/files/htmlhelp_contents.h"
 #include "platform/profile_file.h"
 
 #include <QRegularExpression>
@@ -25,7 +25,7 @@ const QStringList& StatusItems() {
 }
 
 QString StatusNotesFile(const QString& proj) {
-    return htmlhelp::ProjectBasedName(proj, QStringLiteral(".stn"));
+    return ProjectBasedName(proj, QStringLiteral(".stn"));
 }
 
 QString PageKey(const QString& pagePath) {

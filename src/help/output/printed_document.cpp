@@ -3,7 +3,6 @@
 #include "document/markup_text.h"
 #include "document/path_functions.h"
 #include "document/tag_value.h"
-#include "help/files/htmlhelp_contents.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "platform/page_text_file.h"
@@ -375,7 +374,7 @@ QString PrintedDocText(const HelpProject& p, bool removeLinks, const UnreadableT
 }
 
 Result WritePrintedDoc(HelpProject& p, bool removeLinks, const UnreadableTopic& unreadable) {
-    if (p.doc_outline.isEmpty()) p.doc_outline = htmlhelp::ProjectBasedName(p.proj, QStringLiteral(".out"));
+    if (p.doc_outline.isEmpty()) p.doc_outline = ProjectBasedName(p.proj, QStringLiteral(".out"));
     const qsizetype slash = p.doc_outline.lastIndexOf(u'/');
     const QString folder =
         (slash < 0 ? QStringLiteral(".") : p.doc_outline.left(slash)) + QStringLiteral("/prntdoc");

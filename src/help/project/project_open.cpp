@@ -10,16 +10,6 @@
 
 #include <QFileInfo>
 
-namespace {
-// The project file's path up to and including the dot of its extension, then `extension`; a
-// name without extension gets "." and `extension`.
-QString besideProject(const QString& proj, const QString& extension) {
-    const qsizetype slash = proj.lastIndexOf(u'/');
-    const qsizetype dot = proj.lastIndexOf(u'.');
-    return (dot > slash ? proj.left(dot + 1) : proj + u'.') + extension;
-}
-} // namespace
-
 void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     proj = projectFile;
     saveDialogue.given.clear();
@@ -62,16 +52,16 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
 
     const QString fileName = proj.mid(slash + 1);
     help_mode = fileName.contains(QLatin1String(".hs"), Qt::CaseInsensitive) ? 1 : 0;
-    doc_outline = besideProject(proj, QStringLiteral("out"));
-    status_file = besideProject(proj, QStringLiteral("stn"));
+    doc_outline = ProjectBasedName(proj, QStringLiteral(".out"));
+    status_file = ProjectBasedName(proj, QStringLiteral(".stn"));
     bool readable = true;
     if (help_mode == 0) {
         // An HTML Help project's contents and index are named after it; without an extension
         // there is no such name and nothing is read.
         readable = fileName.contains(u'.');
         if (readable) {
-            hhcfile = besideProject(proj, QStringLiteral("hhc"));
-            hhkfile = besideProject(proj, QStringLiteral("hhk"));
+            hhcfile = ProjectBasedName(proj, QStringLiteral(".hhc"));
+            hhkfile = ProjectBasedName(proj, QStringLiteral(".hhk"));
         }
     }
 

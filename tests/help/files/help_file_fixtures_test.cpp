@@ -11,6 +11,7 @@
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
+#include "help/files/javahelp_files.h"
 #include "help/files/project_settings_file.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
@@ -21,6 +22,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -397,5 +400,90 @@ INSTANTIATE_TEST_SUITE_P(Generators, OtherToolsProjects,
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.tool); });
 
 } // namespace generated
+
+// ---- A JavaHelp project (tests/fixtures/help/javahelp/project/): opened through the project's
+// own reader, it must give what the JavaHelp classes read from the same files; each file's text
+// from the model, and a save of the unchanged project, must give the files back byte for byte.
+namespace javahelpproject {
+
+// The model as the dump of the JavaHelp classes shows it (see support/java/JavaHelpDump.java).
+QStringList dumpOf(const HelpProject& p) {
+    QStringList out{"title: " + p.project_title, "home: " + p.project_def_topic};
+    QStringList map;
+    QHash<QString, QString> idOfPage;
+    for (const TopicRow& t : p.topics.rows()) {
+        map << "map: " + t.mapId + " = " + QFileInfo(t.fullPath).fileName();
+        if (!idOfPage.contains(t.fullPath)) idOfPage.insert(t.fullPath, t.mapId);
+    }
+    for (const AliasRow& a : p.aliases.rows()) {
+        map << "map: " + a.mapId + " = " + a.target.section(u'/', -1);
+        if (!idOfPage.contains(a.target)) idOfPage.insert(a.target, a.mapId);
+    }
+    map.sort();
+    out << map;
+    out << "view: TOC";
+    std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
+        QString page, mapId, props;
+        UnpackNodeTag(n->value.tag, page, mapId, props);
+        out << QString(2 * depth, u' ') + n->value.text + " -> " + mapId;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i), depth + 1);
+    };
+    for (int i = 0; i < p.contents.topLevelCount(); ++i)
+        walk(p.contents.topLevel(i), 1);
+    const auto entries = [&](const EntryList& list) {
+        for (const EntryRow& row : list.rows()) {
+            const QString indent(2 * (row.fullKey.count(kLevelSeparator) + 1), u' ');
+            const QString text = markup::WithoutLeadingBlanks(row.text);
+            const QStringList items = topicrefs::items(row.refs);
+            if (items.isEmpty()) out << indent + text + " -> ";
+            for (int k = 0; k < items.size(); ++k)
+                out << indent + text + (k > 0 ? QStringLiteral(" (%1)").arg(k + 1) : QString()) + " -> " +
+                           idOfPage.value(topicrefs::path(items[k]));
+        }
+    };
+    out << "view: Index";
+    entries(p.index);
+    out << "view: glossary";
+    entries(p.glossary);
+    out << "view: favorites";
+    return out;
+}
+
+const QStringList kFiles = {"guide.hs", "guide.jhm", "guideTOC.xml", "guideIndex.xml", "guideGlossary.xml"};
+
+TEST(JavaHelpProjectFixture, OpensAsTheJavaHelpClassesReadItAndSavesUnchanged) {
+    QTemporaryDir work;
+    generated::copyTree(testutil::fixture("help/javahelp/project"), work.path());
+    const testutil::ToolRun dump = testutil::javaHelpDump(work.filePath("guide.hs"));
+    ASSERT_EQ(dump.error, "");
+
+    HelpProject p;
+    p.proj = work.filePath("guide.hs");
+    p.proj_path = work.path();
+    QStringList messages;
+    ASSERT_TRUE(ReadJavaHelpProject(p, &messages));
+    EXPECT_EQ(messages, QStringList());
+    for (auto read = p.files_read.cbegin(); read != p.files_read.cend(); ++read)
+        EXPECT_TRUE(read->whole()) << read.key().toStdString() << ": " << read->loss.toStdString();
+    EXPECT_EQ(dumpOf(p), dump.out.split('\n'));
+
+    QMap<QString, QByteArray> original;
+    for (const QString& f : kFiles)
+        original[f] = testutil::readFile(work.filePath(f));
+    EXPECT_EQ(javahelp::HelpSetText(p), original["guide.hs"]);
+    EXPECT_EQ(javahelp::MapText(p), original["guide.jhm"]);
+    EXPECT_EQ(javahelp::TocText(p), original["guideTOC.xml"]);
+    EXPECT_EQ(javahelp::IndexText(p), original["guideIndex.xml"]);
+    EXPECT_EQ(javahelp::GlossaryText(p), original["guideGlossary.xml"]);
+
+    p.toc_dirty = p.index_dirty = p.gloss_dirty = true;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
+    for (const QString& f : kFiles)
+        EXPECT_EQ(testutil::readFile(work.filePath(f)), original[f]) << f.toStdString();
+}
+
+} // namespace javahelpproject
 
 } // namespace

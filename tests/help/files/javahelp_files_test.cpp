@@ -4,6 +4,7 @@
 #include "help/files/javahelp_files.h"
 
 #include "document/markup_text.h"
+#include "document/path_functions.h"
 #include "help/navigation/node_tag.h"
 #include "help/project/help_project.h"
 #include "support/help_tools.h"
@@ -848,8 +849,8 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
     const QString presentation = "<presentation>\r\n <NAME >main win</name>\r\n</presentation>";
     EXPECT_EQ(GetVal(1, presentation, "name"), "main win");
     EXPECT_EQ(GetVal(1, presentation, "title"), "");
-    EXPECT_EQ(JavaHelpDefaultName("/p.d/guide", "TOC.xml"), "/p.d/guideTOC.xml");
-    EXPECT_EQ(JavaHelpDefaultName("/p/guide.hs", ".jhm"), "/p/guide.jhm");
+    EXPECT_EQ(ProjectBasedName("/p.d/guide", "TOC.xml"), "/p.d/guideTOC.xml");
+    EXPECT_EQ(ProjectBasedName("/p/guide.hs", ".jhm"), "/p/guide.jhm");
 
     EXPECT_EQ(markup::EscapeItemText("  a&b <c> \"d\" %22"), "a&amp;b &lt;c&gt; &quot;d&quot; &#37;22");
     EXPECT_EQ(markup::DecodeItemText(markup::EscapeItemText("a&b <c> \"d\" %22 &lt;")),

@@ -1,0 +1,219 @@
+#include "help/files/javahelp_helpset.h"
+
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+#include "help/files/javahelp_xml.h"
+#include "help/project/help_project.h"
+
+namespace javahelp {
+
+namespace {
+
+// Cuts [from, end of the closing tag] of every element in `text`, searched without regard to
+// case; `close` ends one (the whole closing text is kept).
+void AppendElements(const QString& text, QLatin1String open, QLatin1String close, QString& out) {
+    for (qsizetype at = Find(text, open); at >= 0;) {
+        const qsizetype end = Find(text, close, at);
+        if (end < 0) return;
+        out += kCrLf + text.mid(at, end + close.size() - at);
+        at = Find(text, open, end);
+    }
+}
+
+QString HelpSetMarkup(const HelpProject& p) {
+    const bool v2 = p.is_jh2;
+    QString out =
+        Head(p, Kind::HelpSet, v2) + (v2 ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">") + kCrLf;
+    auto line = [&](const QString& s) { out += s + kCrLf; };
+    auto data = [&](const QString& path) {
+        line("    <data>" + markup::EscapeXmlElementText(Rel(p, path)) + "</data>");
+    };
+    line("");
+    line("<!-- title -->");
+    line("<title>" + markup::EscapeXmlElementText(p.project_title) + "</title>");
+    line("");
+    line("<!-- maps -->");
+    line("<maps>");
+    line("    <homeID>" + markup::EscapeXmlElementText(p.project_def_topic) + "</homeID>");
+    line("    <mapref" + Attr("location", Rel(p, p.java_map_file)) + " />");
+    line("</maps>");
+    line("");
+    line("<!-- views -->");
+    if (!p.contents.isEmpty() || HasMarker(p.hhcfile)) {
+        line(v2 ? "<view mergetype=\"javax.help.UniteAppendMerge\">" : "<view>");
+        line("    <name>TOC</name>");
+        line("    <label>Table Of Contents</label>");
+        line("    <type>javax.help.TOCView</type>");
+        if (!HasMarker(p.hhcfile)) data(p.hhcfile);
+        line("</view>");
+        line("");
+    }
+    if (!p.index.isEmpty() || HasMarker(p.hhkfile)) {
+        line(v2 ? "<view mergetype=\"javax.help.SortMerge\">" : "<view>");
+        line("    <name>Index</name>");
+        line("    <label>Index</label>");
+        line("    <type>javax.help.IndexView</type>");
+        if (!HasMarker(p.hhkfile)) data(p.hhkfile);
+        line("</view>");
+        line("");
+    }
+    if (p.javahelp_do_fts) {
+        line("<view>");
+        line("    <name>Search</name>");
+        line("    <label>Search</label>");
+        line("    <type>javax.help.SearchView</type>");
+        line("    <data engine=\"com.sun.java.help.search.DefaultSearchEngine\">");
+        line("     JavaHelpSearch</data>");
+        line("</view>");
+        line("");
+    }
+    if (v2 && !p.glossary.isEmpty()) {
+        line("<view mergetype=\"javax.help.SortMerge\">");
+        line("    <name>glossary</name>");
+        line("    <label>Glossary</label>");
+        line("    <type>javax.help.GlossaryView</type>");
+        data(p.glossfile);
+        line("</view>");
+        line("");
+    }
+    if (v2 && p.jh2_has_fav) {
+        line("<view>");
+        line("    <name>favorites</name>");
+        line("    <label>Favorites</label>");
+        line("    <type>javax.help.FavoritesView</type>");
+        line("</view>");
+        line("");
+    }
+    if (v2) {
+        for (const QString& item : p.ListPresents) {
+            const qsizetype eq = item.indexOf(u'=');
+            line(eq >= 0 ? item.mid(eq + 1) : item);
+        }
+        if (!p.jh2_othersec.isEmpty()) {
+            line("");
+            out += p.jh2_othersec;
+        }
+    }
+    line("</helpset>");
+    return out;
+}
+
+} // namespace
+
+QByteArray HelpSetText(const HelpProject& p) {
+    return Encode(p, HelpSetMarkup(p)).bytes;
+}
+
+bool WriteHelpSetFile(HelpProject& p, QString* message, bool viewsChanged) {
+    return Commit(p, p.proj, Encode(p, HelpSetMarkup(p)), "HelpSet", viewsChanged || p.fieldsModified(),
+                  message);
+}
+
+void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
+    // The older form knows nothing of version 2.0: its flags and sections stay as they are.
+    const bool v1Only = form == HelpSetForm::Version1;
+    p.javahelp_do_fts = false;
+    if (!v1Only) {
+        p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
+        p.jh2_othersec.clear();
+    }
+
+    // Joined: every line after one blank; lines: every line after a line break, so the
+    // presentations and other sections keep their lines.
+    QString joined, lineText;
+    {
+        QString t = text;
+        t.replace(kCrLf, QLatin1String("\n")).replace(u'\r', u'\n');
+        if (t.endsWith(u'\n')) t.chop(1);
+        const QStringList lines = t.split(u'\n');
+        joined.reserve(t.size() + lines.size());
+        lineText.reserve(t.size() + 2 * lines.size());
+        for (const QString& l : lines) {
+            joined += u' ' + l;
+            lineText += kCrLf + l;
+        }
+    }
+
+    auto element = [&](QLatin1String open, QLatin1String close, QString& member) {
+        const qsizetype a = Find(joined, open);
+        if (a < 0) return;
+        const qsizetype b = Find(joined, close, a);
+        if (b >= 0) member = markup::DecodeReferences(joined.mid(a + open.size(), b - a - open.size()));
+    };
+    element(QLatin1String("<title>"), QLatin1String("</title>"), p.project_title);
+    element(QLatin1String("<homeid>"), QLatin1String("</homeid>"), p.project_def_topic);
+    if (const qsizetype map = Find(joined, QLatin1String("<mapref")); map >= 0) {
+        const QString location = AttrAt(joined, map, QStringLiteral("LOCATION"));
+        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = MakeFullPath(location, p.proj_path);
+    }
+
+    if (!v1Only) {
+        p.jh2_has_fav = false;
+        p.jh2_has_gloss = false;
+    }
+    // A view runs to the first end tag after it, and the next one starts after that: views
+    // never nest, and a file of unclosed view tags is read in one pass.
+    for (qsizetype at = Find(joined, QLatin1String("<view")), end = 0; at >= 0;
+         at = Find(joined, QLatin1String("<view"), end)) {
+        end = Find(joined, QLatin1String("</view"), at);
+        if (end < 0) break;
+        const QString view = joined.mid(at, end - at);
+        auto has = [&](QLatin1String word) { return Find(view, word) >= 0; };
+        if (!v1Only) {
+            if (has(QLatin1String("FAVORITESVIEW"))) p.jh2_has_fav = true;
+            if (has(QLatin1String("TOCVIEW")) && p.hhcfile.isEmpty()) p.hhcfile = kNoDataMarker;
+            if (has(QLatin1String("INDEXVIEW")) && p.hhkfile.isEmpty()) p.hhkfile = kNoDataMarker;
+        }
+        const qsizetype d = Find(view, QLatin1String("<data"));
+        const qsizetype dEnd = d >= 0 ? Find(view, QLatin1String("</data"), d) : -1;
+        const qsizetype gt = d >= 0 ? view.indexOf(u'>', d) : -1;
+        if (dEnd < 0 || gt < 0 || gt > dEnd) continue;
+        const QString value = markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1));
+        if (has(QLatin1String("TOCVIEW"))) p.hhcfile = value;
+        if (has(QLatin1String("INDEXVIEW"))) p.hhkfile = value;
+        if (has(QLatin1String("GLOSSARYVIEW")) && !v1Only) {
+            p.glossfile = value;
+            p.jh2_has_gloss = true;
+        }
+        if (has(QLatin1String("SEARCHENGINE"))) p.javahelp_do_fts = true;
+    }
+
+    if (!v1Only) {
+        p.ListPresents.clear();
+        for (qsizetype at = Find(lineText, QLatin1String("<presentation")), close = 0; at >= 0;
+             at = Find(lineText, QLatin1String("<presentation"), close)) {
+            close = Find(lineText, QLatin1String("</presentation"), at + 1);
+            if (close < 0) break;
+            const qsizetype gt = lineText.indexOf(u'>', close);
+            // A cut-off closing tag ends with the text.
+            const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);
+            p.ListPresents << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
+        }
+        AppendElements(lineText, QLatin1String("<subhelpset"), QLatin1String("/>"), p.jh2_othersec);
+        AppendElements(lineText, QLatin1String("<impl"), QLatin1String("</impl>"), p.jh2_othersec);
+    }
+
+    for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
+        if (!path->isEmpty()) *path = MakeFullPath(*path, p.proj_path);
+}
+
+} // namespace javahelp
+
+using namespace javahelp;
+
+bool WriteHelpSet(HelpProject& p, QString* message) {
+    return WriteHelpSetFile(p, message,
+                            p.contents.isModified() || p.index.isModified() || p.glossary.isModified());
+}
+
+bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
+    p.ShowProgress(QStringLiteral("Reading HelpSet File..."));
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(p.proj);
+    helpfiles::NoteRead(p.files_read, p.proj, "HelpSet", r);
+    if (!r.ok()) {
+        if (messages) *messages << helpfiles::ReadFailureMessage("HelpSet", p.proj, r.reason);
+        return false;
+    }
+    ReadHelpSetText(p, DecodeXmlBytes(r.bytes), form);
+    return true;
+}

@@ -1,0 +1,79 @@
+#include "help/files/javahelp_map.h"
+
+#include "app/file_list.h"
+#include "document/path_functions.h"
+#include "help/files/javahelp_xml.h"
+#include "help/project/help_project.h"
+
+#include <QFileInfo>
+
+namespace javahelp {
+
+namespace {
+QString MapMarkup(const HelpProject& p) {
+    QString out = Head(p, Kind::Map, false) + "<map version=\"1.0\">" + kCrLf + kCrLf + kCrLf;
+    auto entry = [&](const QString& mapId, const QString& path) {
+        out += "   <mapID" + Attr("target", mapId) + Attr("url", Rel(p, path)) + "/>" + kCrLf;
+    };
+    out += "<!-- Images -->" + kCrLf + kCrLf;
+    for (const AliasRow& a : p.aliases)
+        if (a.isPicture()) entry(a.mapId, a.target);
+    out += kCrLf + "<!-- Topics -->" + kCrLf + kCrLf;
+    for (const TopicRow& t : p.topics)
+        entry(t.mapId, t.fullPath);
+    out += kCrLf + "<!-- Index Bookmarks -->" + kCrLf + kCrLf;
+    for (const AliasRow& a : p.aliases)
+        if (!a.isPicture()) entry(a.mapId, a.target);
+    out += kCrLf + "</map>" + kCrLf;
+    return out;
+}
+} // namespace
+
+QByteArray MapText(const HelpProject& p) {
+    return Encode(p, MapMarkup(p)).bytes;
+}
+
+void ReadMapLines(HelpProject& p, const QStringList& lines) {
+    QVector<TopicRow> topics = p.topics.rows();
+    const qsizetype topicsBefore = topics.size();
+    for (const QString& line : lines) {
+        const qsizetype at = Find(line, QLatin1String("<mapid"));
+        if (at < 0) continue;
+        QString url = AttrAt(line, at, QStringLiteral("URL")).trimmed();
+        const QString target = AttrAt(line, at, QStringLiteral("TARGET")).trimmed();
+        url = MakeFullPath(url, p.proj_path);
+        if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
+            p.aliases.append(AliasRow{target, url});
+            continue;
+        }
+        // A page that is gone takes its map ID with it.
+        if (!QFileInfo(url).isFile()) continue;
+        TopicRow row;
+        const filelist::PageTitle title = filelist::readPageTitle(url);
+        row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
+        if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
+        row.mapId = target;
+        row.fullPath = url;
+        row.location =
+            !p.proj_path.isEmpty() && url.startsWith(p.proj_path + u'/') ? url.mid(p.proj_path.size()) : url;
+        row.picture = 3;
+        topics.append(row);
+    }
+    if (topics.size() != topicsBefore) p.topics.setRows(std::move(topics));
+}
+
+} // namespace javahelp
+
+using namespace javahelp;
+
+bool WriteJavaMap(HelpProject& p, QString* message) {
+    if (p.java_map_file.isEmpty()) p.java_map_file = ProjectBasedName(p.proj, ".jhm");
+    return Commit(p, p.java_map_file, Encode(p, MapMarkup(p)), "Map",
+                  p.topics.isModified() || p.aliases.isModified(), message);
+}
+
+void ReadJavaMap(HelpProject& p, QStringList* messages) {
+    p.ShowProgress(QStringLiteral("Reading Map File..."));
+    QStringList lines;
+    if (ReadLines(p.java_map_file, "Map", messages, &lines, &p.files_read)) ReadMapLines(p, lines);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The map file of a JavaHelp project (.jhm): a map ID and a page for each picture alias, topic
+// and bookmark alias, in that order.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class HelpProject;
+
+namespace javahelp {
+// The whole file, in the project's encoding (UTF-8 when that cannot hold it).
+QByteArray MapText(const HelpProject& p);
+// Adds the entries of a map file's lines: a page (".ht…" without "#") that exists becomes a
+// topic titled from the page, anything else an alias.
+void ReadMapLines(HelpProject& p, const QStringList& lines);
+} // namespace javahelp
+
+// Writes java_map_file (named after the project when empty) whenever called.
+bool WriteJavaMap(HelpProject& p, QString* message);
+void ReadJavaMap(HelpProject& p, QStringList* messages);

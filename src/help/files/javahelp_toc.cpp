@@ -1,0 +1,176 @@
+#include "help/files/javahelp_toc.h"
+
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+#include "help/files/javahelp_xml.h"
+#include "help/navigation/node_tag.h"
+#include "help/project/help_project.h"
+
+#include <vector>
+
+namespace javahelp {
+
+namespace {
+
+const QString kSecondaryWindow = QStringLiteral("javax.help.SecondaryWindow");
+
+// A contents item's text as its "text" attribute holds it: blanks before it are dropped, but a
+// text of blanks alone is kept, or it would read back as "Untitled".
+QString ItemTextAttr(const QString& text) {
+    const QString escaped = markup::EscapeItemText(text);
+    return escaped.isEmpty() ? text : escaped;
+}
+
+void TocItems(QString& out, const ContentsTree::Node* first, int level) {
+    for (const ContentsTree::Node* node = first; node; node = node->next()) {
+        QString page, target, props;
+        UnpackNodeTag(node->value.tag, page, target, props);
+        QString line = QString(5 * level, u' ') + "<tocitem text=\"" + ItemTextAttr(node->value.text) + u'"';
+        if (!target.isEmpty()) line += Attr("target", target);
+        const qsizetype mark = props.indexOf(QLatin1String(":;"));
+        if (mark >= 0) {
+            const QString image = props.left(mark);
+            QStringList v = props.mid(mark + 2).split(u',');
+            while (v.size() < 5)
+                v << QString();
+            if (v[1].isEmpty() && !v[0].isEmpty()) v[1] = kSecondaryWindow;
+            const char* names[] = {"presentationname", "presentationtype", "expand", "mergetype", "xml:lang"};
+            if (!image.isEmpty()) line += Attr("image", image);
+            for (int k = 0; k < 5; ++k)
+                if (!v[k].isEmpty()) line += Attr(QString::fromLatin1(names[k]), v[k]);
+        }
+        if (node->childCount() == 0) {
+            out += line + "/>" + kCrLf;
+        } else {
+            out += line + ">" + kCrLf;
+            TocItems(out, node->firstChild(), level + 1);
+            out += QString(5 * level, u' ') + "</tocitem>" + kCrLf;
+        }
+    }
+}
+
+QString TocMarkup(const HelpProject& p) {
+    QString out = Head(p, Kind::Toc, p.is_jh2);
+    if (p.is_jh2) {
+        out += "<toc version=\"2.0\"";
+        if (!p.jtoc_topicimage.isEmpty()) out += Attr("topicimage", p.jtoc_topicimage);
+        if (!p.jtoc_xmllang.isEmpty()) out += Attr("xml:lang", p.jtoc_xmllang);
+        if (!p.jtoc_categoryclosedimage.isEmpty())
+            out += Attr("categoryclosedimage", p.jtoc_categoryclosedimage);
+        if (!p.jtoc_categoryopenimage.isEmpty()) out += Attr("categoryopenimage", p.jtoc_categoryopenimage);
+        out += ">" + kCrLf;
+    } else {
+        out += "<toc version=\"1.0\">" + kCrLf;
+    }
+    out += kCrLf;
+    if (!p.contents.isEmpty()) TocItems(out, p.contents.topLevel(0), 0);
+    out += "</toc>" + kCrLf;
+    return out;
+}
+} // namespace
+
+QByteArray TocText(const HelpProject& p) {
+    return Encode(p, TocMarkup(p)).bytes;
+}
+
+void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, bool outline) {
+    const QVector<TopicRow>& topics = p.topics.rows();
+    const Lookups l = Lookups::ForReading(topics, p.aliases);
+    // The most recent node of each depth; deeper items go under the deepest one kept.
+    constexpr int kMaxDepth = 31;
+    std::vector<ContentsTree::Node*> last(kMaxDepth + 1, nullptr);
+    int depth = 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        const int lineDepth = depth;
+        if (const qsizetype root = Find(line, QLatin1String("<toc ")); root >= 0 && !outline) {
+            // Each line joined is searched once: a root that never closes takes in the file once.
+            for (qsizetype from = root; line.indexOf(u'>', from) < 0 && i + 1 < lines.size();) {
+                from = line.size();
+                line += u' ' + lines[++i];
+            }
+            p.jtoc_topicimage = AttrAt(line, root, QStringLiteral("TOPICIMAGE"));
+            p.jtoc_categoryclosedimage = AttrAt(line, root, QStringLiteral("CATEGORYCLOSEDIMAGE"));
+            p.jtoc_categoryopenimage = AttrAt(line, root, QStringLiteral("CATEGORYOPENIMAGE"));
+            p.jtoc_xmllang = AttrAt(line, root, QStringLiteral("XML:LANG"));
+        }
+        const qsizetype at = Find(line, QLatin1String("<tocitem"));
+        if (at >= 0) ++depth;
+        if (line.contains(QLatin1String("/>"))) --depth;
+        if (Find(line, QLatin1String("</tocitem")) >= 0) --depth;
+        depth = qMax(depth, 1);
+        if (at < 0) continue;
+
+        const QString text = ItemText(line, at);
+        const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
+        const QString image = AttrAt(line, at, QStringLiteral("IMAGE"));
+        const QString props = outline ? image
+                                      : image + ":;" + AttrAt(line, at, QStringLiteral("PRESENTATIONNAME")) +
+                                            u',' + AttrAt(line, at, QStringLiteral("PRESENTATIONTYPE")) +
+                                            u',' + AttrAt(line, at, QStringLiteral("EXPAND")) + u',' +
+                                            AttrAt(line, at, QStringLiteral("MERGETYPE")) + u',' +
+                                            AttrAt(line, at, QStringLiteral("XML:LANG"));
+        QString page;
+        if (!target.isEmpty()) {
+            if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend())
+                page = topics[*t].fullPath;
+            else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend())
+                page = p.aliases[*a].target;
+        }
+        const ContentsNode value{text, PackNodeTag(page, target, props), 3, 3};
+        ContentsTree::Node* parent = nullptr;
+        int kept = 1; // the depth the node is placed at
+        for (int d = qMin(lineDepth - 1, kMaxDepth); d >= 1 && !parent; --d) {
+            parent = last[std::size_t(d)];
+            kept = d + 1;
+        }
+        if (!parent) kept = 1;
+        ContentsTree::Node* node =
+            parent ? tree.add(parent, ContentsTree::Relation::LastChild, value) : tree.addAtEnd(value);
+        if (parent && (parent->value.image != 2 || parent->value.selectedImage != 2))
+            tree.setImage(parent, 2, 2);
+        if (kept <= kMaxDepth) {
+            last[std::size_t(kept)] = node;
+            for (int d = kept + 1; d <= kMaxDepth; ++d)
+                last[std::size_t(d)] = nullptr;
+        }
+    }
+}
+
+} // namespace javahelp
+
+using namespace javahelp;
+
+bool WriteJavaTOC(HelpProject& p, QString* message) {
+    if (!p.toc_dirty) return true;
+    if (HasMarker(p.hhcfile)) {
+        if (p.contents.isEmpty()) {
+            p.toc_dirty = false;
+            return true;
+        }
+        p.hhcfile.clear();
+    }
+    if (p.hhcfile.isEmpty()) p.hhcfile = ProjectBasedName(p.proj, "TOC.xml");
+    helpfiles::Replaced how{};
+    if (!Commit(p, p.hhcfile, Encode(p, TocMarkup(p)), "Table of Contents", true, message, &how))
+        return false;
+    if (how == helpfiles::Replaced::Left) return true;
+    p.toc_dirty = false;
+    return true;
+}
+
+void ReadJavaTOC(HelpProject& p, QStringList* messages) {
+    p.ShowProgress(QStringLiteral("Reading Table of Contents..."));
+    p.contents.clear();
+    p.jtoc_topicimage.clear();
+    QStringList lines;
+    if (ReadLines(p.hhcfile, "Table of Contents", messages, &lines, &p.files_read))
+        ReadTocLines(p, lines, p.contents, false);
+}
+
+void ImportJavaTOCToDoc(HelpProject& p) {
+    p.ShowProgress(QStringLiteral("Importing Table of Contents..."));
+    p.outline.clear();
+    QStringList lines;
+    if (ReadLines(p.hhcfile, "Table of Contents", nullptr, &lines)) ReadTocLines(p, lines, p.outline, true);
+}

@@ -1,0 +1,255 @@
+#include "help/files/javahelp_xml.h"
+
+#include "document/markup_text.h"
+#include "document/path_functions.h"
+#include "document/tag_value.h"
+#include "help/project/help_project.h"
+#include "platform/page_text_file.h"
+#include "platform/safe_write.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QString kUtf8 = QStringLiteral("UTF-8");
+
+// ---- Encodings
+
+bool IsLatin1Name(const QString& e) {
+    static const QStringList names = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1",
+                                      "latin-1",    "l1",        "cp819",      "ibm819"};
+    return names.contains(e);
+}
+bool IsAsciiName(const QString& e) {
+    return e == u"us-ascii" || e == u"ascii" || e == u"ansi_x3.4-1968";
+}
+bool IsUtf8Name(const QString& e) {
+    return e == u"utf-8" || e == u"utf8";
+}
+bool IsUtf16Name(const QString& e) {
+    return e == u"utf-16" || e == u"utf-16le" || e == u"utf-16be" || e == u"utf16";
+}
+
+// One byte per character when every character lies below `limit`; nothing otherwise. The C1
+// controls do not count as held: a reader takes those bytes for Windows-1252 letters.
+std::optional<QByteArray> EncodeBelow(const QString& text, char16_t limit) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= limit || (c >= 0x80 && c < 0xA0)) return std::nullopt;
+        out += char(c);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Conventions
+
+bool IsKnownXmlEncoding(const QString& encoding) {
+    const QString e = encoding.trimmed().toLower();
+    if (IsUtf8Name(e) || IsLatin1Name(e) || IsAsciiName(e)) return true;
+    return !e.isEmpty() && QStringEncoder(e.toLatin1().constData()).isValid();
+}
+
+std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding) {
+    const QString e = encoding.trimmed().toLower();
+    if (!IsKnownXmlEncoding(e)) return std::nullopt;
+    if (IsUtf8Name(e)) return text.toUtf8();
+    if (IsLatin1Name(e)) return EncodeBelow(text, 0x100);
+    if (IsAsciiName(e)) return EncodeBelow(text, 0x80);
+    const QByteArray name = e.toLatin1();
+    // The JavaHelp classes find the declaration by its ASCII bytes, or after a byte-order mark
+    // in UTF-16; an encoding that writes it otherwise (UTF-32, EBCDIC) they cannot read at all.
+    const bool utf16 = IsUtf16Name(e);
+    if (!utf16 && QByteArray(QStringEncoder(name.constData())(QStringView(u"<?xml"))) != "<?xml")
+        return std::nullopt;
+    QStringEncoder encoder(name.constData(),
+                           utf16 ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError() || !decoder.isValid() || QString(decoder(bytes)) != text || decoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return PageTextFile::decode(bytes).text;
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(200)));
+    const QString e = m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+    if (IsLatin1Name(e) || IsAsciiName(e) || e == u"windows-1252" || e == u"cp1252")
+        return PageTextFile::decodeWindows1252(bytes);
+    if (!e.isEmpty() && !IsUtf8Name(e)) {
+        QStringDecoder named(e.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (named.isValid()) {
+            // The declaration was found in ASCII bytes, so a decoding that does not give it back
+            // (UTF-16 or EBCDIC named for ASCII text) is the wrong one: the bytes are read as
+            // an undeclared file is.
+            const QString text = named(bytes);
+            if (!named.hasError() && text.trimmed().startsWith(QLatin1String("<?xml"))) return text;
+        }
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? PageTextFile::decodeWindows1252(bytes) : text;
+}
+
+QString GetVal(int start, const QString& text, const QString& tag) {
+    const qsizetype open = text.indexOf(u'<' + tag, qMax(start - 1, 0), Qt::CaseInsensitive);
+    if (open < 0) return {};
+    const qsizetype gt = text.indexOf(u'>', open);
+    if (gt < 0) return {};
+    const qsizetype lt = text.indexOf(u'<', gt);
+    if (lt < 0) return {};
+    return text.mid(gt + 1, lt - gt - 1);
+}
+
+namespace javahelp {
+
+QString Declaration(const QString& encoding) {
+    return "<?xml version='1.0' encoding='" + encoding + "'  ?>" + kCrLf;
+}
+
+QString Head(const HelpProject& p, Kind kind, bool v2) {
+    QString doctype, name, file;
+    switch (kind) {
+    case Kind::Toc:
+        doctype = "toc", name = "TOC", file = "toc";
+        break;
+    case Kind::Map:
+        doctype = "map", name = "Map", file = "map";
+        break;
+    case Kind::Index:
+        doctype = "index", name = "Index", file = "index";
+        break;
+    case Kind::HelpSet:
+        doctype = "helpset", name = "HelpSet", file = "helpset";
+        break;
+    }
+    const QString version = v2 ? "2.0" : "1.0";
+    const QString versionFile = v2 ? "2_0" : "1_0";
+    return Declaration(p.java_encode) + "<!DOCTYPE " + doctype + kCrLf +
+           "  PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp " + name + " Version " + version + "//EN\"" +
+           kCrLf + "         \"http://java.sun.com/products/javahelp/" + file + "_" + versionFile +
+           ".dtd\">" + kCrLf;
+}
+
+QString Attr(const QString& name, const QString& value) {
+    return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
+}
+
+QString Rel(const HelpProject& p, const QString& path) {
+    if (path.isEmpty()) return {};
+    return MakeRelPathRel(path, p.proj);
+}
+
+bool HasMarker(const QString& path) {
+    return path.contains(kNoDataMarker);
+}
+
+// A text the chosen encoding cannot hold whole is written in UTF-8 and its first line says so:
+// the JavaHelp classes cannot read a numeric reference in every place (right before an
+// attribute's closing quote they drop the whole file), so no character may need one.
+EncodedFile Encode(const HelpProject& p, const QString& text) {
+    if (std::optional<QByteArray> bytes = EncodeXmlText(text, p.java_encode)) return {*bytes, false};
+    const QString declared = Declaration(p.java_encode);
+    return {(text.startsWith(declared) ? Declaration(kUtf8) + text.mid(declared.size()) : text).toUtf8(),
+            true};
+}
+
+QString UnknownEncoding(const QString& encoding) {
+    return QStringLiteral("The encoding \"%1\" named for the JavaHelp files is not known. Nothing was saved.")
+        .arg(encoding);
+}
+
+bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const QString& kind, bool changed,
+            QString* message, helpfiles::Replaced* how) {
+    if (!IsKnownXmlEncoding(p.java_encode)) {
+        if (message) *message = UnknownEncoding(p.java_encode);
+        return false;
+    }
+    helpfiles::Replaced done{};
+    if (!helpfiles::SaveProjectFile(p, path, kind, changed, file.bytes, Backup::Keep, nullptr, &done)) {
+        if (message) *message = QStringLiteral("Unable to write %1 file. Is the file read-only?").arg(kind);
+        return false;
+    }
+    if (how) *how = done;
+    if (file.utf8 && done == helpfiles::Replaced::Written && !p.java_utf8_files.contains(path))
+        p.java_utf8_files << path;
+    return true;
+}
+
+bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
+               QMap<QString, helpfiles::FileRead>* files) {
+    if (path.isEmpty() || HasMarker(path) || !QFileInfo::exists(path)) return false;
+    const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (files) helpfiles::NoteRead(*files, path, kind, r);
+    if (!r.ok()) {
+        if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
+        return false;
+    }
+    *lines = SplitLines(DecodeXmlBytes(r.bytes));
+    return true;
+}
+
+QStringList SplitLines(const QString& text) {
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r') continue;
+        lines.append(text.mid(from, i - from));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    if (from < text.size()) lines.append(text.mid(from));
+    return lines;
+}
+
+qsizetype Find(const QString& s, QLatin1String what, qsizetype from) {
+    return s.indexOf(what, from, Qt::CaseInsensitive);
+}
+
+QString AttrAt(const QString& line, qsizetype at, const QString& name) {
+    return markup::DecodeReferences(TagValue(line, int(at) + 1, name, QString(), 0));
+}
+
+QString ItemText(const QString& line, qsizetype at) {
+    QString text = TagValue(line, int(at) + 1, QStringLiteral("TEXT"), QString(), 0);
+    if (text.isEmpty()) {
+        const qsizetype gt = line.indexOf(u'>', at);
+        if (gt >= 0) {
+            const qsizetype lt = line.indexOf(u'<', gt + 1);
+            text = lt >= 0 ? line.mid(gt + 1, lt - gt - 1) : line.mid(gt + 1);
+        }
+    }
+    if (text.isEmpty()) return QStringLiteral("Untitled");
+    return markup::DecodeItemText(text);
+}
+
+Lookups Lookups::ForReading(const QVector<TopicRow>& topics, const AliasList& aliases) {
+    Lookups l;
+    for (int i = int(topics.size()) - 1; i >= 0; --i)
+        l.topicByMapId.insert(topics[i].mapId, i);
+    for (int i = aliases.size() - 1; i >= 0; --i)
+        l.aliasByMapId.insert(aliases[i].mapId, i);
+    return l;
+}
+
+Lookups Lookups::ForWriting(const HelpProject& p) {
+    Lookups l;
+    for (int i = p.topics.size() - 1; i >= 0; --i)
+        l.topicByPath.insert(p.topics[i].fullPath, i);
+    for (int i = p.aliases.size() - 1; i >= 0; --i)
+        l.aliasByTarget.insert(p.aliases[i].target.toCaseFolded(), i);
+    return l;
+}
+
+} // namespace javahelp

@@ -1,0 +1,100 @@
+#pragma once
+// What the five JavaHelp files (helpset, map, contents, index, glossary) share: their encoding,
+// their head lines, how one is committed and how one is read into lines and searched.
+//
+// Writers return false and say why in `message` when nothing was saved; the file, its ".bak"
+// and the dirty flag then stay as they were. Readers add what they could not read to `messages`
+// ("Unable to read Index file ...: ..."); a file that does not exist is no fault.
+#include "help/files/help_file_read.h"
+#include "help/files/project_folder.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+class HelpProject;
+class AliasList;
+struct TopicRow;
+
+// The marker a helpset reader puts into `hhcfile` / `hhkfile` for a view without data: no file.
+inline const QString kNoDataMarker = QStringLiteral("*nodata*");
+
+// Whether the text converters know the encoding name (files can be written in it).
+bool IsKnownXmlEncoding(const QString& encoding);
+// The text as bytes in the encoding; nothing when the encoding is not known or cannot hold every
+// character of the text (the writers then write UTF-8: a numeric reference in its place is not
+// read everywhere by the JavaHelp classes).
+std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding);
+// The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
+// none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
+// byte is lost.
+QString DecodeXmlBytes(const QByteArray& bytes);
+
+// The text between the ">" that closes the first "<tag" at or after the 1-based `start` and the
+// next "<", searched without regard to case; empty when any of the three is missing.
+QString GetVal(int start, const QString& text, const QString& tag);
+
+namespace javahelp {
+
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+enum class Kind { Toc, Map, Index, HelpSet };
+
+// The first line, naming the encoding.
+QString Declaration(const QString& encoding);
+// The four head lines of a file of that kind and version, in the project's encoding.
+QString Head(const HelpProject& p, Kind kind, bool v2);
+// ` name="value"`, the value escaped.
+QString Attr(const QString& name, const QString& value);
+// rel(path): relative to the helpset's folder, "/" between folders.
+QString Rel(const HelpProject& p, const QString& path);
+// A member path that holds the marker names no file.
+bool HasMarker(const QString& path);
+
+// A file's text as it is written: in the project's encoding, or in UTF-8 (and declared so)
+// when that encoding cannot hold it whole.
+struct EncodedFile {
+    QByteArray bytes;
+    bool utf8 = false;
+};
+EncodedFile Encode(const HelpProject& p, const QString& text);
+
+QString UnknownEncoding(const QString& encoding);
+// Commits the file with a backup of the old one; false with "Unable to write <kind> file. ..."
+// or the unknown-encoding message. A file written in UTF-8 in place of the project's encoding
+// is noted in java_utf8_files.
+bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const QString& kind, bool changed,
+            QString* message, helpfiles::Replaced* how = nullptr);
+
+// Lines of a file, or nothing when there is no such file or it cannot be read (then with a
+// message). Paths holding the no-data marker name no file. With `files`, how the file was read
+// is recorded there.
+bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
+               QMap<QString, helpfiles::FileRead>* files = nullptr);
+// The lines of a text, split at CR LF, CR or LF.
+QStringList SplitLines(const QString& text);
+
+qsizetype Find(const QString& s, QLatin1String what, qsizetype from = 0);
+// An attribute of the tag that starts at the 0-based `at`, references decoded ("<ON>" for a
+// bare name).
+QString AttrAt(const QString& line, qsizetype at, const QString& name);
+// An item's text: its "text" attribute, else the element content on the line, else "Untitled".
+QString ItemText(const QString& line, qsizetype at);
+
+// Hashed look-ups of the project's rows by map ID and by path.
+struct Lookups {
+    QHash<QString, int> topicByMapId; // first row with that map ID (exact)
+    QHash<QString, int> aliasByMapId;
+    QHash<QString, int> topicByPath;   // exact, as the project compares paths
+    QHash<QString, int> aliasByTarget; // any case, as the alias list compares targets
+
+    static Lookups ForReading(const QVector<TopicRow>& topics, const AliasList& aliases);
+    static Lookups ForWriting(const HelpProject& p);
+};
+
+} // namespace javahelp
