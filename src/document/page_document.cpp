@@ -386,7 +386,9 @@ bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QStr
     return true;
 }
 
-bool PageDocument::changeBodyTag(const QString& before, const QString& after) {
+bool PageDocument::changeBodyTag(const QString& before, const QString& dialogText) {
+    // The tag goes to the file as written here, so it takes the page's own syntax now.
+    const QString after = inPageSyntax(before, dialogText);
     const qsizetype n = std::min(before.size(), after.size());
     qsizetype pre = 0;
     while (pre < n && before[pre] == after[pre])

@@ -1944,7 +1944,22 @@ function pasteAll(order, html) {
             text += data.slice(at, a) + plain;
             at = b;
         }
+        // A match next to these may start or end in this node (one split by a comment, say);
+        // setting the node's text whole would move that end to the node's start.
+        const beside = [];
+        for (const k of [i - 1, j]) {
+            const r = order[k];
+            if (!r) continue;
+            if (r.startContainer === n) beside.push([r, true, r.startOffset]);
+            if (r.endContainer === n) beside.push([r, false, r.endOffset]);
+        }
         n.data = text + data.slice(at);
+        for (const [r, start, o] of beside) {
+            let moved = o;
+            for (const [, a, b] of these) if (b <= o) moved += plain.length - (b - a);
+            if (start) r.setStart(n, moved);
+            else r.setEnd(n, moved);
+        }
         let shift = 0;
         for (const [r, a, b] of these) {
             r.setStart(n, a + shift + plain.length);
