@@ -200,7 +200,7 @@ TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
     panel->EditKeyword->setText("DHAT: a heap tool");
     panel->EditSubKey->setText("Use: profiles");
     panel->Command1_Click();
-    EXPECT_EQ(items(panel->ListKeys),
+    EXPECT_EQ(testutil::listRows(panel->ListKeys),
               QStringList({"Tools:Hammer", "Print", "Setup", "DHAT: a heap tool:Use: profiles"}));
     panel->ListKeys->setCurrentRow(3);
     panel->CommandEdit_Click();
@@ -214,7 +214,7 @@ TEST_F(PagePropertiesPanelTest, ProjectKeysAreFiledAndTakenOutOnSave) {
     EXPECT_EQ(project.topics[row].indexKeys, "Tools    :Hammer;Setup;DHAT: a heap tool    :Use: profiles;");
     EXPECT_GE(project.index.lastWithKey("DHAT: a heap tool    :Use: profiles"), 0);
     panel->load(); // listed again as filed
-    EXPECT_EQ(items(panel->ListKeys),
+    EXPECT_EQ(testutil::listRows(panel->ListKeys),
               QStringList({"Tools:Hammer", "Setup", "DHAT: a heap tool:Use: profiles"}));
     panel->ListKeys->setCurrentRow(2);
     panel->CommandDelete_Click();
