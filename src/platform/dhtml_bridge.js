@@ -1853,10 +1853,12 @@ function rangeOffsets(r) {
 // date, when the run holds no margin of units on either side of [a - slack, b + slack], or when
 // the range is in no such run.
 const RUN_SIBLINGS = 6;
+// A run longer than this is not counted again at each call: the page's count, kept, serves better.
+const RUN_UNITS_MAX = 1 << 15;
 function localOffsets(r, slack) {
     flushObserver();
     const rt = root();
-    if (!rt || (model && modelSeq === textSeq && model.root === rt)) return null;
+    if (!rt || slack >= RUN_UNITS_MAX || (model && modelSeq === textSeq && model.root === rt)) return null;
     const n = r.commonAncestorContainer;
     let b = n.nodeType === ELEMENT ? n : n.parentNode;
     while (b && b !== rt && !BLOCK.has(tag(b))) b = b.parentNode;
@@ -1879,6 +1881,7 @@ function localOffsets(r, slack) {
         if (c === last) break;
     }
     const res = reader.result();
+    if (res.count > RUN_UNITS_MAX) return null;
     const m = { segs: res.segs, textSeg: res.textSeg, dom: res.dom, count: res.count, text: res.text,
         root: parent, searchText: null };
     const a = offsetOf(m, r.startContainer, r.startOffset), e = offsetOf(m, r.endContainer, r.endOffset);
