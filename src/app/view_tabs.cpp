@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -26,8 +27,16 @@
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
     page().DoRestoreSelection = true;
-    if (!page().replaceText(Source1->Text()) &&
-        DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+    // The design view reads the whole text again, which takes a while on a long page: say so
+    // while it does.
+    const QString kept = StatusPanel1->text();
+    StatusPanel1->setText("Loading Page...");
+    StatusPanel1->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = page().replaceText(Source1->Text());
+    QApplication::restoreOverrideCursor();
+    StatusPanel1->setText(kept);
+    if (!loaded && DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
         page().DoRestoreSelection = false;
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);

@@ -1846,6 +1846,47 @@ function rangeOffsets(r) {
     const m = getModel();
     return [m, offsetOf(m, r.startContainer, r.startOffset), offsetOf(m, r.endContainer, r.endOffset)];
 }
+// Until the page's count is needed whole, a range is counted on a run of sibling blocks round it:
+// after the run's first unit the counting there goes as in the whole page, shifted by what comes
+// before, so offsets relative to each other, texts and short moves come out the same without
+// reading a long page whole. [m, a, b] as rangeOffsets, or null when the page's count is up to
+// date, when the run holds no margin of units on either side of [a - slack, b + slack], or when
+// the range is in no such run.
+const RUN_SIBLINGS = 6;
+// A run longer than this is not counted again at each call: the page's count, kept, serves better.
+const RUN_UNITS_MAX = 1 << 15;
+function localOffsets(r, slack) {
+    flushObserver();
+    const rt = root();
+    if (!rt || slack >= RUN_UNITS_MAX || (model && modelSeq === textSeq && model.root === rt)) return null;
+    const n = r.commonAncestorContainer;
+    let b = n.nodeType === ELEMENT ? n : n.parentNode;
+    while (b && b !== rt && !BLOCK.has(tag(b))) b = b.parentNode;
+    if (!b || b === rt || !rt.contains(b)) return null;
+    const parent = b.parentNode;
+    let pre = false;
+    for (let p = n.nodeType === ELEMENT ? n : n.parentNode; p && p !== rt; p = p.parentNode) {
+        const t = tag(p);
+        if (SKIP.has(t) || ATOMIC.has(t)) return null;
+    }
+    for (let p = parent; p && p !== rt; p = p.parentNode) if (PRE.has(tag(p))) pre = true;
+    let first = b, last = b;
+    for (let k = 0; k < RUN_SIBLINGS && first.previousSibling; k++) first = first.previousSibling;
+    for (let k = 0; k < RUN_SIBLINGS && last.nextSibling; k++) last = last.nextSibling;
+    let i = 0;
+    for (let c = first.previousSibling; c; c = c.previousSibling) i++;
+    const reader = modelReader(0, null);
+    for (let c = first; ; c = c.nextSibling) {
+        reader.visit(c, parent, i++, pre);
+        if (c === last) break;
+    }
+    const res = reader.result();
+    if (res.count > RUN_UNITS_MAX) return null;
+    const m = { segs: res.segs, textSeg: res.textSeg, dom: res.dom, count: res.count, text: res.text,
+        root: parent, searchText: null };
+    const a = offsetOf(m, r.startContainer, r.startOffset), e = offsetOf(m, r.endContainer, r.endOffset);
+    return a - slack >= 1 && e + slack <= m.count - 1 ? [m, a, e] : null;
+}
 function setStartAt(r, m, o) { const [n, off] = pointBefore(m, o); r.setStart(n, off); }
 function setEndAt(r, m, o) { const [n, off] = pointAt(m, o); r.setEnd(n, off); }
 function clampUnits(m, o) { return Math.max(0, Math.min(m.count, o)); }
@@ -2074,14 +2115,15 @@ function pasteInto(r, html, keepSelection = true) {
 
 const rangeApi = {
     htmlText(id) { const r = getRange(id); return r.collapsed ? '' : serialize(r.cloneContents()); },
-    text(id) { const r = getRange(id); const [m, a, b] = rangeOffsets(r); return unitText(m.text.slice(a, Math.max(a, b))); },
+    text(id) { const r = getRange(id); const [m, a, b] = localOffsets(r, 0) || rangeOffsets(r); return unitText(m.text.slice(a, Math.max(a, b))); },
     setText(id, v) { const r = getRange(id); edit('text', () => setRangeText(r, v)); return true; },
     pasteHTML(id, html) { const r = getRange(id); edit('paste', () => pasteInto(r, html)); return true; },
     collapse(id, start) { getRange(id).collapse(start !== false); return true; },
     move(id, unit, n) {
         const r = getRange(id);
-        const m = getModel();
-        const from = offsetOf(m, r.startContainer, r.startOffset);
+        const near = String(unit).toLowerCase() === 'character' ? localOffsets(r, Math.abs(Number(n) || 0)) : null;
+        const m = near ? near[0] : getModel();
+        const from = near ? near[1] : offsetOf(m, r.startContainer, r.startOffset);
         const d = unitDelta(unit, n, m, from);
         setStartAt(r, m, from + d);
         r.collapse(true);
@@ -2097,7 +2139,8 @@ const rangeApi = {
     },
     moveEnd(id, unit, n) {
         const r = getRange(id);
-        const [m, a, b] = rangeOffsets(r);
+        const near = String(unit).toLowerCase() === 'character' ? localOffsets(r, Math.abs(Number(n) || 0)) : null;
+        const [m, a, b] = near || rangeOffsets(r);
         const d = unitDelta(unit, n, m, b);
         if (!d) return 0;
         if (b + d <= a) { setStartAt(r, m, b + d); r.collapse(true); } else setEndAt(r, m, b + d);

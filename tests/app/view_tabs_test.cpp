@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -59,7 +60,15 @@ TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
     QString text = form->Source1->Text();
     text.replace("Second", "Second, edited in the source");
     form->Source1->setText(text);
+    // The status bar says the page loads while it does, and shows what it showed before after.
+    form->StatusPanel1->setText("Home");
+    QString whileLoading;
+    const auto seen = QObject::connect(form->DHTMLEdit1, &DHTMLEdit::DocumentComplete, form.get(),
+                                       [&] { whileLoading = form->StatusPanel1->text(); });
     view(1);
+    QObject::disconnect(seen);
+    EXPECT_EQ(whileLoading, "Loading Page...");
+    EXPECT_EQ(form->StatusPanel1->text(), "Home");
     EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second, edited in the source"));
     EXPECT_TRUE(form->page().isModified());
 

@@ -494,6 +494,51 @@ TEST_F(DesignView, CharacterCountingFollowsTheDocumentedRule) {
     }
 }
 
+// Guards: a range counted on the blocks round it, while the page's own count is out of date,
+// must read, move and find its element as the whole page's count does.
+TEST_F(DesignView, RangesCountedNearbyAgreeWithTheWholePage) {
+    const char* bodies[] = {
+        "<p>one two</p><p>a <b>bc</b> d</p><p>x<br>y</p><p>last</p>",
+        "<div><p>a</p><p>b  c</p></div><h1> head </h1><p>x<img src=\"a.gif\">y</p><p>z</p>",
+        "<ul><li>one</li><li>t<i>w</i>o</li><li>three</li></ul><pre>a\n b</pre><p>e</p>",
+        "<table><tr><td>a b</td><td>c</td></tr><tr><td>d</td></tr></table><p>q <a href=\"x\">link</a> r</p>"
+        "<p>s</p>",
+        "<pre>p\n<b>q</b>\n r</pre><p>a<br><br>b</p><p>c&nbsp; d</p>",
+        "x y<p>a</p>z <p> b</p>w",
+    };
+    // What a range reads: its text, its text one character shorter, and the element and offset of
+    // the character after its start.
+    const auto reading = [&](const TextRange& r) {
+        QStringList out{r.text()};
+        TextRange shorter = r.duplicate();
+        shorter.moveEnd("character", -1);
+        out << shorter.text();
+        TextRange at = r.duplicate();
+        at.move("character", 0);
+        out << at.parentElement().outerHTML();
+        at.select();
+        out << QString::number(-selection().createRange().move("character", -5000000));
+        return out;
+    };
+    for (const char* b : bodies) {
+        SCOPED_TRACE(b);
+        putBody(QString::fromUtf8(b));
+        TextRange all = bodyRange();
+        all.collapse(false);
+        const int count = -all.move("character", -5000000);
+        for (int k = 0; k <= count; ++k)
+            for (int len : {0, 1, 3}) {
+                if (k + len > count) continue;
+                TextRange counted = rangeAt(k, k + len);
+                TextRange nearby = counted.duplicate();
+                const QStringList expected = reading(counted);
+                // A change that leaves the text as it is still puts the page's count out of date.
+                js("document.body.appendChild(document.createTextNode('')); true");
+                EXPECT_EQ(reading(nearby), expected) << "at " << k << " length " << len;
+            }
+    }
+}
+
 // Guards: characters counted wrongly after typing changed one text node, when only that node is
 // counted again: every offset must read as in the same page loaded afresh.
 TEST_F(DesignView, CountingAfterTypingEqualsAFreshCount) {
