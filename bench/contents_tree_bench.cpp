@@ -3,7 +3,7 @@
 // entry and back while the tree is shown. Run with --benchmark_repetitions to get the median.
 #include "bench_pages.h"
 #include "help/navigation/contents_edit.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/navigation/project_views.h"
 
 #include <QApplication>

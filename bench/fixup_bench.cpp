@@ -1,7 +1,7 @@
 // Markup clean-up throughput on a 5 MB page of the kind the design view gives back:
 // upper-case tags, bare values, quoted values, scripts and plain text. The bytes counted are the
 // page's characters (all ASCII, so one byte each as UTF-8).
-#include "document/markup_cleanup.h"
+#include "text/markup_cleanup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // - publishing 1,000 files of 10 KB through the window's "ALL files" walk, beside the curl
 //   program sending the same files over one connection with the same temporary names and
 //   renames (ratio = ours over curl's).
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "bench_pages.h"
 #include "platform/ftp_control.h"
 #include "platform/user_prompts.h"

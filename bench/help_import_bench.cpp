@@ -4,7 +4,7 @@
 #include "../tests/support/test_pane_host.h"
 #include "bench_pages.h"
 #include "help/project/form_import_html.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QCheckBox>
 #include <QDir>

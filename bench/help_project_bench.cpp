@@ -1,7 +1,7 @@
 // Index filing at the size of a large help project: 20,000 keys (a third of them sub-entries)
 // filed into an empty index, then every one taken out again. Keys come in a shuffled order so
 // that rows land all over the sorted list. Run with --benchmark_repetitions to get the median.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "help/files/javahelp_files.h"
 #include "help/files/outline_file.h"
 #include "help/output/topic_report.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // HTML Help project files: reading and writing a generated project of 20,000 topics, with a
 // contents tree of 20,000 entries in books and an index of 20,000 keywords.
 #include "help/files/htmlhelp_project.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // so rows land all over the sorted list. Run with --benchmark_repetitions to get the median.
 #include "bench_pages.h"
 #include "help/navigation/project_views.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QApplication>
 #include <QTreeView>

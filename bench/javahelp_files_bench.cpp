@@ -3,8 +3,8 @@
 // 20,000 keywords and a glossary of 2,000 terms. Each repetition times one whole save (map,
 // contents, index, glossary, helpset) or one whole open; the median is the figure to read.
 #include "help/files/javahelp_files.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The printed-document outline file: writing and reading an outline of 20,000 nodes in books of
 // 100 pages each, in a temporary folder.
 #include "help/files/outline_file.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // beside a page dialog's write-back there in the same run.
 #include "document/page_document.h"
 #include "help/inserts/form_java_popup.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "open_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"

@@ -5,7 +5,7 @@
 #include "help/files/javahelp_files.h"
 #include "help/output/dialog_present.h"
 #include "help/output/presentation_xml.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

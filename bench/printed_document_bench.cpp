@@ -1,8 +1,8 @@
 // The printed document: one page from an outline of 500 topic pages of about 20 KB each, with
 // links between them and pictures, written into a temporary folder.
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/printed_document.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QCoreApplication>
 #include <QDir>

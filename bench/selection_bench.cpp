@@ -6,7 +6,7 @@
 // title changed (the page text is read whole again).
 #include "app/main_form.h"
 #include "bench_pages.h"
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>

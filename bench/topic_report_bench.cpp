@@ -2,7 +2,7 @@
 // them with a status note, written as report.htm and report.txt. Run with
 // --benchmark_repetitions to get the median.
 #include "help/output/topic_report.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Web help: the plain and expanding contents pages and the index page for a contents tree of
 // 20,000 entries in books and an index of 20,000 keywords, written into a temporary folder.
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/web_help.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 
 #include <QCoreApplication>

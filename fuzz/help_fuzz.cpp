@@ -1,7 +1,7 @@
 #include "help_fuzz.h"
 
 #include "fuzz_input.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 
 #include <QDir>
 #include <QFile>

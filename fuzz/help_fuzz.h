@@ -2,7 +2,7 @@
 // What the help-project targets share: a project folder of their own with a few pages in it, the
 // input written there as a project file, and the rows of the models as text to compare a read
 // with the read of what was written.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QByteArray>
 #include <QString>

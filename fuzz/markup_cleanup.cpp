@@ -1,6 +1,6 @@
 // The markup clean-up and the file-link rewriting over any page text.
 // Input: page \0 caret \0 page path. The clean-up must be idempotent and keep the caret inside.
-#include "document/markup_cleanup.h"
+#include "text/markup_cleanup.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // The one markup-text unit: escaping and decoding any text, and finding the style sheet link of
 // any page. Decode undoes the text escape for every input; the XML escape leaves no markup
 // character and no reference of the text behind.
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

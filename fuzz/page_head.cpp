@@ -2,7 +2,7 @@
 // any page. Input: page \0 title \0 style \0 keywords \0 description.
 // Decode undoes Encode, and writing the same values twice changes nothing the second time.
 #include "help/project/page_head.h"
-#include "document/tag_scan.h"
+#include "text/tag_scan.h"
 #include "fuzz_input.h"
 
 namespace {

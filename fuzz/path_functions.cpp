@@ -1,6 +1,6 @@
 // The path conversions over any path and any page or project folder.
 // Input: path \0 page or project path.
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

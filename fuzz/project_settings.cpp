@@ -1,6 +1,6 @@
 // The project settings file read when a project opens, over any file, and the settings it took
 // written into a new project's file and read back alike.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "fuzz_input.h"
 #include "help/files/project_settings_file.h"
 #include "help_fuzz.h"

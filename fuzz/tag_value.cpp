@@ -1,7 +1,7 @@
 // TagValue and the attribute scanner over any text, attribute name, value, position and mode.
 // Input: text \0 name \0 value \0 position \0 mode.
-#include "document/tag_value.h"
-#include "document/tag_scan.h"
+#include "text/tag_value.h"
+#include "text/tag_scan.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

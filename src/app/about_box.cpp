@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 #include "app/app_icons.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/web_window.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"

@@ -1,6 +1,6 @@
 #include "app/browser_preview.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 

@@ -4,7 +4,7 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/shell.h"

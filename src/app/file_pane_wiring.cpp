@@ -3,7 +3,7 @@
 #include "app/main_form.h"
 #include "document/page_side_tools.h"
 #include "document/side_drag.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QAction>
 #include <QListWidget>

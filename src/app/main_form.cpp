@@ -5,7 +5,7 @@
 #include "document/help_context.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"

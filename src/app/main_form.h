@@ -5,7 +5,7 @@
 #include "app/command_table.h"
 #include "app/main_layout.h"
 #include "app/pane_host.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "document/find_state.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"

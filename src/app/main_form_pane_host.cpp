@@ -5,7 +5,7 @@
 #include "dialogs/form_image.h"
 #include "help/navigation/contents_pane.h"
 #include "help/output/presentation_commands.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"

@@ -1,7 +1,7 @@
 #include "app/new_folder_dialog.h"
 
-#include "app/file_list.h"
-#include "document/path_functions.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 #include "platform/app_paths.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/project_chooser.h"
 
-#include "app/settings.h"
-#include "help/project/help_project.h"
+#include "settings/settings.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings_dialog.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
 
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"

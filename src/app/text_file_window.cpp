@@ -3,8 +3,8 @@
 
 #include "platform/safe_write.h"
 
-#include "document/path_functions.h"
-#include "help/project/help_project.h"
+#include "text/path_functions.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 

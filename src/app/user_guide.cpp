@@ -3,7 +3,7 @@
 #include "platform/shell.h"
 
 #include "app/main_form.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QFileInfo>

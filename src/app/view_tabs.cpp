@@ -6,8 +6,8 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
-#include "document/markup_cleanup.h"
-#include "help/project/help_project.h"
+#include "text/markup_cleanup.h"
+#include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"

@@ -1,6 +1,6 @@
 #include "app/web_window.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 

@@ -3,9 +3,9 @@
 
 #include "document/colour_strings.h"
 #include "document/help_context.h"
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "document/page_document.h"
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 

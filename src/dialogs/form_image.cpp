@@ -1,15 +1,15 @@
 // The picture dialog and graphic picker.
 #include "dialogs/form_image.h"
 
-#include "app/file_list.h"
-#include "app/settings.h"
+#include "settings/file_list.h"
+#include "settings/settings.h"
 #include "dialogs/number_box.h"
 #include "dialogs/page_maps.h"
 #include "dialogs/picture_markup.h"
 #include "dialogs/undo_step.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
 #include "platform/dhtml_edit.h"
 #include "platform/safe_write.h"

@@ -2,15 +2,15 @@
 // address box, the bookmark list of the target page and the Preview tab.
 #include "dialogs/hyperlink_dialog.h"
 
-#include "app/file_list.h"
+#include "settings/file_list.h"
 #include "dialogs/link_address.h"
 #include "dialogs/undo_step.h"
 #include "document/bookmark_list.h"
 #include "document/help_context.h"
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "document/page_document.h"
-#include "document/path_functions.h"
-#include "document/tag_value.h"
+#include "text/path_functions.h"
+#include "text/tag_value.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 

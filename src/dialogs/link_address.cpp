@@ -1,8 +1,8 @@
 #include "dialogs/link_address.h"
 
-#include "app/file_list.h"
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "settings/file_list.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "dialogs/page_maps.h"
 
-#include "document/markup_text.h"
-#include "document/tag_scan.h"
+#include "text/markup_text.h"
+#include "text/tag_scan.h"
 
 namespace {
 

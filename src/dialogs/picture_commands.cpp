@@ -4,7 +4,7 @@
 #include "app/main_form.h"
 #include "dialogs/form_background.h"
 #include "dialogs/form_image.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 
 #include <QFileInfo>

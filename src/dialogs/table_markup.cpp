@@ -1,10 +1,10 @@
 #include "dialogs/table_markup.h"
 
 #include "document/colour_strings.h"
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "document/tag_scan.h"
-#include "document/tag_value.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_scan.h"
+#include "text/tag_value.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "forms/field_markup.h"
 
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"

@@ -1,6 +1,6 @@
 #include "document/page_document.h"
 
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"

@@ -1,8 +1,8 @@
 // Tools > Edit Style Sheet: the style sheet the open page links, in the text-file window.
 #include "app/main_form.h"
 #include "app/text_file_window.h"
-#include "document/style_sheet.h"
-#include "help/project/help_project.h"
+#include "text/style_sheet.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 void MainForm::editcssfile_Click() {

@@ -1,9 +1,9 @@
 #include "forms/field_markup.h"
 
 #include "dialogs/number_text.h"
-#include "document/markup_text.h"
-#include "document/tag_scan.h"
-#include "document/tag_value.h"
+#include "text/markup_text.h"
+#include "text/tag_scan.h"
+#include "text/tag_value.h"
 
 #include <QStringList>
 

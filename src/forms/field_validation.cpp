@@ -1,7 +1,7 @@
 // Field validation added to a page's forms.
 #include "forms/field_validation.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/page_text_file.h"
 
 #include <QFileInfo>

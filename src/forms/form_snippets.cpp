@@ -1,8 +1,8 @@
 // Markup of the form-level inserts.
 #include "forms/form_snippets.h"
 
-#include "document/markup_text.h"
-#include "document/tag_value.h"
+#include "text/markup_text.h"
+#include "text/tag_value.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The Insert Form dialog.
 #include "forms/insert_form_dialog.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "forms/form_snippets.h"

@@ -1,7 +1,7 @@
 // The Insert Web Knowledgebase dialog.
 #include "forms/knowledgebase_dialog.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "forms/form_snippets.h"
 #include "platform/user_prompts.h"
 

@@ -2,7 +2,7 @@
 // panel and the hand-over of the finished map.
 #include "imagemap/image_map_editor.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "imagemap/map_markup.h"
 #include "imagemap/picture_box.h"
 #include "platform/app_paths.h"

@@ -1,7 +1,7 @@
 // The count of image maps made, kept in the project settings file.
 #include "imagemap/map_count.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QRegularExpression>
 #include <cmath>

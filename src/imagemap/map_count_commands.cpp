@@ -1,6 +1,6 @@
 // The main window's image-map count, kept in the open project's settings file.
 #include "app/main_form.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "imagemap/map_count.h"
 
 QString MainForm::GetProjFile() {

@@ -1,7 +1,7 @@
 // Writing and reading the MAP block of an image map.
 #include "imagemap/map_markup.h"
 
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "help/project/page_head.h"
 
 #include <algorithm>

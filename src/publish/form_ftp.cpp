@@ -1,6 +1,6 @@
 #include "publish/form_ftp.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
 

@@ -1,9 +1,9 @@
 // Puts the publishing window into the main window's Publish view.
-#include "app/file_list.h"
+#include "settings/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/help_context.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "publish/form_ftp.h"
 
 #include <QApplication>

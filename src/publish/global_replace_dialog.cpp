@@ -1,7 +1,7 @@
 #include "publish/global_replace_dialog.h"
 #include "platform/event_pump.h"
 
-#include "app/file_list.h"
+#include "settings/file_list.h"
 #include "document/displayed_text.h"
 #include "document/find_state.h"
 #include "platform/design_bridge.h"

@@ -1,11 +1,11 @@
 #include "publish/link_check.h"
 
-#include "app/file_list.h"
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "document/tag_scan.h"
-#include "document/tag_value.h"
-#include "help/navigation/node_tag.h"
+#include "settings/file_list.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_scan.h"
+#include "text/tag_value.h"
+#include "help/model/node_tag.h"
 #include "platform/page_text_file.h"
 
 #include <QFileInfo>

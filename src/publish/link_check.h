@@ -2,7 +2,7 @@
 // The broken-link scan over a site's pages and contents nodes, without any window: pages
 // are read from disk, links resolved as a browser resolves them from a file, and one row
 // made for each link whose file or bookmark is missing.
-#include "help/navigation/contents_node.h"
+#include "help/model/contents_node.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "app/pane_host.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "platform/user_prompts.h"
 
 #include <QAction>

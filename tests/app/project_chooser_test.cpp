@@ -1,6 +1,6 @@
 #include "app/project_chooser.h"
-#include "app/settings.h"
-#include "help/project/help_project.h"
+#include "settings/settings.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "support/test_support.h"

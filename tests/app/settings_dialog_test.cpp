@@ -1,5 +1,5 @@
 // The options dialog on a settings file of its own, without the main window.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/settings_dialog.h"
 #include "support/test_support.h"
 

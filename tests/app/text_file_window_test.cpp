@@ -1,6 +1,6 @@
 // The text-file window on a project and a page path, without the main window.
 #include "app/text_file_window.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_support.h"
 
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "app/main_form.h"
 #include "app/user_guide.h"
 #include "app/web_window.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/web_browser.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include "app/web_window.h"
 #include "document/find_replace.h"
 #include "document/help_context.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"

@@ -1,7 +1,7 @@
 // The text work of the table dialogs, without a window: where the caret's cell is, what a tag
 // shows, and what OK writes into which cells.
 #include "dialogs/table_markup.h"
-#include "document/tag_scan.h"
+#include "text/tag_scan.h"
 
 #include "document/print_qstring.h"
 

@@ -1,6 +1,6 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"

@@ -1,5 +1,5 @@
 // The open page without a main window: what a dialog relies on.
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "support/page_fixture.h"
 
 namespace {

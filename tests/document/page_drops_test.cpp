@@ -1,7 +1,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/side_drag.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
 #include <QWebEngineScript>

@@ -1,4 +1,4 @@
-#include "document/style_sheet.h"
+#include "text/style_sheet.h"
 #include "platform/source_editor.h"
 #include "support/test_support.h"
 

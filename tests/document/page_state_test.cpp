@@ -3,7 +3,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/find_replace.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "platform/find_text_dialog.h"

@@ -1,5 +1,5 @@
 #include "design_form.h"
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 
 #include "platform/source_editor.h"
 

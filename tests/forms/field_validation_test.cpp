@@ -1,7 +1,7 @@
 // Field validation end to end: the rewritten page's script in a real web page, and the editor's
 // handshake with the validation tool (a stand-in script that records how it was started).
 #include "app/main_form.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "forms/field_validation.h"
 #include "platform/profile_file.h"
 #include "support/started_form.h"

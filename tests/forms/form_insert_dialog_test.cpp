@@ -1,6 +1,6 @@
 // The Insert Form and knowledgebase dialogs against a real design view: what OK puts into the
 // page and the settings, the refusals, and the links.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "forms/form_snippets.h"
 #include "forms/insert_form_dialog.h"
 #include "forms/knowledgebase_dialog.h"

@@ -1,7 +1,7 @@
 // The form builder in the main window: the Form menu, the palette's click hint, a palette drop
 // and a double click on a field.
 #include "app/main_form.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/web_window.h"
 #include "document/side_drag.h"
 #include "forms/form_field_dialog.h"

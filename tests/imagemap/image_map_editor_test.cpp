@@ -1,7 +1,7 @@
 // The image-map editor window, driven as a user would and through its handlers.
 #include "imagemap/image_map_editor.h"
 
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "imagemap/map_markup.h"
 #include "imagemap/picture_box.h"
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
 // The page text on its way into the design view and back: server code, processing instructions
 // and the page's own table bodies survive; XHTML syntax and no-break spaces as the page writes them.
-#include "document/markup_cleanup.h"
+#include "text/markup_cleanup.h"
 #include "platform/design_text.h"
 
 #include <QRegularExpression>

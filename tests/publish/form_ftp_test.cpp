@@ -1,5 +1,5 @@
 // The publishing window against a real FTP server on 127.0.0.1, without the main window.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"

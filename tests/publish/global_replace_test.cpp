@@ -2,7 +2,7 @@
 #include "publish/global_replace_dialog.h"
 
 #include "document/page_document.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"

@@ -1,6 +1,6 @@
 #include "publish/link_check.h"
 
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/file_pane.h"
 #include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "publish/links_panel.h"
 #include "support/started_form.h"
 

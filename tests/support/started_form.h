@@ -1,7 +1,7 @@
 #pragma once
 // A main window started on private settings, with a temporary site folder for pages.
 #include "app/main_form.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/profile_file.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include "document/find_state.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
-#include "help/navigation/contents_node.h"
+#include "help/model/contents_node.h"
 
 #include <QStringList>
 

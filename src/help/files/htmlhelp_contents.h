@@ -2,7 +2,7 @@
 // The contents file of an HTML Help project (hhcfile): the contents tree as a sitemap. Pages
 // are written relative to the project file's folder and read back as full paths.
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "help/files/htmlhelp_index.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QFileInfo>

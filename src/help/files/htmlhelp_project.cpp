@@ -1,12 +1,12 @@
 #include "help/files/htmlhelp_project.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/files/alias_file.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project_file.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 #include "help/files/htmlhelp_project_file.h"
 
-#include "app/file_list.h"
-#include "document/path_functions.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "help/files/htmlhelp_sitemap.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 #include "platform/page_text_file.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "help/files/javahelp_helpset.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 namespace javahelp {
 

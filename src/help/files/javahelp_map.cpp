@@ -1,9 +1,9 @@
 #include "help/files/javahelp_map.h"
 
-#include "app/file_list.h"
-#include "document/path_functions.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The contents file of a JavaHelp project (hhcfile, "…TOC.xml"): the contents tree as nested
 // items, each with its text, its target map ID, image and presentation values.
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QFileInfo>

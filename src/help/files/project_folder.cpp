@@ -1,7 +1,7 @@
 #include "help/files/project_folder.h"
 
 #include "help/files/help_file_read.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "help/files/javahelp_files.h"
 #include "help/files/outline_file.h"
 #include "help/files/project_folder.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <utility>
 

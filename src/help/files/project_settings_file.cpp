@@ -1,6 +1,6 @@
 #include "help/files/project_settings_file.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 
 QString ProjectSettingsFile(const QString& proj) {
     return ProjectBasedName(proj, QStringLiteral(".prj"));

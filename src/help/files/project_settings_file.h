@@ -1,7 +1,7 @@
 #pragma once
 // The project settings file: the project's path with ".prj" for its extension, beside the
 // project file; with no project open the bare name ".prj" in the settings folder.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QString>
 

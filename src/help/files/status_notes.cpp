@@ -1,6 +1,6 @@
 #include "help/files/status_notes.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "platform/profile_file.h"
 

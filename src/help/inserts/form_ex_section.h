@@ -2,7 +2,7 @@
 // The dialog "Insert Expanding/Contracting Section": puts a clickable line and the table it shows
 // and hides into the open topic, copies the script and arrow pictures the section needs beside
 // the page and the project, and remembers its choices in the project settings.
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "help/inserts/form_ex_section.h"
 #include "help/inserts/form_html_popup.h"
 #include "help/inserts/form_replace_topic.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"

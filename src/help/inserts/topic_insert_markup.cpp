@@ -1,6 +1,6 @@
 #include "help/inserts/topic_insert_markup.h"
 
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 #include "help/navigation/contents_edit.h"
 
-#include "app/file_list.h"
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "settings/file_list.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 
 namespace contents {
 

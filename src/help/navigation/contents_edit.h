@@ -3,7 +3,7 @@
 // property strings they are stored in, turning a node into a book or a page, new folders,
 // dragging nodes and topic rows onto the tree, the link a node dropped on the page becomes, and
 // the copy procedures.
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 #include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/navigation/contents_edit.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>

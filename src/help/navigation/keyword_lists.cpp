@@ -1,6 +1,6 @@
 #include "help/navigation/keyword_lists.h"
 
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 namespace keywords {
 

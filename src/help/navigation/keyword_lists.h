@@ -2,7 +2,7 @@
 // The index and glossary panes without a widget: taking items off a key list, counting the
 // topics that carry a key, following a see-also reference, deleting an entry, the rows of the
 // Topics Found chooser, see-also entries, mid-topic keys and a topic's glossary terms.
-#include "help/navigation/entry_list.h"
+#include "help/model/entry_list.h"
 
 #include <QString>
 #include <QStringList>

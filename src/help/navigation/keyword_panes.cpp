@@ -6,7 +6,7 @@
 #include "help/navigation/keyword_lists.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/topics_found_dialog.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/user_prompts.h"
 

@@ -1,9 +1,9 @@
 #include "help/navigation/project_views.h"
 
-#include "help/navigation/contents_tree.h"
-#include "help/navigation/entry_list.h"
-#include "help/project/alias_list.h"
-#include "help/project/topic_table.h"
+#include "help/model/contents_tree.h"
+#include "help/model/entry_list.h"
+#include "help/model/alias_list.h"
+#include "help/model/topic_table.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>

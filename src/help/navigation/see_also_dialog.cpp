@@ -1,7 +1,7 @@
 #include "help/navigation/see_also_dialog.h"
 
 #include "help/navigation/keyword_lists.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "help/navigation/topics_found_dialog.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/navigation/keyword_lists.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

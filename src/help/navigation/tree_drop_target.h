@@ -2,7 +2,7 @@
 // Side-pane drags over a tree view of the help project: while one moves, the pane says whether a
 // drop at the pointer would be taken and how; a drop that would be taken is handed to the pane.
 // Drags that did not start in a side pane are left to the view.
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QObject>
 #include <QPoint>

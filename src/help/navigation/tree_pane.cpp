@@ -4,7 +4,7 @@
 #include "document/side_drag.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/tree_drop_target.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // A side pane's tree over one of the help project's trees (the contents, the printed-document
 // outline): renaming in place, the Delete key, the node pressed last, when the pane commits its
 // panel's edits, and drags: its own nodes within the tree and onto the page, topic rows onto it.
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "help/output/dialog_jh_other_sec.h"
 
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

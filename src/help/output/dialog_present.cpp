@@ -2,7 +2,7 @@
 
 #include "help/output/dialog_present_prop.h"
 #include "help/output/presentation_xml.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QComboBox>

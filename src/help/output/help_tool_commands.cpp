@@ -8,7 +8,7 @@
 #include "help/output/form_workshop_changes.h"
 #include "help/output/tool_commands.h"
 #include "help/output/topic_report.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/help_tool_run.h"
 #include "platform/safe_write.h"

@@ -2,7 +2,7 @@
 // Editing the printed-document outline without a widget: new headings and books, deleting,
 // the book box, renaming, and drops of topic rows and of the outline's own nodes. The outline
 // marks itself changed (doc_dirty) by each of them; the functions say whether they changed it.
-#include "help/navigation/contents_tree.h"
+#include "help/model/contents_tree.h"
 
 #include <QString>
 #include <functional>

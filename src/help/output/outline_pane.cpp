@@ -5,7 +5,7 @@
 #include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
 #include "help/output/outline_edit.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>

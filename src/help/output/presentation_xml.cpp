@@ -1,6 +1,6 @@
 #include "help/output/presentation_xml.h"
 
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 #include "help/files/javahelp_files.h"
 
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "help/output/printed_document.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "document/tag_value.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_value.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"
 

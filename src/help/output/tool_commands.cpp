@@ -1,8 +1,8 @@
 #include "help/output/tool_commands.h"
 
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/files/project_folder.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "help/output/topic_report.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 #include "help/files/status_notes.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QDateTime>

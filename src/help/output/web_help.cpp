@@ -1,9 +1,9 @@
 #include "help/output/web_help.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "platform/safe_write.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "help/output/web_help_dialog.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "help/files/project_settings_file.h"
 #include "help/output/web_help.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "help/project/form_add_graphic.h"
 
-#include "document/path_functions.h"
-#include "help/project/alias_list.h"
+#include "text/path_functions.h"
+#include "help/model/alias_list.h"
 #include "platform/user_prompts.h"
 
 #include <QFormLayout>

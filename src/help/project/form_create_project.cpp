@@ -3,7 +3,7 @@
 #include "app/pane_host.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "platform/user_prompts.h"
 

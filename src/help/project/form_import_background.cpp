@@ -2,7 +2,7 @@
 
 #include "document/colour_strings.h"
 #include "document/help_context.h"
-#include "document/tag_value.h"
+#include "text/tag_value.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

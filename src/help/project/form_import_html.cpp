@@ -5,7 +5,7 @@
 #include "document/help_context.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/project/form_import_background.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_import.h"
 #include "platform/app_paths.h"
 #include "platform/safe_write.h"

@@ -1,14 +1,14 @@
 #include "help/project/form_project_settings.h"
 
 #include "app/pane_host.h"
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "document/help_context.h"
-#include "document/path_functions.h"
+#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_add_graphic.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 

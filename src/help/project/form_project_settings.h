@@ -3,7 +3,7 @@
 // JavaHelp version and views, the locations of the JavaHelp tools and the project's picture
 // map IDs. OK writes them into the project, the settings file and the project settings file.
 #include "dialogs/form_image.h"
-#include "help/project/alias_list.h"
+#include "help/model/alias_list.h"
 
 #include <QDialog>
 

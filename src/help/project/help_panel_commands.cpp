@@ -11,7 +11,7 @@
 #include "help/output/printed_document.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/shell.h"

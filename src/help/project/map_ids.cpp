@@ -1,5 +1,5 @@
 // Map IDs for the topics that have none.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QHash>
 

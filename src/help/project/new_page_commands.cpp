@@ -3,7 +3,7 @@
 #include "app/main_form.h"
 
 #include "help/navigation/keyword_panes.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/new_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"

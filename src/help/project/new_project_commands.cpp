@@ -2,7 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "help/project/form_create_project.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/new_page.h"
 #include "platform/user_prompts.h"
 

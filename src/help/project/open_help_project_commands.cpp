@@ -4,7 +4,7 @@
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/navigation/contents_pane.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "help/project/page_head.h"
 
-#include "document/markup_text.h"
-#include "document/tag_value.h"
+#include "text/markup_text.h"
+#include "text/tag_value.h"
 
 namespace pagehead {
 

@@ -1,8 +1,8 @@
 #include "help/project/page_import.h"
 
-#include "app/file_list.h"
-#include "document/path_functions.h"
-#include "help/project/help_project.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
+#include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 
 #include <QFileInfo>

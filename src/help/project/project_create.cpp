@@ -1,9 +1,9 @@
 #include "help/project/project_create.h"
 
-#include "app/settings.h"
-#include "document/path_functions.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QDir>
 

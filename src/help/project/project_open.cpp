@@ -1,8 +1,8 @@
 // Opening a help project's settings into the model, and closing it.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
-#include "app/settings.h"
-#include "document/path_functions.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/outline_file.h"
 #include "help/files/project_settings_file.h"

@@ -2,7 +2,7 @@
 #include "app/main_form.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 void MainForm::ShowProjectSettings() {

@@ -1,8 +1,8 @@
 // Adding a topic to the project and taking one out.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
-#include "document/path_functions.h"
-#include "help/navigation/node_tag.h"
+#include "text/path_functions.h"
+#include "help/model/node_tag.h"
 
 namespace {
 constexpr int kBookImage = 1;

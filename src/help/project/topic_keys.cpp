@@ -1,7 +1,7 @@
 // Filing pages in the index and the glossary under their keys.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main window's side of filing the open page's keys.
 #include "app/main_form.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 void MainForm::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
     project().AddToIndex(title, fname, KKeys);

@@ -1,7 +1,7 @@
 // The alias file and the map header of an HTML Help project, and the include lines that name them.
 #include "help/files/alias_file.h"
 #include "help/files/htmlhelp_project_file.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

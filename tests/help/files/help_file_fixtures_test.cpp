@@ -5,16 +5,16 @@
 //
 // A new format is one row of formats(): its folder, extension, read and write functions and,
 // optionally, the tool check (see support/help_tools.h).
-#include "document/markup_text.h"
-#include "document/path_functions.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/javahelp_files.h"
 #include "help/files/project_settings_file.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 

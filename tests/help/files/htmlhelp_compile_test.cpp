@@ -2,8 +2,8 @@
 // file: topics, contents, index and the context numbers of the alias file and map header.
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 

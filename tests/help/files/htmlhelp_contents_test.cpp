@@ -1,9 +1,9 @@
 // The HTML Help contents file, and the safe save every help project file goes through.
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

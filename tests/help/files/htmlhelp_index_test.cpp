@@ -3,7 +3,7 @@
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 #include "help/files/alias_file.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // what the writers made.
 #include "help/files/javahelp_files.h"
 
-#include "document/markup_text.h"
-#include "document/path_functions.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 

@@ -1,7 +1,7 @@
 // The printed-document outline file: its exact text, the safe save, and reading it back.
 #include "help/files/outline_file.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/files/project_folder.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

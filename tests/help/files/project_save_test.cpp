@@ -2,7 +2,7 @@
 // that someone changed on disk since, unless the user agrees to a question that says so.
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "help/inserts/form_java_popup.h"
 #include "help/inserts/form_java_popup_adv.h"
 #include "help/output/form_java_win_sizer.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/web_browser.h"
 #include "support/page_fixture.h"
 

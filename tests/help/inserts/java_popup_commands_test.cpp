@@ -2,7 +2,7 @@
 // and the double click on a link in a JavaHelp project.
 #include "document/design_form.h"
 #include "help/inserts/form_java_popup.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <QLineEdit>
 #include <QPushButton>

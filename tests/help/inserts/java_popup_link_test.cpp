@@ -1,6 +1,6 @@
 // The JavaHelp pop-up link as text: the OBJECT markup, its escape, reading it back and the
 // window and text options.
-#include "document/markup_text.h"
+#include "text/markup_text.h"
 #include "help/inserts/java_popup_link.h"
 
 #include <gtest/gtest.h>

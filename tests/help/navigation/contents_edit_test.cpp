@@ -1,8 +1,8 @@
 // Editing the contents tree without a widget: property strings, book and page conversion,
 // drags onto the tree and onto the page, and the copy procedures.
 #include "help/navigation/contents_edit.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 
 #include <gtest/gtest.h>
 

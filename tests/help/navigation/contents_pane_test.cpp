@@ -3,7 +3,7 @@
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/navigation/contents_pane.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/project/new_page_dialog.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"

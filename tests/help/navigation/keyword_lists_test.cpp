@@ -2,7 +2,7 @@
 // removal, see-also entries, entry deletion, the Topics Found rows, mid-topic keys and a topic's
 // glossary terms.
 #include "help/navigation/keyword_lists.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <gtest/gtest.h>
 

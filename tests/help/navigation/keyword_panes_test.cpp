@@ -6,7 +6,7 @@
 #include "help/navigation/mid_topic_key_dialog.h"
 #include "help/navigation/see_also_dialog.h"
 #include "help/navigation/topics_found_dialog.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"

@@ -2,9 +2,9 @@
 // tree's own nodes onto the tree, its nodes onto the page.
 #include "app/file_pane.h"
 #include "help/navigation/contents_pane.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/outline_pane.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/started_form.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/project/form_project_settings.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "platform/app_paths.h"
 #include "platform/help_tool_run.h"

@@ -1,9 +1,9 @@
 // Editing the printed-document outline: the menu commands, deleting, the book box, renaming and
 // drops of topic rows and of the outline's own nodes.
 #include "help/navigation/contents_edit.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/outline_edit.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // opening a node's page and "Word Processor Options...". Its drags are tried with the contents'.
 #include "app/command_table.h"
 #include "app/file_pane.h"
-#include "app/settings.h"
-#include "help/navigation/node_tag.h"
+#include "settings/settings.h"
+#include "help/model/node_tag.h"
 #include "help/output/outline_pane.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"

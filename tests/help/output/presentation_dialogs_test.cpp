@@ -8,7 +8,7 @@
 #include "help/output/form_java_win_sizer.h"
 #include "help/output/presentation_commands.h"
 #include "help/output/presentation_xml.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "platform/app_paths.h"
 #include "support/help_tools.h"

@@ -1,9 +1,9 @@
 // The printed document made from the outline, and the imports of the contents into the outline.
 #include "help/files/javahelp_files.h"
 #include "help/files/outline_file.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/printed_document.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Generating the printed document from the panel: the save question, the completion message, the
 // hand-off to the word processor or the web window, and the page as the web engine shows it.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "app/web_window.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "platform/shell.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"

@@ -1,7 +1,7 @@
 // The help tools' argument lists and the following of a tool's log.
 #include "help/output/capture_follow.h"
 #include "help/output/tool_commands.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 

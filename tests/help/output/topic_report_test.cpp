@@ -1,7 +1,7 @@
 // The topic report's page and text file.
 #include "help/files/status_notes.h"
 #include "help/output/topic_report.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 // window on the frameset page, and the pages as the web engine reads them.
 #include "app/web_window.h"
 #include "help/files/project_settings_file.h"
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/web_help.h"
 #include "help/output/web_help_dialog.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"

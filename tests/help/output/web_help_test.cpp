@@ -1,8 +1,8 @@
 // Web help pages: the frameset, the plain and expanding contents and the index, as texts and as
 // files written beside the project.
-#include "help/navigation/node_tag.h"
+#include "help/model/node_tag.h"
 #include "help/output/web_help.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

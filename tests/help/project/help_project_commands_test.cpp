@@ -4,7 +4,7 @@
 #include "help/navigation/contents_pane.h"
 #include "help/project/form_create_project.h"
 #include "help/project/form_project_settings.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "platform/web_browser.h"

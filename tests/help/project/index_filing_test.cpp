@@ -1,5 +1,5 @@
 // Filing pages in the index and the glossary under their keys, and taking them out again.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 
 #include <gtest/gtest.h>
 

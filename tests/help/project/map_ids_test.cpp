@@ -1,5 +1,5 @@
 // Map IDs made for the topics that have none.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 namespace {

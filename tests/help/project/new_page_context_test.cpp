@@ -1,7 +1,7 @@
 // The New Page dialog on a page, a project and the settings, without the main window.
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "document/page_document.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/new_page_dialog.h"
 #include "support/page_fixture.h"
 

@@ -1,8 +1,8 @@
 // Opening a saved help project in the window: its files fill the panes, the caption names it,
 // and a file that cannot be read is reported while the rest is read.
-#include "help/navigation/contents_node.h"
-#include "help/navigation/node_tag.h"
-#include "help/project/help_project.h"
+#include "help/model/contents_node.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
 #include "help/project/started_form.h"
 
 #include <QDir>

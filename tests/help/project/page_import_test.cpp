@@ -1,5 +1,5 @@
 // Registering an imported page and rewriting it for the import options.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_import.h"
 #include "support/test_util.h"
 

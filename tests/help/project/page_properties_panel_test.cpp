@@ -1,8 +1,8 @@
 #include "help/project/list_rows.h"
 #include "help/project/page_properties_panel.h"
 
-#include "app/settings.h"
-#include "help/project/help_project.h"
+#include "settings/settings.h"
+#include "help/model/help_project.h"
 #include "support/page_fixture.h"
 #include "support/test_pane_host.h"
 

@@ -1,5 +1,5 @@
 #include "app/web_window.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "help/project/started_form.h"
 #include "platform/dhtml_edit.h"

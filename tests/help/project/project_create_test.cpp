@@ -1,6 +1,6 @@
 // A new JavaHelp project made without its dialog.
 #include "help/files/javahelp_files.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "support/test_util.h"
 

@@ -6,11 +6,11 @@
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "dialogs/form_image.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
 #include "support/test_util.h"

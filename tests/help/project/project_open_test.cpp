@@ -1,5 +1,5 @@
 // Opening a project's settings into the model and closing it again.
-#include "help/project/help_project.h"
+#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>

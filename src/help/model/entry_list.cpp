@@ -1,0 +1,248 @@
+#include "help/model/entry_list.h"
+
+#include <algorithm>
+
+namespace topicrefs {
+
+QString item(const QString& title, const QString& pathAndAnchor) {
+    return title + QLatin1Char('>') + pathAndAnchor + kItemEnd;
+}
+
+namespace {
+// Where an item's title ends: at the ">" of a see-also target, else at its last ">".
+qsizetype titleEnd(const QString& item) {
+    const qsizetype see = item.indexOf(QLatin1String(">SEE ALSO:"));
+    return see >= 0 ? see : item.lastIndexOf(QLatin1Char('>'));
+}
+} // namespace
+
+QString title(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? item : item.left(gt);
+}
+
+QString path(const QString& item) {
+    const qsizetype gt = titleEnd(item);
+    return gt < 0 ? QString() : item.mid(gt + 1);
+}
+
+QStringList items(const TopicRefList& list, QString* tail) {
+    QStringList out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = list.indexOf(kItemEnd, from);
+        if (end < 0) break;
+        out << list.mid(from, end - from);
+        from = end + kItemEnd.size();
+    }
+    if (tail) *tail = list.mid(from);
+    return out;
+}
+
+} // namespace topicrefs
+
+QString StripKeywordSuffix(const QString& key) {
+    const qsizetype r = key.lastIndexOf(u')');
+    const qsizetype l = key.lastIndexOf(u'(');
+    if (r < 0 || l < 0 || l >= r) return key;
+    QString out = key;
+    out.remove(key.mid(l, r - l + 1));
+    qsizetype from = 0, to = out.size();
+    while (from < to && out[from] == u' ')
+        ++from;
+    while (to > from && out[to - 1] == u' ')
+        --to;
+    return out.mid(from, to - from);
+}
+
+namespace {
+
+// The code point at i (a surrogate pair read whole) and the units it takes.
+char32_t codePointAt(QStringView s, qsizetype i, qsizetype& units) {
+    const QChar c = s[i];
+    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, s[i + 1]);
+    }
+    units = 1;
+    return c.unicode();
+}
+
+bool separatorAt(QStringView s, qsizetype i) {
+    return s.size() - i >= kLevelSeparator.size() && s.mid(i, kLevelSeparator.size()) == kLevelSeparator;
+}
+
+// Compares level by level: the separator ranks below every character, so a key comes before
+// the keys of its sub-entries and those before any longer key of the same level.
+int compareLevels(QStringView a, QStringView b, bool fold) {
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        const bool endA = i >= a.size(), endB = j >= b.size();
+        if (endA || endB) return endA && endB ? 0 : (endA ? -1 : 1);
+        const bool sepA = separatorAt(a, i), sepB = separatorAt(b, j);
+        qsizetype unitsA = kLevelSeparator.size(), unitsB = kLevelSeparator.size();
+        long long ka = -1, kb = -1;
+        if (!sepA) {
+            const char32_t c = codePointAt(a, i, unitsA);
+            ka = fold ? QChar::toCaseFolded(c) : c;
+        }
+        if (!sepB) {
+            const char32_t c = codePointAt(b, j, unitsB);
+            kb = fold ? QChar::toCaseFolded(c) : c;
+        }
+        if (ka != kb) return ka < kb ? -1 : 1;
+        i += unitsA;
+        j += unitsB;
+    }
+}
+
+} // namespace
+
+int CompareFullKeysIgnoringCase(QStringView a, QStringView b) {
+    return compareLevels(a, b, true);
+}
+
+int CompareFullKeys(QStringView a, QStringView b) {
+    const int folded = compareLevels(a, b, true);
+    return folded != 0 ? folded : compareLevels(a, b, false);
+}
+
+EntryList::EntryList(QObject* parent) : SelectableRows(parent) {}
+
+EntryList::~EntryList() = default;
+
+QVector<EntryRow> EntryList::rows() const {
+    QVector<EntryRow> out;
+    out.reserve(size());
+    for (const auto& row : m_rows)
+        out.append(*row);
+    return out;
+}
+
+int EntryList::upperBound(const QString& fullKey) const {
+    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), fullKey,
+                                     [](const QString& key, const std::unique_ptr<EntryRow>& row) {
+                                         return CompareFullKeys(key, row->fullKey) < 0;
+                                     });
+    return int(it - m_rows.cbegin());
+}
+
+int EntryList::lowerBoundIgnoringCase(const QString& fullKey) const {
+    const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), fullKey,
+                                     [](const std::unique_ptr<EntryRow>& row, const QString& key) {
+                                         return CompareFullKeysIgnoringCase(row->fullKey, key) < 0;
+                                     });
+    return int(it - m_rows.cbegin());
+}
+
+int EntryList::insert(const EntryRow& row) {
+    const int at = upperBound(row.fullKey);
+    beginInsertRows({}, at, at);
+    m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
+    const bool moved = m_selected >= at;
+    if (moved) ++m_selected;
+    endInsertRows();
+    if (moved) emit selectedChanged(m_selected);
+    return at;
+}
+
+void EntryList::setRows(const QVector<EntryRow>& rows) {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(std::size_t(rows.size()));
+    for (const EntryRow& row : rows)
+        m_rows.push_back(std::make_unique<EntryRow>(row));
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto& a, const auto& b) {
+        return CompareFullKeys(a->fullKey, b->fullKey) < 0;
+    });
+    m_selected = -1;
+    endResetModel();
+    emit selectedChanged(-1);
+}
+
+int EntryList::setRow(int i, const EntryRow& row) {
+    if (i < 0 || i >= size()) return -1;
+    if (*m_rows[std::size_t(i)] == row) return i;
+    if (m_rows[std::size_t(i)]->fullKey == row.fullKey) {
+        *m_rows[std::size_t(i)] = row;
+        emit dataChanged(index(i, 0), index(i, EntryRow::ColumnCount - 1));
+        return i;
+    }
+    const bool wasSelected = m_selected == i;
+    removeAt(i);
+    const int at = insert(row);
+    if (wasSelected) setSelected(at);
+    return at;
+}
+
+void EntryList::setText(int i, const QString& text) {
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->text == text) return;
+    m_rows[std::size_t(i)]->text = text;
+    emit dataChanged(index(i, EntryRow::ColText), index(i, EntryRow::ColText));
+}
+
+void EntryList::setRefs(int i, const TopicRefList& refs) {
+    if (i < 0 || i >= size() || m_rows[std::size_t(i)]->refs == refs) return;
+    m_rows[std::size_t(i)]->refs = refs;
+    emit dataChanged(index(i, EntryRow::ColRefs), index(i, EntryRow::ColRefs));
+}
+
+void EntryList::removeAt(int i) {
+    removeRowAt(i, [&] { m_rows.erase(m_rows.begin() + i); });
+}
+
+void EntryList::clear() {
+    clearRows(m_rows.empty(), [this] { m_rows.clear(); });
+}
+
+int EntryList::lastWithKey(const QString& fullKey) const {
+    const int end = upperBound(fullKey);
+    return end > 0 && m_rows[std::size_t(end - 1)]->fullKey == fullKey ? end - 1 : -1;
+}
+
+int EntryList::firstWithKeyIgnoringCase(const QString& fullKey) const {
+    const int at = lowerBoundIgnoringCase(fullKey);
+    return at < size() && CompareFullKeysIgnoringCase(m_rows[std::size_t(at)]->fullKey, fullKey) == 0 ? at
+                                                                                                      : -1;
+}
+
+int EntryList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : size();
+}
+
+int EntryList::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(EntryRow::ColumnCount);
+}
+
+QVariant EntryList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const EntryRow& row = at(index.row());
+    switch (index.column()) {
+    case EntryRow::ColText:
+        return row.text;
+    case EntryRow::ColRefs:
+        return row.refs;
+    case EntryRow::ColFullKey:
+        return row.fullKey;
+    default:
+        return QString();
+    }
+}
+
+QString EntryKeyword(const EntryRow& row) {
+    const qsizetype sep = row.fullKey.lastIndexOf(kLevelSeparator);
+    const QStringView last =
+        sep < 0 ? QStringView(row.fullKey) : QStringView(row.fullKey).mid(sep + kLevelSeparator.size());
+    if (!last.isEmpty() && row.text.endsWith(last) &&
+        QStringView(row.text).chopped(last.size()).trimmed().isEmpty())
+        return last.toString();
+    qsizetype i = 0;
+    while (i < row.text.size() && row.text[i] == u' ')
+        ++i;
+    return row.text.mid(i);
+}
+
+bool IsSubEntryRow(const EntryRow& row) {
+    return row.text.startsWith(QLatin1String("  ")) && row.fullKey.contains(kLevelSeparator);
+}

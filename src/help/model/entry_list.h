@@ -1,0 +1,113 @@
+#pragma once
+// The index (ListKeywords) and the glossary (ListGloss): one entry row per key, kept sorted on
+// the full key so that a sub-entry follows its parent. Row order is display order.
+#include "help/model/selectable_rows.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+// The level separator of a full key and of a topic key string ("Tools    :Hammer").
+inline const QString kLevelSeparator = QStringLiteral("    :");
+
+// Index and glossary entries nest at most this deep when read: deeper ones join the deepest
+// group, as deeper contents nodes join the deepest book.
+inline constexpr int kMaxEntryDepth = 31;
+// How many characters the rows read from a file of `chars` characters may hold in their texts
+// and full keys together: each row repeats its parents' keywords, so a file nesting under long
+// keywords could ask for far more memory than it takes on disk. A file past it is not read.
+inline qsizetype EntryTextBudget(qsizetype chars) {
+    return 8 * chars + (qsizetype(1) << 24);
+}
+inline const QString kEntryTextOverBudget =
+    QStringLiteral("its sub-entries repeat keywords too long to be held");
+
+// The references of one entry: items "title>path" (the path may end in "#" and an anchor),
+// each closed by ";:". A see-also item holds "SEE ALSO: " and the target's text where the path
+// stands.
+using TopicRefList = QString;
+
+namespace topicrefs {
+inline const QString kItemEnd = QStringLiteral(";:");
+// One item, closed: title, ">", path (with its "#anchor"), ";:".
+QString item(const QString& title, const QString& pathAndAnchor);
+// An item's (without its ";:") title and path: a title may hold ">" itself, a path never does,
+// so the path is what follows the last ">" (a see-also item's "SEE ALSO: " and target stand in
+// its place). An item without ">" has no path.
+QString title(const QString& item);
+QString path(const QString& item);
+// The items of a list without their ";:". A tail without ";:" (as an HTML Help index's see-also
+// line is stored) is not an item; it is returned in `tail` when asked for.
+QStringList items(const TopicRefList& list, QString* tail = nullptr);
+} // namespace topicrefs
+
+// The key without its last parenthesised group ("Colours (2)" gives "Colours"): the group is
+// taken out wherever it occurs and the ends lose their blanks. A key without such a group
+// (no "(" before its last ")") comes back as it is.
+QString StripKeywordSuffix(const QString& key);
+
+// One row of the index or the glossary.
+struct EntryRow {
+    enum Column { ColText = 0, ColRefs = 1, ColFullKey = 2, ColumnCount = 4 };
+    QString text{};      // displayed: the key, or 6 blanks per level below the top and the level's text
+    TopicRefList refs{}; // empty in a parent row that no topic names by itself
+    QString fullKey{};   // levels joined by "    :", without anchor or parenthesised label
+    bool operator==(const EntryRow&) const = default;
+};
+using IndexEntryRow = EntryRow;
+using GlossaryEntryRow = EntryRow;
+
+// The row's own keyword: its text without the blanks that indent it. Blanks that belong to the
+// keyword (the end of its full key) stay, so a keyword of blanks alone is still one.
+QString EntryKeyword(const EntryRow& row);
+// Whether the row is a sub-entry: indented, and a level of a longer full key.
+bool IsSubEntryRow(const EntryRow& row);
+
+// Display order of full keys: level by level (so "Tools" and its sub-entries stay together,
+// the parent first), each level by case-folded code points, then, for keys equal but for
+// case, by code points. Never locale collation. Negative, zero or positive.
+int CompareFullKeys(QStringView a, QStringView b);
+// The same order without the case tie-break: zero when the keys are equal ignoring case.
+int CompareFullKeysIgnoringCase(QStringView a, QStringView b);
+
+class EntryList : public SelectableRows {
+    Q_OBJECT
+  public:
+    explicit EntryList(QObject* parent = nullptr);
+    ~EntryList() override;
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const EntryRow& at(int i) const { return *m_rows.at(std::size_t(i)); }
+    const EntryRow& operator[](int i) const { return at(i); }
+    QVector<EntryRow> rows() const;
+
+    // Adds a row where its full key sorts (after rows with an equal key); returns its position.
+    int insert(const EntryRow& row);
+    // Replaces every row at once, sorted (rows with equal keys keep their order).
+    void setRows(const QVector<EntryRow>& rows);
+    // Replaces a row; it moves when its full key changed. Returns its new position.
+    int setRow(int i, const EntryRow& row);
+    void setText(int i, const QString& text);
+    void setRefs(int i, const TopicRefList& refs);
+    void removeAt(int i);
+    void clear();
+
+    // The last row whose full key equals `fullKey` exactly, or -1.
+    int lastWithKey(const QString& fullKey) const;
+    // The first row whose full key equals `fullKey` ignoring case, or -1.
+    int firstWithKeyIgnoringCase(const QString& fullKey) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  private:
+    int upperBound(const QString& fullKey) const;
+    int lowerBoundIgnoringCase(const QString& fullKey) const;
+
+    std::vector<std::unique_ptr<EntryRow>> m_rows;
+};

@@ -1,0 +1,128 @@
+#include "settings/file_list.h"
+
+#include "text/markup_text.h"
+#include "platform/page_text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+
+namespace filelist {
+
+namespace {
+// A pattern's parts as expressions, made once for all the names of a folder.
+class PatternMatcher {
+  public:
+    explicit PatternMatcher(const QString& pattern) {
+        for (const QString& part : pattern.split(';', Qt::SkipEmptyParts)) {
+            const QString p = part.trimmed();
+            if (p.isEmpty()) continue;
+            if (p == kAllFiles || p == QLatin1String("*"))
+                m_all = true;
+            else
+                m_parts << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
+                                              QRegularExpression::CaseInsensitiveOption);
+        }
+    }
+    bool matches(const QString& name) const {
+        if (m_all) return true;
+        for (const QRegularExpression& re : m_parts)
+            if (re.match(name).hasMatch()) return true;
+        return false;
+    }
+
+  private:
+    QList<QRegularExpression> m_parts;
+    bool m_all = false;
+};
+} // namespace
+
+bool matchesPattern(const QString& name, const QString& pattern) {
+    return PatternMatcher(pattern).matches(name);
+}
+
+QStringList listFolder(const QString& folder, const QString& pattern) {
+    QStringList names;
+    if (folder.isEmpty()) return names;
+    const QDir dir(folder);
+    const PatternMatcher matcher(pattern);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
+        if (matcher.matches(name)) names << name;
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+int pictureFor(const QString& name, bool allFiles, const QString& asciiList) {
+    if (!allFiles) return PicturePage;
+    const QString lower = name.toLower();
+    int picture = PictureOther;
+    const QStringList exts = asciiList.split(',');
+    for (int i = 0; i < exts.size(); ++i) {
+        if (exts[i].isEmpty() || !lower.contains(exts[i])) continue;
+        picture = i < 4 ? PicturePage : PictureText;
+        break;
+    }
+    if (lower.contains(QLatin1String(".doc"))) picture = PictureDoc;
+    if (lower.contains(QLatin1String(".pdf"))) picture = PicturePdf;
+    return picture;
+}
+
+QString encodeHref(const QString& target) {
+    // Unreserved characters and the sub-delimiters that are harmless in a path stay as they are.
+    return QString::fromLatin1(QUrl::toPercentEncoding(target, "/!$'()*+,;=@~"));
+}
+
+QString dropLink(const QString& target, const QString& text) {
+    return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), markup::EscapeText(text));
+}
+
+PageTitle readPageTitle(const QString& path) {
+    // Titles stand near the top; a page is not read whole for one.
+    constexpr qint64 kScanBytes = 256 * 1024;
+    PageTitle result;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return result;
+    const QByteArray bytes = f.read(kScanBytes);
+    if (bytes.contains('\0')) return result;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
+    const auto found = [&](const QString& raw) {
+        result.text = markup::DecodeReferences(raw);
+        result.kind = result.text.isEmpty() ? PageTitle::Empty : PageTitle::Found;
+        return result;
+    };
+    bool inTitle = false;
+    QString title;
+    for (const QString& line : lines) {
+        if (inTitle) {
+            const qsizetype lt = line.indexOf(u'<');
+            if (lt >= 0) return found(title + line.left(lt));
+            title += line + u' ';
+            continue;
+        }
+        const qsizetype open = line.indexOf(QLatin1String("<TITLE"), 0, Qt::CaseInsensitive);
+        if (open >= 0) {
+            const qsizetype gt = line.indexOf(u'>', open + 1);
+            if (gt >= 0) {
+                const qsizetype lt = line.indexOf(u'<', gt + 1);
+                if (lt >= 0) return found(line.mid(gt + 1, lt - gt - 1));
+                title = line.mid(gt + 1) + u' ';
+                inTitle = true;
+                continue;
+            }
+        }
+        if (line.contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) {
+            result.kind = PageTitle::Body;
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace filelist

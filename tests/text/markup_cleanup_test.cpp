@@ -1,0 +1,152 @@
+#include "text/markup_cleanup.h"
+
+#include "document/print_qstring.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+
+const char kBorder[] =
+    "<style> table, td, th { border-color: #cccccc; border-style: solid; } table { border-width: "
+    "0 0 1px 1px; border-spacing: 0px; border-collapse: collapse; } td { border-width: 1px; } th "
+    "{ border-width: 1px; } </style>";
+
+// Each row guards one fault of a naive clean-up.
+const Case kFixup[] = {
+    {"names lowered, values quoted", "<TABLE border=1 cellPadding=3>",
+     "<table border=\"1\" cellpadding=\"3\">"},
+    {"end tag", "</TABLE>", "</table>"},
+    {"double-quoted value left alone", "<IMG alt=\"a b\" src=x.gif>", "<img alt=\"a b\" src=\"x.gif\">"},
+    {"valueless attribute does not stop the tag", "<TD noWrap width=5>", "<td nowrap width=\"5\">"},
+    {"two blanks do not stop the tag", "<TD  WIDTH=5  HEIGHT=3>", "<td  width=\"5\"  height=\"3\">"},
+    {"CR LF ends the tag name", "<TABLE\r\nborder=1>", "<table\r\nborder=\"1\">"},
+    {"LF ends tokens", "<TABLE\nborder=1\nwidth=2>", "<table\nborder=\"1\"\nwidth=\"2\">"},
+    {"single-quoted value stays one value", "<A href='x y'>", "<a href=\"x y\">"},
+    {"double quote inside single quotes", "<A title='say \"hi\"'>", "<a title=\"say &quot;hi&quot;\">"},
+    {"double quote inside a bare value", "<A title=a\"b>", "<a title=\"a&quot;b\">"},
+    {"blanks around the equals sign", "<A HREF = x.htm>", "<a href = \"x.htm\">"},
+    {"'>' inside a quoted value", "<A title=\"a>b\" HREF=x>", "<a title=\"a>b\" href=\"x\">"},
+    {"script body untouched", "<SCRIPT>if (a<B) x=1;</SCRIPT><P>", "<script>if (a<B) x=1;</script><p>"},
+    {"script with attributes", "<SCRIPT language=javascript>s='<B a=1>';</Script>",
+     "<script language=\"javascript\">s='<B a=1>';</script>"},
+    {"doctype untouched", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>",
+     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html>"},
+    {"tags inside a comment", "<!-- <B>x</B> -->", "<!-- <b>x</b> -->"},
+    {"lone '<' in text is not a tag", "a < B=c <P>", "a < B=c <p>"},
+    {"text without tags", "Just Text=1", "Just Text=1"},
+    {"quote never closed left alone", "<A title=\"x>Text", "<a title=\"x>Text"},
+    {"unterminated tag: name only", "<P>a<TD WIDTH=5", "<p>a<td WIDTH=5"},
+    // The names "b<T" and "T" overlapped and the text after them was written twice.
+    {"unterminated name holding a '<'", "<b<T <T", "<b<t <t"},
+    // Quotes written after a double quote never closed closed it, so a second run read it anew.
+    {"tags after an unclosed double quote keep their values", "<T s=\"><r X=B>", "<t s=\"><r X=B>"},
+    {"self-closing tags", "<BR/><IMG SRC=\"x\"/>", "<br/><img src=\"x\"/>"},
+    {"non-ASCII value kept", "<P CLASS=Grüße>Ä</P>", "<p class=\"Grüße\">Ä</p>"},
+    {"selection marker removed", "<P>aTWZSEL28b</P>", "<p>ab</p>"},
+    {"marker formed by removing a marker", "TWZSEL2TWZSEL288", ""},
+    {"server code passed over whole", "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><P>",
+     "<?php echo \"<A HREF=x>\"; $T=1; ?><% w(\"<B c=d>\") %><p>"},
+};
+
+TEST(MarkupCleanupTest, FixupTable) {
+    for (const Case& c : kFixup) {
+        const QString out = FixupHTML(QString::fromUtf8(c.in));
+        EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.name;
+        EXPECT_EQ(FixupHTML(out), out) << "second run changed: " << c.name;
+    }
+}
+
+TEST(MarkupCleanupTest, BorderBlockRemovedInBothForms) {
+    const QString lower = kBorder;
+    const QString upper = QString(lower).replace("<style>", "<STYLE>").replace("</style>", "</STYLE>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + lower + "</HEAD>"), "<head></head>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + upper + "</HEAD>"), "<head></head>");
+}
+
+// The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
+TEST(MarkupCleanupTest, SelShiftFollowsTheCaret) {
+    const QString page = "TWZSEL28<HTML><BODY bgColor=#ffffff><P align=center class='a b'>Hello</P>"
+                         "<TABLE border=1><TR><TD title='x\"y'>World</TD></TR></TABLE></BODY></HTML>";
+    for (const QString& word : {QString("Hello"), QString("World")}) {
+        for (int k = 0; k < word.size(); ++k) {
+            const int selStart = int(page.indexOf(word)) + k + 1;
+            int shift = 0;
+            const QString out = FixupHTML(page, selStart, &shift);
+            ASSERT_GE(selStart - 1 + shift, 0);
+            EXPECT_EQ(out.at(selStart - 1 + shift), word.at(k)) << word.toStdString() << k;
+        }
+    }
+    // Values quoted after the caret do not move it; the shift adds to what is there.
+    int shift = 3;
+    FixupHTML("<P>abc<TD WIDTH=5>", 5, &shift);
+    EXPECT_EQ(shift, 3);
+    FixupHTML("<P ALIGN=left>abc", 16, &shift);
+    EXPECT_EQ(shift, 5);
+    // No caret: nothing counted.
+    FixupHTML("<P ALIGN=left>abc", 0, &shift);
+    EXPECT_EQ(shift, 5);
+}
+
+// A whole page: every rule at once, and the second run is a no-op.
+TEST(MarkupCleanupTest, WholePageIdempotent) {
+    const QString page =
+        "<!DOCTYPE html>\r\n<HTML><HEAD><TITLE>T</TITLE>\r\n"
+        "<META http-equiv=Content-Type content=\"text/html; charset=utf-8\">\r\n"
+        "<SCRIPT type=text/javascript>\r\nif (a<b && c>d) { x = '<TD WIDTH=5>'; }\r\n</SCRIPT>"
+        "</HEAD>\r\n<BODY bgColor=#FFFFFF link='#0000FF'>\r\n"
+        "<TABLE\r\n  border=1 width=\"100%\"\r\n  cellSpacing=0>\r\n<TR><TD noWrap vAlign=top "
+        "style='border-width: 1px'>a &lt; b</TD></TR></TABLE>\r\n<INPUT type=checkbox CHECKED "
+        "value=''></BODY></HTML>\r\n";
+    const QString once = FixupHTML(page);
+    EXPECT_EQ(once,
+              "<!DOCTYPE html>\r\n<html><head><title>T</title>\r\n"
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+              "<script type=\"text/javascript\">\r\nif (a<b && c>d) { x = '<TD WIDTH=5>'; }\r\n</script>"
+              "</head>\r\n<body bgcolor=\"#FFFFFF\" link=\"#0000FF\">\r\n"
+              "<table\r\n  border=\"1\" width=\"100%\"\r\n  cellspacing=\"0\">\r\n<tr><td nowrap "
+              "valign=\"top\" style=\"border-width: 1px\">a &lt; b</td></tr></table>\r\n<input "
+              "type=\"checkbox\" checked value=\"\"></body></html>\r\n");
+    EXPECT_EQ(FixupHTML(once), once);
+}
+
+const struct {
+    const char* name;
+    const char* html;
+    const char* page;
+    const char* out;
+} kLinks[] = {
+    {"page's folder", "<IMG src=\"file:///site/img/a.gif\">", "/site/index.htm", "<IMG src=\"img/a.gif\">"},
+    {"climbs with ../", "<IMG src=\"file:///site/img/a.gif\">", "/site/pages/p.htm",
+     "<IMG src=\"../img/a.gif\">"},
+    {"host removed", "<A href=\"file://localhost/site/a.htm\">", "/site/index.htm", "<A href=\"a.htm\">"},
+    {"percent-decoded", "<IMG src=\"file:///site/my%20img/a%C3%A4.gif\">", "/site/index.htm",
+     "<IMG src=\"my img/aä.gif\">"},
+    {"bookmark kept, '#' in a name stays encoded", "<A href=\"file:///site/a%23b.htm#top\">",
+     "/site/index.htm", "<A href=\"a%23b.htm#top\">"},
+    {"ampersands stay markup-escaped", "<A href=\"file:///site/R%26D.htm?x=1&amp;y=2\">", "/site/index.htm",
+     "<A href=\"R&amp;D.htm?x=1&amp;y=2\">"},
+    {"rest of the tag unchanged", "<A href=\"file:///site/a.htm\" title=\"a\\b\">x</A>", "/site/index.htm",
+     "<A href=\"a.htm\" title=\"a\\b\">x</A>"},
+    {"outside the page's tree", "<IMG src=\"file:///other/a.gif\">", "/site/index.htm",
+     "<IMG src=\"../other/a.gif\">"},
+    {"two links", "<A href=\"file:///site/a.htm\"><IMG SRC=\"FILE:///site/b.gif\"></A>", "/site/index.htm",
+     "<A href=\"a.htm\"><IMG SRC=\"b.gif\"></A>"},
+    {"value never closed: left alone", "<A href=\"file:///site/a.htm>", "/site/index.htm",
+     "<A href=\"file:///site/a.htm>"},
+    {"other addresses untouched", "<A href=\"http://example.com/file:x\">", "/site/index.htm",
+     "<A href=\"http://example.com/file:x\">"},
+};
+
+TEST(MarkupCleanupTest, FileLinksMadeRelative) {
+    for (const auto& c : kLinks)
+        EXPECT_EQ(MakeFileLinksRelative(QString::fromUtf8(c.html), c.page), QString::fromUtf8(c.out))
+            << c.name;
+}
+
+} // namespace

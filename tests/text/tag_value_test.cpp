@@ -1,0 +1,140 @@
+#include "text/tag_value.h"
+
+#include "document/print_qstring.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* sel;
+    int start;
+    const char* token;
+    const char* rep;
+    int dorep;
+    const char* expected;
+};
+
+// Each row guards a rule the dialogs and file readers build on.
+const Case kRead[] = {
+    {"bare value", "<TD WIDTH=5>", 1, "WIDTH", "", 0, "5"},
+    {"quotes removed", "<TD WIDTH=\"50%\">", 1, "WIDTH", "", 0, "50%"},
+    {"names match in any case", "<td width=\"7\">", 1, "WIDTH", "", 0, "7"},
+    {"valueless attribute", "<TD NOWRAP WIDTH=5>", 1, "NOWRAP", "", 0, "<ON>"},
+    {"value after a valueless attribute", "<TD NOWRAP WIDTH=5>", 1, "WIDTH", "", 0, "5"},
+    {"empty value is not valueless", "<IMG ALT=\"\">", 1, "ALT", "", 0, ""},
+    {"longer name ending in the token", "<TABLE BORDERCOLOR=#000000 BORDER=1>", 1, "BORDER", "", 0, "1"},
+    {"only a longer name", "<TABLE BORDERCOLOR=#000000>", 1, "BORDER", "", 0, ""},
+    {"name that ends with the token", "<TD VALIGN=TOP>", 1, "ALIGN", "", 0, ""},
+    {"style property is not an attribute", "<TD style=\"border-width: 2px\" width=9>", 1, "WIDTH", "", 0,
+     "9"},
+    {"attribute text inside a quoted value", "<IMG alt=\"set width=5\" width=10>", 1, "WIDTH", "", 0, "10"},
+    {"value with blanks", "<IMG ALT=\"a b  c\">", 1, "ALT", "", 0, "a b  c"},
+    {"single-quoted value is one value", "<A href='x y.htm'>", 1, "HREF", "", 0, "x y.htm"},
+    {"blanks around the equals sign", "<A href = \"x.htm\">", 1, "HREF", "", 0, "x.htm"},
+    {"'>' inside a quoted value", "<A title=\"a>b\" href=x.htm>", 1, "HREF", "", 0, "x.htm"},
+    {"quote never closed ends at '>'", "<TD WIDTH=\"50>text", 1, "WIDTH", "", 0, "50"},
+    {"no '>' after start", "<TD WIDTH=5", 1, "WIDTH", "", 0, ""},
+    {"start picks the tag", "<TD WIDTH=1><TD WIDTH=2>", 13, "WIDTH", "", 0, "2"},
+    {"start beyond the text", "<TD WIDTH=1>", 40, "WIDTH", "", 0, ""},
+    {"start below 1", "<TD WIDTH=1>", 0, "WIDTH", "", 0, ""},
+    {"line that starts with tabs", "\t\t<param name=\"Local\" value=\"a.htm\">", 1, "NAME", "", 0, "Local"},
+    {"name with a colon", "<index version=\"1.0\" xml:lang=\"en\">", 1, "XML:LANG", "", 0, "en"},
+    {"token with a leading blank", "<IMG SRC=x ALT=\"Logo\">", 1, " ALT", "", 0, "Logo"},
+    {"attribute on the next line", "<TD\r\nWIDTH=5>", 1, "WIDTH", "", 0, "5"},
+    {"only the first tag counts", "<TD><IMG WIDTH=5>", 1, "WIDTH", "", 0, ""},
+    {"'>' only inside a quoted value", "<LINK HREF=\">\"", 1, "HREF", "", 0, ""},
+};
+
+const Case kSet[] = {
+    {"replace bare value in place", "<TD WIDTH=5 HEIGHT=3>", 1, "WIDTH", "80", 1,
+     "<TD WIDTH=\"80\" HEIGHT=3>"},
+    {"replace quoted value", "<TD WIDTH=\"5\">", 1, "WIDTH", "80", 1, "<TD WIDTH=\"80\">"},
+    {"replace in lower-case tag", "<td width=\"5\">", 1, "WIDTH", "6", 1, "<td width=\"6\">"},
+    {"value with blanks survives", "<IMG ALT=x>", 1, "ALT", "a b", 1, "<IMG ALT=\"a b\">"},
+    {"double quote inside value", "<IMG ALT=x>", 1, "ALT", "say \"hi\"", 1,
+     "<IMG ALT=\"say &quot;hi&quot;\">"},
+    {"caller's own quotes not doubled", "<IMG SRC=X>", 1, "SRC", "\"img/a b.gif\"", 1,
+     "<IMG SRC=\"img/a b.gif\">"},
+    {"caller's empty quoted value", "<INPUT >", 1, "VALUE", "\"\"", 1, "<INPUT  VALUE=\"\">"},
+    {"absent appended before '>'", "<BODY TEXT=#000000>", 1, "BGCOLOR", "#FFFFFF", 1,
+     "<BODY TEXT=#000000 BGCOLOR=\"#FFFFFF\">"},
+    {"leading blank of token kept", "<IMG SRC=\"x\">", 1, " ALT", "Logo", 1, "<IMG SRC=\"x\"  ALT=\"Logo\">"},
+    {"absent and empty: unchanged", "<TD WIDTH=5>", 1, "HEIGHT", "", 1, "<TD WIDTH=5>"},
+    {"remove with the blank before it", "<TD WIDTH=5 HEIGHT=3>", 1, "WIDTH", "", 1, "<TD HEIGHT=3>"},
+    {"remove quoted value with blanks", "<IMG ALT=\"a b\" SRC=x>", 1, "ALT", "", 1, "<IMG SRC=x>"},
+    {"set a valueless attribute", "<OPTION SELECTED>", 1, "SELECTED", "selected", 1,
+     "<OPTION SELECTED=\"selected\">"},
+    {"remove a valueless attribute", "<TD NOWRAP WIDTH=5>", 1, "NOWRAP", "", 1, "<TD WIDTH=5>"},
+    {"single-quoted value replaced whole", "<A href='x y'>", 1, "HREF", "z", 1, "<A href=\"z\">"},
+    {"unclosed quote replaced up to '>'", "<TD WIDTH=\"50>x", 1, "WIDTH", "6", 1, "<TD WIDTH=\"6\">x"},
+    {"attribute text in a quoted value untouched", "<IMG alt=\"width=5\" width=10>", 1, "WIDTH", "20", 1,
+     "<IMG alt=\"width=5\" width=\"20\">"},
+    {"text around the tag unchanged", "<P>a</P><TD WIDTH=5>b</TD>", 9, "WIDTH", "6", 1,
+     "<P>a</P><TD WIDTH=\"6\">b</TD>"},
+    {"no '>': text unchanged, not emptied", "<TD WIDTH=5", 1, "WIDTH", "6", 1, "<TD WIDTH=5"},
+    // Appended after a quote never closed, the new attribute became part of that value.
+    {"absent after an unclosed quote", "<META NAME=\"keywords>", 1, "CONTENT", "q", 1,
+     "<META NAME=\"keywords\" CONTENT=\"q\">"},
+    // The tag's only ">" stood in a quoted value: rewriting that value left the tag without one.
+    {"'>' only inside a quoted value: unchanged", "<LINK HREF=\">\"", 1, "HREF", "u", 1, "<LINK HREF=\">\""},
+    {"absent after an '=' with nothing after it", "<META N=>", 1, "CONTENT", "q", 1,
+     "<META N=\"\" CONTENT=\"q\">"},
+};
+
+const Case kToggle[] = {
+    {"switch on when absent", "<TD>", 1, "NOWRAP", "1", 2, "<TD NOWRAP>"},
+    {"absent and off: unchanged", "<TD>", 1, "NOWRAP", "0", 2, "<TD>"},
+    {"switch off", "<TD NOWRAP>", 1, "NOWRAP", "0", 2, "<TD>"},
+    {"already on: unchanged", "<TD NOWRAP>", 1, "NOWRAP", "1", 2, "<TD NOWRAP>"},
+    {"switch off in lower case", "<td nowrap width=5>", 1, "NOWRAP", "0", 2, "<td width=5>"},
+    {"on with a value: unchanged", "<td nowrap=\"\">", 1, "NOWRAP", "1", 2, "<td nowrap=\"\">"},
+    {"off removes the value too", "<td nowrap=\"\" width=5>", 1, "NOWRAP", "0", 2, "<td width=5>"},
+    {"no '>': text unchanged", "<TD", 1, "NOWRAP", "1", 2, "<TD"},
+    {"on after an unclosed quote", "<TD TITLE='a>", 1, "NOWRAP", "1", 2, "<TD TITLE='a' NOWRAP>"},
+};
+
+void RunTable(const Case* begin, const Case* end) {
+    for (const Case* c = begin; c != end; ++c)
+        EXPECT_EQ(TagValue(QString::fromUtf8(c->sel), c->start, c->token, c->rep, c->dorep),
+                  QString::fromUtf8(c->expected))
+            << c->name;
+}
+
+TEST(TagValueTest, Read) {
+    RunTable(std::begin(kRead), std::end(kRead));
+}
+TEST(TagValueTest, SetAndRemove) {
+    RunTable(std::begin(kSet), std::end(kSet));
+}
+TEST(TagValueTest, Toggle) {
+    RunTable(std::begin(kToggle), std::end(kToggle));
+}
+
+// A dialog reads what it wrote: values with blanks and quotes come back as set.
+TEST(TagValueTest, ReadBackWhatWasSet) {
+    const QString page = "<P>x</P><TABLE BORDER=1><TR><TD>y</TD></TR></TABLE>";
+    const int at = int(page.indexOf("<TABLE")) + 1;
+    QString t = TagValue(page, at, "SUMMARY", "two words", 1);
+    t = TagValue(t, at, "BORDER", "3", 1);
+    EXPECT_EQ(TagValue(t, at, "SUMMARY", "", 0), "two words");
+    EXPECT_EQ(TagValue(t, at, "BORDER", "", 0), "3");
+    EXPECT_EQ(t, "<P>x</P><TABLE BORDER=\"3\" SUMMARY=\"two words\"><TR><TD>y</TD></TR></TABLE>");
+    t = TagValue(t, at, "SUMMARY", "", 1);
+    EXPECT_EQ(t, "<P>x</P><TABLE BORDER=\"3\"><TR><TD>y</TD></TR></TABLE>");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HasAttribute, PresenceIgnoresHowAValuelessAttributeIsWritten) {
+    for (const char* tag :
+         {"<td nowrap>", "<td nowrap=\"\">", "<td NOWRAP=\"nowrap\" width=\"5\">", "<td noWrap>"})
+        EXPECT_TRUE(HasAttribute(tag, 1, "NOWRAP")) << tag;
+    for (const char* tag : {"<td>", "<td nowrapx>", "<td class=\"nowrap\">"})
+        EXPECT_FALSE(HasAttribute(tag, 1, "NOWRAP")) << tag;
+}
+
+} // namespace
