@@ -395,7 +395,13 @@ void MainForm::save_sourceblank_error() {
 void MainForm::SetHTMLTitle(const QString& newtit) {
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
-    QString html = DHTMLEdit1->DocumentHTML();
+    bool read = false;
+    QString html = DHTMLEdit1->DocumentHTML(&read);
+    if (!read) {
+        MsgBox("The page could not be read from the design view, so its title was not changed.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
     const int t = html.toUpper().indexOf("<TITLE>");
     if (t >= 0) {
         const int e = html.indexOf('<', t + 5);

@@ -408,6 +408,9 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         EXPECT_EQ(view->LastError(), DHTMLEdit::DocError::Unexpected);
         EXPECT_EQ(testutil::readFile(a), original);
         EXPECT_TRUE(view->IsDirty());
+        // Nor does a new title put an empty page in its place.
+        form->SetHTMLTitle("New");
+        EXPECT_TRUE(prompts.messages().last().startsWith("The page could not be read from the design view"));
 
         // Once the view answers again, the edits are what is saved.
         kill(pid_t(pid), SIGCONT);
