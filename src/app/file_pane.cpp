@@ -482,7 +482,10 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
     const bool wasOpen = path == m_page.pagePath();
     if (deleteFiles && wasOpen) {
         // The user agreed to lose this page: leaving it must not write it back, nor ask to.
-        m_page.markSaved(m_page.design().DocumentHTML());
+        bool read = false;
+        const QString text = m_page.design().DocumentHTML(&read);
+        // Never an empty text for a page that did not answer: its changes are given up anyway.
+        m_page.markSaved(read ? text : m_page.design().KeptText());
         m_page.TopicPropDirty = false;
     }
     // Its index references, its contents nodes and its row; the next row is selected.

@@ -236,10 +236,22 @@ bool MainForm::SaveHTML(const QString& path) {
         return false;
     }
     // A page kept in its own source form is written as it was read but for the elements changed.
+    // A page the design view did not hand over in time is not written at all: neither an
+    // empty text nor the text last saved or kept stands in for its edits.
     QString kept;
-    if (DHTMLEdit1->SourceCodePreservation())
-        kept = DHTMLEdit1->IsDirty() ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML();
-    QString html = kept.isEmpty() ? DHTMLEdit1->DocumentHTML() : kept;
+    bool read = true;
+    if (DHTMLEdit1->SourceCodePreservation()) {
+        const bool dirty = DHTMLEdit1->IsDirty(&read);
+        if (read) kept = dirty ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML(&read);
+    }
+    QString html = kept;
+    if (read && kept.isEmpty()) html = DHTMLEdit1->DocumentHTML(&read);
+    if (!read) {
+        MsgBox("The page could not be read from the design view, so it was not saved. The design view "
+               "may be busy: wait a moment, then save again.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return false;
+    }
     if (saverRefuses(html, page().has_body_tag)) {
         MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
@@ -381,7 +393,13 @@ void MainForm::save_sourceblank_error() {
 void MainForm::SetHTMLTitle(const QString& newtit) {
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
-    QString html = DHTMLEdit1->DocumentHTML();
+    bool read = false;
+    QString html = DHTMLEdit1->DocumentHTML(&read);
+    if (!read) {
+        MsgBox("The page could not be read from the design view, so its title was not changed.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
     const int t = html.toUpper().indexOf("<TITLE>");
     if (t >= 0) {
         const int e = html.indexOf('<', t + 5);

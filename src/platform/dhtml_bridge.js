@@ -2255,9 +2255,16 @@ function textNodesIn(r, limit) {
     const out = [];
     const common = r.commonAncestorContainer;
     if (common.nodeType === TEXT) return /\S/.test(common.data) ? [common] : [];
+    // From the range's start to its end only: a selection across two blocks of a long page has
+    // the body in common, and every toolbar state asks for its text nodes.
     const walker = document.createTreeWalker(common, NodeFilter.SHOW_TEXT);
-    for (let n = walker.nextNode(); n && out.length < limit; n = walker.nextNode())
+    let n = r.startContainer;
+    walker.currentNode = n;
+    if (n.nodeType !== TEXT) n = walker.nextNode();
+    for (; n && out.length < limit; n = walker.nextNode()) {
+        if (r.comparePoint(n, 0) > 0) break;
         if (r.intersectsNode(n) && /\S/.test(n.data) && !isSkipped(n.parentNode)) out.push(n);
+    }
     return out;
 }
 // 'all', 'none' or 'some' of the selected text satisfies pred (on its element).

@@ -488,7 +488,9 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
         fail(DocError::InvalidArgument);
         return false;
     }
-    const QString text = DocumentHTML();
+    bool read = false;
+    const QString text = DocumentHTML(&read);
+    if (!read) return false; // nothing is written in place of a page that was not read
     m_file.setText(text);
     if (!m_file.SaveFile(target)) {
         fail(fromFileError(m_file.error()));
@@ -504,16 +506,26 @@ bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
     return true;
 }
 
-QString DHTMLEdit::DocumentHTML() {
+QString DHTMLEdit::DocumentHTML(bool* ok) {
+    bool answered = true;
+    if (!ok) ok = &answered;
+    *ok = true;
     if (m_busy || !m_bridge->ready()) return m_pendingText;
+    const auto noAnswer = [this, ok] {
+        *ok = false;
+        fail(DocError::Unexpected);
+        return QString();
+    };
     if (m_preserve) {
-        if (!IsDirty()) return m_preservedText;
+        const bool dirty = IsDirty(ok);
+        if (!*ok) return noAnswer();
+        if (!dirty) return m_preservedText;
+        // Without the changed parts the whole design text is asked for.
         const QString kept = SourcePreservingHTML();
         if (!kept.isEmpty()) return keep(kept);
     }
-    bool ok = false;
-    const QString html = call(QStringLiteral("documentHTML"), {}, &ok).toString();
-    if (!ok) return {};
+    const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
+    if (!*ok) return noAnswer();
     return keep(fromDesign(html));
 }
 
@@ -538,11 +550,13 @@ DHTMLEdit::ReplacePass DHTMLEdit::ReplaceAllPass(const QString& find, const QStr
     return pass;
 }
 
-QString DHTMLEdit::SourcePreservingHTML() {
+QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
+    bool answered = true;
+    if (!ok) ok = &answered;
+    *ok = true;
     if (m_busy || !m_bridge->ready()) return {};
-    bool ok = false;
-    const QVariant v = call(QStringLiteral("changedParts"), {}, &ok);
-    if (!ok || v.isNull()) return {};
+    const QVariant v = call(QStringLiteral("changedParts"), {}, ok);
+    if (!*ok || v.isNull()) return {};
     return spliceSource(v.toList());
 }
 
@@ -716,8 +730,11 @@ void DHTMLEdit::setBaseURL(const QString& url) {
         startLoad(m_pendingText, m_pendingDirty);
     } else if (m_bridge->ready()) {
         // Relative references are resolved when the document is read: read it again.
+        // A page that did not answer is not replaced by nothing; it is read again when next put.
         const bool dirty = IsDirty();
-        startLoad(DocumentHTML(), dirty);
+        bool read = false;
+        const QString text = DocumentHTML(&read);
+        if (read) startLoad(text, dirty);
     }
 }
 
@@ -738,10 +755,13 @@ void DHTMLEdit::MarkSaved(const QString& text) {
         call(QStringLiteral("markSaved"));
 }
 
-bool DHTMLEdit::IsDirty() {
-    if (m_busy) return m_pendingDirty;
-    if (!m_bridge->ready()) return m_pendingDirty;
-    return call(QStringLiteral("isDirty")).toBool();
+bool DHTMLEdit::IsDirty(bool* answered) {
+    bool ok = true;
+    if (!answered) answered = &ok;
+    *answered = true;
+    if (m_busy || !m_bridge->ready()) return m_pendingDirty;
+    const QVariant dirty = call(QStringLiteral("isDirty"), {}, answered);
+    return !*answered || dirty.toBool();
 }
 
 void DHTMLEdit::Refresh() {

@@ -64,7 +64,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The whole page: doctype and anything before <html> included, comments kept, nothing
     // of the editing machinery. With SourceCodePreservation on and no change since the
     // text was loaded, put or saved, that text exactly. While Busy, the text being taken in.
-    QString DocumentHTML();
+    // When the page did not answer in time: empty, ok false and LastError() Unexpected; the
+    // text kept against a crash is no stand-in, it may be older than the edits.
+    QString DocumentHTML(bool* ok = nullptr);
     // Replaces the document by the text, read against BaseURL() (relative pictures show).
     // A text whose server code cannot be kept apart is refused (LastError() ServerScript) and
     // the document stays as it was.
@@ -95,8 +97,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
     // The text the document was loaded or put from, with only the markup of the elements
-    // changed since written anew. Empty when a change has no element of that text round it.
-    QString SourcePreservingHTML();
+    // changed since written anew. Empty when a change has no element of that text round it
+    // or (ok false) when the page did not answer.
+    QString SourcePreservingHTML(bool* ok = nullptr);
     // The same from the bridge's list of changed parts (see changedParts in the bridge).
     QString spliceSource(const QVariantList& parts) const;
     // The page's own text of markup the engine wrote for this document (see design_text.h);
@@ -110,8 +113,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void setBaseURL(const QString& url);
     QString CurrentDocumentPath() const { return m_path; }
     QString DocumentTitle();
-    // The document changed since it was loaded, put or saved.
-    bool IsDirty();
+    // The document changed since it was loaded, put or saved. A page that does not answer in
+    // time counts as changed (answered false): its edits are not known to be saved.
+    bool IsDirty(bool* answered = nullptr);
     // The program wrote the document as text: it counts as unchanged from now on, and with
     // SourceCodePreservation on DocumentHTML answers that text until the next change.
     void MarkSaved(const QString& text);

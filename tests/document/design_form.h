@@ -8,6 +8,7 @@
 #include "support/web_script.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -56,7 +57,11 @@ class TypingFormTest : public DesignFormTest {
   protected:
     void SetUp() override {
         DesignFormTest::SetUp();
-        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
+        // One key-up for each key sent: the modifiers' own come later and would stand in for the
+        // next key's.
+        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this](const DHTMLEvent& e) {
+            if (e.keyCode != kShift && e.keyCode != kControl && e.keyCode != kAlt) ++keyups;
+        });
     }
 
   public:
@@ -64,15 +69,37 @@ class TypingFormTest : public DesignFormTest {
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
         const int want = keyups + 1;
         QTest::keyClick(input(), k, m);
-        ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << k;
+        ASSERT_TRUE(keyHandled(want)) << "key " << k;
     }
     void type(const QString& text) {
         for (const QChar c : text) {
             const int want = keyups + 1;
             QTest::keyClick(input(), c.toLatin1());
-            ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
+            ASSERT_TRUE(keyHandled(want)) << "key " << c.toLatin1();
         }
     }
+    // Waits for the key-up of the key sent. On a busy machine a key on a long page, with the
+    // program's calls to the page that follow it, can take longer than any fixed deadline: the
+    // wait gives up only once the page has had no call for a while.
+    bool keyHandled(int want) {
+        const DesignBridge* bridge = form->DHTMLEdit1->bridge();
+        const auto calls = [bridge] {
+            qint64 n = bridge->callDepth();
+            for (const int c : bridge->callCounts())
+                n += c;
+            return n;
+        };
+        QDeadlineTimer overall(kKeyMaxMs);
+        for (;;) {
+            const qint64 seen = calls();
+            if (!testutil::waitFor([&] { return keyups >= want || calls() != seen; }, kKeyQuietMs))
+                return false; // the page was left alone all that time and the key-up never came
+            if (keyups >= want) return true;
+            if (overall.hasExpired()) return false;
+        }
+    }
+    static constexpr int kShift = 16, kControl = 17, kAlt = 18;
+    static constexpr int kKeyQuietMs = 30000, kKeyMaxMs = 240000;
     // The program has handled every display change so far.
     void settle() {
         ASSERT_TRUE(testutil::waitFor([&] {

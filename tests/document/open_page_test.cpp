@@ -1,6 +1,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "help/model/help_project.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/shell.h"
@@ -363,6 +364,63 @@ TEST_F(OpenPageTest, AWriteThatFailsHalfWayLeavesTheOldPage) {
     EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
     QDir dir(site.path());
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"a.htm"}); // no temporary file left behind
+}
+
+// A design view that does not answer in time (a stalled display process) never has an empty or
+// an old text written for its page: the file keeps its bytes, the page stays changed, the user is
+// told, and once the view answers again the edits are saved.
+TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
+    start();
+    for (const bool preserve : {false, true}) {
+        SCOPED_TRACE(preserve ? "source kept" : "design text");
+        const QString a = simple(preserve ? "kept.htm" : "design.htm");
+        open(a);
+        form->DHTMLEdit1->setSourceCodePreservation(preserve);
+        const QByteArray original = testutil::readFile(a);
+        edit("edited while stalled");
+        ASSERT_TRUE(form->page().isModified());
+
+        DHTMLEdit* view = form->DHTMLEdit1;
+        const qint64 pid = view->page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        const int deadline = view->bridge()->timeoutMs();
+        ASSERT_EQ(kill(pid_t(pid), SIGSTOP), 0);
+        struct Resume {
+            DHTMLEdit* view;
+            qint64 pid;
+            int deadline;
+            ~Resume() {
+                kill(pid_t(pid), SIGCONT);
+                view->bridge()->setTimeoutMs(deadline);
+            }
+        } resume{view, pid, deadline};
+        view->bridge()->setTimeoutMs(300);
+
+        prompts.shown.clear();
+        EXPECT_FALSE(form->SaveHTML(a));
+        EXPECT_EQ(testutil::readFile(a), original);
+        ASSERT_FALSE(prompts.messages().isEmpty());
+        EXPECT_TRUE(prompts.messages().last().startsWith(
+            "The page could not be read from the design view, so it was not saved."));
+        EXPECT_TRUE(form->page().isModified());
+
+        // The view's own save fails the same way.
+        EXPECT_FALSE(view->SaveDocument(a));
+        EXPECT_EQ(view->LastError(), DHTMLEdit::DocError::Unexpected);
+        EXPECT_EQ(testutil::readFile(a), original);
+        EXPECT_TRUE(view->IsDirty());
+        // Nor does a new title put an empty page in its place.
+        form->SetHTMLTitle("New");
+        EXPECT_TRUE(prompts.messages().last().startsWith("The page could not be read from the design view"));
+
+        // Once the view answers again, the edits are what is saved.
+        kill(pid_t(pid), SIGCONT);
+        view->bridge()->setTimeoutMs(deadline);
+        EXPECT_TRUE(form->page().isModified());
+        ASSERT_TRUE(form->SaveHTML(a));
+        EXPECT_TRUE(testutil::readFile(a).contains("edited while stalled"));
+        EXPECT_FALSE(form->page().isModified());
+    }
 }
 
 } // namespace

@@ -39,7 +39,10 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     // The user agreed to replace that file: edits of the page it held must not be written over
     // the new page, neither by the save question of the load nor from a side copy.
     if (QFileInfo(made) == QFileInfo(page().pagePath())) {
-        page().markSaved(DHTMLEdit1->DocumentHTML());
+        bool read = false;
+        const QString text = DHTMLEdit1->DocumentHTML(&read);
+        // Never an empty text for a page that did not answer: its changes are given up anyway.
+        page().markSaved(read ? text : DHTMLEdit1->KeptText());
         page().TopicPropDirty = false;
     }
     if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
