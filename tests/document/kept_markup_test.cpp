@@ -66,13 +66,13 @@ QString literal(const QString& s) {
 
 class KeptMarkupTest : public TypingFormTest {
   public:
-    // Where the text spec stands, "|" marking the place in it: a text node and an offset.
-    QString place(const QString& spec) {
-        return QString("(function () { const spec = %1, i = spec.indexOf('|'), t = spec.replace('|', '');"
+    // Where the marked text stands, "|" marking the place in it: a text node and an offset.
+    QString place(const QString& marked) {
+        return QString("(function () { const marked = %1, i = marked.indexOf('|'), t = marked.replace('|', '');"
                        " const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
                        " for (let n; (n = w.nextNode());) { const k = n.data.indexOf(t);"
                        " if (k >= 0) return [n, k + i]; } return null; })()")
-            .arg(literal(spec));
+            .arg(literal(marked));
     }
     // Selects from one place to another (the same for a caret).
     void selectSpec(const QString& from, const QString& to) {
