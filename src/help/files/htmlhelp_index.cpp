@@ -194,7 +194,13 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
             if (is(param, "Name")) {
                 title = SitemapText(param.value);
             } else if (is(param, "See Also")) {
-                row.refs = kSeeAlso + u' ' + SitemapText(param.value) + u'>';
+                // A keyword without pages is written as a see-also of itself, which names no
+                // other keyword: it reads back without references.
+                const QString target = SitemapText(param.value);
+                if (markup::WithoutLeadingBlanks(target) == markup::WithoutLeadingBlanks(keyword))
+                    row.refs.clear();
+                else
+                    row.refs = kSeeAlso + u' ' + target + u'>';
             } else if (is(param, "Local")) {
                 const QString page = SitemapPagePath(markup::DecodeReferences(param.value), project.proj);
                 row.refs += topicrefs::item(title, page);

@@ -277,7 +277,15 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         out << line;
     }
     if (inOptions) out += ownedLines();
-    if (!sawOptions) out = QStringList{QStringLiteral("[OPTIONS]")} + ownedLines() + out;
+    if (!sawOptions) {
+        // After the lines before any section, which would otherwise become options.
+        qsizetype at = 0;
+        while (at < out.size() && HhpText::sectionOf(out[at]).isNull())
+            ++at;
+        out.insert(at, QStringLiteral("[OPTIONS]"));
+        for (const QString& line : ownedLines())
+            out.insert(++at, line);
+    }
 
     out << QString() << QStringLiteral("[FILES]");
     for (const TopicRow& row : project.topics)

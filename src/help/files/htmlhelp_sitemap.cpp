@@ -91,8 +91,10 @@ QString SitemapValue(const QString& text) {
             r += QLatin1String("&lt;");
         else if (c == u'%' && QStringView(text).mid(i, 3) == u"%22")
             r += QLatin1String("&#37;");
-        else if (c == u'\r' || c == u'\n')
-            r += u' '; // a value stays on its line
+        else if (c == u'\r')
+            r += QLatin1String("&#13;"); // the files are read line by line: a value stays on its line
+        else if (c == u'\n')
+            r += QLatin1String("&#10;");
         else
             r += c;
     }

@@ -374,8 +374,6 @@ TEST_P(OtherToolsProjects, OpenEditSaveCompileKeepsEveryEntry) {
     HelpProject back;
     open(back, edited + "/" + row.hhp, messages);
     EXPECT_EQ(messages, QStringList());
-    for (EntryRow& r : rows)
-        if (r.refs.isEmpty()) r.refs = "SEE ALSO: " + markup::WithoutLeadingBlanks(r.text) + ">";
     EXPECT_EQ(back.index.rows(), rows);
     EXPECT_EQ(back.contents.nodes(), contents);
     const auto pages = [](const QVector<TopicRow>& rows) {

@@ -117,6 +117,7 @@ TEST(HtmlHelpContents, WritesValuesTheCompilerKeepsAsTyped) {
         {"a < b, <b>", "\"a < b, &lt;b&gt;\""}, // only what could start a tag
         {"50%22 off", "\"50&#37;22 off\""},     // not the old form of a quote
         {"caf\u00e9 \u20ac: x; y", "\"caf\u00e9 \u20ac: x; y\""},
+        {"two\r\nlines\n", "\"two&#13;&#10;lines&#10;\""}, // the files are read line by line
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -44,8 +44,8 @@ TEST(HtmlHelpIndex, WritesEntriesByteForByteAndReadsThemBack) {
     htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(expected));
     htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(expected)); // a second reading adds no key twice
     QVector<EntryRow> rows = p.index.rows();
-    rows[2].refs = "SEE ALSO: Orphan>"; // see-also entries come back in the reader's form
-    rows[4].refs = "SEE ALSO: Installing>";
+    rows[4].refs = "SEE ALSO: Installing>"; // see-also entries come back in the reader's form,
+                                            // a keyword without pages as it was
     EXPECT_EQ(back.index.rows(), rows);
     EXPECT_EQ(htmlhelp::IndexFileText(back), expected);
     EXPECT_EQ(back.topics[0].indexKeys, "Installing;Say \"hi\" > R&D;");
@@ -81,8 +81,8 @@ TEST(HtmlHelpIndex, ReadsWhatOtherWritersWrite) {
           "</UL><LI> <OBJECT type=\"text/sitemap\">",
           "    <param name=\"Keyword\" value=\"pH: acid or &quot;sour&quot; soil\">",
           "    <param name=\"Local\" value=\"a.htm#index-1\">", "</OBJECT>", "</UL>"},
-         {"love apple|SEE ALSO: love apple>|love apple",
-          "      see tomato|SEE ALSO: see tomato>|love apple    :see tomato",
+         {"love apple||love apple", // a see-also of itself names no other keyword
+          "      see tomato||love apple    :see tomato",
           "pH: acid or \"sour\" soil|>/p/a.htm#index-1;:|pH: acid or \"sour\" soil"}},
         {"single quotes, ends and lists on the entry lines",
          {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"water\">",
@@ -227,10 +227,7 @@ TEST(HtmlHelpIndex, TextsComeBackAsTyped) {
     back.proj = p.proj;
     back.topics.append(topic(title, d + "/opts.htm"));
     htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(written));
-    QVector<EntryRow> rows = p.index.rows();
-    for (EntryRow& r : rows)
-        if (r.refs.isEmpty()) r.refs = "SEE ALSO: " + r.text + ">"; // a parent row, in the reader's form
-    EXPECT_EQ(back.index.rows(), rows);
+    EXPECT_EQ(back.index.rows(), p.index.rows());
     EXPECT_EQ(htmlhelp::IndexFileText(back), written);
     // The topic's keys name the rows again, so taking one out finds it.
     back.DeleteKeyFromIndex("10. DHAT: a dynamic heap analysis tool", d + "/opts.htm");
