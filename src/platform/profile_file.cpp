@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // A profile holds settings, not documents. A name that is no regular file (a FIFO would never
@@ -33,8 +35,15 @@ bool readText(const QString& path, ProfileText* text, QString* reason = nullptr)
     if (!f.open(QIODevice::ReadOnly))
         return refuse(f.error() == QFileDevice::PermissionsError ? QStringLiteral("Access denied")
                                                                  : f.errorString());
-    // One byte past the limit, not trusting the size: the file may grow while it is read.
-    const QByteArray bytes = f.read(kMaxProfileBytes + 1);
+    // Up to one byte past the limit, not trusting the size: the file may grow while it is read.
+    // The first read asks for the size found, so a small file does not reserve the whole limit.
+    QByteArray bytes = f.read(info.size() + 1);
+    while (bytes.size() <= kMaxProfileBytes && f.error() == QFileDevice::NoError) {
+        const QByteArray more =
+            f.read(std::min<qint64>(qint64(1) << 20, kMaxProfileBytes + 1 - bytes.size()));
+        if (more.isEmpty()) break;
+        bytes += more;
+    }
     if (f.error() != QFileDevice::NoError) return refuse(f.errorString());
     if (bytes.size() > kMaxProfileBytes) return refuse(QStringLiteral("it is larger than 8 MiB"));
     *text = ProfileText::parse(bytes);
