@@ -37,8 +37,10 @@ bool readText(const QString& path, ProfileText* text, QString* reason = nullptr)
                                                                  : f.errorString());
     // Up to one byte past the limit, not trusting the size: the file may grow while it is read.
     // The first read asks for the size found, so a small file does not reserve the whole limit.
+    // Only a file that grew meanwhile is read on: asking for more reserves a buffer each time.
     QByteArray bytes = f.read(info.size() + 1);
-    while (bytes.size() <= kMaxProfileBytes && f.error() == QFileDevice::NoError) {
+    while (bytes.size() > info.size() && bytes.size() <= kMaxProfileBytes &&
+           f.error() == QFileDevice::NoError) {
         const QByteArray more =
             f.read(std::min<qint64>(qint64(1) << 20, kMaxProfileBytes + 1 - bytes.size()));
         if (more.isEmpty()) break;

@@ -61,8 +61,11 @@ ReadResult ReadHelpFile(const QString& path) {
     }
     // Read one byte past the limit rather than trusting the size: the file may grow while read.
     // The first read asks for the size found, so a small file does not reserve the whole limit.
-    r.bytes = f.read(std::min(f.size(), kMaxHelpFileBytes) + 1);
-    while (r.bytes.size() <= kMaxHelpFileBytes && f.error() == QFileDevice::NoError) {
+    // Only a file that grew meanwhile is read on: asking for more reserves a buffer each time.
+    const qint64 expected = std::min(f.size(), kMaxHelpFileBytes);
+    r.bytes = f.read(expected + 1);
+    while (r.bytes.size() > expected && r.bytes.size() <= kMaxHelpFileBytes &&
+           f.error() == QFileDevice::NoError) {
         const QByteArray more =
             f.read(std::min<qint64>(qint64(1) << 20, kMaxHelpFileBytes + 1 - r.bytes.size()));
         if (more.isEmpty()) break;
