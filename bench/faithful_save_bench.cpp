@@ -2,6 +2,7 @@
 // the loaded text is written again with only the edited paragraph new.
 #include "app/main_form.h"
 #include "bench_pages.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
@@ -31,12 +32,12 @@ static void BM_PreservingSaveAfterOneEdit1MB(benchmark::State& state) {
     const QString path = benchpages::pageInTemp(tmp, benchpages::makePage(1 << 20));
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
-    form.preserve_html = true;
-    form.DHTMLEdit1->setSourceCodePreservation(true);
+    form.setPreserveHtml(true);
+    form.page().design().setSourceCodePreservation(true);
     int n = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!editOneParagraph(*form.DHTMLEdit1, n++)) state.SkipWithError("edit failed");
+        if (!editOneParagraph(form.page().design(), n++)) state.SkipWithError("edit failed");
         state.ResumeTiming();
         if (!form.SaveHTML(path)) state.SkipWithError("save failed");
     }

@@ -58,10 +58,10 @@ struct LargePage {
         }
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-" + path});
-        view = form->DHTMLEdit1;
+        view = &form->page().design();
         form->page().waitWhileBusy(300000);
         if (view->Busy() || form->page().main_path != path) return false;
-        form->preserve_html = true;
+        form->setPreserveHtml(true);
         view->setSourceCodePreservation(true);
         view->SetFocus();
         selectWord();
@@ -119,11 +119,11 @@ void BM_SourceToNormal5MB(benchmark::State& state) {
     }
     MainForm& form = *page.form;
     for (auto _ : state) {
-        form.TabStrip2->setCurrentIndex(int(View::Source));
-        if (state.range(0)) form.Source1->insertAt(QStringLiteral("x"), 40, 0);
+        form.showView(View::Source);
+        if (state.range(0)) form.page().source().insertAt(QStringLiteral("x"), 40, 0);
         QElapsedTimer t;
         t.start();
-        form.TabStrip2->setCurrentIndex(int(View::Normal));
+        form.showView(View::Normal);
         const bool ok = page.settled();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (!ok) state.SkipWithError("the page did not come back");

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "dialogs/form_image.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ static void BM_InsertPictureWithMap1MB(benchmark::State& state) {
         " </MAP>\r\n\r\n";
     for (auto _ : state) {
         state.PauseTiming();
-        TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
+        TextRange r = form.page().design().DOM().body().createTextRange();
         r.move("character", r.duplicate().offsets().second / 2);
         r.select();
         PictureDialogContext ctx;

@@ -1,6 +1,7 @@
 // The whole save of a 1 MB page: design view text -> clean-up -> file.
 #include "app/main_form.h"
 #include "bench_pages.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>

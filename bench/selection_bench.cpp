@@ -5,6 +5,7 @@
 // a table row added elsewhere (the text held since the last dialog is brought up to date), or the
 // title changed (the page text is read whole again).
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "bench_pages.h"
 #include "text/tag_value.h"
 #include "platform/dhtml_edit.h"
@@ -24,7 +25,7 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     form.page().waitWhileBusy();
     // The caret in a cell half way down the page.
-    TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
+    TextRange r = form.page().design().DOM().body().createTextRange();
     r.move("character", r.duplicate().offsets().second / 2);
     r.findText("cell");
     r.collapse(true);
@@ -32,8 +33,8 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     auto run = [&](const QString& code) {
         QVariant result;
         bool done = false;
-        form.DHTMLEdit1->page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
-                                               [&](const QVariant& v) { result = v, done = true; });
+        form.page().design().page()->runJavaScript(code, QWebEngineScript::ApplicationWorld,
+                                                   [&](const QVariant& v) { result = v, done = true; });
         QDeadlineTimer answered(30000);
         while (!done && !answered.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -52,7 +53,7 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
         if (!page.WriteBackDocbuf()) return "write-back refused";
         QDeadlineTimer deadline(30000);
-        while ((form.DHTMLEdit1->Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return nullptr;
     };
@@ -61,12 +62,12 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         if (edited == 1) {
             state.PauseTiming();
-            form.DHTMLEdit1->DOM().body().setAttribute("title", QString::number(round));
+            form.page().design().DOM().body().setAttribute("title", QString::number(round));
             state.ResumeTiming();
         } else if (edited == 3) {
             state.PauseTiming();
             // A row added to a table at the top of the page, as a table dialog does.
-            form.DHTMLEdit1->page()->runJavaScript(
+            form.page().design().page()->runJavaScript(
                 "(() => { const r = document.querySelector('tr'); r.after(r.cloneNode(true)); })()",
                 QWebEngineScript::ApplicationWorld);
             state.ResumeTiming();
@@ -111,7 +112,7 @@ static void BM_FirstRoundTrip(benchmark::State& state) {
         form.Form_Load({"tarnwillow", "nosplash-" + path});
         form.page().waitWhileBusy();
         bool done = false;
-        form.DHTMLEdit1->page()->runJavaScript(
+        form.page().design().page()->runJavaScript(
             "(() => { const c = document.querySelectorAll('td'); const t = c[c.length >> 1].firstChild;"
             " getSelection().collapse(t, 0); })()",
             QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
@@ -126,14 +127,15 @@ static void BM_FirstRoundTrip(benchmark::State& state) {
             state.SkipWithError("selection not found");
             break;
         }
-        const int td = int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+        const int td =
+            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
         page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
         if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;
         }
         QDeadlineTimer deadline(30000);
-        while ((form.DHTMLEdit1->Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         page.setModified(false);

@@ -4,6 +4,7 @@
 #include "bench_pages.h"
 #include "dialogs/form_cell_prop.h"
 #include "dialogs/table_markup.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ static void BM_ColumnPropertiesOk1MB(benchmark::State& state) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     form.page().waitWhileBusy();
-    TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
+    TextRange r = form.page().design().DOM().body().createTextRange();
     if (!r.findText("cell1000x")) {
         state.SkipWithError("cell not found");
         return;
@@ -50,10 +51,10 @@ static void BM_ColumnPropertiesOk1MB(benchmark::State& state) {
         d.CheckSetBkColor->setChecked(true);
         d.OkCmd->click();
         QDeadlineTimer deadline(60000);
-        while ((form.DHTMLEdit1->Busy() || form.page().DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || form.page().DoRestoreSelection) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    if (form.DHTMLEdit1->DocumentHTML().count("bgcolor=", Qt::CaseInsensitive) < 2000)
+    if (form.page().design().DocumentHTML().count("bgcolor=", Qt::CaseInsensitive) < 2000)
         state.SkipWithError("the column was not rewritten");
     form.page().setModified(false);
 }

@@ -3,6 +3,7 @@
 // "settled_ms"). A key's cost must not grow with the page.
 #include "app/main_form.h"
 #include "bench_pages.h"
+#include "document/page_document.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 
@@ -55,10 +56,10 @@ struct TypedPage {
         }
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-" + path});
-        view = form->DHTMLEdit1;
+        view = &form->page().design();
         form->page().waitWhileBusy(300000);
         if (view->Busy() || form->page().main_path != path) return false;
-        form->preserve_html = preserve;
+        form->setPreserveHtml(preserve);
         view->setSourceCodePreservation(preserve);
         view->SetFocus();
         script(*view, "var p = document.getElementById('p0'); var r = document.createRange();"
@@ -105,7 +106,7 @@ void BM_TypeOneKey(benchmark::State& state) {
         page.typeKey(t);
         shown.push_back(t.nsecsElapsed() / 1e6);
         // The program's own handling of the change (format buttons, events) is done.
-        while ((page.form->formatRefresh.isActive() || page.view->bridge()->callDepth() > 0) &&
+        while ((page.form->formatRefreshTimer().isActive() || page.view->bridge()->callDepth() > 0) &&
                t.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();

@@ -1,6 +1,7 @@
 // File menu: opening, saving, new pages, a second editor window, the recent list and Back.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 

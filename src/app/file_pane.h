@@ -109,5 +109,5 @@ class FilePane : public QObject {
     bool m_followFolderLoads = false; // see the folder model's connection
 };
 
-// Builds the file pane into the main window (its Picture2 and central widget).
-FilePane* CreateFilePane(MainForm& m, QWidget* central);
+// Builds the file pane into the main window: into host (its Picture2), its list into central.
+FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central);

@@ -1,6 +1,7 @@
 // Puts the file pane into the main window, with the drags from the side panes onto the page.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/page_side_tools.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
@@ -11,8 +12,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-FilePane* CreateFilePane(MainForm& m, QWidget* central) {
-    return new FilePane(m.Picture2, central, m.page(), m.project(), m.settings(), m, &m);
+FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central) {
+    return new FilePane(host, central, m.page(), m.project(), m.settings(), m, &m);
 }
 
 void MainForm::buildFilePane() {
@@ -50,5 +51,5 @@ void MainForm::buildFilePane() {
 
     commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
     menus.fileMenu->insertAction(menus.fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
-    CreatePageSideTools(*this);
+    CreatePageSideTools(*this, sideTools, PictureProperties);
 }

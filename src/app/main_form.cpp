@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
@@ -73,11 +74,11 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_u
     contextMenu.Timer1.setSingleShot(true);
     m_commands = new CommandTable(this);
     buildWidgets();
-    pageProperties = InstallPagePropertiesPanel(*this);
+    pageProperties = InstallPagePropertiesPanel(*this, PictureProperties);
     buildMenus();
     buildFilePane();
     contentsPane = InstallContentsPane(*this);
-    keywordPanes = InstallKeywordPanes(*this);
+    keywordPanes = InstallKeywordPanes(*this, *pageProperties);
     // The panes' views take their places in the stacking order, each under the view it used to
     // sit under.
     keywordPanes->indexView()->stackUnder(PictureProperties);
@@ -121,7 +122,9 @@ void MainForm::buildWidgets() {
     QStatusBar* StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
     StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName("StatusPanel1");
     StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setObjectName("StatusPanel2");
     // Titles and paths are page text: never read as markup.
     StatusPanel1->setTextFormat(Qt::PlainText);
     StatusPanel2->setTextFormat(Qt::PlainText);
@@ -206,7 +209,7 @@ void MainForm::buildWidgets() {
     // Files pane.
     Picture2 = new QWidget(central);
     Picture2->setObjectName("Picture2");
-    filePane = CreateFilePane(*this, central);
+    filePane = CreateFilePane(*this, Picture2, central);
     CommandHide = new QToolButton(Picture2);
     CommandHide->setObjectName("CommandHide");
     CommandHide->setText("X");

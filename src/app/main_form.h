@@ -5,10 +5,9 @@
 #include "app/command_table.h"
 #include "app/main_layout.h"
 #include "app/pane_host.h"
-#include "settings/settings.h"
 #include "document/find_state.h"
-#include "document/page_document.h"
 #include "document/side_drag.h"
+#include "settings/settings.h"
 
 #include <QColor>
 #include <QHash>
@@ -53,9 +52,12 @@ class FormFTP;
 class FilePane;
 class HelpProject;
 class PagePropertiesPanel;
+class PageDocument;
+enum class View;
 class ContentsPane;
 class OutlinePane;
 class KeywordPanes;
+struct NewPageContext;
 struct PickerPlace;
 struct DHTMLEvent;
 
@@ -85,34 +87,44 @@ class MainForm : public QMainWindow, public PaneHost {
     // Creates the window, runs start-up with the given arguments and the event loop.
     static int run(const QStringList& arguments);
 
-    // ---- View: editing views and their options ----
-    bool shift_down = false;
-
-    // ---- Settings: fixed at start-up or read from the settings file ----
-    QString ascii_list;
-    bool use_ext_editor = false;
-    QString APP_NAME;
-
-    // ---- Tools: external programs and files ----
-    QString Template_Dir;
-    QString javahelp_viewer;
-    QString main_spell_dic;
-    QString custom_spell_dic;
-    QString main_dir; // the program folder, ending in "/"
-
-    // ---- Flag: state flags ----
-    bool is_init2 = false;
-    bool is_closing = false;
-    bool is_javahelp_edition = false;
-
-    // ---- Window state (private to the main window in spirit; tests read it) ----
-    bool preserve_html = false;
-    bool side_pane_hidden = false;
-    bool source_view_active = false;
-    bool style_names_loaded = false;
-    bool suppress_save = false;
-    QString preview_temp_path;
-    bool splash_shown = false; // start-up showed the splash window
+    // ---- Window state that tools and tests read ----
+    bool splashShown() const { return splash_shown; }
+    // The program folder (programDir()) where the program's own files are looked for.
+    void setProgramDir(const QString& dir) { main_dir = dir; }
+    bool sidePaneHidden() const { return side_pane_hidden; }
+    bool closing() const { return is_closing; }
+    bool sourceViewActive() const { return source_view_active; }
+    bool styleNamesLoaded() const { return style_names_loaded; }
+    bool usesExternalEditor() const { return use_ext_editor; }
+    const QTimer& validationTimer() const { return TimerValidate; }
+    // The validation tool while it runs (nullptr otherwise).
+    const QProcess* validationProcess() const { return validation.validation_process; }
+    // The archiver of the "jar" key is running.
+    bool packingArchive() const { return !helpTools.archiveRun.isNull(); }
+    // The formatting toolbar follows display changes through it.
+    const QTimer& formatRefreshTimer() const { return formatRefresh; }
+    // The last preview copy, deleted when the file list is filled again outside the preview.
+    QString previewTempPath() const { return preview_temp_path; }
+    void setPreviewTempPath(const QString& path) { preview_temp_path = path; }
+    // The design view keeps the page's own markup (off: the View menu's Autoformat is on).
+    bool preservesHtml() const { return preserve_html; }
+    void setPreserveHtml(bool on) { preserve_html = on; }
+    // The JavaHelp edition takes OBJECT elements into topics unmasked.
+    bool javaHelpEdition() const { return is_javahelp_edition; }
+    void setJavaHelpEdition(bool on) { is_javahelp_edition = on; }
+    // Start-up is under way: no text counts as a blank page.
+    void setStartingUp(bool on) { is_init2 = on; }
+    // Every save of the open page refuses, as a write that fails does.
+    void setSaveSuppressed(bool on) { suppress_save = on; }
+    QString javaHelpViewer() const { return javahelp_viewer; }
+    void setJavaHelpViewer(const QString& path) { javahelp_viewer = path; }
+    // The spelling dictionaries: the main one (a Hunspell .dic) and the user's own word list.
+    QString mainDictionary() const { return main_spell_dic; }
+    QString customDictionary() const { return custom_spell_dic; }
+    void setDictionaries(const QString& main, const QString& custom) {
+        main_spell_dic = main;
+        custom_spell_dic = custom;
+    }
 
     // ---- Start-up and shut-down ----
     void Form_Load(const QStringList& arguments);
@@ -208,7 +220,6 @@ class MainForm : public QMainWindow, public PaneHost {
     void ShowFormExSection();
     void ShowFormHTMLPopup();
     void ShowReplaceTopic();
-    int replace_topic_option = 0; // the body import's last choice: 0 the body, 1 the entire file
     // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
     void ShowFormJavaPopup();
     // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
@@ -234,6 +245,8 @@ class MainForm : public QMainWindow, public PaneHost {
     void DHTMLEdit1_DocumentComplete();
 
     // ---- Help project side reached from the page ----
+    // The new page dialog's context for the window's page, project, settings and file pane.
+    NewPageContext newPageContext();
     // fromContents: the page is asked for from a contents entry, whose text is the title.
     void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
     // A new page template from "Create New Page", and a new glossary topic (no menu runs them).
@@ -251,9 +264,8 @@ class MainForm : public QMainWindow, public PaneHost {
     void CommandDocHelp_Click();
     void CommandGenDoc_Click();
     void ButtonImportTOC_Click();
-    void CommandHelp_Click();          // the contents-node panel's "Help"
-    void CommandIconList_Click();      // the contents-node panel's "?" beside the icon box
-    QWidget* PictureDocEdit = nullptr; // the printed-document panel (hidden in the page editor)
+    void CommandHelp_Click();     // the contents-node panel's "Help"
+    void CommandIconList_Click(); // the contents-node panel's "?" beside the icon box
     // Help tool runs and the topic report (src/help/output).
     void RunHelpFile();
     void ViewCompiledHelp();
@@ -267,10 +279,8 @@ class MainForm : public QMainWindow, public PaneHost {
         QString capture_file;         // the log the capture window follows
         QString capture_output_title; // its caption
         QPointer<QObject> archiveRun; // the archiver while it runs
-    } helpTools;
-    // The printed-document panel's outline pane and boxes, and its "Word Processor Options...".
-    QCheckBox* CheckDoWord = nullptr;
-    OutlinePane* outlinePane = nullptr;
+    };
+    // The printed-document panel's "Word Processor Options...".
     void Command2_Click();
     // Says that a dialog is not part of this version.
     void ShowElementDialog(const QString& name);
@@ -285,31 +295,6 @@ class MainForm : public QMainWindow, public PaneHost {
     void SpellCheckPage(class SpellPrompt* prompt = nullptr);
 
     // ---- Widgets other windows reach ----
-    DHTMLEdit* DHTMLEdit1 = nullptr;
-    SourceEditor* Source1 = nullptr;
-    WebBrowser* WebBrowser1 = nullptr;
-    QToolBar* tbToolBar = nullptr;
-    QToolBar* Toolbar1 = nullptr;
-    QLabel* StatusPanel1 = nullptr; // page title
-    QLabel* StatusPanel2 = nullptr; // page path
-    QTabBar* TabStrip1 = nullptr;
-    QTabBar* TabStrip2 = nullptr;
-    QWidget* Picture2 = nullptr; // files pane
-    QWidget* Picture3 = nullptr; // form builder pane
-    QWidget* PictureLinks = nullptr;
-    QWidget* PictureProperties = nullptr;
-    QWidget* PictureFTP = nullptr;
-    FormFTP* formFTP = nullptr;   // the publishing window inside PictureFTP
-    FilePane* filePane = nullptr; // the folder tree and the file list (ListTopics)
-    QTreeWidget* ListLinks = nullptr;
-    QListWidget* ListForm = nullptr;
-    QListWidget* ListForm2 = nullptr;
-    QToolButton* CommandHide = nullptr;
-    QToolButton* CommandHide2 = nullptr;
-    QPushButton* CommandShowAddress = nullptr;
-    QComboBox* FontCombo = nullptr;
-    QComboBox* FontSizeCombo = nullptr;
-    QComboBox* ComboStyle = nullptr;
     // The menu bar's menus and the submenus the areas add.
     struct Menus {
         QMenu* fileMenu = nullptr;
@@ -324,7 +309,7 @@ class MainForm : public QMainWindow, public PaneHost {
         QMenu* FormatStyleMenu = nullptr;
         QMenu* D2D = nullptr;                // positioning, in the Table menu
         QAction* fileExtrasAnchor = nullptr; // File menu items of other areas go before it
-    } menus;
+    };
     // The recent list: its entries ("path|title") and their File menu items.
     struct RecentList {
         QStringList recent_list;
@@ -332,19 +317,13 @@ class MainForm : public QMainWindow, public PaneHost {
         QVector<QAction*> recentItems;
         QAction* recentSeparator = nullptr;
     } recent;
-    QTimer TimerValidate;
-    QTimer formatRefresh; // the formatting toolbar follows display changes through it
 
     // Twips of the window, as the layout model sees it.
     float twipsWidth() const;
     float twipsScaleHeight() const;
 
-    // ---- Page Properties panel (view tab 2): src/help/project ----
-    PagePropertiesPanel* pageProperties = nullptr;
-    // ---- Contents pane and its node panel: src/help/navigation ----
-    ContentsPane* contentsPane = nullptr;
-    KeywordPanes* keywordPanes = nullptr; // the index and glossary panes
-    bool tocOrganizerShown = false;       // the TOC Organizer view is on (it has no tab)
+    // ---- Page Properties panel (view tab 2, src/help/project), contents pane and its node panel
+    // (src/help/navigation) ----
     // Side tabs of the project's contents, index and glossary, there while a project is open.
     void ShowProjectPanes();
     // ==== File pane and file list, drops on the page, options, page side tools ====
@@ -379,7 +358,7 @@ class MainForm : public QMainWindow, public PaneHost {
     struct ValidationRun {
         QString validation_page;                // the page handed to the validation tool
         QProcess* validation_process = nullptr; // the tool while it runs
-    } validation;
+    };
 
     // Options dialog and page side tools.
     void mnuomsettings_Click();
@@ -395,7 +374,7 @@ class MainForm : public QMainWindow, public PaneHost {
         QCheckBox* CheckUseExtEd = nullptr;
         QPushButton* Command3 = nullptr;
         QPushButton* Command4 = nullptr;
-    } sideTools;
+    };
 
     // ==== Design view events, context menu, Edit/Insert/Table menus, find ====
 
@@ -422,7 +401,6 @@ class MainForm : public QMainWindow, public PaneHost {
     void DoFindNext();
     // Cuts the selection to the clipboard; a picture's image map goes with it.
     void DeleteImageMapTag();
-    FormReplace* replaceDialog = nullptr;
 
     // Insert menu.
     void insert_Click();
@@ -536,6 +514,70 @@ class MainForm : public QMainWindow, public PaneHost {
     QFrame* TabStrip2Frame = nullptr;
     QWidget* PictureWhiteOut = nullptr;
     QWidget* PictureBackground = nullptr;
+
+    Menus menus;
+    SideTools sideTools;
+    HelpToolState helpTools;
+    ValidationRun validation;
+
+    // ---- Settings, tool paths and state flags ----
+    QString main_dir;               // the program folder, ending in "/"
+    bool splash_shown = false;      // start-up showed the splash window
+    int replace_topic_option = 0;   // the body import's last choice: 0 the body, 1 the entire file
+    bool tocOrganizerShown = false; // the TOC Organizer view is on (it has no tab)
+    bool shift_down = false;
+    QString ascii_list;
+    bool use_ext_editor = false;
+    QString APP_NAME = QStringLiteral("Tarnwillow HTML Editor");
+    QString Template_Dir;
+    QString javahelp_viewer;
+    QString main_spell_dic;
+    QString custom_spell_dic;
+    bool is_init2 = false;
+    bool is_closing = false;
+    bool is_javahelp_edition = false;
+    bool preserve_html = false;
+    bool side_pane_hidden = false;
+    bool source_view_active = false;
+    bool style_names_loaded = false;
+    bool suppress_save = false;
+    QString preview_temp_path;
+    QTimer TimerValidate;
+    QTimer formatRefresh; // the formatting toolbar follows display changes through it
+
+    // ---- Widgets and panes: tests find them by object name or type ----
+    DHTMLEdit* DHTMLEdit1 = nullptr;
+    SourceEditor* Source1 = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QTabBar* TabStrip1 = nullptr;
+    QTabBar* TabStrip2 = nullptr;
+    QWidget* PictureLinks = nullptr;
+    QWidget* PictureProperties = nullptr;
+    QWidget* PictureFTP = nullptr;
+    QTreeWidget* ListLinks = nullptr;
+    QListWidget* ListForm = nullptr;
+    QListWidget* ListForm2 = nullptr;
+    QToolButton* CommandHide = nullptr;
+    QToolButton* CommandHide2 = nullptr;
+    QPushButton* CommandShowAddress = nullptr;
+    QComboBox* FontCombo = nullptr;
+    QComboBox* FontSizeCombo = nullptr;
+    QComboBox* ComboStyle = nullptr;
+    QCheckBox* CheckDoWord = nullptr; // the printed-document panel's word-processor box
+    OutlinePane* outlinePane = nullptr;
+    PagePropertiesPanel* pageProperties = nullptr;
+    ContentsPane* contentsPane = nullptr;
+    FormReplace* replaceDialog = nullptr;
+    QLabel* StatusPanel1 = nullptr;       // page title
+    QLabel* StatusPanel2 = nullptr;       // page path
+    QWidget* Picture2 = nullptr;          // files pane
+    QWidget* Picture3 = nullptr;          // form builder pane
+    QWidget* PictureDocEdit = nullptr;    // the printed-document panel (hidden in the page editor)
+    FormFTP* formFTP = nullptr;           // the publishing window inside PictureFTP
+    FilePane* filePane = nullptr;         // the folder tree and the file list (ListTopics)
+    KeywordPanes* keywordPanes = nullptr; // the index and glossary panes
 
     MainLayout m_layout;
     std::unique_ptr<PageDocument> m_page;

@@ -1,6 +1,7 @@
 // The main window as the host of its panes and project dialogs.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "app/web_window.h"
 #include "dialogs/form_image.h"
 #include "help/navigation/contents_pane.h"
@@ -163,7 +164,7 @@ void MainForm::showToolsDownload() {
 }
 
 void MainForm::showPresentations() {
-    ShowDialogPresent(*this);
+    ShowDialogPresent(*this, contentsPane);
 }
 
 void MainForm::showSubhelpsets() {

@@ -1,5 +1,6 @@
 // The main toolbar: its buttons are commands that follow the view.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"

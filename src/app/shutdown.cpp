@@ -1,5 +1,6 @@
 // Shut-down: the save question, then the settings a run keeps.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/event_pump.h"
 
 #include "platform/source_editor.h"

@@ -2,6 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "app/splash_window.h"
+#include "document/page_document.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
@@ -126,7 +127,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     use_ext_editor = settings().flag(settings::useexted);
 
     // The publishing window and its host list.
-    if (!formFTP) formFTP = CreateFormFTP(*this);
+    if (!formFTP) formFTP = CreateFormFTP(*this, PictureFTP, *filePane, ascii_list);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
     filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +

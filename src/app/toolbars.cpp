@@ -1,5 +1,6 @@
 // Menu and toolbar enabling for the selected view.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/event_pump.h"
 
 #include <QAction>

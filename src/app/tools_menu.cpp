@@ -1,5 +1,6 @@
 // Tools menu.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/spell_options_dialog.h"
 #include "platform/speller.h"
 #include "publish/links_panel.h"
@@ -18,5 +19,5 @@ void MainForm::buildToolsMenu() {
     c.bind(C::ToolsSettings, [this] { mnuomsettings_Click(); });
     c.addToMenu(menus.toolsMenu, {C::ToolsSpellCheck, C::ToolsSpellSettings, C::None, C::ToolsEditStyleSheet,
                                   C::ToolsSettings, C::ToolsCheckLinks});
-    InstallLinksPanel(*this);
+    InstallLinksPanel(*this, PictureLinks, ListLinks);
 }

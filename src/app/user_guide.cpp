@@ -14,20 +14,20 @@ const char* const kNoViewer = "You must specify the location of the JavaHelp Vie
                               "hsviewer.exe) so that Ostrameade can locate the JavaHelp User's Guide.";
 
 void askForViewer(MainForm& form, const std::function<void()>& showProjectSettings) {
-    MsgBox(kNoViewer, Msg::OKOnly, form.APP_NAME);
+    MsgBox(kNoViewer, Msg::OKOnly, form.messageTitle());
     form.project().ProjSettingsTab = 3;
     if (showProjectSettings) showProjectSettings();
 }
 } // namespace
 
 void OpenUserGuide(MainForm& form, const std::function<void()>& showProjectSettings) {
-    if (form.javahelp_viewer.isEmpty()) {
+    if (form.javaHelpViewer().isEmpty()) {
         askForViewer(form, showProjectSettings);
-        if (form.javahelp_viewer.isEmpty()) return;
+        if (form.javaHelpViewer().isEmpty()) return;
     }
-    if (!QFileInfo::exists(form.javahelp_viewer)) askForViewer(form, showProjectSettings);
+    if (!QFileInfo::exists(form.javaHelpViewer())) askForViewer(form, showProjectSettings);
 
-    const QString viewer = form.javahelp_viewer;
+    const QString viewer = form.javaHelpViewer();
     const qsizetype slash = viewer.lastIndexOf('/');
     const QString folder = slash < 0 ? viewer : viewer.left(slash + 1);
     const QString jar = folder + "UserGuide.jar";

@@ -1,6 +1,7 @@
 // View menu: borders, details, source formatting, the side pane and the browser preview.
 #include "app/browser_preview.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"

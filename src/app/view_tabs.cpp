@@ -1,6 +1,7 @@
 // Moving the open page between the views, and the side-pane tabs.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"

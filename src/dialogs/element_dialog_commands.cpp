@@ -1,6 +1,7 @@
 // The page element dialogs, each with its command.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "dialogs/bookmark_dialog.h"
 #include "dialogs/hyperlink_dialog.h"

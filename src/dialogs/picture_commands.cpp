@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "dialogs/form_background.h"
 #include "dialogs/form_image.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 

@@ -3,6 +3,7 @@
 #include "dialogs/form_cell_prop.h"
 #include "dialogs/form_table_prop.h"
 #include "dialogs/insert_table_dlg.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 

@@ -1,5 +1,6 @@
 // Edit menu: clipboard and undo commands of the design view, find and replace.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "dialogs/page_maps.h"
 #include "document/find_replace.h"

@@ -1,5 +1,6 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "text/markup_text.h"
 #include "forms/field_markup.h"
@@ -39,7 +40,7 @@ DomElement linkAtSelection(DHTMLEdit* view) {
 // the event loop once the key has been taken, never while the page is still handling it.
 class DesignViewKeys : public QObject {
   public:
-    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form) { watch(form.DHTMLEdit1); }
+    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form) { watch(&form.page().design()); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {

@@ -1,5 +1,6 @@
 // "Use External HTML Editor": the page is edited in another program while the box is on.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"

@@ -1,6 +1,7 @@
 // Format menu and the formatting toolbar: every operation is a command of the design view.
 #include "app/main_form.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
 
 #include "document/colour_strings.h"
 #include "platform/dhtml_edit.h"

@@ -1,6 +1,7 @@
 // The open page: loading, saving, side copies, blank-page guards, title and link styles.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 

@@ -1,5 +1,6 @@
 // Drops of side-pane items on the page: the drag sources' hand-over and its completion.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
@@ -47,8 +48,9 @@ class SideDropTarget : public QObject {
         drop->accept();
         if (t == QEvent::Drop) {
             QPointF pos = drop->position();
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w != m_form.DHTMLEdit1)
-                pos = w->mapTo(m_form.DHTMLEdit1, pos.toPoint());
+            QWidget* design = &m_form.page().design();
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w != design)
+                pos = w->mapTo(design, pos.toPoint());
             m_form.PlaceCaretAt(pos);
             m_form.DHTMLEdit1_DisplayChanged();
         }
@@ -115,7 +117,7 @@ void SideDragSource::drag() {
 }
 
 void installSideDropTarget(MainForm& form) {
-    QWidget* view = form.DHTMLEdit1;
+    QWidget* view = &form.page().design();
     auto* target = view->findChild<QObject*>("SideDropTarget", Qt::FindDirectChildrenOnly);
     if (!target) target = new SideDropTarget(form, view);
     view->setAcceptDrops(true);

@@ -34,9 +34,8 @@ class FootKeeper : public QObject {
 };
 } // namespace
 
-void CreatePageSideTools(MainForm& form) {
-    MainForm::SideTools& t = form.sideTools;
-    t.PageSideTools = new QWidget(form.PictureProperties);
+void CreatePageSideTools(MainForm& form, MainForm::SideTools& t, QWidget* place) {
+    t.PageSideTools = new QWidget(place);
     t.PageSideTools->setObjectName("PageSideTools");
     t.CheckUseExtEd = new QCheckBox("Use External HTML Editor", t.PageSideTools);
     t.CheckUseExtEd->setObjectName("CheckUseExtEd");
@@ -50,7 +49,7 @@ void CreatePageSideTools(MainForm& form) {
     row->addStretch();
     row->addWidget(t.Command3);
     row->addWidget(t.Command4);
-    new FootKeeper(form.PictureProperties, t.PageSideTools);
+    new FootKeeper(place, t.PageSideTools);
     // Every change of the box runs the switch, also the one the switch itself makes.
     QObject::connect(t.CheckUseExtEd, &QCheckBox::toggled, &form, [&form] { form.CheckUseExtEd_Click(); });
     QObject::connect(t.Command3, &QPushButton::clicked, &form, [&form] { form.Command3_Click(); });

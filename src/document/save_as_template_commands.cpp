@@ -1,5 +1,6 @@
 // File > Save as Template: a copy of the open page in the user's templates folder.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"

@@ -1,5 +1,6 @@
 // Spell checking the design view: the words are found and changed through text ranges.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "document/spell_check.h"
 #include "document/spell_dialog.h"

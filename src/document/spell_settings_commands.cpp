@@ -6,14 +6,13 @@
 #include "platform/user_prompts.h"
 
 bool spellcksettings_Click(MainForm& form, Speller& speller, const QStringList& folders) {
-    FormSpellOptions dlg(form.main_spell_dic, form.custom_spell_dic,
+    FormSpellOptions dlg(form.mainDictionary(), form.customDictionary(),
                          WebAddress(form.settings(), WebPage::Dictionaries), &form, folders);
     if (UserPrompts::instance().ExecModal(dlg) != QDialog::Accepted) return false;
-    form.main_spell_dic = dlg.mainDictionary();
-    form.custom_spell_dic = dlg.customDictionary();
+    form.setDictionaries(dlg.mainDictionary(), dlg.customDictionary());
     speller.closeMain();
     speller.closeCustom();
-    form.settings().set(settings::main_dictionary, form.main_spell_dic);
-    form.settings().set(settings::custom_dictionary, form.custom_spell_dic);
+    form.settings().set(settings::main_dictionary, form.mainDictionary());
+    form.settings().set(settings::custom_dictionary, form.customDictionary());
     return true;
 }

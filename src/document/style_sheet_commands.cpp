@@ -1,5 +1,6 @@
 // Tools > Edit Style Sheet: the style sheet the open page links, in the text-file window.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "app/text_file_window.h"
 #include "text/style_sheet.h"
 #include "help/model/help_project.h"

@@ -2,6 +2,7 @@
 #include "app/app_icons.h"
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "forms/form_field_dialog.h"
 #include "platform/user_prompts.h"
 

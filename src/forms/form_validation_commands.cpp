@@ -3,6 +3,7 @@
 // settings file ([Settings] val_comp) while TimerValidate polls.
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "forms/insert_form_dialog.h"
 #include "forms/knowledgebase_dialog.h"
 #include "platform/user_prompts.h"

@@ -26,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class FilePane;
 class MainForm;
 
 // What the panel needs of the rest of the program.
@@ -153,5 +154,6 @@ class FormFTP : public QWidget {
     QList<QWidget*> m_lockable;
 };
 
-// Builds the panel into the main window's Publish view.
-FormFTP* CreateFormFTP(MainForm& form);
+// Builds the panel into place, the main window's Publish view; files: the window's file pane,
+// asciiList: the extensions sent as text.
+FormFTP* CreateFormFTP(MainForm& form, QWidget* place, FilePane& files, const QString& asciiList);

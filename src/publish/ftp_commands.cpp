@@ -11,11 +11,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-FormFTP* CreateFormFTP(MainForm& form) {
+FormFTP* CreateFormFTP(MainForm& form, QWidget* place, FilePane& files, const QString& asciiList) {
     FtpPanelContext c;
     c.settings = &form.settings();
-    c.asciiList = form.ascii_list;
-    c.appName = form.APP_NAME;
+    c.asciiList = asciiList;
+    c.appName = form.messageTitle();
     c.localFiles = [&form] {
         QStringList out;
         for (const TopicRow& row : form.project().topics)
@@ -26,15 +26,15 @@ FormFTP* CreateFormFTP(MainForm& form) {
         const int row = form.project().topics.selected();
         return row < 0 ? QString() : form.project().topics[row].fullPath;
     };
-    c.localFolder = [&form] { return form.filePane->File1_Path(); };
-    c.refreshLocalFiles = [&form] { form.filePane->Refresh_file_list_all(); };
+    c.localFolder = [&files] { return files.File1_Path(); };
+    c.refreshLocalFiles = [&files] { files.Refresh_file_list_all(); };
     c.showHelp = [](int id) { HTMLHelpContext(id); };
     c.icon = [](int picture) {
         if (picture == 1) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
         return FilePane::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
     };
-    auto* panel = new FormFTP(std::move(c), form.PictureFTP);
-    auto* layout = new QVBoxLayout(form.PictureFTP);
+    auto* panel = new FormFTP(std::move(c), place);
+    auto* layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
     return panel;

@@ -4,9 +4,9 @@
 
 #include <QAction>
 
-LinksPanel* InstallLinksPanel(MainForm& m) {
+LinksPanel* InstallLinksPanel(MainForm& m, QWidget* place, QTreeWidget* list) {
     QAction* item = m.commands().action(CommandId::ToolsCheckLinks);
-    auto* panel = new LinksPanel(m.PictureLinks, m.ListLinks, item, m, &m);
+    auto* panel = new LinksPanel(place, list, item, m, &m);
     m.commands().bind(CommandId::ToolsCheckLinks, [panel] { panel->checklinks_Click(); });
     return panel;
 }

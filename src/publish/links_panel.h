@@ -60,5 +60,6 @@ class LinksPanel : public QObject {
     std::shared_ptr<std::atomic_bool> m_cancel;
 };
 
-// Wires the links panel and the Tools menu item "&Check for Broken Links" into the main window.
-LinksPanel* InstallLinksPanel(MainForm& m);
+// Wires the links panel (in place, its results in list) and the Tools menu item "&Check for
+// Broken Links" into the main window.
+LinksPanel* InstallLinksPanel(MainForm& m, QWidget* place, QTreeWidget* list);

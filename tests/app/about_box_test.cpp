@@ -13,7 +13,6 @@ namespace {
 
 class AboutBoxTest : public ::testing::Test {
   protected:
-    void SetUp() override { form.APP_NAME = "Tarnwillow HTML Editor"; }
     void setSysInfo(const QString& command) {
         ProfileFile::WriteString("Locations", "system info", command, settings.iniPath());
     }
@@ -35,7 +34,7 @@ TEST_F(AboutBoxTest, ShowsNameAndVersionOverTheMainWindow) {
         a.cmdOK->click();
         return a.result();
     });
-    AboutTavrel_Click(form.settings(), form.APP_NAME, form);
+    AboutTavrel_Click(form.settings(), form.messageTitle(), form);
     EXPECT_EQ(title, "About Tarnwillow");
     EXPECT_EQ(name, "Tarnwillow HTML Editor");
     EXPECT_EQ(version, QString("Version ") + TARNWILLOW_VERSION);
@@ -52,7 +51,7 @@ TEST_F(AboutBoxTest, SystemInfoStartsTheConfiguredProgramWithItsArguments) {
 
     // Quoted so the blank in the path and in an argument survive; ";" is no command separator.
     setSysInfo("\"" + tool + "\" --all \"two words\" ;touch");
-    frmAbout box(form.settings(), form.APP_NAME, &form);
+    frmAbout box(form.settings(), form.messageTitle(), &form);
     box.cmdSysInfo->click();
     ASSERT_TRUE(testutil::waitFor([&] { return QFile::exists(marker) && QFile(marker).size() > 0; }));
     EXPECT_TRUE(testutil::waitFor([&] { return testutil::readFile(marker).endsWith("[;touch]\n"); }));
@@ -64,7 +63,7 @@ TEST_F(AboutBoxTest, SystemInfoUnavailableWithoutAWorkingProgram) {
     for (const QString& command : {QString(), dir.path() + "/missing-tool", QString("  ")}) {
         prompts.shown.clear();
         setSysInfo(command);
-        frmAbout box(form.settings(), form.APP_NAME, &form);
+        frmAbout box(form.settings(), form.messageTitle(), &form);
         box.StartSysInfo();
         ASSERT_EQ(prompts.messages(), QStringList{"System Information Is Unavailable At This Time"})
             << command.toStdString();
@@ -84,7 +83,7 @@ TEST_F(AboutBoxTest, LinksOpenTheWebWindowAndWait) {
         d.close();
         return int(QDialog::Rejected);
     });
-    frmAbout box(form.settings(), form.APP_NAME, &form);
+    frmAbout box(form.settings(), form.messageTitle(), &form);
     EXPECT_EQ(box.Label9->text(), "<a href=\"#\">https://tarnwillow.example/</a>");
     box.Label1_Click();
     EXPECT_EQ(shownTitle, "Updates");

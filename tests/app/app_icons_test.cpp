@@ -3,6 +3,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "support/started_form.h"
 
 #include <QAction>
@@ -39,7 +40,8 @@ TEST_F(AppIconsTest, EveryToolbarButtonShowsAPictureAndBothToolbarsFitA1024Pixel
     form->resize(1024, 740);
     ASSERT_TRUE(testutil::waitFor([&] { return form->width() == 1024 && form->isVisible(); }));
     QCoreApplication::processEvents();
-    for (QToolBar* bar : {form->tbToolBar, form->Toolbar1}) {
+    for (QToolBar* bar :
+         {testutil::child<QToolBar>(*form, "tbToolBar"), testutil::child<QToolBar>(*form, "Toolbar1")}) {
         SCOPED_TRACE(bar->objectName().toStdString());
         const QList<QAction*> buttons = buttonsOf(bar);
         ASSERT_GE(buttons.size(), 11);
@@ -63,7 +65,8 @@ TEST_F(AppIconsTest, PaletteAndFileListKindsHaveDistinctPictures) {
     // The palette's fourteen items, and the file list's five kinds (page, text file, other
     // file, word-processor document, PDF): each drawn, no two alike.
     QList<std::pair<QString, QImage>> pictures;
-    for (QListWidget* list : {form->ListForm2, form->ListForm})
+    for (QListWidget* list :
+         {testutil::child<QListWidget>(*form, "ListForm2"), testutil::child<QListWidget>(*form, "ListForm")})
         for (int i = 0; i < list->count(); ++i)
             pictures.append({list->item(i)->text(), drawn(list->item(i)->icon(), 16)});
     EXPECT_EQ(pictures.size(), 14);
@@ -87,7 +90,7 @@ TEST_F(AppIconsTest, WebWindowAndBrowserListShowPictures) {
         EXPECT_FALSE(drawn(a->icon()).isNull());
         EXPECT_FALSE(a->text().isEmpty());
     }
-    FormBrowser browsers(form->settings(), form->page().main_path, form->APP_NAME, form.get());
+    FormBrowser browsers(form->settings(), form->page().main_path, form->messageTitle(), form.get());
     ASSERT_EQ(browsers.ListBrowser1->count(), 5);
     for (int i = 0; i < browsers.ListBrowser1->count(); ++i)
         EXPECT_FALSE(drawn(browsers.ListBrowser1->item(i)->icon(), 32).isNull())

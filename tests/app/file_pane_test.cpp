@@ -1,6 +1,7 @@
 #include "settings/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -23,6 +24,7 @@ namespace {
 // A started main window and a site folder with pages and other files.
 class FilePaneTest : public StartedForm {
   protected:
+    FilePane& pane() const { return *testutil::child<FilePane>(*form); }
     void SetUp() override {
         for (const char* name : {"b.htm", "A.htm", "c.html", "_trnwl_temp.htm"})
             page(name, QString("Title of %1").arg(name));
@@ -44,7 +46,7 @@ class FilePaneTest : public StartedForm {
         form->OpenProject_Click();
     }
     // What the list shows, through its view.
-    QAbstractItemModel* shown() const { return form->filePane->ListTopics->model(); }
+    QAbstractItemModel* shown() const { return pane().ListTopics->model(); }
     QStringList rows() const {
         QStringList out;
         for (int i = 0; i < shown()->rowCount(); ++i)
@@ -62,19 +64,17 @@ class FilePaneTest : public StartedForm {
         return shown()->index(row(name), 0).data(TopicTable::PictureRole).toInt();
     }
     QString selected() const {
-        const auto sel = form->filePane->ListTopics->selectionModel()->selectedRows();
+        const auto sel = pane().ListTopics->selectionModel()->selectedRows();
         return sel.isEmpty() ? QString() : sel.first().data().toString();
     }
-    void select(const QString& name) {
-        form->filePane->ListTopics->setCurrentIndex(shown()->index(row(name), 0));
-    }
+    void select(const QString& name) { pane().ListTopics->setCurrentIndex(shown()->index(row(name), 0)); }
 };
 
 TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     open(path("b.htm"));
-    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern + ";*.htm");
-    EXPECT_EQ(form->filePane->Dir1_Path(), site.path());
-    EXPECT_EQ(form->filePane->File1_Path(), site.path());
+    EXPECT_EQ(pane().File1_Pattern(), filelist::kPagePattern + ";*.htm");
+    EXPECT_EQ(pane().Dir1_Path(), site.path());
+    EXPECT_EQ(pane().File1_Path(), site.path());
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
     EXPECT_EQ(selected(), "b.htm");
     EXPECT_EQ(form->project().current_topic_index, 2); // the open page's row, counted from 1
@@ -82,7 +82,7 @@ TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     EXPECT_EQ(picture("c.html"), filelist::PicturePage);
 
     // All files, hidden ones too; the preview copy never.
-    form->filePane->Refresh_file_list_all();
+    pane().Refresh_file_list_all();
     EXPECT_EQ(rows(), QStringList({".htaccess", "A.htm", "b.htm", "c.html", "letter.doc", "logo.gif",
                                    "notes.txt", "report.pdf", "style.css"}));
     EXPECT_EQ(picture("A.htm"), 3);
@@ -93,23 +93,23 @@ TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
     EXPECT_EQ(picture("letter.doc"), 7);
     EXPECT_EQ(picture("report.pdf"), 8);
     EXPECT_EQ(selected(), "b.htm");
-    form->filePane->mnurefreshfilelist_Click(); // stays on all files
+    pane().mnurefreshfilelist_Click(); // stays on all files
     EXPECT_EQ(rows().size(), 9);
 
     // Back to the pages; the default extension start-up added to the pattern is gone.
-    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kAllFiles);
-    form->filePane->Refresh_file_list();
-    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern);
+    EXPECT_EQ(pane().File1_Pattern(), filelist::kAllFiles);
+    pane().Refresh_file_list();
+    EXPECT_EQ(pane().File1_Pattern(), filelist::kPagePattern);
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm", "c.html"}));
 
     // A refill outside the preview deletes the last preview copy.
-    form->preview_temp_path = path("_trnwl_temp.htm");
-    form->filePane->mnurefreshfilelist_Click();
+    form->setPreviewTempPath(path("_trnwl_temp.htm"));
+    pane().mnurefreshfilelist_Click();
     EXPECT_FALSE(QFileInfo::exists(path("_trnwl_temp.htm")));
 
     // A page of another folder moves the pane there.
     open(path("sub/my page.htm"));
-    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
+    EXPECT_EQ(pane().Dir1_Path(), path("sub"));
     EXPECT_EQ(rows(), QStringList({"my page.htm"}));
     EXPECT_EQ(selected(), "my page.htm");
 }
@@ -118,7 +118,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     open(path("b.htm"));
 
     select("c.html");
-    form->filePane->ListTopics_DblClick();
+    pane().ListTopics_DblClick();
     EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // Shift: a second program on the row's page; this window keeps its page.
@@ -130,9 +130,9 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
         return true;
     });
     select("A.htm");
-    form->shift_down = true;
-    form->filePane->ListTopics_DblClick();
-    form->shift_down = false;
+    form->DHTMLEdit1_onkeydown({"keydown", 16, true}); // Shift held in the design view
+    pane().ListTopics_DblClick();
+    form->DHTMLEdit1_onkeyup({"keyup", 16});
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, AppPaths::programExecutable());
     EXPECT_EQ(args, QStringList{"nosplash-" + path("A.htm")});
@@ -140,21 +140,21 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
     // Nothing opens on the publishing view.
     {
-        const QSignalBlocker block(form->TabStrip2);
-        form->TabStrip2->setCurrentIndex(int(View::Publish));
-        form->filePane->ListTopics_DblClick();
-        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        const QSignalBlocker block(testutil::child<QTabBar>(*form, "TabStrip2"));
+        form->showView(View::Publish);
+        pane().ListTopics_DblClick();
+        form->showView(View::Normal);
     }
     EXPECT_EQ(form->page().main_path, path("c.html"));
 
     // A row whose path carries a bookmark opens the file.
     setText("A.htm", 7, path("A.htm") + "#top");
     select("A.htm");
-    form->filePane->poplstopen_Click();
+    pane().poplstopen_Click();
     EXPECT_EQ(form->page().main_path, path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
-    QHeaderView* header = form->filePane->ListTopics->header();
+    QHeaderView* header = pane().ListTopics->header();
     const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
     for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
@@ -164,8 +164,8 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     setText("A.htm", 2, "z");
     setText("b.htm", 2, "y");
     setText("c.html", 2, "x");
-    form->filePane->ListTopics_ColumnClick(2);
-    form->filePane->ListTopics_ColumnClick(2);
+    pane().ListTopics_ColumnClick(2);
+    pane().ListTopics_ColumnClick(2);
     EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
     EXPECT_EQ(form->project().FindTopic(path("b.htm")), 2);
     EXPECT_EQ(form->project().FindTopic(path("B.htm")), -1); // file names compare exactly
@@ -173,12 +173,12 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     open(path("b.htm"));
-    form->filePane->mnulistpop_Click();
-    EXPECT_TRUE(form->filePane->poplstdelete->isEnabled());
+    pane().mnulistpop_Click();
+    EXPECT_TRUE(pane().poplstdelete->isEnabled());
 
     select("c.html");
     prompts.answer(Msg::No);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_TRUE(prompts.sawMessage("Delete " + path("c.html") + "?")); // the file, not its title
     EXPECT_TRUE(QFileInfo::exists(path("c.html")));
     EXPECT_EQ(rows().size(), 3);
@@ -186,7 +186,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     // The last row: the one before it is selected; the open page stays.
     testutil::writeFile(path("c.html.tmp.htm"), "side copy");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_FALSE(QFileInfo::exists(path("c.html")));
     EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
@@ -197,7 +197,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     setText("A.htm", 7, path("sub"));
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_TRUE(prompts.sawMessage("Unable to delete " + path("sub") + "."));
     EXPECT_EQ(rows().size(), 2);
     setText("A.htm", 7, path("A.htm"));
@@ -205,20 +205,19 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     // The first row: the row after it is selected. The only row: nothing is left to open.
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_EQ(rows(), QStringList({"b.htm"}));
     select("b.htm");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
     EXPECT_TRUE(form->page().project_dirty);
 
-    form->filePane->mnulistpop_Click();
-    for (QAction* a :
-         {form->filePane->poplstopen, form->filePane->poplstnewtopic, form->filePane->poplstdelete})
+    pane().mnulistpop_Click();
+    for (QAction* a : {pane().poplstopen, pane().poplstnewtopic, pane().poplstdelete})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(form->filePane->mnurefreshfilelist->isEnabled());
+    EXPECT_TRUE(pane().mnurefreshfilelist->isEnabled());
 }
 
 // Guards: F2 both Insert > Hyperlink and the file list's New Page: one key, one command.
@@ -231,9 +230,9 @@ TEST_F(FilePaneTest, F2OnTheFileListMakesANewPage) {
             return int(QDialog::Rejected);
         });
     form->activateWindow();
-    form->filePane->ListTopics->setFocus();
-    ASSERT_TRUE(testutil::waitFor([&] { return form->filePane->ListTopics->hasFocus(); }));
-    QTest::keyClick(form->filePane->ListTopics, Qt::Key_F2);
+    pane().ListTopics->setFocus();
+    ASSERT_TRUE(testutil::waitFor([&] { return pane().ListTopics->hasFocus(); }));
+    QTest::keyClick(pane().ListTopics, Qt::Key_F2);
     EXPECT_EQ(opened, QStringList{"FormNewTopic"});
     // Elsewhere F2 stays Insert > Hyperlink.
     EXPECT_EQ(form->commands().action(CommandId::InsertHyperlink)->shortcut(), QKeySequence(Qt::Key_F2));
@@ -243,10 +242,10 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     open(path("A.htm"));
     select("A.htm");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_EQ(selected(), "b.htm");
     EXPECT_EQ(form->page().main_path, path("b.htm"));
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of b.htm"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Text of b.htm"));
 }
 
 // Once the user has agreed to delete the open page, nothing writes it back: not the save
@@ -261,7 +260,7 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
          {Case{"asks", false, true}, Case{"autosave", true, true}, Case{"side copy", false, false}}) {
         SCOPED_TRACE(c.name);
         page("A.htm", "Title of A.htm");
-        form->filePane->Refresh_file_list();
+        pane().Refresh_file_list();
         form->settings().setFlag(settings::autosave, c.autoSave);
         form->settings().setFlag(settings::saveimmed, c.saveImmed);
         open(path("c.html"));
@@ -272,13 +271,13 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
             open(path("c.html"));
             ASSERT_TRUE(QFileInfo::exists(path("A.htm.tmp.htm")));
             open(path("A.htm"));
-            ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("EDITED"));
+            ASSERT_TRUE(form->page().design().DocumentHTML().contains("EDITED"));
             testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' MORE'); true");
         }
         prompts.shown.clear();
         select("A.htm");
         prompts.answer(Msg::Yes);
-        form->filePane->poplstdelete_Click();
+        pane().poplstdelete_Click();
 
         EXPECT_EQ(prompts.messages(), QStringList{"Delete " + path("A.htm") + "?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
@@ -298,13 +297,13 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
 // a page (a later save would write markup into it); the empty page is shown instead.
 TEST_F(FilePaneTest, DeletingTheOpenPageOpensOnlyAPageInItsPlace) {
     open(path("c.html"));
-    form->filePane->Refresh_file_list_all();
+    pane().Refresh_file_list_all();
     select("c.html");
     prompts.answer(Msg::Yes);
-    form->filePane->poplstdelete_Click();
+    pane().poplstdelete_Click();
     EXPECT_EQ(selected(), "letter.doc");
     EXPECT_TRUE(form->page().isUnnamed());
-    EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("Text of c.html"));
+    EXPECT_FALSE(form->page().design().DocumentHTML().contains("Text of c.html"));
     EXPECT_EQ(testutil::readFile(path("letter.doc")), "x");
     EXPECT_FALSE(form->FileSave_Click()); // no name: Save As, cancelled here
     EXPECT_EQ(testutil::readFile(path("letter.doc")), "x");
@@ -322,24 +321,24 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
         };
     };
     prompts.modal(typeAndOk("new"));
-    form->filePane->CreDir_Click();
+    pane().CreDir_Click();
     EXPECT_TRUE(QFileInfo(path("new")).isDir());
-    EXPECT_EQ(form->filePane->Dir1_Path(), path("new"));
-    EXPECT_EQ(form->filePane->File1_Path(), path("new"));
+    EXPECT_EQ(pane().Dir1_Path(), path("new"));
+    EXPECT_EQ(pane().File1_Path(), path("new"));
     EXPECT_TRUE(rows().isEmpty());
 
     // A folder that is there already is entered.
-    form->filePane->setDir1Path(site.path());
+    pane().setDir1Path(site.path());
     prompts.modal(typeAndOk("sub"));
-    form->filePane->CreDir_Click();
-    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
+    pane().CreDir_Click();
+    EXPECT_EQ(pane().Dir1_Path(), path("sub"));
     EXPECT_EQ(rows(), QStringList({"my page.htm"}));
     EXPECT_FALSE(QFileInfo::exists(AppPaths::errorLogPath()));
 
     // One that cannot be made is logged and the list stays.
     prompts.modal(typeAndOk("missing/deeper"));
-    form->filePane->CreDir_Click();
-    EXPECT_EQ(form->filePane->Dir1_Path(), path("sub"));
+    pane().CreDir_Click();
+    EXPECT_EQ(pane().Dir1_Path(), path("sub"));
     EXPECT_TRUE(testutil::readFile(AppPaths::errorLogPath()).startsWith("FormNewFolder OKButton_Click: 2 "));
 
     // Cancel makes nothing.
@@ -348,7 +347,7 @@ TEST_F(FilePaneTest, NewFolderIsCreatedAndEntered) {
         d.findChild<QPushButton*>("CancelButton")->click();
         return d.result();
     });
-    form->filePane->CreDir_Click();
+    pane().CreDir_Click();
     EXPECT_FALSE(QFileInfo::exists(path("sub/never")));
 }
 
@@ -363,9 +362,9 @@ TEST_F(FilePaneTest, TheTreeShowsTheFolderOfTheOpenPageByItsWholeName) {
     for (const QString& folder : {QString("sub"), deep}) {
         SCOPED_TRACE(folder.toStdString());
         open(page(folder + "/p.htm", "Page"));
-        QTreeView* tree = form->filePane->Dir1;
+        QTreeView* tree = pane().Dir1;
         const QPersistentModelIndex current = tree->currentIndex();
-        ASSERT_EQ(form->filePane->Dir1_Path(), path(folder));
+        ASSERT_EQ(pane().Dir1_Path(), path(folder));
         // Folders are read in the background: the tree settles once the path is in.
         EXPECT_TRUE(testutil::waitFor(
             [&] {
@@ -381,20 +380,20 @@ TEST_F(FilePaneTest, TheTreeShowsTheFolderOfTheOpenPageByItsWholeName) {
 
 TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     open(path("b.htm"));
-    form->filePane->setDir1Path(path("sub"));
+    pane().setDir1Path(path("sub"));
     select("my page.htm");
-    form->filePane->ListTopics_OLEStartDrag();
+    pane().ListTopics_OLEStartDrag();
     EXPECT_EQ(form->drop().DragState, 1);
     EXPECT_EQ(form->drop().DropHTML, " <a href=\"sub/my%20page.htm\">Page Title</a> ");
-    form->filePane->ListTopics_OLECompleteDrag();
+    pane().ListTopics_OLECompleteDrag();
     EXPECT_EQ(form->drop().DragState, -1);
 
     // A page without a title gives the row's text; a row of the open page's folder just its name.
-    form->filePane->setDir1Path(site.path());
+    pane().setDir1Path(site.path());
     testutil::writeFile(path("c.html"), "<html><body>no title</body></html>");
-    form->filePane->File1_PathChange();
+    pane().File1_PathChange();
     select("c.html");
-    form->filePane->ListTopics_OLEStartDrag();
+    pane().ListTopics_OLEStartDrag();
     EXPECT_EQ(form->drop().DropHTML, " <a href=\"c.html\">c.html</a> ");
 }
 } // namespace

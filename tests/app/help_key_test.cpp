@@ -1,6 +1,7 @@
 // F1 opens the program's help for the window or panel that has the focus.
 #include "app/main_form.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "publish/form_ftp.h"
 #include "support/started_form.h"
@@ -31,7 +32,8 @@ class HelpKeyTest : public StartedForm {
 // F1 once did nothing anywhere, while the Help buttons opened the right topics.
 TEST_F(HelpKeyTest, F1OpensTheTopicOfTheFocusedWindowOrPanel) {
     // The main window's views: the help contents.
-    QWidget* design = form->DHTMLEdit1->focusProxy() ? form->DHTMLEdit1->focusProxy() : form->DHTMLEdit1;
+    QWidget* design =
+        form->page().design().focusProxy() ? form->page().design().focusProxy() : &form->page().design();
     QTest::keyClick(design, Qt::Key_F1);
     EXPECT_EQ(asked, QList<int>{1000});
 
@@ -49,13 +51,13 @@ TEST_F(HelpKeyTest, F1OpensTheTopicOfTheFocusedWindowOrPanel) {
 
     // A panel of the main window with a Help button of its own: its topic, not the contents.
     asked.clear();
-    form->TabStrip2->setCurrentIndex(int(View::Publish));
-    QTest::keyClick(form->formFTP->TextFTPHost, Qt::Key_F1);
+    form->showView(View::Publish);
+    QTest::keyClick(testutil::child<FormFTP>(*form)->TextFTPHost, Qt::Key_F1);
     EXPECT_EQ(asked, QList<int>{8011});
 
     // Shift+F1 and Ctrl+F1 are other keys.
     asked.clear();
-    QTest::keyClick(form->formFTP->TextFTPHost, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(testutil::child<FormFTP>(*form)->TextFTPHost, Qt::Key_F1, Qt::ShiftModifier);
     pressInNextDialog(Qt::Key_F1, Qt::ControlModifier);
     form->ShowFormInsForm();
     EXPECT_TRUE(asked.isEmpty());

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 #include "app/splash_window.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "support/started_form.h"
@@ -38,14 +39,14 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        EXPECT_FALSE(form.splash_shown);
+        EXPECT_FALSE(form.splashShown());
         EXPECT_EQ(form.windowTitle(), "Tarnwillow HTML Editor");
         EXPECT_TRUE(form.isMaximized());
         EXPECT_TRUE(form.page().isUnnamed());
-        EXPECT_TRUE(form.is_javahelp_edition);
+        EXPECT_TRUE(form.javaHelpEdition());
         EXPECT_EQ(form.settings().text(settings::defext), ".htm");
-        EXPECT_TRUE(form.main_dir.endsWith('/'));
-        EXPECT_TRUE(QFileInfo::exists(form.main_dir + "_blank.htm"));
+        EXPECT_TRUE(form.programDir().endsWith('/'));
+        EXPECT_TRUE(QFileInfo::exists(form.programDir() + "_blank.htm"));
         EXPECT_TRUE(form.page().back_history.isEmpty());
         EXPECT_TRUE(form.close());
     }
@@ -66,9 +67,9 @@ TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {
     const QString a = page("a.htm");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
-    EXPECT_FALSE(form.splash_shown);
+    EXPECT_FALSE(form.splashShown());
     EXPECT_EQ(form.page().main_path, a);
-    EXPECT_EQ(form.DHTMLEdit1->CurrentDocumentPath(), a);
+    EXPECT_EQ(form.page().design().CurrentDocumentPath(), a);
     form.close();
     EXPECT_EQ(ini("Settings", "last_file"), a);
 }
@@ -90,7 +91,7 @@ TEST_F(MainFormTest, NosplashInsideAPathIsPartOfThePath) {
     t.start();
     MainForm form;
     form.Form_Load({"tarnwillow", p});
-    EXPECT_TRUE(form.splash_shown);
+    EXPECT_TRUE(form.splashShown());
     EXPECT_GE(t.elapsed(), 1400); // the splash closed itself
     EXPECT_EQ(form.page().main_path, p);
     form.close();
@@ -120,27 +121,27 @@ TEST_F(MainFormTest, HiddenPaneIsRememberedAcrossRuns) {
         form.Form_Load({"tarnwillow", "nosplash-"});
         ASSERT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
         form.commands().action(CommandId::ViewSidePane)->trigger();
-        EXPECT_TRUE(form.side_pane_hidden);
+        EXPECT_TRUE(form.sidePaneHidden());
         EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
         EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, 135);
-        EXPECT_TRUE(form.CommandHide->isHidden());
-        EXPECT_FALSE(form.CommandShowAddress->isHidden());
+        EXPECT_TRUE(testutil::child<QToolButton>(form, "CommandHide")->isHidden());
+        EXPECT_FALSE(testutil::child<QPushButton>(form, "CommandShowAddress")->isHidden());
         form.close();
     }
     EXPECT_EQ(ini("Settings", "showpane"), "0");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-"});
-    EXPECT_TRUE(form.side_pane_hidden);
+    EXPECT_TRUE(form.sidePaneHidden());
     EXPECT_FALSE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     // Reopening always gives the standard width, whatever it was before.
-    form.CommandShowAddress->click();
-    EXPECT_FALSE(form.side_pane_hidden);
+    testutil::child<QPushButton>(form, "CommandShowAddress")->click();
+    EXPECT_FALSE(form.sidePaneHidden());
     EXPECT_TRUE(form.commands().action(CommandId::ViewSidePane)->isChecked());
     EXPECT_FLOAT_EQ(form.layoutModel()[MainLayout::TabStrip1].Width, form.standardPaneWidth());
     EXPECT_GE(form.standardPaneWidth(), 2800);
     // The form builder pane's X collapses it the same way.
-    form.CommandHide2->click();
-    EXPECT_TRUE(form.side_pane_hidden);
+    testutil::child<QToolButton>(form, "CommandHide2")->click();
+    EXPECT_TRUE(form.sidePaneHidden());
     form.close();
 }
 
@@ -153,7 +154,7 @@ TEST_F(MainFormTest, SaveQuestionAtCloseCancelKeepsTheWindow) {
     prompts.answer(Msg::Cancel);
     EXPECT_FALSE(form.close());
     EXPECT_EQ(prompts.messages().last(), "Save changes to " + a + "?");
-    EXPECT_FALSE(form.is_closing);
+    EXPECT_FALSE(form.closing());
     EXPECT_EQ(testutil::readFile(settings.iniPath()), before);
     prompts.answer(Msg::No);
     EXPECT_TRUE(form.close());
@@ -177,7 +178,7 @@ TEST_F(MainFormTest, FailedSaveAtCloseKeepsTheWindowOpen) {
 TEST_F(MainFormTest, EmptyStartPageIsNeverWrittenAndAsksForAName) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-"});
-    const QString blank = form.main_dir + "_blank.htm";
+    const QString blank = form.programDir() + "_blank.htm";
     const QByteArray blankBefore = testutil::readFile(blank);
     testutil::editPage(form);
     prompts.answer(Msg::Yes); // save? yes -> asks for a name; cancelled -> the window stays

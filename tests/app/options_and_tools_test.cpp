@@ -1,6 +1,7 @@
 #include "settings/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
 #include "help/model/help_project.h"
@@ -49,7 +50,7 @@ class OptionsAndToolsTest : public StartedForm {
 };
 
 TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
-    const QString startPattern = form->filePane->File1_Pattern();
+    const QString startPattern = testutil::child<FilePane>(*form)->File1_Pattern();
     EXPECT_EQ(startPattern, filelist::kPagePattern + ";*.htm");
 
     // Cancel after changing everything leaves variables and settings file as they were.
@@ -67,7 +68,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_TRUE(form->settings().flag(settings::autoopen));
     EXPECT_FALSE(form->settings().flag(settings::autosave));
     EXPECT_EQ(form->settings().text(settings::defext), ".htm");
-    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern);
+    EXPECT_EQ(testutil::child<FilePane>(*form)->File1_Pattern(), startPattern);
 
     // OK with every box cleared.
     prompts.modal([](QDialog& d) {
@@ -89,7 +90,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     EXPECT_FALSE(form->settings().flag(settings::autoopen));
     EXPECT_FALSE(settings::autoLinkStyles(form->settings()));
     EXPECT_EQ(form->settings().text(settings::defext), ".html");
-    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern + ";*.html");
+    EXPECT_EQ(testutil::child<FilePane>(*form)->File1_Pattern(), startPattern + ";*.html");
 
     // Every OK adds one suffix, until the list is refreshed. The spell-checking box lists the
     // installed system dictionaries; choosing one makes it the main dictionary.
@@ -97,7 +98,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     for (int i : SpellLanguages::installed())
         installed << SpellLanguages::names()[i];
     ASSERT_FALSE(installed.isEmpty()) << "no system Hunspell dictionary";
-    form->main_spell_dic = "/nowhere/de_DE.dic";
+    form->setDictionaries("/nowhere/de_DE.dic", form->customDictionary());
     prompts.modal([&](QDialog& d) {
         EXPECT_FALSE(d.findChild<QGroupBox*>("FrameSpelling")->isHidden());
         auto* box = d.findChild<QComboBox*>("ComboSpellLanguage");
@@ -113,35 +114,35 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
     });
     form->mnuomsettings_Click();
     const int chosen = SpellLanguages::installed().last();
-    EXPECT_EQ(form->main_spell_dic, SpellLanguages::installedDictionary(chosen));
-    EXPECT_EQ(form->settings().text(settings::main_dictionary), form->main_spell_dic);
+    EXPECT_EQ(form->mainDictionary(), SpellLanguages::installedDictionary(chosen));
+    EXPECT_EQ(form->settings().text(settings::main_dictionary), form->mainDictionary());
     EXPECT_EQ(ini("autosave"), "1");
     EXPECT_EQ(ini("defext"), ".htm");
-    EXPECT_EQ(form->filePane->File1_Pattern(), startPattern + ";*.html;*.htm");
-    form->filePane->Refresh_file_list();
-    EXPECT_EQ(form->filePane->File1_Pattern(), filelist::kPagePattern);
+    EXPECT_EQ(testutil::child<FilePane>(*form)->File1_Pattern(), startPattern + ";*.html;*.htm");
+    testutil::child<FilePane>(*form)->Refresh_file_list();
+    EXPECT_EQ(testutil::child<FilePane>(*form)->File1_Pattern(), filelist::kPagePattern);
 }
 
 TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
     // The source view's colours are set at start-up.
-    auto* lexer = qobject_cast<QsciLexerHTML*>(form->Source1->lexer());
+    auto* lexer = qobject_cast<QsciLexerHTML*>(form->page().source().lexer());
     ASSERT_TRUE(lexer);
     EXPECT_EQ(lexer->color(QsciLexerHTML::Tag), QColor(255, 0, 0));
 
     const QString a = page("a.htm");
     open(a);
-    EXPECT_FALSE(form->sideTools.CheckUseExtEd->isChecked());
+    EXPECT_FALSE(testutil::child<QCheckBox>(*form, "CheckUseExtEd")->isChecked());
 
     // Without an editor path the switch cannot stay on; the page is read again.
     page("a.htm", {}, "<p>changed on disk</p>");
-    form->sideTools.CheckUseExtEd->setChecked(true);
+    testutil::child<QCheckBox>(*form, "CheckUseExtEd")->setChecked(true);
     EXPECT_TRUE(prompts.sawMessage("You must specify the location of an HTML editor."));
     EXPECT_EQ(prompts.shown.back().kind, "modal");
     EXPECT_EQ(prompts.shown.back().title, "FormSettings");
-    EXPECT_FALSE(form->sideTools.CheckUseExtEd->isChecked());
-    EXPECT_FALSE(form->use_ext_editor);
+    EXPECT_FALSE(testutil::child<QCheckBox>(*form, "CheckUseExtEd")->isChecked());
+    EXPECT_FALSE(form->usesExternalEditor());
     EXPECT_EQ(ini("useexted"), "0");
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("changed on disk"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("changed on disk"));
 
     // With a path the page goes to that editor.
     QString program;
@@ -152,17 +153,17 @@ TEST_F(OptionsAndToolsTest, ExternalEditorSwitch) {
         return true;
     });
     form->settings().set(settings::exted, "/opt/editor/bin/edit");
-    form->sideTools.CheckUseExtEd->setChecked(true);
+    testutil::child<QCheckBox>(*form, "CheckUseExtEd")->setChecked(true);
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, "/opt/editor/bin/edit");
     EXPECT_EQ(args, QStringList{a});
-    EXPECT_TRUE(form->use_ext_editor);
+    EXPECT_TRUE(form->usesExternalEditor());
     EXPECT_EQ(ini("useexted"), "1");
 
     page("a.htm", {}, "<p>edited outside</p>");
-    form->sideTools.CheckUseExtEd->setChecked(false);
+    testutil::child<QCheckBox>(*form, "CheckUseExtEd")->setChecked(false);
     EXPECT_EQ(ini("useexted"), "0");
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("edited outside"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("edited outside"));
 }
 
 TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {

@@ -16,7 +16,6 @@ namespace {
 class UserGuideTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.APP_NAME = "Tarnwillow HTML Editor";
         marker = bin.path() + "/started.txt";
         script(bin.path() + "/java", "java");
         oldPath = qgetenv("PATH");
@@ -67,7 +66,7 @@ TEST_F(UserGuideTest, WhatStartsFromTheViewersFolder) {
         testutil::writeFile(folder.path() + "/hsviewer.jar", "x");
         if (c.jar) testutil::writeFile(folder.path() + "/UserGuide.jar", "x");
         if (c.guide) script(folder.path() + "/UserGuide", "guide");
-        form.javahelp_viewer = folder.path() + "/hsviewer.jar";
+        form.setJavaHelpViewer(folder.path() + "/hsviewer.jar");
         int asked = 0;
         OpenUserGuide(form, [&] { ++asked; });
         EXPECT_EQ(started(*c.expected), QString(c.expected).replace("%1", folder.path())) << c.name;
@@ -77,7 +76,7 @@ TEST_F(UserGuideTest, WhatStartsFromTheViewersFolder) {
 }
 
 TEST_F(UserGuideTest, NoViewerAsksForOneAndStartsNothingWithoutIt) {
-    form.javahelp_viewer.clear();
+    form.setJavaHelpViewer({});
     int asked = 0;
     OpenUserGuide(form, [&] { ++asked; });
     EXPECT_EQ(asked, 1);
@@ -88,13 +87,13 @@ TEST_F(UserGuideTest, NoViewerAsksForOneAndStartsNothingWithoutIt) {
     // The options dialog sets the viewer: the guide beside it starts.
     testutil::writeFile(viewerDir.path() + "/hsviewer.jar", "x");
     testutil::writeFile(viewerDir.path() + "/UserGuide.jar", "x");
-    OpenUserGuide(form, [&] { form.javahelp_viewer = viewerDir.path() + "/hsviewer.jar"; });
+    OpenUserGuide(form, [&] { form.setJavaHelpViewer(viewerDir.path() + "/hsviewer.jar"); });
     EXPECT_EQ(started(true), "java -jar " + viewerDir.path() + "/UserGuide.jar");
 }
 
 TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
     testutil::writeFile(viewerDir.path() + "/UserGuide.jar", "x");
-    form.javahelp_viewer = viewerDir.path() + "/hsviewer.jar"; // not there
+    form.setJavaHelpViewer(viewerDir.path() + "/hsviewer.jar"); // not there
     int asked = 0;
     OpenUserGuide(form, [&] { ++asked; });
     EXPECT_EQ(asked, 1);
@@ -103,7 +102,7 @@ TEST_F(UserGuideTest, MissingViewerAsksThenGoesOnWithItsFolder) {
 }
 
 TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
-    form.main_dir = "/nonexistent/";
+    form.setProgramDir("/nonexistent/");
     auto* button = form.findChild<QPushButton*>("LinkHelp"); // beside the broken-link results
     ASSERT_NE(button, nullptr);
     button->click();

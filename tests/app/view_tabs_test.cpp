@@ -4,6 +4,7 @@
 #include "app/web_window.h"
 #include "document/find_replace.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -38,10 +40,10 @@ class ViewTabsTest : public StartedForm {
                                   "paragraph</p>\n<p>Second</p>\n</body></html>\n");
         start("nosplash-" + page);
     }
-    void view(int n) { form->TabStrip2->setCurrentIndex(n - 1); }
+    void view(int n) { testutil::child<QTabBar>(*form, "TabStrip2")->setCurrentIndex(n - 1); }
     // Selects characters [from, to) of the body's text in the design view.
     void selectChars(int from, int to) {
-        TextRange r = form->DHTMLEdit1->DOM().body().createTextRange();
+        TextRange r = form->page().design().DOM().body().createTextRange();
         r.collapse(true);
         r.move("character", from);
         r.moveEnd("character", to - from);
@@ -52,31 +54,32 @@ class ViewTabsTest : public StartedForm {
 
 TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
     view(3);
-    EXPECT_TRUE(form->Source1->isVisible());
-    EXPECT_TRUE(form->source_view_active);
-    EXPECT_TRUE(form->Source1->Text().contains("<p>First <b>bold</b> paragraph</p>"));
-    EXPECT_FALSE(form->Source1->Text().contains("contenteditable"));
+    EXPECT_TRUE(form->page().source().isVisible());
+    EXPECT_TRUE(form->sourceViewActive());
+    EXPECT_TRUE(form->page().source().Text().contains("<p>First <b>bold</b> paragraph</p>"));
+    EXPECT_FALSE(form->page().source().Text().contains("contenteditable"));
 
-    QString text = form->Source1->Text();
+    QString text = form->page().source().Text();
     text.replace("Second", "Second, edited in the source");
-    form->Source1->setText(text);
+    form->page().source().setText(text);
     // The status bar says the page loads while it does, and shows what it showed before after.
-    form->StatusPanel1->setText("Home");
+    testutil::child<QLabel>(*form, "StatusPanel1")->setText("Home");
     QString whileLoading;
-    const auto seen = QObject::connect(form->DHTMLEdit1, &DHTMLEdit::DocumentComplete, form.get(),
-                                       [&] { whileLoading = form->StatusPanel1->text(); });
+    const auto seen = QObject::connect(&form->page().design(), &DHTMLEdit::DocumentComplete, form.get(), [&] {
+        whileLoading = testutil::child<QLabel>(*form, "StatusPanel1")->text();
+    });
     view(1);
     QObject::disconnect(seen);
     EXPECT_EQ(whileLoading, "Loading Page...");
-    EXPECT_EQ(form->StatusPanel1->text(), "Home");
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second, edited in the source"));
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Home");
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Second, edited in the source"));
     EXPECT_TRUE(form->page().isModified());
 
     // File > Save while on the source view writes what was typed there.
     view(3);
-    text = form->Source1->Text();
+    text = form->page().source().Text();
     text.replace("First", "Opening");
-    form->Source1->setText(text);
+    form->page().source().setText(text);
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(page).contains("Opening <b>bold</b>"));
     EXPECT_TRUE(testutil::readFile(page).contains("edited in the source"));
@@ -84,16 +87,18 @@ TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
 
 TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     view(4);
-    EXPECT_TRUE(form->WebBrowser1->isVisible());
-    EXPECT_TRUE(testutil::waitFor([&] { return form->WebBrowser1->url().toLocalFile() == page; }));
+    EXPECT_TRUE(testutil::child<WebBrowser>(*form, "WebBrowser1")->isVisible());
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return testutil::child<WebBrowser>(*form, "WebBrowser1")->url().toLocalFile() == page; }));
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/_trnwl_temp.htm"));
 
     view(1);
     selectChars(0, 5);
-    form->DHTMLEdit1->DOM().selection().createRange().setText("Changed");
+    form->page().design().DOM().selection().createRange().setText("Changed");
     view(4);
     const QString copy = site.path() + "/_trnwl_temp.htm";
-    EXPECT_TRUE(testutil::waitFor([&] { return form->WebBrowser1->url().toLocalFile() == copy; }));
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return testutil::child<WebBrowser>(*form, "WebBrowser1")->url().toLocalFile() == copy; }));
     EXPECT_TRUE(testutil::readFile(copy).contains("Changed"));
     EXPECT_FALSE(testutil::readFile(page).contains("Changed"));
     EXPECT_TRUE(form->page().isModified());
@@ -102,7 +107,7 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     for (const TopicRow& row : form->project().topics)
         EXPECT_NE(row.title, "_trnwl_temp.htm");
     view(1);
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
@@ -126,18 +131,22 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
     };
     for (const Row& r : rows) {
         view(r.view);
-        for (QAction* a : form->tbToolBar->actions()) {
+        for (QAction* a : testutil::child<QToolBar>(*form, "tbToolBar")->actions()) {
             if (!a->isSeparator()) {
                 EXPECT_EQ(a->isEnabled(), r.on.contains(form->commands().idOf(a)))
                     << r.view << " " << a->objectName().toStdString();
             }
         }
-        EXPECT_EQ(form->menus.fileMenu->menuAction()->isEnabled(), r.file) << r.view;
-        EXPECT_EQ(form->menus.editMenu->menuAction()->isEnabled(), r.edit) << r.view;
-        EXPECT_EQ(form->menus.viewMenu->menuAction()->isEnabled(), r.viewMenu) << r.view;
-        EXPECT_EQ(form->menus.formatMenu->menuAction()->isEnabled(), r.format) << r.view;
-        EXPECT_TRUE(form->menus.toolsMenu->menuAction()->isEnabled()) << r.view;
-        EXPECT_FALSE(form->FontCombo->isEnabled()) << r.view;
+        EXPECT_EQ(testutil::child<QMenu>(*form->menuBar(), "file")->menuAction()->isEnabled(), r.file)
+            << r.view;
+        EXPECT_EQ(testutil::child<QMenu>(*form->menuBar(), "Edit")->menuAction()->isEnabled(), r.edit)
+            << r.view;
+        EXPECT_EQ(testutil::child<QMenu>(*form->menuBar(), "view")->menuAction()->isEnabled(), r.viewMenu)
+            << r.view;
+        EXPECT_EQ(testutil::child<QMenu>(*form->menuBar(), "FormatMain")->menuAction()->isEnabled(), r.format)
+            << r.view;
+        EXPECT_TRUE(testutil::child<QMenu>(*form->menuBar(), "tools")->menuAction()->isEnabled()) << r.view;
+        EXPECT_FALSE(testutil::child<QComboBox>(*form, "FontCombo")->isEnabled()) << r.view;
     }
     view(1);
     // Every menu item and button has something to run.
@@ -146,7 +155,7 @@ TEST_F(ViewTabsTest, EachViewOffersWhatWorksThere) {
     EXPECT_TRUE(enabled(CommandId::ToolNew));
     EXPECT_FALSE(enabled(CommandId::ToolGoBack)); // no earlier page yet
     EXPECT_FALSE(enabled(CommandId::ToolRefresh));
-    EXPECT_TRUE(form->ComboStyle->isEnabled());
+    EXPECT_TRUE(testutil::child<QComboBox>(*form, "ComboStyle")->isEnabled());
 }
 
 // Guards: a menu shortcut that still runs its command in a view where the menu is unavailable
@@ -165,64 +174,68 @@ TEST_F(ViewTabsTest, MenuShortcutsWorkOnlyWhereTheirMenuIs) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.view) + " " + r.key);
         view(r.view);
-        if (form->replaceDialog) form->replaceDialog->hide();
+        if (form->findChild<FormReplace*>()) form->findChild<FormReplace*>()->hide();
         // Shortcuts go to the active window: the main window again once the dialog is gone.
         form->activateWindow();
         ASSERT_TRUE(testutil::waitFor([&] { return QApplication::activeWindow() == form.get(); }));
         prompts.shown.clear();
         // A shortcut runs its command before the key press returns.
         QTest::keySequence(form.get(), QKeySequence(QString::fromLatin1(r.key)));
-        const bool ran = !prompts.shown.empty() || (form->replaceDialog && form->replaceDialog->isVisible());
+        const bool ran = !prompts.shown.empty() ||
+                         (form->findChild<FormReplace*>() && form->findChild<FormReplace*>()->isVisible());
         EXPECT_EQ(ran, r.runs);
     }
 }
 
 TEST_F(ViewTabsTest, FormattingToolbarAppliesAndShowsState) {
     view(1);
-    ASSERT_TRUE(testutil::waitFor([&] { return form->style_names_loaded; }));
-    EXPECT_GT(form->ComboStyle->count(), 3);
+    ASSERT_TRUE(testutil::waitFor([&] { return form->styleNamesLoaded(); }));
+    EXPECT_GT(testutil::child<QComboBox>(*form, "ComboStyle")->count(), 3);
     selectChars(0, 5); // "First"
     form->commands().action(CommandId::FormatBold)->trigger();
-    EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
+    EXPECT_EQ(form->page().design().QueryStatus(DECMD_BOLD), DECMDF_LATCHED);
     form->UpdateFormatButtons();
     EXPECT_TRUE(form->commands().action(CommandId::FormatBold)->isChecked());
 
     // Size box position 2 applies font size 3.
-    form->FontSizeCombo->setCurrentIndex(2);
+    testutil::child<QComboBox>(*form, "FontSizeCombo")->setCurrentIndex(2);
     form->FontSizeCombo_Click();
-    EXPECT_EQ(form->DHTMLEdit1->ExecCommand(DECMD_GETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER).toInt(), 3);
+    EXPECT_EQ(form->page().design().ExecCommand(DECMD_GETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER).toInt(), 3);
 
     // The Style menu checks the current block format; Ctrl+E centres.
-    form->menus.FormatStyleMenu->aboutToShow();
+    testutil::child<QMenu>(*form->menuBar(), "Format")->aboutToShow();
     const QString current =
-        form->DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+        form->page().design().ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
     int checked = 0;
-    for (QAction* a : form->menus.FormatStyleMenu->actions())
+    for (QAction* a : testutil::child<QMenu>(*form->menuBar(), "Format")->actions())
         if (a->isChecked()) {
             ++checked;
             EXPECT_EQ(a->text(), current);
         }
     EXPECT_EQ(checked, 1);
     form->commands().action(CommandId::FormatCenterKey)->trigger();
-    EXPECT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
+    EXPECT_EQ(form->page().design().QueryStatus(DECMD_JUSTIFYCENTER), DECMDF_LATCHED);
 }
 
 TEST_F(ViewTabsTest, TextColourDialogAndItsCustomColours) {
     view(1);
     selectChars(0, 5);
-    const QString before = form->DHTMLEdit1->DocumentHTML();
+    const QString before = form->page().design().DocumentHTML();
     // Cancelled: nothing changes.
     form->commands().action(CommandId::FormatColor)->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "color");
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
+    EXPECT_EQ(form->page().design().DocumentHTML(), before);
     // Chosen: applied as #RRGGBB, and the colour stays among the custom colours.
     prompts.color(QColor(0x12, 0x34, 0x56));
     selectChars(0, 5);
     form->commands().action(CommandId::FormatColor)->trigger();
-    EXPECT_EQ(
-        form->DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER).toString().toUpper(),
-        "#123456");
+    EXPECT_EQ(form->page()
+                  .design()
+                  .ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER)
+                  .toString()
+                  .toUpper(),
+              "#123456");
     EXPECT_EQ(prompts.shown.back().text, "#000000"); // preset with the current colour
     EXPECT_EQ(ChooseAColor(0x563412), 0x563412);     // cancelled: the colour it was given
     ASSERT_EQ(prompts.lastCustomColors.size(), 16);
@@ -233,22 +246,22 @@ TEST_F(ViewTabsTest, ViewMenuTogglesAndTheStoredSetting) {
     QAction* borders = form->commands().action(CommandId::ViewBorders);
     QAction* details = form->commands().action(CommandId::ViewDetails);
     QAction* autoformat = form->commands().action(CommandId::ViewAutoformat);
-    const bool bordersBefore = form->DHTMLEdit1->ShowBorders();
+    const bool bordersBefore = form->page().design().ShowBorders();
     borders->trigger();
-    EXPECT_EQ(form->DHTMLEdit1->ShowBorders(), !bordersBefore);
+    EXPECT_EQ(form->page().design().ShowBorders(), !bordersBefore);
     EXPECT_EQ(borders->isChecked(), !bordersBefore);
     EXPECT_FALSE(form->page().isModified());
     details->trigger();
-    EXPECT_TRUE(form->DHTMLEdit1->ShowDetails());
+    EXPECT_TRUE(form->page().design().ShowDetails());
     EXPECT_TRUE(details->isChecked());
     // The toolbar's Show/Hide Details button is the same command.
-    ASSERT_TRUE(form->tbToolBar->actions().contains(details));
+    ASSERT_TRUE(testutil::child<QToolBar>(*form, "tbToolBar")->actions().contains(details));
     details->trigger();
-    EXPECT_FALSE(form->DHTMLEdit1->ShowDetails());
+    EXPECT_FALSE(form->page().design().ShowDetails());
     EXPECT_FALSE(details->isChecked());
     ASSERT_TRUE(autoformat->isChecked()); // autoformat by default
     autoformat->trigger();
-    EXPECT_TRUE(form->DHTMLEdit1->SourceCodePreservation());
+    EXPECT_TRUE(form->page().design().SourceCodePreservation());
     EXPECT_FALSE(autoformat->isChecked());
     form->close();
     form.reset();
@@ -276,7 +289,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     testutil::writeFile(fake, "#!/bin/sh\n");
     QFile::setPermissions(fake, QFile::permissions(fake) | QFileDevice::ExeOwner);
     ProfileFile::WriteString("Settings", "Firefox", fake, settings.iniPath());
-    FormBrowser chooser(form->settings(), form->page().main_path, form->APP_NAME, form.get());
+    FormBrowser chooser(form->settings(), form->page().main_path, form->messageTitle(), form.get());
     chooser.ListBrowser1_DblClick("Firefox");
     EXPECT_EQ(started, QStringList{fake + " " + page});
     prompts.file(fake);
@@ -293,7 +306,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     FormBuy* help = WebWindowOf(*form);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(testutil::waitFor(
-        [&] { return help->WebBrowser1->url().toLocalFile() == form->main_dir + "help/index.htm"; }));
+        [&] { return help->WebBrowser1->url().toLocalFile() == form->programDir() + "help/index.htm"; }));
     help->close();
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
@@ -23,7 +24,6 @@ namespace {
 class WebWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.APP_NAME = "Tarnwillow HTML Editor";
         for (const char* name : {"Updates Page", "Home Page", "Product Updates", "Typed Page"}) {
             const QString file = site.path() + "/" + QString(name).replace(' ', '_') + ".htm";
             testutil::writeFile(file, QByteArray("<html><head><title>") + name + "</title></head><body>" +
@@ -164,8 +164,8 @@ TEST_F(WebWindowTest, BlockingOpenersWaitUnlessTheWindowIsAlreadyOpen) {
 TEST_F(WebWindowTest, OwnProfileAndHttpsDefaults) {
     QWebEngineProfile* p = WebBrowser::windowProfile();
     EXPECT_NE(p, QWebEngineProfile::defaultProfile());
-    EXPECT_NE(p, form.DHTMLEdit1->page()->profile());
-    EXPECT_NE(p, form.WebBrowser1->page()->profile());
+    EXPECT_NE(p, form.page().design().page()->profile());
+    EXPECT_NE(p, testutil::child<WebBrowser>(form, "WebBrowser1")->page()->profile());
     EXPECT_FALSE(p->isOffTheRecord());
     for (const WebOpener& o : webOpeners()) {
         EXPECT_TRUE(WebAddresses::defaultAddress(o.page).startsWith("https://")) << o.control;

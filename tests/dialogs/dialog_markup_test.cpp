@@ -9,6 +9,7 @@
 #include "dialogs/form_table_prop.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "dialogs/insert_table_dlg.h"
+#include "document/page_document.h"
 #include "forms/form_field_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "imagemap/map_markup.h"
@@ -136,7 +137,7 @@ const std::vector<DialogCase>& xhtmlCases() {
         {"Insert Table",
          kWord,
          [](MainForm& f, const QString&) {
-             InsertTableDlg d(*f.DHTMLEdit1);
+             InsertTableDlg d(f.page().design());
              d.Rows->setText("1");
              d.Cols->setText("1");
              d.TableCaption->setText("cap <1> & \"2\"");
@@ -200,10 +201,10 @@ const std::vector<DialogCase>& xhtmlCases() {
         {"Page Properties",
          kWord,
          [](MainForm& f, const QString&) {
-             f.pageProperties->load();
-             f.pageProperties->EditStyle->setText("s<1> & \"2\".css");
-             f.pageProperties->TextMetaKeys->setPlainText("k<1> & \"2\"");
-             f.pageProperties->save();
+             testutil::child<PagePropertiesPanel>(f)->load();
+             testutil::child<PagePropertiesPanel>(f)->EditStyle->setText("s<1> & \"2\".css");
+             testutil::child<PagePropertiesPanel>(f)->TextMetaKeys->setPlainText("k<1> & \"2\"");
+             testutil::child<PagePropertiesPanel>(f)->save();
          },
          {{"<head>", "<head>\n<link rel=\"stylesheet\" href=\"s&lt;1&gt; &amp; &quot;2&quot;.css\" />\n\n"
                      "<meta name=\"keywords\" content=\"k&lt;1&gt; &amp; &quot;2&quot;\" />\n"}}},
@@ -216,8 +217,8 @@ class DialogMarkupTest : public StartedForm, public ::testing::WithParamInterfac
   protected:
     void SetUp() override {
         start();
-        form->preserve_html = GetParam();
-        form->DHTMLEdit1->setSourceCodePreservation(GetParam());
+        form->setPreserveHtml(GetParam());
+        form->page().design().setSourceCodePreservation(GetParam());
         QFile::copy(testutil::fixture("pic.png"), site.path() + "/logo.png");
     }
     // A fresh copy of the fixture, opened; its path.
@@ -311,7 +312,7 @@ const DialogCase& dialogCase(const char* name) {
 // The page text the design view holds once it is settled.
 QString settledText(MainForm& f) {
     f.page().waitWhileBusy(60000);
-    return f.DHTMLEdit1->DocumentHTML();
+    return f.page().design().DocumentHTML();
 }
 
 // Guards: dialogs that put the page whole wiping what came before (the edits of the dialogs before
@@ -345,14 +346,14 @@ TEST_P(DialogMarkupTest, TakingEveryDialogBackLeavesThePageAsItWas) {
         ASSERT_NE(texts.last(), texts[texts.size() - 2]);
     }
     // One Ctrl+Z for each dialog, each giving back the page as it was before that dialog.
-    form->DHTMLEdit1->SetFocus();
+    form->page().design().SetFocus();
     for (qsizetype i = texts.size() - 2; i >= 0; --i) {
         SCOPED_TRACE(steps[i].dialog);
-        ASSERT_GE(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
-        QTest::keyClick(form->DHTMLEdit1->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_GE(form->page().design().QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+        QTest::keyClick(form->page().design().focusProxy(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(testutil::waitFor([&] { return settledText(*form) == texts[i]; }, 60000));
     }
-    EXPECT_LT(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    EXPECT_LT(form->page().design().QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
     // Kept in its source form the page is the file it was; else as it was saved untouched.
     const QString out = saved(path);
     if (GetParam())

@@ -2,6 +2,7 @@
 #include "dialogs/bookmark_dialog.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "document/design_form.h"
+#include "document/page_document.h"
 #include "help/navigation/mid_topic_key_dialog.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@ std::function<int(QDialog&)> bookmark(const QString& name) {
 TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     open("n.htm", "<p id=\"a\">one</p><p id=\"b\">two</p><p id=\"c\">three</p>");
     form->settings().setFlag(settings::auto_link_style_insert, true);
-    const auto styleBlocks = [&] { return form->DHTMLEdit1->DocumentHTML().count("a.navwhite:link"); };
+    const auto styleBlocks = [&] { return form->page().design().DocumentHTML().count("a.navwhite:link"); };
 
     select(text("a"), 0, text("a"), 3);
     prompts.modal(whiteLink("a.htm"));

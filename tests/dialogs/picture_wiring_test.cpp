@@ -2,6 +2,7 @@
 #include "dialogs/form_background.h"
 #include "dialogs/form_image.h"
 #include "document/design_form.h"
+#include "document/page_document.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // The Table menu, the toolbar button and the design view's context menu open the table dialogs.
 #include "dialogs/form_cell_prop.h"
 #include "dialogs/insert_table_dlg.h"
+#include "document/page_document.h"
 #include "support/started_form.h"
 
 #include "platform/dhtml_dom.h"
@@ -41,7 +42,7 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
     EXPECT_FALSE(prompts.messages().join("\n").contains("not part of this version"));
 
     // View > Borders follows the border box of the dialog.
-    ASSERT_TRUE(form->DHTMLEdit1->ShowBorders());
+    ASSERT_TRUE(form->page().design().ShowBorders());
     prompts.modal([](QDialog& d) {
         auto& t = static_cast<InsertTableDlg&>(d);
         t.CheckShowBorder->setChecked(false);
@@ -49,7 +50,7 @@ TEST_F(TableWiringTest, MenuToolbarAndContextMenuOpenTheTableDialogs) {
         return t.result();
     });
     form->commands().run(CommandId::TableInsert);
-    EXPECT_FALSE(form->DHTMLEdit1->ShowBorders());
+    EXPECT_FALSE(form->page().design().ShowBorders());
     EXPECT_FALSE(form->commands().action(CommandId::ViewBorders)->isChecked());
 }
 
@@ -66,7 +67,7 @@ TEST_F(TableWiringTest, TablePropertiesServesASelectedTable) {
                                        "r.selectNode(document.getElementById('t')); var s = getSelection();"
                                        " s.removeAllRanges(); s.addRange(r); true")
                     .toBool());
-    ASSERT_EQ(form->DHTMLEdit1->DOM().selection().type(), "Control");
+    ASSERT_EQ(form->page().design().DOM().selection().type(), "Control");
     EXPECT_TRUE(form->commands().enabled(CommandId::TableProperties));
     // A caret outside every table: no table to show.
     ASSERT_TRUE(testutil::designScript(*form, "var r = document.createRange(); "

@@ -2,6 +2,7 @@
 // A started main window with a page of a temporary site open in the design view, and small
 // helpers that reach the page the way the editor's own script does.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
@@ -48,7 +49,7 @@ class DesignFormTest : public StartedForm {
         return r.size() == 2 ? QPoint(int(r[0].toDouble()), int(r[1].toDouble())) : QPoint();
     }
     // The caret's place in the design view's character counting.
-    int caretOffset() { return form->DHTMLEdit1->DOM().selection().createRange().offsets().first; }
+    int caretOffset() { return form->page().design().DOM().selection().createRange().offsets().first; }
 };
 
 // The same, typed into through the view: keys as the keyboard sends them, each waited for until
@@ -59,13 +60,13 @@ class TypingFormTest : public DesignFormTest {
         DesignFormTest::SetUp();
         // One key-up for each key sent: the modifiers' own come later and would stand in for the
         // next key's.
-        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this](const DHTMLEvent& e) {
+        QObject::connect(&form->page().design(), &DHTMLEdit::onkeyup, [this](const DHTMLEvent& e) {
             if (e.keyCode != kShift && e.keyCode != kControl && e.keyCode != kAlt) ++keyups;
         });
     }
 
   public:
-    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    QWidget* input() { return form->page().design().focusProxy(); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
         const int want = keyups + 1;
         QTest::keyClick(input(), k, m);
@@ -82,7 +83,7 @@ class TypingFormTest : public DesignFormTest {
     // program's calls to the page that follow it, can take longer than any fixed deadline: the
     // wait gives up only once the page has had no call for a while.
     bool keyHandled(int want) {
-        const DesignBridge* bridge = form->DHTMLEdit1->bridge();
+        const DesignBridge* bridge = form->page().design().bridge();
         const auto calls = [bridge] {
             qint64 n = bridge->callDepth();
             for (const int c : bridge->callCounts())
@@ -104,7 +105,7 @@ class TypingFormTest : public DesignFormTest {
     void settle() {
         ASSERT_TRUE(testutil::waitFor([&] {
             QApplication::processEvents();
-            return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
+            return !form->formatRefreshTimer().isActive() && form->page().design().bridge()->callDepth() == 0;
         }));
     }
     int keyups = 0;

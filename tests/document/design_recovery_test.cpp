@@ -3,6 +3,7 @@
 // text is kept fresh in idle time, so that only the last moment's edits can be missing.
 #include "dialogs/bookmark_dialog.h"
 #include "document/design_form.h"
+#include "document/page_document.h"
 #include "platform/design_bridge.h"
 
 #include <QElapsedTimer>
@@ -25,17 +26,17 @@ class DesignRecoveryTest : public DesignFormTest {
   protected:
     void SetUp() override {
         DesignFormTest::SetUp();
-        QObject::connect(form->DHTMLEdit1, &DHTMLEdit::onkeyup, [this] { ++keyups; });
+        QObject::connect(&form->page().design(), &DHTMLEdit::onkeyup, [this] { ++keyups; });
     }
     void setPreserve(bool on) {
-        form->preserve_html = on;
-        form->DHTMLEdit1->setSourceCodePreservation(on);
+        form->setPreserveHtml(on);
+        form->page().design().setSourceCodePreservation(on);
     }
     // Keys as the keyboard sends them, each one handled by the page before the next.
     void type(const QString& text) {
         for (const QChar c : text) {
             const int want = keyups + 1;
-            QTest::keyClick(form->DHTMLEdit1->focusProxy(), c.toLatin1());
+            QTest::keyClick(form->page().design().focusProxy(), c.toLatin1());
             ASSERT_TRUE(testutil::waitFor([&] { return keyups >= want; })) << "key " << c.toLatin1();
         }
     }
@@ -47,7 +48,7 @@ class DesignRecoveryTest : public DesignFormTest {
     }
     // Kills the page display and waits until the page is back; the message's age in seconds.
     int killDisplay(const QString& mustShow) {
-        const qint64 pid = form->DHTMLEdit1->page()->renderProcessPid();
+        const qint64 pid = form->page().design().page()->renderProcessPid();
         EXPECT_GT(pid, 0);
         prompts.shown.clear();
         EXPECT_EQ(::kill(pid_t(pid), SIGKILL), 0);
@@ -55,12 +56,12 @@ class DesignRecoveryTest : public DesignFormTest {
             << prompts.messages().join('|').toStdString();
         EXPECT_TRUE(testutil::waitFor(
             [&] {
-                return !form->DHTMLEdit1->Busy() && form->DHTMLEdit1->bridge()->ready() &&
+                return !form->page().design().Busy() && form->page().design().bridge()->ready() &&
                        body().contains(mustShow);
             },
             60000))
             << body().toStdString();
-        EXPECT_NE(form->DHTMLEdit1->page()->renderProcessPid(), pid);
+        EXPECT_NE(form->page().design().page()->renderProcessPid(), pid);
         EXPECT_TRUE(form->page().isModified());
         const auto m = kStopped.match(stoppedMessage());
         EXPECT_TRUE(m.hasMatch()) << stoppedMessage().toStdString();
@@ -74,7 +75,7 @@ class DesignRecoveryTest : public DesignFormTest {
 TEST_F(DesignRecoveryTest, AKilledDisplayComesBackWithTheEditsAsAChangedPage) {
     const QString path = open("k.htm", "<p id=\"p\">Hello</p>");
     js("document.getElementById('p').textContent = 'Edited'; true");
-    ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Edited")); // read, as a dialog or save does
+    ASSERT_TRUE(form->page().design().DocumentHTML().contains("Edited")); // read, as a dialog or save does
     killDisplay("Edited");
     EXPECT_FALSE(testutil::readFile(path).contains("Edited"));
 
@@ -114,9 +115,9 @@ TEST_P(KeptTextTest, KeysTypedBeforeAPauseSurviveAKilledDisplay) {
     setPreserve(c.preserve);
     const QString tail = c.longPage ? longTail() : QString();
     const QString path = open("k.htm", "<p id=\"p\">Hello world</p>\n" + tail);
-    ASSERT_EQ(form->DHTMLEdit1->typesUnfocused(), c.longPage);
+    ASSERT_EQ(form->page().design().typesUnfocused(), c.longPage);
     const QByteArray original = testutil::readFile(path);
-    form->DHTMLEdit1->SetFocus();
+    form->page().design().SetFocus();
     caret("p", 11);
     type(" CRASH5");
     QElapsedTimer sinceTyped;
@@ -125,7 +126,8 @@ TEST_P(KeptTextTest, KeysTypedBeforeAPauseSurviveAKilledDisplay) {
 
     // Once the keys pause the text is kept, without anything else reading the page; the message
     // tells its age, which is less than the time since the last key.
-    ASSERT_TRUE(testutil::waitFor([&] { return form->DHTMLEdit1->KeptText().contains("CRASH5"); }, 60000));
+    ASSERT_TRUE(
+        testutil::waitFor([&] { return form->page().design().KeptText().contains("CRASH5"); }, 60000));
     const int age = killDisplay("CRASH5");
     EXPECT_LE(age, sinceTyped.elapsed() / 1000 + 1);
 
@@ -152,8 +154,8 @@ TEST_P(KeptTextTest, TheKeptTextFollowsEveryEditExactly) {
     open("k.htm",
          "<h2 id=\"h\">Title</h2>\n<p id=\"p\">Hello world</p>\n<p id=\"q\">Second &amp; last</p>\n" +
              (c.longPage ? longTail() : QString()));
-    form->DHTMLEdit1->SetFocus();
-    QWidget* input = form->DHTMLEdit1->focusProxy();
+    form->page().design().SetFocus();
+    QWidget* input = form->page().design().focusProxy();
     auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
         const int want = keyups + 1;
         QTest::keyClick(input, k, m);
@@ -195,7 +197,7 @@ TEST_P(KeptTextTest, TheKeptTextFollowsEveryEditExactly) {
              select(text("q"), 0, text("q"), 3);
              key(Qt::Key_Delete);
          }},
-        {"a command", [&] { form->DHTMLEdit1->ExecCommand(DECMD_ORDERLIST); }},
+        {"a command", [&] { form->page().design().ExecCommand(DECMD_ORDERLIST); }},
         {"undo",
          [&] {
              key(Qt::Key_Z, Qt::ControlModifier);
@@ -206,8 +208,8 @@ TEST_P(KeptTextTest, TheKeptTextFollowsEveryEditExactly) {
     for (const Step& step : steps) {
         step.run();
         ASSERT_TRUE(form->page().keepText()) << step.what;
-        const QString kept = form->DHTMLEdit1->KeptText();
-        EXPECT_EQ(kept, form->DHTMLEdit1->DocumentHTML()) << step.what;
+        const QString kept = form->page().design().KeptText();
+        EXPECT_EQ(kept, form->page().design().DocumentHTML()) << step.what;
     }
 }
 
@@ -239,7 +241,7 @@ TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
         form->ShowFormBookmark();
         ASSERT_TRUE(body().contains("<a name=\"here\"></a>")) << body().toStdString();
         ASSERT_TRUE(
-            testutil::waitFor([&] { return form->DHTMLEdit1->KeptText().contains("\"here\""); }, 60000));
+            testutil::waitFor([&] { return form->page().design().KeptText().contains("\"here\""); }, 60000));
         killDisplay("\"here\"");
         ASSERT_TRUE(form->FileSave_Click());
         EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Hello<a name=\"here\"></a> world</p>"))

@@ -26,11 +26,11 @@ class EditMenusTest : public DesignFormTest {
   protected:
     // Right-click on the element with that id; the menu it shows.
     QMenu* contextMenu(const QString& id) {
-        if (QMenu* old = form->DHTMLEdit1->ContextMenuWidget()) old->close();
-        testutil::waitFor([&] { return form->DHTMLEdit1->ContextMenuWidget() == nullptr; }, 1000);
-        QTest::mouseClick(form->DHTMLEdit1->focusProxy(), Qt::RightButton, {}, centreOf(id));
-        EXPECT_TRUE(testutil::waitFor([&] { return form->DHTMLEdit1->ContextMenuWidget() != nullptr; }));
-        return form->DHTMLEdit1->ContextMenuWidget();
+        if (QMenu* old = form->page().design().ContextMenuWidget()) old->close();
+        testutil::waitFor([&] { return form->page().design().ContextMenuWidget() == nullptr; }, 1000);
+        QTest::mouseClick(form->page().design().focusProxy(), Qt::RightButton, {}, centreOf(id));
+        EXPECT_TRUE(testutil::waitFor([&] { return form->page().design().ContextMenuWidget() != nullptr; }));
+        return form->page().design().ContextMenuWidget();
     }
     static QStringList captions(QMenu* m) {
         QStringList out;
@@ -210,28 +210,28 @@ TEST_F(EditMenusTest, CuttingAPictureWithItsMapIsOneUndoStep) {
     open("m.htm", "<p id=\"p\">Hello world</p><p><img id=\"i\" src=\"pic.png\" usemap=\"#Nav\"></p>"
                   "<map name=\"Nav\">" +
                       area + "</map>");
-    const QString original = form->DHTMLEdit1->DocumentHTML();
+    const QString original = form->page().design().DocumentHTML();
     select(text("p"), 0, text("p"), 5);
     form->commands().run(CommandId::EditCut);
-    const QString typed = form->DHTMLEdit1->DocumentHTML();
+    const QString typed = form->page().design().DocumentHTML();
     selectElement("i");
     form->commands().run(CommandId::EditCut);
     ASSERT_EQ(count("map[name=Nav]"), 0);
-    const QString cut = form->DHTMLEdit1->DocumentHTML();
+    const QString cut = form->page().design().DocumentHTML();
     ASSERT_TRUE(form->commands().action(CommandId::EditUndo)->isEnabled() ||
-                form->DHTMLEdit1->QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED);
+                form->page().design().QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED);
     form->commands().run(CommandId::EditUndo);
     form->page().waitWhileBusy();
     EXPECT_EQ(count("#i"), 1);
     EXPECT_EQ(count("map[name=Nav]"), 1);
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), typed);
+    EXPECT_EQ(form->page().design().DocumentHTML(), typed);
     form->commands().run(CommandId::EditRedo);
     form->page().waitWhileBusy();
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), cut);
+    EXPECT_EQ(form->page().design().DocumentHTML(), cut);
     form->commands().run(CommandId::EditUndo);
     form->commands().run(CommandId::EditUndo);
     form->page().waitWhileBusy();
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), original);
+    EXPECT_EQ(form->page().design().DocumentHTML(), original);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 
 class EditorEventsTest : public DesignFormTest {
   protected:
-    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    QWidget* input() { return form->page().design().focusProxy(); }
     static DHTMLEvent withCtrl() {
         DHTMLEvent e;
         e.type = "click";
@@ -55,7 +55,7 @@ TEST_F(EditorEventsTest, CtrlOrAltClickFollowsLinks) {
     QTest::mouseClick(input(), Qt::LeftButton, Qt::ControlModifier, centreOf("rel"));
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path != first; }));
     EXPECT_EQ(form->page().main_path, site.path() + "/sub/page2.htm");
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Second page"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Second page"));
 }
 
 TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
@@ -93,7 +93,7 @@ TEST_F(EditorEventsTest, DoubleClickOpensTheElementsDialog) {
 
 TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     // An unnamed page asks for its name once.
-    form->DHTMLEdit1->SetFocus();
+    form->page().design().SetFocus();
     QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
     auto saveDialogs = [&] {
         return std::count_if(prompts.shown.begin(), prompts.shown.end(),
@@ -104,9 +104,9 @@ TEST_F(EditorEventsTest, CtrlSSavesAndCtrlXCutsOnce) {
     EXPECT_EQ(saveDialogs(), 1);
 
     const QString path = open("k.htm", "<p id=\"p\">Hello world</p>");
-    form->DHTMLEdit1->SetFocus();
+    form->page().design().SetFocus();
     caret("p", 5);
-    form->DHTMLEdit1->DOM().selection().createRange().pasteHTML("<b>!</b>");
+    form->page().design().DOM().selection().createRange().pasteHTML("<b>!</b>");
     QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(testutil::waitFor([&] { return testutil::readFile(path).contains("<b>!</b>"); }));
     EXPECT_FALSE(form->page().isModified());
@@ -139,13 +139,13 @@ TEST_F(EditorEventsTest, OpenedPageTakesTypingAtItsStart) {
     open("t.htm", "<p id=\"p\">first words</p><p>second</p>");
     QTest::keyClicks(input(), "xy");
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("xyfirst words"); })) << body().toStdString();
-    EXPECT_TRUE(form->DHTMLEdit1->IsDirty());
+    EXPECT_TRUE(form->page().design().IsDirty());
 }
 
 TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     open("a.htm", "<p id=\"p\">Some good text that must not get lost</p>");
     form->save_sourceblank_error();
-    form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head><body></body></html>");
+    form->page().design().setDocumentHTML("<html><head><title>T</title></head><body></body></html>");
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some good text"); }));
 
     // Another page with an empty body of its own keeps it, also when opened while the restore

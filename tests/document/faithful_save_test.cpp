@@ -2,6 +2,7 @@
 // program without an edit: what the page means must come back, in both settings of
 // "Autoformat HTML Source".
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -57,8 +58,8 @@ class FaithfulSaveTest : public StartedForm {
     void SetUp() override { start(); }
 
     void setPreserve(bool on) {
-        form->preserve_html = on;
-        form->DHTMLEdit1->setSourceCodePreservation(on);
+        form->setPreserveHtml(on);
+        form->page().design().setSourceCodePreservation(on);
     }
     // The fixture copied into the site folder and opened; its path.
     QString openCopy(const QString& name) {
@@ -170,8 +171,8 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
                 testutil::designScript(*form, "{" + firstParagraph + "p.outerHTML.split('\\n').length}")
                     .toInt();
             testutil::designScript(*form, "{" + firstParagraph + e.script + "true}");
-            if (e.command) form->DHTMLEdit1->ExecCommand(e.command, OLECMDEXECOPT_DONTPROMPTUSER);
-            ASSERT_TRUE(form->DHTMLEdit1->IsDirty());
+            if (e.command) form->page().design().ExecCommand(e.command, OLECMDEXECOPT_DONTPROMPTUSER);
+            ASSERT_TRUE(form->page().design().IsDirty());
             const auto saved = PageTextFile::decode(save(path));
             EXPECT_EQ(saved.encoding, original.encoding);
             EXPECT_EQ(saved.lineEnding, original.lineEnding);
@@ -183,7 +184,7 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
                 EXPECT_EQ(unclosedEmptyTags(saved.text), QStringList());
             }
             form->page().setModified(false);
-            form->DHTMLEdit1->MarkSaved(saved.text);
+            form->page().design().MarkSaved(saved.text);
         }
     }
 
@@ -237,9 +238,9 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
                                "{" + firstParagraph +
                                    "const r = document.createRange(); r.setStart(t, 0); r.setEnd(t, 5);"
                                    "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_DELETE, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
-        ASSERT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("Paragraph to edit"));
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_DELETE, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        ASSERT_FALSE(form->page().design().DocumentHTML().contains("Paragraph to edit"));
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
         EXPECT_EQ(save(path), original);
         form->page().setModified(false);
     }
@@ -250,7 +251,7 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
     testutil::designScript(*form, "{const c = document.querySelector('td'); const r = document.createRange();"
                                   "r.setStart(c.firstChild, 0); getSelection().removeAllRanges();"
                                   "getSelection().addRange(r); true}");
-    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTROW, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+    ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTROW, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
     const QString saved = QString::fromUtf8(save(path));
     const QStringList changed = changedLines(original, saved);
     EXPECT_LE(changed.size(), 4) << saved.toStdString();
@@ -295,10 +296,10 @@ TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
         openPath(path);
         ASSERT_EQ(form->page().main_path, path);
         testutil::designScript(*form, caretInHeading);
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
-                                                  DEInsertTableParam()));
-        ASSERT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<table"));
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                      DEInsertTableParam()));
+        ASSERT_TRUE(form->page().design().DocumentHTML().contains("<table"));
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
         testutil::designScript(*form, QString("{") + c.after + "true}");
         QByteArray expected = kManual;
         expected.replace(c.from, c.to);
@@ -314,9 +315,9 @@ TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
                                       "e.firstChild && e.firstChild.nodeType === 3);"
                                       "const r = document.createRange(); r.setStart(p.firstChild, 1);"
                                       "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
-                                                  DEInsertTableParam()));
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                      DEInsertTableParam()));
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_UNDO, OLECMDEXECOPT_DONTPROMPTUSER).isValid());
         EXPECT_EQ(save(copy), original);
         form->page().setModified(false);
     }
@@ -349,8 +350,8 @@ TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
                                           ".lastChild; const r = document.createRange();"
                                           "r.setStart(t, t.data.length); getSelection().removeAllRanges();"
                                           "getSelection().addRange(r); true}");
-        ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
-                                                  DEInsertTableParam()));
+        ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                      DEInsertTableParam()));
         if (c.typeIn)
             testutil::designScript(*form, QString("{") + c.typeIn + ".lastChild.appendData(' Typed'); true}");
         const QByteArray saved = save(path);
@@ -382,7 +383,7 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
         EXPECT_TRUE(
             marks.contains(name == "shop.php" ? "<% Response.Write(\"x\") %>" : "<%= Session(\"user\") %>"))
             << marks.join(" | ").toStdString();
-        EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("tw-code"));
+        EXPECT_FALSE(form->page().design().DocumentHTML().contains("tw-code"));
         testutil::designScript(*form, "{const p = [...document.querySelectorAll('p')].find("
                                       "e => e.textContent === 'Paragraph to edit.');"
                                       "p.firstChild.appendData(' Edited'); true}");
@@ -393,8 +394,8 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
         const QString out = QString::fromUtf8(save(path));
         EXPECT_TRUE(out.contains("Paragraph to edit. Edited"));
         EXPECT_EQ(serverBlocks(out), serverBlocks(in));
-        EXPECT_EQ(serverBlocks(form->Source1->Text()), serverBlocks(in));
-        EXPECT_EQ(form->DHTMLEdit1->DocumentTitle(),
+        EXPECT_EQ(serverBlocks(form->page().source().Text()), serverBlocks(in));
+        EXPECT_EQ(form->page().design().DocumentTitle(),
                   name == "shop.php" ? "<?php echo $t; ?>" : "<%= title %>");
     }
 }
@@ -410,20 +411,20 @@ TEST_F(FaithfulSaveTest, PageOfServerScriptIsRefused) {
     EXPECT_TRUE(prompts.sawMessage(
         "Error occurred while loading document: Document is primarily server side script."));
     EXPECT_EQ(form->page().main_path, good);
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("own body"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("own body"));
 
     // The same text typed in the source view stays there, unchanged and still to be carried over.
-    form->TabStrip2->setCurrentIndex(int(View::Source));
-    form->Source1->setText(QString::fromUtf8(testutil::readFile(bad)));
-    ASSERT_TRUE(form->Source1->IsChanged());
+    form->showView(View::Source);
+    form->page().source().setText(QString::fromUtf8(testutil::readFile(bad)));
+    ASSERT_TRUE(form->page().source().IsChanged());
     const qsizetype shown = prompts.messages().size();
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->showView(View::Normal);
     EXPECT_EQ(
         prompts.messages().mid(shown),
         QStringList{"Error occurred while loading document: Document is primarily server side script."});
-    EXPECT_TRUE(form->Source1->IsChanged());
-    EXPECT_TRUE(form->Source1->Text().contains("x.htm"));
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("own body"));
+    EXPECT_TRUE(form->page().source().IsChanged());
+    EXPECT_TRUE(form->page().source().Text().contains("x.htm"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("own body"));
 }
 
 } // namespace

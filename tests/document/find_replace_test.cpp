@@ -18,7 +18,7 @@ namespace {
 
 class FindReplaceTest : public DesignFormTest {
   protected:
-    QPair<int, int> selected() { return form->DHTMLEdit1->DOM().selection().createRange().offsets(); }
+    QPair<int, int> selected() { return form->page().design().DOM().selection().createRange().offsets(); }
     QString paragraph() { return js("document.getElementById('p').textContent").toString(); }
     void setParagraph(const QString& text) {
         js("document.getElementById('p').textContent = '" + text + "'; true");
@@ -36,7 +36,7 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
 
     caret("p", 0);
     form->commands().run(CommandId::EditFind);
-    FormReplace* d = form->replaceDialog;
+    FormReplace* d = form->findChild<FormReplace*>();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), "Find");
@@ -88,7 +88,7 @@ TEST_F(FindReplaceTest, ReplaceMovesOnAndReplaceAllEndsInBothDirections) {
     open("f.htm", "<p id=\"p\">cat dog cat bird cat</p>");
     caret("p", 0);
     form->commands().run(CommandId::EditFind);
-    FormReplace* d = form->replaceDialog;
+    FormReplace* d = form->findChild<FormReplace*>();
     d->EditFind->setText("cat");
     // Replace in the Find layout only reveals the replacement.
     d->Command2->click();
@@ -169,7 +169,7 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
                 select("document.getElementById('p11').lastChild", 6,
                        "document.getElementById('p11').lastChild", 6);
             form->commands().run(CommandId::EditReplace);
-            FormReplace* d = form->replaceDialog;
+            FormReplace* d = form->findChild<FormReplace*>();
             d->pass_size = passSize;
             d->EditFind->setText("cat");
             d->EditReplace->setText(c.replacement);
@@ -185,8 +185,8 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
             if (passSize) {
                 EXPECT_TRUE(d->Progress && !d->Progress->isVisible());
             }
-            ASSERT_EQ(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
-            form->DHTMLEdit1->ExecCommand(DECMD_UNDO);
+            ASSERT_EQ(form->page().design().QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+            form->page().design().ExecCommand(DECMD_UNDO);
             EXPECT_EQ(body(), before);
             d->CancelButton->click();
         }
@@ -200,7 +200,7 @@ TEST_F(FindReplaceTest, ReplaceAllStopsOnCancelOrEscapeAndRefusesSaveMeanwhile) 
     const QString path = open("f.htm", manyMatches());
     const QByteArray saved = testutil::readFile(path);
     form->commands().run(CommandId::EditReplace);
-    FormReplace* d = form->replaceDialog;
+    FormReplace* d = form->findChild<FormReplace*>();
     d->pass_size = 2;
     d->EditFind->setText("concat");
     d->EditReplace->setText("joined");

@@ -68,10 +68,11 @@ class KeptMarkupTest : public TypingFormTest {
   public:
     // Where the marked text stands, "|" marking the place in it: a text node and an offset.
     QString place(const QString& marked) {
-        return QString("(function () { const marked = %1, i = marked.indexOf('|'), t = marked.replace('|', '');"
-                       " const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
-                       " for (let n; (n = w.nextNode());) { const k = n.data.indexOf(t);"
-                       " if (k >= 0) return [n, k + i]; } return null; })()")
+        return QString(
+                   "(function () { const marked = %1, i = marked.indexOf('|'), t = marked.replace('|', '');"
+                   " const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                   " for (let n; (n = w.nextNode());) { const k = n.data.indexOf(t);"
+                   " if (k >= 0) return [n, k + i]; } return null; })()")
             .arg(literal(marked));
     }
     // Selects from one place to another (the same for a caret).
@@ -86,8 +87,8 @@ class KeptMarkupTest : public TypingFormTest {
         settle();
     }
     void setPreserve(bool on) {
-        form->preserve_html = on;
-        form->DHTMLEdit1->setSourceCodePreservation(on);
+        form->setPreserveHtml(on);
+        form->page().design().setSourceCodePreservation(on);
     }
     // Opens the manual page; answers the text its save writes before any change.
     QString openManual(bool longPage, bool preserve) {
@@ -96,8 +97,8 @@ class KeptMarkupTest : public TypingFormTest {
         setPreserve(preserve);
         openPath(path);
         form->page().waitWhileBusy();
-        EXPECT_EQ(form->DHTMLEdit1->typesUnfocused(), longPage);
-        form->DHTMLEdit1->SetFocus();
+        EXPECT_EQ(form->page().design().typesUnfocused(), longPage);
+        form->page().design().SetFocus();
         settle();
         return saved(site.path() + "/before.html");
     }
@@ -250,8 +251,8 @@ TEST_F(KeptMarkupTest, RuleAndTableAtAParagraphsEndKeepItsBlanks) {
         {"rule", [this] { form->commands().action(CommandId::InsertHorizontalLine)->trigger(); }, "<hr>"},
         {"table",
          [this] {
-             ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
-                                                       DEInsertTableParam()));
+             ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
+                                                           DEInsertTableParam()));
          },
          table},
     };

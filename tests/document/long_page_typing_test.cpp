@@ -34,8 +34,8 @@ class LongPageTyping : public TypingFormTest {
     using DesignFormTest::caretOffset;
     void openPage(bool longPage) {
         open(longPage ? "long.htm" : "short.htm", kEdited + (longPage ? filler() : QString()));
-        ASSERT_EQ(form->DHTMLEdit1->typesUnfocused(), longPage);
-        form->DHTMLEdit1->SetFocus();
+        ASSERT_EQ(form->page().design().typesUnfocused(), longPage);
+        form->page().design().SetFocus();
         settle();
     }
     QString edited() { return js("document.getElementById('edit').innerHTML").toString(); }
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LongPageKeys, ::testing::ValuesIn(kCases), [](con
 // follow go there, with a caret drawn where the engine would put its own.
 TEST_F(LongPageTyping, ClicksPlaceTheCaretAndItIsDrawnButNeverSaved) {
     openPage(true);
-    const QString original = form->DHTMLEdit1->DocumentHTML();
+    const QString original = form->page().design().DocumentHTML();
     QTest::mouseClick(input(), Qt::LeftButton, {}, centreOf("b"));
     type("k");
     settle();
@@ -261,7 +261,7 @@ TEST_F(LongPageTyping, ClicksPlaceTheCaretAndItIsDrawnButNeverSaved) {
     key(Qt::Key_Z, Qt::ControlModifier);
     key(Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), original);
+    EXPECT_EQ(form->page().design().DocumentHTML(), original);
 }
 
 // Page Down then Page Up brings the caret back to where it was, and the view with it, whatever
@@ -324,19 +324,19 @@ TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
         form->page().sel.docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
         if (!form->page().WriteBackDocbuf()) return seen << "not written back";
         form->page().waitWhileBusy();
-        form->DHTMLEdit1->SetFocus();
+        form->page().design().SetFocus();
         type("q");
         settle();
         seen << edited();
 
-        if (!form->DHTMLEdit1->ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER).isValid())
+        if (!form->page().design().ExecCommand(DECMD_FINDTEXT, OLECMDEXECOPT_PROMPTUSER).isValid())
             return seen << "no find";
-        FindTextDialog* find = form->DHTMLEdit1->FindDialog();
+        FindTextDialog* find = form->page().design().FindDialog();
         caret("p1", 0);
         find->findEdit()->setText("bravo");
         seen << QString::number(find->findNext());
         find->close();
-        form->DHTMLEdit1->SetFocus();
+        form->page().design().SetFocus();
         type("B");
         settle();
         return seen << edited();
@@ -353,8 +353,8 @@ TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
 TEST_F(LongPageTyping, AScreenReaderGetsTheFocusedPage) {
     QAccessible::setActive(true);
     open("long.htm", kEdited + filler());
-    EXPECT_FALSE(form->DHTMLEdit1->typesUnfocused());
-    form->DHTMLEdit1->SetFocus();
+    EXPECT_FALSE(form->page().design().typesUnfocused());
+    form->page().design().SetFocus();
     caret("p1", 5);
     settle();
     type("s");
@@ -363,7 +363,7 @@ TEST_F(LongPageTyping, AScreenReaderGetsTheFocusedPage) {
     EXPECT_TRUE(edited().contains("Alphas"));
     QAccessible::setActive(false);
     settle();
-    EXPECT_TRUE(form->DHTMLEdit1->typesUnfocused());
+    EXPECT_TRUE(form->page().design().typesUnfocused());
     type("t");
     settle();
     EXPECT_FALSE(bodyFocused());

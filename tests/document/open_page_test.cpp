@@ -1,5 +1,6 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
@@ -33,15 +34,15 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     const QString a = simple("a.htm", "Alpha");
     open(a);
     EXPECT_EQ(form->page().main_path, a);
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of a.htm"));
-    EXPECT_TRUE(form->Source1->Text().contains("Text of a.htm"));
-    EXPECT_EQ(form->StatusPanel1->text(), "Alpha");
-    EXPECT_EQ(form->StatusPanel2->text(), a);
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Text of a.htm"));
+    EXPECT_TRUE(form->page().source().Text().contains("Text of a.htm"));
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Alpha");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), a);
     EXPECT_EQ(form->windowTitle(), "Alpha - Tarnwillow HTML Editor");
 
     const QString untitled = page("u.htm", "<html><head></head><body><p>x</p></body></html>");
     open(untitled);
-    EXPECT_EQ(form->StatusPanel1->text(), "[No Title]");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "[No Title]");
     EXPECT_EQ(form->windowTitle(), "[No Title] - Tarnwillow HTML Editor");
 
     const QString missing = site.path() + "/missing.htm";
@@ -131,7 +132,7 @@ TEST_F(OpenPageTest, SaveWritesCleanedMarkupAndIsStable) {
 
 TEST_F(OpenPageTest, UnnamedPageSavesThroughSaveAs) {
     start();
-    const QString blank = form->main_dir + "_blank.htm";
+    const QString blank = form->programDir() + "_blank.htm";
     const QByteArray blankBefore = testutil::readFile(blank);
     edit("new page text");
     const QString target = site.path() + "/my.site/index"; // a dot in the folder only
@@ -165,7 +166,7 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     open(b);
     open(a);
     EXPECT_EQ(form->page().main_path, a);
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("kept aside"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("kept aside"));
 
     // File > Save writes the page and the side copy.
     edit("both");
@@ -270,7 +271,7 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     start();
     const QString a = simple("a.htm");
     open(a);
-    form->is_init2 = false;
+    form->setStartingUp(false);
     struct Case {
         const char* why;
         const char* source;
@@ -286,33 +287,33 @@ TEST_F(OpenPageTest, BlankPageGuards) {
          false},
     };
     for (const Case& c : cases) {
-        form->Source1->setText(c.source);
+        form->page().source().setText(c.source);
         EXPECT_EQ(form->source_blank_error(2), c.blank) << c.why;
     }
     // During start-up nothing counts as blank.
-    form->is_init2 = true;
+    form->setStartingUp(true);
     EXPECT_FALSE(form->source_blank_error(2));
-    form->is_init2 = false;
+    form->setStartingUp(false);
 
     // A page whose own file has an empty body stays editable and savable as it is.
     const QString empty = page("empty.htm", "<html><head><title>E</title></head><body></body></html>");
     open(empty);
-    form->Source1->setText("<html><body></body></html>");
+    form->page().source().setText("<html><body></body></html>");
     EXPECT_FALSE(form->source_blank_error(2));
 
     // The writer refuses a text that lost its body, and says so. The engine adds a body to
     // whatever it shows; the text comes back without one while the view keeps the page's own
     // source as it was put.
     open(a);
-    form->DHTMLEdit1->setSourceCodePreservation(true);
-    form->DHTMLEdit1->setDocumentHTML("<html><head><title>T</title></head></html>");
+    form->page().design().setSourceCodePreservation(true);
+    form->page().design().setDocumentHTML("<html><head><title>T</title></head></html>");
     form->page().waitWhileBusy();
     const QByteArray before = testutil::readFile(a);
-    ASSERT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("<body"));
+    ASSERT_FALSE(form->page().design().DocumentHTML().contains("<body"));
     EXPECT_FALSE(form->SaveHTML(a));
     EXPECT_EQ(testutil::readFile(a), before);
     EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
-    form->DHTMLEdit1->setSourceCodePreservation(false);
+    form->page().design().setSourceCodePreservation(false);
 }
 
 TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
@@ -320,9 +321,9 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
     const QString a = simple("a.htm", "Old");
     open(a);
     form->SetHTMLTitle("Fish & Chips <best>");
-    EXPECT_TRUE(form->Source1->Text().contains("<title>Fish &amp; Chips &lt;best&gt;</title>"))
-        << form->Source1->Text().toStdString();
-    EXPECT_EQ(form->DHTMLEdit1->DocumentTitle(), "Fish & Chips <best>");
+    EXPECT_TRUE(form->page().source().Text().contains("<title>Fish &amp; Chips &lt;best&gt;</title>"))
+        << form->page().source().Text().toStdString();
+    EXPECT_EQ(form->page().design().DocumentTitle(), "Fish & Chips <best>");
 
     // A page without a name stays changed until Save As; nothing is written beside it.
     form->page().main_path.clear();
@@ -375,12 +376,12 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         SCOPED_TRACE(preserve ? "source kept" : "design text");
         const QString a = simple(preserve ? "kept.htm" : "design.htm");
         open(a);
-        form->DHTMLEdit1->setSourceCodePreservation(preserve);
+        form->page().design().setSourceCodePreservation(preserve);
         const QByteArray original = testutil::readFile(a);
         edit("edited while stalled");
         ASSERT_TRUE(form->page().isModified());
 
-        DHTMLEdit* view = form->DHTMLEdit1;
+        DHTMLEdit* view = &form->page().design();
         const qint64 pid = view->page()->renderProcessPid();
         ASSERT_GT(pid, 0);
         const int deadline = view->bridge()->timeoutMs();

@@ -1,5 +1,6 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
@@ -39,25 +40,26 @@ class PageDropsTest : public StartedForm {
         QMimeData mime;
         mime.setText(text);
         QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->DHTMLEdit1, &enter);
+        QApplication::sendEvent(&form->page().design(), &enter);
         QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->DHTMLEdit1, &move);
+        QApplication::sendEvent(&form->page().design(), &move);
         QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->DHTMLEdit1, &drop);
+        QApplication::sendEvent(&form->page().design(), &drop);
         return enter.isAccepted() && drop.isAccepted();
     }
 };
 
 TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
-    form->filePane->setDir1Path(site.path() + "/sub");
-    form->filePane->ListTopics->setCurrentIndex(form->filePane->ListTopics->model()->index(0, 0));
+    testutil::child<FilePane>(*form)->setDir1Path(site.path() + "/sub");
+    testutil::child<FilePane>(*form)->ListTopics->setCurrentIndex(
+        testutil::child<FilePane>(*form)->ListTopics->model()->index(0, 0));
     const QString link = "<a href=\"sub/my%20page.htm\">Page Title</a>";
     // The design view as it is read-only, and in edit mode.
     for (const char* mode : {"off", "on"}) {
         js(QString("document.designMode = '%1'; document.getElementById('p').innerHTML = 'Before <span "
                    "id=\"t\">X</span> after'; true")
                .arg(mode));
-        form->filePane->ListTopics_OLEStartDrag();
+        testutil::child<FilePane>(*form)->ListTopics_OLEStartDrag();
         installSideDropTarget(*form);
         const QVariantList rect =
             js("var b = document.getElementById('t').getBoundingClientRect(); [b.left, b.top, b.height]")
@@ -67,7 +69,7 @@ TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
         ASSERT_TRUE(dropAt(at, "my page.htm"));
         EXPECT_TRUE(form->drop().DropPending);
 
-        form->filePane->ListTopics_OLECompleteDrag();
+        testutil::child<FilePane>(*form)->ListTopics_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged(); // the drop's own display change
         EXPECT_FALSE(form->drop().DropPending);
         const QString html = body();
@@ -93,26 +95,26 @@ TEST_F(PageDropsTest, DropsFromElsewhereAreTheViewsOwn) {
     mime.setText("outside");
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     installSideDropTarget(*form);
-    QApplication::sendEvent(form->DHTMLEdit1, &drop);
+    QApplication::sendEvent(&form->page().design(), &drop);
     EXPECT_FALSE(form->drop().DropPending);
 
     // A drag that ends without touching the page pastes nothing.
     form->drop().DropHTML = " <a href=\"x.htm\">X</a> ";
     form->drop().DragState = 1;
-    form->filePane->ListTopics_OLECompleteDrag();
+    testutil::child<FilePane>(*form)->ListTopics_OLECompleteDrag();
     const QString before = body();
     form->DHTMLEdit1_DisplayChanged();
     EXPECT_EQ(body(), before);
 
     // Off the design view display changes do nothing.
     {
-        const QSignalBlocker block(form->TabStrip2);
-        form->TabStrip2->setCurrentIndex(int(View::Source));
+        const QSignalBlocker block(testutil::child<QTabBar>(*form, "TabStrip2"));
+        form->showView(View::Source);
         form->drop().DragState = 1;
         form->DHTMLEdit1_DisplayChanged();
         EXPECT_FALSE(form->drop().DropPending);
         form->drop().DragState = -1;
-        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        form->showView(View::Normal);
     }
 }
 

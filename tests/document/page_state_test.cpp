@@ -3,6 +3,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/find_replace.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -47,7 +49,7 @@ class PageStateTest : public StartedForm {
                                       "document.execCommand('insertText', false, '" +
                                           text + "'); true");
         ASSERT_TRUE(
-            testutil::waitFor([&] { return form->DHTMLEdit1->DocumentHTML().contains(text); }, 30000));
+            testutil::waitFor([&] { return form->page().design().DocumentHTML().contains(text); }, 30000));
     }
     size_t questions() const {
         size_t n = 0;
@@ -78,13 +80,13 @@ TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
 
         // The same from the source view.
         openPath(a);
-        form->TabStrip2->setCurrentIndex(int(View::Source));
-        form->Source1->setText(form->Source1->Text().replace("Xtyped", "Ysource"));
+        form->showView(View::Source);
+        form->page().source().setText(form->page().source().Text().replace("Xtyped", "Ysource"));
         ASSERT_TRUE(form->FileSave_Click());
         EXPECT_TRUE(testutil::readFile(a).contains("Ysource"));
         EXPECT_TRUE(form->Form_QueryUnload());
         EXPECT_EQ(questions(), 0u);
-        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        form->showView(View::Normal);
         form->close();
         form.reset();
         prompts.shown.clear();
@@ -158,7 +160,7 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
     form->LoadFile(a); // a link to a
     EXPECT_EQ(form->page().main_path, a);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Xkept"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Xkept"));
     EXPECT_FALSE(testutil::readFile(b).contains("Xdropped"));
 }
 
@@ -257,7 +259,7 @@ TEST_F(PageStateTest, SavesThatCannotHappenSayWhy) {
         EXPECT_EQ(testutil::readFile(c.page), before);
         EXPECT_TRUE(form->page().isModified());
         form->page().setModified(false);
-        form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+        form->page().design().MarkSaved(form->page().design().DocumentHTML());
     }
     QFile::setPermissions(site.path() + "/ro",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -284,7 +286,8 @@ TEST_F(PageStateTest, CommandLinePaths) {
         SCOPED_TRACE(c.commandLine.toStdString());
         StartedForm::start(c.commandLine);
         EXPECT_EQ(form->page().main_path, c.opened);
-        EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("Text of " + QFileInfo(c.opened).fileName()));
+        EXPECT_TRUE(
+            form->page().design().DocumentHTML().contains("Text of " + QFileInfo(c.opened).fileName()));
         EXPECT_EQ(prompts.messages(), QStringList());
         form->close();
         form.reset();
@@ -313,14 +316,14 @@ TEST_F(PageStateTest, FirstPageThatCannotBeOpenedLeavesTheEmptyPage) {
         const QString refused = page(c.name, c.bytes);
         form = std::make_unique<MainForm>();
         QStringList loaded;
-        QObject::connect(form->DHTMLEdit1->page(), &QWebEnginePage::loadingChanged,
+        QObject::connect(form->page().design().page(), &QWebEnginePage::loadingChanged,
                          [&](const QWebEngineLoadingInfo& info) { loaded << info.url().path(); });
         // With the splash window up, the view would have time to read a page given to it ahead.
         form->Form_Load({"tarnwillow", refused});
         EXPECT_EQ(prompts.messages(), QStringList{c.message});
         EXPECT_TRUE(form->page().isUnnamed());
-        EXPECT_TRUE(form->DHTMLEdit1->CurrentDocumentPath().endsWith("/_blank.htm"));
-        EXPECT_FALSE(form->DHTMLEdit1->Busy());
+        EXPECT_TRUE(form->page().design().CurrentDocumentPath().endsWith("/_blank.htm"));
+        EXPECT_FALSE(form->page().design().Busy());
         EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor");
         EXPECT_FALSE(loaded.contains(refused)) << loaded.join(" ").toStdString();
         form->close();
@@ -336,8 +339,8 @@ TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
     testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
                                   "'Xunnamed'); true");
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
-    form->TabStrip2->setCurrentIndex(int(View::Preview));
-    const QString unnamedCopy = form->preview_temp_path;
+    form->showView(View::Preview);
+    const QString unnamedCopy = form->previewTempPath();
     ASSERT_FALSE(unnamedCopy.isEmpty());
     EXPECT_TRUE(testutil::readFile(unnamedCopy).contains("Xunnamed"));
     const QFileInfo dir(QFileInfo(unnamedCopy).absolutePath());
@@ -346,21 +349,21 @@ TEST_F(PageStateTest, PreviewCopiesKeepToTheirOwnFiles) {
                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
               QFileDevice::Permissions());
     EXPECT_FALSE(unnamedCopy.startsWith(QDir::tempPath() + "/tarnwillow-preview"));
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->showView(View::Normal);
     form->page().setModified(false);
-    form->DHTMLEdit1->MarkSaved(form->DHTMLEdit1->DocumentHTML());
+    form->page().design().MarkSaved(form->page().design().DocumentHTML());
 
     const QString mine = page("_trnwl_temp.htm", "<html><body><p>my own page</p></body></html>");
     const QString a = simple("a.htm");
     openPath(a);
     type("Xpreviewed");
-    form->TabStrip2->setCurrentIndex(int(View::Preview));
-    const QString copy = form->preview_temp_path;
+    form->showView(View::Preview);
+    const QString copy = form->previewTempPath();
     EXPECT_NE(copy, mine);
     EXPECT_EQ(QFileInfo(copy).absolutePath(), site.path());
     EXPECT_TRUE(testutil::readFile(copy).contains("Xpreviewed"));
     EXPECT_EQ(testutil::readFile(mine), "<html><body><p>my own page</p></body></html>");
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->showView(View::Normal);
 }
 
 // The source view's caret: where the design view's was on a line with non-ASCII text, and where
@@ -376,21 +379,24 @@ TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
     testutil::designScript(*form, "var t = document.getElementById('p').firstChild;"
                                   "var r = document.createRange(); r.setStart(t, 10); r.collapse(true);"
                                   "getSelection().removeAllRanges(); getSelection().addRange(r); true");
-    form->TabStrip2->setCurrentIndex(int(View::Source));
+    form->showView(View::Source);
     auto atCaret = [&] {
-        return form->Source1->text(form->Source1->CaretLine() - 1).mid(form->Source1->CaretColumn());
+        return form->page()
+            .source()
+            .text(form->page().source().CaretLine() - 1)
+            .mid(form->page().source().CaretColumn());
     };
     EXPECT_TRUE(atCaret().startsWith("Xmark")) << atCaret().toStdString();
 
-    form->Source1->insert("new ");
-    const int line = form->Source1->CaretLine();
+    form->page().source().insert("new ");
+    const int line = form->page().source().CaretLine();
     ASSERT_GT(line, 40);
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(a).contains("new Xmark"));
-    EXPECT_EQ(form->Source1->CaretLine(), line);
+    EXPECT_EQ(form->page().source().CaretLine(), line);
     EXPECT_TRUE(atCaret().startsWith("new Xmark") || atCaret().startsWith("Xmark"))
         << atCaret().toStdString();
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->showView(View::Normal);
 }
 
 // A title changed in Page Properties reaches the caption with the save, shown as plain text.
@@ -398,17 +404,17 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     start();
     const QString a = simple("a.htm");
     openPath(a);
-    form->TabStrip2->setCurrentIndex(int(View::Properties));
+    form->showView(View::Properties);
     const QString title = "Tom & Jerry <b>bold</b>";
-    form->pageProperties->EditTitle->setText(title);
+    testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText(title);
     form->page().TopicPropDirty = true;
-    form->TabStrip2->setCurrentIndex(int(View::Normal)); // leaving the panel writes it into the page
+    form->showView(View::Normal); // leaving the panel writes it into the page
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(a).contains("<title>Tom &amp; Jerry &lt;b&gt;bold&lt;/b&gt;</title>"));
     EXPECT_EQ(form->windowTitle(), title + " - Tarnwillow HTML Editor");
-    EXPECT_EQ(form->StatusPanel1->text(), title);
-    EXPECT_EQ(form->StatusPanel1->textFormat(), Qt::PlainText);
-    EXPECT_EQ(form->StatusPanel2->textFormat(), Qt::PlainText);
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), title);
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->textFormat(), Qt::PlainText);
 }
 
 // Double-clicking a word in the design view selects it, as it does anywhere else.
@@ -421,7 +427,7 @@ TEST_F(PageStateTest, DoubleClickSelectsAWord) {
                                       "[Math.round(b.left + b.width / 2), Math.round(b.top + b.height / 2)]")
             .toList();
     ASSERT_EQ(r.size(), 2);
-    QWidget* input = form->DHTMLEdit1->focusProxy();
+    QWidget* input = form->page().design().focusProxy();
     const QPoint p(r[0].toInt(), r[1].toInt());
     static ulong t = 1000000;
     auto send = [&](QEvent::Type type, ulong ts) {
@@ -456,9 +462,10 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     for (const char* exted : {"useexted=0", "useexted=1"}) {
         SCOPED_TRACE(exted);
         startWith({exted, "exted=/bin/true"});
-        EXPECT_TRUE(form->DHTMLEdit1->ShowBorders());
+        EXPECT_TRUE(form->page().design().ShowBorders());
         EXPECT_TRUE(form->commands().action(CommandId::ViewBorders)->isChecked());
-        EXPECT_EQ(form->pageProperties->EditTitle->isEnabled(), QString(exted) == "useexted=0");
+        EXPECT_EQ(testutil::child<PagePropertiesPanel>(*form)->EditTitle->isEnabled(),
+                  QString(exted) == "useexted=0");
         form->close();
         form.reset();
     }
@@ -466,8 +473,8 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
     openPath(simple("f.htm"));
 
     // The design view's find dialog: its label marks a shortcut, the "&" is not shown.
-    ASSERT_TRUE(form->DHTMLEdit1->ExecCommand(DECMD_FINDTEXT).isValid());
-    FindTextDialog* find = form->DHTMLEdit1->FindDialog();
+    ASSERT_TRUE(form->page().design().ExecCommand(DECMD_FINDTEXT).isValid());
+    FindTextDialog* find = form->page().design().FindDialog();
     ASSERT_NE(find, nullptr);
     const auto labels = find->findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
@@ -476,22 +483,22 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
 
     // Edit > Find reopened with the text it had: its buttons work.
     form->commands().run(CommandId::EditFind);
-    ASSERT_NE(form->replaceDialog, nullptr);
-    form->replaceDialog->EditFind->setText("Text");
-    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
-    form->replaceDialog->CancelButton->click();
-    ASSERT_FALSE(form->replaceDialog->isVisible());
+    ASSERT_NE(form->findChild<FormReplace*>(), nullptr);
+    form->findChild<FormReplace*>()->EditFind->setText("Text");
+    EXPECT_TRUE(form->findChild<FormReplace*>()->OKButton->isEnabled());
+    form->findChild<FormReplace*>()->CancelButton->click();
+    ASSERT_FALSE(form->findChild<FormReplace*>()->isVisible());
     form->commands().run(CommandId::EditFind);
-    EXPECT_EQ(form->replaceDialog->EditFind->text(), "Text");
-    EXPECT_TRUE(form->replaceDialog->OKButton->isEnabled());
-    form->replaceDialog->CancelButton->click();
+    EXPECT_EQ(form->findChild<FormReplace*>()->EditFind->text(), "Text");
+    EXPECT_TRUE(form->findChild<FormReplace*>()->OKButton->isEnabled());
+    form->findChild<FormReplace*>()->CancelButton->click();
 }
 
 // The File menu offers printing and the page in the browsers; printing asks with the print dialog.
 TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     start();
     QStringList captions;
-    for (QAction* a : form->menus.fileMenu->actions())
+    for (QAction* a : testutil::child<QMenu>(*form->menuBar(), "file")->actions())
         if (!a->isSeparator() && a->isVisible()) captions << a->text();
     const int saveAs = int(captions.indexOf("Save &As..."));
     const int print = int(captions.indexOf("&Print..."));
@@ -500,7 +507,7 @@ TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
     EXPECT_TRUE(saveAs >= 0 && saveAs < print && print < templates && templates < browsers)
         << captions.join(", ").toStdString();
     QAction* printItem = form->commands().action(CommandId::FilePrint);
-    ASSERT_TRUE(form->menus.fileMenu->actions().contains(printItem));
+    ASSERT_TRUE(testutil::child<QMenu>(*form->menuBar(), "file")->actions().contains(printItem));
     printItem->trigger();
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_EQ(prompts.shown.back().kind, "modal");
@@ -523,9 +530,9 @@ TEST_F(PageStateTest, LargePagesOpen) {
     std::cerr << "20 MB page opened in " << timer.elapsed() << " ms\n";
     EXPECT_EQ(prompts.messages(), QStringList());
     EXPECT_EQ(form->page().main_path, p);
-    EXPECT_EQ(form->DHTMLEdit1->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_EQ(form->page().design().LastError(), DHTMLEdit::DocError::None);
     EXPECT_EQ(form->windowTitle(), "Big - Tarnwillow HTML Editor");
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class SelectionBridgeTest : public DesignFormTest {
 TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     open("t.htm", tablePage);
     QGuiApplication::clipboard()->setText("clip");
-    const QString before = form->DHTMLEdit1->DocumentHTML();
+    const QString before = form->page().design().DocumentHTML();
     caret("c1", 5);
     const int offset = caretOffset();
 
@@ -33,9 +33,9 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, 4), "Beta");
 
     // The live page, its history, the clipboard and the caret are as they were.
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), before);
-    EXPECT_FALSE(form->DHTMLEdit1->IsDirty());
-    EXPECT_LT(form->DHTMLEdit1->QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
+    EXPECT_EQ(form->page().design().DocumentHTML(), before);
+    EXPECT_FALSE(form->page().design().IsDirty());
+    EXPECT_LT(form->page().design().QueryStatus(DECMD_UNDO), DECMDF_ENABLED);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
     EXPECT_EQ(caretOffset(), offset);
     EXPECT_EQ(js("getSelection().anchorNode === " + text("c1") + " && getSelection().anchorOffset").toInt(),
@@ -51,7 +51,7 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     form->page().sel.docbuf = TagValue(form->page().sel.docbuf, td, "BGCOLOR", "#FF0000", 1);
     ASSERT_TRUE(form->page().WriteBackDocbuf());
     ASSERT_TRUE(
-        testutil::waitFor([&] { return !form->DHTMLEdit1->Busy() && !form->page().DoRestoreSelection; }));
+        testutil::waitFor([&] { return !form->page().design().Busy() && !form->page().DoRestoreSelection; }));
     EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
     EXPECT_EQ(caretOffset(), offset);
     EXPECT_TRUE(form->page().isModified());
@@ -61,7 +61,7 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     // An offset beyond the end leaves the caret at the end.
     form->page().setSavedCaretPos(1000000);
     form->page().RestoreSelection();
-    EXPECT_EQ(caretOffset(), form->DHTMLEdit1->DOM().body().createTextRange().offsets().second);
+    EXPECT_EQ(caretOffset(), form->page().design().DOM().body().createTextRange().offsets().second);
 }
 
 TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
@@ -81,7 +81,7 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
          true},
         {"caret after the marker's own text", [&] { caret("m", 11); }, "", false},
     };
-    const QString page = form->DHTMLEdit1->DocumentHTML();
+    const QString page = form->page().design().DocumentHTML();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.select();
@@ -92,11 +92,11 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
         EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, form->page().sel.SelLen),
                   form->page().sel.seltext);
         EXPECT_EQ(form->page().sel.multi_cell_selection, c.multi);
-        EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), page);
+        EXPECT_EQ(form->page().design().DocumentHTML(), page);
     }
     // The caret after the page's own marker text stands behind it.
     EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 12, 12), "x TWZSEL28 y");
-    EXPECT_FALSE(form->DHTMLEdit1->IsDirty());
+    EXPECT_FALSE(form->page().design().IsDirty());
 }
 
 TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
@@ -113,9 +113,9 @@ TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
 TEST_F(SelectionBridgeTest, SourceViewOpensAtTheDesignCaret) {
     open("t.htm", tablePage);
     caret("c1", 5);
-    form->TabStrip2->setCurrentIndex(int(View::Source));
-    const long pos = form->Source1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const QByteArray before = form->Source1->text().toUtf8().left(pos);
+    form->showView(View::Source);
+    const long pos = form->page().source().SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const QByteArray before = form->page().source().text().toUtf8().left(pos);
     EXPECT_TRUE(before.endsWith("Alpha")) << before.right(40).toStdString();
 }
 

@@ -15,12 +15,10 @@ namespace {
 class SpellOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        form.APP_NAME = "Tarnwillow HTML Editor";
         us = dictionary("en_US", "color");
         gb = dictionary("en_GB", "colour");
         de = dictionary("de_DE", "Farbe");
-        form.main_spell_dic = us;
-        form.custom_spell_dic = settings.configDir() + "custom.dic";
+        form.setDictionaries(us, settings.configDir() + "custom.dic");
     }
     QString dictionary(const QString& name, const QByteArray& word) {
         testutil::writeFile(folder.path() + "/" + name + ".aff", "SET UTF-8\n");
@@ -84,22 +82,22 @@ TEST_F(SpellOptionsTest, ChosenLanguageIsStoredAndUsedByTheNextCheck) {
     {
         PlainTextSpellSource page("the colour");
         Asker asker;
-        RunSpellCheck(speller, form.main_spell_dic, form.custom_spell_dic, page, asker);
+        RunSpellCheck(speller, form.mainDictionary(), form.customDictionary(), page, asker);
         EXPECT_EQ(asker.asked, QStringList{"colour"});
     }
 
     answer("British English", "");
     ASSERT_TRUE(spellcksettings_Click(form, speller, {folder.path()}));
-    EXPECT_EQ(form.main_spell_dic, gb);
+    EXPECT_EQ(form.mainDictionary(), gb);
     EXPECT_EQ(ini("main dictionary"), gb);
     // An empty custom box is stored empty.
-    EXPECT_EQ(form.custom_spell_dic, "");
+    EXPECT_EQ(form.customDictionary(), "");
     EXPECT_EQ(ini("custom dictionary"), "");
     EXPECT_FALSE(speller.hasMain());
 
     PlainTextSpellSource page("the colour");
     Asker asker;
-    EXPECT_EQ(RunSpellCheck(speller, form.main_spell_dic, form.custom_spell_dic, page, asker),
+    EXPECT_EQ(RunSpellCheck(speller, form.mainDictionary(), form.customDictionary(), page, asker),
               SpellCheckSession::Outcome::Completed);
     EXPECT_TRUE(asker.asked.isEmpty());
     EXPECT_EQ(speller.mainPath(), gb);
@@ -107,15 +105,15 @@ TEST_F(SpellOptionsTest, ChosenLanguageIsStoredAndUsedByTheNextCheck) {
 
 TEST_F(SpellOptionsTest, SameLanguageKeepsTheDictionaryInUseAndCancelChangesNothing) {
     const QString own = dictionary("en_US_own", "colour"); // a U.S. dictionary of the user's
-    form.main_spell_dic = own;
+    form.setDictionaries(own, form.customDictionary());
     answer({}, "/x/words.dic");
     ASSERT_TRUE(spellcksettings_Click(form, Speller::instance(), {folder.path()}));
-    EXPECT_EQ(form.main_spell_dic, own);
-    EXPECT_EQ(form.custom_spell_dic, "/x/words.dic"); // as typed, not tested for existence
+    EXPECT_EQ(form.mainDictionary(), own);
+    EXPECT_EQ(form.customDictionary(), "/x/words.dic"); // as typed, not tested for existence
 
     answer("German", "/y/other.dic", false);
     EXPECT_FALSE(spellcksettings_Click(form, Speller::instance(), {folder.path()}));
-    EXPECT_EQ(form.main_spell_dic, own);
+    EXPECT_EQ(form.mainDictionary(), own);
     EXPECT_EQ(ini("custom dictionary"), "/x/words.dic");
 }
 

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/spell_check.h"
 #include "platform/dhtml_edit.h"
 #include "platform/speller.h"
@@ -42,25 +43,25 @@ class SpellPageTest : public StartedForm {
 };
 
 TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
-    ScriptedSpeller speller(*form->DHTMLEdit1);
+    ScriptedSpeller speller(form->page().design());
     speller.answers = {{SpellAction::Change, "the"}, {SpellAction::Add, {}}};
     form->SpellCheckPage(&speller);
     EXPECT_EQ(speller.asked, QStringList({"teh", "zorblax"}));
     EXPECT_EQ(speller.selectedWhenAsked.value(0), "teh"); // the word is selected in the page
-    const QString html = form->DHTMLEdit1->DocumentHTML();
+    const QString html = form->page().design().DocumentHTML();
     EXPECT_TRUE(html.contains("This is the first line.")) << html.toStdString();
     EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.sawMessage("The spelling check is complete."));
 
     // The added word is known from now on; Cancel ends without a message.
-    ScriptedSpeller again(*form->DHTMLEdit1);
+    ScriptedSpeller again(form->page().design());
     form->SpellCheckPage(&again);
     EXPECT_TRUE(again.asked.isEmpty());
-    EXPECT_TRUE(testutil::readFile(form->custom_spell_dic).contains("zorblax"));
+    EXPECT_TRUE(testutil::readFile(form->customDictionary()).contains("zorblax"));
 
-    form->DHTMLEdit1->setDocumentHTML("<html><body><p>Wrnog and baad.</p></body></html>");
+    form->page().design().setDocumentHTML("<html><body><p>Wrnog and baad.</p></body></html>");
     form->page().waitWhileBusy();
-    ScriptedSpeller cancel(*form->DHTMLEdit1);
+    ScriptedSpeller cancel(form->page().design());
     cancel.answers = {{SpellAction::Cancel, {}}};
     const size_t shown = prompts.messages().size();
     form->SpellCheckPage(&cancel);
@@ -69,10 +70,10 @@ TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
 }
 
 TEST_F(SpellPageTest, OnlyTheSelectionIsChecked) {
-    TextRange r = form->DHTMLEdit1->DOM().body().createTextRange();
+    TextRange r = form->page().design().DOM().body().createTextRange();
     ASSERT_TRUE(r.findText("Second zorblax line"));
     ASSERT_TRUE(r.select());
-    ScriptedSpeller speller(*form->DHTMLEdit1);
+    ScriptedSpeller speller(form->page().design());
     form->SpellCheckPage(&speller);
     EXPECT_EQ(speller.asked, QStringList{"zorblax"});
 }

@@ -8,11 +8,11 @@ namespace {
 
 class TypingTest : public DesignFormTest {
   protected:
-    QWidget* input() { return form->DHTMLEdit1->focusProxy(); }
+    QWidget* input() { return form->page().design().focusProxy(); }
     // The program has handled every display change so far (the toolbar follows the caret).
     bool settled() {
         QApplication::processEvents();
-        return !form->formatRefresh.isActive() && form->DHTMLEdit1->bridge()->callDepth() == 0;
+        return !form->formatRefreshTimer().isActive() && form->page().design().bridge()->callDepth() == 0;
     }
 };
 
@@ -23,10 +23,10 @@ TEST_F(TypingTest, AKeyDoesNoWholePageWork) {
     for (int i = 0; i < 400; ++i)
         body += QString("<p id=\"p%1\">Paragraph %1 with <b>bold</b> text.</p>\n").arg(i);
     open("long.htm", body);
-    form->DHTMLEdit1->SetFocus();
+    form->page().design().SetFocus();
     select("document.querySelector('#p0 b').firstChild", 2, "document.querySelector('#p0 b').firstChild", 2);
     ASSERT_TRUE(testutil::waitFor([&] { return settled(); }));
-    const QHash<QString, int> before = form->DHTMLEdit1->bridge()->callCounts();
+    const QHash<QString, int> before = form->page().design().bridge()->callCounts();
 
     const QString typed = "xyz";
     QTest::keyClicks(input(), typed);
@@ -36,7 +36,7 @@ TEST_F(TypingTest, AKeyDoesNoWholePageWork) {
         return settled() && js("document.querySelector('#p0 b').textContent").toString() == "boxyzld";
     }));
 
-    const QHash<QString, int> after = form->DHTMLEdit1->bridge()->callCounts();
+    const QHash<QString, int> after = form->page().design().bridge()->callCounts();
     int calls = 0;
     QStringList names;
     for (auto it = after.begin(); it != after.end(); ++it) {

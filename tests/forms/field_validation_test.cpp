@@ -1,6 +1,7 @@
 // Field validation end to end: the rewritten page's script in a real web page, and the editor's
 // handshake with the validation tool (a stand-in script that records how it was started).
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "settings/settings.h"
 #include "forms/field_validation.h"
 #include "platform/profile_file.h"
@@ -98,7 +99,7 @@ class ValidationRunTest : public StartedForm {
         QFile::remove(log);
         prompts.answer(Msg::Yes);
         form->formval_Click();
-        return form->validation.validation_process &&
+        return form->validationProcess() &&
                testutil::waitFor([&] { return testutil::readFile(log).endsWith('\n'); }, 10000);
     }
     const QString question = "This feature will allow you to add Javascript-powered field validation to your "
@@ -118,19 +119,19 @@ TEST_F(ValidationRunTest, NoThenYesThenReload) {
     EXPECT_EQ(prompts.messages(), QStringList{question});
     EXPECT_FALSE(testutil::readFile(pagePath).contains("Edited"));
     EXPECT_EQ(valComp(), "<none>");
-    EXPECT_EQ(form->validation.validation_process, nullptr);
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_EQ(form->validationProcess(), nullptr);
+    EXPECT_FALSE(form->validationTimer().isActive());
 
     form->settings().set(settings::val_comp, "1"); // left over from an earlier run
     ASSERT_TRUE(validate());
     EXPECT_TRUE(testutil::readFile(pagePath).contains("Edited"));
     EXPECT_EQ(valComp(), "0");
     EXPECT_EQ(testutil::readFile(log), ("tw-" + pagePath + "\n").toUtf8());
-    EXPECT_TRUE(form->TimerValidate.isActive());
-    EXPECT_EQ(form->TimerValidate.interval(), 2000);
+    EXPECT_TRUE(form->validationTimer().isActive());
+    EXPECT_EQ(form->validationTimer().interval(), 2000);
 
     form->TimerValidate_Timer(); // still "0": goes on waiting
-    EXPECT_TRUE(form->TimerValidate.isActive());
+    EXPECT_TRUE(form->validationTimer().isActive());
 
     // The tool's work: the page on disk changes, then "1".
     QByteArray text = testutil::readFile(pagePath);
@@ -142,7 +143,7 @@ TEST_F(ValidationRunTest, NoThenYesThenReload) {
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_TRUE(shown().contains("Validated")) << shown().toStdString();
     EXPECT_EQ(valComp(), "0");
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_FALSE(form->validationTimer().isActive());
 }
 
 // Guards: a "1" reloading a page the user has since left, or dropping edits made while waiting
@@ -150,7 +151,7 @@ TEST_F(ValidationRunTest, NoThenYesThenReload) {
 TEST_F(ValidationRunTest, AnotherPageOrNewEditsWhileWaiting) {
     ASSERT_TRUE(validate());
     openPath(other);
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_FALSE(form->validationTimer().isActive());
     form->settings().set(settings::val_comp, "1");
     form->TimerValidate_Timer();
     EXPECT_EQ(form->page().main_path, other);
@@ -168,7 +169,7 @@ TEST_F(ValidationRunTest, AnotherPageOrNewEditsWhileWaiting) {
                           "Reload it with the validation? Changes made since then will be lost."});
     EXPECT_TRUE(shown().contains("Typed meanwhile"));
     EXPECT_TRUE(form->page().isModified());
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_FALSE(form->validationTimer().isActive());
     EXPECT_EQ(valComp(), "0");
 }
 
@@ -198,7 +199,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
     qputenv("FAKE_VALIDATOR_EXIT", "2");
     qputenv("FAKE_VALIDATOR_MESSAGE", "The page has no form.");
     ASSERT_TRUE(validate());
-    EXPECT_TRUE(testutil::waitFor([&] { return !form->TimerValidate.isActive(); }, 10000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !form->validationTimer().isActive(); }, 10000));
     EXPECT_TRUE(prompts.sawMessage("Field validation was not added: The page has no form."));
 
     form->settings().set(settings::validation_tool, site.filePath("no-such-tool"));
@@ -207,7 +208,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
     form->formval_Click();
     EXPECT_TRUE(prompts.sawMessage(
         "The field validation tool could not be started: " + site.filePath("no-such-tool") + "."));
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_FALSE(form->validationTimer().isActive());
 
     // A new page whose Save As is cancelled: nothing is started.
     form->settings().set(settings::validation_tool, testutil::fixture("fake_validator.sh"));
@@ -215,7 +216,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
     form->page().setModified(true);
     prompts.shown.clear();
     EXPECT_FALSE(validate());
-    EXPECT_FALSE(form->TimerValidate.isActive());
+    EXPECT_FALSE(form->validationTimer().isActive());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The form builder in the main window: the Form menu, the palette's click hint, a palette drop
 // and a double click on a field.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "settings/settings.h"
 #include "app/web_window.h"
 #include "document/side_drag.h"
@@ -28,7 +29,7 @@ namespace {
 
 class FormBuilderTest : public StartedForm {
   protected:
-    QString html() { return form->DHTMLEdit1->DocumentHTML(); }
+    QString html() { return form->page().design().DocumentHTML(); }
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }
     void selectElement(const QString& id) {
         js("var r = document.createRange(); r.selectNode(document.getElementById('" + id +
@@ -46,9 +47,9 @@ class FormBuilderTest : public StartedForm {
         QMimeData mime;
         mime.setText(caption);
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->DHTMLEdit1, &enter);
+        QApplication::sendEvent(&form->page().design(), &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form->DHTMLEdit1, &drop);
+        QApplication::sendEvent(&form->page().design(), &drop);
         form->ListForm_OLECompleteDrag();
         form->DHTMLEdit1_DisplayChanged();
     }
@@ -67,7 +68,7 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
     EXPECT_EQ(bar[at + 1], "&Tools");
 
     QStringList items;
-    for (QAction* a : form->menus.formMenu->actions())
+    for (QAction* a : testutil::child<QMenu>(*form->menuBar(), "formmenu")->actions())
         items << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(items, QStringList({"&Insert Form...",
                                   "-",
@@ -114,17 +115,17 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
     }
 
     // Only on the design view, like the Insert menu.
-    form->TabStrip2->setCurrentIndex(int(View::Source));
-    EXPECT_FALSE(form->menus.formMenu->menuAction()->isEnabled());
-    EXPECT_EQ(form->menus.formMenu->menuAction()->isEnabled(),
-              form->menus.insertMenu->menuAction()->isEnabled());
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
-    EXPECT_TRUE(form->menus.formMenu->menuAction()->isEnabled());
+    form->showView(View::Source);
+    EXPECT_FALSE(testutil::child<QMenu>(*form->menuBar(), "formmenu")->menuAction()->isEnabled());
+    EXPECT_EQ(testutil::child<QMenu>(*form->menuBar(), "formmenu")->menuAction()->isEnabled(),
+              testutil::child<QMenu>(*form->menuBar(), "insert")->menuAction()->isEnabled());
+    form->showView(View::Normal);
+    EXPECT_TRUE(testutil::child<QMenu>(*form->menuBar(), "formmenu")->menuAction()->isEnabled());
 
     // Clicks on either list count together.
-    form->TabStrip1->setCurrentIndex(1);
-    ASSERT_EQ(form->ListForm->count(), 12);
-    EXPECT_FALSE(form->ListForm->item(0)->icon().isNull());
+    testutil::child<QTabBar>(*form, "TabStrip1")->setCurrentIndex(1);
+    ASSERT_EQ(testutil::child<QListWidget>(*form, "ListForm")->count(), 12);
+    EXPECT_FALSE(testutil::child<QListWidget>(*form, "ListForm")->item(0)->icon().isNull());
     const QString hint =
         "Are you trying to insert a form or field? You must drag the element onto your page, "
         "while holding down the mouse button. Then Release the button to insert the element.";
@@ -135,13 +136,14 @@ TEST_F(FormBuilderTest, FormMenuAndPaletteHint) {
     };
     std::vector<bool> hints;
     for (int i = 0; i < 6; ++i)
-        hints.push_back(click(i % 2 ? form->ListForm2 : form->ListForm));
+        hints.push_back(click(i % 2 ? testutil::child<QListWidget>(*form, "ListForm2")
+                                    : testutil::child<QListWidget>(*form, "ListForm")));
     EXPECT_EQ(hints, std::vector<bool>({false, false, true, false, false, true}));
-    click(form->ListForm);
-    click(form->ListForm);
+    click(testutil::child<QListWidget>(*form, "ListForm"));
+    click(testutil::child<QListWidget>(*form, "ListForm"));
     form->ListForm_OLEStartDrag("Text Box");
     form->ListForm_OLECompleteDrag();
-    EXPECT_FALSE(click(form->ListForm));
+    EXPECT_FALSE(click(testutil::child<QListWidget>(*form, "ListForm")));
 }
 
 // Guards: a dropped field landing elsewhere than the drop point, a cancelled drop changing the

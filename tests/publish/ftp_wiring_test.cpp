@@ -19,20 +19,20 @@ TEST_F(FtpWiringTest, PublishViewShowsThePanelAndShutDownKeepsTheLastHost) {
     ProfileFile::WriteString("Settings", "LastFTP", "two.example", "tarnwillow.ini");
     ProfileFile::WriteString("FTP:two.example", "user", "bob", "tarnwillow.ini");
     start();
-    ASSERT_TRUE(form->formFTP);
-    EXPECT_EQ(form->formFTP->parentWidget(), form->PictureFTP);
-    EXPECT_EQ(form->formFTP->ComboFTPHosts->currentText(), "two.example");
-    EXPECT_EQ(form->formFTP->TextFTPUserName->text(), "bob");
+    ASSERT_TRUE(testutil::child<FormFTP>(*form));
+    EXPECT_EQ(testutil::child<FormFTP>(*form)->parentWidget(), testutil::child<QWidget>(*form, "PictureFTP"));
+    EXPECT_EQ(testutil::child<FormFTP>(*form)->ComboFTPHosts->currentText(), "two.example");
+    EXPECT_EQ(testutil::child<FormFTP>(*form)->TextFTPUserName->text(), "bob");
 
     testutil::writeFile(site.path() + "/page.htm", "<p>x</p>\n");
-    form->filePane->setDir1Path(site.path());
-    form->filePane->setFile1Path(site.path());
-    form->TabStrip2->setCurrentIndex(4);
-    EXPECT_TRUE(form->PictureFTP->isVisible());
-    EXPECT_TRUE(form->formFTP->isVisible());
-    EXPECT_GT(form->formFTP->width(), 0);
+    testutil::child<FilePane>(*form)->setDir1Path(site.path());
+    testutil::child<FilePane>(*form)->setFile1Path(site.path());
+    testutil::child<QTabBar>(*form, "TabStrip2")->setCurrentIndex(4);
+    EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureFTP")->isVisible());
+    EXPECT_TRUE(testutil::child<FormFTP>(*form)->isVisible());
+    EXPECT_GT(testutil::child<FormFTP>(*form)->width(), 0);
 
-    form->formFTP->chooseHost(0);
+    testutil::child<FormFTP>(*form)->chooseHost(0);
     prompts.answer(Msg::No);
     form->close();
     form.reset();

@@ -48,7 +48,7 @@ class GlobalReplaceTest : public StartedForm {
         start();
         openPath(site.path() + "/e.htm");
         ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
-        form->filePane->mnurefreshfilelist_Click();
+        testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
         form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
         ASSERT_NE(dialog, nullptr);
@@ -113,7 +113,7 @@ TEST_F(GlobalReplaceTest, DoubleClickOpensThePageAtTheNextMatch) {
     dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(0));
     dialog->ListTopics_DblClick();
     EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
-    EXPECT_EQ(form->DHTMLEdit1->DOM().selection().createRange().text(), "there");
+    EXPECT_EQ(form->page().design().DOM().selection().createRange().text(), "there");
 }
 
 // Guards: damaged or needlessly rewritten files, runaway replacement of inserted text, a
@@ -143,7 +143,7 @@ TEST_F(GlobalReplaceTest, ReplaceAllRewritesOnlyPagesWithMatches) {
     dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(1));
     dialog->ListTopics_DblClick();
     EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
-    EXPECT_TRUE(form->DHTMLEdit1->DOM().selection().createRange().text().isEmpty());
+    EXPECT_TRUE(form->page().design().DOM().selection().createRange().text().isEmpty());
 }
 
 TEST_F(GlobalReplaceTest, NoAtTheQuestionChangesNothing) {
@@ -186,14 +186,14 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewCannotLoadAreNamedAndTheOthersReplac
     put("d2.htm", "<html><body><p>w<i>or</i>d after</p></body></html>\n");
     put("d3.htm", "<html><body><p>word <?php if ($x) { </p></body></html>\n"); // server code without an end
     const QByteArray d1 = read("d1.htm"), d3 = read("d3.htm");
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     // The display process of the dialog's design view is stopped: the next page it loads stalls.
     DHTMLEdit* view = dialog->DHTMLEdit1;
     ASSERT_TRUE(view->LoadDocument(site.path() + "/e.htm"));
     ASSERT_TRUE(testutil::waitFor([view] { return !view->Busy(); }));
     const qint64 pid = view->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
-    ASSERT_NE(pid, form->DHTMLEdit1->page()->renderProcessPid());
+    ASSERT_NE(pid, form->page().design().page()->renderProcessPid());
     ASSERT_EQ(kill(pid_t(pid), SIGSTOP), 0);
     struct Resume {
         qint64 pid;
@@ -234,7 +234,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
     put("d2.htm", "<html><body><p>w<i>or</i>d stalls</p></body></html>\n");
     put("d3.htm", "<html><body><p>w<u>or</u>d after</p></body></html>\n");
     const QByteArray d1 = read("d1.htm"), d2 = read("d2.htm");
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     DHTMLEdit* view = dialog->DHTMLEdit1;
     int loaded = 0;
     qint64 stopped = 0;
@@ -244,7 +244,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
         } else if (loaded == 2) {
             view->bridge()->setTimeoutMs(60000);
             stopped = view->page()->renderProcessPid();
-            if (stopped > 0 && stopped != form->DHTMLEdit1->page()->renderProcessPid())
+            if (stopped > 0 && stopped != form->page().design().page()->renderProcessPid())
                 kill(pid_t(stopped), SIGSTOP);
         }
     });
@@ -295,11 +295,11 @@ TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
 // Guards: a failed save of the open page followed by a run over stale text.
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
-    form->suppress_save = true; // the save refuses
+    form->setSaveSuppressed(true); // the save refuses
     dialog->EditFind->setText("word");
     dialog->CommandFindAll->click();
     EXPECT_EQ(results(), QStringList());
-    form->suppress_save = false;
+    form->setSaveSuppressed(false);
     form->page().setModified(false);
 }
 
@@ -336,7 +336,7 @@ TEST_F(GlobalReplaceTest, ReplaceAllKeepsEachPageAsItWasOutsideTheReplacedWords)
                            "<p>no &copy; match</p>\r\n</body>\r\n</html>\r\n";
     put("x.htm", xhtml);
     put("y.htm", pre);
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     dialog->EditFind->setText("zebra");
     dialog->EditReplace->setText("okapi");
     dialog->Command1->click();
@@ -374,7 +374,7 @@ TEST_F(GlobalReplaceTest, CancelEscAndTheCloseBoxCloseTheDialog) {
 TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
     for (int i = 0; i < 200; ++i)
         put(QString("many%1.htm").arg(i, 3, 10, QChar('0')), "<html><body><p>word</p></body></html>\n");
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     const int pages = form->project().topics.size();
     dialog->EditFind->setText("word");
     bool shown = false;

@@ -46,8 +46,8 @@ class LinksPanelTest : public StartedForm {
     }
     QStringList rows(int column) const {
         QStringList out;
-        for (int i = 0; i < form->ListLinks->topLevelItemCount(); ++i)
-            out << form->ListLinks->topLevelItem(i)->text(column);
+        for (int i = 0; i < testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(); ++i)
+            out << testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItem(i)->text(column);
         return out;
     }
 };
@@ -57,27 +57,29 @@ class LinksPanelTest : public StartedForm {
 // the page that holds it.
 TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
     EXPECT_EQ(item->text(), "&Check for Broken Links");
-    EXPECT_FALSE(form->PictureLinks->isVisible());
+    EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());
     check();
-    EXPECT_TRUE(form->PictureLinks->isVisible());
+    EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());
     EXPECT_EQ(rows(1), QStringList({"\"Missing\" linked to: nothere.htm",
                                     "\"Top\" linked to Bookmark: #nosuch in file: "}));
     EXPECT_EQ(rows(2), QStringList({"index.htm", "index.htm"}));
     EXPECT_EQ(rows(3), QStringList({site.path() + "/index.htm", site.path() + "/index.htm"}));
     EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
     EXPECT_EQ(prompts.messages(), QStringList{kDone});
-    EXPECT_EQ(prompts.shown.back().title, form->APP_NAME);
+    EXPECT_EQ(prompts.shown.back().title, form->messageTitle());
     EXPECT_TRUE(item->isEnabled());
 
     openPath(site.path() + "/b.htm");
     ASSERT_EQ(form->page().main_path, site.path() + "/b.htm");
-    form->ListLinks->setCurrentItem(form->ListLinks->topLevelItem(0));
+    testutil::child<QTreeWidget>(*form, "ListLinks")
+        ->setCurrentItem(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItem(0));
     panel->ListLinks_DblClick();
     EXPECT_EQ(form->page().main_path, site.path() + "/index.htm");
 
     panel->CommandCloseLinks->click();
-    EXPECT_FALSE(form->PictureLinks->isVisible());
-    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 2); // rows stay until the next check
+    EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());
+    EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(),
+              2); // rows stay until the next check
 }
 
 // Guards: the check holding the window while it runs, and a second check started inside one.
@@ -86,7 +88,7 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
         put(QString("p%1.htm").arg(i, 3, 10, QChar('0')),
             QByteArray("<html><body>") + QByteArray("<a href=\"b.htm#x\">l</a><p>text</p>\n").repeated(50) +
                 "</body></html>");
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     QStringList progress;
     QObject::connect(panel, &LinksPanel::progress, [&](const QString& name) {
         EXPECT_EQ(panel->LabelLinks->text(), "Checking " + name);
@@ -101,7 +103,7 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
     EXPECT_EQ(progress.size(), 302);
     EXPECT_EQ(progress.first(), "b.htm");
     EXPECT_EQ(prompts.messages(), QStringList{kDone});
-    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 2 + 300 * 50);
+    EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(), 2 + 300 * 50);
 }
 
 // Guards: a contents row switching to the publishing view, or selecting the wrong node.
@@ -110,17 +112,19 @@ TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     ContentsTree::Node* book = contents.addAtEnd({"Book", PackNodeTag(site.path() + "/b.htm", "", ""), 1, 1});
     ContentsTree::Node* child = contents.add(book, ContentsTree::Relation::LastChild,
                                              {"A & B", PackNodeTag(site.path() + "/gone.htm", "", ""), 3, 3});
-    form->TabStrip2->setCurrentIndex(2);
+    testutil::child<QTabBar>(*form, "TabStrip2")->setCurrentIndex(2);
     check();
     ASSERT_EQ(rows(1).size(), 3);
     EXPECT_EQ(rows(1).last(), "TOC Item\"A &amp; B\" linked to: " + site.path() + "/gone.htm");
     EXPECT_EQ(rows(2).last(), "Table of Contents");
     EXPECT_EQ(rows(3).last(), "TOC:2");
-    form->ListLinks->setCurrentItem(form->ListLinks->topLevelItem(2));
+    testutil::child<QTreeWidget>(*form, "ListLinks")
+        ->setCurrentItem(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItem(2));
     panel->ListLinks_DblClick();
-    EXPECT_EQ(form->TabStrip2->currentIndex(), 0);
+    EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex(), 0);
     EXPECT_EQ(contents.selected(), child);
-    EXPECT_EQ(form->contentsPane->view()->currentIndex().data().toString(), "A & B"); // the view shows it
+    EXPECT_EQ(testutil::child<ContentsPane>(*form)->view()->currentIndex().data().toString(),
+              "A & B"); // the view shows it
 }
 
 // Guards: link texts shown as markup, and messages cut off at the narrow panel's column width
@@ -130,7 +134,7 @@ TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTh
         "<html><body><a href=\"gone.htm\"><img src=\"images/prev.gif\" alt=\"&lt;&lt; 8. README\">"
         "</a> <a href=\"far/away/a/long/path/to/a/page/that/is/not/there.htm\">\n<i>A long  link</i>"
         "</a></body></html>\n");
-    form->filePane->mnurefreshfilelist_Click();
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     check();
     const QStringList messages = rows(1);
     const QString longMessage =
@@ -138,18 +142,21 @@ TEST_F(LinksPanelTest, RowsShowTheLinkAsReadAcrossTheListWithTheWholeMessageInTh
     EXPECT_TRUE(messages.contains("\"<< 8. README\" linked to: gone.htm"))
         << messages.join('\n').toStdString();
     ASSERT_TRUE(messages.contains(longMessage)) << messages.join('\n').toStdString();
-    const QTreeWidgetItem* row = form->ListLinks->topLevelItem(int(messages.indexOf(longMessage)));
+    const QTreeWidgetItem* row =
+        testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItem(int(messages.indexOf(longMessage)));
     EXPECT_EQ(row->toolTip(1), longMessage);
-    EXPECT_EQ(form->ListLinks->columnWidth(1), form->ListLinks->viewport()->width());
-    EXPECT_GT(form->ListLinks->columnWidth(1), form->ListLinks->width() / 2);
+    EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->columnWidth(1),
+              testutil::child<QTreeWidget>(*form, "ListLinks")->viewport()->width());
+    EXPECT_GT(testutil::child<QTreeWidget>(*form, "ListLinks")->columnWidth(1),
+              testutil::child<QTreeWidget>(*form, "ListLinks")->width() / 2);
 }
 
 TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
     QTemporaryDir empty;
-    form->filePane->setFile1Path(empty.path());
+    testutil::child<FilePane>(*form)->setFile1Path(empty.path());
     ASSERT_TRUE(form->project().topics.isEmpty());
     check();
-    EXPECT_EQ(form->ListLinks->topLevelItemCount(), 0);
+    EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(), 0);
     EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
     EXPECT_EQ(prompts.messages(), QStringList{kDone});
 }

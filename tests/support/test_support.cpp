@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "support/web_script.h"
 
@@ -103,12 +104,12 @@ int ScriptedPrompts::ExecModal(QDialog& dialog) {
 
 namespace testutil {
 QVariant designScript(MainForm& form, const QString& script) {
-    return runScript(*form.DHTMLEdit1->page(), script);
+    return runScript(*form.page().design().page(), script);
 }
 
 void editPage(MainForm& form, const QString& text) {
     form.page().waitWhileBusy();
-    TextRange r = form.DHTMLEdit1->DOM().body().createTextRange();
+    TextRange r = form.page().design().DOM().body().createTextRange();
     r.collapse(false);
     EXPECT_TRUE(r.pasteHTML("<p>" + text + "</p>"));
 }

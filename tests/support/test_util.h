@@ -2,11 +2,13 @@
 // Helpers shared by every test, QtCore alone: a private settings folder per test, small file
 // utilities and waiting on a running event loop.
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME at a fresh temporary folder
 // for the lifetime of the object, and restores them afterwards.
@@ -36,6 +38,15 @@ bool waitFor(const std::function<bool()>& pred, int ms = 30000);
 void pause(int ms);
 // Script defining rnd(n) for page scripts: numbers below n, the same ones each run for a seed.
 QString seededRandomScript(int seed);
+// The descendant of parent of type T (with that object name when one is given), as a test reaches
+// a window's widgets and panes; a test asking for one that is not there fails at that point.
+template <class T> T* child(const QObject& parent, const QString& name = {}) {
+    T* found = parent.findChild<T*>(name);
+    if (!found)
+        throw std::runtime_error("no " + std::string(T::staticMetaObject.className()) + " " +
+                                 name.toStdString() + " in " + parent.objectName().toStdString());
+    return found;
+}
 } // namespace testutil
 
 // Readable QString values in assertion messages.

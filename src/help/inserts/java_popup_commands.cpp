@@ -1,6 +1,7 @@
 // The JavaHelp pop-up link dialog, opened from the window.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "help/inserts/form_java_popup.h"
 

@@ -1,5 +1,6 @@
 // The topic insert dialogs, opened from the window.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "help/files/project_settings_file.h"
 #include "help/inserts/form_ex_section.h"

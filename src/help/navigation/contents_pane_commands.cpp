@@ -2,6 +2,7 @@
 // drags from the tree onto the page.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"

@@ -71,4 +71,4 @@ class KeywordPanes : public QObject {
 
 class MainForm;
 // Builds the panes into the main window, with their pop-up commands and drags.
-KeywordPanes* InstallKeywordPanes(MainForm& m);
+KeywordPanes* InstallKeywordPanes(MainForm& m, PagePropertiesPanel& properties);

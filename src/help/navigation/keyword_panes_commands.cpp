@@ -1,6 +1,7 @@
 // Puts the index and glossary panes' handling into the main window: their pop-up commands, the
 // drags from them, the see-also dialog and the new glossary topic.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
@@ -22,12 +23,12 @@ void popupMenu(MainForm& m, QTreeView* list, const char* name, const char* capti
 }
 } // namespace
 
-KeywordPanes* InstallKeywordPanes(MainForm& m) {
-    auto* panes = new KeywordPanes(m.centralWidget(), *m.pageProperties, m.page(), m.project(), m, &m);
+KeywordPanes* InstallKeywordPanes(MainForm& m, PagePropertiesPanel& properties) {
+    auto* panes = new KeywordPanes(m.centralWidget(), properties, m.page(), m.project(), m, &m);
 
     m.commands().bind(CommandId::IndexDelete, [panes] { panes->popidelete_Click(); });
     m.commands().bind(CommandId::IndexAddSeeAlso, [panes] { panes->popiaddseealso_Click(); });
-    m.commands().bind(CommandId::GlossDelete, [&m] { m.pageProperties->delglossentry_Click(); });
+    m.commands().bind(CommandId::GlossDelete, [&properties] { properties.delglossentry_Click(); });
     m.commands().bind(CommandId::GlossNewTopic, [panes] { panes->newglosstop_Click(); });
     m.commands().bind(CommandId::InsertGlossaryTopic, [panes] { panes->newglosstop_Click(); });
     popupMenu(m, panes->indexView(), "mnuindexpop", "pop",

@@ -1,6 +1,7 @@
 // The mid-topic keyword dialog opened from the main window: its key joins the topic's index
 // keys on the Page Properties panel and is filed with them.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/navigation/mid_topic_key_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/user_prompts.h"

@@ -1,5 +1,6 @@
 // The see-also dialog opened from the main window.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/navigation/see_also_dialog.h"
 
 #include <QPointer>

@@ -1,6 +1,7 @@
 // The help tools from the main window: the viewer, the compiler, the indexer and its search
 // tester, the archiver, the help project editor, and the topic report.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "app/text_file_window.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/project_folder.h"
@@ -33,7 +34,7 @@ const char* const kNoEditor =
     "No program is set for editing the help project file. Choose one in Tools > Options.";
 
 QString ToolPath(MainForm& form, const settings::Key& key, JavaHelpTool tool) {
-    return helptools::JavaHelpToolPath(form.settings().text(key), tool, form.main_dir);
+    return helptools::JavaHelpToolPath(form.settings().text(key), tool, form.programDir());
 }
 
 bool Start(const helptools::Command& c) {
@@ -50,7 +51,7 @@ void MainForm::bindHelpToolCommands() {
 
 // The message, then the project options on their tools tab.
 static void AskForTool(MainForm& form, const char* message) {
-    MsgBox(QString::fromLatin1(message), Msg::OKOnly, form.APP_NAME);
+    MsgBox(QString::fromLatin1(message), Msg::OKOnly, form.messageTitle());
     form.project().ProjSettingsTab = 3;
     form.OpenProjectSettings();
 }

@@ -2,6 +2,7 @@
 #include "app/command_table.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
 #include "help/output/outline_pane.h"
 

@@ -6,10 +6,10 @@
 #include "help/output/dialog_present.h"
 #include "platform/user_prompts.h"
 
-void ShowDialogPresent(MainForm& form) {
+void ShowDialogPresent(MainForm& form, ContentsPane* contents) {
     DialogPresent dialog(form.project(), &form);
     const bool ok = UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted;
-    if (ok && form.contentsPane) form.contentsPane->FillEditWindow();
+    if (ok && contents) contents->FillEditWindow();
 }
 
 void ShowDialogJHOtherSec(MainForm& form) {

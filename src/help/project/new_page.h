@@ -2,10 +2,6 @@
 // File > New Page from the main window.
 #include "help/project/new_page_dialog.h"
 
-class MainForm;
-
-// The dialog's context for the window's page, project, settings and file pane.
-NewPageContext NewPageContextOf(MainForm& form);
 // The page the dialog made becomes a topic of the open help project, with a map ID of its own
 // and a contents entry (in place of the entry it was asked for from); a template does not.
 void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents);

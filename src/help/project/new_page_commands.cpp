@@ -1,9 +1,10 @@
 // File > New Page: the "Create New Page" dialog, then the new page in the editor.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 
-#include "help/navigation/keyword_panes.h"
 #include "help/model/help_project.h"
+#include "help/navigation/keyword_panes.h"
 #include "help/project/new_page.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -12,11 +13,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-NewPageContext NewPageContextOf(MainForm& form) {
-    return NewPageContext{
-        form.page(),   form.project(),    form.settings(),         form.filePane->Dir1_Path(),
-        form.main_dir, form.Template_Dir, form.filePane->DirModel, 0,
-        false,         QString()};
+NewPageContext MainForm::newPageContext() {
+    return NewPageContext{page(),   project(),    settings(),         filePane->Dir1_Path(),
+                          main_dir, Template_Dir, filePane->DirModel, 0,
+                          false,    QString()};
 }
 
 void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents) {
@@ -28,7 +28,7 @@ void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool from
 }
 
 void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
-    NewPageContext context = NewPageContextOf(*this);
+    NewPageContext context = newPageContext();
     context.create_from_toc_selected = fromContents;
     context.tocTitle = tocTitle;
     FormNewTopic dialog(context, this);

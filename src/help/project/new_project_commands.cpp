@@ -1,6 +1,7 @@
 // File > New Project from the main window: the project, then its first page in its folder.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/form_create_project.h"
 #include "help/model/help_project.h"
 #include "help/project/new_page.h"
@@ -19,7 +20,7 @@ void MainForm::FileNewProject_Click() {
 void MainForm::makeFirstPage(QWidget* owner) {
     // The first page goes into the project folder: the file pane moves there first.
     filePane->setDir1Path(project().proj_path);
-    NewPageContext context = NewPageContextOf(*this);
+    NewPageContext context = newPageContext();
     context.startFolder = project().proj_path;
     context.common_flag = 1;
     FormNewTopic dialog(context, owner);

@@ -1,6 +1,7 @@
 // The main window's side of opening a help project: reading its files, saying what could not be
 // read, and showing its panes and first page.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
 #include "help/navigation/contents_pane.h"

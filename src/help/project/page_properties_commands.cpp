@@ -1,5 +1,6 @@
 // Puts the Page Properties panel into the main window.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 
 #include <QAction>
@@ -7,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 
-PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m) {
-    auto* panel = new PagePropertiesPanel(m.PictureProperties, m.page(), m.project(), m.settings(), m, &m);
+PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m, QWidget* place) {
+    auto* panel = new PagePropertiesPanel(place, m.page(), m.project(), m.settings(), m, &m);
     // The note command shows the page's notes, ready for typing.
     m.commands().bind(CommandId::ToolNote, [&m, panel] {
-        m.TabStrip2->setCurrentIndex(int(View::Properties));
+        m.showView(View::Properties);
         panel->TextNotes->setFocus();
     });
     return panel;

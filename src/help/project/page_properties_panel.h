@@ -101,5 +101,5 @@ class PagePropertiesPanel : public QObject {
     QFormLayout* m_attributes = nullptr;
 };
 
-// Builds the panel into the main window's PictureProperties.
-PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m);
+// Builds the panel into place, the main window's PictureProperties.
+PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m, QWidget* place);

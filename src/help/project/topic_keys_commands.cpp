@@ -1,5 +1,6 @@
 // The main window's side of filing the open page's keys.
 #include "app/main_form.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 
 void MainForm::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {

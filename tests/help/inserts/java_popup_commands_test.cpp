@@ -1,6 +1,7 @@
 // The window's ways into the JavaHelp pop-up link dialog: the Insert command, its toolbar twin
 // and the double click on a link in a JavaHelp project.
 #include "document/design_form.h"
+#include "document/page_document.h"
 #include "help/inserts/form_java_popup.h"
 #include "help/model/help_project.h"
 
@@ -34,7 +35,7 @@ TEST_F(JavaPopupCommandsTest, InsertCommandsShowTheLinkDialog) {
     EXPECT_EQ(form->findChildren<FormJavaPopup*>().size(), 1);
 
     // The other edition's pop-up, and the expanding section.
-    form->is_javahelp_edition = false;
+    form->setJavaHelpEdition(false);
     QStringList others;
     for (int i = 0; i < 3; ++i)
         prompts.modal([&](QDialog& d) {

@@ -7,6 +7,7 @@
 #include "help/project/new_page_dialog.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +36,7 @@ class ContentsPaneTest : public StartedForm {
         p.proj_path = site.path();
         p.help_mode = helpMode;
         form->ShowProjectPanes();
-        pane = form->contentsPane;
+        pane = testutil::child<ContentsPane>(*form);
         tree = &p.contents;
     }
     QString write(const QString& name, const QString& body = "<p>Text</p>") {
@@ -87,7 +88,7 @@ class ContentsPaneTest : public StartedForm {
 
 TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     startWithProject();
-    EXPECT_EQ(form->TabStrip1->count(), 5);
+    EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip1")->count(), 5);
     form->commands().run(CommandId::TreeNewBook);
     ASSERT_EQ(tree->count(), 2);
     EXPECT_EQ(tree->nodeAt(1)->value, (ContentsNode{"New Folder", {}, 1, 1}));
@@ -110,12 +111,13 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     EXPECT_EQ(form->currentView(), View::TocOrganizer);
     EXPECT_TRUE(pane->view()->isVisible());
     EXPECT_TRUE(pane->PictureTOCEdit->isVisible());
-    EXPECT_FALSE(form->DHTMLEdit1->isVisible());
-    EXPECT_GE(pane->view()->x(), form->DHTMLEdit1->x());
-    emit form->TabStrip2->tabBarClicked(form->TabStrip2->currentIndex());
+    EXPECT_FALSE(form->page().design().isVisible());
+    EXPECT_GE(pane->view()->x(), form->page().design().x());
+    emit testutil::child<QTabBar>(*form, "TabStrip2")
+        ->tabBarClicked(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex());
     EXPECT_EQ(form->currentView(), View::Normal);
     EXPECT_FALSE(pane->PictureTOCEdit->isVisible());
-    EXPECT_TRUE(form->DHTMLEdit1->isVisible());
+    EXPECT_TRUE(form->page().design().isVisible());
 }
 
 TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
@@ -189,7 +191,7 @@ TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
 
     // Changing the view tab saves pending edits first.
     pane->EditFrame->setText("f");
-    form->TabStrip2->setCurrentIndex(int(View::Source));
+    form->showView(View::Source);
     EXPECT_EQ(b->value.tag, PackNodeTag("", "", ",f,,,"));
     EXPECT_TRUE(form->project().toc_dirty);
 
@@ -330,8 +332,8 @@ TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
     form->OpenHelpProject(site.path() + "/guide.hs");
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == intro; }));
     EXPECT_EQ(form->project().contents.selected(), form->project().contents.nodeAt(2));
-    EXPECT_EQ(form->TabStrip1->count(), 5);
-    EXPECT_EQ(form->contentsPane->EditTOCText->text(), "Intro");
+    EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip1")->count(), 5);
+    EXPECT_EQ(testutil::child<ContentsPane>(*form)->EditTOCText->text(), "Intro");
     // Guards: the page's folder listed over the project's topics once the page opened.
     ASSERT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");

@@ -10,6 +10,7 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -50,11 +51,11 @@ class KeywordPanesTest : public StartedForm {
         p.topics.append(t);
         form->SelectCurrentTopic();
         form->ShowProjectPanes();
-        panes = form->keywordPanes;
+        panes = testutil::child<KeywordPanes>(*form);
     }
     EntryList& index() { return form->project().index; }
     EntryList& gloss() { return form->project().glossary; }
-    PagePropertiesPanel& panel() { return *form->pageProperties; }
+    PagePropertiesPanel& panel() { return *testutil::child<PagePropertiesPanel>(*form); }
     QStringList items(QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
@@ -283,8 +284,8 @@ TEST_F(KeywordPanesTest, PanelGlossaryTermsAndTheCurrentTopic) {
     p.current_topic_index = 0;
     form->SelectCurrentTopic();
     EXPECT_EQ(p.current_topic_index, 1);
-    EXPECT_EQ(form->StatusPanel1->text(), "Intro");
-    EXPECT_EQ(form->StatusPanel2->text(), page + PageDocument::kSideCopy);
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Intro");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), page + PageDocument::kSideCopy);
     form->page().main_path = page;
 
     p.AddToGloss("Intro", page, "Tools" + S + "Hammer##h;");

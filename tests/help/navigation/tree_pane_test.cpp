@@ -6,6 +6,7 @@
 #include "help/output/outline_pane.h"
 #include "help/model/help_project.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -33,15 +34,15 @@ class TreePaneTest : public StartedForm, public ::testing::WithParamInterface<Pa
         p.proj_path = site.path();
         if (GetParam() == Pane::Contents) {
             form->ShowProjectPanes();
-            pane = &form->contentsPane->controller();
+            pane = &testutil::child<ContentsPane>(*form)->controller();
             tree = &p.contents;
-            form->TabStrip1->setCurrentIndex(2);
+            testutil::child<QTabBar>(*form, "TabStrip1")->setCurrentIndex(2);
             form->resize(1000, 700);
         } else {
-            pane = &form->outlinePane->controller();
+            pane = &testutil::child<OutlinePane>(*form)->controller();
             tree = &p.outline;
-            form->PictureDocEdit->show();
-            form->PictureDocEdit->resize(600, 400);
+            testutil::child<QWidget>(*form, "PictureDocEdit")->show();
+            testutil::child<QWidget>(*form, "PictureDocEdit")->resize(600, 400);
         }
         view = pane->view();
         ASSERT_TRUE(testutil::waitFor([&] { return view->isVisible(); }));
@@ -87,7 +88,7 @@ TEST_P(TreePaneTest, TopicRowsAndNodesDropOntoTheTree) {
 
     // The file list's drag of its selected row; one that carries no topic row is refused.
     p.topics.setSelected(0);
-    form->filePane->ListTopics_OLEStartDrag();
+    testutil::child<FilePane>(*form)->ListTopics_OLEStartDrag();
     ASSERT_EQ(form->drop().DragState, 1);
     const QRect lb = line(1);
     EXPECT_FALSE(dropOnTree(QPoint(lb.left() + 2, lb.bottom() - 1), Qt::CopyAction));

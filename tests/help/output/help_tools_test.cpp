@@ -12,6 +12,7 @@
 #include "platform/web_browser.h"
 #include "support/help_tools.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ class HelpTools : public StartedForm {
 TEST_F(HelpTools, ViewerCommands) {
     const QString programDir = site.path() + "/prog/";
     QDir().mkpath(programDir);
-    form->main_dir = programDir;
+    form->setProgramDir(programDir);
     testutil::writeFile(programDir + "hsviewer.jar", "PK");
     openPath(folder + "/a.htm");
     testutil::editPage(*form);
@@ -192,7 +193,7 @@ TEST_F(HelpTools, JarNeverPacksItsArchive) {
     testutil::writeFile(folder + "/JavaHelpSearch/DOCS", "d");
     for (int run = 0; run < 2; ++run) {
         form->commands().run(CommandId::ToolJar);
-        ASSERT_TRUE(testutil::waitFor([&] { return !form->helpTools.archiveRun; }, 120000));
+        ASSERT_TRUE(testutil::waitFor([&] { return !form->packingArchive(); }, 120000));
         const testutil::ToolRun list = testutil::runTool("jar", {"tf", folder + "/my.proj.jar"});
         EXPECT_TRUE(list.error.isEmpty()) << list.error.toStdString();
         EXPECT_TRUE(list.out.contains("a.htm"));
@@ -253,7 +254,7 @@ TEST_F(HelpTools, TopicReportLinksNameExistingFiles) {
     const QString page = folder + "/report/report.htm";
     ASSERT_TRUE(QFileInfo(page).isFile());
     EXPECT_TRUE(QFileInfo(folder + "/report/report.css").isFile());
-    WebBrowser* browser = form->WebBrowser1;
+    WebBrowser* browser = testutil::child<WebBrowser>(*form, "WebBrowser1");
     browser->load(QUrl::fromLocalFile(page));
     ASSERT_TRUE(testutil::waitFor([&] { return browser->url() == QUrl::fromLocalFile(page); }));
     // One question at a time, and an answer that comes after the test still has a place to go.

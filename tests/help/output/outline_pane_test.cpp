@@ -9,6 +9,7 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,10 +31,10 @@ class OutlinePaneTest : public StartedForm {
         HelpProject& p = form->project();
         p.proj = site.path() + "/guide.hhp";
         p.proj_path = site.path();
-        pane = form->outlinePane;
+        pane = testutil::child<OutlinePane>(*form);
         tree = &p.outline;
-        form->PictureDocEdit->show();
-        form->PictureDocEdit->resize(600, 400);
+        testutil::child<QWidget>(*form, "PictureDocEdit")->show();
+        testutil::child<QWidget>(*form, "PictureDocEdit")->resize(600, 400);
         ASSERT_TRUE(testutil::waitFor([&] { return pane->view()->isVisible(); }));
     }
     QString write(const QString& name, const QString& body = "<p>Text</p>") {
@@ -121,7 +122,7 @@ TEST_F(OutlinePaneTest, WordProcessorOptions) {
     const QString a = write("a.htm");
     openPath(a);
     ASSERT_EQ(form->page().main_path, a);
-    auto* button = form->PictureDocEdit->findChild<QPushButton*>("Command2");
+    auto* button = testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("Command2");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), "Word Processor Options...");
 
@@ -135,13 +136,13 @@ TEST_F(OutlinePaneTest, WordProcessorOptions) {
     button->click();
     EXPECT_EQ(form->settings().text(settings::word_processor), "/usr/bin/wordproc");
     // Pending panel edits go into the page first.
-    form->pageProperties->load();
-    form->pageProperties->EditTitle->setText("New title");
+    testutil::child<PagePropertiesPanel>(*form)->load();
+    testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText("New title");
     ASSERT_TRUE(form->page().TopicPropDirty);
     prompts.file("/opt/other");
     button->click();
     EXPECT_FALSE(form->page().TopicPropDirty);
-    EXPECT_TRUE(form->DHTMLEdit1->DocumentHTML().contains("New title"));
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("New title"));
     EXPECT_EQ(form->settings().text(settings::word_processor), "/opt/other");
 }
 

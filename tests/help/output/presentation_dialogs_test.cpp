@@ -300,7 +300,7 @@ TEST_F(PresentationCommands, DialogsMarkTheProjectAndFillTheWindowList) {
         dynamic_cast<DialogPresent&>(d).CancelButton->click();
         return d.result();
     });
-    ShowDialogPresent(*form);
+    form->showPresentations();
     EXPECT_FALSE(p.isModified());
 
     prompts.modal([](QDialog& d) {
@@ -310,9 +310,9 @@ TEST_F(PresentationCommands, DialogsMarkTheProjectAndFillTheWindowList) {
         dialog.OKButton->click();
         return d.result();
     });
-    ShowDialogPresent(*form);
+    form->showPresentations();
     EXPECT_TRUE(p.isModified());
-    EXPECT_EQ(Items(form->contentsPane->EditWindow), QStringList({"a"}));
+    EXPECT_EQ(Items(testutil::child<ContentsPane>(*form)->EditWindow), QStringList({"a"}));
 
     p.markUnchanged();
     prompts.modal([](QDialog& d) {

@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 #include "support/web_script.h"
 
 #include <QCheckBox>
@@ -60,7 +61,9 @@ class PrintedDocumentWindowTest : public StartedForm {
         page().project_dirty = false;
     }
     PageDocument& page() { return form->page(); }
-    void generate() { form->PictureDocEdit->findChild<QPushButton*>("CommandGenDoc")->click(); }
+    void generate() {
+        testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("CommandGenDoc")->click();
+    }
     QString printedPath() const { return site.path() + "/prntdoc/printed.htm"; }
 };
 
@@ -126,7 +129,7 @@ TEST_F(PrintedDocumentWindowTest, PagesOutsideTheProjectAreNamed) {
 TEST_F(PrintedDocumentWindowTest, WordProcessorHandOffAndFailures) {
     startWithOutline();
     form->settings().set(settings::word_processor, "/usr/bin/wordproc");
-    form->CheckDoWord->setChecked(true);
+    testutil::child<QCheckBox>(*form, "CheckDoWord")->setChecked(true);
     prompts.answer(Msg::OK);
     generate();
     EXPECT_TRUE(
@@ -168,7 +171,8 @@ TEST_F(PrintedDocumentWindowTest, ImportAsksFirstAndFollowsTheProjectKind) {
     HelpProject& p = form->project();
     p.help_mode = 1;
     p.hhcfile = write("TOC.xml", "<toc>\n<tocitem text=\"Only\"/>\n</toc>\n");
-    auto* import = form->PictureDocEdit->findChild<QPushButton*>("ButtonImportTOC");
+    auto* import =
+        testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("ButtonImportTOC");
     prompts.answer(Msg::No);
     import->click();
     EXPECT_EQ(p.outline.count(), 2);

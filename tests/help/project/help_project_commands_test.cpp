@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ TEST_F(HelpProjectCommands, OptionsOpenOnTheirTabs) {
     EXPECT_EQ(modalsTitled("Project Options"), 1);
 
     // The user's guide without a viewer asks for one on the tools tab.
-    form->javahelp_viewer.clear();
+    form->setJavaHelpViewer({});
     form->settings().set(settings::javahelp_viewer, "");
     testutil::writeFile(site.path() + "/hsviewer.jar", "PK");
     prompts.modal([&](QDialog& d) {
@@ -87,17 +88,17 @@ TEST_F(HelpProjectCommands, OptionsOpenOnTheirTabs) {
     EXPECT_TRUE(prompts.sawMessage("You must specify the location of the JavaHelp Viewer (hsviewer.jar or "
                                    "hsviewer.exe) so that Ostrameade can locate the JavaHelp User's Guide."));
     // The window keeps the viewer it was given.
-    EXPECT_EQ(form->javahelp_viewer, site.path() + "/hsviewer.jar");
+    EXPECT_EQ(form->javaHelpViewer(), site.path() + "/hsviewer.jar");
 }
 
 TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
     QList<int> contexts;
     SetHelpContextHandler([&](int id) { contexts << id; });
-    ASSERT_TRUE(form->PictureDocEdit);
-    EXPECT_TRUE(form->PictureDocEdit->isHidden());
-    form->PictureDocEdit->findChild<QPushButton*>("CommandDocHelp")->click();
+    ASSERT_TRUE(testutil::child<QWidget>(*form, "PictureDocEdit"));
+    EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureDocEdit")->isHidden());
+    testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("CommandDocHelp")->click();
     // Guards: the contents-node panel without its two buttons.
-    QWidget* nodePanel = form->contentsPane->PictureTOCEdit;
+    QWidget* nodePanel = testutil::child<ContentsPane>(*form)->PictureTOCEdit;
     for (const char* name : {"CommandHelp", "CommandIconList"}) {
         auto* button = nodePanel->findChild<QPushButton*>(name);
         ASSERT_TRUE(button) << name;
@@ -108,13 +109,13 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
     SetHelpContextHandler({});
     EXPECT_EQ(contexts, QList<int>({8001, 5006, 5048}));
     for (int id : {5001, 5006, 5013, 5022, 5023, 5024, 5026, 5048, 8001})
-        EXPECT_TRUE(QFileInfo(HelpPagePath(form->main_dir, id)).fileName() == QString("%1.htm").arg(id))
+        EXPECT_TRUE(QFileInfo(HelpPagePath(form->programDir(), id)).fileName() == QString("%1.htm").arg(id))
             << id;
 
     form->project().outline.addAtEnd({"Old heading"});
     form->project().doc_dirty = false;
     prompts.answer(Msg::No);
-    form->PictureDocEdit->findChild<QPushButton*>("ButtonImportTOC")->click();
+    testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("ButtonImportTOC")->click();
     EXPECT_EQ(prompts.messages(),
               QStringList({"Warning: This will replace your current outline with one based on "
                            "the table of contents. Do you want to continue?"}));
@@ -175,7 +176,7 @@ TEST_F(HelpProjectCommands, ContextHelpEditorStartsOnTheTextFile) {
 TEST_F(HelpProjectCommands, GoForwardInTheBrowser) {
     testutil::writeFile(site.path() + "/a.htm", "<html><body>a</body></html>");
     testutil::writeFile(site.path() + "/b.htm", "<html><body>b</body></html>");
-    WebBrowser* browser = form->WebBrowser1;
+    WebBrowser* browser = testutil::child<WebBrowser>(*form, "WebBrowser1");
     const QUrl a = QUrl::fromLocalFile(site.path() + "/a.htm"),
                b = QUrl::fromLocalFile(site.path() + "/b.htm");
     browser->load(a);

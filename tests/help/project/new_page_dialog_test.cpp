@@ -5,6 +5,7 @@
 #include "help/model/help_project.h"
 #include "help/project/new_page.h"
 #include "help/project/started_form.h"
+#include "document/page_document.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -122,7 +124,9 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
     EXPECT_FALSE(page.contains("[TITLE]"));
     EXPECT_TRUE(QFileInfo(site.path() + "/article.css").isFile()) << "the template's style sheet comes along";
-    EXPECT_EQ(form->filePane->DirModel->filePath(form->filePane->Dir1->currentIndex()), site.path());
+    EXPECT_EQ(testutil::child<FilePane>(*form)->DirModel->filePath(
+                  testutil::child<FilePane>(*form)->Dir1->currentIndex()),
+              site.path());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
@@ -132,7 +136,7 @@ TEST_F(NewPageDialogTest, AFirstPageNotMadeLeavesTheDialogOpen) {
     start();
     const QString first = site.path() + "/FirstTopic.htm";
     testutil::writeFile(first, "keep");
-    NewPageContext context = NewPageContextOf(*form);
+    NewPageContext context = form->newPageContext();
     context.startFolder = site.path();
     context.common_flag = 1;
     prompts.answer(Msg::Cancel);
@@ -186,7 +190,7 @@ TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
     QAction* glossary = form->commands().action(CommandId::InsertGlossaryTopic);
     EXPECT_EQ(topic->text(), "N&ew Topic\tF2");
     EXPECT_EQ(glossary->text(), "&New Glossary Topic\tShift+F2");
-    const QList<QAction*> items = form->menus.insertMenu->actions();
+    const QList<QAction*> items = testutil::child<QMenu>(*form->menuBar(), "insert")->actions();
     ASSERT_TRUE(items.contains(topic));
     EXPECT_EQ(items.value(items.indexOf(topic) + 1), glossary);
 }
@@ -214,7 +218,7 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.OkCmd->click();
     });
     ASSERT_EQ(form->page().main_path, made);
-    const QModelIndex current = form->filePane->ListTopics->currentIndex();
+    const QModelIndex current = testutil::child<FilePane>(*form)->ListTopics->currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(current.siblingAtColumn(0).data().toString(), "Listed.htm");
     EXPECT_EQ(current.siblingAtColumn(7).data().toString(), made);
@@ -281,7 +285,7 @@ TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
         EXPECT_FALSE(text(open).contains("OLD EDIT"));
         EXPECT_FALSE(QFileInfo::exists(open + ".tmp.htm"));
         EXPECT_EQ(form->page().pagePath(), open);
-        EXPECT_FALSE(form->DHTMLEdit1->DocumentHTML().contains("OLD EDIT"));
+        EXPECT_FALSE(form->page().design().DocumentHTML().contains("OLD EDIT"));
         EXPECT_FALSE(form->page().isModified());
     }
 }
@@ -408,7 +412,7 @@ TEST_F(NewPageDialogTest, HelpFromTheModalDialogCanBeUsedBesideIt) {
         FormBuy* help = WebWindowOf(*form);
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        const QString expected = form->main_dir + "help/5004.htm";
+        const QString expected = form->programDir() + "help/5004.htm";
         EXPECT_TRUE(testutil::waitFor([&] { return help->WebBrowser1->url().toLocalFile() == expected; }));
         EXPECT_FALSE(help->frameGeometry().intersects(dlg.frameGeometry()));
 
@@ -431,7 +435,7 @@ TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
     {
         // Template mode: the page goes into the user's templates folder, the folder list is off.
         form->project().new_topic_template = true;
-        FormNewTopic dlg(NewPageContextOf(*form));
+        FormNewTopic dlg(form->newPageContext());
         EXPECT_FALSE(dlg.Dir1->isEnabled());
         dlg.EditTitle->setText("My Tmpl");
         EXPECT_EQ(dlg.EditFile->text(), "My_Tmpl.htm");
@@ -443,7 +447,7 @@ TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
     }
     {
         // First-topic mode makes the page without being shown.
-        NewPageContext context = NewPageContextOf(*form);
+        NewPageContext context = form->newPageContext();
         context.common_flag = 1;
         FormNewTopic dlg(context);
         EXPECT_TRUE(dlg.finished());

@@ -4,6 +4,7 @@
 #include "help/model/node_tag.h"
 #include "help/model/help_project.h"
 #include "help/project/started_form.h"
+#include "document/page_document.h"
 
 #include <QDir>
 #include <QLabel>
@@ -50,9 +51,9 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_EQ(progress,
               QStringList({"Reading Project File...", "Reading Map Files...", "Reading Table of Contents...",
                            "Reading Index...", "Reading Printed Document Outline..."}));
-    EXPECT_EQ(form->StatusPanel1->text(), "Reading Printed Document Outline...");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Reading Printed Document Outline...");
     EXPECT_EQ(form->project().outline.count(), 1);
-    EXPECT_EQ(form->windowTitle(), "User Guide - " + form->APP_NAME);
+    EXPECT_EQ(form->windowTitle(), "User Guide - " + form->messageTitle());
     // Guards: the open page's folder listed over the topics (a save then writes no map IDs).
     form->LoadFile(intro);
     ASSERT_EQ(form->page().main_path, intro);

@@ -1,4 +1,5 @@
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "help/project/started_form.h"
@@ -21,7 +22,10 @@
 
 namespace {
 
-class PagePropertiesTest : public StartedFormTest {};
+class PagePropertiesTest : public StartedFormTest {
+  protected:
+    PagePropertiesPanel& panel() { return *testutil::child<PagePropertiesPanel>(*form); }
+};
 
 TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFile) {
     start();
@@ -29,33 +33,32 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
                                     "<meta name=\"keywords\" content=\"a, b\">"
                                     "<meta name=\"description\" content=\"About A\">");
     open(a);
-    form->pageProperties->load();
-    EXPECT_EQ(form->pageProperties->EditTitle->text(), "Old title");
-    EXPECT_EQ(form->pageProperties->EditStyle->text(), "css/site.css");
-    EXPECT_EQ(form->pageProperties->TextMetaKeys->toPlainText(), "a, b");
-    EXPECT_EQ(form->pageProperties->TextMetaDesc->toPlainText(), "About A");
+    panel().load();
+    EXPECT_EQ(panel().EditTitle->text(), "Old title");
+    EXPECT_EQ(panel().EditStyle->text(), "css/site.css");
+    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "a, b");
+    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "About A");
     EXPECT_EQ(form->project().cssfile, site.path() + "/css/site.css");
     EXPECT_FALSE(form->page().TopicPropDirty) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
-    for (QLineEdit* box : {form->pageProperties->EditTitle, form->pageProperties->EditStyle,
-                           form->pageProperties->EditAlias, form->pageProperties->EditInteger}) {
+    for (QLineEdit* box : {panel().EditTitle, panel().EditStyle, panel().EditAlias, panel().EditInteger}) {
         form->page().TopicPropDirty = false;
         box->setText(box->text() + "x");
         EXPECT_TRUE(form->page().TopicPropDirty) << box->objectName().toStdString();
     }
 
     const QString title = "Q&A: <\"New\"> title";
-    form->pageProperties->EditTitle->setText(title);
-    form->pageProperties->EditStyle->setText("css/other.css");
-    form->pageProperties->TextMetaKeys->setPlainText("one, \"two\", three & four");
-    form->pageProperties->TextMetaDesc->setPlainText("A longer description <of> A");
+    panel().EditTitle->setText(title);
+    panel().EditStyle->setText("css/other.css");
+    panel().TextMetaKeys->setPlainText("one, \"two\", three & four");
+    panel().TextMetaDesc->setPlainText("A longer description <of> A");
     form->page().setModified(false);
-    form->pageProperties->save();
+    panel().save();
     EXPECT_FALSE(form->page().TopicPropDirty);
     EXPECT_TRUE(form->page().isModified());
-    EXPECT_EQ(form->StatusPanel1->text(), title);
-    for (const QString& text : {form->DHTMLEdit1->DocumentHTML(), form->Source1->Text()}) {
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), title);
+    for (const QString& text : {form->page().design().DocumentHTML(), form->page().source().Text()}) {
         EXPECT_TRUE(text.contains("<title>Q&amp;A: &lt;\"New\"&gt; title</title>") ||
                     text.contains("<title>Q&amp;A: &lt;&quot;New&quot;&gt; title</title>"))
             << text.toStdString();
@@ -73,11 +76,11 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     // Opened again, the page shows what was typed.
     open(page("b.htm", "<title>B</title>"));
     open(a);
-    form->pageProperties->load();
-    EXPECT_EQ(form->pageProperties->EditTitle->text(), title);
-    EXPECT_EQ(form->pageProperties->EditStyle->text(), "css/other.css");
-    EXPECT_EQ(form->pageProperties->TextMetaKeys->toPlainText(), "one, \"two\", three & four");
-    EXPECT_EQ(form->pageProperties->TextMetaDesc->toPlainText(), "A longer description <of> A");
+    panel().load();
+    EXPECT_EQ(panel().EditTitle->text(), title);
+    EXPECT_EQ(panel().EditStyle->text(), "css/other.css");
+    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "one, \"two\", three & four");
+    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "A longer description <of> A");
 }
 
 // A title typed on the panel and not yet taken into the page is written by every command
@@ -109,17 +112,17 @@ TEST_F(PagePropertiesTest, SaveCommandsWriteWhatThePanelShows) {
         SCOPED_TRACE(c.command);
         const QString name = QString(c.command).replace(' ', '_') + ".htm";
         open(page(name, "<title>Old title</title>"));
-        form->TabStrip2->setCurrentIndex(int(View::Properties));
-        ASSERT_EQ(form->pageProperties->EditTitle->text(), "Old title");
-        form->pageProperties->EditTitle->setText("Typed title");
+        form->showView(View::Properties);
+        ASSERT_EQ(panel().EditTitle->text(), "Old title");
+        panel().EditTitle->setText("Typed title");
         prompts.shown.clear();
         ASSERT_TRUE(c.run());
         const QString onDisk = QString::fromUtf8(testutil::readFile(c.written));
         EXPECT_TRUE(onDisk.contains("<title>Typed title</title>")) << onDisk.toStdString();
-        EXPECT_EQ(form->pageProperties->EditTitle->text(), "Typed title");
+        EXPECT_EQ(panel().EditTitle->text(), "Typed title");
         EXPECT_FALSE(prompts.sawMessage("Save changes to " + form->page().main_path + "?"));
         form->page().setModified(false);
-        form->TabStrip2->setCurrentIndex(int(View::Normal));
+        form->showView(View::Normal);
     }
 }
 
@@ -127,42 +130,41 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     start();
     open(page("full.htm", "<title>F</title><meta name=\"keywords\" content=\"k\">"
                           "<meta name=\"description\" content=\"d\">"));
-    form->pageProperties->load();
+    panel().load();
     const QString bare = page("bare.htm", "<title>Bare</title>");
     open(bare);
     form->project().cssfile = "none";
-    form->pageProperties->load();
-    EXPECT_EQ(form->pageProperties->TextMetaKeys->toPlainText(), "")
-        << "nothing is left over from the page before";
-    EXPECT_EQ(form->pageProperties->TextMetaDesc->toPlainText(), "");
-    EXPECT_EQ(form->pageProperties->EditStyle->text(), "");
+    panel().load();
+    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "") << "nothing is left over from the page before";
+    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "");
+    EXPECT_EQ(panel().EditStyle->text(), "");
     EXPECT_EQ(form->project().cssfile, "none") << "a page without a style sheet keeps the project's";
 
-    form->pageProperties->EditStyle->setText("style.css");
-    form->pageProperties->TextMetaKeys->setPlainText("kw");
-    form->pageProperties->TextMetaDesc->setPlainText("desc");
-    form->pageProperties->save();
-    const QString html = form->DHTMLEdit1->DocumentHTML();
+    panel().EditStyle->setText("style.css");
+    panel().TextMetaKeys->setPlainText("kw");
+    panel().TextMetaDesc->setPlainText("desc");
+    panel().save();
+    const QString html = form->page().design().DocumentHTML();
     const int head = int(html.indexOf("<head>"));
     const int link = int(html.indexOf("<link rel=\"stylesheet\" href=\"style.css\">"));
     const int desc = int(html.indexOf("<meta name=\"description\" content=\"desc\">"));
     const int keys = int(html.indexOf("<meta name=\"keywords\" content=\"kw\">"));
     const int title = int(html.indexOf("<title>"));
     EXPECT_TRUE(head >= 0 && head < link && link < desc && desc < keys && keys < title) << html.toStdString();
-    EXPECT_TRUE(form->Source1->Text().contains("<meta name=\"keywords\" content=\"kw\">"));
-    EXPECT_FALSE(form->Source1->IsChanged());
+    EXPECT_TRUE(form->page().source().Text().contains("<meta name=\"keywords\" content=\"kw\">"));
+    EXPECT_FALSE(form->page().source().IsChanged());
 
     // Saving with nothing changed still marks the page changed, and leaves the text alone.
     form->page().setModified(false);
-    form->pageProperties->save();
+    panel().save();
     EXPECT_TRUE(form->page().isModified());
-    EXPECT_EQ(form->DHTMLEdit1->DocumentHTML(), html);
+    EXPECT_EQ(form->page().design().DocumentHTML(), html);
 }
 
 TEST_F(PagePropertiesTest, HelpButtonOpensThePanelsHelpPage) {
     start();
-    form->pageProperties->CommandPropHelp->click();
-    const QString expected = form->main_dir + "help/5035.htm";
+    panel().CommandPropHelp->click();
+    const QString expected = form->programDir() + "help/5035.htm";
     EXPECT_TRUE(QFileInfo::exists(expected));
     FormBuy* help = WebWindowOf(*form);
     ASSERT_NE(help, nullptr);
@@ -174,29 +176,29 @@ TEST_F(PagePropertiesTest, StatusNotesFrameShowsAndStoresThePagesEntry) {
     start();
     const QString a = page("a.htm", "<title>A</title>");
     open(a);
-    PagePropertiesPanel* panel = form->pageProperties;
-    form->pageProperties->load();
-    EXPECT_TRUE(panel->FrameStatus->isHidden()) << "status notes belong to a help project";
+    PagePropertiesPanel* props = &panel();
+    props->load();
+    EXPECT_TRUE(props->FrameStatus->isHidden()) << "status notes belong to a help project";
 
     form->project().proj = site.path() + "/guide.hhp";
     const QString stn = site.path() + "/guide.stn";
     testutil::writeFile(stn, "[status]\r\na.htm= 2,First line||Second line\r\n");
     QAction* note = form->commands().action(CommandId::ToolNote);
-    ASSERT_TRUE(form->TabStrip2->currentIndex() != int(View::Properties));
+    ASSERT_TRUE(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex() != int(View::Properties));
     form->commands().run(CommandId::ToolNote);
-    EXPECT_EQ(form->TabStrip2->currentIndex(), int(View::Properties));
-    EXPECT_EQ(form->focusWidget(), panel->TextNotes);
-    EXPECT_FALSE(panel->FrameStatus->isHidden());
-    EXPECT_EQ(panel->ComboStatus->currentText(), "In Process");
-    EXPECT_EQ(panel->TextNotes->toPlainText(), "First line\nSecond line");
+    EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex(), int(View::Properties));
+    EXPECT_EQ(form->focusWidget(), props->TextNotes);
+    EXPECT_FALSE(props->FrameStatus->isHidden());
+    EXPECT_EQ(props->ComboStatus->currentText(), "In Process");
+    EXPECT_EQ(props->TextNotes->toPlainText(), "First line\nSecond line");
     EXPECT_EQ(note->toolTip(), "First line Second line");
     EXPECT_FALSE(form->page().TopicPropDirty);
 
     // Saved with the page's properties: "Outline" without notes is kept.
-    panel->ComboStatus->setCurrentIndex(1);
-    panel->TextNotes->clear();
+    props->ComboStatus->setCurrentIndex(1);
+    props->TextNotes->clear();
     EXPECT_TRUE(form->page().TopicPropDirty);
-    form->TabStrip2->setCurrentIndex(int(View::Normal));
+    form->showView(View::Normal);
     EXPECT_EQ(testutil::readFile(stn), "[status]\r\na.htm= 1,\r\n");
 }
 

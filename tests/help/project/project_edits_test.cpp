@@ -19,6 +19,7 @@
 #include "help/project/new_page_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "support/started_form.h"
+#include "document/page_document.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,11 +106,11 @@ class ProjectEditsTest : public StartedForm {
     }
 
     HelpProject& project() { return form->project(); }
-    ContentsPane& contents() { return *form->contentsPane; }
+    ContentsPane& contents() { return *testutil::child<ContentsPane>(*form); }
     // The Page Properties view, filled from the open page as the user sees it.
     PagePropertiesPanel& panel() {
-        if (form->currentView() != View::Properties) form->TabStrip2->setCurrentIndex(int(View::Properties));
-        return *form->pageProperties;
+        if (form->currentView() != View::Properties) form->showView(View::Properties);
+        return *testutil::child<PagePropertiesPanel>(*form);
     }
     Node* entry(const QString& text) {
         for (Node* n : project().contents.nodeList())
@@ -321,7 +322,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          [](ProjectEditsTest& t) {
              t.panel().OptionGloss->click();
              t.project().glossary.setSelected(keyRow(t.project().glossary, "Anvil"));
-             t.form->keywordPanes->AddGlossEntryToTopic();
+             testutil::child<KeywordPanes>(*t.form)->AddGlossEntryToTopic();
              t.panel().save();
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
@@ -406,7 +407,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.CommandDelete->click();
                  d.OKButton->click();
              });
-             ShowDialogPresent(*t.form);
+             t.form->showPresentations();
          },
          [](ProjectEditsTest&, const HelpProject& b) { EXPECT_TRUE(b.ListPresents.isEmpty()); }},
         {"subhelpset added",
@@ -483,8 +484,8 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         // ---- The topic list
         {"topic taken out of the project",
          [](ProjectEditsTest& t) {
-             t.form->filePane->selectRow(t.topicRow("usage.htm"));
-             t.form->filePane->RemoveTopicFromProject();
+             testutil::child<FilePane>(*t.form)->selectRow(t.topicRow("usage.htm"));
+             testutil::child<FilePane>(*t.form)->RemoveTopicFromProject();
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              EXPECT_EQ(b.indexOfPath(t.page("usage.htm")), -1);
@@ -555,11 +556,11 @@ TEST_F(ProjectEditsTest, ASessionChangesOnlyWhatTheUserEdited) {
 
     // Three of its pages opened from the topic list, which is then sorted on the map IDs.
     for (const char* name : {"usage.htm", "setup.htm", "intro.htm"}) {
-        form->filePane->selectRow(topicRow(name));
-        form->filePane->ListTopics_DblClick();
+        testutil::child<FilePane>(*form)->selectRow(topicRow(name));
+        testutil::child<FilePane>(*form)->ListTopics_DblClick();
         ASSERT_EQ(form->page().main_path, page(name));
     }
-    form->filePane->ListTopics_ColumnClick(TopicRow::ColMapId);
+    testutil::child<FilePane>(*form)->ListTopics_ColumnClick(TopicRow::ColMapId);
     ASSERT_NE(topicRow("intro.htm"), 0);
     // A glossary term for the open page, then an entry renamed in the TOC Organizer's panel.
     panel().OptionGloss->click();

@@ -1,5 +1,6 @@
 #pragma once
 // A started main window for the Page Properties tests.
+#include "document/page_document.h"
 #include "support/started_form.h"
 
 class StartedFormTest : public StartedForm {
