@@ -981,10 +981,25 @@ function documentHTML() {
 // Where each element's markup starts in the text the page was loaded from (marked by the host),
 // and the elements changed since: the host writes the loaded text again with only the changed
 // elements' markup new. A parser's copy of an element (misnested formatting) has no place.
-let sourceAt = new WeakMap();
+// A change put in from the source text moves the places after it: each such move is noted once
+// and an element's place follows the moves noted since it was set when it is next asked for.
+const placeMoves = [];
+class Places {
+    constructor() { this.m = new WeakMap(); }
+    has(el) { return this.m.has(el); }
+    get(el) {
+        const v = this.m.get(el);
+        if (!v) return undefined;
+        for (; v.moves < placeMoves.length; v.moves++) v.at = placeMoves[v.moves](v.at);
+        return v.at;
+    }
+    set(el, at) { this.m.set(el, { at, moves: placeMoves.length }); return this; }
+    delete(el) { return this.m.delete(el); }
+}
+let sourceAt = new Places();
 let touched = new Set();
 function takeSourceOffsets() {
-    sourceAt = new WeakMap();
+    sourceAt = new Places();
     const seen = new Map();
     for (const el of document.querySelectorAll('[data-tw-o]')) {
         const o = Number(el.getAttribute('data-tw-o'));
@@ -1003,7 +1018,7 @@ function adoptSourceOffsets(text) {
     const theirs = parsed.getElementsByTagName('*');
     if (mine.length !== theirs.length) return false;
     for (let i = 0; i < mine.length; i++) if (mine[i].localName !== theirs[i].localName) return false;
-    const at = new WeakMap();
+    const at = new Places();
     const seen = new Map();
     for (let i = 0; i < mine.length; i++) {
         const v = theirs[i].getAttribute('data-tw-o');
@@ -4131,10 +4146,7 @@ const sourcePatchApi = {
             }
             return x + (lo ? shifts[lo - 1] : 0) + (x >= o.after ? o.delta : 0);
         };
-        for (const e of document.getElementsByTagName('*')) {
-            const x = sourceAt.get(e);
-            if (x !== undefined) sourceAt.set(e, moved(x));
-        }
+        placeMoves.push(moved);
         const seen = new Map();
         for (const [live, parsed] of pairs) {
             if (live.nodeType !== ELEMENT) continue;
