@@ -59,6 +59,8 @@ TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
 
     QString text = form->Source1->Text();
     text.replace("Second", "Second, edited in the source");
+    // With the head changed too, the whole text is loaded again.
+    text.replace("<title>Home", "<title>Start");
     form->Source1->setText(text);
     // The status bar says the page loads while it does, and shows what it showed before after.
     form->StatusPanel1->setText("Home");
