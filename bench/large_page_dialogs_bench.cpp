@@ -110,7 +110,9 @@ void BM_BackgroundOk5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundOk5MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Second argument: whether the source was edited.
+// Argument: 0 no edit in the source, 1 a character typed between two paragraphs, 2 a word typed
+// in a paragraph, 3 an attribute changed, 4 the edit of 1 with the whole text loaded into the
+// design view (as every edit was carried back before).
 void BM_SourceToNormal5MB(benchmark::State& state) {
     LargePage page;
     if (!page.open()) {
@@ -118,20 +120,44 @@ void BM_SourceToNormal5MB(benchmark::State& state) {
         return;
     }
     MainForm& form = *page.form;
+    const quint64 loads = page.view->bridge()->generation();
     for (auto _ : state) {
         form.showView(View::Source);
-        if (state.range(0)) form.page().source().insertAt(QStringLiteral("x"), 40, 0);
+        switch (state.range(0)) {
+        case 1:
+        case 4:
+            form.page().source().insertAt(QStringLiteral("x"), 40, 0);
+            break;
+        case 2:
+            form.page().source().insertAt(QStringLiteral("typed "), 40, 27);
+            break;
+        case 3: {
+            const int at = int(form.page().source().text(40).indexOf(QLatin1String("page")));
+            form.page().source().insertAt(QStringLiteral("x"), 40, at);
+            break;
+        }
+        default:
+            break;
+        }
         QElapsedTimer t;
         t.start();
+        if (state.range(0) == 4) {
+            form.page().replaceText(form.page().source().Text(), 300000);
+            form.page().source().ResetChanged();
+        }
         form.showView(View::Normal);
         const bool ok = page.settled();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         if (!ok) state.SkipWithError("the page did not come back");
     }
+    state.counters["loads"] = double(page.view->bridge()->generation() - loads);
 }
 BENCHMARK(BM_SourceToNormal5MB)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

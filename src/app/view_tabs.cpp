@@ -27,14 +27,13 @@
 
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
-    page().DoRestoreSelection = true;
-    // The design view reads the whole text again, which takes a while on a long page: say so
-    // while it does.
+    // A change the design view cannot take in place has it read the whole text again, which
+    // takes a while on a long page: say so while it does.
     const QString kept = StatusPanel1->text();
     StatusPanel1->setText("Loading Page...");
     StatusPanel1->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = page().replaceText(Source1->Text());
+    const bool loaded = page().commitSourceText(page().sourceViewText, Source1->Text());
     QApplication::restoreOverrideCursor();
     StatusPanel1->setText(kept);
     if (!loaded && DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
@@ -189,6 +188,7 @@ void MainForm::enterSourceView() {
     else
         sel_shift = shift;
     Source1->ResetChanged();
+    page().sourceViewText = Source1->Text();
     page().SaveSelection();
     source_view_active = true;
     placeSourceCaret(page().sel.SelStart + sel_shift);

@@ -88,6 +88,39 @@ bool PageDocument::replaceText(const QString& html, int waitMs) {
     return !m_design.Busy();
 }
 
+bool PageDocument::commitSourceText(const QString& shown, const QString& text, int waitMs) {
+    waitWhileBusy(waitMs);
+    if (m_design.Busy()) return false;
+    if (!m_design.SourceCodePreservation())
+        return changeText([&](const QString& now) { return text == now ? QString() : text; }) ||
+               m_design.LastError() != DHTMLEdit::DocError::ServerScript;
+    if (m_design.PatchSourceText(shown, text)) {
+        m_snapshot = {};
+        DoRestoreSelection = false;
+        // Nothing loaded: a caret whose node stayed stays where it was.
+        if (m_design.PatchCaretKept())
+            m_caretHeld = false;
+        else
+            RestoreSelection();
+        m_modified = true;
+        return true;
+    }
+    bool read = false;
+    const QString before = m_design.DocumentHTML(&read);
+    DoRestoreSelection = true;
+    resolveSavedCaret(); // the page holding the caret's place goes
+    const QString base = m_design.BaseURL();
+    if (read)
+        m_design.setDocumentHTMLAsStep(text, before);
+    else
+        m_design.setDocumentHTML(text);
+    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
+    m_design.setBaseURL(base);
+    waitWhileBusy(waitMs);
+    m_modified = true;
+    return !m_design.Busy();
+}
+
 void PageDocument::waitWhileBusy(int ms) {
     if (m_waitsEnded || !m_design.Busy()) return;
     // A real event loop, not processEvents(): handlers of the document's completion call into

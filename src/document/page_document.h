@@ -77,6 +77,13 @@ class PageDocument {
     // in, at most waitMs. False when the design view stayed busy or refused the text (server
     // code it cannot keep apart from the markup).
     bool replaceText(const QString& html, int waitMs = 10000);
+    // The source view's text back into the design view, as one undo step that takes it back to the
+    // page before: shown is the text the source view was given, text what it holds now. Only the
+    // nodes a local change touches change in place where they can; otherwise the text is loaded
+    // whole, at most waitMs. False when the design view stayed busy or refused the text (server
+    // code it cannot keep apart from the markup).
+    bool commitSourceText(const QString& shown, const QString& text, int waitMs = 10000);
+    QString sourceViewText; // what the source view was given when the user went to it
     // Lets events run while the design view takes in a document, at most ms.
     void waitWhileBusy(int ms = 10000);
     // The program is ending (its window was closed): a wait under way ends now, none begins.

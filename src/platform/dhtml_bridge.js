@@ -981,10 +981,25 @@ function documentHTML() {
 // Where each element's markup starts in the text the page was loaded from (marked by the host),
 // and the elements changed since: the host writes the loaded text again with only the changed
 // elements' markup new. A parser's copy of an element (misnested formatting) has no place.
-let sourceAt = new WeakMap();
+// A change put in from the source text moves the places after it: each such move is noted once
+// and an element's place follows the moves noted since it was set when it is next asked for.
+const placeMoves = [];
+class Places {
+    constructor() { this.m = new WeakMap(); }
+    has(el) { return this.m.has(el); }
+    get(el) {
+        const v = this.m.get(el);
+        if (!v) return undefined;
+        for (; v.moves < placeMoves.length; v.moves++) v.at = placeMoves[v.moves](v.at);
+        return v.at;
+    }
+    set(el, at) { this.m.set(el, { at, moves: placeMoves.length }); return this; }
+    delete(el) { return this.m.delete(el); }
+}
+let sourceAt = new Places();
 let touched = new Set();
 function takeSourceOffsets() {
-    sourceAt = new WeakMap();
+    sourceAt = new Places();
     const seen = new Map();
     for (const el of document.querySelectorAll('[data-tw-o]')) {
         const o = Number(el.getAttribute('data-tw-o'));
@@ -1003,7 +1018,7 @@ function adoptSourceOffsets(text) {
     const theirs = parsed.getElementsByTagName('*');
     if (mine.length !== theirs.length) return false;
     for (let i = 0; i < mine.length; i++) if (mine[i].localName !== theirs[i].localName) return false;
-    const at = new WeakMap();
+    const at = new Places();
     const seen = new Map();
     for (let i = 0; i < mine.length; i++) {
         const v = theirs[i].getAttribute('data-tw-o');
@@ -3979,6 +3994,187 @@ const writeBackApi = {
     },
 };
 
+// A page kept in its source form, changed in its source text: only the run of nodes the change
+// touches is parsed and put in place, and every element's place moves to the new text, so that
+// the page is as a load of that text would have left it.
+// The children of el whose markup holds [a, b) of the loaded text: from the last placed child
+// starting at or before a (else the first child) to before the first placed one starting at or
+// after b (else the end), with those offsets (-1: the content's start or end).
+function sourceRunOf(el, a, b) {
+    const kids = el.childNodes;
+    const run = { from: 0, fromAt: -1, to: kids.length, toAt: -1 };
+    for (let i = 0; i < kids.length; i++) {
+        const o = kids[i].nodeType === ELEMENT ? sourceAt.get(kids[i]) : undefined;
+        if (o === undefined) continue;
+        if (o <= a) { run.from = i; run.fromAt = o; } else if (o >= b) { run.to = i; run.toAt = o; break; }
+    }
+    return run;
+}
+// The placed elements from <html> down that may hold [a, b), outermost first: each one's place,
+// name, where the next placed element starts and the run of its children [a, b) touches.
+function sourceChainOf(a, b) {
+    const chain = [];
+    for (let el = document.documentElement; el;) {
+        const run = sourceRunOf(el, a, b);
+        if (sourceAt.has(el))
+            chain.push({ el, at: sourceAt.get(el), name: tag(el), next: nextSourceOffset(el), fromAt: run.fromAt, toAt: run.toAt });
+        // An element the parser added (a table's body) is gone through.
+        let c = run.fromAt >= 0 ? el.childNodes[run.from] : null;
+        if (!c) for (let k = el.lastElementChild; k && !c; k = k.previousElementSibling) if (!sourceAt.has(k)) c = k;
+        el = c && tag(c) !== 'template' ? c : null;
+    }
+    return chain;
+}
+// Parsed nodes without the host's marks: their places (offset base added) into placed, the table
+// bodies the text wrote into own.
+function takeMarks(nodes, base, placed, own) {
+    for (const n of nodes) {
+        if (n.nodeType !== ELEMENT) continue;
+        for (const e of [n, ...n.getElementsByTagName('*')]) {
+            const v = e.getAttribute('data-tw-o');
+            if (v !== null) {
+                e.removeAttribute('data-tw-o');
+                placed.set(e, base + Number(v));
+            }
+            if (e.hasAttribute(OWN_MARK)) {
+                e.removeAttribute(OWN_MARK);
+                if (tag(e) === 'tbody') own.add(e);
+            }
+        }
+    }
+}
+// A stand-in snapshot for parseInPlace: only what comes before <html> (the doctype sets how the
+// parser reads the rest).
+function leadSnapshot() {
+    const lead = [];
+    for (const n of document.childNodes) {
+        if (n === document.documentElement) break;
+        if (n.nodeType === 10) lead.push(doctypeText(n));
+        else if (n.nodeType === 8) lead.push('<!--' + n.data + '-->');
+    }
+    const text = lead.length ? lead.join('\n') + '\n' : '';
+    const s = newSnapshot(text);
+    s.anchors.set(document.documentElement, text.length);
+    return s;
+}
+const sourcePatchApi = {
+    sourceChain(a, b) {
+        flushObserver();
+        return { seq: mutationSeq, chain: sourceChainOf(a, b).map(({ el, ...e }) => e) };
+    },
+    // o: the element at o.at (found again by o.a and o.b as sourceChain found it) has its run of
+    // children o.old (or, with o.tag, its start tag o.old) of the loaded text replaced by o.fresh,
+    // whose places count from o.base. Every other place x moves by the clean-up's shifts (o.marks:
+    // places, o.shifts: how far from there on), and by o.delta from o.after on. As after a load:
+    // unchanged, with no history. false, with nothing changed, when the document changed since
+    // seq or the texts do not stand for the nodes.
+    patchFromSource(o) {
+        flushObserver();
+        if (o.seq !== mutationSeq) return false;
+        const hit = sourceChainOf(o.a, o.b).find((e) => e.at === o.at);
+        const el = hit && hit.el;
+        if (!el || el === document.documentElement || tag(el) === 'template' || el.namespaceURI !== 'http://www.w3.org/1999/xhtml')
+            return false;
+        if (/<noscript/i.test(o.old) || /<noscript/i.test(o.fresh)) return false;
+        const lead = leadSnapshot();
+        const placed = new Map(), own = new Set();
+        let parent, pairs, gone = [], come = [], after = null, startTag = null;
+        if (o.tag) {
+            parent = el.parentNode;
+            if (!parent || parent === document.documentElement || tag(el) === 'tbody' || tag(el) === 'input') return false;
+            const i = Array.prototype.indexOf.call(parent.childNodes, el);
+            const close = el.cloneNode(false).outerHTML.endsWith('</' + el.localName + '>') ? '</' + el.localName + '>' : '';
+            const was = parseInPlace(lead, parent, i, o.old + close);
+            const now = parseInPlace(lead, parent, i, o.fresh + close);
+            if (!was || !now || was.length !== 1 || now.length !== 1 || !sameKind(el, now[0]) || now[0].hasChildNodes()) return false;
+            takeMarks(was, 0, new Map(), new Set());
+            takeMarks(now, o.base, placed, own);
+            if (!sameAttributeList(el, was[0])) return false;
+            if (!sameAttributeList(el, now[0])) startTag = now[0];
+            pairs = [[el, now[0]]];
+        } else {
+            parent = el;
+            const run = sourceRunOf(el, o.a, o.b);
+            const old = Array.prototype.slice.call(el.childNodes, run.from, run.to);
+            const was = parseInPlace(lead, el, run.from, o.old);
+            const nodes = parseInPlace(lead, el, run.from, o.fresh);
+            if (!was || !nodes) return false;
+            takeMarks(was, 0, new Map(), new Set());
+            takeMarks(nodes, o.base, placed, own);
+            // The white space after the body's end tag that the parser moved into the body stays.
+            const last = old[old.length - 1];
+            if (el === document.body && run.to === el.childNodes.length && last && last.nodeType === TEXT) {
+                const end = was[was.length - 1];
+                const had = end && end.nodeType === TEXT ? end.data : '';
+                const extra = last.data.startsWith(had) ? last.data.slice(had.length) : '';
+                if (extra && !/[^ \t\n\r\f]/.test(extra)) {
+                    for (const list of [was, nodes]) {
+                        const t = list[list.length - 1];
+                        if (t && t.nodeType === TEXT) t.data += extra;
+                        else list.push(document.createTextNode(extra));
+                    }
+                }
+            }
+            if (was.length !== old.length || was.some((n, i) => !n.isEqualNode(old[i]))) return false;
+            const n = Math.min(old.length, nodes.length);
+            let pre = 0;
+            while (pre < n && old[pre].isEqualNode(nodes[pre])) pre++;
+            let suf = 0;
+            while (suf < n - pre && old[old.length - 1 - suf].isEqualNode(nodes[nodes.length - 1 - suf])) suf++;
+            gone = old.slice(pre, old.length - suf);
+            come = nodes.slice(pre, nodes.length - suf);
+            after = suf ? old[old.length - suf] : el.childNodes[run.to] || null;
+            pairs = [];
+            for (let i = 0; i < pre; i++) pairs.push([old[i], nodes[i]]);
+            for (let i = 0; i < suf; i++) pairs.push([old[old.length - 1 - i], nodes[nodes.length - 1 - i]]);
+            for (const c of come) pairs.push([c, c]);
+        }
+        if (startTag) edit('sourcePatch', () => applyPatch([{ el, from: startTag }], own));
+        else if (gone.length || come.length)
+            edit('sourcePatch', () => {
+                for (const g of gone) parent.removeChild(g);
+                for (const c of come) parent.insertBefore(c, after);
+                for (const b of own) ownBodies.add(b);
+            });
+        // Every place moves to the new text; those of the nodes parsed anew come from their text.
+        const marks = o.marks, shifts = o.shifts;
+        const moved = (x) => {
+            let lo = 0, hi = marks.length;
+            while (lo < hi) {
+                const mid = (lo + hi) >> 1;
+                if (marks[mid] <= x) lo = mid + 1; else hi = mid;
+            }
+            return x + (lo ? shifts[lo - 1] : 0) + (x >= o.after ? o.delta : 0);
+        };
+        placeMoves.push(moved);
+        const seen = new Map();
+        for (const [live, parsed] of pairs) {
+            if (live.nodeType !== ELEMENT) continue;
+            const mine = o.tag ? [live] : [live, ...live.getElementsByTagName('*')];
+            const theirs = o.tag ? [parsed] : [parsed, ...parsed.getElementsByTagName('*')];
+            for (let i = 0; i < mine.length; i++) {
+                const v = placed.get(theirs[i]);
+                if (v === undefined) { sourceAt.delete(mine[i]); continue; }
+                // A parser's copy of an element (misnested formatting) has no place.
+                if (seen.has(v)) { sourceAt.delete(seen.get(v)); sourceAt.delete(mine[i]); continue; }
+                seen.set(v, mine[i]);
+                sourceAt.set(mine[i], v);
+            }
+        }
+        flushObserver();
+        changed = false;
+        touched = new Set();
+        origin = new Map();
+        undoStack.length = 0;
+        redoStack.length = 0;
+        group = null;
+        snap = null;
+        keptSnap = null;
+        const r = selRange();
+        return { seq: mutationSeq, caretKept: !!r && r.startContainer.isConnected && r.endContainer.isConnected };
+    },
+};
+
 // The caret as a dialog found it: its place in the document while the document stays as it was
 // then, so that its character offset need not be counted unless a change can move it.
 const HELD_CARET = -2;
@@ -4321,7 +4517,7 @@ const api = {
 };
 for (const [k, f] of Object.entries(rangeApi)) api['range.' + k] = f;
 for (const [k, f] of Object.entries(elementApi)) api['element.' + k] = f;
-Object.assign(api, writeBackApi);
+Object.assign(api, writeBackApi, sourcePatchApi);
 
 tw.call = function (name, args, released) {
     if (released) for (const id of released) handles.delete(id);

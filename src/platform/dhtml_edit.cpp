@@ -131,6 +131,49 @@ qsizetype utf8Length(const QString& text, qsizetype limit) {
     return n;
 }
 
+// How the source view's clean-up moved the places of page in its text `cleaned`, which differs
+// from page only by letters' case and by quotes put round or in place of quotes round values:
+// from places[k] of page on, places in cleaned are shifts[k] further. False for any other
+// difference.
+bool alignCleaned(const QString& page, const QString& cleaned, std::vector<int>& places,
+                  std::vector<int>& shifts) {
+    const qsizetype n = page.size(), m = cleaned.size();
+    qsizetype i = 0, j = 0;
+    int shift = 0;
+    const auto inserted = [&] {
+        ++j;
+        ++shift;
+        if (!places.empty() && places.back() == int(i))
+            shifts.back() = shift;
+        else {
+            places.push_back(int(i));
+            shifts.push_back(shift);
+        }
+    };
+    while (i < n && j < m) {
+        const char16_t c = page[i].unicode(), f = cleaned[j].unicode();
+        if (c == f ||
+            (c < 0x80 && f < 0x80 && QChar::isLetter(c) && QChar::toLower(c) == QChar::toLower(f)) ||
+            (c == u'\'' && f == u'"')) {
+            ++i;
+            ++j;
+        } else if (f == u'"') {
+            inserted();
+        } else {
+            return false;
+        }
+    }
+    while (j < m && cleaned[j] == u'"')
+        inserted();
+    return i == n && j == m;
+}
+
+// The place of page place x in the cleaned text (see alignCleaned).
+int cleanedPlace(const std::vector<int>& places, const std::vector<int>& shifts, int x) {
+    const auto it = std::upper_bound(places.begin(), places.end(), x);
+    return x + (it == places.begin() ? 0 : shifts[size_t(it - places.begin() - 1)]);
+}
+
 // The shortcuts the engine turns into edit commands of its own.
 bool isEditingShortcut(QKeyEvent* k) {
     for (const QKeySequence::StandardKey key :
@@ -618,15 +661,27 @@ void DHTMLEdit::setDocumentHTML(const QString& html) {
 
 void DHTMLEdit::setDocumentHTMLAsStep(const QString& html, const QString& before, bool coversLastStep) {
     m_error = DocError::None;
-    // Each kept step holds a whole page: at most so many, and so much text in all.
-    constexpr qsizetype kKeptSteps = 20;
-    constexpr qsizetype kKeptChars = qsizetype(1) << 25;
+    const QStringList earlier = stepsBefore(before, coversLastStep);
+    if (!startLoad(html)) return;
+    m_preservedText = html;
+    keepSteps(earlier, before);
+}
+
+namespace {
+// Each kept step holds a whole page: at most so many, and so much text in all.
+constexpr qsizetype kKeptSteps = 20;
+constexpr qsizetype kKeptChars = qsizetype(1) << 25;
+} // namespace
+
+QStringList DHTMLEdit::stepsBefore(const QString& before, bool coversLastStep) {
     // The load ends the document's own history: its steps are kept as the page texts before them.
     const qsizetype room = std::min(kKeptSteps - 1, kKeptChars / std::max<qsizetype>(before.size(), 1));
     QStringList earlier = historyStates(int(room) + (coversLastStep ? 1 : 0));
     if (coversLastStep && !earlier.isEmpty()) earlier.removeLast(); // before stands for it
-    if (!startLoad(html)) return;
-    m_preservedText = html;
+    return earlier;
+}
+
+void DHTMLEdit::keepSteps(const QStringList& earlier, const QString& before) {
     m_pageUndo += earlier;
     m_pageUndo.append(before);
     m_pageRedo.clear();
@@ -705,6 +760,145 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     m_preservedText = pageText;
     keep(pageText, r.count);
     return r;
+}
+
+bool DHTMLEdit::PatchSourceText(const QString& shown, const QString& after) {
+    if (!m_preserve || !m_hasOffsets || m_busy || !m_bridge->ready()) return false;
+    bool answered = false;
+    if (IsDirty(&answered) || !answered) return false; // the page is the loaded text exactly
+    const QString before = m_preservedText;
+    const QString& page = m_sourceText;
+    if (designtext::PrefersLiteralNbsp(after) != m_literalNbsp) return false;
+    std::vector<int> places, shifts;
+    if (shown != page && !alignCleaned(page, shown, places, shifts)) return false;
+    // The change made in the source view: [a, end) of shown became [a, end + delta) of after.
+    const qsizetype n = std::min(shown.size(), after.size());
+    qsizetype pre = 0;
+    while (pre < n && shown[pre] == after[pre])
+        ++pre;
+    if (pre > 0 && shown[pre - 1].isHighSurrogate()) --pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && shown[shown.size() - 1 - suf] == after[after.size() - 1 - suf])
+        ++suf;
+    if (suf > 0 && shown[shown.size() - suf].isLowSurrogate()) --suf;
+    const int a = int(pre), end = int(shown.size() - suf), delta = int(after.size() - shown.size());
+    // The same stretch of the loaded text, widened to whole places.
+    const auto place = [&](int x) { return cleanedPlace(places, shifts, x); };
+    int lo = 0, hi = int(page.size());
+    while (lo < hi) { // the last place at or before a
+        const int mid = (lo + hi + 1) / 2;
+        if (place(mid) <= a)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const int pageFrom = lo;
+    lo = pageFrom;
+    hi = int(page.size());
+    while (lo < hi) { // the first place at or after end
+        const int mid = (lo + hi) / 2;
+        if (place(mid) >= end)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const int pageTo = lo;
+
+    // The history before goes as page texts, as a whole load keeps it; asked first, since it
+    // steps through the document.
+    const QStringList earlier = stepsBefore(before, false);
+    bool ok = false;
+    const QVariantMap found = call(QStringLiteral("sourceChain"), {pageFrom, pageTo}, &ok).toMap();
+    if (!ok) return false;
+    const QVariantList chain = found.value(QStringLiteral("chain")).toList();
+    // The innermost element holding the change inside its content, or inside its start tag after
+    // its name; never in the head, and never the body's or the document's own tags.
+    int at = -1, from = 0, to = 0;
+    bool startTag = false;
+    for (qsizetype k = chain.size() - 1; k >= 0 && at < 0; --k) {
+        const QVariantMap e = chain[k].toMap();
+        const QString name = e.value(QStringLiteral("name")).toString();
+        if (name == QLatin1String("head") || name == QLatin1String("html")) break;
+        const int el = e.value(QStringLiteral("at")).toInt();
+        const int tagEnd = designtext::TagEnd(page, el);
+        // A change that writes more than the tag (an element put in before) belongs to the parent.
+        const int freshTagEnd = cleanedPlace(places, shifts, tagEnd) + delta;
+        if (pageFrom >= el + int(name.size()) + 1 && pageTo < tagEnd &&
+            designtext::TagEnd(after, cleanedPlace(places, shifts, el)) == freshTagEnd) {
+            if (name == QLatin1String("body")) break;
+            at = el;
+            startTag = true;
+            from = el;
+            to = tagEnd;
+            break;
+        }
+        static const QStringList kTextOnly = {"script",   "style",     "textarea", "title",
+                                              "xmp",      "iframe",    "noembed",  "noframes",
+                                              "noscript", "plaintext", "template"};
+        if (kTextOnly.contains(name)) continue;
+        const int close =
+            designtext::SourceElementEnd(page, el, name, e.value(QStringLiteral("next")).toInt());
+        const int closeFrom = close - int(name.size()) - 3;
+        const bool ended =
+            closeFrom >= tagEnd && page.mid(closeFrom, 2) == QLatin1String("</") &&
+            QStringView(page).mid(closeFrom + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+            page[close - 1] == u'>';
+        if (!ended || pageFrom < tagEnd || pageTo > closeFrom) continue;
+        const int fromAt = e.value(QStringLiteral("fromAt")).toInt(),
+                  toAt = e.value(QStringLiteral("toAt")).toInt();
+        from = fromAt < 0 ? tagEnd : fromAt;
+        to = toAt < 0 ? closeFrom : toAt;
+        if (from > pageFrom || to < pageTo || from < tagEnd || to > closeFrom) return false;
+        at = el;
+    }
+    if (at < 0) return false;
+    // Beyond this, parsing the run costs about what loading the page does.
+    constexpr int kLongestRun = 1 << 20;
+    const int freshFrom = place(from), freshTo = place(to) + delta;
+    const QString old = page.mid(from, to - from), fresh = after.mid(freshFrom, freshTo - freshFrom);
+    if (old.size() > kLongestRun || fresh.size() > kLongestRun) return false;
+    // Server code goes in through a whole load, which keeps it apart.
+    for (const QString* t : {&old, &fresh})
+        if (t->contains(QLatin1String("<?")) || t->contains(QLatin1String("<%"))) return false;
+    const designtext::Prepared oldIn = designtext::PrepareForDesign(old, true);
+    const designtext::Prepared freshIn = designtext::PrepareForDesign(fresh, true);
+    if (!oldIn.ok || !freshIn.ok) return false;
+    // The places handed over: only start tags hold elements, so the clean-up's moves count from
+    // the next "<" on.
+    QVariantList marks, moves;
+    for (size_t k = 0; k < places.size(); ++k) {
+        const int lt = int(page.indexOf(u'<', places[k]));
+        if (lt < 0) break;
+        if (!marks.isEmpty() && marks.back().toInt() == lt)
+            moves.back() = shifts[k];
+        else {
+            marks.append(lt);
+            moves.append(shifts[k]);
+        }
+    }
+    const QVariantMap args{{QStringLiteral("seq"), found.value(QStringLiteral("seq"))},
+                           {QStringLiteral("at"), at},
+                           {QStringLiteral("a"), pageFrom},
+                           {QStringLiteral("b"), pageTo},
+                           {QStringLiteral("tag"), startTag},
+                           {QStringLiteral("old"), oldIn.text},
+                           {QStringLiteral("fresh"), freshIn.text},
+                           {QStringLiteral("base"), freshFrom},
+                           {QStringLiteral("after"), to},
+                           {QStringLiteral("delta"), delta},
+                           {QStringLiteral("marks"), marks},
+                           {QStringLiteral("shifts"), moves}};
+    const QVariantMap done = call(QStringLiteral("patchFromSource"), {args}, &ok).toMap();
+    if (!ok || done.isEmpty()) return false;
+    m_patchCaretKept = done.value(QStringLiteral("caretKept")).toBool();
+    // As after a whole load of the text.
+    m_sourceText = after;
+    m_sourceXhtml = -1;
+    m_preservedText = after;
+    m_largePage = utf8Length(after, kUnfocusedTypingBytes) >= kUnfocusedTypingBytes;
+    keep(after, done.value(QStringLiteral("seq")).toLongLong());
+    keepSteps(earlier, before);
+    return true;
 }
 
 qint64 DHTMLEdit::ChangeCount() {

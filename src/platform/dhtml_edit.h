@@ -94,6 +94,15 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     };
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
                               const QString& pageText, int caret = -1);
+    // What setDocumentHTMLAsStep(after, page text now) gives on a page kept in its source form and
+    // unchanged since its text was loaded, put or saved, without loading: shown is the text the
+    // source view was given for it (the page text through the source view's clean-up) and after
+    // that text with a change made there. Where the change lies in one element's content or start
+    // tag, away from the head and from server code, only the nodes it touches are parsed and put in
+    // place, and the page counts as loaded from after. False, with nothing changed, where only a
+    // whole load can do it. PatchCaretKept: the selection stayed in the document.
+    bool PatchSourceText(const QString& shown, const QString& after);
+    bool PatchCaretKept() const { return m_patchCaretKept; }
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
     // The text the document was loaded or put from, with only the markup of the elements
@@ -258,6 +267,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();
     const QString& keep(const QString& text, qint64 count = -1);
+    // The document's history before a whole change, as page texts (see setDocumentHTMLAsStep), and
+    // the page before it kept with them as undo steps.
+    QStringList stepsBefore(const QString& before, bool coversLastStep);
+    void keepSteps(const QStringList& earlier, const QString& before);
     // Undo or redo of a whole page put (see setDocumentHTMLAsStep); false when there is none.
     bool stepPage(bool undo);
     // The page texts before the document's last max undo steps, oldest first.
@@ -292,6 +305,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool m_composing = false;   // an input method composes in the focused body
     bool m_accessibilityActive = false;
     bool m_snapToGrid = false;
+    bool m_patchCaretKept = false;
     DocError m_error = DocError::None;
     QString m_preloadPath;      // the file PreloadDocument shows, until taken over
     bool m_preloadDone = false; // and its load ended, not yet announced

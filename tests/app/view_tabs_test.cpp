@@ -61,6 +61,8 @@ TEST_F(ViewTabsTest, SourceViewShowsCleanTextAndItsEditsComeBack) {
 
     QString text = form->page().source().Text();
     text.replace("Second", "Second, edited in the source");
+    // With the head changed too, the whole text is loaded again.
+    text.replace("<title>Home", "<title>Start");
     form->page().source().setText(text);
     // The status bar says the page loads while it does, and shows what it showed before after.
     testutil::child<QLabel>(*form, "StatusPanel1")->setText("Home");
