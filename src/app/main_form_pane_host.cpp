@@ -4,9 +4,9 @@
 #include "document/page_document.h"
 #include "app/web_window.h"
 #include "dialogs/form_image.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/output/presentation_commands.h"
-#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -37,7 +37,10 @@ bool MainForm::saveOpenPage() {
 std::optional<QString> MainForm::openPageHtml() {
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) return std::nullopt;
-    return DHTMLEdit1->DocumentHTML();
+    bool read = false;
+    QString html = DHTMLEdit1->DocumentHTML(&read);
+    if (!read) return std::nullopt; // not an empty page: asked again next time
+    return html;
 }
 
 void MainForm::newPage() {

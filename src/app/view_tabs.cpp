@@ -7,12 +7,12 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
-#include "text/markup_cleanup.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "text/markup_cleanup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTreeView>
@@ -171,7 +172,18 @@ void MainForm::TabStrip2_Click() {
 
 void MainForm::enterSourceView() {
     page().isModified(); // the design view's edits are counted before its text is taken
-    const QString text = DHTMLEdit1->DocumentHTML();
+    bool read = false;
+    const QString text = DHTMLEdit1->DocumentHTML(&read);
+    if (!read) {
+        // An empty or older text in the source view would go back into the page from there.
+        const QSignalBlocker quiet(TabStrip2);
+        TabStrip2->setCurrentIndex(int(View::Normal));
+        showOnly(DHTMLEdit1);
+        ArrangeViewPanes();
+        UpdateToolbars();
+        PageDocument::tellUnread("the HTML source is not shown");
+        return;
+    }
     showOnly(Source1);
     ArrangeViewPanes();
     PumpEvents();

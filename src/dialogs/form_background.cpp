@@ -3,11 +3,11 @@
 
 #include "document/colour_strings.h"
 #include "document/help_context.h"
-#include "text/markup_text.h"
 #include "document/page_document.h"
-#include "text/tag_value.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
+#include "text/markup_text.h"
+#include "text/tag_value.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -143,19 +143,25 @@ void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[
     outer->addLayout(buttons);
 }
 
-QString FormBackground::pageText() {
+QString FormBackground::pageText(bool* ok) {
+    *ok = false;
     m_page.waitWhileBusy(kBusyWaitMs);
     if (m_page.design().Busy()) return {};
-    return m_page.design().DocumentHTML();
+    return m_page.design().DocumentHTML(ok);
 }
 
-void FormBackground::Form_Load() {
+bool FormBackground::Form_Load() {
     setWindowIcon(QIcon());
     // The caret comes back here once OK has put the page in again.
     m_page.SaveSelection();
-    const QString text = pageText();
+    bool read = false;
+    const QString text = pageText(&read);
+    if (!read) {
+        PageDocument::tellUnread(QStringLiteral("its background cannot be changed now"));
+        return false;
+    }
     const int body = BodyTag(text);
-    if (body == 0) return;
+    if (body == 0) return true;
     for (const char* attribute : {"BGCOLOR", "TEXT", "LINK", "VLINK", "ALINK"}) {
         const QString v = TagValue(text, body, QLatin1String(attribute), QString(), 0);
         if (v.isEmpty() || v == QLatin1String("<ON>")) continue;
@@ -168,12 +174,14 @@ void FormBackground::Form_Load() {
         CheckUseBkImage->setChecked(true);
         EditBkImage->setText(markup::DecodeReferences(image));
     }
+    return true;
 }
 
 void FormBackground::OKButton_Click() {
-    bool hasBody = false;
+    bool hasBody = false, read = false;
     // Only the body's start tag changes: one undo step, the caret where it is.
     m_page.changeText([&](const QString& before) {
+        read = true;
         QString text = before;
         const int body = BodyTag(text);
         hasBody = body != 0;
@@ -185,8 +193,10 @@ void FormBackground::OKButton_Click() {
                         CheckUseBkImage->isChecked() ? markup::EscapeText(EditBkImage->text()) : QString(),
                         1);
     });
+    // A page that was not read stays as it is, and so do the dialog's choices, for another try.
+    if (!read) return;
     if (!hasBody) {
-        // A page without a BODY (or a view that stayed busy) is left exactly as it was.
+        // A page without a BODY is left exactly as it was.
         reject();
         return;
     }
@@ -209,6 +219,6 @@ void FormBackground::Choose_Click(ColourRow& r) {
 
 bool ShowFormBackground(PageDocument& page, const PickerPlace& picker, QWidget* owner) {
     FormBackground dialog(page, picker, owner);
-    dialog.Form_Load();
+    if (!dialog.Form_Load()) return false;
     return UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted;
 }

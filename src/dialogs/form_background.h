@@ -35,15 +35,17 @@ class FormBackground : public QDialog {
     QPushButton* CancelButton = nullptr;
     QPushButton* Command7 = nullptr;
 
-    void Form_Load();
+    // False, with the user told, when the page could not be read: the dialog is not to be shown,
+    // since its OK would clear the colours it did not find.
+    bool Form_Load();
     void OKButton_Click();
     void Command1_Click();
     void Choose_Click(ColourRow& r);
     void setColour(ColourRow& r, int colour);
 
   private:
-    // The page text, or empty while the design view stays busy.
-    QString pageText();
+    // The page text; empty, with ok false, while the design view stays busy or does not answer.
+    QString pageText(bool* ok);
 
     PageDocument& m_page;
     PickerPlace m_picker;

@@ -104,7 +104,10 @@ void LinkTargetPicker::fillBookmarks(PageDocument& page, BookmarkSource source, 
     source.openPageHtml = [&page]() -> std::optional<QString> {
         page.waitWhileBusy();
         if (page.design().Busy()) return std::nullopt;
-        return page.design().DocumentHTML();
+        bool read = false;
+        QString html = page.design().DocumentHTML(&read);
+        if (!read) return std::nullopt; // not an empty page: asked again next time
+        return html;
     };
     FillBookmarkBox(*ComboBookmark, m_bookmarksLoaded, source, keepTextUnread);
 }

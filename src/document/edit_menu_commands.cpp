@@ -87,7 +87,12 @@ void MainForm::DeleteImageMapTag() {
         mapName = GetUseMapName(sel.createControlRange().commonParentElement().outerHTML());
     // The picture and its map go as one undo step; where the map needs the page put whole, the
     // text before the cut is the step kept.
-    const QString before = mapName.isEmpty() ? QString() : DHTMLEdit1->DocumentHTML();
+    bool read = true;
+    const QString before = mapName.isEmpty() ? QString() : DHTMLEdit1->DocumentHTML(&read);
+    if (!read) {
+        PageDocument::tellUnread("the picture was not cut");
+        return;
+    }
     if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
     const bool removed = page().changeText(

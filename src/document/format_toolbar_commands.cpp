@@ -195,7 +195,11 @@ void showFontBox(QComboBox* box, const DHTMLEdit::CommandState& st, bool size) {
 } // namespace
 
 void MainForm::UpdateFormatToolbar() {
+    // The style names come in idle time, maybe after the user moved to another view, where the
+    // font boxes stay greyed; asking the page lets events run, so the view is checked after it.
+    if (currentView() != View::Normal) return;
     const auto st = DHTMLEdit1->QueryStatusList({DECMD_GETFONTNAME, DECMD_GETFONTSIZE});
+    if (currentView() != View::Normal) return;
     showFontBox(FontCombo, st[0], false);
     showFontBox(FontSizeCombo, st[1], true);
 }
@@ -213,6 +217,7 @@ void MainForm::UpdateFormatButtons() {
     const qsizetype font = cmds.size();
     cmds << DECMD_GETFONTNAME << DECMD_GETFONTSIZE << DECMD_GETBLOCKFMT;
     const auto st = DHTMLEdit1->QueryStatusList(cmds);
+    if (currentView() != View::Normal) return; // the user moved on while the page answered
     for (int row = 0; row < ids.size(); ++row) {
         const int s = st[row].status;
         QAction* a = commands().action(ids[row]);

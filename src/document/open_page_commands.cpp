@@ -5,10 +5,6 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 
-#include "text/markup_cleanup.h"
-#include "text/markup_text.h"
-#include "text/nesting_depth.h"
-#include "text/path_functions.h"
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
@@ -16,6 +12,10 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "text/markup_cleanup.h"
+#include "text/markup_text.h"
+#include "text/nesting_depth.h"
+#include "text/path_functions.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -150,7 +150,16 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
 
     const QString leaving = page().main_path;
     // An unnamed page has no file to go back to: its text is kept for a load that fails.
-    const QString leavingText = leaving.isEmpty() ? DHTMLEdit1->DocumentHTML() : QString();
+    QString leavingText;
+    if (leaving.isEmpty()) {
+        bool read = false;
+        leavingText = DHTMLEdit1->DocumentHTML(&read);
+        if (!read) {
+            // Without that text a load that fails would leave nothing to go back to.
+            PageDocument::tellUnread(QFileInfo(chosen).fileName() + " was not opened");
+            return;
+        }
+    }
     if (!DHTMLEdit1->LoadDocument(chosen, text) &&
         DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
@@ -367,22 +376,35 @@ void MainForm::DeleteTempCopies() {
 
 // ---- Blank-page guards ----
 
-bool MainForm::source_blank_error(int who) {
-    if (is_init2) return false;
-    const QString text = (who == 1 ? DHTMLEdit1->DocumentHTML() : Source1->Text()).toLower();
+namespace {
+// The page text lost what the page's own file had in its body (see source_blank_error).
+bool blankText(const QString& pageText, const PageDocument& page) {
+    const QString text = pageText.toLower();
     const int body = text.indexOf("<body");
-    if (body < 0) return page().has_body_tag; // the body the page had has vanished
+    if (body < 0) return page.has_body_tag; // the body the page had has vanished
     const int g = text.indexOf('>', body);
     if (g < 0) return false;
     const int e = text.indexOf("</body>", g);
     if (e < 0) return true;
     // An empty body is blank only when the page's own file had content in it.
-    return e - g < 10 && !page().loadedBodyEmpty;
+    return e - g < 10 && !page.loadedBodyEmpty;
+}
+} // namespace
+
+bool MainForm::source_blank_error(int who) {
+    if (is_init2) return false;
+    bool read = true;
+    const QString text = who == 1 ? DHTMLEdit1->DocumentHTML(&read) : Source1->Text();
+    // A page the design view did not hand over is not known to be blank: nothing replaces it.
+    return read && blankText(text, page());
 }
 
 void MainForm::save_sourceblank_error() {
-    if (!source_blank_error(1)) {
-        page().backup_visual_source = DHTMLEdit1->DocumentHTML();
+    // The design view is read once; a page it did not hand over leaves the last good text kept.
+    bool read = false;
+    const QString design = DHTMLEdit1->DocumentHTML(&read);
+    if (read && (is_init2 || !blankText(design, page()))) {
+        page().backup_visual_source = design;
         page().backup_baseurl = DHTMLEdit1->BaseURL();
     }
     if (!source_blank_error(2)) page().backup_tag_source = Source1->Text();

@@ -1,10 +1,11 @@
 #include "document/page_document.h"
 
-#include "text/markup_text.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+#include "text/markup_text.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -72,10 +73,17 @@ void PageDocument::markSaved(const QString& savedText) {
     m_design.MarkSaved(savedText);
 }
 
-QString PageDocument::currentText() {
+QString PageDocument::currentText(bool* ok) {
+    if (ok) *ok = true;
     if (view() == View::Source) return m_source.Text();
     waitWhileBusy();
-    return m_design.DocumentHTML();
+    return m_design.DocumentHTML(ok);
+}
+
+void PageDocument::tellUnread(const QString& outcome) {
+    MsgBox(QStringLiteral("The page could not be read from the design view, so ") + outcome +
+               QStringLiteral(". The design view may be busy: wait a moment, then try again."),
+           Msg::OKOnly | Msg::Exclamation);
 }
 
 bool PageDocument::replaceText(const QString& html, int waitMs) {
@@ -264,11 +272,18 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
         m_modified = true;
         return true;
     }
+    // The page put whole keeps the text before it as an undo step: a page that does not hand that
+    // text over is left as it is.
+    bool read = false;
+    const QString before = m_design.DocumentHTML(&read);
+    if (!read) {
+        tellUnread(QStringLiteral("the change was not made"));
+        return false;
+    }
     DoRestoreSelection = true;
     resolveSavedCaret();
     if (more) sel.docbuf = more(sel.docbuf);
     const QString base = m_design.BaseURL();
-    const QString before = m_design.DocumentHTML();
     sel.docbuf = inPageSyntax(before, sel.docbuf);
     // The whole load loses the page's own history: the text before stays undoable.
     m_design.setDocumentHTMLAsStep(sel.docbuf, before);
@@ -287,7 +302,12 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
     const bool found = !m_design.SourceCodePreservation() && GetSelection();
     sel.seltext = seltext;
     sel.document = 0;
-    const QString now = found ? sel.docbuf : m_design.DocumentHTML();
+    bool read = true;
+    const QString now = found ? sel.docbuf : m_design.DocumentHTML(&read);
+    if (!read) {
+        tellUnread(QStringLiteral("the change was not made"));
+        return false;
+    }
     const QString after = change(now);
     if (after.isNull() || after == now) return false;
     Snapshot snap = std::exchange(m_snapshot, {});

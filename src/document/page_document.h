@@ -71,8 +71,12 @@ class PageDocument {
     QString m_strImageSrc;
 
     // ---- Text
-    // The page text from the view that holds it.
-    QString currentText();
+    // The page text from the view that holds it; empty, with ok false, when the design view did not
+    // hand it over.
+    QString currentText(bool* ok = nullptr);
+    // Tells the user that the design view did not hand the page over, and so what did not happen
+    // ("the change was not made").
+    static void tellUnread(const QString& outcome);
     // Puts the text into the design view against the same base address and waits until it is
     // in, at most waitMs. False when the design view stayed busy or refused the text (server
     // code it cannot keep apart from the markup).

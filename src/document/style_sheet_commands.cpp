@@ -2,13 +2,18 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 #include "app/text_file_window.h"
-#include "text/style_sheet.h"
 #include "help/model/help_project.h"
 #include "platform/user_prompts.h"
+#include "text/style_sheet.h"
 
 void MainForm::editcssfile_Click() {
     // The style sheet is the one the page links now, not one remembered from another page.
-    const QString html = page().currentText();
+    bool read = false;
+    const QString html = page().currentText(&read);
+    if (!read) {
+        PageDocument::tellUnread("its style sheet is not known");
+        return;
+    }
     const QString href = LinkedStyleSheet(html);
     if (href.isEmpty()) {
         MsgBox("This page does not link a style sheet.", Msg::OKOnly | Msg::Information, APP_NAME);

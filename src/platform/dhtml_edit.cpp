@@ -1250,10 +1250,18 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // The engine runs the edit command of a shortcut it took apart from the key press that
     // follows: a held Ctrl+Z whose shortcut went through undid twice. Such a shortcut waits
     // with its key; any other still goes to the window's own shortcuts at once.
-    if (m_holdKeys && event->type() == QEvent::ShortcutOverride &&
-        isEditingShortcut(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        m_heldKeys.append({watched, event->clone()});
+    if (m_holdKeys && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isEditingShortcut(key)) {
+            event->accept();
+            m_heldKeys.append({watched, event->clone()});
+            return true;
+        }
+        // The engine also keeps a move's or a selection's command (Shift+Right) for the next key
+        // press it gets: with the press held, that is the press held before it (Shift), and the
+        // key then moved twice. The engine never sees such a shortcut; the held press does its
+        // own work, and the window's shortcuts still see it.
+        if (watched == focusProxy() && typesUnfocused() && isTypingKey(key)) event->accept();
         return true;
     }
     if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||

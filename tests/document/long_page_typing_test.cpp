@@ -210,6 +210,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, LongPageKeys, ::testing::ValuesIn(kCases), [](con
     return name.toStdString();
 });
 
+// Keys that come while the page is still taking the keyboard wait for it, and then each does
+// what it does once: a selection by Shift+Right grows by one character per key.
+TEST_F(LongPageTyping, KeysTypedWhileThePageTakesTheFocusActOnce) {
+    for (const bool longPage : {false, true}) {
+        SCOPED_TRACE(longPage ? "long page" : "short page");
+        openPage(longPage);
+        caret("p1", 5);
+        settle();
+        const int want = keyups + 3;
+        // No event runs between the focus asked for and the keys: they are held until it is in.
+        form->page().design().SetFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(input(), Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_TRUE(keyHandled(want));
+        type("Q");
+        settle();
+        EXPECT_EQ(js("document.getElementById('p1').textContent").toString(), "AlphaQavo charlie");
+    }
+}
+
 // A click puts the caret where it lands and a double click selects the word, and the keys that
 // follow go there, with a caret drawn where the engine would put its own.
 TEST_F(LongPageTyping, ClicksPlaceTheCaretAndItIsDrawnButNeverSaved) {

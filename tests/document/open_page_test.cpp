@@ -7,6 +7,7 @@
 #include "platform/profile_file.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
+#include "support/stalled_view.h"
 #include "support/started_form.h"
 
 #include <QAction>
@@ -382,20 +383,7 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         ASSERT_TRUE(form->page().isModified());
 
         DHTMLEdit* view = &form->page().design();
-        const qint64 pid = view->page()->renderProcessPid();
-        ASSERT_GT(pid, 0);
-        const int deadline = view->bridge()->timeoutMs();
-        ASSERT_EQ(kill(pid_t(pid), SIGSTOP), 0);
-        struct Resume {
-            DHTMLEdit* view;
-            qint64 pid;
-            int deadline;
-            ~Resume() {
-                kill(pid_t(pid), SIGCONT);
-                view->bridge()->setTimeoutMs(deadline);
-            }
-        } resume{view, pid, deadline};
-        view->bridge()->setTimeoutMs(300);
+        StalledView stalled(*view);
 
         prompts.shown.clear();
         EXPECT_FALSE(form->SaveHTML(a));
@@ -415,12 +403,70 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         EXPECT_TRUE(prompts.messages().last().startsWith("The page could not be read from the design view"));
 
         // Once the view answers again, the edits are what is saved.
-        kill(pid_t(pid), SIGCONT);
-        view->bridge()->setTimeoutMs(deadline);
+        stalled.resume();
         EXPECT_TRUE(form->page().isModified());
         ASSERT_TRUE(form->SaveHTML(a));
         EXPECT_TRUE(testutil::readFile(a).contains("edited while stalled"));
         EXPECT_FALSE(form->page().isModified());
+    }
+}
+
+// Nor does anything else take a page the design view did not hand over for an empty one: the
+// page stays as it is, in the view it is in, and the user is told.
+TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverStaysAsItIs) {
+    start();
+    const QString a = simple("a.htm");
+    const QString sheet = page("s.htm", "<html><head><link rel=\"stylesheet\" href=\"s.css\"></head>"
+                                        "<body><p>styled</p></body></html>\n");
+    page("s.css", "p { color: red }\n");
+    const auto unread = [this] {
+        return !prompts.messages().isEmpty() &&
+               prompts.messages().last().startsWith("The page could not be read from the design view, so ");
+    };
+    struct Case {
+        const char* name;
+        QString opened;                // the page open first; empty: a new page
+        std::function<void()> action;  // run while the design view does not answer
+        std::function<void()> outcome; // checked once it answers again
+    };
+    const Case cases[] = {
+        {"opening a page over a new one", QString(),
+         [&] {
+             // The new page's changes are not saved.
+             prompts.answer(Msg::No);
+             prompts.answer(Msg::No);
+             open(a);
+         },
+         [&] { EXPECT_TRUE(form->page().isUnnamed()); }},
+        {"HTML Source", a, [&] { form->showView(View::Source); },
+         [&] {
+             EXPECT_EQ(form->currentView(), View::Normal);
+             EXPECT_FALSE(form->sourceViewActive());
+         }},
+        {"Edit Style Sheet", sheet, [&] { form->editcssfile_Click(); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.opened.isEmpty()) {
+            prompts.answer(Msg::No);
+            prompts.answer(Msg::No);
+            open(c.opened);
+            ASSERT_EQ(form->page().main_path, c.opened);
+        }
+        form->showView(View::Normal);
+        edit("edited before the stall");
+        const QString before = form->page().design().DocumentHTML();
+        const QString source = form->page().source().Text();
+        {
+            StalledView stalled(form->page().design());
+            prompts.shown.clear();
+            c.action();
+            EXPECT_TRUE(unread());
+        }
+        c.outcome();
+        EXPECT_EQ(form->page().design().DocumentHTML(), before);
+        EXPECT_EQ(form->page().source().Text(), source);
+        EXPECT_TRUE(form->page().isModified());
     }
 }
 

@@ -127,7 +127,13 @@ void FormReplaceTopic::OKButton_Click() {
     const auto mask = [this](const QString& t) { return m_ctx.is_javahelp_edition ? t : MaskObjects(t); };
 
     m_page.waitWhileBusy();
-    const QString page = m_page.design().DocumentHTML();
+    bool answered = false;
+    const QString page = m_page.design().DocumentHTML(&answered);
+    if (!answered) {
+        // Nor can the topic come back if the new text does not load.
+        PageDocument::tellUnread(QStringLiteral("the topic was not replaced"));
+        return;
+    }
     if (entire) {
         done(importText(mask(fileText), page) ? QDialog::Accepted : QDialog::Rejected);
         return;

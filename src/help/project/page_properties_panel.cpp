@@ -3,9 +3,7 @@
 
 #include "app/pane_host.h"
 #include "document/help_context.h"
-#include "text/markup_text.h"
 #include "document/page_document.h"
-#include "text/path_functions.h"
 #include "help/files/status_notes.h"
 #include "help/model/help_project.h"
 #include "help/project/page_head.h"
@@ -14,6 +12,8 @@
 #include "platform/event_pump.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -266,7 +266,12 @@ void PagePropertiesPanel::save() {
     // the panel stays marked changed for the next save.
     if (design.Busy()) return;
 
-    const QString before = design.DocumentHTML();
+    bool read = false;
+    const QString before = design.DocumentHTML(&read);
+    if (!read) {
+        PageDocument::tellUnread(QStringLiteral("its properties were not saved"));
+        return;
+    }
     const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
                                   TextMetaDesc->toPlainText()};
     QString after = pagehead::Write(before, values);
@@ -304,8 +309,7 @@ void PagePropertiesPanel::saveIndexKeys() {
     for (const QString& key : after)
         if (!holds(before, key)) m_project.AddToIndex(EditTitle->text(), path, key + u';');
     for (const QString& key : before)
-        if (!holds(after, key))
-            m_project.DeleteKeyFromIndex(key, path);
+        if (!holds(after, key)) m_project.DeleteKeyFromIndex(key, path);
     QString keys;
     for (const QString& key : after)
         keys += key + u';';
