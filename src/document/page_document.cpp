@@ -249,8 +249,13 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
     sel.document = 0; // one snapshot, one write
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
-    if (snap.count >= 0 && !m_design.SourceCodePreservation() && writeBackInPlace(snap, caretKept)) {
-        const QString now = more ? more(snap.page) : QString();
+    const bool inPlace = snap.count >= 0 && !m_design.SourceCodePreservation();
+    // The second change goes along in the same call: the page is not drawn between the two.
+    const QString then = inPlace && more ? more(sel.docbuf) : QString();
+    bool thenDone = false;
+    if (inPlace && writeBackInPlace(snap, caretKept, true, then.isNull() ? nullptr : &then, &thenDone)) {
+        if (thenDone) sel.docbuf = then;
+        const QString now = more && !thenDone ? more(snap.page) : QString();
         if (!now.isNull() && now != snap.page) {
             // The second change is small and apart from the first; a page that cannot take it
             // in place is put whole, the first change kept as a step of its own.
@@ -353,46 +358,81 @@ bool PageDocument::putWholeAsStep(const QString& after, const QString& before, b
     return true;
 }
 
-bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept) {
+namespace {
+// Where two texts differ: [from, toA) of a stands where [from, toB) of b stands.
+struct Differing {
+    int from = 0, toA = 0, toB = 0;
+};
+Differing differing(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype pre = 0;
+    while (pre < n && a[pre] == b[pre])
+        ++pre;
+    if (pre > 0 && a[pre - 1].isHighSurrogate()) --pre;
+    qsizetype suf = 0;
+    while (suf < n - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf])
+        ++suf;
+    if (suf > 0 && a[a.size() - suf].isLowSurrogate()) --suf;
+    return {int(pre), int(a.size() - suf), int(b.size() - suf)};
+}
+// Server code next to a change goes in through a whole load, which keeps it apart.
+bool codeAround(const QString& text, int from, int to) {
+    const QStringView around = QStringView(text).mid(std::max(0, from - 1), to - from + 2);
+    return around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
+           around.contains(QChar(0xE000)) || around.contains(QChar(0xE001));
+}
+} // namespace
+
+bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCaret, const QString* then,
+                                    bool* thenDone) {
     const QString& before = snap.page;
     const QString& after = sel.docbuf;
     // Only the middle that differs travels to the page.
-    const qsizetype n = std::min(before.size(), after.size());
-    qsizetype pre = 0;
-    while (pre < n && before[pre] == after[pre])
-        ++pre;
-    if (pre > 0 && before[pre - 1].isHighSurrogate()) --pre;
-    qsizetype suf = 0;
-    while (suf < n - pre && before[before.size() - 1 - suf] == after[after.size() - 1 - suf])
-        ++suf;
-    if (suf > 0 && before[before.size() - suf].isLowSurrogate()) --suf;
-    int pageFrom = int(pre), pageTo = int(before.size() - suf);
+    const Differing d = differing(before, after);
+    int pageFrom = d.from, pageTo = d.toA;
     int designFrom = 0, designTo = 0;
-    // Server code next to the change goes in through a whole load, which keeps it apart.
     if (!designtext::DesignRange(snap.stretches, pageFrom, pageTo, designFrom, designTo)) return false;
-    const int delta = int(after.size() - before.size());
+    const int delta = d.toB - d.toA;
     const QString newPart = after.mid(pageFrom, pageTo + delta - pageFrom);
-    const QStringView around = QStringView(after).mid(std::max(0, pageFrom - 1), newPart.size() + 2);
-    if (around.contains(QLatin1String("<?")) || around.contains(QLatin1String("<%")) ||
-        around.contains(QChar(0xE000)) || around.contains(QChar(0xE001)))
-        return false;
-    const DHTMLEdit::Patched r =
-        m_design.PatchDocumentHTML(snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom),
-                                   newPart, after, m_caretHeld ? kHeldCaret : m_savedCaretPos);
+    if (codeAround(after, pageFrom, pageTo + delta)) return false;
+    // A change before this one (then: after with it made) travels in the same call.
+    DHTMLEdit::EarlierPart earlier;
+    if (then) {
+        const Differing e = differing(after, *then);
+        int pFrom = e.from, pTo = e.toA, from = 0, to = 0;
+        if (e.toA <= pageFrom && designtext::DesignRange(snap.stretches, pFrom, pTo, from, to) &&
+            pTo <= pageFrom && to <= designFrom) {
+            const int eDelta = e.toB - e.toA;
+            if (!codeAround(*then, pFrom, pTo + eDelta)) {
+                earlier.at = from;
+                earlier.oldPart = snap.design.mid(from, to - from);
+                earlier.newPart = then->mid(pFrom, pTo + eDelta - pFrom);
+                earlier.pageText = *then;
+            }
+        }
+    }
+    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
+        snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
+        m_caretHeld ? kHeldCaret : m_savedCaretPos, putCaret, earlier.at >= 0 ? &earlier : nullptr);
     if (!r.ok) return false;
     caretKept = r.caretKept;
+    if (thenDone) *thenDone = r.earlierDone;
     if (m_caretHeld && r.caret >= 0) {
         m_savedCaretPos = r.caret;
         m_caretHeld = false;
     }
     snap.count = r.count;
     if (r.literalNbspChanged) {
+        // The later stretch first: the earlier one keeps its offset.
         snap.design.replace(r.at, r.length, r.html);
+        if (r.earlierDone) snap.design.replace(r.earlierAt, r.earlierLength, r.earlierHtml);
         snap.page = m_design.fromDesign(snap.design, {}, &snap.stretches);
         return true;
     }
     // The snapshot follows the page; where it cannot, the next round trip reads the page whole.
-    if (!spliceSnapshot(snap, r.at, r.length, r.html, true)) snap.count = -1;
+    if (!spliceSnapshot(snap, r.at, r.length, r.html, true) ||
+        (r.earlierDone && !spliceSnapshot(snap, r.earlierAt, r.earlierLength, r.earlierHtml, true)))
+        snap.count = -1;
     return true;
 }
 

@@ -176,7 +176,10 @@ class PageDocument {
     QElapsedTimer m_lastKey;
     void keepSoon();
     void keepWhenIdle();
-    bool writeBackInPlace(Snapshot& snap, bool& caretKept);
+    // putCaret: a caret the page does not hold where it stood is put there. then: the text after
+    // with a change before the first one, which goes in the same undo step (thenDone) when it can.
+    bool writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCaret = false,
+                          const QString* then = nullptr, bool* thenDone = nullptr);
     // after, the page text a dialog changed from before, as the page writes its markup: in XHTML
     // syntax in an XHTML page kept in its source form.
     QString inPageSyntax(const QString& before, const QString& after) const;

@@ -3930,9 +3930,11 @@ const writeBackApi = {
     // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
     // newPart, applied in place. Answers the stretch of the text that changed ({at, length, html})
     // and the new change count; false, with the document as it was, when the document changed
-    // since, or the change needs a whole load. caretKept: a caret stands at character caret
-    // (where the host would put it back).
-    writeBack(seq, at, oldPart, newPart, caret) {
+    // since, or the change needs a whole load. earlier ({at, oldPart, newPart}, before that
+    // stretch in the text) goes in too, in the same undo step; its stretch comes as earlier, or
+    // null where it needs a call of its own. caretKept: a caret stands at character caret (where
+    // the host would put it back); with put, a caret known by its character is put there.
+    writeBack(seq, at, oldPart, newPart, caret, earlier, put) {
         const s = validSnapshot(seq);
         if (!s || !document.documentElement || s.text.substr(at, oldPart.length) !== oldPart) return false;
         // The caret held by holdCaret (caret -2): its character is counted only before a change
@@ -3940,7 +3942,7 @@ const writeBackApi = {
         const held = caret === HELD_CARET ? validHeldCaret() : null;
         let x = typeof caret === 'number' && caret >= 0 ? caret : -1;
         const kept = () => {
-            if (x >= 0) return caretAt_(x);
+            if (x >= 0) return caretAt_(x) || (put === true && putCaret(x));
             if (!held) return false;
             held.seq = mutationSeq;
             const r = selRange();
@@ -3948,49 +3950,29 @@ const writeBackApi = {
         };
         if (oldPart === newPart) {
             changed = false;
-            return { at, length: 0, html: '', seq: s.seq, caretKept: kept(), caret: x };
+            return { at, length: 0, html: '', seq: s.seq, caretKept: kept(), caret: x, earlier: null };
         }
-        const found = coveringElement(s, at, at + oldPart.length);
-        if (!found) return false;
-        const el = found.el;
-        const where = held ? el.compareDocumentPosition(held.node) : 0;
-        const before = !!held && !!(where & Node.DOCUMENT_POSITION_PRECEDING) && !(where & Node.DOCUMENT_POSITION_CONTAINS);
-        const counted = () => {
-            if (x < 0 && held && !before) x = offsetOf(getModel(), held.node, held.off);
+        const counted = (el) => {
+            if (x >= 0 || !held || !held.node.isConnected) return;
+            const where = el.compareDocumentPosition(held.node);
+            if (!(where & Node.DOCUMENT_POSITION_PRECEDING) || (where & Node.DOCUMENT_POSITION_CONTAINS))
+                x = offsetOf(getModel(), held.node, held.off);
         };
-        const change = { at, oldPart, newPart };
-        let done = null;
-        if (found.from < 0) {
-            // Attributes only (never an input's): no character moves.
-            if (at + oldPart.length < found.at + found.st) done = patchStartTag(s, found, change);
-        } else {
-            counted();
-            // The children the change touches, parsed in the element.
-            const k = kidsOf(s, el);
-            const base = found.at + found.st;
-            done = patchRun(s, { parent: el, index: found.from, count: found.to - found.from,
-                from: base + kidStart(k, found.from), to: base + kidStart(k, found.to) }, change);
-        }
-        if (!done && s === snap && s.seq === mutationSeq) {
-            counted();
-            // The whole element, parsed in its parent.
-            const p = el.parentNode;
-            const i = kidsOf(s, p).index.get(el);
-            if (i !== undefined)
-                done = patchRun(s, { parent: p, index: i, count: 1, from: found.at, to: found.at + markupLength(s, el) }, change);
-        }
+        const done = patchSnapshot(s, { at, oldPart, newPart }, counted);
         if (!done) return false;
-        const delta = done.html.length - done.length;
-        for (const [n, o] of s.anchors) {
-            if (o >= done.at + done.length) s.anchors.set(n, o + delta);
-            else if (o > done.at || (o === done.at && !done.startOnly)) s.anchors.delete(n);
+        // In the same call the page is not drawn between the two changes.
+        let more = null;
+        const e = earlier && typeof earlier === 'object' ? earlier : null;
+        if (e && e.oldPart !== e.newPart && e.at + e.oldPart.length <= done.at) {
+            const s2 = validSnapshot(mutationSeq);
+            if (s2 && s2.text.substr(e.at, e.oldPart.length) === e.oldPart)
+                more = patchSnapshot(s2, { at: e.at, oldPart: e.oldPart, newPart: e.newPart }, counted);
+            if (more) writeBackApi.joinSteps();
         }
-        s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
-        s.seq = mutationSeq;
-        s.recs = [];
         // As after a whole load: the page text the host gave counts as the unchanged document.
         changed = false;
-        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: kept(), caret: x };
+        return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: kept(), caret: x,
+            earlier: more && { at: more.at, length: more.length, html: more.html } };
     },
 };
 
@@ -4174,6 +4156,45 @@ const sourcePatchApi = {
         return { seq: mutationSeq, caretKept: !!r && r.startContainer.isConnected && r.endContainer.isConnected };
     },
 };
+// The change applied in place to the snapshot's document and text: the stretch of the text
+// written anew ({at, length, html}), or null with the document as it was. beforeMove(el) is
+// told before the content of el changes.
+function patchSnapshot(s, change, beforeMove) {
+    const { at, oldPart } = change;
+    const found = coveringElement(s, at, at + oldPart.length);
+    if (!found) return null;
+    const el = found.el;
+    let done = null;
+    if (found.from < 0) {
+        // Attributes only (never an input's): no character moves.
+        if (at + oldPart.length < found.at + found.st) done = patchStartTag(s, found, change);
+    } else {
+        beforeMove(el);
+        // The children the change touches, parsed in the element.
+        const k = kidsOf(s, el);
+        const base = found.at + found.st;
+        done = patchRun(s, { parent: el, index: found.from, count: found.to - found.from,
+            from: base + kidStart(k, found.from), to: base + kidStart(k, found.to) }, change);
+    }
+    if (!done && s === snap && s.seq === mutationSeq) {
+        beforeMove(el);
+        // The whole element, parsed in its parent.
+        const p = el.parentNode;
+        const i = kidsOf(s, p).index.get(el);
+        if (i !== undefined)
+            done = patchRun(s, { parent: p, index: i, count: 1, from: found.at, to: found.at + markupLength(s, el) }, change);
+    }
+    if (!done) return null;
+    const delta = done.html.length - done.length;
+    for (const [n, o] of s.anchors) {
+        if (o >= done.at + done.length) s.anchors.set(n, o + delta);
+        else if (o > done.at || (o === done.at && !done.startOnly)) s.anchors.delete(n);
+    }
+    s.text = s.text.slice(0, done.at) + done.html + s.text.slice(done.at + done.length);
+    s.seq = mutationSeq;
+    s.recs = [];
+    return done;
+}
 
 // The caret as a dialog found it: its place in the document while the document stays as it was
 // then, so that its character offset need not be counted unless a change can move it.
@@ -4204,6 +4225,36 @@ function caretAt_(o) {
     const r = selRange();
     if (!r || !r.collapsed || controlOf(r)) return false;
     return offsetOf(getModel(), r.startContainer, r.startOffset) === o;
+}
+// The caret put at character offset o, as the host puts it back. It is brought into view with the
+// next frame, which lays the page out anyway: laid out here, the host would wait for it.
+function putCaret(o) {
+    const rt = root();
+    if (!rt || typeof o !== 'number' || o < 0) return false;
+    const m = getModel();
+    const r = document.createRange();
+    r.selectNodeContents(rt);
+    r.collapse(true);
+    setStartAt(r, m, clampUnits(m, o));
+    r.collapse(true);
+    selectRange(r);
+    revealSoon(r);
+    return true;
+}
+let revealing = null;
+function revealSoon(r) {
+    const first = !revealing;
+    revealing = r.cloneRange();
+    if (!first) return;
+    requestAnimationFrame(() => {
+        const want = revealing;
+        revealing = null;
+        const now = selRange();
+        // Only the caret put then: the user may have moved it since.
+        if (!now || !now.collapsed || now.startContainer !== want.startContainer || now.startOffset !== want.startOffset) return;
+        const rect = rangeRect(now);
+        if (rect.top < 0 || rect.bottom > window.innerHeight) window.scrollBy(0, rect.top - 8);
+    });
 }
 // The patch applied as one undo step, kept only when the page's markup comes out as parsed.
 // false when it was taken back.

@@ -737,12 +737,19 @@ int DHTMLEdit::withPageSteps(int cmd, int status) {
 }
 
 DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart,
-                                                const QString& newPart, const QString& pageText, int caret) {
+                                                const QString& newPart, const QString& pageText, int caret,
+                                                bool putCaret, const EarlierPart* earlier) {
     Patched r;
     if (m_busy || !m_bridge->ready() || changeCount < 0) return r;
     bool ok = false;
+    QVariant second;
+    if (earlier)
+        second = QVariantMap{{QStringLiteral("at"), earlier->at},
+                             {QStringLiteral("oldPart"), earlier->oldPart},
+                             {QStringLiteral("newPart"), earlier->newPart}};
     const QVariantMap done =
-        call(QStringLiteral("writeBack"), {changeCount, at, oldPart, newPart, caret}, &ok).toMap();
+        call(QStringLiteral("writeBack"), {changeCount, at, oldPart, newPart, caret, second, putCaret}, &ok)
+            .toMap();
     if (!ok || done.isEmpty()) return r;
     r.ok = true;
     r.at = done.value(QStringLiteral("at")).toInt();
@@ -751,14 +758,22 @@ DHTMLEdit::Patched DHTMLEdit::PatchDocumentHTML(qint64 changeCount, int at, cons
     r.count = done.value(QStringLiteral("seq")).toLongLong();
     r.caretKept = done.value(QStringLiteral("caretKept")).toBool();
     r.caret = done.value(QStringLiteral("caret"), -1).toInt();
+    const QVariantMap more = done.value(QStringLiteral("earlier")).toMap();
+    r.earlierDone = !more.isEmpty();
+    if (r.earlierDone) {
+        r.earlierAt = more.value(QStringLiteral("at")).toInt();
+        r.earlierLength = more.value(QStringLiteral("length")).toInt();
+        r.earlierHtml = more.value(QStringLiteral("html")).toString();
+    }
     // As after a whole load: the text counts as the unchanged document (the page marked it so).
-    const bool literal = designtext::PrefersLiteralNbsp(pageText);
+    const QString& text = r.earlierDone ? earlier->pageText : pageText;
+    const bool literal = designtext::PrefersLiteralNbsp(text);
     r.literalNbspChanged = literal != m_literalNbsp;
-    m_sourceText = pageText;
+    m_sourceText = text;
     m_sourceXhtml = -1;
     m_literalNbsp = literal;
-    m_preservedText = pageText;
-    keep(pageText, r.count);
+    m_preservedText = text;
+    keep(text, r.count);
     return r;
 }
 

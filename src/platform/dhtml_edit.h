@@ -91,9 +91,21 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
         bool literalNbspChanged = false; // how the page writes no-break spaces changed
         bool caretKept = false;          // a caret stands at character caret
         int caret = -1;                  // the held caret's character, where it was counted before the change
+        bool earlierDone = false;        // the earlier part went in too, in the same undo step
+        int earlierAt = 0, earlierLength = 0;
+        QString earlierHtml;
     };
+    // A second change in the same call, in the text before the first: pageText is the page text
+    // with both made.
+    struct EarlierPart {
+        int at = -1;
+        QString oldPart, newPart, pageText;
+    };
+    // putCaret: a caret known by its character that does not stand there is put there (and shown
+    // with the page's next drawing).
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,
-                              const QString& pageText, int caret = -1);
+                              const QString& pageText, int caret = -1, bool putCaret = false,
+                              const EarlierPart* earlier = nullptr);
     // What setDocumentHTMLAsStep(after, page text now) gives on a page kept in its source form and
     // unchanged since its text was loaded, put or saved, without loading: shown is the text the
     // source view was given for it (the page text through the source view's clean-up) and after

@@ -160,6 +160,8 @@ void FormExSection::copyFiles() {
 
 void FormExSection::OKButton_Click() {
     m_page.waitWhileBusy();
+    // The caret goes back where the section went in.
+    m_page.SaveSelection();
     if (!m_page.GetSelection()) {
         reject();
         return;

@@ -4,6 +4,7 @@
 #include "help/inserts/form_ex_section.h"
 #include "help/inserts/form_html_popup.h"
 #include "help/inserts/form_replace_topic.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_commands.h"
 #include "platform/web_browser.h"
 #include "support/page_fixture.h"
@@ -117,7 +118,19 @@ TEST_F(TopicInsertsTest, FirstSectionGoesInWithoutALoadAndUndoesInOneStep) {
     caret("a", 5);
     FormExSection d(*doc, sectionContext());
     d.Form_Load();
+    const QHash<QString, int> calls = doc->design().bridge()->callCounts();
     d.OKButton_Click();
+    // Section, script and caret in one call: nothing waits for the page to be drawn between them
+    // (a long page takes a while).
+    const QHash<QString, int> now = doc->design().bridge()->callCounts();
+    for (const char* name :
+         {"writeBack", "joinSteps", "element.createTextRange", "range.move", "heldCaretOffset"})
+        EXPECT_EQ(now.value(name) - calls.value(name), QString(name) == "writeBack" ? 1 : 0) << name;
+    // The caret stays where the section went in.
+    EXPECT_EQ(js("var s = getSelection(), r = document.createRange(); r.setStart(document.body, 0);"
+                 "r.setEnd(s.anchorNode, s.anchorOffset); s.isCollapsed + '|' + r.toString().trim()")
+                  .toString(),
+              "true|Intro");
     EXPECT_EQ(js("document.head.querySelectorAll('script[src=\"master.js\"]').length").toInt(), 1);
     EXPECT_EQ(js("document.querySelectorAll('table.exsectiontext').length").toInt(), 1);
     EXPECT_EQ(js("document.getElementById('a').twMark").toInt(), 1);
