@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <cstdio>
+
 namespace helpfuzz {
 
 // The pages of the folder as topics with map IDs "a", "b" and "c"; none when `mapIds` is false
@@ -42,6 +44,8 @@ inline int RoundTrip(const JavaFile& f, const uint8_t* data, size_t size) {
         f.path(p) = Put(QString::fromLatin1(f.name), bytes);
         QStringList messages;
         f.read(p, &messages);
+        for (const QString& m : messages)
+            std::fprintf(stderr, "%s\n", qPrintable(m));
         return messages.isEmpty();
     };
     HelpProject read;

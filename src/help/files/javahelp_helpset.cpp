@@ -1,9 +1,9 @@
 #include "help/files/javahelp_helpset.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 namespace javahelp {
 
@@ -20,21 +20,23 @@ void AppendElements(const QString& text, QLatin1String open, QLatin1String close
     }
 }
 
+QString ElementText(const QString& text) {
+    return markup::EscapeXmlElementText(OneLineXmlText(text));
+}
+
 QString HelpSetMarkup(const HelpProject& p) {
     const bool v2 = p.is_jh2;
     QString out =
         Head(p, Kind::HelpSet, v2) + (v2 ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">") + kCrLf;
     auto line = [&](const QString& s) { out += s + kCrLf; };
-    auto data = [&](const QString& path) {
-        line("    <data>" + markup::EscapeXmlElementText(Rel(p, path)) + "</data>");
-    };
+    auto data = [&](const QString& path) { line("    <data>" + ElementText(Rel(p, path)) + "</data>"); };
     line("");
     line("<!-- title -->");
-    line("<title>" + markup::EscapeXmlElementText(p.project_title) + "</title>");
+    line("<title>" + ElementText(p.project_title) + "</title>");
     line("");
     line("<!-- maps -->");
     line("<maps>");
-    line("    <homeID>" + markup::EscapeXmlElementText(p.project_def_topic) + "</homeID>");
+    line("    <homeID>" + ElementText(p.project_def_topic) + "</homeID>");
     line("    <mapref" + Attr("location", Rel(p, p.java_map_file)) + " />");
     line("</maps>");
     line("");
@@ -115,8 +117,13 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     p.javahelp_do_fts = false;
     if (!v1Only) {
         p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
+        if (const qsizetype root = Find(text, QLatin1String("<helpset ")); root >= 0 && !p.is_jh2)
+            p.is_jh2 = AttrAt(text, root, QStringLiteral("VERSION")).trimmed() == u"2.0";
         p.jh2_othersec.clear();
     }
+    // The favorites view, the windows and the other sections are a 2.0 helpset's own: a 1.0 one
+    // cannot hold them, so they are not taken from it.
+    const bool v2Parts = !v1Only && p.is_jh2;
 
     // Joined: every line after one blank; lines: every line after a line break, so the
     // presentations and other sections keep their lines.
@@ -138,7 +145,9 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const qsizetype a = Find(joined, open);
         if (a < 0) return;
         const qsizetype b = Find(joined, close, a);
-        if (b >= 0) member = markup::DecodeReferences(joined.mid(a + open.size(), b - a - open.size()));
+        if (b >= 0)
+            member =
+                OneLineXmlText(markup::DecodeReferences(joined.mid(a + open.size(), b - a - open.size())));
     };
     element(QLatin1String("<title>"), QLatin1String("</title>"), p.project_title);
     element(QLatin1String("<homeid>"), QLatin1String("</homeid>"), p.project_def_topic);
@@ -160,7 +169,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const QString view = joined.mid(at, end - at);
         auto has = [&](QLatin1String word) { return Find(view, word) >= 0; };
         if (!v1Only) {
-            if (has(QLatin1String("FAVORITESVIEW"))) p.jh2_has_fav = true;
+            if (has(QLatin1String("FAVORITESVIEW")) && v2Parts) p.jh2_has_fav = true;
             if (has(QLatin1String("TOCVIEW")) && p.hhcfile.isEmpty()) p.hhcfile = kNoDataMarker;
             if (has(QLatin1String("INDEXVIEW")) && p.hhkfile.isEmpty()) p.hhkfile = kNoDataMarker;
         }
@@ -168,7 +177,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const qsizetype dEnd = d >= 0 ? Find(view, QLatin1String("</data"), d) : -1;
         const qsizetype gt = d >= 0 ? view.indexOf(u'>', d) : -1;
         if (dEnd < 0 || gt < 0 || gt > dEnd) continue;
-        const QString value = markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1));
+        const QString value = OneLineXmlText(markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1)));
         if (has(QLatin1String("TOCVIEW"))) p.hhcfile = value;
         if (has(QLatin1String("INDEXVIEW"))) p.hhkfile = value;
         if (has(QLatin1String("GLOSSARYVIEW")) && !v1Only) {
@@ -178,8 +187,8 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         if (has(QLatin1String("SEARCHENGINE"))) p.javahelp_do_fts = true;
     }
 
-    if (!v1Only) {
-        p.ListPresents.clear();
+    if (!v1Only) p.ListPresents.clear();
+    if (v2Parts) {
         for (qsizetype at = Find(lineText, QLatin1String("<presentation")), close = 0; at >= 0;
              at = Find(lineText, QLatin1String("<presentation"), close)) {
             close = Find(lineText, QLatin1String("</presentation"), at + 1);

@@ -1,9 +1,10 @@
 #include "help/files/javahelp_index.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_scan.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -18,7 +19,8 @@ namespace {
 const QString kMultiMarker = QStringLiteral(" <!-- TW IMULT -->");
 
 // An index or glossary keyword as its "text" attribute holds it, its own leading blanks kept.
-QString KeywordAttr(const QString& keyword) {
+QString KeywordAttr(const QString& raw) {
+    const QString keyword = OneLineXmlText(raw);
     qsizetype lead = 0;
     while (lead < keyword.size() && keyword[lead] == u' ')
         ++lead;
@@ -66,6 +68,24 @@ void WriteEntryItem(QString& out, const HelpProject& p, const Lookups& l, const 
                u'"' + Attr("target", targets[n - 1]) + (open ? ">" : "/>") +
                (n > 1 ? kMultiMarker : QString()) + kCrLf;
     }
+}
+
+// A keyword as a level of a full key: the blanks before a ":" are cut to three where there are
+// more, or the keyword would read as a keyword and its sub-entry.
+QString WithoutLevelSeparator(const QString& keyword) {
+    if (!keyword.contains(kLevelSeparator)) return keyword;
+    QString out;
+    out.reserve(keyword.size());
+    for (const QChar c : keyword) {
+        if (c == u':' && out.endsWith(QLatin1String("    "))) {
+            qsizetype blanks = 0;
+            while (blanks < out.size() && out[out.size() - 1 - blanks] == u' ')
+                ++blanks;
+            out.chop(blanks - 3);
+        }
+        out += c;
+    }
+    return out;
 }
 
 // Whether `key` lies under `parent` (a sub-entry of it, at any depth).
@@ -170,73 +190,93 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
         budget += line.size();
     budget = EntryTextBudget(budget);
 
-    QVector<EntryRow> rows;
-    rows.reserve(lines.size());
-    int depth = 1, itemDepth = 1, current = -1;
-    QString parentKey, currentText;
-    // Where each open group's level starts in parentKey (index); groups opened past the deepest
-    // level kept are only counted, and their items join the deepest group.
-    std::vector<qsizetype> groupStarts;
-    int groupsPastDeepest = 0;
-    for (const QString& line : lines) {
+    for (const QString& line : lines)
         if (const qsizetype root = Find(line, QLatin1String("<index ")); root >= 0)
             (glossary ? p.jgloss_lang : p.jindex_lang) = AttrAt(line, root, QStringLiteral("XML:LANG"));
-        const qsizetype at = Find(line, QLatin1String("<indexitem"));
-        if (at >= 0) ++depth;
-        if (line.contains(QLatin1String("/>"))) --depth;
-        if (Find(line, QLatin1String("</indexitem")) >= 0) {
-            --depth;
-            if (!glossary) {
-                if (groupsPastDeepest > 0) {
-                    --groupsPastDeepest;
-                } else if (!groupStarts.empty()) {
-                    parentKey.truncate(groupStarts.back());
-                    groupStarts.pop_back();
-                }
-            }
-        }
-        depth = qMax(depth, 1);
-        if (at < 0) {
-            itemDepth = depth;
+
+    // The items are read tag by tag, in the order the file nests them, wherever its lines break.
+    const QString text = lines.join(u'\n');
+    const markup::QuoteLimits quotes(text);
+    QVector<EntryRow> rows;
+    // The groups rows are read into: the full key each one's items go under and the row last read
+    // into it (a copy joins that row). The top level is the first. Deeper groups than the format
+    // keeps, and those of a copy with no row to join, are open but not kept: their items go to the
+    // deepest group kept.
+    struct Group {
+        QString key;
+        int lastRow = -1;
+    };
+    std::vector<Group> groups(1);
+    std::vector<bool> kept; // per open item, whether it opened a group of `groups`
+    const std::size_t maxLevels = glossary ? 2 : std::size_t(kMaxEntryDepth);
+    for (qsizetype lt = text.indexOf(u'<'); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+        if (QStringView(text).mid(lt, 4) == u"<!--") {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), lt + 4);
+            if (end < 0) break;
+            lt = end + 2;
             continue;
         }
-
-        const QString text = ItemText(line, at);
-        const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
-        const bool marked = line.contains(QLatin1String("<!-- TW IMULT"));
-        // A copy of a keyword opens the keyword's group, not one named after the copy.
-        const QString groupText = marked && current >= 0 ? currentText.trimmed() : text;
-        if (glossary && depth > itemDepth) parentKey = groupText;
-        QString indent, fullKey = text;
-        if (itemDepth > 1) {
-            indent = QString(3 * qMin(itemDepth, kMaxEntryDepth), u' ');
-            fullKey = parentKey + kLevelSeparator + text;
+        const bool closing = lt + 1 < text.size() && text[lt + 1] == u'/';
+        const int nameFrom = int(lt) + 1 + (closing ? 1 : 0);
+        const int nameEnd = markup::TagNameEnd(text, nameFrom);
+        markup::AttributeScanner scan(text, nameEnd, &quotes);
+        markup::Attribute attribute;
+        while (scan.next(attribute)) {
         }
-        if (!glossary && depth > itemDepth) {
-            if (int(groupStarts.size()) >= kMaxEntryDepth - 1) {
-                ++groupsPastDeepest;
-            } else {
-                groupStarts.push_back(parentKey.size());
-                parentKey = parentKey.isEmpty() ? groupText : parentKey + kLevelSeparator + groupText;
+        const qsizetype gt = scan.tagEnd();
+        if (gt < 0) break;
+        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        const bool item = name.compare(QLatin1String("indexitem"), Qt::CaseInsensitive) == 0 ||
+                          (!closing && name.compare(QLatin1String("indexitem/"), Qt::CaseInsensitive) == 0);
+        if (!item) {
+            lt = gt;
+            continue;
+        }
+        if (closing) {
+            if (!kept.empty()) {
+                if (kept.back()) groups.pop_back();
+                kept.pop_back();
             }
+            lt = gt;
+            continue;
         }
+        // The tag with the rest of its last line: an item may give its text as content there, and
+        // our own copies carry their marker after the tag.
+        qsizetype lineEnd = text.indexOf(u'\n', gt);
+        if (lineEnd < 0) lineEnd = text.size();
+        const QString tag = text.mid(lt, lineEnd - lt);
+        const bool selfClosed = text[gt - 1] == u'/';
+        const bool marked = QStringView(text).mid(gt, lineEnd - gt).contains(QLatin1String("<!-- TW IMULT"));
+        const QString target = AttrAt(tag, 0, QStringLiteral("TARGET"));
+
+        Group& in = groups.back();
+        int row = in.lastRow; // a copy joins the row before it in its group
         if (!marked) {
-            budget -= indent.size() + text.size() + fullKey.size();
+            const QString keyword = WithoutLevelSeparator(ItemText(tag, 0));
+            const qsizetype level = qsizetype(groups.size());
+            const QString indent = level > 1 ? QString(3 * level, u' ') : QString();
+            const QString fullKey = level > 1 ? in.key + kLevelSeparator + keyword : keyword;
+            budget -= indent.size() + keyword.size() + fullKey.size();
             if (budget < 0) return kEntryTextOverBudget;
-            rows.append(EntryRow{indent + text, QString(), fullKey});
-            current = int(rows.size()) - 1;
-            currentText = text;
+            rows.append(EntryRow{indent + keyword, QString(), fullKey});
+            row = int(rows.size()) - 1;
+            in.lastRow = row;
         }
-        if (!target.isEmpty() && current >= 0) {
+        if (!target.isEmpty() && row >= 0) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend()) {
                 const TopicRow& topic = topics[*t];
-                rows[current].refs += topicrefs::item(topic.title, topic.fullPath);
-                fileKey(*t, rows[current].fullKey);
+                rows[row].refs += topicrefs::item(topic.title, topic.fullPath);
+                fileKey(*t, rows[row].fullKey);
             } else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend()) {
-                rows[current].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
+                rows[row].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
             }
         }
-        itemDepth = depth;
+        if (!selfClosed) {
+            const bool keep = row >= 0 && groups.size() < maxLevels;
+            if (keep) groups.push_back(Group{rows[row].fullKey});
+            kept.push_back(keep);
+        }
+        lt = gt;
     }
     list.setRows(rows);
     // Only the key column changed: rows stay where they are unless the list is sorted on it.

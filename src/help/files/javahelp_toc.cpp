@@ -1,10 +1,10 @@
 #include "help/files/javahelp_toc.h"
 
+#include "help/files/javahelp_xml.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
-#include "help/files/javahelp_xml.h"
-#include "help/model/node_tag.h"
-#include "help/model/help_project.h"
 
 #include <vector>
 
@@ -16,9 +16,17 @@ const QString kSecondaryWindow = QStringLiteral("javax.help.SecondaryWindow");
 
 // A contents item's text as its "text" attribute holds it: blanks before it are dropped, but a
 // text of blanks alone is kept, or it would read back as "Untitled".
-QString ItemTextAttr(const QString& text) {
+QString ItemTextAttr(const QString& raw) {
+    const QString text = OneLineXmlText(raw);
     const QString escaped = markup::EscapeItemText(text);
     return escaped.isEmpty() ? text : escaped;
+}
+
+// A value as a field of a packed node tag, which no image, target or presentation value holds
+// the separator of.
+QString PackedField(QString value) {
+    if (value.contains(kNodeTagSeparator)) value.remove(u'^');
+    return value;
 }
 
 void TocItems(QString& out, const ContentsTree::Node* first, int level) {
@@ -102,14 +110,19 @@ void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
         if (at < 0) continue;
 
         const QString text = ItemText(line, at);
-        const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
-        const QString image = AttrAt(line, at, QStringLiteral("IMAGE"));
-        const QString props = outline ? image
-                                      : image + ":;" + AttrAt(line, at, QStringLiteral("PRESENTATIONNAME")) +
-                                            u',' + AttrAt(line, at, QStringLiteral("PRESENTATIONTYPE")) +
-                                            u',' + AttrAt(line, at, QStringLiteral("EXPAND")) + u',' +
-                                            AttrAt(line, at, QStringLiteral("MERGETYPE")) + u',' +
-                                            AttrAt(line, at, QStringLiteral("XML:LANG"));
+        const QString target = PackedField(AttrAt(line, at, QStringLiteral("TARGET")));
+        QString image = PackedField(AttrAt(line, at, QStringLiteral("IMAGE")));
+        if (image.contains(QLatin1String(":;"))) image.remove(u';');
+        QString props = image;
+        if (!outline) {
+            QStringList v;
+            for (const char* name :
+                 {"PRESENTATIONNAME", "PRESENTATIONTYPE", "EXPAND", "MERGETYPE", "XML:LANG"})
+                v << PackedField(AttrAt(line, at, QString::fromLatin1(name))).remove(u',');
+            // The type a window named without one is written with.
+            if (v[1].isEmpty() && !v[0].isEmpty()) v[1] = kSecondaryWindow;
+            props += ":;" + v.join(u',');
+        }
         QString page;
         if (!target.isEmpty()) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend())

@@ -1,11 +1,11 @@
 #include "help/files/javahelp_xml.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
-#include "text/tag_value.h"
 #include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_value.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,7 +46,45 @@ std::optional<QByteArray> EncodeBelow(const QString& text, char16_t limit) {
     return out;
 }
 
+bool IsXmlChar(char16_t c) {
+    return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : (c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+// Every character XML cannot hold as U+FFFD; with `oneLine`, tabs and line breaks as blanks.
+QString Cleaned(const QString& text, bool oneLine) {
+    QString out;
+    bool copying = false; // copied only from the first character that changes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        QChar put = c;
+        if (!pair && (c.isSurrogate() || !IsXmlChar(c.unicode())))
+            put = QChar(0xFFFD);
+        else if (oneLine && c.unicode() < 0x20)
+            put = QChar(u' ');
+        if (put != c && !copying) {
+            copying = true;
+            out.reserve(text.size());
+            out += QStringView(text).left(i);
+        }
+        if (copying) {
+            out += put;
+            if (pair) out += text[i + 1];
+        }
+        if (pair) ++i;
+    }
+    return copying ? out : text;
+}
+
 } // namespace
+
+QString XmlChars(const QString& text) {
+    return Cleaned(text, false);
+}
+
+QString OneLineXmlText(const QString& text) {
+    return Cleaned(text, true);
+}
 
 // ---- Conventions
 
@@ -77,7 +115,8 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
     return bytes;
 }
 
-QString DecodeXmlBytes(const QByteArray& bytes) {
+namespace {
+QString DecodedXml(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return PageTextFile::decode(bytes).text;
     static const QRegularExpression declaration(
@@ -99,6 +138,11 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? PageTextFile::decodeWindows1252(bytes) : text;
+}
+} // namespace
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+    return XmlChars(DecodedXml(bytes));
 }
 
 QString GetVal(int start, const QString& text, const QString& tag) {
@@ -142,7 +186,7 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
 }
 
 QString Attr(const QString& name, const QString& value) {
-    return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
+    return u' ' + name + "=\"" + markup::EscapeAttributeValue(OneLineXmlText(value)) + u'"';
 }
 
 QString Rel(const HelpProject& p, const QString& path) {
@@ -218,7 +262,7 @@ qsizetype Find(const QString& s, QLatin1String what, qsizetype from) {
 }
 
 QString AttrAt(const QString& line, qsizetype at, const QString& name) {
-    return markup::DecodeReferences(TagValue(line, int(at) + 1, name, QString(), 0));
+    return OneLineXmlText(markup::DecodeReferences(TagValue(line, int(at) + 1, name, QString(), 0)));
 }
 
 QString ItemText(const QString& line, qsizetype at) {
@@ -231,7 +275,7 @@ QString ItemText(const QString& line, qsizetype at) {
         }
     }
     if (text.isEmpty()) return QStringLiteral("Untitled");
-    return markup::DecodeItemText(text);
+    return OneLineXmlText(markup::DecodeItemText(text));
 }
 
 Lookups Lookups::ForReading(const QVector<TopicRow>& topics, const AliasList& aliases) {

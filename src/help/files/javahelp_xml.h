@@ -35,6 +35,14 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
 // byte is lost.
 QString DecodeXmlBytes(const QByteArray& bytes);
 
+// The text with each character an XML file cannot hold (a control other than a tab or a line
+// break, U+FFFE, U+FFFF, a lone surrogate) as U+FFFD. The JavaHelp classes stop at such a
+// character, and our readers refuse a file holding a NUL as binary.
+QString XmlChars(const QString& text);
+// A value read from or written to one attribute or element of a JavaHelp file: XmlChars, with
+// tabs and line breaks as blanks, since the files keep each item on one line.
+QString OneLineXmlText(const QString& text);
+
 // The text between the ">" that closes the first "<tag" at or after the 1-based `start` and the
 // next "<", searched without regard to case; empty when any of the three is missing.
 QString GetVal(int start, const QString& text, const QString& tag);
