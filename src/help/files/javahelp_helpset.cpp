@@ -9,15 +9,44 @@ namespace javahelp {
 
 namespace {
 
-// Cuts [from, end of the closing tag] of every element in `text`, searched without regard to
-// case; `close` ends one (the whole closing text is kept).
-void AppendElements(const QString& text, QLatin1String open, QLatin1String close, QString& out) {
-    for (qsizetype at = Find(text, open); at >= 0;) {
-        const qsizetype end = Find(text, close, at);
-        if (end < 0) return;
-        out += kCrLf + text.mid(at, end + close.size() - at);
-        at = Find(text, open, end);
+// The presentation windows, subhelpsets and implementation sections of a helpset's text, in the
+// order the file holds them and none inside another, so what is written back (windows, then
+// subhelpsets, then the rest) reads back the same. A kind whose element is not closed is read no
+// further; the others still are.
+void ReadSections(const QString& text, QStringList& presentations, QString& othersec) {
+    struct Kind {
+        QLatin1String open, close;
+        qsizetype next = -2; // where its next element starts; -2 not searched yet, -1 none
+    };
+    Kind kinds[] = {{QLatin1String("<presentation"), QLatin1String("</presentation")},
+                    {QLatin1String("<subhelpset"), QLatin1String("/>")},
+                    {QLatin1String("<impl"), QLatin1String("</impl>")}};
+    QString subhelpsets, impls;
+    for (qsizetype at = 0;;) {
+        Kind* first = nullptr;
+        for (Kind& k : kinds) {
+            if (k.next == -1) continue;
+            if (k.next < at) k.next = Find(text, k.open, at);
+            if (k.next >= 0 && (!first || k.next < first->next)) first = &k;
+        }
+        if (!first) break;
+        const qsizetype start = first->next;
+        qsizetype end = Find(text, first->close, start + 1);
+        if (end >= 0) end += first->close.size();
+        // A window's closing tag runs to its ">".
+        if (end >= 0 && first == &kinds[0]) end = text.indexOf(u'>', end - 1) + 1;
+        if (end <= 0) {
+            first->next = -1;
+            continue;
+        }
+        const QString element = text.mid(start, end - start);
+        if (first == &kinds[0])
+            presentations << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
+        else
+            (first == &kinds[1] ? subhelpsets : impls) += kCrLf + element;
+        at = end;
     }
+    othersec += subhelpsets + impls;
 }
 
 QString ElementText(const QString& text) {
@@ -87,9 +116,10 @@ QString HelpSetMarkup(const HelpProject& p) {
         line("");
     }
     if (v2) {
+        // "name=<presentation...": a name may hold "=" but not "<".
         for (const QString& item : p.ListPresents) {
-            const qsizetype eq = item.indexOf(u'=');
-            line(eq >= 0 ? item.mid(eq + 1) : item);
+            const qsizetype lt = item.indexOf(u'<'), eq = item.indexOf(u'=');
+            line(lt >= 0 ? item.mid(lt) : eq >= 0 ? item.mid(eq + 1) : item);
         }
         if (!p.jh2_othersec.isEmpty()) {
             line("");
@@ -188,19 +218,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     }
 
     if (!v1Only) p.ListPresents.clear();
-    if (v2Parts) {
-        for (qsizetype at = Find(lineText, QLatin1String("<presentation")), close = 0; at >= 0;
-             at = Find(lineText, QLatin1String("<presentation"), close)) {
-            close = Find(lineText, QLatin1String("</presentation"), at + 1);
-            if (close < 0) break;
-            const qsizetype gt = lineText.indexOf(u'>', close);
-            // A cut-off closing tag ends with the text.
-            const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);
-            p.ListPresents << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
-        }
-        AppendElements(lineText, QLatin1String("<subhelpset"), QLatin1String("/>"), p.jh2_othersec);
-        AppendElements(lineText, QLatin1String("<impl"), QLatin1String("</impl>"), p.jh2_othersec);
-    }
+    if (v2Parts) ReadSections(lineText, p.ListPresents, p.jh2_othersec);
 
     for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
         if (!path->isEmpty()) *path = MakeFullPath(*path, p.proj_path);
