@@ -209,50 +209,24 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
     std::vector<Group> groups(1);
     std::vector<bool> kept; // per open item, whether it opened a group of `groups`
     const std::size_t maxLevels = glossary ? 2 : std::size_t(kMaxEntryDepth);
-    for (qsizetype lt = text.indexOf(u'<'); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
-        if (QStringView(text).mid(lt, 4) == u"<!--") {
-            const qsizetype end = text.indexOf(QLatin1String("-->"), lt + 4);
-            if (end < 0) break;
-            lt = end + 2;
-            continue;
-        }
-        const bool closing = lt + 1 < text.size() && text[lt + 1] == u'/';
-        const int nameFrom = int(lt) + 1 + (closing ? 1 : 0);
-        const int nameEnd = markup::TagNameEnd(text, nameFrom);
-        markup::AttributeScanner scan(text, nameEnd, &quotes);
-        markup::Attribute attribute;
-        while (scan.next(attribute)) {
-        }
-        const qsizetype gt = scan.tagEnd();
-        if (gt < 0) break;
-        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
-        const bool item = name.compare(QLatin1String("indexitem"), Qt::CaseInsensitive) == 0 ||
-                          (!closing && name.compare(QLatin1String("indexitem/"), Qt::CaseInsensitive) == 0);
-        if (!item) {
-            lt = gt;
-            continue;
-        }
-        if (closing) {
+    for (Tag tag = NextTag(text, 0, quotes); tag.at >= 0; tag = NextTag(text, tag.end + 1, quotes)) {
+        if (!tag.is(QLatin1String("indexitem"))) continue;
+        if (tag.closing) {
             if (!kept.empty()) {
                 if (kept.back()) groups.pop_back();
                 kept.pop_back();
             }
-            lt = gt;
             continue;
         }
-        // The tag with the rest of its last line: an item may give its text as content there, and
-        // our own copies carry their marker after the tag.
-        qsizetype lineEnd = text.indexOf(u'\n', gt);
-        if (lineEnd < 0) lineEnd = text.size();
-        const QString tag = text.mid(lt, lineEnd - lt);
-        const bool selfClosed = text[gt - 1] == u'/';
-        const bool marked = QStringView(text).mid(gt, lineEnd - gt).contains(QLatin1String("<!-- TW IMULT"));
-        const QString target = AttrAt(tag, 0, QStringLiteral("TARGET"));
+        // Our own copies carry their marker after the tag.
+        const QString line = TagLine(text, tag);
+        const bool marked = QStringView(line).mid(tag.end - tag.at).contains(QLatin1String("<!-- TW IMULT"));
+        const QString target = AttrAt(line, 0, QStringLiteral("TARGET"));
 
         Group& in = groups.back();
         int row = in.lastRow; // a copy joins the row before it in its group
         if (!marked) {
-            const QString keyword = WithoutLevelSeparator(ItemText(tag, 0));
+            const QString keyword = WithoutLevelSeparator(ItemText(line, 0));
             const qsizetype level = qsizetype(groups.size());
             const QString indent = level > 1 ? QString(3 * level, u' ') : QString();
             const QString fullKey = level > 1 ? in.key + kLevelSeparator + keyword : keyword;
@@ -271,12 +245,11 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
                 rows[row].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
             }
         }
-        if (!selfClosed) {
+        if (!tag.selfClosed) {
             const bool keep = row >= 0 && groups.size() < maxLevels;
             if (keep) groups.push_back(Group{rows[row].fullKey});
             kept.push_back(keep);
         }
-        lt = gt;
     }
     list.setRows(rows);
     // Only the key column changed: rows stay where they are unless the list is sorted on it.

@@ -278,6 +278,39 @@ QString ItemText(const QString& line, qsizetype at) {
     return OneLineXmlText(markup::DecodeItemText(text));
 }
 
+Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes) {
+    for (qsizetype lt = text.indexOf(u'<', from); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+        if (QStringView(text).mid(lt, 4) == u"<!--") {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), lt + 4);
+            if (end < 0) return {};
+            lt = end + 2;
+            continue;
+        }
+        Tag tag;
+        tag.at = lt;
+        tag.closing = lt + 1 < text.size() && text[lt + 1] == u'/';
+        const int nameFrom = int(lt) + 1 + (tag.closing ? 1 : 0);
+        const int nameEnd = markup::TagNameEnd(text, nameFrom);
+        markup::AttributeScanner scan(text, nameEnd, &quotes);
+        markup::Attribute attribute;
+        while (scan.next(attribute)) {
+        }
+        tag.end = scan.tagEnd();
+        if (tag.end < 0) return {};
+        tag.name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        if (tag.name.endsWith(u'/')) tag.name.chop(1);
+        tag.selfClosed = !tag.closing && text[tag.end - 1] == u'/';
+        return tag;
+    }
+    return {};
+}
+
+QString TagLine(const QString& text, const Tag& tag) {
+    qsizetype lineEnd = text.indexOf(u'\n', tag.end);
+    if (lineEnd < 0) lineEnd = text.size();
+    return text.mid(tag.at, lineEnd - tag.at);
+}
+
 Lookups Lookups::ForReading(const QVector<TopicRow>& topics, const AliasList& aliases) {
     Lookups l;
     for (int i = int(topics.size()) - 1; i >= 0; --i)

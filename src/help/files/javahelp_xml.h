@@ -7,6 +7,7 @@
 // ("Unable to read Index file ...: ..."); a file that does not exist is no fault.
 #include "help/files/help_file_read.h"
 #include "help/files/project_folder.h"
+#include "text/tag_scan.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -93,6 +94,21 @@ qsizetype Find(const QString& s, QLatin1String what, qsizetype from = 0);
 QString AttrAt(const QString& line, qsizetype at, const QString& name);
 // An item's text: its "text" attribute, else the element content on the line, else "Untitled".
 QString ItemText(const QString& line, qsizetype at);
+
+// One tag of a file's text, as NextTag finds them in order.
+struct Tag {
+    qsizetype at = -1;  // its "<"; -1 for no tag
+    qsizetype end = -1; // its ">"
+    QStringView name;   // without "/" before it ("indexitem/" of "<indexitem/>" counts as "indexitem")
+    bool closing = false;
+    bool selfClosed = false;
+    bool is(QLatin1String n) const { return name.compare(n, Qt::CaseInsensitive) == 0; }
+};
+// The next tag that starts at or after `from`, comments skipped whole; none when the text ends
+// before a tag does. A ">" inside a quoted value does not end a tag.
+Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes);
+// The tag with the rest of the line its ">" is on: an item may give its text as content there.
+QString TagLine(const QString& text, const Tag& tag);
 
 // Hashed look-ups of the project's rows by map ID and by path.
 struct Lookups {

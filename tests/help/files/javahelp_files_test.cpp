@@ -654,12 +654,13 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
                "<mapID target=\"IDH_A\" url=\"html/a.htm\"/><mapID target=\"IDH_B\" url=\"html/b.htm\"/>",
                "<mapID target=\"IMG_OUT\" url=\"html/../../outside/./pic.gif/\"/>", "</map>"})
             .toUtf8());
-    writeFile(dir.filePath("toc.xml"),
-              Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<toc version=\"2.0\">",
-                     "<tocitem text=\"Line&#10;break&#1;end\" target=\"IDH_A\" presentationname=\"side\" "
-                     "expand=\"tr,ue\">",
-                     "  <tocitem text=\"Inner\" target=\"IDH_B\"/>", "</tocitem>", "</toc>"})
-                  .toUtf8());
+    writeFile(
+        dir.filePath("toc.xml"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<toc version=\"2.0\">",
+               "<tocitem text=\"Line&#10;break&#1;end\" target=\"IDH_A\" presentationname=\"side\" "
+               "expand=\"tr,ue\">",
+               "  <tocitem text=\"Inner\" target=\"IDH_B\"/></tocitem><tocitem text=\"Last\"/>", "</toc>"})
+            .toUtf8());
     writeFile(dir.filePath("index.xml"),
               Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
                      "<indexitem text=\"A\" target=\"IDH_A\"><indexitem text=\"B\" target=\"IDH_B\"/>"
@@ -683,7 +684,8 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
     EXPECT_EQ(Tree(p.contents),
               QStringList({QString::fromUtf8("Line break\uFFFDend | ") +
                                PackNodeTag(a, "IDH_A", ":;side,javax.help.SecondaryWindow,true,,") + " | 2",
-                           "  Inner | " + PackNodeTag(b, "IDH_B", ":;,,,,") + " | 3"}));
+                           "  Inner | " + PackNodeTag(b, "IDH_B", ":;,,,,") + " | 3",
+                           "Last | " + PackNodeTag("", "", ":;,,,,") + " | 3"}));
     EXPECT_EQ(Rows(p.index), QStringList({"A|" + topicrefs::item("Alpha", a) + "|A",
                                           "      B|" + topicrefs::item("Beta", b) + "|A    :B", "C||C",
                                           "Odd   :key||Odd   :key"}));
@@ -701,7 +703,7 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
     ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
     const testutil::ToolRun check = testutil::hsviewerCheck(p.proj);
     EXPECT_EQ(check.error, "") << check.out.toStdString();
-    EXPECT_TRUE(check.out.contains("view: TOC items 2")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("view: TOC items 3")) << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("view: Index items 4")) << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("view: glossary items 4")) << check.out.toStdString();
 
