@@ -183,7 +183,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     element(QLatin1String("<homeid>"), QLatin1String("</homeid>"), p.project_def_topic);
     if (const qsizetype map = Find(joined, QLatin1String("<mapref")); map >= 0) {
         const QString location = AttrAt(joined, map, QStringLiteral("LOCATION"));
-        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = MakeFullPath(location, p.proj_path);
+        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = FullFilePath(location, p.proj_path);
     }
 
     if (!v1Only) {
@@ -221,7 +221,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     if (v2Parts) ReadSections(lineText, p.ListPresents, p.jh2_othersec);
 
     for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
-        if (!path->isEmpty()) *path = MakeFullPath(*path, p.proj_path);
+        if (!path->isEmpty()) *path = FullFilePath(*path, p.proj_path);
 }
 
 } // namespace javahelp

@@ -5,21 +5,11 @@
 #include "settings/file_list.h"
 #include "text/path_functions.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace javahelp {
 
 namespace {
-// A map URL as a full path with "." and ".." resolved (and no "/" at its end), so a file outside
-// the folder reads back as the same path after it is written relative to the helpset.
-QString FullUrl(const QString& url, const QString& folder) {
-    const QString full = MakeFullPath(url, folder);
-    if (!full.startsWith(u'/')) return full;
-    const qsizetype hash = full.indexOf(u'#');
-    return hash < 0 ? QDir::cleanPath(full) : QDir::cleanPath(full.left(hash)) + full.mid(hash);
-}
-
 QString MapMarkup(const HelpProject& p) {
     QString out = Head(p, Kind::Map, false) + "<map version=\"1.0\">" + kCrLf + kCrLf + kCrLf;
     auto entry = [&](const QString& mapId, const QString& path) {
@@ -52,7 +42,7 @@ void ReadMapLines(HelpProject& p, const QStringList& lines) {
              at = Find(line, QLatin1String("<mapid"), at + 6)) {
             QString url = AttrAt(line, at, QStringLiteral("URL")).trimmed();
             const QString target = AttrAt(line, at, QStringLiteral("TARGET")).trimmed();
-            url = FullUrl(url, p.proj_path);
+            url = FullFilePath(url, p.proj_path);
             if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
                 p.aliases.append(AliasRow{target, url});
                 continue;

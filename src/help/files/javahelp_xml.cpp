@@ -7,6 +7,7 @@
 #include "text/path_functions.h"
 #include "text/tag_value.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -192,6 +193,13 @@ QString Attr(const QString& name, const QString& value) {
 QString Rel(const HelpProject& p, const QString& path) {
     if (path.isEmpty()) return {};
     return MakeRelPathRel(path, p.proj);
+}
+
+QString FullFilePath(const QString& path, const QString& folder) {
+    const QString full = MakeFullPath(path, folder);
+    if (!full.startsWith(u'/')) return full;
+    const qsizetype hash = full.indexOf(u'#');
+    return hash < 0 ? QDir::cleanPath(full) : QDir::cleanPath(full.left(hash)) + full.mid(hash);
 }
 
 bool HasMarker(const QString& path) {

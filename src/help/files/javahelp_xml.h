@@ -62,6 +62,9 @@ QString Head(const HelpProject& p, Kind kind, bool v2);
 QString Attr(const QString& name, const QString& value);
 // rel(path): relative to the helpset's folder, "/" between folders.
 QString Rel(const HelpProject& p, const QString& path);
+// A path a file names, as a full path with "." and ".." resolved and no "/" at its end, so a path
+// outside the folder reads back as the same path after it is written relative to the helpset.
+QString FullFilePath(const QString& path, const QString& folder);
 // A member path that holds the marker names no file.
 bool HasMarker(const QString& path);
 
