@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -314,9 +315,12 @@ Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quot
 }
 
 QString TagLine(const QString& text, const Tag& tag) {
-    qsizetype lineEnd = text.indexOf(u'\n', tag.end);
-    if (lineEnd < 0) lineEnd = text.size();
-    return text.mid(tag.at, lineEnd - tag.at);
+    // Up to the line's end, but no further than the start of the next tag or comment (with room to
+    // tell a marker comment): a file of one long line is not copied once per tag.
+    const qsizetype next = text.indexOf(u'<', tag.end);
+    const qsizetype stop = next < 0 ? text.size() : std::min(text.size(), next + kMarkerRoom);
+    const qsizetype lineEnd = QStringView(text).mid(tag.end, stop - tag.end).indexOf(u'\n');
+    return text.mid(tag.at, (lineEnd < 0 ? stop : tag.end + lineEnd) - tag.at);
 }
 
 Lookups Lookups::ForReading(const QVector<TopicRow>& topics, const AliasList& aliases) {

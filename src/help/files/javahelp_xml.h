@@ -110,7 +110,9 @@ struct Tag {
 // The next tag that starts at or after `from`, comments skipped whole; none when the text ends
 // before a tag does. A ">" inside a quoted value does not end a tag.
 Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes);
-// The tag with the rest of the line its ">" is on: an item may give its text as content there.
+// The tag with the rest of the line its ">" is on, up to the next tag: an item may give its text
+// as content there. A comment right after it is taken in as far as kMarkerRoom characters.
+inline constexpr qsizetype kMarkerRoom = 16;
 QString TagLine(const QString& text, const Tag& tag);
 
 // Hashed look-ups of the project's rows by map ID and by path.
