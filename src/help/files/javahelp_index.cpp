@@ -88,34 +88,39 @@ QString WithoutLevelSeparator(const QString& keyword) {
     return out;
 }
 
-// Whether `key` lies under `parent` (a sub-entry of it, at any depth).
-bool IsUnder(const QString& key, const QString& parent) {
-    return key.size() > parent.size() + kLevelSeparator.size() && key.startsWith(parent) &&
-           QStringView(key).mid(parent.size()).startsWith(kLevelSeparator);
+// A row with the rows nested under it, each group opened while fewer than `maxDepth` are open;
+// deeper rows stay in the deepest group.
+void WriteEntryTree(QString& out, const HelpProject& p, const Lookups& l, const EntryList& list,
+                    const std::vector<std::vector<int>>& children, int row, int depth, int maxDepth) {
+    const std::vector<int>& under = children[std::size_t(row)];
+    const bool open = !under.empty() && depth < maxDepth;
+    WriteEntryItem(out, p, l, list[row], open, depth);
+    for (const int child : under)
+        WriteEntryTree(out, p, l, list, children, child, open ? depth + 1 : depth, maxDepth);
+    if (open) out += QString(5 * depth, u' ') + "</indexitem>" + kCrLf;
 }
 
-// The rows as nested items: a row followed by its sub-entries opens a group, closed before the
-// first row outside it. `maxDepth` open groups at most; deeper rows stay in the deepest group.
+// The rows as nested items, each under the last row before it that holds its nearest ancestor's
+// key. That row need not be right before it: rows whose keys differ only in letter case sort
+// between a keyword and its sub-entries.
 QString EntryItems(const HelpProject& p, const EntryList& list, int maxDepth) {
     const Lookups l = Lookups::ForWriting(p);
-    QString out;
-    QStringList open; // full keys of the open groups
     const int n = list.size();
+    std::vector<std::vector<int>> children(std::size_t(n) + 1); // the last one: the top level
+    QHash<QString, int> lastWithKey;
     for (int i = 0; i < n; ++i) {
-        const EntryRow& row = list[i];
-        while (!open.isEmpty() && !IsUnder(row.fullKey, open.last())) {
-            open.removeLast();
-            out += QString(5 * open.size(), u' ') + "</indexitem>" + kCrLf;
+        const QString& key = list[i].fullKey;
+        int parent = n;
+        for (qsizetype sep = key.lastIndexOf(kLevelSeparator); sep >= 0 && parent == n;
+             sep = sep > 0 ? key.lastIndexOf(kLevelSeparator, sep - 1) : -1) {
+            if (const auto it = lastWithKey.constFind(key.left(sep)); it != lastWithKey.cend()) parent = *it;
         }
-        const bool hasChildren =
-            open.size() < maxDepth && i + 1 < n && IsUnder(list[i + 1].fullKey, row.fullKey);
-        WriteEntryItem(out, p, l, row, hasChildren, int(open.size()));
-        if (hasChildren) open << row.fullKey;
+        children[std::size_t(parent)].push_back(i);
+        lastWithKey.insert(key, i);
     }
-    while (!open.isEmpty()) {
-        open.removeLast();
-        out += QString(5 * open.size(), u' ') + "</indexitem>" + kCrLf;
-    }
+    QString out;
+    for (const int row : children[std::size_t(n)])
+        WriteEntryTree(out, p, l, list, children, row, 0, maxDepth);
     return out;
 }
 

@@ -628,7 +628,8 @@ TEST(JavaHelpFiles, DeepAndRepetitiveIndexesStayBounded) {
 }
 
 // Files another tool wrote, with what our readers used to misread: items and end tags sharing a
-// line, index groups and glossary groups nested deeper than the glossary keeps, a keyword holding
+// line, keywords differing only in case (they sort between a keyword and its sub-entries), index
+// groups and glossary groups nested deeper than the glossary keeps, a keyword holding
 // the level separator, references to line breaks and controls, presentation values with commas or
 // without a type, and a map path through "..". The model read is what the file says; written back,
 // the viewer loads every view and a fresh read gives the same model.
@@ -661,12 +662,13 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
                "expand=\"tr,ue\">",
                "  <tocitem text=\"Inner\" target=\"IDH_B\"/></tocitem><tocitem text=\"Last\"/>", "</toc>"})
             .toUtf8());
-    writeFile(dir.filePath("index.xml"),
-              Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
-                     "<indexitem text=\"A\" target=\"IDH_A\"><indexitem text=\"B\" target=\"IDH_B\"/>"
-                     "</indexitem><indexitem text=\"C\"/>",
-                     "<indexitem text=\"Odd    :key\"/>", "</index>"})
-                  .toUtf8());
+    writeFile(
+        dir.filePath("index.xml"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
+               "<indexitem text=\"A\" target=\"IDH_A\"><indexitem text=\"B\" target=\"IDH_B\"/>"
+               "</indexitem><indexitem text=\"C\"><indexitem text=\"D\"/></indexitem><indexitem text=\"c\"/>",
+               "<indexitem text=\"Odd    :key\"/>", "</index>"})
+            .toUtf8());
     writeFile(dir.filePath("gloss.xml"),
               Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
                      "<indexitem text=\"Term\" target=\"IDH_A\">",
@@ -688,7 +690,7 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
                            "Last | " + PackNodeTag("", "", ":;,,,,") + " | 3"}));
     EXPECT_EQ(Rows(p.index), QStringList({"A|" + topicrefs::item("Alpha", a) + "|A",
                                           "      B|" + topicrefs::item("Beta", b) + "|A    :B", "C||C",
-                                          "Odd   :key||Odd   :key"}));
+                                          "c||c", "      D||C    :D", "Odd   :key||Odd   :key"}));
     EXPECT_EQ(Rows(p.glossary), QStringList({"After||After", "Term|" + topicrefs::item("Alpha", a) + "|Term",
                                              "      Deep||Term    :Deep",
                                              "      Sub|" + topicrefs::item("Beta", b) + "|Term    :Sub"}));
@@ -704,7 +706,7 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
     const testutil::ToolRun check = testutil::hsviewerCheck(p.proj);
     EXPECT_EQ(check.error, "") << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("view: TOC items 3")) << check.out.toStdString();
-    EXPECT_TRUE(check.out.contains("view: Index items 4")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("view: Index items 6")) << check.out.toStdString();
     EXPECT_TRUE(check.out.contains("view: glossary items 4")) << check.out.toStdString();
 
     Reopened r(p);
