@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <cstdio>
+
 namespace helpfuzz {
 
 // The pages of the folder as topics with map IDs "a", "b" and "c"; none when `mapIds` is false
@@ -42,17 +44,20 @@ inline int RoundTrip(const JavaFile& f, const uint8_t* data, size_t size) {
         f.path(p) = Put(QString::fromLatin1(f.name), bytes);
         QStringList messages;
         f.read(p, &messages);
-        return messages.isEmpty();
+        return messages;
     };
     HelpProject read;
     // A file the reader refuses (binary, say) is not written back.
-    if (!open(read, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)))) return 0;
+    if (!open(read, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))).isEmpty()) return 0;
     QString message;
     FUZZ_CHECK(f.write(read, &message));
     const QByteArray written = Get(f.path(read));
 
     HelpProject reread;
-    FUZZ_CHECK(open(reread, written));
+    const QStringList refused = open(reread, written);
+    for (const QString& m : refused)
+        std::fprintf(stderr, "%s\n", qPrintable(m));
+    FUZZ_CHECK(refused.isEmpty());
     SameRows(f.rows(read), f.rows(reread), f.name);
     QString again;
     FUZZ_CHECK(f.write(reread, &again));

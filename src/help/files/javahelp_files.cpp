@@ -1,7 +1,7 @@
 #include "help/files/javahelp_files.h"
 
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 
 #include <QFileInfo>
 

@@ -1,23 +1,56 @@
 #include "help/files/javahelp_helpset.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 namespace javahelp {
 
 namespace {
 
-// Cuts [from, end of the closing tag] of every element in `text`, searched without regard to
-// case; `close` ends one (the whole closing text is kept).
-void AppendElements(const QString& text, QLatin1String open, QLatin1String close, QString& out) {
-    for (qsizetype at = Find(text, open); at >= 0;) {
-        const qsizetype end = Find(text, close, at);
-        if (end < 0) return;
-        out += kCrLf + text.mid(at, end + close.size() - at);
-        at = Find(text, open, end);
+// The presentation windows, subhelpsets and implementation sections of a helpset's text, in the
+// order the file holds them and none inside another, so what is written back (windows, then
+// subhelpsets, then the rest) reads back the same. A kind whose element is not closed is read no
+// further; the others still are.
+void ReadSections(const QString& text, QStringList& presentations, QString& othersec) {
+    struct Kind {
+        QLatin1String open, close;
+        qsizetype next = -2; // where its next element starts; -2 not searched yet, -1 none
+    };
+    Kind kinds[] = {{QLatin1String("<presentation"), QLatin1String("</presentation")},
+                    {QLatin1String("<subhelpset"), QLatin1String("/>")},
+                    {QLatin1String("<impl"), QLatin1String("</impl>")}};
+    QString subhelpsets, impls;
+    for (qsizetype at = 0;;) {
+        Kind* first = nullptr;
+        for (Kind& k : kinds) {
+            if (k.next == -1) continue;
+            if (k.next < at) k.next = Find(text, k.open, at);
+            if (k.next >= 0 && (!first || k.next < first->next)) first = &k;
+        }
+        if (!first) break;
+        const qsizetype start = first->next;
+        qsizetype end = Find(text, first->close, start + 1);
+        if (end >= 0) end += first->close.size();
+        // A window's closing tag runs to its ">".
+        if (end >= 0 && first == &kinds[0]) end = text.indexOf(u'>', end - 1) + 1;
+        if (end <= 0) {
+            first->next = -1;
+            continue;
+        }
+        const QString element = text.mid(start, end - start);
+        if (first == &kinds[0])
+            presentations << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
+        else
+            (first == &kinds[1] ? subhelpsets : impls) += kCrLf + element;
+        at = end;
     }
+    othersec += subhelpsets + impls;
+}
+
+QString ElementText(const QString& text) {
+    return markup::EscapeXmlElementText(OneLineXmlText(text));
 }
 
 QString HelpSetMarkup(const HelpProject& p) {
@@ -25,16 +58,14 @@ QString HelpSetMarkup(const HelpProject& p) {
     QString out =
         Head(p, Kind::HelpSet, v2) + (v2 ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">") + kCrLf;
     auto line = [&](const QString& s) { out += s + kCrLf; };
-    auto data = [&](const QString& path) {
-        line("    <data>" + markup::EscapeXmlElementText(Rel(p, path)) + "</data>");
-    };
+    auto data = [&](const QString& path) { line("    <data>" + ElementText(Rel(p, path)) + "</data>"); };
     line("");
     line("<!-- title -->");
-    line("<title>" + markup::EscapeXmlElementText(p.project_title) + "</title>");
+    line("<title>" + ElementText(p.project_title) + "</title>");
     line("");
     line("<!-- maps -->");
     line("<maps>");
-    line("    <homeID>" + markup::EscapeXmlElementText(p.project_def_topic) + "</homeID>");
+    line("    <homeID>" + ElementText(p.project_def_topic) + "</homeID>");
     line("    <mapref" + Attr("location", Rel(p, p.java_map_file)) + " />");
     line("</maps>");
     line("");
@@ -85,9 +116,10 @@ QString HelpSetMarkup(const HelpProject& p) {
         line("");
     }
     if (v2) {
+        // "name=<presentation...": a name may hold "=" but not "<".
         for (const QString& item : p.ListPresents) {
-            const qsizetype eq = item.indexOf(u'=');
-            line(eq >= 0 ? item.mid(eq + 1) : item);
+            const qsizetype lt = item.indexOf(u'<'), eq = item.indexOf(u'=');
+            line(lt >= 0 ? item.mid(lt) : eq >= 0 ? item.mid(eq + 1) : item);
         }
         if (!p.jh2_othersec.isEmpty()) {
             line("");
@@ -115,8 +147,13 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     p.javahelp_do_fts = false;
     if (!v1Only) {
         p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
+        if (const qsizetype root = Find(text, QLatin1String("<helpset ")); root >= 0 && !p.is_jh2)
+            p.is_jh2 = AttrAt(text, root, QStringLiteral("VERSION")).trimmed() == u"2.0";
         p.jh2_othersec.clear();
     }
+    // The favorites view, the windows and the other sections are a 2.0 helpset's own: a 1.0 one
+    // cannot hold them, so they are not taken from it.
+    const bool v2Parts = !v1Only && p.is_jh2;
 
     // Joined: every line after one blank; lines: every line after a line break, so the
     // presentations and other sections keep their lines.
@@ -138,13 +175,15 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const qsizetype a = Find(joined, open);
         if (a < 0) return;
         const qsizetype b = Find(joined, close, a);
-        if (b >= 0) member = markup::DecodeReferences(joined.mid(a + open.size(), b - a - open.size()));
+        if (b >= 0)
+            member =
+                OneLineXmlText(markup::DecodeReferences(joined.mid(a + open.size(), b - a - open.size())));
     };
     element(QLatin1String("<title>"), QLatin1String("</title>"), p.project_title);
     element(QLatin1String("<homeid>"), QLatin1String("</homeid>"), p.project_def_topic);
     if (const qsizetype map = Find(joined, QLatin1String("<mapref")); map >= 0) {
         const QString location = AttrAt(joined, map, QStringLiteral("LOCATION"));
-        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = MakeFullPath(location, p.proj_path);
+        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = FullFilePath(location, p.proj_path);
     }
 
     if (!v1Only) {
@@ -160,7 +199,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const QString view = joined.mid(at, end - at);
         auto has = [&](QLatin1String word) { return Find(view, word) >= 0; };
         if (!v1Only) {
-            if (has(QLatin1String("FAVORITESVIEW"))) p.jh2_has_fav = true;
+            if (has(QLatin1String("FAVORITESVIEW")) && v2Parts) p.jh2_has_fav = true;
             if (has(QLatin1String("TOCVIEW")) && p.hhcfile.isEmpty()) p.hhcfile = kNoDataMarker;
             if (has(QLatin1String("INDEXVIEW")) && p.hhkfile.isEmpty()) p.hhkfile = kNoDataMarker;
         }
@@ -168,7 +207,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         const qsizetype dEnd = d >= 0 ? Find(view, QLatin1String("</data"), d) : -1;
         const qsizetype gt = d >= 0 ? view.indexOf(u'>', d) : -1;
         if (dEnd < 0 || gt < 0 || gt > dEnd) continue;
-        const QString value = markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1));
+        const QString value = OneLineXmlText(markup::DecodeReferences(view.mid(gt + 1, dEnd - gt - 1)));
         if (has(QLatin1String("TOCVIEW"))) p.hhcfile = value;
         if (has(QLatin1String("INDEXVIEW"))) p.hhkfile = value;
         if (has(QLatin1String("GLOSSARYVIEW")) && !v1Only) {
@@ -178,23 +217,11 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         if (has(QLatin1String("SEARCHENGINE"))) p.javahelp_do_fts = true;
     }
 
-    if (!v1Only) {
-        p.ListPresents.clear();
-        for (qsizetype at = Find(lineText, QLatin1String("<presentation")), close = 0; at >= 0;
-             at = Find(lineText, QLatin1String("<presentation"), close)) {
-            close = Find(lineText, QLatin1String("</presentation"), at + 1);
-            if (close < 0) break;
-            const qsizetype gt = lineText.indexOf(u'>', close);
-            // A cut-off closing tag ends with the text.
-            const QString element = gt >= 0 ? lineText.mid(at, gt + 1 - at) : lineText.mid(at);
-            p.ListPresents << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
-        }
-        AppendElements(lineText, QLatin1String("<subhelpset"), QLatin1String("/>"), p.jh2_othersec);
-        AppendElements(lineText, QLatin1String("<impl"), QLatin1String("</impl>"), p.jh2_othersec);
-    }
+    if (!v1Only) p.ListPresents.clear();
+    if (v2Parts) ReadSections(lineText, p.ListPresents, p.jh2_othersec);
 
     for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
-        if (!path->isEmpty()) *path = MakeFullPath(*path, p.proj_path);
+        if (!path->isEmpty()) *path = FullFilePath(*path, p.proj_path);
 }
 
 } // namespace javahelp

@@ -1,9 +1,10 @@
 #include "help/files/javahelp_index.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_scan.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -18,7 +19,8 @@ namespace {
 const QString kMultiMarker = QStringLiteral(" <!-- TW IMULT -->");
 
 // An index or glossary keyword as its "text" attribute holds it, its own leading blanks kept.
-QString KeywordAttr(const QString& keyword) {
+QString KeywordAttr(const QString& raw) {
+    const QString keyword = OneLineXmlText(raw);
     qsizetype lead = 0;
     while (lead < keyword.size() && keyword[lead] == u' ')
         ++lead;
@@ -68,34 +70,57 @@ void WriteEntryItem(QString& out, const HelpProject& p, const Lookups& l, const 
     }
 }
 
-// Whether `key` lies under `parent` (a sub-entry of it, at any depth).
-bool IsUnder(const QString& key, const QString& parent) {
-    return key.size() > parent.size() + kLevelSeparator.size() && key.startsWith(parent) &&
-           QStringView(key).mid(parent.size()).startsWith(kLevelSeparator);
+// A keyword as a level of a full key: the blanks before a ":" are cut to three where there are
+// more, or the keyword would read as a keyword and its sub-entry.
+QString WithoutLevelSeparator(const QString& keyword) {
+    if (!keyword.contains(kLevelSeparator)) return keyword;
+    QString out;
+    out.reserve(keyword.size());
+    for (const QChar c : keyword) {
+        if (c == u':' && out.endsWith(QLatin1String("    "))) {
+            qsizetype blanks = 0;
+            while (blanks < out.size() && out[out.size() - 1 - blanks] == u' ')
+                ++blanks;
+            out.chop(blanks - 3);
+        }
+        out += c;
+    }
+    return out;
 }
 
-// The rows as nested items: a row followed by its sub-entries opens a group, closed before the
-// first row outside it. `maxDepth` open groups at most; deeper rows stay in the deepest group.
+// A row with the rows nested under it, each group opened while fewer than `maxDepth` are open;
+// deeper rows stay in the deepest group.
+void WriteEntryTree(QString& out, const HelpProject& p, const Lookups& l, const EntryList& list,
+                    const std::vector<std::vector<int>>& children, int row, int depth, int maxDepth) {
+    const std::vector<int>& under = children[std::size_t(row)];
+    const bool open = !under.empty() && depth < maxDepth;
+    WriteEntryItem(out, p, l, list[row], open, depth);
+    for (const int child : under)
+        WriteEntryTree(out, p, l, list, children, child, open ? depth + 1 : depth, maxDepth);
+    if (open) out += QString(5 * depth, u' ') + "</indexitem>" + kCrLf;
+}
+
+// The rows as nested items, each under the last row before it that holds its nearest ancestor's
+// key. That row need not be right before it: rows whose keys differ only in letter case sort
+// between a keyword and its sub-entries.
 QString EntryItems(const HelpProject& p, const EntryList& list, int maxDepth) {
     const Lookups l = Lookups::ForWriting(p);
-    QString out;
-    QStringList open; // full keys of the open groups
     const int n = list.size();
+    std::vector<std::vector<int>> children(std::size_t(n) + 1); // the last one: the top level
+    QHash<QString, int> lastWithKey;
     for (int i = 0; i < n; ++i) {
-        const EntryRow& row = list[i];
-        while (!open.isEmpty() && !IsUnder(row.fullKey, open.last())) {
-            open.removeLast();
-            out += QString(5 * open.size(), u' ') + "</indexitem>" + kCrLf;
+        const QString& key = list[i].fullKey;
+        int parent = n;
+        for (qsizetype sep = key.lastIndexOf(kLevelSeparator); sep >= 0 && parent == n;
+             sep = sep > 0 ? key.lastIndexOf(kLevelSeparator, sep - 1) : -1) {
+            if (const auto it = lastWithKey.constFind(key.left(sep)); it != lastWithKey.cend()) parent = *it;
         }
-        const bool hasChildren =
-            open.size() < maxDepth && i + 1 < n && IsUnder(list[i + 1].fullKey, row.fullKey);
-        WriteEntryItem(out, p, l, row, hasChildren, int(open.size()));
-        if (hasChildren) open << row.fullKey;
+        children[std::size_t(parent)].push_back(i);
+        lastWithKey.insert(key, i);
     }
-    while (!open.isEmpty()) {
-        open.removeLast();
-        out += QString(5 * open.size(), u' ') + "</indexitem>" + kCrLf;
-    }
+    QString out;
+    for (const int row : children[std::size_t(n)])
+        WriteEntryTree(out, p, l, list, children, row, 0, maxDepth);
     return out;
 }
 
@@ -170,73 +195,66 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
         budget += line.size();
     budget = EntryTextBudget(budget);
 
-    QVector<EntryRow> rows;
-    rows.reserve(lines.size());
-    int depth = 1, itemDepth = 1, current = -1;
-    QString parentKey, currentText;
-    // Where each open group's level starts in parentKey (index); groups opened past the deepest
-    // level kept are only counted, and their items join the deepest group.
-    std::vector<qsizetype> groupStarts;
-    int groupsPastDeepest = 0;
-    for (const QString& line : lines) {
+    for (const QString& line : lines)
         if (const qsizetype root = Find(line, QLatin1String("<index ")); root >= 0)
             (glossary ? p.jgloss_lang : p.jindex_lang) = AttrAt(line, root, QStringLiteral("XML:LANG"));
-        const qsizetype at = Find(line, QLatin1String("<indexitem"));
-        if (at >= 0) ++depth;
-        if (line.contains(QLatin1String("/>"))) --depth;
-        if (Find(line, QLatin1String("</indexitem")) >= 0) {
-            --depth;
-            if (!glossary) {
-                if (groupsPastDeepest > 0) {
-                    --groupsPastDeepest;
-                } else if (!groupStarts.empty()) {
-                    parentKey.truncate(groupStarts.back());
-                    groupStarts.pop_back();
-                }
+
+    // The items are read tag by tag, in the order the file nests them, wherever its lines break.
+    const QString text = lines.join(u'\n');
+    const markup::QuoteLimits quotes(text);
+    QVector<EntryRow> rows;
+    // The groups rows are read into: the full key each one's items go under and the row last read
+    // into it (a copy joins that row). The top level is the first. Deeper groups than the format
+    // keeps, and those of a copy with no row to join, are open but not kept: their items go to the
+    // deepest group kept.
+    struct Group {
+        QString key;
+        int lastRow = -1;
+    };
+    std::vector<Group> groups(1);
+    std::vector<bool> kept; // per open item, whether it opened a group of `groups`
+    const std::size_t maxLevels = glossary ? 2 : std::size_t(kMaxEntryDepth);
+    for (Tag tag = NextTag(text, 0, quotes); tag.at >= 0; tag = NextTag(text, tag.end + 1, quotes)) {
+        if (!tag.is(QLatin1String("indexitem"))) continue;
+        if (tag.closing) {
+            if (!kept.empty()) {
+                if (kept.back()) groups.pop_back();
+                kept.pop_back();
             }
-        }
-        depth = qMax(depth, 1);
-        if (at < 0) {
-            itemDepth = depth;
             continue;
         }
+        // Our own copies carry their marker after the tag.
+        const QString line = TagLine(text, tag);
+        const bool marked = QStringView(line).mid(tag.end - tag.at).contains(QLatin1String("<!-- TW IMULT"));
+        const QString target = AttrAt(line, 0, QStringLiteral("TARGET"));
 
-        const QString text = ItemText(line, at);
-        const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
-        const bool marked = line.contains(QLatin1String("<!-- TW IMULT"));
-        // A copy of a keyword opens the keyword's group, not one named after the copy.
-        const QString groupText = marked && current >= 0 ? currentText.trimmed() : text;
-        if (glossary && depth > itemDepth) parentKey = groupText;
-        QString indent, fullKey = text;
-        if (itemDepth > 1) {
-            indent = QString(3 * qMin(itemDepth, kMaxEntryDepth), u' ');
-            fullKey = parentKey + kLevelSeparator + text;
-        }
-        if (!glossary && depth > itemDepth) {
-            if (int(groupStarts.size()) >= kMaxEntryDepth - 1) {
-                ++groupsPastDeepest;
-            } else {
-                groupStarts.push_back(parentKey.size());
-                parentKey = parentKey.isEmpty() ? groupText : parentKey + kLevelSeparator + groupText;
-            }
-        }
+        Group& in = groups.back();
+        int row = in.lastRow; // a copy joins the row before it in its group
         if (!marked) {
-            budget -= indent.size() + text.size() + fullKey.size();
+            const QString keyword = WithoutLevelSeparator(ItemText(line, 0));
+            const qsizetype level = qsizetype(groups.size());
+            const QString indent = level > 1 ? QString(3 * level, u' ') : QString();
+            const QString fullKey = level > 1 ? in.key + kLevelSeparator + keyword : keyword;
+            budget -= indent.size() + keyword.size() + fullKey.size();
             if (budget < 0) return kEntryTextOverBudget;
-            rows.append(EntryRow{indent + text, QString(), fullKey});
-            current = int(rows.size()) - 1;
-            currentText = text;
+            rows.append(EntryRow{indent + keyword, QString(), fullKey});
+            row = int(rows.size()) - 1;
+            in.lastRow = row;
         }
-        if (!target.isEmpty() && current >= 0) {
+        if (!target.isEmpty() && row >= 0) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend()) {
                 const TopicRow& topic = topics[*t];
-                rows[current].refs += topicrefs::item(topic.title, topic.fullPath);
-                fileKey(*t, rows[current].fullKey);
+                rows[row].refs += topicrefs::item(topic.title, topic.fullPath);
+                fileKey(*t, rows[row].fullKey);
             } else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend()) {
-                rows[current].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
+                rows[row].refs += topicrefs::item(p.aliases[*a].mapId, p.aliases[*a].target);
             }
         }
-        itemDepth = depth;
+        if (!tag.selfClosed) {
+            const bool keep = row >= 0 && groups.size() < maxLevels;
+            if (keep) groups.push_back(Group{rows[row].fullKey});
+            kept.push_back(keep);
+        }
     }
     list.setRows(rows);
     // Only the key column changed: rows stay where they are unless the list is sorted on it.

@@ -1,9 +1,9 @@
 #include "help/files/javahelp_map.h"
 
-#include "settings/file_list.h"
-#include "text/path_functions.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 
 #include <QFileInfo>
 
@@ -36,29 +36,31 @@ QByteArray MapText(const HelpProject& p) {
 void ReadMapLines(HelpProject& p, const QStringList& lines) {
     QVector<TopicRow> topics = p.topics.rows();
     const qsizetype topicsBefore = topics.size();
-    for (const QString& line : lines) {
-        const qsizetype at = Find(line, QLatin1String("<mapid"));
-        if (at < 0) continue;
-        QString url = AttrAt(line, at, QStringLiteral("URL")).trimmed();
-        const QString target = AttrAt(line, at, QStringLiteral("TARGET")).trimmed();
-        url = MakeFullPath(url, p.proj_path);
-        if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
-            p.aliases.append(AliasRow{target, url});
-            continue;
+    // Every entry of each line: other tools write several on one line.
+    for (const QString& line : lines)
+        for (qsizetype at = Find(line, QLatin1String("<mapid")); at >= 0;
+             at = Find(line, QLatin1String("<mapid"), at + 6)) {
+            QString url = AttrAt(line, at, QStringLiteral("URL")).trimmed();
+            const QString target = AttrAt(line, at, QStringLiteral("TARGET")).trimmed();
+            url = FullFilePath(url, p.proj_path);
+            if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
+                p.aliases.append(AliasRow{target, url});
+                continue;
+            }
+            // A page that is gone takes its map ID with it.
+            if (!QFileInfo(url).isFile()) continue;
+            TopicRow row;
+            const filelist::PageTitle title = filelist::readPageTitle(url);
+            row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
+            if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
+            row.mapId = target;
+            row.fullPath = url;
+            row.location = !p.proj_path.isEmpty() && url.startsWith(p.proj_path + u'/')
+                               ? url.mid(p.proj_path.size())
+                               : url;
+            row.picture = 3;
+            topics.append(row);
         }
-        // A page that is gone takes its map ID with it.
-        if (!QFileInfo(url).isFile()) continue;
-        TopicRow row;
-        const filelist::PageTitle title = filelist::readPageTitle(url);
-        row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
-        if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
-        row.mapId = target;
-        row.fullPath = url;
-        row.location =
-            !p.proj_path.isEmpty() && url.startsWith(p.proj_path + u'/') ? url.mid(p.proj_path.size()) : url;
-        row.picture = 3;
-        topics.append(row);
-    }
     if (topics.size() != topicsBefore) p.topics.setRows(std::move(topics));
 }
 

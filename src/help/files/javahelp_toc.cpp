@@ -1,11 +1,12 @@
 #include "help/files/javahelp_toc.h"
 
+#include "help/files/javahelp_xml.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
-#include "help/files/javahelp_xml.h"
-#include "help/model/node_tag.h"
-#include "help/model/help_project.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace javahelp {
@@ -16,9 +17,17 @@ const QString kSecondaryWindow = QStringLiteral("javax.help.SecondaryWindow");
 
 // A contents item's text as its "text" attribute holds it: blanks before it are dropped, but a
 // text of blanks alone is kept, or it would read back as "Untitled".
-QString ItemTextAttr(const QString& text) {
+QString ItemTextAttr(const QString& raw) {
+    const QString text = OneLineXmlText(raw);
     const QString escaped = markup::EscapeItemText(text);
     return escaped.isEmpty() ? text : escaped;
+}
+
+// A value as a field of a packed node tag, which no image, target or presentation value holds
+// the separator of.
+QString PackedField(QString value) {
+    if (value.contains(kNodeTagSeparator)) value.remove(u'^');
+    return value;
 }
 
 void TocItems(QString& out, const ContentsTree::Node* first, int level) {
@@ -76,40 +85,41 @@ QByteArray TocText(const HelpProject& p) {
 void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, bool outline) {
     const QVector<TopicRow>& topics = p.topics.rows();
     const Lookups l = Lookups::ForReading(topics, p.aliases);
-    // The most recent node of each depth; deeper items go under the deepest one kept.
-    constexpr int kMaxDepth = 31;
-    std::vector<ContentsTree::Node*> last(kMaxDepth + 1, nullptr);
-    int depth = 1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        const int lineDepth = depth;
-        if (const qsizetype root = Find(line, QLatin1String("<toc ")); root >= 0 && !outline) {
-            // Each line joined is searched once: a root that never closes takes in the file once.
-            for (qsizetype from = root; line.indexOf(u'>', from) < 0 && i + 1 < lines.size();) {
-                from = line.size();
-                line += u' ' + lines[++i];
-            }
-            p.jtoc_topicimage = AttrAt(line, root, QStringLiteral("TOPICIMAGE"));
-            p.jtoc_categoryclosedimage = AttrAt(line, root, QStringLiteral("CATEGORYCLOSEDIMAGE"));
-            p.jtoc_categoryopenimage = AttrAt(line, root, QStringLiteral("CATEGORYOPENIMAGE"));
-            p.jtoc_xmllang = AttrAt(line, root, QStringLiteral("XML:LANG"));
+    // The items are read tag by tag, in the order the file nests them, wherever its lines break.
+    const QString text = lines.join(u'\n');
+    const markup::QuoteLimits quotes(text);
+    // The open items' nodes; items nested deeper than kMaxDepth go under the node at that depth.
+    constexpr std::size_t kMaxDepth = 31;
+    std::vector<ContentsTree::Node*> open;
+    for (Tag tag = NextTag(text, 0, quotes); tag.at >= 0; tag = NextTag(text, tag.end + 1, quotes)) {
+        if (!outline && !tag.closing && tag.is(QLatin1String("toc"))) {
+            const QString root = text.mid(tag.at, tag.end + 1 - tag.at);
+            p.jtoc_topicimage = AttrAt(root, 0, QStringLiteral("TOPICIMAGE"));
+            p.jtoc_categoryclosedimage = AttrAt(root, 0, QStringLiteral("CATEGORYCLOSEDIMAGE"));
+            p.jtoc_categoryopenimage = AttrAt(root, 0, QStringLiteral("CATEGORYOPENIMAGE"));
+            p.jtoc_xmllang = AttrAt(root, 0, QStringLiteral("XML:LANG"));
+            continue;
         }
-        const qsizetype at = Find(line, QLatin1String("<tocitem"));
-        if (at >= 0) ++depth;
-        if (line.contains(QLatin1String("/>"))) --depth;
-        if (Find(line, QLatin1String("</tocitem")) >= 0) --depth;
-        depth = qMax(depth, 1);
-        if (at < 0) continue;
-
-        const QString text = ItemText(line, at);
-        const QString target = AttrAt(line, at, QStringLiteral("TARGET"));
-        const QString image = AttrAt(line, at, QStringLiteral("IMAGE"));
-        const QString props = outline ? image
-                                      : image + ":;" + AttrAt(line, at, QStringLiteral("PRESENTATIONNAME")) +
-                                            u',' + AttrAt(line, at, QStringLiteral("PRESENTATIONTYPE")) +
-                                            u',' + AttrAt(line, at, QStringLiteral("EXPAND")) + u',' +
-                                            AttrAt(line, at, QStringLiteral("MERGETYPE")) + u',' +
-                                            AttrAt(line, at, QStringLiteral("XML:LANG"));
+        if (!tag.is(QLatin1String("tocitem"))) continue;
+        if (tag.closing) {
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        const QString line = TagLine(text, tag);
+        const QString itemText = ItemText(line, 0);
+        const QString target = PackedField(AttrAt(line, 0, QStringLiteral("TARGET")));
+        QString image = PackedField(AttrAt(line, 0, QStringLiteral("IMAGE")));
+        if (image.contains(QLatin1String(":;"))) image.remove(u';');
+        QString props = image;
+        if (!outline) {
+            QStringList v;
+            for (const char* name :
+                 {"PRESENTATIONNAME", "PRESENTATIONTYPE", "EXPAND", "MERGETYPE", "XML:LANG"})
+                v << PackedField(AttrAt(line, 0, QString::fromLatin1(name))).remove(u',');
+            // The type a window named without one is written with.
+            if (v[1].isEmpty() && !v[0].isEmpty()) v[1] = kSecondaryWindow;
+            props += ":;" + v.join(u',');
+        }
         QString page;
         if (!target.isEmpty()) {
             if (const auto t = l.topicByMapId.constFind(target); t != l.topicByMapId.cend())
@@ -117,23 +127,13 @@ void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
             else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend())
                 page = p.aliases[*a].target;
         }
-        const ContentsNode value{text, PackNodeTag(page, target, props), 3, 3};
-        ContentsTree::Node* parent = nullptr;
-        int kept = 1; // the depth the node is placed at
-        for (int d = qMin(lineDepth - 1, kMaxDepth); d >= 1 && !parent; --d) {
-            parent = last[std::size_t(d)];
-            kept = d + 1;
-        }
-        if (!parent) kept = 1;
+        const ContentsNode value{itemText, PackNodeTag(page, target, props), 3, 3};
+        ContentsTree::Node* parent = open.empty() ? nullptr : open[std::min(open.size(), kMaxDepth) - 1];
         ContentsTree::Node* node =
             parent ? tree.add(parent, ContentsTree::Relation::LastChild, value) : tree.addAtEnd(value);
         if (parent && (parent->value.image != 2 || parent->value.selectedImage != 2))
             tree.setImage(parent, 2, 2);
-        if (kept <= kMaxDepth) {
-            last[std::size_t(kept)] = node;
-            for (int d = kept + 1; d <= kMaxDepth; ++d)
-                last[std::size_t(d)] = nullptr;
-        }
+        if (!tag.selfClosed) open.push_back(node);
     }
 }
 

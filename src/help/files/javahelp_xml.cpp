@@ -1,16 +1,18 @@
 #include "help/files/javahelp_xml.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
-#include "text/tag_value.h"
 #include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
+#include "text/tag_value.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +48,45 @@ std::optional<QByteArray> EncodeBelow(const QString& text, char16_t limit) {
     return out;
 }
 
+bool IsXmlChar(char16_t c) {
+    return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : (c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+// Every character XML cannot hold as U+FFFD; with `oneLine`, tabs and line breaks as blanks.
+QString Cleaned(const QString& text, bool oneLine) {
+    QString out;
+    bool copying = false; // copied only from the first character that changes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        QChar put = c;
+        if (!pair && (c.isSurrogate() || !IsXmlChar(c.unicode())))
+            put = QChar(0xFFFD);
+        else if (oneLine && c.unicode() < 0x20)
+            put = QChar(u' ');
+        if (put != c && !copying) {
+            copying = true;
+            out.reserve(text.size());
+            out += QStringView(text).left(i);
+        }
+        if (copying) {
+            out += put;
+            if (pair) out += text[i + 1];
+        }
+        if (pair) ++i;
+    }
+    return copying ? out : text;
+}
+
 } // namespace
+
+QString XmlChars(const QString& text) {
+    return Cleaned(text, false);
+}
+
+QString OneLineXmlText(const QString& text) {
+    return Cleaned(text, true);
+}
 
 // ---- Conventions
 
@@ -77,7 +117,8 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
     return bytes;
 }
 
-QString DecodeXmlBytes(const QByteArray& bytes) {
+namespace {
+QString DecodedXml(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
         return PageTextFile::decode(bytes).text;
     static const QRegularExpression declaration(
@@ -99,6 +140,11 @@ QString DecodeXmlBytes(const QByteArray& bytes) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? PageTextFile::decodeWindows1252(bytes) : text;
+}
+} // namespace
+
+QString DecodeXmlBytes(const QByteArray& bytes) {
+    return XmlChars(DecodedXml(bytes));
 }
 
 QString GetVal(int start, const QString& text, const QString& tag) {
@@ -142,12 +188,19 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
 }
 
 QString Attr(const QString& name, const QString& value) {
-    return u' ' + name + "=\"" + markup::EscapeAttributeValue(value) + u'"';
+    return u' ' + name + "=\"" + markup::EscapeAttributeValue(OneLineXmlText(value)) + u'"';
 }
 
 QString Rel(const HelpProject& p, const QString& path) {
     if (path.isEmpty()) return {};
     return MakeRelPathRel(path, p.proj);
+}
+
+QString FullFilePath(const QString& path, const QString& folder) {
+    const QString full = MakeFullPath(path, folder);
+    if (!full.startsWith(u'/')) return full;
+    const qsizetype hash = full.indexOf(u'#');
+    return hash < 0 ? QDir::cleanPath(full) : QDir::cleanPath(full.left(hash)) + full.mid(hash);
 }
 
 bool HasMarker(const QString& path) {
@@ -218,7 +271,7 @@ qsizetype Find(const QString& s, QLatin1String what, qsizetype from) {
 }
 
 QString AttrAt(const QString& line, qsizetype at, const QString& name) {
-    return markup::DecodeReferences(TagValue(line, int(at) + 1, name, QString(), 0));
+    return OneLineXmlText(markup::DecodeReferences(TagValue(line, int(at) + 1, name, QString(), 0)));
 }
 
 QString ItemText(const QString& line, qsizetype at) {
@@ -231,7 +284,43 @@ QString ItemText(const QString& line, qsizetype at) {
         }
     }
     if (text.isEmpty()) return QStringLiteral("Untitled");
-    return markup::DecodeItemText(text);
+    return OneLineXmlText(markup::DecodeItemText(text));
+}
+
+Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes) {
+    for (qsizetype lt = text.indexOf(u'<', from); lt >= 0; lt = text.indexOf(u'<', lt + 1)) {
+        if (QStringView(text).mid(lt, 4) == u"<!--") {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), lt + 4);
+            if (end < 0) return {};
+            lt = end + 2;
+            continue;
+        }
+        Tag tag;
+        tag.at = lt;
+        tag.closing = lt + 1 < text.size() && text[lt + 1] == u'/';
+        const int nameFrom = int(lt) + 1 + (tag.closing ? 1 : 0);
+        const int nameEnd = markup::TagNameEnd(text, nameFrom);
+        markup::AttributeScanner scan(text, nameEnd, &quotes);
+        markup::Attribute attribute;
+        while (scan.next(attribute)) {
+        }
+        tag.end = scan.tagEnd();
+        if (tag.end < 0) return {};
+        tag.name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        if (tag.name.endsWith(u'/')) tag.name.chop(1);
+        tag.selfClosed = !tag.closing && text[tag.end - 1] == u'/';
+        return tag;
+    }
+    return {};
+}
+
+QString TagLine(const QString& text, const Tag& tag) {
+    // Up to the line's end, but no further than the start of the next tag or comment (with room to
+    // tell a marker comment): a file of one long line is not copied once per tag.
+    const qsizetype next = text.indexOf(u'<', tag.end);
+    const qsizetype stop = next < 0 ? text.size() : std::min(text.size(), next + kMarkerRoom);
+    const qsizetype lineEnd = QStringView(text).mid(tag.end, stop - tag.end).indexOf(u'\n');
+    return text.mid(tag.at, (lineEnd < 0 ? stop : tag.end + lineEnd) - tag.at);
 }
 
 Lookups Lookups::ForReading(const QVector<TopicRow>& topics, const AliasList& aliases) {

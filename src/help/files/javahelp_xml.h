@@ -7,6 +7,7 @@
 // ("Unable to read Index file ...: ..."); a file that does not exist is no fault.
 #include "help/files/help_file_read.h"
 #include "help/files/project_folder.h"
+#include "text/tag_scan.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -35,6 +36,14 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
 // byte is lost.
 QString DecodeXmlBytes(const QByteArray& bytes);
 
+// The text with each character an XML file cannot hold (a control other than a tab or a line
+// break, U+FFFE, U+FFFF, a lone surrogate) as U+FFFD. The JavaHelp classes stop at such a
+// character, and our readers refuse a file holding a NUL as binary.
+QString XmlChars(const QString& text);
+// A value read from or written to one attribute or element of a JavaHelp file: XmlChars, with
+// tabs and line breaks as blanks, since the files keep each item on one line.
+QString OneLineXmlText(const QString& text);
+
 // The text between the ">" that closes the first "<tag" at or after the 1-based `start` and the
 // next "<", searched without regard to case; empty when any of the three is missing.
 QString GetVal(int start, const QString& text, const QString& tag);
@@ -53,6 +62,9 @@ QString Head(const HelpProject& p, Kind kind, bool v2);
 QString Attr(const QString& name, const QString& value);
 // rel(path): relative to the helpset's folder, "/" between folders.
 QString Rel(const HelpProject& p, const QString& path);
+// A path a file names, as a full path with "." and ".." resolved and no "/" at its end, so a path
+// outside the folder reads back as the same path after it is written relative to the helpset.
+QString FullFilePath(const QString& path, const QString& folder);
 // A member path that holds the marker names no file.
 bool HasMarker(const QString& path);
 
@@ -85,6 +97,23 @@ qsizetype Find(const QString& s, QLatin1String what, qsizetype from = 0);
 QString AttrAt(const QString& line, qsizetype at, const QString& name);
 // An item's text: its "text" attribute, else the element content on the line, else "Untitled".
 QString ItemText(const QString& line, qsizetype at);
+
+// One tag of a file's text, as NextTag finds them in order.
+struct Tag {
+    qsizetype at = -1;  // its "<"; -1 for no tag
+    qsizetype end = -1; // its ">"
+    QStringView name;   // without "/" before it ("indexitem/" of "<indexitem/>" counts as "indexitem")
+    bool closing = false;
+    bool selfClosed = false;
+    bool is(QLatin1String n) const { return name.compare(n, Qt::CaseInsensitive) == 0; }
+};
+// The next tag that starts at or after `from`, comments skipped whole; none when the text ends
+// before a tag does. A ">" inside a quoted value does not end a tag.
+Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes);
+// The tag with the rest of the line its ">" is on, up to the next tag: an item may give its text
+// as content there. A comment right after it is taken in as far as kMarkerRoom characters.
+inline constexpr qsizetype kMarkerRoom = 16;
+QString TagLine(const QString& text, const Tag& tag);
 
 // Hashed look-ups of the project's rows by map ID and by path.
 struct Lookups {

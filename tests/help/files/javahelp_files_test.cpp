@@ -3,12 +3,12 @@
 // what the writers made.
 #include "help/files/javahelp_files.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -625,6 +625,115 @@ TEST(JavaHelpFiles, DeepAndRepetitiveIndexesStayBounded) {
     EXPECT_EQ(messages, QStringList({"Unable to read Index file " + p.hhkfile +
                                      ": its sub-entries repeat keywords too long to be held."}));
     EXPECT_TRUE(p.index.isEmpty());
+}
+
+// Files another tool wrote, with what our readers used to misread: items and end tags sharing a
+// line, keywords differing only in case (they sort between a keyword and its sub-entries), index
+// groups and glossary groups nested deeper than the glossary keeps, a keyword holding
+// the level separator, references to line breaks and controls, presentation values with commas or
+// without a type, and a map path through "..". The model read is what the file says; written back,
+// the viewer loads every view and a fresh read gives the same model.
+TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
+    QTemporaryDir dir;
+    Page(dir.filePath("html/a.htm"), "<html><head><title>Alpha</title></head><body>a</body></html>");
+    Page(dir.filePath("html/b.htm"), "<html><head><title>Beta</title></head><body>b</body></html>");
+    writeFile(
+        dir.filePath("other.hs"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>",
+               "<!DOCTYPE helpset PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp HelpSet Version 2.0//EN\"",
+               "  \"http://java.sun.com/products/javahelp/helpset_2_0.dtd\">",
+               "<helpset version=\"2.0\"><title>Other</title>",
+               "<maps><homeID>IDH_A</homeID><mapref location=\"map.jhm\"/></maps>",
+               "<view><name>TOC</name><type>javax.help.TOCView</type><data>toc.xml</data></view>",
+               "<view><name>Index</name><type>javax.help.IndexView</type><data>index.xml</data></view>",
+               "<view><name>glossary</name><type>javax.help.GlossaryView</type><data>gloss.xml</data></view>",
+               "</helpset>"})
+            .toUtf8());
+    writeFile(
+        dir.filePath("map.jhm"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<map version=\"1.0\">",
+               "<mapID target=\"IDH_A\" url=\"html/a.htm\"/><mapID target=\"IDH_B\" url=\"html/b.htm\"/>",
+               "<mapID target=\"IMG_OUT\" url=\"html/../../outside/./pic.gif/\"/>", "</map>"})
+            .toUtf8());
+    writeFile(
+        dir.filePath("toc.xml"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<toc version=\"2.0\">",
+               "<tocitem text=\"Line&#10;break&#1;end\" target=\"IDH_A\" presentationname=\"side\" "
+               "expand=\"tr,ue\">",
+               "  <tocitem text=\"Inner\" target=\"IDH_B\"/></tocitem><tocitem text=\"Last\"/>", "</toc>"})
+            .toUtf8());
+    writeFile(
+        dir.filePath("index.xml"),
+        Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
+               "<indexitem text=\"A\" target=\"IDH_A\"><indexitem text=\"B\" target=\"IDH_B\"/>"
+               "</indexitem><indexitem text=\"C\"><indexitem text=\"D\"/></indexitem><indexitem text=\"c\"/>",
+               "<indexitem text=\"Odd    :key\"/>", "</index>"})
+            .toUtf8());
+    writeFile(dir.filePath("gloss.xml"),
+              Lines({"<?xml version='1.0' encoding='ISO-8859-1' ?>", "<index version=\"2.0\">",
+                     "<indexitem text=\"Term\" target=\"IDH_A\">",
+                     "  <indexitem text=\"Sub\" target=\"IDH_B\">", "    <indexitem text=\"Deep\"/>",
+                     "  </indexitem>", "</indexitem>", "<indexitem text=\"After\"/>", "</index>"})
+                  .toUtf8());
+
+    HelpProject p;
+    p.proj = dir.filePath("other.hs");
+    p.proj_path = dir.path();
+    QStringList messages;
+    ASSERT_TRUE(ReadJavaHelpProject(p, &messages, nullptr));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QString a = dir.filePath("html/a.htm"), b = dir.filePath("html/b.htm");
+    EXPECT_EQ(Tree(p.contents),
+              QStringList({QString::fromUtf8("Line break\uFFFDend | ") +
+                               PackNodeTag(a, "IDH_A", ":;side,javax.help.SecondaryWindow,true,,") + " | 2",
+                           "  Inner | " + PackNodeTag(b, "IDH_B", ":;,,,,") + " | 3",
+                           "Last | " + PackNodeTag("", "", ":;,,,,") + " | 3"}));
+    EXPECT_EQ(Rows(p.index), QStringList({"A|" + topicrefs::item("Alpha", a) + "|A",
+                                          "      B|" + topicrefs::item("Beta", b) + "|A    :B", "C||C",
+                                          "c||c", "      D||C    :D", "Odd   :key||Odd   :key"}));
+    EXPECT_EQ(Rows(p.glossary), QStringList({"After||After", "Term|" + topicrefs::item("Alpha", a) + "|Term",
+                                             "      Deep||Term    :Deep",
+                                             "      Sub|" + topicrefs::item("Beta", b) + "|Term    :Sub"}));
+    ASSERT_EQ(p.aliases.size(), 1);
+    EXPECT_EQ(p.aliases[0].target, QDir::cleanPath(dir.path() + "/../outside/pic.gif"));
+
+    p.toc_dirty = p.index_dirty = p.gloss_dirty = true;
+    p.topics.setModified(true);
+    p.aliases.setModified(true);
+    p.contents.setModified(true);
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
+    const testutil::ToolRun check = testutil::hsviewerCheck(p.proj);
+    EXPECT_EQ(check.error, "") << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("view: TOC items 3")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("view: Index items 6")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("view: glossary items 4")) << check.out.toStdString();
+
+    Reopened r(p);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    EXPECT_EQ(Tree(r.p.contents), Tree(p.contents));
+    EXPECT_EQ(Rows(r.p.index), Rows(p.index));
+    EXPECT_EQ(Rows(r.p.glossary), Rows(p.glossary));
+    EXPECT_EQ(Topics(r.p), Topics(p));
+    EXPECT_EQ(r.p.aliases.rows(), p.aliases.rows());
+
+    // A 1.0 helpset cannot hold the favorites view or windows: they are not taken from one, so a
+    // save does not lose what was read. A 2.0 root is 2.0 whatever its doctype says.
+    for (const bool v2Root : {false, true}) {
+        writeFile(p.proj, Lines({"<?xml version='1.0' ?>",
+                                 v2Root ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">",
+                                 "<view><name>f</name><type>javax.help.FavoritesView</type></view>",
+                                 "<presentation><name>main</name></presentation>", "</helpset>"})
+                              .toUtf8());
+        HelpProject h;
+        h.proj = p.proj;
+        h.proj_path = p.proj_path;
+        ASSERT_TRUE(ReadHelpSet(h, nullptr));
+        EXPECT_EQ(h.is_jh2, v2Root);
+        EXPECT_EQ(h.jh2_has_fav, v2Root);
+        EXPECT_EQ(h.ListPresents.size(), v2Root ? 1 : 0);
+    }
 }
 
 // Titles, keys and map IDs with markup characters and letters outside ASCII, file names with

@@ -236,14 +236,16 @@ TEST_F(PrintedDocument, JavaHelpContentsImportIntoTheOutline) {
     p.aliases.append({"opts", dir + "/a.htm#opts"});
     node("old");
     ImportJavaTOCToDoc(p);
-    EXPECT_EQ(shape(p.outline), "A[Q & A Introduction Untitled first] B");
+    // Items sharing a line are each read.
+    EXPECT_EQ(shape(p.outline), "A[Q & A Introduction Untitled first second] B");
     const QVector<ContentsNode> nodes = p.outline.nodes();
-    ASSERT_EQ(nodes.size(), 6);
+    ASSERT_EQ(nodes.size(), 7);
     EXPECT_EQ(nodes[0].tag, PackNodeTag("", "", "book"));
     EXPECT_EQ(nodes[1].tag, PackNodeTag(dir + "/intro.htm", "intro", ""));
     EXPECT_EQ(nodes[2].tag, PackNodeTag(dir + "/a.htm#opts", "opts", ""));
     EXPECT_EQ(nodes[4].tag, PackNodeTag("", "INTRO", ""));
-    EXPECT_EQ(nodes[5].tag, PackNodeTag("", "nothing", ""));
+    EXPECT_EQ(nodes[5].tag, PackNodeTag("", "", ""));
+    EXPECT_EQ(nodes[6].tag, PackNodeTag("", "nothing", ""));
     EXPECT_EQ(p.contents.count(), 0);
 
     p.hhcfile = dir + "/none.xml";
