@@ -185,8 +185,8 @@ TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
     QStringList rows;
     for (const EntryRow& r : p.index.rows())
         rows << r.text + "|" + r.refs + "|" + r.fullKey;
-    EXPECT_EQ(rows, QStringList({"Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top", "      Sub||Top    :Sub",
-                                 "      Deep||Top    :Deep"}));
+    EXPECT_EQ(rows, QStringList({"Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top", "      Deep||Top    :Deep",
+                                 "      Sub||Top    :Sub"}));
     EXPECT_EQ(loss.part, 2);
     EXPECT_EQ(loss.partParams, QStringList({"Local"}));
     HelpProject back;
