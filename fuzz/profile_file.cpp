@@ -19,14 +19,13 @@ bool Storable(const QString& s) {
              ((s.startsWith(u'"') && s.endsWith(u'"')) || (s.startsWith(u'\'') && s.endsWith(u'\''))));
 }
 
-// The lines of a file as bytes, without a leading mark and without the CRs that end them (a lone
-// CR is kept as it was but may be followed by the writer's line break).
+// The lines of a file as bytes, without a leading mark, split where the reader splits them: at
+// CR LF, LF or a lone CR.
 QList<QByteArray> LinesOf(QByteArray bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
     QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& l : lines)
-        while (l.endsWith('\r'))
-            l.chop(1);
     lines.removeAll(QByteArray());
     return lines;
 }

@@ -52,18 +52,20 @@ ProfileText ProfileText::parse(const QByteArray& bytes) {
     while (pos < b.size()) {
         Line l;
         l.read = true;
-        const qsizetype nl = b.indexOf('\n', pos);
-        if (nl < 0) {
-            l.raw = b.sliced(pos).toByteArray();
+        // A line ends at CR LF, LF or a lone CR, as in the other readers: a value read never
+        // holds a line break, so it can be written back as it was read.
+        qsizetype nl = pos;
+        while (nl < b.size() && b[nl] != '\n' && b[nl] != '\r')
+            ++nl;
+        l.raw = b.sliced(pos, nl - pos).toByteArray();
+        if (nl == b.size()) {
             pos = b.size();
+        } else if (b[nl] == '\r' && nl + 1 < b.size() && b[nl + 1] == '\n') {
+            l.eol = "\r\n";
+            pos = nl + 2;
         } else {
-            l.raw = b.sliced(pos, nl - pos).toByteArray();
+            l.eol = b[nl] == '\r' ? "\r" : "\n";
             pos = nl + 1;
-            l.eol = "\n";
-            if (l.raw.endsWith('\r')) {
-                l.raw.chop(1);
-                l.eol = "\r\n";
-            }
         }
         l.text = decodeLine(l.raw);
         t.m_lines << l;

@@ -34,7 +34,7 @@ class ProfileText {
     struct Line {
         QString text;
         QByteArray raw; // the bytes as read, used while the line is unchanged
-        QByteArray eol; // "\n", "\r\n" or empty on an unterminated last line
+        QByteArray eol; // "\n", "\r\n", "\r" or empty on an unterminated last line
         bool read = false;
     };
     struct Range {

@@ -455,7 +455,7 @@ QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<Co
         qsizetype lead = 0;
         while (lead < nodes[i].text.size() && nodes[i].text.at(lead) == u' ')
             ++lead;
-        const QString text = markup::EscapeSitemapText(nodes[i].text.mid(lead));
+        const QString text = markup::EscapeElementText(nodes[i].text.mid(lead));
 
         QString field, mapId, properties;
         UnpackNodeTag(nodes[i].tag, field, mapId, properties);

@@ -383,23 +383,6 @@ QString DecodeAttributeValue(const QString& raw) {
     return r;
 }
 
-QString EscapeSitemapText(const QString& text) {
-    return escapeChars(text, true, [](const QString& t, qsizetype i) {
-        switch (t[i].unicode()) {
-        case '&':
-            return QStringView(u"&amp;");
-        case '<':
-            return QStringView(u"&lt;");
-        case '>':
-            return QStringView(u"&gt;");
-        case '"':
-            return QStringView(u"%22");
-        default:
-            return QStringView();
-        }
-    });
-}
-
 namespace {
 // "&", "<", ">" and "\"" as their named references, anything else kept (an empty view).
 QStringView MarkupReference(char16_t c) {
@@ -417,6 +400,12 @@ QStringView MarkupReference(char16_t c) {
     }
 }
 } // namespace
+
+QString EscapeElementText(const QString& text) {
+    return escapeChars(text, true, [](const QString& t, qsizetype i) {
+        return t[i] == u'"' ? QStringView() : MarkupReference(t[i].unicode());
+    });
+}
 
 QString EscapeAttributeValue(const QString& text) {
     return escapeChars(text, false,

@@ -51,10 +51,10 @@ QString EscapeAttributeValue(const QString& text);
 // one DecodeReferences knows ("&amp", "&#38") without its ";" ("a&ampb" stays as written).
 QString DecodeAttributeValue(const QString& raw);
 
-// A contents entry's text in sitemap form: leading blanks dropped, "&", "<" and ">" as
-// references (none of the text's own kept: "&copy;" becomes "&amp;copy;") and a double quote
-// as "%22".
-QString EscapeSitemapText(const QString& text);
+// A contents entry's or keyword's text as element text of a page (web help, the printed
+// document, reports): leading blanks dropped, "&", "<" and ">" as references (none of the text's
+// own kept: "&copy;" becomes "&amp;copy;"), a double quote as it is.
+QString EscapeElementText(const QString& text);
 
 // ---- JavaHelp files ----
 

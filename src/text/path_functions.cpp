@@ -93,6 +93,13 @@ bool FullAsItStands(const QString& path, QString* p) {
     return p->startsWith(u'/');
 }
 
+// A full path (or a "file:" address's path) as FullAsItStands gave it, with "." and ".." resolved,
+// so one file has one name however it was written; any other address as it stands.
+QString Cleaned(const QString& path, const QString& full) {
+    if (HasScheme(path) && !path.startsWith(u"file:", Qt::CaseInsensitive)) return full;
+    return Resolved(full);
+}
+
 } // namespace
 
 bool SplitFileAddress(const QString& address, QString* path, QString* suffix) {
@@ -128,15 +135,17 @@ QString MakeRelPathRel(const QString& path, const QString& CurrDoc) {
 QString MakeFullPathRel(const QString& path, const QString& CurrDoc) {
     if (path.isEmpty()) return QString();
     QString p;
-    if (FullAsItStands(path, &p) || CurrDoc.isEmpty()) return p;
+    if (FullAsItStands(path, &p)) return Cleaned(path, p);
+    if (CurrDoc.isEmpty()) return p;
     return Resolved(FolderOf(ExpandHome(CurrDoc)) + u'/' + p);
 }
 
 QString MakeFullPath(const QString& path, const QString& proj_path) {
     if (path.isEmpty()) return QString();
     QString p;
-    if (FullAsItStands(path, &p) || proj_path.isEmpty()) return p;
-    return CollapseSlashes(ExpandHome(proj_path) + u'/' + p);
+    if (FullAsItStands(path, &p)) return Cleaned(path, p);
+    if (proj_path.isEmpty()) return p;
+    return Resolved(ExpandHome(proj_path) + u'/' + p);
 }
 
 QString GetRelativePath(const QString& path, const QString& main_path) {

@@ -13,11 +13,11 @@ QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
 
 // `path` as written in the page `CurrDoc` made full: "../img/a.gif" for "/site/pages/p.htm" gives
 // "/site/img/a.gif". "\" counts as "/" (browsers read it so in a page); "." and ".." are resolved,
-// never above the root. A full path comes back as it is, an address other than "file:" unchanged.
+// never above the root, in a full path too. An address other than "file:" comes back unchanged.
 QString MakeFullPathRel(const QString& path, const QString& CurrDoc);
 
-// `path` relative to the project folder `proj_path` made full ("\" counts as "/"); a full path
-// comes back as it is, an address other than "file:" unchanged.
+// `path` relative to the project folder `proj_path` made full ("\" counts as "/"), "." and ".."
+// resolved as MakeFullPathRel does; an address other than "file:" comes back unchanged.
 QString MakeFullPath(const QString& path, const QString& proj_path);
 
 // `path` (a path or "file:" address) with the open page's folder taken off the front when it

@@ -14,6 +14,7 @@ TEST(ProfileText, UnchangedTextSerializesToItsBytes) {
         "[S]\r\na=1\nb=2\r\n\n",            // mixed line ends, blank last line
         "[Caf\xE9]\r\nTitle=Men\xFC\r\n",   // Latin-1 (an ANSI help project)
         "  [ S ]  \n k = v \n\t\n[T]\nx\n", // blanks and a line that is not a key
+        "[S]\rk=v\r\r\nx=1\r",              // lone CRs end lines too
     };
     for (const QByteArray& in : inputs) {
         const ProfileText t = ProfileText::parse(in);
@@ -43,6 +44,8 @@ TEST(ProfileText, ChangesTouchOnlyTheirLine) {
         {"first of two equal keys", "[A]\nk=1\nk=2\n", "A", "k", "3", "[A]\nk=3\nk=2\n"},
         {"new value written as UTF-8", "[A]\nk=\xE9\n", "A", "n", "\xC3\xA9", "[A]\nk=\xE9\nn=\xC3\xA9\n"},
         {"empty text", "", "S", "k", "v", "[S]\nk=v\n"},
+        {"a lone CR ends a line, so a value never holds one", "[A]\rk=old\rn=1\r", "A", "k", "new",
+         "[A]\rk=new\rn=1\r"},
     };
     for (const Case& c : cases) {
         ProfileText t = ProfileText::parse(c.in);

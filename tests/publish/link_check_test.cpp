@@ -170,7 +170,7 @@ TEST_F(LinkCheck, ContentsNodesAfterThePages) {
     const BrokenLinkRow toc1{"TOC", "TOC Item\"A &amp; B\" linked to: " + site + "/gone.htm",
                              "Table of Contents", "TOC:1"};
     EXPECT_EQ(rows[1], toc1);
-    EXPECT_EQ(rows[2].message, "TOC Item\"Say %22&lt;hi&gt;%22\" linked to Bookmark: #away in file: " + a);
+    EXPECT_EQ(rows[2].message, "TOC Item\"Say \"&lt;hi&gt;\"\" linked to Bookmark: #away in file: " + a);
     EXPECT_EQ(rows[2].target, "TOC:4");
     EXPECT_EQ(rows[3].message, "TOC Item\"self\" linked to: ");
     EXPECT_EQ(rows[3].target, "TOC:7");

@@ -154,7 +154,7 @@ TEST(MarkupText, LinkValuesAndContentsEntries) {
     };
     for (const auto& c : values)
         EXPECT_EQ(DecodeAttributeValue(c.raw), QString(c.value)) << c.raw;
-    EXPECT_EQ(EscapeSitemapText("Say \"<hi>\" &copy; & more"), "Say %22&lt;hi&gt;%22 &amp;copy; &amp; more");
+    EXPECT_EQ(EscapeElementText("  Say \"<hi>\" &copy; & more"), "Say \"&lt;hi&gt;\" &amp;copy; &amp; more");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 
 namespace htmlhelp {
@@ -75,6 +76,37 @@ bool HeaderIsReplaceable(const QString& path, QString* why) {
     return true;
 }
 
+// The map ID and number of a "#define ID number" line; false when the line has no such pair.
+// The ID ends at the first blank or tab, so tabs between the fields and a comment after the
+// number go together into the number.
+bool ParseDefine(const QString& line, QString* mapId, QString* number) {
+    const qsizetype define = line.indexOf(QLatin1String("#define"));
+    if (define < 0) return false;
+    const qsizetype sep = SeparatorAfter(line, define);
+    if (sep < 0) return false;
+    qsizetype start = sep;
+    while (start < line.size() && IsBlankOrTab(line[start]))
+        ++start;
+    if (start >= line.size()) return false;
+    qsizetype end = start + 1;
+    while (end < line.size() && !IsBlankOrTab(line[end]))
+        ++end;
+    if (end >= line.size()) return false;
+    *mapId = line.mid(start, end - start).trimmed();
+    qsizetype from = end;
+    while (from < line.size() && IsBlankOrTab(line[from]))
+        ++from;
+    *number = line.mid(from).trimmed();
+    return !mapId->isEmpty() && !number->isEmpty();
+}
+
+QSet<QString> HeldMapIds(const QVector<TopicRow>& rows) {
+    QSet<QString> held;
+    for (const TopicRow& row : rows)
+        if (!row.mapId.isEmpty()) held.insert(row.mapId.toCaseFolded());
+    return held;
+}
+
 } // namespace
 
 QByteArray AliasFileText(const HelpProject& project) {
@@ -89,6 +121,12 @@ QByteArray MapHeaderText(const HelpProject& project) {
     for (const TopicRow& row : project.topics)
         if (!row.mapId.isEmpty() && !row.contextNumber.isEmpty())
             out += QStringLiteral("#define ") + row.mapId + u' ' + row.contextNumber + kEol;
+    // The application's own IDs stay defined; an ID a topic has taken since has the topic's number.
+    const QSet<QString> held = HeldMapIds(project.topics.rows());
+    for (const QString& line : project.map_kept_lines) {
+        QString mapId, number;
+        if (!ParseDefine(line, &mapId, &number) || !held.contains(mapId.toCaseFolded())) out += line + kEol;
+    }
     return EncodeLines(out);
 }
 
@@ -167,6 +205,7 @@ long long LeadingNumber(const QString& text) {
 
 void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* messages) {
     project.next_integer = 0;
+    project.map_kept_lines.clear();
     project.whats_files.clear();
     project.java_map_file.clear();
     project.other_h_files.clear();
@@ -200,6 +239,7 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
 
     QVector<TopicRow> rows = project.topics.rows();
     bool changed = false;
+    long long nextInteger = 0;
     if (!aliasName.isEmpty()) {
         QHash<QString, int> byPath;
         for (int i = int(rows.size()) - 1; i >= 0; --i)
@@ -222,36 +262,27 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         QHash<QString, int> byMapId;
         for (int i = int(rows.size()) - 1; i >= 0; --i)
             if (!rows[i].mapId.isEmpty()) byMapId.insert(rows[i].mapId.toCaseFolded(), i);
+        // A topic's ID takes the number of its last line, as a compiler would; the lines of IDs
+        // no topic holds are the application's own and are kept as they stand.
+        QHash<int, long long> topicNumbers;
         for (const QString& line :
              ReadLines(project, project.java_map_file, QStringLiteral("Map"), messages)) {
-            const qsizetype define = line.indexOf(QLatin1String("#define"));
-            if (define < 0) continue;
-            const qsizetype sep = SeparatorAfter(line, define);
-            if (sep < 0) continue;
-            qsizetype start = sep;
-            while (start < line.size() && IsBlankOrTab(line[start]))
-                ++start;
-            if (start >= line.size()) continue;
-            // The map ID ends at the first blank or tab, so tabs between the fields and a
-            // comment after the number go together.
-            qsizetype end = start + 1;
-            while (end < line.size() && !IsBlankOrTab(line[end]))
-                ++end;
-            if (end >= line.size()) continue;
-            const QString mapId = line.mid(start, end - start).trimmed();
-            qsizetype from = end;
-            while (from < line.size() && IsBlankOrTab(line[from]))
-                ++from;
-            const QString number = line.mid(from).trimmed();
-            project.next_integer = int(std::max<long long>(
-                project.next_integer, std::min<long long>(LeadingNumber(number), INT_MAX)));
-            if (mapId.isEmpty() || number.isEmpty()) continue;
-            const int i = byMapId.value(mapId.toCaseFolded(), -1);
-            if (i < 0) continue;
+            QString mapId, number;
+            const bool parsed = ParseDefine(line, &mapId, &number);
+            const int i = parsed ? byMapId.value(mapId.toCaseFolded(), -1) : -1;
+            if (i < 0) {
+                if (!line.trimmed().isEmpty()) project.map_kept_lines << line.trimmed();
+                if (parsed) nextInteger = std::max(nextInteger, LeadingNumber(number));
+                continue;
+            }
             rows[i].contextNumber = number;
+            topicNumbers.insert(i, LeadingNumber(number));
             changed = true;
         }
+        for (const long long n : std::as_const(topicNumbers))
+            nextInteger = std::max(nextInteger, n);
     }
+    project.next_integer = int(std::clamp<long long>(nextInteger, INT_MIN, INT_MAX));
     if (changed) project.topics.setRows(std::move(rows));
 }
 

@@ -11,7 +11,8 @@ class HhpText;
 
 // One line per topic: "mapId=page", the page relative to the project file's folder.
 QByteArray AliasFileText(const HelpProject& project);
-// One "#define mapId number" line per topic that has both.
+// One "#define mapId number" line per topic that has both, then the header's lines that no topic
+// made as they were read (map_kept_lines), but for those of an ID a topic holds now.
 QByteArray MapHeaderText(const HelpProject& project);
 // Writes the alias file (proj's base name + ".ali") and the map header (java_map_file, set to
 // the base name + ".h" when empty), the header keeping its old version as ".bak". A header that
@@ -29,7 +30,8 @@ QString IncludeName(const QString& line);
 long long LeadingNumber(const QString& text);
 
 // Reads the [ALIAS], [MAP] and [TEXT POPUPS] sections: the alias file gives topics their map
-// IDs, the first map header their numbers and next_integer its largest number; further headers
+// IDs, the first map header their numbers (an ID's last line holds) and next_integer its largest
+// number; the header's lines for IDs no topic holds go to map_kept_lines. Further headers
 // go to other_h_files and pop-up files to whats_files. A file that cannot be used adds its
 // message to `messages`; the other is read all the same.
 void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* messages);

@@ -1,5 +1,7 @@
 #include "help/files/help_file_read.h"
 
+#include "platform/page_text_file.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +12,14 @@
 namespace helpfiles {
 
 namespace {
-// UTF-16 and UTF-32 text announced by its mark holds NUL bytes as a matter of course.
-bool hasWideMark(const QByteArray& b) {
-    return b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF") ||
-           b.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+// UTF-16 and UTF-32 text announced by its mark holds NUL bytes as a matter of course; bytes
+// that do not decode in the encoding of their mark, or decode to NUL characters, are no text.
+bool isWideText(const QByteArray& b) {
+    if (!b.startsWith("\xFF\xFE") && !b.startsWith("\xFE\xFF") &&
+        !b.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        return false;
+    const PageTextFile::Decoded d = PageTextFile::decode(b);
+    return d.bom && !d.text.contains(QChar(0));
 }
 FileStamp FromStat(const struct stat& st) {
     FileStamp s;
@@ -80,7 +86,7 @@ ReadResult ReadHelpFile(const QString& path) {
     } else if (r.bytes.size() > kMaxHelpFileBytes) {
         r.reason = QStringLiteral("it is larger than 64 MiB");
         r.bytes.clear();
-    } else if (!hasWideMark(r.bytes) && r.bytes.contains('\0')) {
+    } else if (r.bytes.contains('\0') && !isWideText(r.bytes)) {
         r.reason = QStringLiteral("it holds binary data");
         r.bytes.clear();
     }

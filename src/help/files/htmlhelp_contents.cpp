@@ -164,13 +164,12 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
             else if (is(param, "WindowName"))
                 field[2] = value;
             else if (is(param, "New"))
-                field[3] = value;
+                field[3] = value == QLatin1String("0") ? QString() : value; // the default, never written
             else if (is(param, "ImageNumber"))
                 field[0] = value;
             else if (is(param, "Local") && !hasLocal) {
                 hasLocal = true;
                 page = SitemapPagePath(value, base);
-                mapId = mapIdFor(page);
             } else
                 field[4] += param.kept + kEol;
         }
@@ -180,6 +179,9 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         const QString props = keepProperties && any
                                   ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',')
                                   : QString();
+        // Only the last node of the entry gets a tag, so only its page is looked up (which may
+        // give the page a map ID of its own).
+        if (!page.isEmpty()) mapId = mapIdFor(page);
         tree.setTag(current, PackNodeTag(page, mapId, props));
         return lost;
     };

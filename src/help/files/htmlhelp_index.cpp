@@ -33,12 +33,15 @@ void WriteEntry(QString& out, const EntryRow& row, int level, const QString& pro
     out += EntryStart(level);
     const QString keyword = EntryKeyword(row);
     out += Param(level, QStringLiteral("Name"), keyword);
-    const QString refs = row.refs.isEmpty() ? kSeeAlso + u' ' + keyword + u'>' : row.refs;
+    const QString& refs = row.refs;
     const qsizetype see = refs.indexOf(kSeeAlso);
-    if (see >= 0) {
+    if (refs.isEmpty()) {
+        out += Param(level, QStringLiteral("See Also"), keyword);
+    } else if (see >= 0) {
+        // The target runs to the ">" that ends it, the last one: a keyword may hold ">" itself.
         const qsizetype from = see + kSeeAlso.size();
-        const qsizetype end = refs.indexOf(u'>', from);
-        const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < 0 ? -1 : end - from));
+        const qsizetype end = refs.lastIndexOf(u'>');
+        const QString target = markup::WithoutLeadingBlanks(refs.mid(from, end < from ? -1 : end - from));
         out += Param(level, QStringLiteral("See Also"), target);
     } else {
         for (const QString& item : topicrefs::items(refs)) {
@@ -154,11 +157,10 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
     bool overBudget = false;
 
     QVector<EntryRow> rows;
-    QString parent, lastKeyword;
+    QString topKeyword; // the keyword of the last entry not nested in another
 
     SitemapReader reader;
     reader.items = [&] { return int(rows.size()); };
-    reader.nestedList = [&](int) { parent = lastKeyword; };
     reader.entry = [&](const SitemapEntry& e) {
         const auto is = [](const SitemapParam& p, const char* n) {
             return p.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
@@ -178,16 +180,18 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
         const QString keyword = SitemapText(e.params[key].value);
         EntryRow row;
         if (e.depth >= 2) {
-            row.text = QString(3 * std::min(e.depth, kMaxEntryDepth), u' ') + keyword;
-            row.fullKey = parent + kLevelSeparator + keyword;
+            // Sub-entries are one level deep: a deeper entry is one more of its top keyword.
+            row.text = QString(6, u' ') + keyword;
+            row.fullKey = topKeyword + kLevelSeparator + keyword;
         } else {
             row.text = keyword;
             row.fullKey = keyword;
+            topKeyword = keyword;
         }
-        lastKeyword = keyword;
         // The other parameters in order: a title, then the page it names; a page before the
         // keyword or without a title has none.
         QString title;
+        bool seeAlso = false;
         for (qsizetype i = 0; i < e.params.size(); ++i) {
             const SitemapParam& param = e.params[i];
             if (i == key || param.name.isEmpty() || param.value.isEmpty()) continue;
@@ -195,14 +199,23 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 title = SitemapText(param.value);
             } else if (is(param, "See Also")) {
                 // A keyword without pages is written as a see-also of itself, which names no
-                // other keyword: it reads back without references.
+                // other keyword: it reads back without references. A see-also entry names no
+                // page: pages named beside it are not read.
                 const QString target = SitemapText(param.value);
+                if (!row.refs.isEmpty()) lost.params << QStringLiteral("Local");
                 if (markup::WithoutLeadingBlanks(target) == markup::WithoutLeadingBlanks(keyword))
                     row.refs.clear();
                 else
-                    row.refs = kSeeAlso + u' ' + target + u'>';
+                    row.refs = kSeeAlso + u' ' + markup::WithoutLeadingBlanks(target) + u'>';
+                seeAlso = true;
             } else if (is(param, "Local")) {
                 const QString page = SitemapPagePath(markup::DecodeReferences(param.value), project.proj);
+                // A reference is "title>page": a page whose name holds ">" cannot be one.
+                if (seeAlso || page.contains(u'>')) {
+                    lost.params << param.name;
+                    title.clear();
+                    continue;
+                }
                 row.refs += topicrefs::item(title, page);
                 title.clear();
                 int t = byPath.value(page.toCaseFolded(), -1);

@@ -43,10 +43,15 @@ QStringList OwnedOptionLines(const HelpProject& p) {
             QStringLiteral("Error log file=compiler.log")};
 }
 
-bool IsOwnedOption(const QString& line) {
+// The key of an option line, empty for a line without "=".
+QString OptionKey(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) return false;
-    const QString key = line.left(eq).trimmed();
+    return eq < 0 ? QString() : line.left(eq).trimmed();
+}
+
+bool IsOwnedOption(const QString& line) {
+    const QString key = OptionKey(line);
+    if (key.isEmpty()) return false;
     for (const QString& k : OwnedOptions())
         if (key.compare(k, Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -194,7 +199,7 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
             if (i < n && lines[i] == name) ++i;
     };
     QVector<TopicRow> rows = project.topics.rows();
-    QString firstTitled;
+    QString firstTitled, firstTopic;
     bool inFiles = false;
     int i = 0;
     while (true) {
@@ -227,10 +232,16 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
             row.title =
                 title.kind == filelist::PageTitle::Body ? QFileInfo(row.fullPath).fileName() : title.text;
         }
+        if (firstTopic.isEmpty()) firstTopic = row.fullPath;
         rows.append(row);
     }
     project.topics.setRows(std::move(rows));
-    if (project.project_def_topic.isEmpty()) project.project_def_topic = firstTitled;
+    // The file written gives every topic its title line: its first topic is the one that reads
+    // back as the first titled.
+    if (firstTitled.isEmpty()) firstTitled = firstTopic;
+    // Named as the file names it once written, so it reads back the same.
+    if (project.project_def_topic.isEmpty())
+        project.project_def_topic = MakeRelPathRel(firstTitled, project.proj);
 }
 
 // ---- Writing
@@ -273,7 +284,11 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         } else if (inFiles && IsKeptFile(project, line)) {
             keptFiles << line.trimmed();
         }
-        if (regenerated || (inOptions && IsOwnedOption(line))) continue;
+        // Without a language (an empty "Language=" is none), the stated one replaces any line of it.
+        if (regenerated ||
+            (inOptions && (IsOwnedOption(line) ||
+                           (!hasLanguage && OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0))))
+            continue;
         out << line;
     }
     if (inOptions) out += ownedLines();

@@ -369,6 +369,26 @@ QString SitemapLoss::describe() const {
     return parts.join(QStringLiteral("; "));
 }
 
+namespace {
+// The text a parameter the readers do not know is kept by: its line (or tag) as read while that
+// reads back alone as the same parameter, else the parameter written anew (a quote left open
+// would take in the lines after it).
+QString KeptParam(const Tag& tag, const QStringList& lines) {
+    const QString name = tag.attribute(QLatin1StringView("name"));
+    const QString value = tag.attribute(QLatin1StringView("value"));
+    // Followed by quotes, as in a file written: a quote the text leaves open would end there.
+    const QStringList raw = {tag.alone ? lines[tag.line] : tag.text, QStringLiteral("'\">")};
+    Tokenizer alone(raw); // it reads the lines where they are
+    Tag again;
+    if (alone.next(again) && !again.broken && again.line == 0 && again.name == QLatin1String("param") &&
+        again.attribute(QLatin1StringView("name")) == name &&
+        again.attribute(QLatin1StringView("value")) == value && alone.line() == 0)
+        return raw[0];
+    return QLatin1String("<param name=") + SitemapValue(SitemapText(name)) + QLatin1String(" value=") +
+           SitemapValue(SitemapText(value)) + u'>';
+}
+} // namespace
+
 QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, SitemapLoss* loss) {
     QString siteProps;
     int depth = 1;
@@ -411,15 +431,23 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
                     .trimmed()
                     .compare(QLatin1String("text/site properties"), Qt::CaseInsensitive) == 0) {
                 // The block is kept line by line as read, to its "</OBJECT" (at most 100 lines
-                // further).
+                // further). One that never ends is not kept: written at the head, it would take
+                // in the entries after it.
                 int last = tag.line;
-                while (last < lines.size() &&
+                while (last + 1 < lines.size() &&
                        !lines[last].contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive) &&
-                       last - tag.line < 100 && last + 1 < lines.size())
+                       last - tag.line < 100)
                     ++last;
-                for (int l = tag.line; l <= last; ++l)
-                    siteProps += lines[l] + kEol;
-                tokens.skipTo(last);
+                if (lines[last].contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive)) {
+                    for (int l = tag.line; l <= last; ++l)
+                        siteProps += lines[l] + kEol;
+                    tokens.skipTo(last);
+                    continue;
+                }
+                if (loss) {
+                    ++loss->lost;
+                    loss->lostLines << tag.line + 1;
+                }
                 continue;
             }
             open = true;
@@ -434,8 +462,8 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
                 continue;
             }
             entry.params.append({tag.attribute(QLatin1StringView("name")),
-                                 tag.attribute(QLatin1StringView("value")),
-                                 tag.alone ? lines[tag.line] : tag.text, tag.line + 1});
+                                 tag.attribute(QLatin1StringView("value")), KeptParam(tag, lines),
+                                 tag.line + 1});
             entry.lastLine = tokens.line() + 1;
         } else if (tag.name == QLatin1String("/object")) {
             entry.lastLine = tag.line + 1;

@@ -69,6 +69,8 @@ Note ParseNote(const QString& value) {
     }
     if (n.status < 0 || n.status >= StatusItems().size()) n.status = 0;
     n.notes.replace(QLatin1String("||"), QLatin1String("\n"));
+    // The other line breaks a line can hold are stored as "||" too: read as the "\n" they become.
+    n.notes.replace(LineBreak(), QStringLiteral("\n"));
     return n;
 }
 

@@ -43,6 +43,9 @@ struct HelpProjectRecord : HelpProjectFields {
     int help_mode = 0;
     QString Alias_Prefix;
     int next_integer = 0;
+    // The map header's lines that no topic made (the application's own IDs), written back after
+    // the topics' lines so their numbers stay taken.
+    QStringList map_kept_lines;
     QString Pages_SubDir;
     QString Images_Subdir;
     QString cssfile; // the style sheet of the project's pages ("none" until one is known)

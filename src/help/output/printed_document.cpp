@@ -331,7 +331,7 @@ void WriteNode(const HelpProject& p, const Document& doc, const ContentsTree::No
     UnpackNodeTag(node->value.tag, page, mapId, props);
     const QString n = QString::number(level);
     if (page.isEmpty()) {
-        out += QStringLiteral("<H%1>%2</H%1>").arg(n, markup::EscapeSitemapText(node->value.text)) + kCrLf;
+        out += QStringLiteral("<H%1>%2</H%1>").arg(n, markup::EscapeElementText(node->value.text)) + kCrLf;
         out += QStringLiteral("<P>") + kCrLf;
     } else if (const Page* topic = doc.find(NodeFile(page, p.proj))) {
         // A page that is missing, unreadable or outside the project is left out.
@@ -340,7 +340,7 @@ void WriteNode(const HelpProject& p, const Document& doc, const ContentsTree::No
             if (row.fullPath != page) continue;
             if (!row.indexKeys.isEmpty())
                 marker = QStringLiteral("<font size=1 color=#FFFFFF>") +
-                         markup::EscapeSitemapText(row.indexKeys) + QStringLiteral("</font>");
+                         markup::EscapeElementText(row.indexKeys) + QStringLiteral("</font>");
             break;
         }
         out += TransformTopic(*topic, doc, level, marker, removeLinks);

@@ -59,7 +59,7 @@ QString Quoted(const QString& value) {
 
 void ContentsLines(const ContentsTree::Node& node, int level, const QString& proj, QString& out,
                    QString& firstTopic) {
-    const QString text = markup::EscapeSitemapText(node.value.text);
+    const QString text = markup::EscapeElementText(node.value.text);
     const QString page = NodePage(node, proj);
     out += QStringLiteral("<br>") + kContentsIndent.repeated(level);
     if (page.isEmpty()) {
@@ -78,7 +78,7 @@ void ContentsLines(const ContentsTree::Node& node, int level, const QString& pro
 
 void IndexRowLines(const EntryRow& row, const QString& proj, QString& out) {
     const QString indent = row.text.startsWith(QLatin1String("  ")) ? kIndexIndent : QString();
-    const QString keyword = markup::EscapeSitemapText(row.text);
+    const QString keyword = markup::EscapeElementText(row.text);
     const auto link = [](const QString& page, const QString& text) {
         // No blank before the target: browsers read the attribute all the same.
         return QStringLiteral("<a href=") + Quoted(page) + QStringLiteral("target=bodyframe>") + text +
@@ -97,7 +97,7 @@ void IndexRowLines(const EntryRow& row, const QString& proj, QString& out) {
         ++count;
         const QString item = refs.mid(start, end - start);
         if (item.contains(u'>')) {
-            const QString title = markup::EscapeSitemapText(topicrefs::title(item));
+            const QString title = markup::EscapeElementText(topicrefs::title(item));
             const QString page = LinkPage(topicrefs::path(item), proj);
             // A see-also reference names no page, whether its marker stands in the title or
             // where the page would be: it never becomes a link.
@@ -131,7 +131,7 @@ struct ExpandingWriter {
     int tableCount = 100;
 
     void table(const ContentsTree::Node& node, int level) {
-        const QString text = markup::EscapeSitemapText(node.value.text);
+        const QString text = markup::EscapeElementText(node.value.text);
         const QString page = NodePage(node, proj);
         const int number = level == 0 ? 0 : ++tableCount;
         out += QStringLiteral("<table w2wdynamicoutline border=0 cellpadding=0 cellspacing=0 width=100% "

@@ -12,6 +12,8 @@ TEST(HelpFileRead, TakesTextAndRefusesWhatNoReaderShouldParse) {
     testutil::writeFile(d + "toc.hhc", "<UL>\r\n</UL>\r\n");
     testutil::writeFile(d + "wide.hhc", QByteArray("\xFF\xFE<\0U\0L\0>\0", 10));
     testutil::writeFile(d + "picture.hhc", QByteArray("GIF89a\0\0\x01", 9));
+    // A UTF-32 mark before bytes that are no UTF-32: the NULs are not excused by it.
+    testutil::writeFile(d + "marked.hhp", QByteArray("\0\0\xFE\xFF[OPTIONS]\r\n", 15));
     QFile big(d + "big.hhk");
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(helpfiles::kMaxHelpFileBytes + 1)); // sparse: costs no disk
@@ -26,6 +28,7 @@ TEST(HelpFileRead, TakesTextAndRefusesWhatNoReaderShouldParse) {
         {"toc.hhc", ""},
         {"wide.hhc", ""},
         {"picture.hhc", "it holds binary data"},
+        {"marked.hhp", "it holds binary data"},
         {"big.hhk", "it is larger than 64 MiB"},
         {"missing.hhc", "File not found"},
         {"folder.hhc", "it is not a file"},

@@ -310,4 +310,29 @@ TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {
     EXPECT_EQ(page, "/p/sub/After.htm"); // "\" read as "/", against the project folder
 }
 
+// A site-properties block that never ends is not kept: written at the head of the file it would
+// take in the entries after it. A "New" of 0 is the default the writer leaves out.
+TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    htmlhelp::SitemapLoss loss;
+    htmlhelp::ReadContentsLines(
+        p,
+        {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"A\">",
+         "<param name=\"Local\" value=\"a.htm\">", "<param name=\"FrameName\" value=\"right\">",
+         "<param name=\"New\" value=\"0\">", "</OBJECT>", "</UL>", "<OBJECT type=\"text/site properties\">",
+         "<param name=\"Font\" value=\"Arial\">"},
+        &loss);
+    EXPECT_TRUE(p.hhc_site_props.isEmpty()) << p.hhc_site_props.toStdString();
+    EXPECT_EQ(loss.lost, 2); // the block and its parameter
+    ASSERT_EQ(p.contents.count(), 1);
+    QString page, mapId, props;
+    UnpackNodeTag(p.contents.topLevel(0)->value.tag, page, mapId, props);
+    EXPECT_EQ(props, ",right,,,");
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::ReadContentsLines(back, htmlhelp::DecodeLines(htmlhelp::ContentsFileText(p)));
+    EXPECT_EQ(back.contents.nodes(), p.contents.nodes());
+}
+
 } // namespace

@@ -104,7 +104,7 @@ TEST(HtmlHelpIndex, ReadsWhatOtherWritersWrite) {
           "<LI> <OBJECT type=\"text/sitemap\">",
           "</OBJECT>", // no keyword and nothing else: no row, nothing lost
           "</ul>"},
-         {"Top|A>/p/a.htm;:|Top", "         Deep|X>http://example.com/x.htm;:|Top    :Deep"}},
+         {"Top|A>/p/a.htm;:|Top", "      Deep|X>http://example.com/x.htm;:|Top    :Deep"}},
     };
     for (const auto& c : cases) {
         HelpProject p;
@@ -164,6 +164,37 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
     EXPECT_EQ(q.files_read.value(d + "/guide.hhk").state, helpfiles::ReadState::NotRead);
 }
 
+// A see-also entry names no page, and a reference cannot name a page whose name holds ">": what
+// the index could not keep is named. An entry nested deeper than a sub-entry is one more
+// sub-entry of its keyword.
+TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    htmlhelp::SitemapLoss loss;
+    htmlhelp::ReadIndexLines(
+        p,
+        {"<UL>", "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Top\"></OBJECT>", "<UL>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Sub\"></OBJECT>", "<UL>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Deep\"></OBJECT>", "</UL></UL>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"See\"><param name=\"See Also\" "
+         "value=\"Top\"><param name=\"Local\" value=\"a.htm\"></OBJECT>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Odd\"><param name=\"Local\" "
+         "value=\"a&gt;b.htm\"></OBJECT>",
+         "</UL>"},
+        &loss);
+    QStringList rows;
+    for (const EntryRow& r : p.index.rows())
+        rows << r.text + "|" + r.refs + "|" + r.fullKey;
+    EXPECT_EQ(rows, QStringList({"Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top", "      Deep||Top    :Deep",
+                                 "      Sub||Top    :Sub"}));
+    EXPECT_EQ(loss.part, 2);
+    EXPECT_EQ(loss.partParams, QStringList({"Local"}));
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(htmlhelp::IndexFileText(p)));
+    EXPECT_EQ(back.index.rows(), p.index.rows());
+}
+
 // Sub-entries under a keyword far longer than their own lines would hold the keyword again each:
 // past what the file's size allows, the file is refused with a message naming it, not read.
 TEST(HtmlHelpIndex, RefusesSubEntriesRepeatingAHugeKeyword) {
@@ -216,6 +247,9 @@ TEST(HtmlHelpIndex, TextsComeBackAsTyped) {
                      QString::fromUtf8("caf\u00e9 \u20ac;"));
     // A key holding ";" cannot be filed through a key list; the index pane adds it as it stands.
     p.index.insert({"&lt;p&gt; element", topicrefs::item(title, d + "/opts.htm"), "&lt;p&gt; element"});
+    // A keyword without pages, and a see-also target, holding ">".
+    p.index.insert({"a > b", {}, "a > b"});
+    p.index.insert({"c", "SEE ALSO: d > e>", "c"});
     EXPECT_EQ(p.index[p.index.lastWithKey("10. DHAT: a dynamic heap analysis tool")].text,
               "10. DHAT: a dynamic heap analysis tool");
     EXPECT_EQ(p.index[p.index.lastWithKey("Tools    :Hammer: heavy")].text, "      Hammer: heavy");

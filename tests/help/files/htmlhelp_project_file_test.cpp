@@ -3,8 +3,9 @@
 #include "help/files/alias_file.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
-#include "help/model/node_tag.h"
+#include "help/files/htmlhelp_sitemap.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -125,6 +126,15 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_TRUE(text.contains(
         "Error log file=compiler.log\r\n[WINDOWS]\r\nmain=\"Guide\",,,,,,,,,0x2520\r\n\r\n[FILES]"));
     EXPECT_TRUE(QFile::exists(p.proj + ".bak"));
+
+    // An empty language is none: the stated one takes its place, and a second save gives the
+    // same text.
+    testutil::writeFile(p.proj, crlf({"[OPTIONS]", "Language=", "Title=Old"}));
+    ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
+    const QByteArray once = testutil::readFile(p.proj);
+    EXPECT_EQ(once.count("Language="), 1) << once.toStdString();
+    EXPECT_TRUE(once.contains("Language=0x409 English (United States)"));
+    EXPECT_EQ(htmlhelp::ProjectFileText(p, htmlhelp::DecodeLines(once), false), once);
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the
@@ -207,7 +217,7 @@ TEST(HtmlHelpProjectFile, ReadsTheListedPagesAndTheirTitles) {
         titles << r.title, paths << r.location;
     EXPECT_EQ(titles, QStringList({"bare.htm", "Draft & notes", "Introduction", "Setup Guide"}));
     EXPECT_EQ(paths, QStringList({"/pages/bare.htm", "/[draft].htm", "/intro.htm", "/pages/setup.htm"}));
-    EXPECT_EQ(p.project_def_topic, d + "/intro.htm");
+    EXPECT_EQ(p.project_def_topic, "intro.htm");
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "options", "TITLE", "-"), "Guide");
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "options", "Default Topic", "-"), "-");
 }

@@ -196,13 +196,19 @@ TEST(OutlineFile, ReadsMapIdsAndMakesThemUpForPagesThatAreNoTopics) {
     outline::ReadDocOutlineLines(
         p, lines(item("T", "ONE.HTM") + item("Q &amp; A", "My Page.htm") + item("again", "My Page.htm") +
                  item("heading") +
-                 "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></OBJECT>\r\n"));
+                 "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"x\"></OBJECT>\r\n" +
+                 // Two names make two nodes and only the second gets the page: the first's page
+                 // gets no map ID either.
+                 "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"y\"><param name=\"Local\" "
+                 "value=\"lost.htm\"><param name=\"Name\" value=\"z\"></OBJECT>\r\n"));
     const QVector<ContentsNode> expected = {
         {"T", PackNodeTag(tmp.path() + "/ONE.HTM", "second", ""), 3, 3},
         {"Q & A", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
         {"again", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
         {"heading", PackNodeTag("", "", ""), 3, 3},
         {"x", PackNodeTag("", "", ""), 3, 3}, // an entry on one line
+        {"y", "", 3, 3},
+        {"z", PackNodeTag("", "", ""), 3, 3},
     };
     EXPECT_EQ(p.outline.nodes(), expected);
     ASSERT_EQ(p.aliases.size(), 1);

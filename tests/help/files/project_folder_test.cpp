@@ -86,13 +86,13 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
                                   "#include guide.ali", "[MAP]", "#include " + prefix + "victim.h"}));
         testutil::writeFile(d + "/intro.htm", "<html></html>");
         testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
-        testutil::writeFile(outside + "/victim.h", "#define IDH_INTRO 10\r\n#define IDH_GONE 11\r\n");
+        testutil::writeFile(outside + "/victim.h", "#define IDH_INTRO 9\r\n#define IDH_APP 11\r\n");
         testutil::writeFile(outside + "/x.hhk", "<HTML>kept</HTML>\r\n");
         const QStringList before = Files(outside);
 
-        // A topic title and the index change: the map header and the index are written again.
+        // A topic's number and the index change: the map header and the index are written again.
         const auto edit = [&d](HelpProject& hp) {
-            hp.topics.setField(0, TopicRow::ColTitle, hp.topics[0].title + " again");
+            hp.topics.setField(0, TopicRow::ColContext, "10");
             hp.AddToIndex("Intro", d + "/intro.htm", "Key;");
         };
         HelpProject p;
@@ -128,9 +128,10 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         edit(agreed);
         ASSERT_TRUE(agreed.Save(&message)) << message.toStdString();
         EXPECT_EQ(yes.questions.size(), 2);
-        EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 10\r\n");
+        EXPECT_EQ(testutil::readFile(outside + "/victim.h"),
+                  "#define IDH_INTRO 10\r\n#define IDH_APP 11\r\n");
         EXPECT_EQ(testutil::readFile(outside + "/victim.h.bak"),
-                  "#define IDH_INTRO 10\r\n#define IDH_GONE 11\r\n");
+                  "#define IDH_INTRO 9\r\n#define IDH_APP 11\r\n");
         EXPECT_TRUE(testutil::readFile(outside + "/x.hhk").contains("Sitemap"));
         EXPECT_TRUE(no.told.isEmpty());
     }
@@ -174,7 +175,7 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
         QByteArray header;
         const char* told; // empty: the header is replaced
     } cases[] = {
-        {"the program's own", "#define IDH_INTRO 10\r\n\r\n#define IDH_OLD\t7 // gone\r\n", ""},
+        {"the program's own", "#define IDH_INTRO 10\r\n\r\n#define IDH_ABOUT\t7 // the about box\r\n", ""},
         {"an application's header",
          "#ifndef RESOURCE_H\r\n#define RESOURCE_H\r\n#define IDH_INTRO 10\r\n#endif\r\n",
          "its line 1 is not a #define of a map ID: #ifndef RESOURCE_H"},
@@ -213,14 +214,60 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
             continue;
         }
         EXPECT_TRUE(dialogue.told.isEmpty());
-        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 10\r\n");
+        const QByteArray kept = "#define IDH_ABOUT\t7 // the about box\r\n";
+        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 10\r\n" + kept);
         EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), c.header);
         // One generation back: the next save keeps the version this one wrote.
         p.topics.setField(0, TopicRow::ColContext, "12");
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 12\r\n");
-        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), "#define IDH_INTRO 10\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 12\r\n" + kept);
+        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), "#define IDH_INTRO 10\r\n" + kept);
     }
+}
+
+// The map header's lines that no topic made are the application's own IDs: a save keeps them,
+// and with them the largest number. A topic the user deletes takes its own line along, and a
+// topic given one of the application's IDs has the one line with its own number.
+TEST(ProjectFolder, TheMapHeaderKeepsTheApplicationsOwnIds) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp",
+                        crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm", ";Title=Intro", "gone.htm",
+                              ";Title=Gone", "[ALIAS]", "#include guide.ali", "[MAP]", "#include guide.h"}));
+    testutil::writeFile(d + "/intro.htm", "<html></html>");
+    testutil::writeFile(d + "/gone.htm", "<html></html>");
+    testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\nIDH_GONE=gone.htm\r\n");
+    testutil::writeFile(d + "/guide.h", "#define IDH_INTRO 3\r\n"
+                                        "#define IDH_ABOUT 900\r\n"
+                                        "#define IDH_INTRO 10\r\n" // the last line of an ID holds
+                                        "#define IDH_GONE 950\r\n"
+                                        "#define\tIDH_ODD 5\r\n"
+                                        "#define IDH_PRINT 7 // the print dialog\r\n");
+    const auto open = [&d](HelpProject& p) {
+        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    };
+    HelpProject p;
+    open(p);
+    ASSERT_EQ(p.topics.size(), 2);
+    EXPECT_EQ(p.next_integer, 950);
+    const int gone = p.topics[0].mapId == "IDH_GONE" ? 0 : 1;
+    EXPECT_EQ(p.topics[1 - gone].contextNumber, "10");
+    p.topics.removeAt(gone);
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n"
+                                                  "#define IDH_ABOUT 900\r\n"
+                                                  "#define\tIDH_ODD 5\r\n"
+                                                  "#define IDH_PRINT 7 // the print dialog\r\n");
+    HelpProject back;
+    open(back);
+    EXPECT_EQ(back.next_integer, 900);
+    back.topics.setField(0, TopicRow::ColMapId, "IDH_PRINT");
+    back.topics.setField(0, TopicRow::ColContext, "12");
+    ASSERT_TRUE(back.Save(&message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_PRINT 12\r\n"
+                                                  "#define IDH_ABOUT 900\r\n"
+                                                  "#define\tIDH_ODD 5\r\n");
 }
 
 // A name with a line break (a map file's "&#10;") would become lines of its own in the project

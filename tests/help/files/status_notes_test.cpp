@@ -36,7 +36,13 @@ TEST(StatusNotes, ReadsAndWritesAPagesEntry) {
         const char* stored;
         int status;
         const char* notes;
-    } values[] = {{"3", 0, ""}, {",x", 0, ""}, {",xy", 0, "xy"}, {" 4,a||b", 4, "a\nb"}, {"9,z", 0, "z"}};
+    } values[] = {{"3", 0, ""},
+                  {",x", 0, ""},
+                  {",xy", 0, "xy"},
+                  {" 4,a||b", 4, "a\nb"},
+                  {"9,z", 0, "z"},
+                  // Unicode line breaks read as the "\n" they are written back as.
+                  {"5,a\u2028b\u2029c", 5, "a\nb\nc"}};
     for (const auto& v : values) {
         ASSERT_TRUE(ProfileFile::WriteString("status", "v.htm", v.stored, stn));
         n = statusnotes::Read(stn, "/x/v.htm");

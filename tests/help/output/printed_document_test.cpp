@@ -57,7 +57,7 @@ TEST_F(PrintedDocument, TopicsComeInOutlineOrderWithLinksPicturesAndHeadingsMend
     row.fullPath = intro;
     row.indexKeys = "Start;Setup;";
     p.topics.append(row);
-    Node* top = node("Intro & Setup");
+    Node* top = node("Intro & \"Setup\"");
     node("i", intro, top);
     node("s", setup + "#top", top);
     Node* missing = node("gone", dir + "/missing.htm", top);
@@ -68,7 +68,7 @@ TEST_F(PrintedDocument, TopicsComeInOutlineOrderWithLinksPicturesAndHeadingsMend
 
     const QString page = printed::PrintedDocText(p, false, {});
     EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>Guide</TITLE>\r\n</HEAD><BODY>\r\n"
-                                "<H1>Intro &amp; Setup</H1>\r\n<P>\r\n<a name=\"intro_htm\">\r\n"))
+                                "<H1>Intro &amp; \"Setup\"</H1>\r\n<P>\r\n<a name=\"intro_htm\">\r\n"))
         << page.toStdString();
     const QStringList expected = {
         "<H2>Intro</H2><font size=1 color=#FFFFFF>Start;Setup;</font>",

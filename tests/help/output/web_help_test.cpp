@@ -99,7 +99,7 @@ TEST_F(WebHelpTest, PlainContentsListsTheTreeInOrderWithIndents) {
                    "<br>&nbsp;&nbsp;&nbsp;<a href=\"setup.htm\" target=bodyframe>Setup</a>", "<br>Reference",
                    "<br>&nbsp;&nbsp;&nbsp;<a href=\"sub/b.htm#top\" target=bodyframe>A &amp; &lt;B&gt;</a>",
                    "<br>&nbsp;&nbsp;&nbsp;<a href=\"http://example.com/x.htm\" "
-                   "target=bodyframe>Say %22hi%22</a>"}));
+                   "target=bodyframe>Say \"hi\"</a>"}));
     EXPECT_EQ(first, "intro.htm");
 
     // A book without a page never becomes the first topic; an empty tree has none.
@@ -150,7 +150,7 @@ TEST_F(WebHelpTest, IndexRowsBecomeKeywordAndReferenceLines) {
         {"escaped keyword and titles",
          "R&D <\"x\">",
          ref("A & B", "a.htm") + ref("C", "c.htm"),
-         {"<br>R&amp;D &lt;%22x%22&gt;", "<br>" + nb4 + "<a href=\"a.htm\"target=bodyframe>A &amp; B</a>",
+         {"<br>R&amp;D &lt;\"x\"&gt;", "<br>" + nb4 + "<a href=\"a.htm\"target=bodyframe>A &amp; B</a>",
           "<br>" + nb4 + "<a href=\"c.htm\"target=bodyframe>C</a>"}},
         {"a sub-entry: four spaces, its reference lines eight",
          "      on Linux",

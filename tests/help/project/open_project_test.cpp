@@ -91,7 +91,9 @@ TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     form->OpenHelpProject(d + "/guide.hhp");
     ASSERT_EQ(form->project().topics.size(), 1);
     // A topic title and the index change: both files outside have something to write.
-    form->project().topics.setField(0, TopicRow::ColTitle, "Introduction");
+    // The header keeps the application's own ID: a topic's number gives it something new.
+    form->project().topics.setField(0, TopicRow::ColMapId, "IDH_INTRO");
+    form->project().topics.setField(0, TopicRow::ColContext, "10");
     form->project().AddToIndex("Introduction", d + "/intro.htm", "Key;");
 
     const size_t before = prompts.shown.size();
