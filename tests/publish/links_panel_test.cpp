@@ -107,9 +107,9 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
 // Guards: a contents row switching to the publishing view, or selecting the wrong node.
 TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     ContentsTree& contents = form->project().contents;
-    ContentsTree::Node* book = contents.addAtEnd({"Book", PackNodeTag(site.path() + "/b.htm", "", ""), 1, 1});
+    ContentsTree::Node* book = contents.addAtEnd({"Book", NodeTag{site.path() + "/b.htm", "", ""}, 1, 1});
     ContentsTree::Node* child = contents.add(book, ContentsTree::Relation::LastChild,
-                                             {"A & B", PackNodeTag(site.path() + "/gone.htm", "", ""), 3, 3});
+                                             {"A & B", NodeTag{site.path() + "/gone.htm", "", ""}, 3, 3});
     form->TabStrip2->setCurrentIndex(2);
     check();
     ASSERT_EQ(rows(1).size(), 3);

@@ -41,8 +41,7 @@ Properties SplitProperties(const QString& props) {
 
 void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
                 QString& out) {
-    QString page, mapId, props;
-    UnpackNodeTag(node->value.tag, page, mapId, props);
+    const auto& [page, mapId, props] = node->value.tag;
     out += EntryStart(level);
     // Blanks before a title are dropped, but a title of blanks alone is kept: without a name the
     // entry could not be read back.
@@ -180,7 +179,7 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         const QString props = keepProperties && any
                                   ? QStringList{field[0], field[1], field[2], field[3], field[4]}.join(u',')
                                   : QString();
-        tree.setTag(current, PackNodeTag(page, mapId, props));
+        tree.setTag(current, {page, mapId, props});
         return lost;
     };
     return ReadSitemap(lines, reader, loss);

@@ -23,8 +23,7 @@ QString ItemTextAttr(const QString& text) {
 
 void TocItems(QString& out, const ContentsTree::Node* first, int level) {
     for (const ContentsTree::Node* node = first; node; node = node->next()) {
-        QString page, target, props;
-        UnpackNodeTag(node->value.tag, page, target, props);
+        const auto& [page, target, props] = node->value.tag;
         QString line = QString(5 * level, u' ') + "<tocitem text=\"" + ItemTextAttr(node->value.text) + u'"';
         if (!target.isEmpty()) line += Attr("target", target);
         const qsizetype mark = props.indexOf(QLatin1String(":;"));
@@ -117,7 +116,7 @@ void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
             else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend())
                 page = p.aliases[*a].target;
         }
-        const ContentsNode value{text, PackNodeTag(page, target, props), 3, 3};
+        const ContentsNode value{text, {page, target, props}, 3, 3};
         ContentsTree::Node* parent = nullptr;
         int kept = 1; // the depth the node is placed at
         for (int d = qMin(lineDepth - 1, kMaxDepth); d >= 1 && !parent; --d) {
