@@ -21,7 +21,7 @@ void fill(ContentsTree& tree, int books, int pages) {
         for (int i = 0; i < pages; ++i)
             tree.add(book, ContentsTree::Relation::LastChild,
                      {QStringLiteral("Page %1").arg(i),
-                      PackNodeTag(QStringLiteral("/help/HTML/p%1_%2.htm").arg(b).arg(i), {}, {}), 3, 3});
+                      NodeTag{QStringLiteral("/help/HTML/p%1_%2.htm").arg(b).arg(i), {}, {}}, 3, 3});
     }
 }
 

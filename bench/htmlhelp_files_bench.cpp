@@ -35,7 +35,7 @@ void generate(HelpProject& p, const QString& dir) {
     ContentsTree::Node* book = nullptr;
     for (int i = 0; i < kTopics; ++i) {
         const TopicRow& t = rows[i];
-        const QString tag = PackNodeTag(t.fullPath, t.mapId, QStringLiteral("1,,,0,"));
+        const NodeTag tag{t.fullPath, t.mapId, QStringLiteral("1,,,0,")};
         if (i % kPerBook == 0)
             book = p.contents.addAtEnd({QStringLiteral("Book %1").arg(i / kPerBook), tag, 1, 1});
         else

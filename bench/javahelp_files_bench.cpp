@@ -50,10 +50,10 @@ struct Project {
             t.picture = 3;
             topics.append(t);
             if (i % kPerBook == 0)
-                book = p.contents.addAtEnd({"Book " + n, PackNodeTag(path, t.mapId, ""), 1, 1});
+                book = p.contents.addAtEnd({"Book " + n, NodeTag{path, t.mapId, ""}, 1, 1});
             else
                 p.contents.add(book, ContentsTree::Relation::LastChild,
-                               {t.title, PackNodeTag(path, t.mapId, ""), 3, 3});
+                               {t.title, NodeTag{path, t.mapId, ""}, 3, 3});
             keys.append({"Keyword " + n, topicrefs::item(t.title, path), "Keyword " + n});
             if (i < kTerms) terms.append({"Term " + n, topicrefs::item(t.title, path), "Term " + n});
         }

@@ -27,7 +27,7 @@ void generate(HelpProject& p, const QString& dir) {
         }());
     ContentsTree::Node* book = nullptr;
     for (int i = 0; i < kNodes; ++i) {
-        const QString tag = PackNodeTag(p.topics.at(i).fullPath, p.topics.at(i).mapId, QString());
+        const NodeTag tag{p.topics.at(i).fullPath, p.topics.at(i).mapId, QString()};
         const QString title = QStringLiteral("Topic %1 & more").arg(i);
         if (i % kPerBook == 0)
             book = p.outline.addAtEnd({QStringLiteral("Book %1").arg(i / kPerBook), {}, 1, 1});

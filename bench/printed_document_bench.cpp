@@ -41,7 +41,7 @@ void BM_PrintedDocument(benchmark::State& state) {
         if (i % kPerBook == 0)
             book = p.outline.addAtEnd({QStringLiteral("Book %1").arg(i / kPerBook), {}, 1, 1});
         p.outline.add(book, ContentsTree::Relation::LastChild,
-                      {QStringLiteral("T"), PackNodeTag(page, "", ""), 3, 3});
+                      {QStringLiteral("T"), NodeTag{page, "", ""}, 3, 3});
     }
     for (auto _ : state) {
         if (!printed::WritePrintedDoc(p, false, {}).ok) state.SkipWithError("the page was not written");

@@ -26,7 +26,7 @@ void generate(HelpProject& p, const QString& dir) {
     for (int i = 0; i < kEntries; ++i) {
         const QString page = dir + QStringLiteral("/pages/p%1/topic%2.htm").arg(i / kPerBook).arg(i);
         const QString title = QStringLiteral("Topic %1 & more").arg(i, 5, 10, QLatin1Char('0'));
-        const QString tag = PackNodeTag(page, QString(), QString());
+        const NodeTag tag{page, QString(), QString()};
         if (i % kPerBook == 0)
             book = p.contents.addAtEnd({QStringLiteral("Book %1").arg(i / kPerBook), tag, 1, 1});
         else

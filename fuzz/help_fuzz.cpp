@@ -65,11 +65,9 @@ QString KeySet(const QString& keys) {
     return l.join(u';');
 }
 
-// A node's tag as page, map ID and properties: an empty packed tag is no tag.
-QString Tag(const QString& tag) {
-    QString page, mapId, props;
-    UnpackNodeTag(tag, page, mapId, props);
-    return page + u'|' + mapId + u'|' + props;
+// A node's tag as page, map ID and properties.
+QString Tag(const NodeTag& tag) {
+    return tag.location + u'|' + tag.mapId + u'|' + tag.properties;
 }
 
 void AddRows(const ContentsTree::Node* node, int depth, QStringList& out) {

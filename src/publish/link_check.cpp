@@ -457,8 +457,7 @@ QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<Co
             ++lead;
         const QString text = markup::EscapeElementText(nodes[i].text.mid(lead));
 
-        QString field, mapId, properties;
-        UnpackNodeTag(nodes[i].tag, field, mapId, properties);
+        const QString& field = nodes[i].tag.location;
         if (field.isEmpty() || skipped(field)) continue;
         QString nodePath, bookmark;
         splitBookmark(field, nodePath, bookmark);

@@ -84,7 +84,7 @@ TEST_F(FilePaneAloneTest, DeletingATopicTakesItsKeysAndNodesAlong) {
     project.proj_path = site.path();
     project.AddTopic("A", a, "a;b    :c;", "ID_A", "", false);
     project.AddTopic("A again", a, "", "ID_A", "", false);
-    project.contents.addAtEnd({"Mark", PackNodeTag(a + "#bm", "ID_A", ""), 3, 3});
+    project.contents.addAtEnd({"Mark", NodeTag{a + "#bm", "ID_A", ""}, 3, 3});
     project.AddTopic("B", b, "a;", "ID_B", "", false);
     project.toc_dirty = false;
     EXPECT_EQ(rows(), QStringList({"A", "A again", "B"})); // rows added to the model show in the list

@@ -156,13 +156,13 @@ TEST_F(LinkCheck, EmptyInputGivesNoRows) {
 TEST_F(LinkCheck, ContentsNodesAfterThePages) {
     const QString a = put("a.htm", "<a href=\"gone.htm\">x</a><a name=\"here\"></a><div id=\"Block\"></div>");
     const QVector<ContentsNode> nodes = {
-        {"  A & B", PackNodeTag(site + "/gone.htm", "ID_1", "")},
-        {"fine", PackNodeTag(a + "#here", "", "")},
-        {"by id", PackNodeTag(a + "#Block", "", "")},
-        {"Say \"<hi>\"", PackNodeTag(a + "#away", "", "")},
-        {"web", PackNodeTag("https://example.com/", "", "")},
-        {"book", ""},
-        {"self", PackNodeTag("#mark", "", "")},
+        {"  A & B", NodeTag{site + "/gone.htm", "ID_1", ""}},
+        {"fine", NodeTag{a + "#here", "", ""}},
+        {"by id", NodeTag{a + "#Block", "", ""}},
+        {"Say \"<hi>\"", NodeTag{a + "#away", "", ""}},
+        {"web", NodeTag{"https://example.com/", "", ""}},
+        {"book", {}},
+        {"self", NodeTag{"#mark", "", ""}},
     };
     const auto rows = CheckLinks({a}, nodes);
     ASSERT_EQ(rows.size(), 4);

@@ -1,8 +1,8 @@
 #include "app/file_pane.h"
 #include "document/page_document.h"
-#include "help/navigation/contents_pane.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/navigation/contents_pane.h"
 #include "publish/links_panel.h"
 #include "support/started_form.h"
 
@@ -109,9 +109,9 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
 // Guards: a contents row switching to the publishing view, or selecting the wrong node.
 TEST_F(LinksPanelTest, ContentsRowsSelectTheNodeInTheNormalView) {
     ContentsTree& contents = form->project().contents;
-    ContentsTree::Node* book = contents.addAtEnd({"Book", PackNodeTag(site.path() + "/b.htm", "", ""), 1, 1});
+    ContentsTree::Node* book = contents.addAtEnd({"Book", NodeTag{site.path() + "/b.htm", "", ""}, 1, 1});
     ContentsTree::Node* child = contents.add(book, ContentsTree::Relation::LastChild,
-                                             {"A & B", PackNodeTag(site.path() + "/gone.htm", "", ""), 3, 3});
+                                             {"A & B", NodeTag{site.path() + "/gone.htm", "", ""}, 3, 3});
     testutil::child<QTabBar>(*form, "TabStrip2")->setCurrentIndex(2);
     check();
     ASSERT_EQ(rows(1).size(), 3);

@@ -1,13 +1,13 @@
 #include "help/files/htmlhelp_contents.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "platform/safe_write.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -41,8 +41,7 @@ Properties SplitProperties(const QString& props) {
 
 void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
                 QString& out) {
-    QString page, mapId, props;
-    UnpackNodeTag(node->value.tag, page, mapId, props);
+    const auto& [page, mapId, props] = node->value.tag;
     out += EntryStart(level);
     // Blanks before a title are dropped, but a title of blanks alone is kept: without a name the
     // entry could not be read back.
@@ -182,7 +181,7 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         // Only the last node of the entry gets a tag, so only its page is looked up (which may
         // give the page a map ID of its own).
         if (!page.isEmpty()) mapId = mapIdFor(page);
-        tree.setTag(current, PackNodeTag(page, mapId, props));
+        tree.setTag(current, {page, mapId, props});
         return lost;
     };
     return ReadSitemap(lines, reader, loss);

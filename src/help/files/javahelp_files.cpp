@@ -39,9 +39,7 @@ bool ReadJavaHelpProject(HelpProject& p, QStringList* messages, JavaHelpFirstPag
     JavaHelpFirstPage start;
     if (!p.contents.isEmpty()) {
         for (ContentsTree::Node* node : p.contents.nodeList()) {
-            QString page, mapId, props;
-            UnpackNodeTag(node->value.tag, page, mapId, props);
-            if (page.size() < 2) continue;
+            if (node->value.tag.location.size() < 2) continue;
             p.contents.setSelected(node);
             p.contents.ensureVisible(node);
             start.openSelectedNode = true;

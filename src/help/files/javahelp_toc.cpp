@@ -23,17 +23,9 @@ QString ItemTextAttr(const QString& raw) {
     return escaped.isEmpty() ? text : escaped;
 }
 
-// A value as a field of a packed node tag, which no image, target or presentation value holds
-// the separator of.
-QString PackedField(QString value) {
-    if (value.contains(kNodeTagSeparator)) value.remove(u'^');
-    return value;
-}
-
 void TocItems(QString& out, const ContentsTree::Node* first, int level) {
     for (const ContentsTree::Node* node = first; node; node = node->next()) {
-        QString page, target, props;
-        UnpackNodeTag(node->value.tag, page, target, props);
+        const auto& [page, target, props] = node->value.tag;
         QString line = QString(5 * level, u' ') + "<tocitem text=\"" + ItemTextAttr(node->value.text) + u'"';
         if (!target.isEmpty()) line += Attr("target", target);
         const qsizetype mark = props.indexOf(QLatin1String(":;"));
@@ -107,15 +99,15 @@ void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
         }
         const QString line = TagLine(text, tag);
         const QString itemText = ItemText(line, 0);
-        const QString target = PackedField(AttrAt(line, 0, QStringLiteral("TARGET")));
-        QString image = PackedField(AttrAt(line, 0, QStringLiteral("IMAGE")));
+        const QString target = AttrAt(line, 0, QStringLiteral("TARGET"));
+        QString image = AttrAt(line, 0, QStringLiteral("IMAGE"));
         if (image.contains(QLatin1String(":;"))) image.remove(u';');
         QString props = image;
         if (!outline) {
             QStringList v;
             for (const char* name :
                  {"PRESENTATIONNAME", "PRESENTATIONTYPE", "EXPAND", "MERGETYPE", "XML:LANG"})
-                v << PackedField(AttrAt(line, 0, QString::fromLatin1(name))).remove(u',');
+                v << AttrAt(line, 0, QString::fromLatin1(name)).remove(u',');
             // The type a window named without one is written with.
             if (v[1].isEmpty() && !v[0].isEmpty()) v[1] = kSecondaryWindow;
             props += ":;" + v.join(u',');
@@ -127,7 +119,7 @@ void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, 
             else if (const auto a = l.aliasByMapId.constFind(target); a != l.aliasByMapId.cend())
                 page = p.aliases[*a].target;
         }
-        const ContentsNode value{itemText, PackNodeTag(page, target, props), 3, 3};
+        const ContentsNode value{itemText, {page, target, props}, 3, 3};
         ContentsTree::Node* parent = open.empty() ? nullptr : open[std::min(open.size(), kMaxDepth) - 1];
         ContentsTree::Node* node =
             parent ? tree.add(parent, ContentsTree::Relation::LastChild, value) : tree.addAtEnd(value);

@@ -154,7 +154,7 @@ void ContentsTree::setText(Node* node, const QString& text) {
     setValue(node, value);
 }
 
-void ContentsTree::setTag(Node* node, const QString& tag) {
+void ContentsTree::setTag(Node* node, const NodeTag& tag) {
     if (!node) return;
     ContentsNode value = node->value;
     value.tag = tag;
@@ -257,7 +257,7 @@ QVariant ContentsTree::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return node->value.text;
     case kNodeTagRole:
-        return node->value.tag;
+        return QVariant::fromValue(node->value.tag);
     case ImageRole:
         return node->value.image;
     case SelectedImageRole:

@@ -40,7 +40,7 @@ class ContentsTree : public QAbstractItemModel {
     };
     // Where add places a node, relative to another.
     enum class Relation { Next, Previous, LastChild };
-    // Pictures carried under these roles (ints); the tag is under kNodeTagRole.
+    // Pictures carried under these roles (ints); the tag is under kNodeTagRole (a NodeTag).
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int SelectedImageRole = Qt::UserRole + 2;
 
@@ -65,7 +65,7 @@ class ContentsTree : public QAbstractItemModel {
     bool move(Node* node, Node* relative, Relation relation);
     void setValue(Node* node, const ContentsNode& value);
     void setText(Node* node, const QString& text);
-    void setTag(Node* node, const QString& tag);
+    void setTag(Node* node, const NodeTag& tag);
     void setImage(Node* node, int image, int selectedImage);
 
     // The node list: every node in display order.

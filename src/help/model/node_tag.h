@@ -1,17 +1,28 @@
 #pragma once
-// The tag of a contents node: page path (optionally "#" and a bookmark), map ID and node
-// properties, each followed by "#^#".
+// The tag of a contents node: where the node leads, its map ID and its entry properties.
+#include <QMetaType>
 #include <QString>
 #include <Qt>
 
-// Where a node of the contents tree keeps its tag (item data of column 0).
+#include <utility>
+
+class QDataStream;
+
+// Built from all three fields or none: a lone text is no tag.
+struct NodeTag {
+    QString location{};   // a page path, optionally "#" and a bookmark, or an address
+    QString mapId{};      // the map ID (JavaHelp target) of the location
+    QString properties{}; // the entry's properties in the project's help form
+    NodeTag() = default;
+    NodeTag(QString location, QString mapId, QString properties)
+        : location(std::move(location)), mapId(std::move(mapId)), properties(std::move(properties)) {}
+    bool operator==(const NodeTag&) const = default;
+};
+Q_DECLARE_METATYPE(NodeTag)
+
+// Where a node of the contents tree keeps its tag (item data of column 0, a NodeTag).
 inline constexpr int kNodeTagRole = Qt::UserRole;
 
-inline const QString kNodeTagSeparator = QStringLiteral("#^#");
-
-// The three fields in this order, each followed by "#^#".
-QString PackNodeTag(const QString& page, const QString& mapId, const QString& properties);
-
-// Splits a tag at its "#^#" separators. All three outputs start empty; a field whose
-// separator is missing stays empty.
-void UnpackNodeTag(const QString& tag, QString& page, QString& mapId, QString& properties);
+// The tag in a stream, for item data that is copied or dragged as a whole.
+QDataStream& operator<<(QDataStream& out, const NodeTag& tag);
+QDataStream& operator>>(QDataStream& in, NodeTag& tag);

@@ -53,8 +53,8 @@ QString JavaHelpProperties(const QString& picture, const QString& presentation, 
 
 NodePanel ReadNodePanel(const Node& node, bool javaForm, const QString& proj) {
     NodePanel v;
-    QString location, target, properties;
-    UnpackNodeTag(node.value.tag, location, target, properties);
+    QString location = node.value.tag.location;
+    const QString& properties = node.value.tag.properties;
     if (location.contains(u'#')) {
         const QString whole = location;
         splitBookmark(whole, location, v.bookmark);
@@ -74,7 +74,7 @@ NodePanel ReadNodePanel(const Node& node, bool javaForm, const QString& proj) {
     return v;
 }
 
-QString StoreNodePanel(HelpProject& p, const NodePanel& panel, const QString& stored) {
+NodeTag StoreNodePanel(HelpProject& p, const NodePanel& panel, const NodeTag& stored) {
     const bool javaProject = p.help_mode == 1;
     // An address is kept as typed; a path is made full against the project folder.
     QString page = panel.location;
@@ -102,12 +102,10 @@ QString StoreNodePanel(HelpProject& p, const NodePanel& panel, const QString& st
             if (t.fullPath == location) target = t.mapId;
     }
 
-    QString oldLocation, oldTarget, oldProperties;
-    UnpackNodeTag(stored, oldLocation, oldTarget, oldProperties);
     const QString properties = javaProject
-                                   ? JavaHelpProperties(panel.picture, panel.window, oldProperties)
+                                   ? JavaHelpProperties(panel.picture, panel.window, stored.properties)
                                    : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew);
-    return PackNodeTag(location, target, properties);
+    return {location, target, properties};
 }
 
 void TurnIntoPage(ContentsTree& tree, Node* node) {
@@ -176,7 +174,7 @@ Node* DropTopicRow(HelpProject& p, int row, Node* target, bool before) {
 Node* DropTopicRow(HelpProject& p, ContentsTree& tree, int row, Node* target, bool before) {
     if (row < 0 || row >= p.topics.size()) return nullptr;
     const TopicRow& t = p.topics[row];
-    const ContentsNode value{t.title, PackNodeTag(t.fullPath, t.mapId, QString()), kPage, kPage};
+    const ContentsNode value{t.title, {t.fullPath, t.mapId, QString()}, kPage, kPage};
     Node* added =
         target ? tree.add(target, before ? ContentsTree::Relation::Previous : ContentsTree::Relation::Next,
                           value)
@@ -186,8 +184,7 @@ Node* DropTopicRow(HelpProject& p, ContentsTree& tree, int row, Node* target, bo
 }
 
 QString NodeDropLink(const ContentsNode& node, const QString& main_path) {
-    QString location, target, properties;
-    UnpackNodeTag(node.tag, location, target, properties);
+    const QString& location = node.tag.location;
     if (location.isEmpty()) return markup::EscapeText(node.text);
     QString href;
     if (HasUrlScheme(location)) {
@@ -202,8 +199,7 @@ QString NodeDropLink(const ContentsNode& node, const QString& main_path) {
 }
 
 QString NodePagePath(const ContentsNode& node, const QString& proj_path, bool* remote, QString* location) {
-    QString loc, target, properties;
-    UnpackNodeTag(node.tag, loc, target, properties);
+    QString loc = node.tag.location;
     if (location) *location = loc;
     const bool isRemote = HasUrlScheme(loc) && !loc.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
     if (remote) *remote = isRemote;

@@ -50,7 +50,7 @@ NodePanel ReadNodePanel(const Node& node, bool javaForm, const QString& proj);
 // the location made full against the project folder (an address is kept as typed) with "#" and
 // the bookmark; in a JavaHelp project the target map ID of the page, or for a bookmark of the
 // alias row that points there, added when none does yet. `stored` is the node's tag before.
-QString StoreNodePanel(HelpProject& p, const NodePanel& panel, const QString& stored);
+NodeTag StoreNodePanel(HelpProject& p, const NodePanel& panel, const NodeTag& stored);
 
 // The book box cleared: the node's sub-nodes follow it on its level, in order, with their own
 // sub-nodes, and a book picture becomes the page picture. Nothing for a node without sub-nodes.

@@ -173,8 +173,7 @@ bool InsideFolder(const QString& file, const QString& folder) {
 
 void CollectPages(const HelpProject& p, const ContentsTree::Node* node, const UnreadableTopic& unreadable,
                   QStringList* leftOut, Document& doc) {
-    QString page, mapId, props;
-    UnpackNodeTag(node->value.tag, page, mapId, props);
+    const QString& page = node->value.tag.location;
     const QString file = page.isEmpty() ? QString() : NodeFile(page, p.proj);
     if (!file.isEmpty() && QFileInfo(file).isFile() && !doc.byFile.contains(QDir::cleanPath(file))) {
         // Only the project's own pages: an outline can name any file on the disk.
@@ -327,8 +326,7 @@ QString TransformTopic(const Page& page, const Document& doc, int level, const Q
 
 void WriteNode(const HelpProject& p, const Document& doc, const ContentsTree::Node* node, int level,
                bool removeLinks, QString& out) {
-    QString page, mapId, props;
-    UnpackNodeTag(node->value.tag, page, mapId, props);
+    const QString& page = node->value.tag.location;
     const QString n = QString::number(level);
     if (page.isEmpty()) {
         out += QStringLiteral("<H%1>%2</H%1>").arg(n, markup::EscapeElementText(node->value.text)) + kCrLf;

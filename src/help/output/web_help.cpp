@@ -45,9 +45,7 @@ QString LinkPage(const QString& page, const QString& proj) {
 
 // A node's page as a link's address.
 QString NodePage(const ContentsTree::Node& node, const QString& proj) {
-    QString page, mapId, properties;
-    UnpackNodeTag(node.value.tag, page, mapId, properties);
-    return LinkPage(page, proj);
+    return LinkPage(node.value.tag.location, proj);
 }
 
 // A value between double quotes: whatever a page or file name holds stays inside them.

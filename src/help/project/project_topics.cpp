@@ -31,7 +31,7 @@ int HelpProject::AddTopic(const QString& title, const QString& fname, const QStr
     if (!contentsShown || showtopic_is_gloss) return 0;
 
     const int image = NewTopicIsBook ? kBookImage : kPageImage;
-    const ContentsNode value{title, PackNodeTag(fname, alias_val, {}), image, image};
+    const ContentsNode value{title, {fname, alias_val, {}}, image, image};
     using Relation = ContentsTree::Relation;
     ContentsTree::Node* selected = contents.selected();
     ContentsTree::Node* added = nullptr;
@@ -76,9 +76,7 @@ int HelpProject::RemoveTopic(int row) {
     for (bool again = true; again;) {
         again = false;
         for (ContentsTree::Node* node : contents.nodeList()) {
-            QString page, mapId, properties;
-            UnpackNodeTag(node->value.tag, page, mapId, properties);
-            if (page != path) continue;
+            if (node->value.tag.location != path) continue;
             contents.remove(node);
             removed = again = true;
             break;

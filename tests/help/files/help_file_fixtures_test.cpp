@@ -270,9 +270,8 @@ Compiled compile(const QString& folder, const QString& hhp) {
 QStringList contentsOf(const HelpProject& p) {
     QStringList out;
     std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
-        QString page, mapId, props;
-        UnpackNodeTag(n->value.tag, page, mapId, props);
-        out << QString::number(depth) + "|" + plain(n->value.text) + "|" + MakeRelPathRel(page, p.proj);
+        out << QString::number(depth) + "|" + plain(n->value.text) + "|" +
+                   MakeRelPathRel(n->value.tag.location, p.proj);
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
     };
@@ -421,9 +420,7 @@ QStringList dumpOf(const HelpProject& p) {
     out << map;
     out << "view: TOC";
     std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
-        QString page, mapId, props;
-        UnpackNodeTag(n->value.tag, page, mapId, props);
-        out << QString(2 * depth, u' ') + n->value.text + " -> " + mapId;
+        out << QString(2 * depth, u' ') + n->value.text + " -> " + n->value.tag.mapId;
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
     };

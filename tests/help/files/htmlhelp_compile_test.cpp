@@ -48,15 +48,15 @@ TEST(HtmlHelpCompile, ASavedProjectCompilesAndReadsBack) {
                       topic("Setup", d + "/pages/setup.htm", "IDH_SETUP", "250"),
                       topic("Tools & more", d + "/pages/tools.htm", "IDH_TOOLS", "30")});
     ContentsTree& t = p.contents;
-    auto* book = t.addAtEnd({"Getting Started", PackNodeTag(d + "/intro.htm", "IDH_INTRO", "1,,,0,"), 1, 1});
+    auto* book = t.addAtEnd({"Getting Started", NodeTag{d + "/intro.htm", "IDH_INTRO", "1,,,0,"}, 1, 1});
     t.add(book, ContentsTree::Relation::LastChild,
-          {"Welcome", PackNodeTag(d + "/intro.htm#start", "", ""), 3, 3});
+          {"Welcome", NodeTag{d + "/intro.htm#start", "", ""}, 3, 3});
     auto* sub = t.add(book, ContentsTree::Relation::LastChild,
-                      {"Setup & \"Install\"", PackNodeTag(d + "/pages/setup.htm", "IDH_SETUP", ""), 1, 1});
+                      {"Setup & \"Install\"", NodeTag{d + "/pages/setup.htm", "IDH_SETUP", ""}, 1, 1});
     t.add(sub, ContentsTree::Relation::LastChild,
-          {"On Linux", PackNodeTag(d + "/pages/setup.htm#linux", "", ""), 3, 3});
-    t.addAtEnd({"Questions", PackNodeTag(d + "/faq.htm#q1", "IDH_FAQ", ""), 3, 3});
-    t.addAtEnd({"Tools", PackNodeTag(d + "/pages/tools.htm", "IDH_TOOLS", ""), 3, 3});
+          {"On Linux", NodeTag{d + "/pages/setup.htm#linux", "", ""}, 3, 3});
+    t.addAtEnd({"Questions", NodeTag{d + "/faq.htm#q1", "IDH_FAQ", ""}, 3, 3});
+    t.addAtEnd({"Tools", NodeTag{d + "/pages/tools.htm", "IDH_TOOLS", ""}, 3, 3});
     p.index.insert(
         {"Installing", "Setup>" + d + "/pages/setup.htm;:Introduction>" + d + "/intro.htm;:", "Installing"});
     p.index.insert({"      on Linux", "Setup>" + d + "/pages/setup.htm#linux;:", "Installing    :on Linux"});
@@ -125,7 +125,7 @@ TEST(HtmlHelpCompile, TextsComeOutAsTyped) {
     const QStringList texts = {QString::fromUtf8("Caf\u00e9 \u20ac"), "Setup \"Install\" & more", "A > B",
                                "&lt;p&gt; element", "50%22 off"};
     for (const QString& text : texts)
-        p.contents.addAtEnd({text, PackNodeTag(d + "/intro.htm", "", ""), 3, 3});
+        p.contents.addAtEnd({text, NodeTag{d + "/intro.htm", "", ""}, 3, 3});
     p.toc_dirty = true;
     QString message;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();

@@ -1,10 +1,10 @@
 // The HTML Help contents file, and the safe save every help project file goes through.
-#include "text/markup_text.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "support/test_util.h"
+#include "text/markup_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ void smallProject(HelpProject& p, const QString& dir) {
     p.proj = dir + "/guide.hhp";
     p.proj_path = dir;
     p.hhcfile = dir + "/guide.hhc";
-    p.contents.addAtEnd({"Intro", PackNodeTag(dir + "/intro.htm", "", ""), 3, 3});
+    p.contents.addAtEnd({"Intro", NodeTag{dir + "/intro.htm", "", ""}, 3, 3});
     p.toc_dirty = true;
 }
 
@@ -140,13 +140,13 @@ void fixtureTree(HelpProject& p, const QString& dir) {
                        "\t<param name=\"ImageType\" value=\"Folder\">\r\n"
                        "</OBJECT>\r\n";
     ContentsTree& t = p.contents;
-    Node* top = t.addAtEnd({"Getting Started", PackNodeTag(dir + "/intro.htm", "", "1,,,0,"), 2, 2});
-    Node* setup = t.add(top, ContentsTree::Relation::LastChild,
-                        {"  Setup & \"Install\"",
-                         PackNodeTag(dir + "/pages/setup.htm#first", "", "0,frame,,1," + tail), 2, 2});
+    Node* top = t.addAtEnd({"Getting Started", NodeTag{dir + "/intro.htm", "", "1,,,0,"}, 2, 2});
+    Node* setup = t.add(
+        top, ContentsTree::Relation::LastChild,
+        {"  Setup & \"Install\"", NodeTag{dir + "/pages/setup.htm#first", "", "0,frame,,1," + tail}, 2, 2});
     t.add(setup, ContentsTree::Relation::LastChild,
-          {"Deep", PackNodeTag(dir + "/pages/deep.htm", "", ",,\"main\",,"), 3, 3});
-    t.addAtEnd({"No page", PackNodeTag("", "", ""), 3, 3});
+          {"Deep", NodeTag{dir + "/pages/deep.htm", "", ",,\"main\",,"}, 3, 3});
+    t.addAtEnd({"No page", NodeTag{"", "", ""}, 3, 3});
 }
 
 TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
@@ -169,9 +169,9 @@ TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
     ASSERT_EQ(read.size(), written.size());
     // What does not come back: leading blanks of a text, a "0" new mark, a map ID (made from the
     // topic table instead).
-    const QStringList tags = {PackNodeTag(dir.path() + "/intro.htm", "", "1,,,,"), written[1].tag,
-                              PackNodeTag(dir.path() + "/pages/deep.htm", "IDH_DEEP", ",,\"main\",,"),
-                              PackNodeTag("", "", "")};
+    const QVector<NodeTag> tags = {NodeTag{dir.path() + "/intro.htm", "", "1,,,,"}, written[1].tag,
+                                   NodeTag{dir.path() + "/pages/deep.htm", "IDH_DEEP", ",,\"main\",,"},
+                                   NodeTag{"", "", ""}};
     const QStringList texts = {"Getting Started", "Setup & \"Install\"", "Deep", "No page"};
     const int images[] = {2, 2, 3, 3};
     for (int i = 0; i < read.size(); ++i) {
@@ -186,9 +186,7 @@ TEST(HtmlHelpContents, WritesTheTreeByteForByteAndReadsItBack) {
 QStringList treeLines(const ContentsTree& tree) {
     QStringList out;
     std::function<void(const Node*, int)> walk = [&](const Node* n, int depth) {
-        QString page, mapId, props;
-        UnpackNodeTag(n->value.tag, page, mapId, props);
-        out << QString(depth, u' ') + n->value.text + "|" + page;
+        out << QString(depth, u' ') + n->value.text + "|" + n->value.tag.location;
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
     };
@@ -238,9 +236,7 @@ TEST(HtmlHelpContents, ReadsTheFormsOtherToolsWrite) {
         EXPECT_EQ(treeLines(p.contents), QStringList({"A|/p/a.htm", " B & \"C\" <D>|/p/b.htm#x", "D|"}))
             << c.what;
         EXPECT_FALSE(loss.any()) << c.what << " " << loss.describe().toStdString();
-        QString page, mapId, props;
-        UnpackNodeTag(p.contents.topLevel(0)->value.tag, page, mapId, props);
-        EXPECT_EQ(props, "1,,,,") << c.what;
+        EXPECT_EQ(p.contents.topLevel(0)->value.tag.properties, "1,,,,") << c.what;
     }
 }
 
@@ -260,8 +256,8 @@ TEST(HtmlHelpContents, WritesTheFieldsAShortPropertyStringHolds) {
     for (const auto& c : cases) {
         HelpProject p;
         p.proj = "/p/guide.hhp";
-        p.contents.addAtEnd({"Before", PackNodeTag("", "", "9,f9,w9,1,"), 3, 3}); // nothing carried over
-        p.contents.addAtEnd({"Node", PackNodeTag("", "", c.props), 3, 3});
+        p.contents.addAtEnd({"Before", NodeTag{"", "", "9,f9,w9,1,"}, 3, 3}); // nothing carried over
+        p.contents.addAtEnd({"Node", NodeTag{"", "", c.props}, 3, 3});
         const QString text = QString::fromUtf8(htmlhelp::ContentsFileText(p));
         const QString node = text.mid(text.indexOf("value=\"Node\""));
         QStringList params;
@@ -305,9 +301,8 @@ TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {
     }
     EXPECT_EQ(depth, 30);
     EXPECT_EQ(n->childCount(), 10); // L31 to L40, all at the deepest level, none lost
-    QString page, mapId, props;
-    UnpackNodeTag(p.contents.topLevel(1)->value.tag, page, mapId, props);
-    EXPECT_EQ(page, "/p/sub/After.htm"); // "\" read as "/", against the project folder
+    // "\" read as "/", against the project folder
+    EXPECT_EQ(p.contents.topLevel(1)->value.tag.location, "/p/sub/After.htm");
 }
 
 // A site-properties block that never ends is not kept: written at the head of the file it would
@@ -326,9 +321,7 @@ TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
     EXPECT_TRUE(p.hhc_site_props.isEmpty()) << p.hhc_site_props.toStdString();
     EXPECT_EQ(loss.lost, 2); // the block and its parameter
     ASSERT_EQ(p.contents.count(), 1);
-    QString page, mapId, props;
-    UnpackNodeTag(p.contents.topLevel(0)->value.tag, page, mapId, props);
-    EXPECT_EQ(props, ",right,,,");
+    EXPECT_EQ(p.contents.topLevel(0)->value.tag.properties, ",right,,,");
     HelpProject back;
     back.proj = p.proj;
     htmlhelp::ReadContentsLines(back, htmlhelp::DecodeLines(htmlhelp::ContentsFileText(p)));

@@ -293,7 +293,7 @@ TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
     const QString d = dir.path();
     HelpProject p;
     guideProject(p, d);
-    p.contents.addAtEnd({"Intro", PackNodeTag(d + "/intro.htm", "", ""), 3, 3});
+    p.contents.addAtEnd({"Intro", NodeTag{d + "/intro.htm", "", ""}, 3, 3});
     p.toc_dirty = p.index_dirty = true;
     QDir().mkpath(d + "/guide.h"); // a folder where the map header goes
     QString message;

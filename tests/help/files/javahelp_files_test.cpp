@@ -82,13 +82,13 @@ struct Sample {
         p.aliases.append({"BM_STEP", setup + "#step"});
 
         auto* book = p.contents.addAtEnd(
-            {"Getting started", PackNodeTag(intro, "IDH_INTRO", "IMG_LOGO:;main,,true,,"), 1, 1});
+            {"Getting started", NodeTag{intro, "IDH_INTRO", "IMG_LOGO:;main,,true,,"}, 1, 1});
         p.contents.add(book, ContentsTree::Relation::LastChild,
-                       {"Setup", PackNodeTag(setup, "IDH_SETUP", ":;,,,,"), 3, 3});
+                       {"Setup", NodeTag{setup, "IDH_SETUP", ":;,,,,"}, 3, 3});
         p.contents.add(book, ContentsTree::Relation::LastChild,
-                       {"Step", PackNodeTag(setup + "#step", "BM_STEP", ""), 3, 3});
+                       {"Step", NodeTag{setup + "#step", "BM_STEP", ""}, 3, 3});
         p.contents.addAtEnd(
-            {"Plain", PackNodeTag(plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de"), 3, 3});
+            {"Plain", NodeTag{plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de"}, 3, 3});
 
         const QString introRef = topicrefs::item(introTitle, intro);
         p.index.insert(
@@ -139,13 +139,17 @@ QStringList Topics(const HelpProject& p) {
     return out;
 }
 
+QString Fields(const NodeTag& tag) {
+    return tag.location + " | " + tag.mapId + " | " + tag.properties;
+}
+
 QStringList Tree(const ContentsTree& t) {
     QStringList out;
     for (const ContentsTree::Node* n : t.nodeList()) {
         int level = 0;
         for (const ContentsTree::Node* up = n->parent(); up; up = up->parent())
             ++level;
-        out << QString(2 * level, ' ') + n->value.text + " | " + n->value.tag + " | " +
+        out << QString(2 * level, ' ') + n->value.text + " | " + Fields(n->value.tag) + " | " +
                    QString::number(n->value.image);
     }
     return out;
@@ -256,15 +260,14 @@ TEST(JavaHelpFiles, ContentsGoldenFileAndReadBack) {
         r.aliases.append(a);
     r.hhcfile = s.p.hhcfile;
     ReadJavaTOC(r, nullptr);
-    EXPECT_EQ(Tree(r.contents),
-              QStringList(
-                  {"Getting started | " +
-                       PackNodeTag(s.intro, "IDH_INTRO", "IMG_LOGO:;main,javax.help.SecondaryWindow,true,,") +
-                       " | 2",
-                   "  Setup | " + PackNodeTag(s.setup, "IDH_SETUP", ":;,,,,") + " | 3",
-                   "  Step | " + PackNodeTag(s.setup + "#step", "BM_STEP", ":;,,,,") + " | 3",
-                   "Plain | " + PackNodeTag(s.plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de") +
-                       " | 3"}));
+    EXPECT_EQ(
+        Tree(r.contents),
+        QStringList(
+            {"Getting started | " +
+                 Fields({s.intro, "IDH_INTRO", "IMG_LOGO:;main,javax.help.SecondaryWindow,true,,"}) + " | 2",
+             "  Setup | " + Fields({s.setup, "IDH_SETUP", ":;,,,,"}) + " | 3",
+             "  Step | " + Fields({s.setup + "#step", "BM_STEP", ":;,,,,"}) + " | 3",
+             "Plain | " + Fields({s.plain, "IDH_PLAIN", ":;second,javax.help.MainWindow,,,de"}) + " | 3"}));
     EXPECT_EQ(QStringList(
                   {r.jtoc_topicimage, r.jtoc_xmllang, r.jtoc_categoryclosedimage, r.jtoc_categoryopenimage}),
               QStringList({"IMG_LOGO", "en", "", "open"}));
@@ -288,10 +291,10 @@ TEST(JavaHelpFiles, ContentsGoldenFileAndReadBack) {
               QStringList({"t", "fr", "c", "o"}));
     const QVector<ContentsNode> nodes = r.contents.nodes();
     ASSERT_EQ(nodes.size(), 44);
-    EXPECT_EQ(nodes[0].tag, PackNodeTag("", "idh_intro", ":;,,,,")); // map IDs match with case
+    EXPECT_EQ(nodes[0].tag, (NodeTag{"", "idh_intro", ":;,,,,"})); // map IDs match with case
     EXPECT_EQ(nodes[1].text, "Content & more");
     EXPECT_EQ(nodes[2].text, "A image=x");
-    EXPECT_EQ(nodes[2].tag, PackNodeTag(s.plain, "IDH_PLAIN", ":;,,,,"));
+    EXPECT_EQ(nodes[2].tag, (NodeTag{s.plain, "IDH_PLAIN", ":;,,,,"}));
     EXPECT_EQ(nodes[3].text, "Untitled");
     // The surplus end tags left the next item at the top; items past 31 levels hang under the 31st.
     EXPECT_EQ(r.contents.topLevelCount(), 5);
@@ -452,7 +455,7 @@ TEST(JavaHelpFiles, NoDataViewsRoundTripAndOpenTheFirstTopic) {
     EXPECT_EQ(r.first.sideTab, 2);
 
     // A contents node added later is saved under the default name.
-    s.p.contents.addAtEnd({"New", PackNodeTag(s.intro, "IDH_INTRO", ""), 3, 3});
+    s.p.contents.addAtEnd({"New", NodeTag{s.intro, "IDH_INTRO", ""}, 3, 3});
     s.p.toc_dirty = true;
     ASSERT_TRUE(SaveJavaHelp(s.p, &message));
     EXPECT_EQ(s.p.hhcfile, s.path("guideTOC.xml"));
@@ -685,9 +688,9 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
     const QString a = dir.filePath("html/a.htm"), b = dir.filePath("html/b.htm");
     EXPECT_EQ(Tree(p.contents),
               QStringList({QString::fromUtf8("Line break\uFFFDend | ") +
-                               PackNodeTag(a, "IDH_A", ":;side,javax.help.SecondaryWindow,true,,") + " | 2",
-                           "  Inner | " + PackNodeTag(b, "IDH_B", ":;,,,,") + " | 3",
-                           "Last | " + PackNodeTag("", "", ":;,,,,") + " | 3"}));
+                               Fields({a, "IDH_A", ":;side,javax.help.SecondaryWindow,true,,"}) + " | 2",
+                           "  Inner | " + Fields({b, "IDH_B", ":;,,,,"}) + " | 3",
+                           "Last | " + Fields({"", "", ":;,,,,"}) + " | 3"}));
     EXPECT_EQ(Rows(p.index), QStringList({"A|" + topicrefs::item("Alpha", a) + "|A",
                                           "      B|" + topicrefs::item("Beta", b) + "|A    :B", "C||C",
                                           "c||c", "      D||C    :D", "Odd   :key||Odd   :key"}));
@@ -772,7 +775,7 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             t.picture = 3;
             s.p.topics.append(t);
             for (const QString& text : QStringList{odd} + endings) {
-                s.p.contents.addAtEnd({text, PackNodeTag(cafe, t.mapId, ""), 3, 3});
+                s.p.contents.addAtEnd({text, NodeTag{cafe, t.mapId, ""}, 3, 3});
                 s.p.index.insert({text, topicrefs::item(odd, cafe), text});
                 s.p.glossary.insert({text, topicrefs::item(odd, cafe), text});
             }

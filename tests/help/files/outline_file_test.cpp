@@ -1,7 +1,7 @@
 // The printed-document outline file: its exact text, the safe save, and reading it back.
 #include "help/files/outline_file.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -38,11 +38,10 @@ void goldenProject(HelpProject& p, const QString& root) {
     p.hhc_site_props = kSiteProps;
     ContentsTree& t = p.outline;
     Node* book = t.addAtEnd({"Book", {}, 1, 1});
-    t.add(book, ContentsTree::Relation::LastChild,
-          {"A & B", PackNodeTag(dir + "/sub/b.htm", "IDH_B", ""), 3, 3});
-    t.addAtEnd({"Say \"hi\"", PackNodeTag(root + "/common/a.htm", "", ""), 3, 3});
+    t.add(book, ContentsTree::Relation::LastChild, {"A & B", NodeTag{dir + "/sub/b.htm", "IDH_B", ""}, 3, 3});
+    t.addAtEnd({"Say \"hi\"", NodeTag{root + "/common/a.htm", "", ""}, 3, 3});
     t.addAtEnd(
-        {"Props", PackNodeTag(dir + "/p.htm", "", "1,frame,win,0,<param name=\"X\" value=\"y\">\r\n"), 3, 3});
+        {"Props", NodeTag{dir + "/p.htm", "", "1,frame,win,0,<param name=\"X\" value=\"y\">\r\n"}, 3, 3});
     p.doc_dirty = true;
 }
 
@@ -99,10 +98,10 @@ TEST(OutlineFile, WritesTheGoldenTextAndReadsItBack) {
     EXPECT_EQ(p.hhc_site_props, "kept"); // the contents file's block is not the outline's
     const QString dir = p.proj_path;
     const QVector<ContentsNode> expected = {
-        {"Book", PackNodeTag("", "", ""), 2, 2},
-        {"A & B", PackNodeTag(dir + "/sub/b.htm", "", ""), 3, 3},
-        {"Say \"hi\"", PackNodeTag(tmp.path() + "/common/a.htm", "", ""), 3, 3},
-        {"Props", PackNodeTag(dir + "/p.htm", "", "1,frame,win,,<param name=\"X\" value=\"y\">\r\n"), 3, 3},
+        {"Book", NodeTag{"", "", ""}, 2, 2},
+        {"A & B", NodeTag{dir + "/sub/b.htm", "", ""}, 3, 3},
+        {"Say \"hi\"", NodeTag{tmp.path() + "/common/a.htm", "", ""}, 3, 3},
+        {"Props", NodeTag{dir + "/p.htm", "", "1,frame,win,,<param name=\"X\" value=\"y\">\r\n"}, 3, 3},
     };
     EXPECT_EQ(p.outline.nodes(), expected);
     EXPECT_EQ(p.outline.topLevel(0)->childCount(), 1);
@@ -202,13 +201,13 @@ TEST(OutlineFile, ReadsMapIdsAndMakesThemUpForPagesThatAreNoTopics) {
                  "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"y\"><param name=\"Local\" "
                  "value=\"lost.htm\"><param name=\"Name\" value=\"z\"></OBJECT>\r\n"));
     const QVector<ContentsNode> expected = {
-        {"T", PackNodeTag(tmp.path() + "/ONE.HTM", "second", ""), 3, 3},
-        {"Q & A", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
-        {"again", PackNodeTag(tmp.path() + "/My Page.htm", "My_Page_htm", ""), 3, 3},
-        {"heading", PackNodeTag("", "", ""), 3, 3},
-        {"x", PackNodeTag("", "", ""), 3, 3}, // an entry on one line
-        {"y", "", 3, 3},
-        {"z", PackNodeTag("", "", ""), 3, 3},
+        {"T", NodeTag{tmp.path() + "/ONE.HTM", "second", ""}, 3, 3},
+        {"Q & A", NodeTag{tmp.path() + "/My Page.htm", "My_Page_htm", ""}, 3, 3},
+        {"again", NodeTag{tmp.path() + "/My Page.htm", "My_Page_htm", ""}, 3, 3},
+        {"heading", NodeTag{"", "", ""}, 3, 3},
+        {"x", NodeTag{"", "", ""}, 3, 3}, // an entry on one line
+        {"y", NodeTag{}, 3, 3},
+        {"z", NodeTag{"", "", ""}, 3, 3},
     };
     EXPECT_EQ(p.outline.nodes(), expected);
     ASSERT_EQ(p.aliases.size(), 1);

@@ -100,7 +100,11 @@ TEST(HelpProject, EachModelMarksItsOwnChanges) {
     const Case cases[] = {
         {"node text", [&](HelpProject& p) { p.contents.setText(first(p), "New"); }, toc, true},
         {"node text set again", [&](HelpProject& p) { p.contents.setText(first(p), "Book"); }, toc, false},
-        {"node tag", [&](HelpProject& p) { p.contents.setTag(first(p), "t"); }, toc, true},
+        {"node tag",
+         [&](HelpProject& p) {
+             p.contents.setTag(first(p), {"t", "", ""});
+         },
+         toc, true},
         {"node picture", [&](HelpProject& p) { p.contents.setImage(first(p), 2, 2); }, toc, true},
         {"node added", [](HelpProject& p) { p.contents.addAtEnd({"x"}); }, toc, true},
         {"node removed", [&](HelpProject& p) { p.contents.remove(first(p)->firstChild()); }, toc, true},

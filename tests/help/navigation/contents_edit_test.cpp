@@ -66,7 +66,7 @@ TEST(ContentsEdit, PanelReadsAndStoresATag) {
     p.proj = "/h/guide.hhp";
     p.proj_path = "/h";
     ContentsTree& tree = p.contents;
-    Node* n = tree.addAtEnd({"Intro", PackNodeTag("/h/sub/a.htm#x#top", "", "0,fr,main,1,tail\r\n"), 3, 3});
+    Node* n = tree.addAtEnd({"Intro", NodeTag{"/h/sub/a.htm#x#top", "", "0,fr,main,1,tail\r\n"}, 3, 3});
     NodePanel v = ReadNodePanel(*n, false, p.proj);
     EXPECT_EQ(v.location, "sub/a.htm#x");
     EXPECT_EQ(v.bookmark, "top");
@@ -75,11 +75,11 @@ TEST(ContentsEdit, PanelReadsAndStoresATag) {
     EXPECT_EQ(v.window, "main");
     EXPECT_TRUE(v.markNew);
     // Saved unchanged: the same location; an HTML Help project stores no target and no tail.
-    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), PackNodeTag("/h/sub/a.htm#x#top", "", ",fr,main,1,"));
+    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"/h/sub/a.htm#x#top", "", ",fr,main,1,"}));
     // A remote address is stored as typed.
     v.location = "http://example.org/a b";
     v.bookmark.clear();
-    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), PackNodeTag("http://example.org/a b", "", ",fr,main,1,"));
+    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"http://example.org/a b", "", ",fr,main,1,"}));
 }
 
 // Guards: a second save adding a second alias; a target looked up with letter case.
@@ -96,15 +96,15 @@ TEST(ContentsEdit, JavaHelpTargetsAndBookmarkAliases) {
     p.aliases.append({"logo", "/h/logo.gif"});
     NodePanel v;
     v.location = "SETUP.htm";
-    EXPECT_EQ(StoreNodePanel(p, v, {}), PackNodeTag("/h/SETUP.htm", "", ":;,,,,"));
+    EXPECT_EQ(StoreNodePanel(p, v, {}), (NodeTag{"/h/SETUP.htm", "", ":;,,,,"}));
     v.location = "setup.htm";
     v.picture = "logo";
     v.window = "main";
-    EXPECT_EQ(StoreNodePanel(p, v, {}), PackNodeTag("/h/setup.htm", "setup", "logo:;main,,,,"));
+    EXPECT_EQ(StoreNodePanel(p, v, {}), (NodeTag{"/h/setup.htm", "setup", "logo:;main,,,,"}));
     v.bookmark = "options";
     for (int save = 0; save < 2; ++save)
         EXPECT_EQ(StoreNodePanel(p, v, {}),
-                  PackNodeTag("/h/setup.htm#options", "setup_options", "logo:;main,,,,"));
+                  (NodeTag{"/h/setup.htm#options", "setup_options", "logo:;main,,,,"}));
     ASSERT_EQ(p.aliases.size(), 2);
     EXPECT_EQ(p.aliases[1], (AliasRow{"setup_options", "/h/setup.htm#options"}));
 }
@@ -190,7 +190,7 @@ TEST(ContentsEdit, ATopicRowDroppedOnTheTreeBecomesAPageEntry) {
     Node* n = DropTopicRow(p, 0, nullptr, false);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(p.contents.count(), 1);
-    EXPECT_EQ(n->value, (ContentsNode{"Setup", PackNodeTag("/h/setup.htm", "setup", ""), 3, 3}));
+    EXPECT_EQ(n->value, (ContentsNode{"Setup", (NodeTag{"/h/setup.htm", "setup", ""}), 3, 3}));
     EXPECT_EQ(p.contents.selected(), n);
     DropTopicRow(p, 0, n, true);
     EXPECT_EQ(p.contents.selected(), p.contents.topLevel(0));
@@ -210,17 +210,17 @@ TEST(ContentsEdit, ANodeDroppedOnThePageBecomesALink) {
         {"", "Folder <1>", "/h/b.htm", "Folder &lt;1&gt;"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NodeDropLink({c.text, PackNodeTag(c.location, "", "")}, c.mainPath), c.link)
+        EXPECT_EQ(NodeDropLink({c.text, (NodeTag{c.location, "", ""})}, c.mainPath), c.link)
             << c.location.toStdString();
 }
 
 TEST(ContentsEdit, NodePagePathLeavesAddressesAlone) {
     bool remote = false;
-    EXPECT_EQ(NodePagePath({"", PackNodeTag("intro.htm#top", "", "")}, "/h", &remote), "/h/intro.htm");
+    EXPECT_EQ(NodePagePath({"", (NodeTag{"intro.htm#top", "", ""})}, "/h", &remote), "/h/intro.htm");
     EXPECT_FALSE(remote);
-    EXPECT_EQ(NodePagePath({"", PackNodeTag("http://x.org/a.htm", "", "")}, "/h", &remote), "");
+    EXPECT_EQ(NodePagePath({"", (NodeTag{"http://x.org/a.htm", "", ""})}, "/h", &remote), "");
     EXPECT_TRUE(remote);
-    EXPECT_EQ(NodePagePath({"", PackNodeTag("/o/a.htm", "", "")}, "/h", &remote), "/o/a.htm");
+    EXPECT_EQ(NodePagePath({"", (NodeTag{"/o/a.htm", "", ""})}, "/h", &remote), "/o/a.htm");
     EXPECT_EQ(NodePagePath({"", {}}, "/h", &remote), "");
 }
 
@@ -242,8 +242,8 @@ TEST(ContentsEdit, CopyProcedures) {
     EXPECT_EQ(CopyFirstChildNode(tree, tree.nodeAt(1)->firstChild(), b), nullptr);
 
     ContentsTree source, target;
-    source.addAtEnd({"Book", "tag", 2, 2});
-    source.add(source.topLevel(0), ContentsTree::Relation::LastChild, {"Page", "tag", 3, 3});
+    source.addAtEnd({"Book", {"tag", "", ""}, 2, 2});
+    source.add(source.topLevel(0), ContentsTree::Relation::LastChild, {"Page", {"tag", "", ""}, 3, 3});
     CopyTreeNodes(source, target);
     EXPECT_EQ(target.nodes(), (QVector<ContentsNode>{{"Book", {}, 1, 1}, {"Page", {}, 3, 3}}));
 }

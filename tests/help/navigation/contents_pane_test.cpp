@@ -1,13 +1,13 @@
 // The contents pane in the window: its pop-up commands, renaming, opening entries, the node
 // panel and its boxes, and the TOC Organizer view. Its drags are tried with the outline's.
+#include "document/page_document.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/javahelp_files.h"
-#include "help/navigation/contents_pane.h"
 #include "help/model/node_tag.h"
+#include "help/navigation/contents_pane.h"
 #include "help/project/new_page_dialog.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +46,7 @@ class ContentsPaneTest : public StartedForm {
             ("<html><head><title>" + name + "</title></head><body>" + body + "</body></html>\n").toUtf8());
         return path;
     }
-    Node* node(const QString& text, const QString& tag = {}, int image = 3, Node* under = nullptr) {
+    Node* node(const QString& text, const NodeTag& tag = {}, int image = 3, Node* under = nullptr) {
         return under ? tree->add(under, ContentsTree::Relation::LastChild, {text, tag, image, image})
                      : tree->addAtEnd({text, tag, image, image});
     }
@@ -106,7 +106,7 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     EXPECT_TRUE(tree->isEmpty());
 
     // The organizer view: the tree over the editing area, the panel below; any tab leaves it.
-    node("Intro", PackNodeTag(site.path() + "/intro.htm", "", ""));
+    node("Intro", NodeTag{site.path() + "/intro.htm", "", ""});
     form->commands().run(CommandId::TreeOrganizer);
     EXPECT_EQ(form->currentView(), View::TocOrganizer);
     EXPECT_TRUE(pane->view()->isVisible());
@@ -123,7 +123,7 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
 TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
     startWithProject();
     const QString intro = write("intro.htm");
-    Node* n = node("Intro", PackNodeTag(intro + "#top", "", ""));
+    Node* n = node("Intro", NodeTag{intro + "#top", "", ""});
     Node* empty = node("New Thing");
     tree->setSelected(n);
 
@@ -151,7 +151,7 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
     EXPECT_EQ(offered, "New Thing");
 
     // A remote entry only says where it points.
-    Node* web = node("Web", PackNodeTag("http://example.org/a.htm", "", ""));
+    Node* web = node("Web", NodeTag{"http://example.org/a.htm", "", ""});
     tree->setSelected(web);
     pane->Tree1_DblClick();
     EXPECT_TRUE(prompts.sawMessage("This item is linked to the remote URL: http://example.org/a.htm"));
@@ -171,7 +171,7 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
 
 TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
     startWithProject();
-    Node* a = node("A", PackNodeTag(site.path() + "/sub/a.htm#top", "", "5,fr,main,1,tail"));
+    Node* a = node("A", NodeTag{site.path() + "/sub/a.htm#top", "", "5,fr,main,1,tail"});
     Node* b = node("B");
     tree->setSelected(a);
     EXPECT_EQ(pane->EditTOCLocation->text(), "sub/a.htm");
@@ -185,25 +185,22 @@ TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
     pane->EditWindow_Change();
     pane->ComboBookmark->setEditText("intro");
     tree->setSelected(b);
-    EXPECT_EQ(a->value.tag, PackNodeTag(site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,"));
-    EXPECT_EQ(b->value.tag, QString());
+    EXPECT_EQ(a->value.tag, (NodeTag{site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,"}));
+    EXPECT_EQ(b->value.tag, (NodeTag{}));
     EXPECT_EQ(pane->TocPropNode, b);
 
     // Changing the view tab saves pending edits first.
     pane->EditFrame->setText("f");
     form->showView(View::Source);
-    EXPECT_EQ(b->value.tag, PackNodeTag("", "", ",f,,,"));
+    EXPECT_EQ(b->value.tag, (NodeTag{"", "", ",f,,,"}));
     EXPECT_TRUE(form->project().toc_dirty);
 
     // Guards: the saved node edits held by the tree but never written to the contents file.
     const auto back = savedAndReopened();
     ASSERT_EQ(shape(back->contents), QStringList({"A", "B"}));
-    QString location, target, properties;
-    UnpackNodeTag(back->contents.nodeAt(1)->value.tag, location, target, properties);
-    EXPECT_EQ(location, site.path() + "/sub/a.htm#intro");
-    EXPECT_EQ(properties.section(',', 0, 3), "5,fr,other,1");
-    UnpackNodeTag(back->contents.nodeAt(2)->value.tag, location, target, properties);
-    EXPECT_EQ(properties.section(',', 0, 3), ",f,,");
+    EXPECT_EQ(back->contents.nodeAt(1)->value.tag.location, site.path() + "/sub/a.htm#intro");
+    EXPECT_EQ(back->contents.nodeAt(1)->value.tag.properties.section(',', 0, 3), "5,fr,other,1");
+    EXPECT_EQ(back->contents.nodeAt(2)->value.tag.properties.section(',', 0, 3), ",f,,");
 }
 
 TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
@@ -214,7 +211,7 @@ TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
     p.aliases.append({"photo", site.path() + "/img/p.jpg"});
     p.aliases.append({"mark", site.path() + "/setup.htm#x"});
     p.ListPresents = {"main=<presentation>...</presentation>", "popup=<presentation>\r\n</presentation>"};
-    Node* n = node("Setup", PackNodeTag(t.fullPath, "setup", "photo:;popup,tp,true,,"));
+    Node* n = node("Setup", NodeTag{t.fullPath, "setup", "photo:;popup,tp,true,,"});
     form->commands().run(CommandId::TreeOrganizer);
     QStringList icons;
     for (int i = 0; i < pane->ComboIcon->count(); ++i)
@@ -234,7 +231,7 @@ TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
     }
     EXPECT_EQ(p.aliases.size(), 4);
     EXPECT_EQ(p.aliases[3], (AliasRow{"setup_options", t.fullPath + "#options"}));
-    EXPECT_EQ(n->value.tag, PackNodeTag(t.fullPath + "#options", "setup_options", "photo:;popup,tp,true,,"));
+    EXPECT_EQ(n->value.tag, (NodeTag{t.fullPath + "#options", "setup_options", "photo:;popup,tp,true,,"}));
 
     // A window chosen while the project targets JavaHelp 1 asks; No leaves the panel unedited.
     p.is_jh2 = false;
@@ -324,7 +321,7 @@ TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
         t.location = "/intro.htm";
         p.topics.append(t);
         p.contents.addAtEnd({"Folder", {}, 1, 1});
-        p.contents.addAtEnd({"Intro", PackNodeTag(intro, "IDH_INTRO", ""), 3, 3});
+        p.contents.addAtEnd({"Intro", NodeTag{intro, "IDH_INTRO", ""}, 3, 3});
         p.toc_dirty = p.index_dirty = p.gloss_dirty = true;
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();

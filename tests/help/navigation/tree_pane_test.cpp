@@ -47,7 +47,7 @@ class TreePaneTest : public StartedForm, public ::testing::WithParamInterface<Pa
         view = pane->view();
         ASSERT_TRUE(testutil::waitFor([&] { return view->isVisible(); }));
     }
-    Node* node(const QString& text, const QString& tag = {}, int image = 3, Node* under = nullptr) {
+    Node* node(const QString& text, const NodeTag& tag = {}, int image = 3, Node* under = nullptr) {
         return under ? tree->add(under, ContentsTree::Relation::LastChild, {text, tag, image, image})
                      : tree->addAtEnd({text, tag, image, image});
     }
@@ -80,7 +80,7 @@ TEST_P(TreePaneTest, TopicRowsAndNodesDropOntoTheTree) {
     t.fullPath = site.path() + "/sub/b.htm";
     t.mapId = "IDH_B";
     p.topics.append(t);
-    const ContentsNode dropped{"Topic B", PackNodeTag(t.fullPath, "IDH_B", ""), 3, 3};
+    const ContentsNode dropped{"Topic B", NodeTag{t.fullPath, "IDH_B", ""}, 3, 3};
     Node* a = node("A");
     Node* b = node("B", {}, 1);
     node("B1", {}, 3, b);
@@ -161,7 +161,7 @@ TEST_P(TreePaneTest, NodesDroppedOnThePageBecomeLinks) {
     pane->completeDrag();
 
     // A link relative to the open page, encoded, the bookmark after the encoding.
-    Node* qa = node("Q & A", PackNodeTag(site.path() + "/sub/my page.htm#top", "", ""));
+    Node* qa = node("Q & A", NodeTag{site.path() + "/sub/my page.htm#top", "", ""});
     pane->startDrag(qa);
     const QString link = "<a href=\"sub/my%20page.htm#top\">Q &amp; A</a>";
     EXPECT_EQ(form->drop().DropHTML, " " + link + " ");

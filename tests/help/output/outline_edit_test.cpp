@@ -134,7 +134,7 @@ TEST(OutlineEdit, TopicRowsDropBeforeOrAfterAnEntryOrAtTheEnd) {
         EXPECT_EQ(shape(p.outline), QString(c.after)) << c.target;
         ASSERT_TRUE(added);
         EXPECT_EQ(p.outline.selected(), added);
-        EXPECT_EQ(added->value.tag, "/proj/sub/b.htm#^#IDH_B#^##^#");
+        EXPECT_EQ(added->value.tag, NodeTag({"/proj/sub/b.htm", "IDH_B", ""}));
         EXPECT_TRUE(p.contents.isEmpty());
     }
     // The upper half of an entry's line inserts before it, the lower half after it.

@@ -44,7 +44,7 @@ class OutlinePaneTest : public StartedForm {
             ("<html><head><title>" + name + "</title></head><body>" + body + "</body></html>\n").toUtf8());
         return path;
     }
-    Node* node(const QString& text, const QString& tag = {}, int image = 3, Node* under = nullptr) {
+    Node* node(const QString& text, const NodeTag& tag = {}, int image = 3, Node* under = nullptr) {
         return under ? tree->add(under, ContentsTree::Relation::LastChild, {text, tag, image, image})
                      : tree->addAtEnd({text, tag, image, image});
     }
@@ -102,7 +102,7 @@ TEST_F(OutlinePaneTest, DoubleClicksOpenPagesAndFollowBooks) {
     startWithProject();
     const QString mine = write("sub/my page.htm");
     // A double click on a page with a bookmark opens the page; on a book it follows its state.
-    Node* top = node("Top", PackNodeTag(mine + "#top", "", ""));
+    Node* top = node("Top", NodeTag{mine + "#top", "", ""});
     tree->setSelected(top);
     pane->TreeDoc_DblClick();
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == mine; }));

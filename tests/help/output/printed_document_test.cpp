@@ -1,9 +1,9 @@
 // The printed document made from the outline, and the imports of the contents into the outline.
 #include "help/files/javahelp_files.h"
 #include "help/files/outline_file.h"
+#include "help/model/help_project.h"
 #include "help/model/node_tag.h"
 #include "help/output/printed_document.h"
-#include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -34,7 +34,7 @@ class PrintedDocument : public ::testing::Test {
         return path;
     }
     Node* node(const QString& text, const QString& page = {}, Node* under = nullptr) {
-        const ContentsNode v{text, PackNodeTag(page, "", ""), 3, 3};
+        const ContentsNode v{text, NodeTag{page, "", ""}, 3, 3};
         return under ? p.outline.add(under, ContentsTree::Relation::LastChild, v) : p.outline.addAtEnd(v);
     }
 };
@@ -177,7 +177,7 @@ TEST(PrintedDocumentOutside, OnlyPagesInsideTheProjectFolderGoIn) {
     for (const QString& page : {project + "/pages/in.htm", project + "/pages/../../outside/secret.htm",
                                 "file://" + tmp.path() + "/outside/secret.htm", project + "/pages/link.htm",
                                 QString("/etc/hostname"), project + "/missing.htm"})
-        p.outline.addAtEnd({"t", PackNodeTag(page, "", ""), 3, 3});
+        p.outline.addAtEnd({"t", NodeTag{page, "", ""}, 3, 3});
     const printed::Result r = printed::WritePrintedDoc(p, false, {});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     const QString written = QString::fromUtf8(testutil::readFile(r.path));
@@ -240,12 +240,12 @@ TEST_F(PrintedDocument, JavaHelpContentsImportIntoTheOutline) {
     EXPECT_EQ(shape(p.outline), "A[Q & A Introduction Untitled first second] B");
     const QVector<ContentsNode> nodes = p.outline.nodes();
     ASSERT_EQ(nodes.size(), 7);
-    EXPECT_EQ(nodes[0].tag, PackNodeTag("", "", "book"));
-    EXPECT_EQ(nodes[1].tag, PackNodeTag(dir + "/intro.htm", "intro", ""));
-    EXPECT_EQ(nodes[2].tag, PackNodeTag(dir + "/a.htm#opts", "opts", ""));
-    EXPECT_EQ(nodes[4].tag, PackNodeTag("", "INTRO", ""));
-    EXPECT_EQ(nodes[5].tag, PackNodeTag("", "", ""));
-    EXPECT_EQ(nodes[6].tag, PackNodeTag("", "nothing", ""));
+    EXPECT_EQ(nodes[0].tag, (NodeTag{"", "", "book"}));
+    EXPECT_EQ(nodes[1].tag, (NodeTag{dir + "/intro.htm", "intro", ""}));
+    EXPECT_EQ(nodes[2].tag, (NodeTag{dir + "/a.htm#opts", "opts", ""}));
+    EXPECT_EQ(nodes[4].tag, (NodeTag{"", "INTRO", ""}));
+    EXPECT_EQ(nodes[5].tag, (NodeTag{"", "", ""}));
+    EXPECT_EQ(nodes[6].tag, (NodeTag{"", "nothing", ""}));
     EXPECT_EQ(p.contents.count(), 0);
 
     p.hhcfile = dir + "/none.xml";
@@ -267,8 +267,8 @@ TEST_F(PrintedDocument, HtmlHelpContentsImportKeepsPropertiesAndTheSiteBlock) {
     outline::ImportContentsToDoc(p);
     EXPECT_EQ(shown, QStringList({"Importing Table of Contents..."}));
     EXPECT_EQ(shape(p.outline), "Book[Page]");
-    EXPECT_EQ(p.outline.topLevel(0)->value.tag, PackNodeTag("", "", "1,,,,"));
-    EXPECT_EQ(p.outline.nodeAt(2)->value.tag, PackNodeTag(dir + "/p.htm", "", ""));
+    EXPECT_EQ(p.outline.topLevel(0)->value.tag, (NodeTag{"", "", "1,,,,"}));
+    EXPECT_EQ(p.outline.nodeAt(2)->value.tag, (NodeTag{dir + "/p.htm", "", ""}));
     EXPECT_EQ(p.hhc_site_props, "kept");
 }
 

@@ -55,8 +55,8 @@ class PrintedDocumentWindowTest : public StartedForm {
         const QString b = write("sub/b.htm", "<html><body><h1>B</h1><img src=\"../images/a.gif\">"
                                              "<a href=\"../a.htm\">to A</a><a name=\"opts.more\">More</a>"
                                              "<a href=\"#top\">up</a><h2 id=\"top\">top</h2></body></html>");
-        p.outline.addAtEnd({"A", PackNodeTag(a, "", ""), 3, 3});
-        p.outline.addAtEnd({"B", PackNodeTag(b, "", ""), 3, 3});
+        p.outline.addAtEnd({"A", NodeTag{a, "", ""}, 3, 3});
+        p.outline.addAtEnd({"B", NodeTag{b, "", ""}, 3, 3});
         p.markUnchanged(); // as read from the project's files
         page().project_dirty = false;
     }
@@ -116,7 +116,7 @@ TEST_F(PrintedDocumentWindowTest, PagesOutsideTheProjectAreNamed) {
     startWithOutline();
     QTemporaryDir outside;
     testutil::writeFile(outside.filePath("secret.htm"), "<html><body>SECRET</body></html>");
-    form->project().outline.addAtEnd({"S", PackNodeTag(outside.filePath("secret.htm"), "", ""), 3, 3});
+    form->project().outline.addAtEnd({"S", NodeTag{outside.filePath("secret.htm"), "", ""}, 3, 3});
     generate();
     EXPECT_TRUE(
         prompts.sawMessage("These pages lie outside the project folder and were left out of the printed "

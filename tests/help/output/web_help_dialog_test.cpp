@@ -36,7 +36,7 @@ class WebHelpDialogTest : public StartedForm {
         testutil::writeFile(path("intro.htm"), "<html><body>Intro</body></html>");
         form->OpenHelpProject(path("Manual.hhp"), [this](HelpProject& p) {
             p.project_title = "User Manual";
-            p.contents.addAtEnd({"Intro", PackNodeTag(path("intro.htm"), "", ""), 3, 3});
+            p.contents.addAtEnd({"Intro", NodeTag{path("intro.htm"), "", ""}, 3, 3});
             p.index.insert({"Intro", "Intro>" + path("intro.htm") + ";:", "Intro"});
         });
     }
@@ -245,7 +245,7 @@ class WebHelpPagesTest : public ::testing::Test {
     QString path(const QString& name) const { return dir.path() + "/" + name; }
     QString ref(const QString& title, const QString& page) const { return title + ">" + path(page) + ";:"; }
     Node* add(Node* parent, const QString& text, const QString& page) {
-        const ContentsNode v{text, PackNodeTag(page.isEmpty() ? QString() : path(page), "", ""), 3, 3};
+        const ContentsNode v{text, NodeTag{page.isEmpty() ? QString() : path(page), "", ""}, 3, 3};
         return parent ? p.contents.add(parent, ContentsTree::Relation::LastChild, v) : p.contents.addAtEnd(v);
     }
 
@@ -344,11 +344,11 @@ TEST_F(WebHelpPagesTest, HostilePagePathsStayAddressesAndScriptLinksAreText) {
     const QStringList hostile = {"javascript:alert(2)", " JavaScript:alert(3)", "java\tscript:alert(4)",
                                  "data:text/html,<script>alert(5)</script>", "vbscript:msgbox(6)"};
     add(nullptr, "Injected", injected);
-    p.contents.addAtEnd({"Bad", PackNodeTag(hostile[0], "", ""), 3, 3});
+    p.contents.addAtEnd({"Bad", NodeTag{hostile[0], "", ""}, 3, 3});
     p.index.insert({"Injected", ref("Injected", injected), "Injected"});
     QString refs;
     for (const QString& h : hostile) {
-        p.contents.addAtEnd({h, PackNodeTag(h, "", ""), 3, 3});
+        p.contents.addAtEnd({h, NodeTag{h, "", ""}, 3, 3});
         refs += "X>" + h + ";:";
     }
     p.index.insert({"Scripts", refs + ref("Intro", "intro.htm"), "Scripts"});

@@ -40,7 +40,7 @@ class WebHelpTest : public ::testing::Test {
     QString path(const QString& name) const { return dir.path() + "/" + name; }
     Node* add(Node* parent, const QString& text, const QString& page) {
         const QString full = page.isEmpty() || page.contains("://") ? page : path(page);
-        const ContentsNode value{text, PackNodeTag(full, "", ""), 3, 3};
+        const ContentsNode value{text, NodeTag{full, "", ""}, 3, 3};
         return parent ? p.contents.add(parent, ContentsTree::Relation::LastChild, value)
                       : p.contents.addAtEnd(value);
     }

@@ -127,10 +127,12 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
 
 TEST_F(HelpProjectCommands, MoveContentsNodeUpCarriesSubNodes) {
     ContentsTree& tree = form->project().contents;
-    ContentsTree::Node* book = tree.addAtEnd({"Book", "b", 1, 2});
-    ContentsTree::Node* first = tree.add(book, ContentsTree::Relation::LastChild, {"First", "f", 1, 2});
-    tree.add(first, ContentsTree::Relation::LastChild, {"Inner", "i", 3, 3});
-    ContentsTree::Node* second = tree.add(book, ContentsTree::Relation::LastChild, {"Second", "s", 3, 3});
+    ContentsTree::Node* book = tree.addAtEnd({"Book", {"b", "", ""}, 1, 2});
+    ContentsTree::Node* first =
+        tree.add(book, ContentsTree::Relation::LastChild, {"First", {"f", "", ""}, 1, 2});
+    tree.add(first, ContentsTree::Relation::LastChild, {"Inner", {"i", "", ""}, 3, 3});
+    ContentsTree::Node* second =
+        tree.add(book, ContentsTree::Relation::LastChild, {"Second", {"s", "", ""}, 3, 3});
     const auto texts = [&] {
         QStringList out;
         for (ContentsTree::Node* n : tree.nodeList()) {
@@ -144,7 +146,7 @@ TEST_F(HelpProjectCommands, MoveContentsNodeUpCarriesSubNodes) {
     tree.setSelected(second);
     form->MoveContentsNodeUp();
     EXPECT_EQ(texts(), QStringList({"Book", "-Second", "-First", "--Inner"}));
-    EXPECT_EQ(tree.selected()->value.tag, "s");
+    EXPECT_EQ(tree.selected()->value.tag.location, "s");
     tree.setSelected(book->child(1));
     form->MoveContentsNodeUp();
     tree.setSelected(book->child(0));

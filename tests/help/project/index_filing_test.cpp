@@ -195,7 +195,7 @@ TEST_F(AddTopicTest, RowLocationAndKeys) {
     EXPECT_EQ(p.topics[0].indexKeys, "Tools    :Hammer;");
     EXPECT_EQ(p.topics[1].location, "/web/help2/b.htm"); // a sibling folder is not inside
     EXPECT_EQ(p.index.size(), 2);
-    EXPECT_EQ(p.contents.nodes()[0].tag, "/web/help/HTML/a.htm#^#ID_A#^##^#");
+    EXPECT_EQ(p.contents.nodes()[0].tag, NodeTag({"/web/help/HTML/a.htm", "ID_A", ""}));
     EXPECT_TRUE(p.toc_dirty);
 
     HelpProject g;
@@ -238,7 +238,7 @@ TEST(RemoveTopic, TakesTheKeysNodesAndRowOut) {
     HelpProject p;
     p.AddTopic("A", "/p/a.htm", "a;b    :c;", "ID_A", "", false);
     p.AddTopic("A", "/p/a.htm", "", "ID_A", "", false);
-    p.contents.addAtEnd({"Bookmark", "/p/a.htm#bm#^#ID_A#^##^#", 3, 3});
+    p.contents.addAtEnd({"Bookmark", {"/p/a.htm#bm", "ID_A", ""}, 3, 3});
     p.AddTopic("B", "/p/b.htm", "a;", "ID_B", "", false);
     p.toc_dirty = false;
     const int a = p.indexOfPath("/p/a.htm");

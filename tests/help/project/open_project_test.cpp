@@ -31,9 +31,9 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
         t.mapId = "IDH_INTRO";
         t.contextNumber = "10";
         p.topics.append(t);
-        p.contents.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
+        p.contents.addAtEnd({"Introduction", NodeTag{intro, "", ""}, 3, 3});
         p.AddToIndex("Introduction", intro, "Start;");
-        p.outline.addAtEnd({"Introduction", PackNodeTag(intro, "", ""), 3, 3});
+        p.outline.addAtEnd({"Introduction", NodeTag{intro, "", ""}, 3, 3});
         p.toc_dirty = p.index_dirty = p.doc_dirty = true;
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();

@@ -81,18 +81,18 @@ class ProjectEditsTest : public StartedForm {
             p.topics.append(t);
         }
         p.aliases.append({"logo", "Images/logo.gif"});
-        Node* book = p.contents.addAtEnd({"Guide", PackNodeTag(page("intro.htm"), "IDH_intro", ""), 1, 1});
+        Node* book = p.contents.addAtEnd({"Guide", NodeTag{page("intro.htm"), "IDH_intro", ""}, 1, 1});
         p.contents.add(book, ContentsTree::Relation::LastChild,
-                       {"Setup", PackNodeTag(page("setup.htm"), "IDH_setup", ""), 3, 3});
+                       {"Setup", NodeTag{page("setup.htm"), "IDH_setup", ""}, 3, 3});
         p.contents.add(book, ContentsTree::Relation::LastChild,
-                       {"Usage", PackNodeTag(page("usage.htm"), "IDH_a_usage", ""), 3, 3});
+                       {"Usage", NodeTag{page("usage.htm"), "IDH_a_usage", ""}, 3, 3});
         p.contents.addAtEnd({"Appendix", {}, 3, 3});
         p.AddToIndex("Intro", page("intro.htm"), "Start;");
         p.AddToIndex("Setup", page("setup.htm"), "Tools" + S + "Hammer;");
         p.AddToGloss("Setup", page("setup.htm"), "Anvil;");
         p.topics.setField(p.indexOfPath(page("intro.htm")), TopicRow::ColIndexKeys, "Start;");
         p.topics.setField(p.indexOfPath(page("setup.htm")), TopicRow::ColGlossKeys, "Anvil;");
-        p.outline.addAtEnd({"Chapter", PackNodeTag(page("intro.htm"), "", ""), 3, 3});
+        p.outline.addAtEnd({"Chapter", NodeTag{page("intro.htm"), "", ""}, 3, 3});
         p.doc_outline = folder + "/guide.out";
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
@@ -183,10 +183,9 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
              t.select("Usage");
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
-             QString location, target, properties;
-             UnpackNodeTag(b.contents.nodeAt(2)->value.tag, location, target, properties);
-             EXPECT_EQ(location, t.page("setup.htm#opts"));
-             EXPECT_EQ(target, "IDH_setup_opts");
+             const NodeTag& tag = b.contents.nodeAt(2)->value.tag;
+             EXPECT_EQ(tag.location, t.page("setup.htm#opts"));
+             EXPECT_EQ(tag.mapId, "IDH_setup_opts");
              EXPECT_GE(b.aliases.indexOfMapId("IDH_setup_opts"), 0);
          }},
         {"book box cleared: the entries leave the book",
@@ -520,8 +519,10 @@ QStringList describe(const HelpProject& p) {
         out << QStringList{"topic", t.title, t.mapId, t.location, t.fullPath, t.indexKeys, t.glossaryKeys}
                    .join('|');
     const QStringList nodes = shape(p.contents);
-    for (int i = 0; i < nodes.size(); ++i)
-        out << "node|" + nodes[i] + "|" + p.contents.nodeAt(i + 1)->value.tag;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const NodeTag& tag = p.contents.nodeAt(i + 1)->value.tag;
+        out << QStringList{"node", nodes[i], tag.location, tag.mapId, tag.properties}.join('|');
+    }
     for (const QString& n : shape(p.outline))
         out << "outline|" + n;
     for (int i = 0; i < p.index.size(); ++i)
@@ -574,7 +575,7 @@ TEST_F(ProjectEditsTest, ASessionChangesOnlyWhatTheUserEdited) {
 
     const QStringList after = describe(*reopened());
     const QString intro = page("intro.htm");
-    const QString usageTag = PackNodeTag(page("usage.htm"), "IDH_a_usage", ":;,,,,"); // as read
+    const QString usageTag = page("usage.htm") + "|IDH_a_usage|:;,,,,"; // as read
     EXPECT_EQ(
         without(before, after),
         QStringList({"node|-Usage|" + usageTag, "topic|Intro|IDH_intro|/intro.htm|" + intro + "|Start;|"}));
