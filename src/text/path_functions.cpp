@@ -83,7 +83,11 @@ QString Resolved(const QString& s) {
 bool FullAsItStands(const QString& path, QString* p) {
     bool address = false;
     *p = AsPath(path, &address);
-    if (address) return true;
+    // A backslash separates folders in an address too, as in plain paths: one file, one name.
+    if (address) {
+        p->replace(u'\\', u'/');
+        return true;
+    }
     if (HasScheme(path)) {
         *p = path;
         return true;

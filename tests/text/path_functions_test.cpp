@@ -69,6 +69,7 @@ const Case kFull[] = {
     {"file address cleaned", "file:///abs/./x/../a.htm", "/proj", "/abs/a.htm"},
     {"address unchanged", "http://example.com/a.htm", "/proj", "http://example.com/a.htm"},
     {"file address", "file:///abs/a.htm", "/proj", "/abs/a.htm"},
+    {"file address with backslashes", "file:///abs\\sub%5Ca.htm", "/proj", "/abs/sub/a.htm"},
     {"no project: not made full against the root", "a.htm", "", "a.htm"},
     {"empty path", "", "/proj", ""},
 };

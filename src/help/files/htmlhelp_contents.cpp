@@ -158,7 +158,12 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
                 continue;
             }
             const QString value = markup::DecodeReferences(param.value);
-            if (is(param, "FrameName"))
+            // The first four fields are split at commas: a value holding one is kept as it
+            // stands in the file, with the parameters this program does not know.
+            if (value.contains(u',') && (is(param, "FrameName") || is(param, "WindowName") ||
+                                         is(param, "New") || is(param, "ImageNumber")))
+                field[4] += param.kept + kEol;
+            else if (is(param, "FrameName"))
                 field[1] = value;
             else if (is(param, "WindowName"))
                 field[2] = value;

@@ -192,6 +192,8 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
         // keyword or without a title has none.
         QString title;
         bool seeAlso = false;
+        // Filed once the entry is whole: a see-also after its pages drops them, keys and all.
+        QVector<int> pageTopics;
         for (qsizetype i = 0; i < e.params.size(); ++i) {
             const SitemapParam& param = e.params[i];
             if (i == key || param.name.isEmpty() || param.value.isEmpty()) continue;
@@ -221,11 +223,14 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 int t = byPath.value(page.toCaseFolded(), -1);
                 if (t < 0 && page.contains(u'#'))
                     t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
-                if (t >= 0) fileKey(t, row.fullKey);
+                if (t >= 0) pageTopics << t;
             } else {
                 lost.params << param.name;
             }
         }
+        if (!seeAlso)
+            for (int t : pageTopics)
+                fileKey(t, row.fullKey);
         budget -= row.text.size() + row.fullKey.size();
         overBudget = budget < 0;
         rows.append(row);
