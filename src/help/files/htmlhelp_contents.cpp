@@ -172,8 +172,9 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
             else if (is(param, "ImageNumber"))
                 field[0] = value;
             else if (is(param, "Local") && !hasLocal) {
-                hasLocal = true;
+                // One naming no file ("file://") leaves the place to the next.
                 page = SitemapPagePath(value, base);
+                hasLocal = !page.isEmpty();
             } else
                 field[4] += param.kept + kEol;
         }

@@ -204,6 +204,8 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 // other keyword: it reads back without references. A see-also entry names no
                 // page: pages named beside it are not read.
                 const QString target = SitemapText(param.value);
+                // A target of blanks names no keyword, as an empty one does.
+                if (markup::WithoutLeadingBlanks(target).isEmpty()) continue;
                 if (!row.refs.isEmpty()) lost.params << QStringLiteral("Local");
                 if (markup::WithoutLeadingBlanks(target) == markup::WithoutLeadingBlanks(keyword))
                     row.refs.clear();

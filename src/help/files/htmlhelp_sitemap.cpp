@@ -390,6 +390,11 @@ QString KeptParam(const Tag& tag, const QStringList& lines) {
     return QLatin1String("<param name=") + SitemapValue(SitemapText(name)) + QLatin1String(" value=") +
            SitemapValue(SitemapText(value)) + u'>';
 }
+// Whether a tag ends at its own ">" with every quote closed, whatever follows it.
+bool Whole(const Tag& tag) {
+    return TagEnd(tag.text, 0) == tag.text.size();
+}
+
 // The text from (line0, column0) to before (line1, column1), with the blanks before it and after
 // it on those lines, ended by a line break.
 QString BlockText(const QStringList& lines, int line0, qsizetype column0, int line1, qsizetype column1) {
@@ -453,15 +458,24 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
                 // lines further. One that never ends or holds more than parameters is not kept:
                 // written at the head, it would take in what follows it. What shares its lines
                 // is read on as entries.
+                // It is written anew from its parameters where a quote left open or a comment
+                // could take in what follows it in the file written.
                 Tokenizer probe = tokens;
                 Tag inner;
                 bool closed = false;
+                bool asWritten = Whole(tag);
+                QString anew = QStringLiteral("<OBJECT type=\"text/site properties\">") + kEol;
                 while (probe.next(inner) && inner.line - tag.line <= 100 && !inner.broken) {
+                    asWritten = asWritten && Whole(inner);
                     closed = inner.name == QLatin1String("/object");
                     if (closed || inner.name != QLatin1String("param")) break;
+                    anew += u'\t' + KeptParam(inner, lines).trimmed().replace(u'\n', kEol) + kEol;
                 }
                 if (closed) {
-                    siteProps += BlockText(lines, tag.line, tag.column, probe.line(), probe.pos());
+                    const QString text = BlockText(lines, tag.line, tag.column, probe.line(), probe.pos());
+                    siteProps += asWritten && !text.contains(QLatin1String("<!--"))
+                                     ? text
+                                     : anew + QStringLiteral("</OBJECT>") + kEol;
                     tokens.resumeAt(probe.line(), probe.pos());
                     continue;
                 }

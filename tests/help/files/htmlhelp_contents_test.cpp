@@ -332,7 +332,8 @@ TEST(HtmlHelpContents, SitePropertiesKeepOnlyTheirOwnText) {
 
 // A site-properties block that never ends is not kept: written at the head of the file it would
 // take in the entries after it. A "New" of 0 is the default the writer leaves out. A field value
-// holding a comma would shift the fields after it: it is kept as written.
+// holding a comma would shift the fields after it: it is kept as written. A page that names no
+// file leaves its place to the next.
 TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
     HelpProject p;
     p.proj = "/p/guide.hhp";
@@ -341,13 +342,17 @@ TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
         p,
         {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"A\">",
          "<param name=\"Local\" value=\"a.htm\">", "<param name=\"FrameName\" value=\"right\">",
-         "<param name=\"New\" value=\"0\">", "<param name=\"WindowName\" value=\"a,b\">", "</OBJECT>", "</UL>",
+         "<param name=\"New\" value=\"0\">", "<param name=\"WindowName\" value=\"a,b\">", "</OBJECT>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\"><param name=\"Local\" "
+         "value=\"file://\"><param name=\"Local\" value=\"b.htm\"></OBJECT>",
+         "</UL>",
          "<OBJECT type=\"text/site properties\">",
          "<param name=\"Font\" value=\"Arial\">"},
         &loss);
     EXPECT_TRUE(p.hhc_site_props.isEmpty()) << p.hhc_site_props.toStdString();
     EXPECT_EQ(loss.lost, 2); // the block and its parameter
-    ASSERT_EQ(p.contents.count(), 1);
+    ASSERT_EQ(p.contents.count(), 2);
+    EXPECT_EQ(p.contents.topLevel(1)->value.tag, (NodeTag{"/p/b.htm", "", ""}));
     EXPECT_EQ(p.contents.topLevel(0)->value.tag.properties,
               ",right,,,<param name=\"WindowName\" value=\"a,b\">\r\n");
     HelpProject back;
