@@ -166,13 +166,7 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         if (message) *message = helpfiles::ReadFailureMessage(QStringLiteral("Project"), path, r.reason);
         return false;
     }
-    // A byte-order mark inside the file (files joined together) is no part of the line it starts:
-    // left there it would hide a section name, or become the file's mark when written first.
-    QStringList lines = DecodeLines(r.bytes);
-    for (QString& line : lines)
-        while (line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-    *text = HhpText::fromLines(lines);
+    *text = HhpText::fromLines(DecodeLines(r.bytes));
     return true;
 }
 
