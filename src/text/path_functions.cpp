@@ -83,7 +83,13 @@ QString Resolved(const QString& s) {
 bool FullAsItStands(const QString& path, QString* p) {
     bool address = false;
     *p = AsPath(path, &address);
-    if (address) return true;
+    // An address's path reads as a plain path does (backslashes, "~", relative to the folder):
+    // one file, one name.
+    if (address) {
+        p->replace(u'\\', u'/');
+        *p = ExpandHome(*p);
+        return p->isEmpty() || p->startsWith(u'/');
+    }
     if (HasScheme(path)) {
         *p = path;
         return true;
@@ -123,8 +129,11 @@ QString MakeRelPathRel(const QString& path, const QString& CurrDoc) {
     QString folder = FolderOf(CollapseSlashes(ExpandHome(CurrDoc)));
     QString prefix;
     for (;;) {
-        if (p.size() > folder.size() && p.startsWith(folder) && p[folder.size()] == u'/')
-            return prefix + p.mid(folder.size() + 1);
+        if (p.size() > folder.size() && p.startsWith(folder) && p[folder.size()] == u'/') {
+            // The folder itself is "./": an empty name would name nothing.
+            const QString rel = prefix + p.mid(folder.size() + 1);
+            return rel.isEmpty() ? QStringLiteral("./") : rel;
+        }
         const qsizetype slash = folder.lastIndexOf(u'/');
         if (slash < 0) return path;
         folder.truncate(slash);

@@ -23,6 +23,7 @@ QString Home(const char* s) {
 
 const Case kRel[] = {
     {"page's folder", "/site/img/a.gif", "/site/index.htm", "img/a.gif"},
+    {"the page's own folder", "/site/", "/site/index.htm", "./"},
     {"one folder up", "/site/img/a.gif", "/site/pages/p.htm", "../img/a.gif"},
     {"two folders up", "/site/img/a.gif", "/site/pages/sub/p.htm", "../../img/a.gif"},
     {"folder name that merely begins alike", "/site/pages2/a.htm", "/site/pages/p.htm", "../pages2/a.htm"},
@@ -69,6 +70,8 @@ const Case kFull[] = {
     {"file address cleaned", "file:///abs/./x/../a.htm", "/proj", "/abs/a.htm"},
     {"address unchanged", "http://example.com/a.htm", "/proj", "http://example.com/a.htm"},
     {"file address", "file:///abs/a.htm", "/proj", "/abs/a.htm"},
+    {"file address with backslashes", "file:///abs\\sub%5Ca.htm", "/proj", "/abs/sub/a.htm"},
+    {"relative file address", "file:sub/a.htm", "/proj", "/proj/sub/a.htm"},
     {"no project: not made full against the root", "a.htm", "", "a.htm"},
     {"empty path", "", "/proj", ""},
 };

@@ -158,7 +158,12 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
                 continue;
             }
             const QString value = markup::DecodeReferences(param.value);
-            if (is(param, "FrameName"))
+            // The first four fields are split at commas: a value holding one is kept as it
+            // stands in the file, with the parameters this program does not know.
+            if (value.contains(u',') && (is(param, "FrameName") || is(param, "WindowName") ||
+                                         is(param, "New") || is(param, "ImageNumber")))
+                field[4] += param.kept + kEol;
+            else if (is(param, "FrameName"))
                 field[1] = value;
             else if (is(param, "WindowName"))
                 field[2] = value;
@@ -167,8 +172,9 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
             else if (is(param, "ImageNumber"))
                 field[0] = value;
             else if (is(param, "Local") && !hasLocal) {
-                hasLocal = true;
+                // One naming no file ("file://") leaves the place to the next.
                 page = SitemapPagePath(value, base);
+                hasLocal = !page.isEmpty();
             } else
                 field[4] += param.kept + kEol;
         }

@@ -192,6 +192,8 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
         // keyword or without a title has none.
         QString title;
         bool seeAlso = false;
+        // Filed once the entry is whole: a see-also after its pages drops them, keys and all.
+        QVector<int> pageTopics;
         for (qsizetype i = 0; i < e.params.size(); ++i) {
             const SitemapParam& param = e.params[i];
             if (i == key || param.name.isEmpty() || param.value.isEmpty()) continue;
@@ -202,6 +204,8 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 // other keyword: it reads back without references. A see-also entry names no
                 // page: pages named beside it are not read.
                 const QString target = SitemapText(param.value);
+                // A target of blanks names no keyword, as an empty one does.
+                if (markup::WithoutLeadingBlanks(target).isEmpty()) continue;
                 if (!row.refs.isEmpty()) lost.params << QStringLiteral("Local");
                 if (markup::WithoutLeadingBlanks(target) == markup::WithoutLeadingBlanks(keyword))
                     row.refs.clear();
@@ -221,11 +225,14 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 int t = byPath.value(page.toCaseFolded(), -1);
                 if (t < 0 && page.contains(u'#'))
                     t = byPath.value(page.left(page.indexOf(u'#')).toCaseFolded(), -1);
-                if (t >= 0) fileKey(t, row.fullKey);
+                if (t >= 0) pageTopics << t;
             } else {
                 lost.params << param.name;
             }
         }
+        if (!seeAlso)
+            for (int t : pageTopics)
+                fileKey(t, row.fullKey);
         budget -= row.text.size() + row.fullKey.size();
         overBudget = budget < 0;
         rows.append(row);

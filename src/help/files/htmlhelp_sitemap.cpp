@@ -19,6 +19,11 @@ QStringList DecodeLines(const QByteArray& bytes) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // A byte-order mark inside the file (files joined together) is no part of the line it starts:
+    // left there it would hide a section name, or become the file's own mark when written first.
+    for (QString& line : lines)
+        while (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
     return lines;
 }
 
@@ -127,6 +132,7 @@ struct Tag {
     QVector<Attribute> attributes;
     QString text;        // as written, lines joined by "\n"
     int line = 0;        // 0-based
+    qsizetype column = 0; // of its "<" on that line
     bool alone = false;  // the only thing on its line
     bool broken = false; // no ">" ends it
     QString attribute(QLatin1StringView name) const {
@@ -245,6 +251,7 @@ class Tokenizer {
                 ++nameEnd;
             tag = Tag{};
             tag.line = int(m_line);
+            tag.column = lt;
             tag.name = (end ? QStringLiteral("/") : QString()) + line.mid(nameAt, nameEnd - nameAt).toLower();
             qsizetype stop = TagEnd(rest, 0);
             int lastLine = int(m_line);
@@ -289,10 +296,11 @@ class Tokenizer {
     }
 
     int line() const { return int(m_line); }
-    // Moves to the start of the line after `line`.
-    void skipTo(int line) {
-        m_line = line + 1;
-        m_pos = 0;
+    // Where the next search starts on line().
+    qsizetype pos() const { return m_pos; }
+    void resumeAt(int line, qsizetype pos) {
+        m_line = line;
+        m_pos = pos;
     }
 
   private:
@@ -387,6 +395,27 @@ QString KeptParam(const Tag& tag, const QStringList& lines) {
     return QLatin1String("<param name=") + SitemapValue(SitemapText(name)) + QLatin1String(" value=") +
            SitemapValue(SitemapText(value)) + u'>';
 }
+// Whether a tag ends at its own ">" with every quote closed, whatever follows it.
+bool Whole(const Tag& tag) {
+    return TagEnd(tag.text, 0) == tag.text.size();
+}
+
+// The text from (line0, column0) to before (line1, column1), with the blanks before it and after
+// it on those lines, ended by a line break.
+QString BlockText(const QStringList& lines, int line0, qsizetype column0, int line1, qsizetype column1) {
+    const auto blank = [](QStringView text) {
+        for (QChar c : text)
+            if (!IsSpace(c)) return false;
+        return true;
+    };
+    if (blank(QStringView(lines[line0]).left(column0))) column0 = 0;
+    if (blank(QStringView(lines[line1]).mid(column1))) column1 = lines[line1].size();
+    if (line0 == line1) return lines[line0].mid(column0, column1 - column0) + kEol;
+    QString out = lines[line0].mid(column0) + kEol;
+    for (int l = line0 + 1; l < line1; ++l)
+        out += lines[l] + kEol;
+    return out + lines[line1].left(column1) + kEol;
+}
 } // namespace
 
 QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, SitemapLoss* loss) {
@@ -430,18 +459,29 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
             if (tag.attribute(QLatin1StringView("type"))
                     .trimmed()
                     .compare(QLatin1String("text/site properties"), Qt::CaseInsensitive) == 0) {
-                // The block is kept line by line as read, to its "</OBJECT" (at most 100 lines
-                // further). One that never ends is not kept: written at the head, it would take
-                // in the entries after it.
-                int last = tag.line;
-                while (last + 1 < lines.size() &&
-                       !lines[last].contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive) &&
-                       last - tag.line < 100)
-                    ++last;
-                if (lines[last].contains(QLatin1String("</OBJECT"), Qt::CaseInsensitive)) {
-                    for (int l = tag.line; l <= last; ++l)
-                        siteProps += lines[l] + kEol;
-                    tokens.skipTo(last);
+                // The block is kept as written, from its tag to its "</OBJECT>" at most 100
+                // lines further. One that never ends or holds more than parameters is not kept:
+                // written at the head, it would take in what follows it. What shares its lines
+                // is read on as entries.
+                // It is written anew from its parameters where a quote left open or a comment
+                // could take in what follows it in the file written.
+                Tokenizer probe = tokens;
+                Tag inner;
+                bool closed = false;
+                bool asWritten = Whole(tag);
+                QString anew = QStringLiteral("<OBJECT type=\"text/site properties\">") + kEol;
+                while (probe.next(inner) && inner.line - tag.line <= 100 && !inner.broken) {
+                    asWritten = asWritten && Whole(inner);
+                    closed = inner.name == QLatin1String("/object");
+                    if (closed || inner.name != QLatin1String("param")) break;
+                    anew += u'\t' + KeptParam(inner, lines).trimmed().replace(u'\n', kEol) + kEol;
+                }
+                if (closed) {
+                    const QString text = BlockText(lines, tag.line, tag.column, probe.line(), probe.pos());
+                    siteProps += asWritten && !text.contains(QLatin1String("<!--"))
+                                     ? text
+                                     : anew + QStringLiteral("</OBJECT>") + kEol;
+                    tokens.resumeAt(probe.line(), probe.pos());
                     continue;
                 }
                 if (loss) {

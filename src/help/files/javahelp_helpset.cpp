@@ -12,8 +12,9 @@ namespace {
 // The presentation windows, subhelpsets and implementation sections of a helpset's text, in the
 // order the file holds them and none inside another, so what is written back (windows, then
 // subhelpsets, then the rest) reads back the same. A kind whose element is not closed is read no
-// further; the others still are.
-void ReadSections(const QString& text, QStringList& presentations, QString& othersec) {
+// further; the others still are. `ranges` gets where each element lies in `text`.
+void ReadSections(const QString& text, QStringList& presentations, QString& othersec,
+                  QVector<std::pair<qsizetype, qsizetype>>* ranges = nullptr) {
     struct Kind {
         QLatin1String open, close;
         qsizetype next = -2; // where its next element starts; -2 not searched yet, -1 none
@@ -40,6 +41,7 @@ void ReadSections(const QString& text, QStringList& presentations, QString& othe
             continue;
         }
         const QString element = text.mid(start, end - start);
+        if (ranges) ranges->append({start, end});
         if (first == &kinds[0])
             presentations << GetVal(1, element, QStringLiteral("name")) + u'=' + element;
         else
@@ -190,10 +192,25 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
         p.jh2_has_fav = false;
         p.jh2_has_gloss = false;
     }
+    // The windows, subhelpsets and other sections of a 2.0 helpset are written back as they
+    // stand, after the views: a view inside one of them is no view of this helpset.
+    QVector<std::pair<qsizetype, qsizetype>> sections;
+    if (v2Parts) {
+        QStringList presentations;
+        QString others;
+        ReadSections(joined, presentations, others, &sections);
+    }
+    qsizetype section = 0;
     // A view runs to the first end tag after it, and the next one starts after that: views
     // never nest, and a file of unclosed view tags is read in one pass.
     for (qsizetype at = Find(joined, QLatin1String("<view")), end = 0; at >= 0;
          at = Find(joined, QLatin1String("<view"), end)) {
+        while (section < sections.size() && sections[section].second <= at)
+            ++section;
+        if (section < sections.size() && sections[section].first <= at) {
+            end = sections[section].second;
+            continue;
+        }
         end = Find(joined, QLatin1String("</view"), at);
         if (end < 0) break;
         const QString view = joined.mid(at, end - at);

@@ -200,7 +200,13 @@ QString FullFilePath(const QString& path, const QString& folder) {
     const QString full = MakeFullPath(path, folder);
     if (!full.startsWith(u'/')) return full;
     const qsizetype hash = full.indexOf(u'#');
-    return hash < 0 ? QDir::cleanPath(full) : QDir::cleanPath(full.left(hash)) + full.mid(hash);
+    if (hash >= 0) return QDir::cleanPath(full.left(hash)) + full.mid(hash);
+    // Values are read without the blanks around them: a name ending in blanks once its last "/"
+    // is cleaned away would read back without them.
+    QString clean = QDir::cleanPath(full);
+    while (!clean.isEmpty() && clean.back().isSpace())
+        clean.chop(1);
+    return clean;
 }
 
 bool HasMarker(const QString& path) {

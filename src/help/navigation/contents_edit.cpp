@@ -19,6 +19,18 @@ void splitBookmark(const QString& location, QString& page, QString& bookmark) {
     bookmark = hash < 0 ? QString() : location.mid(hash + 1);
 }
 
+// What follows the fourth comma of an HTML Help property string: the parameters of other tools,
+// which a panel edit keeps.
+QString htmlHelpTail(const QString& stored) {
+    qsizetype from = 0;
+    for (int k = 0; k < 4; ++k) {
+        const qsizetype comma = stored.indexOf(u',', from);
+        if (comma < 0) return {};
+        from = comma + 1;
+    }
+    return stored.mid(from);
+}
+
 ContentsNode copyOf(const Node* n) {
     return n ? n->value : ContentsNode{};
 }
@@ -104,7 +116,8 @@ NodeTag StoreNodePanel(HelpProject& p, const NodePanel& panel, const NodeTag& st
 
     const QString properties = javaProject
                                    ? JavaHelpProperties(panel.picture, panel.window, stored.properties)
-                                   : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew);
+                                   : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew) +
+                                         htmlHelpTail(stored.properties);
     return {location, target, properties};
 }
 

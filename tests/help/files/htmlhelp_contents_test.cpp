@@ -305,8 +305,35 @@ TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {
     EXPECT_EQ(p.contents.topLevel(1)->value.tag.location, "/p/sub/After.htm");
 }
 
+// A site-properties block keeps only its own text: a file written on one line has its entries
+// on the block's line.
+TEST(HtmlHelpContents, SitePropertiesKeepOnlyTheirOwnText) {
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    htmlhelp::SitemapLoss loss;
+    htmlhelp::ReadContentsLines(
+        p,
+        {"<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"ImageType\" value=\"Folder\">"
+         "</OBJECT><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\"></OBJECT></UL>"
+         "</BODY></HTML>"},
+        &loss);
+    EXPECT_EQ(p.hhc_site_props,
+              "<OBJECT type=\"text/site properties\"><param name=\"ImageType\" value=\"Folder\"></OBJECT>\r\n");
+    EXPECT_EQ(treeLines(p.contents), QStringList({"A|"}));
+    EXPECT_FALSE(loss.any()) << loss.describe().toStdString();
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::SitemapLoss backLoss;
+    htmlhelp::ReadContentsLines(back, htmlhelp::DecodeLines(htmlhelp::ContentsFileText(p)), &backLoss);
+    EXPECT_EQ(back.hhc_site_props, p.hhc_site_props);
+    EXPECT_EQ(back.contents.nodes(), p.contents.nodes());
+    EXPECT_FALSE(backLoss.any()) << backLoss.describe().toStdString();
+}
+
 // A site-properties block that never ends is not kept: written at the head of the file it would
-// take in the entries after it. A "New" of 0 is the default the writer leaves out.
+// take in the entries after it. A "New" of 0 is the default the writer leaves out. A field value
+// holding a comma would shift the fields after it: it is kept as written. A page that names no
+// file leaves its place to the next.
 TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
     HelpProject p;
     p.proj = "/p/guide.hhp";
@@ -315,13 +342,19 @@ TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
         p,
         {"<UL>", "<LI><OBJECT type=\"text/sitemap\">", "<param name=\"Name\" value=\"A\">",
          "<param name=\"Local\" value=\"a.htm\">", "<param name=\"FrameName\" value=\"right\">",
-         "<param name=\"New\" value=\"0\">", "</OBJECT>", "</UL>", "<OBJECT type=\"text/site properties\">",
+         "<param name=\"New\" value=\"0\">", "<param name=\"WindowName\" value=\"a,b\">", "</OBJECT>",
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\"><param name=\"Local\" "
+         "value=\"file://\"><param name=\"Local\" value=\"b.htm\"></OBJECT>",
+         "</UL>",
+         "<OBJECT type=\"text/site properties\">",
          "<param name=\"Font\" value=\"Arial\">"},
         &loss);
     EXPECT_TRUE(p.hhc_site_props.isEmpty()) << p.hhc_site_props.toStdString();
     EXPECT_EQ(loss.lost, 2); // the block and its parameter
-    ASSERT_EQ(p.contents.count(), 1);
-    EXPECT_EQ(p.contents.topLevel(0)->value.tag.properties, ",right,,,");
+    ASSERT_EQ(p.contents.count(), 2);
+    EXPECT_EQ(p.contents.topLevel(1)->value.tag, (NodeTag{"/p/b.htm", "", ""}));
+    EXPECT_EQ(p.contents.topLevel(0)->value.tag.properties,
+              ",right,,,<param name=\"WindowName\" value=\"a,b\">\r\n");
     HelpProject back;
     back.proj = p.proj;
     htmlhelp::ReadContentsLines(back, htmlhelp::DecodeLines(htmlhelp::ContentsFileText(p)));

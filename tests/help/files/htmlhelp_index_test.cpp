@@ -170,6 +170,7 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
 TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
     HelpProject p;
     p.proj = "/p/guide.hhp";
+    p.topics.setRows({topic("A", "/p/a.htm")});
     htmlhelp::SitemapLoss loss;
     htmlhelp::ReadIndexLines(
         p,
@@ -180,14 +181,21 @@ TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
          "value=\"Top\"><param name=\"Local\" value=\"a.htm\"></OBJECT>",
          "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Odd\"><param name=\"Local\" "
          "value=\"a&gt;b.htm\"></OBJECT>",
+         // A see-also of blanks names no keyword.
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Blank\"><param name=\"See Also\" "
+         "value=\"   \"></OBJECT>",
+         // A see-also after the page drops the page, and the key it gave the topic.
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Late\"><param name=\"Local\" "
+         "value=\"a.htm\"><param name=\"See Also\" value=\"Top\"></OBJECT>",
          "</UL>"},
         &loss);
     QStringList rows;
     for (const EntryRow& r : p.index.rows())
         rows << r.text + "|" + r.refs + "|" + r.fullKey;
-    EXPECT_EQ(rows, QStringList({"Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top", "      Deep||Top    :Deep",
-                                 "      Sub||Top    :Sub"}));
-    EXPECT_EQ(loss.part, 2);
+    EXPECT_EQ(rows, QStringList({"Blank||Blank", "Late|SEE ALSO: Top>|Late", "Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top",
+                                 "      Deep||Top    :Deep", "      Sub||Top    :Sub"}));
+    EXPECT_EQ(p.topics.rows()[0].indexKeys, QString());
+    EXPECT_EQ(loss.part, 3);
     EXPECT_EQ(loss.partParams, QStringList({"Local"}));
     HelpProject back;
     back.proj = p.proj;

@@ -135,6 +135,16 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_EQ(once.count("Language="), 1) << once.toStdString();
     EXPECT_TRUE(once.contains("Language=0x409 English (United States)"));
     EXPECT_EQ(htmlhelp::ProjectFileText(p, htmlhelp::DecodeLines(once), false), once);
+
+    // A byte-order mark inside the file (files joined together) hides no section, and is not
+    // written first, where it would read back as the file's own mark.
+    testutil::writeFile(p.proj, "\r\n\xEF\xBB\xBF[OPTIONS]\r\nTitle=Joined\r\n");
+    EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "Title", "none"), "Joined");
+    htmlhelp::HhpText joined;
+    ASSERT_TRUE(htmlhelp::ReadHhp(p.proj, &joined, &message));
+    const QByteArray written = htmlhelp::ProjectFileText(p, joined.lines(), false);
+    EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF")) << written.toStdString();
+    EXPECT_EQ(written.count("[OPTIONS]"), 1) << written.toStdString();
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the

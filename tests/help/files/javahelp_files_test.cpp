@@ -2,6 +2,8 @@
 // tools, failed saves, and the real JavaHelp classes, xmllint and the search indexer reading
 // what the writers made.
 #include "help/files/javahelp_files.h"
+#include "help/files/javahelp_helpset.h"
+#include "help/files/javahelp_map.h"
 
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"
@@ -582,6 +584,29 @@ TEST(JavaHelpFiles, ReaderFaultsAndGuards) {
     EXPECT_EQ(p.contents.count(), 1);
     EXPECT_FALSE(first.openSelectedNode);
     EXPECT_EQ(p.contents.selected(), nullptr);
+}
+
+// What a helpset's kept sections hold is written back with them: a view inside one is no view
+// of the helpset. A map address whose last "/" is cleaned away keeps no blanks it would lose
+// when read back.
+TEST(JavaHelpFiles, KeptSectionsHoldNoViewsAndMapPathsReadBackAlike) {
+    HelpProject p;
+    p.proj = "/p/guide.hs";
+    p.proj_path = "/p";
+    javahelp::ReadHelpSetText(p, Lines({"<helpset version=\"2.0\"><title>T</title>",
+                              "<view><type>javax.help.IndexView</type><data>i.xml</data></view>",
+                              "<impl><view><type>javax.help.TOCView</type><data>inner.xml</data></view></impl>",
+                              "</helpset>"}));
+    EXPECT_EQ(p.hhkfile, "/p/i.xml");
+    EXPECT_EQ(p.hhcfile, "");
+    EXPECT_TRUE(p.jh2_othersec.contains("inner.xml")) << p.jh2_othersec.toStdString();
+
+    HelpProject m;
+    m.proj = "/p/guide.hs";
+    m.proj_path = "/p";
+    javahelp::ReadMapLines(m, {"<map version=\"1.0\">", "<mapID target=\"pic\" url=\"images/x.png /\"/>", "</map>"});
+    ASSERT_EQ(m.aliases.size(), 1);
+    EXPECT_EQ(m.aliases[0].target, "/p/images/x.png");
 }
 
 // Index entries nest at most 31 deep: deeper ones join the deepest group, and a keyword after

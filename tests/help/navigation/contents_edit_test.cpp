@@ -74,12 +74,14 @@ TEST(ContentsEdit, PanelReadsAndStoresATag) {
     EXPECT_EQ(v.frame, "fr");
     EXPECT_EQ(v.window, "main");
     EXPECT_TRUE(v.markNew);
-    // Saved unchanged: the same location; an HTML Help project stores no target and no tail.
-    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"/h/sub/a.htm#x#top", "", ",fr,main,1,"}));
+    // Saved unchanged: the same location; an HTML Help project stores no target, and keeps the
+    // parameters of other tools (the tail).
+    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"/h/sub/a.htm#x#top", "", ",fr,main,1,tail\r\n"}));
     // A remote address is stored as typed.
     v.location = "http://example.org/a b";
     v.bookmark.clear();
-    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"http://example.org/a b", "", ",fr,main,1,"}));
+    v.frame.clear();
+    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"http://example.org/a b", "", ",,main,1,tail\r\n"}));
 }
 
 // Guards: a second save adding a second alias; a target looked up with letter case.

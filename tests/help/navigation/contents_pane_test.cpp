@@ -180,12 +180,13 @@ TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
     EXPECT_TRUE(pane->CheckMarkNew->isChecked());
     EXPECT_FALSE(pane->TocPropDirty) << "filling the panel is no edit";
 
-    // Edits go to the node shown, also when the selection moves on.
+    // Edits go to the node shown, also when the selection moves on; the parameters of other
+    // tools (the tail) stay.
     pane->EditWindow->lineEdit()->setText("other");
     pane->EditWindow_Change();
     pane->ComboBookmark->setEditText("intro");
     tree->setSelected(b);
-    EXPECT_EQ(a->value.tag, (NodeTag{site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,"}));
+    EXPECT_EQ(a->value.tag, (NodeTag{site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,tail"}));
     EXPECT_EQ(b->value.tag, (NodeTag{}));
     EXPECT_EQ(pane->TocPropNode, b);
 
