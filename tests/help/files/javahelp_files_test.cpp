@@ -604,9 +604,12 @@ TEST(JavaHelpFiles, KeptSectionsHoldNoViewsAndMapPathsReadBackAlike) {
     HelpProject m;
     m.proj = "/p/guide.hs";
     m.proj_path = "/p";
-    javahelp::ReadMapLines(m, {"<map version=\"1.0\">", "<mapID target=\"pic\" url=\"images/x.png /\"/>", "</map>"});
-    ASSERT_EQ(m.aliases.size(), 1);
+    javahelp::ReadMapLines(m, {"<map version=\"1.0\">", "<mapID target=\"pic\" url=\"images/x.png / /\"/>",
+                               "<mapID target=\"lead\" url=\"./ lead.png\"/>", "</map>"});
+    ASSERT_EQ(m.aliases.size(), 2);
     EXPECT_EQ(m.aliases[0].target, "/p/images/x.png");
+    EXPECT_EQ(m.aliases[1].target, "/p/ lead.png");
+    EXPECT_TRUE(QString::fromUtf8(javahelp::MapText(m)).contains("url=\"./ lead.png\"")) << javahelp::MapText(m).toStdString();
 }
 
 // Index entries nest at most 31 deep: deeper ones join the deepest group, and a keyword after
