@@ -150,7 +150,8 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     HelpProject listed;
     listed.proj = p.proj;
     listed.proj_path = p.proj_path;
-    htmlhelp::ReadProjectFiles(listed, htmlhelp::HhpText::fromLines({"[FILES]", "file://host.htm", ";Title=Gone"}));
+    htmlhelp::ReadProjectFiles(listed,
+                               htmlhelp::HhpText::fromLines({"[FILES]", "file://host.htm", ";Title=Gone"}));
     EXPECT_EQ(listed.topics.size(), 0);
 }
 
