@@ -214,6 +214,7 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
                 seeAlso = true;
             } else if (is(param, "Local")) {
                 const QString page = SitemapPagePath(markup::DecodeReferences(param.value), project.proj);
+                if (page.isEmpty()) continue; // names no file ("file://"), as an empty value
                 // A reference is "title>page": a page whose name holds ">" cannot be one.
                 if (seeAlso || page.contains(u'>')) {
                     lost.params << param.name;

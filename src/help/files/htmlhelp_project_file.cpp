@@ -221,6 +221,11 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
         int j = i;
         filtered(j);
         static const QString titleMark = QStringLiteral(";Title=");
+        if (row.fullPath.isEmpty()) {
+            // Names no file ("file://host"): it goes, with its title.
+            if (j < n && lines[j].contains(titleMark)) i = j + 1;
+            continue;
+        }
         if (j < n && lines[j].contains(titleMark)) {
             row.title = lines[j].mid(lines[j].indexOf(titleMark) + titleMark.size());
             i = j + 1;

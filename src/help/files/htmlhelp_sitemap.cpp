@@ -19,11 +19,10 @@ QStringList DecodeLines(const QByteArray& bytes) {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    // A byte-order mark inside the file (files joined together) is no part of the line it starts:
-    // left there it would hide a section name, or become the file's own mark when written first.
+    // A byte-order mark inside the file (files joined together) is no text: left in, it would
+    // hide a section name, or become the file's own mark when a line holding it is written first.
     for (QString& line : lines)
-        while (line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
+        line.remove(QChar(0xFEFF));
     return lines;
 }
 

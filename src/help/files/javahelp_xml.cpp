@@ -193,7 +193,9 @@ QString Attr(const QString& name, const QString& value) {
 
 QString Rel(const HelpProject& p, const QString& path) {
     if (path.isEmpty()) return {};
-    return MakeRelPathRel(path, p.proj);
+    const QString rel = MakeRelPathRel(path, p.proj);
+    // Values are read without the blanks around them: a name starting with one keeps it after "./".
+    return !rel.isEmpty() && rel.front().isSpace() ? QStringLiteral("./") + rel : rel;
 }
 
 QString FullFilePath(const QString& path, const QString& folder) {
@@ -204,7 +206,7 @@ QString FullFilePath(const QString& path, const QString& folder) {
     // Values are read without the blanks around them: a name ending in blanks once its last "/"
     // is cleaned away would read back without them.
     QString clean = QDir::cleanPath(full);
-    while (!clean.isEmpty() && clean.back().isSpace())
+    while (clean.size() > 1 && (clean.back().isSpace() || clean.back() == u'/'))
         clean.chop(1);
     return clean;
 }

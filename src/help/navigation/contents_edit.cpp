@@ -114,10 +114,10 @@ NodeTag StoreNodePanel(HelpProject& p, const NodePanel& panel, const NodeTag& st
             if (t.fullPath == location) target = t.mapId;
     }
 
-    const QString properties = javaProject
-                                   ? JavaHelpProperties(panel.picture, panel.window, stored.properties)
-                                   : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew) +
-                                         htmlHelpTail(stored.properties);
+    const QString properties =
+        javaProject ? JavaHelpProperties(panel.picture, panel.window, stored.properties)
+                    : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew) +
+                          htmlHelpTail(stored.properties);
     return {location, target, properties};
 }
 

@@ -317,8 +317,9 @@ TEST(HtmlHelpContents, SitePropertiesKeepOnlyTheirOwnText) {
          "</OBJECT><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"A\"></OBJECT></UL>"
          "</BODY></HTML>"},
         &loss);
-    EXPECT_EQ(p.hhc_site_props,
-              "<OBJECT type=\"text/site properties\"><param name=\"ImageType\" value=\"Folder\"></OBJECT>\r\n");
+    EXPECT_EQ(
+        p.hhc_site_props,
+        "<OBJECT type=\"text/site properties\"><param name=\"ImageType\" value=\"Folder\"></OBJECT>\r\n");
     EXPECT_EQ(treeLines(p.contents), QStringList({"A|"}));
     EXPECT_FALSE(loss.any()) << loss.describe().toStdString();
     HelpProject back;
@@ -345,9 +346,7 @@ TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
          "<param name=\"New\" value=\"0\">", "<param name=\"WindowName\" value=\"a,b\">", "</OBJECT>",
          "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"B\"><param name=\"Local\" "
          "value=\"file://\"><param name=\"Local\" value=\"b.htm\"></OBJECT>",
-         "</UL>",
-         "<OBJECT type=\"text/site properties\">",
-         "<param name=\"Font\" value=\"Arial\">"},
+         "</UL>", "<OBJECT type=\"text/site properties\">", "<param name=\"Font\" value=\"Arial\">"},
         &loss);
     EXPECT_TRUE(p.hhc_site_props.isEmpty()) << p.hhc_site_props.toStdString();
     EXPECT_EQ(loss.lost, 2); // the block and its parameter

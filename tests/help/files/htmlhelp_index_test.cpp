@@ -184,6 +184,9 @@ TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
          // A see-also of blanks names no keyword.
          "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Blank\"><param name=\"See Also\" "
          "value=\"   \"></OBJECT>",
+         // A page naming no file is passed over, as an empty one.
+         "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Nowhere\"><param name=\"Local\" "
+         "value=\"file://\"></OBJECT>",
          // A see-also after the page drops the page, and the key it gave the topic.
          "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Late\"><param name=\"Local\" "
          "value=\"a.htm\"><param name=\"See Also\" value=\"Top\"></OBJECT>",
@@ -192,8 +195,9 @@ TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
     QStringList rows;
     for (const EntryRow& r : p.index.rows())
         rows << r.text + "|" + r.refs + "|" + r.fullKey;
-    EXPECT_EQ(rows, QStringList({"Blank||Blank", "Late|SEE ALSO: Top>|Late", "Odd||Odd", "See|SEE ALSO: Top>|See", "Top||Top",
-                                 "      Deep||Top    :Deep", "      Sub||Top    :Sub"}));
+    EXPECT_EQ(rows, QStringList({"Blank||Blank", "Late|SEE ALSO: Top>|Late", "Nowhere||Nowhere", "Odd||Odd",
+                                 "See|SEE ALSO: Top>|See", "Top||Top", "      Deep||Top    :Deep",
+                                 "      Sub||Top    :Sub"}));
     EXPECT_EQ(p.topics.rows()[0].indexKeys, QString());
     EXPECT_EQ(loss.part, 3);
     EXPECT_EQ(loss.partParams, QStringList({"Local"}));

@@ -145,6 +145,14 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     const QByteArray written = htmlhelp::ProjectFileText(p, joined.lines(), false);
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF")) << written.toStdString();
     EXPECT_EQ(written.count("[OPTIONS]"), 1) << written.toStdString();
+
+    // A listed address that names no file goes, with its title.
+    HelpProject listed;
+    listed.proj = p.proj;
+    listed.proj_path = p.proj_path;
+    htmlhelp::ReadProjectFiles(listed,
+                               htmlhelp::HhpText::fromLines({"[FILES]", "file://host.htm", ";Title=Gone"}));
+    EXPECT_EQ(listed.topics.size(), 0);
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the

@@ -593,10 +593,11 @@ TEST(JavaHelpFiles, KeptSectionsHoldNoViewsAndMapPathsReadBackAlike) {
     HelpProject p;
     p.proj = "/p/guide.hs";
     p.proj_path = "/p";
-    javahelp::ReadHelpSetText(p, Lines({"<helpset version=\"2.0\"><title>T</title>",
-                              "<view><type>javax.help.IndexView</type><data>i.xml</data></view>",
-                              "<impl><view><type>javax.help.TOCView</type><data>inner.xml</data></view></impl>",
-                              "</helpset>"}));
+    javahelp::ReadHelpSetText(
+        p, Lines({"<helpset version=\"2.0\"><title>T</title>",
+                  "<view><type>javax.help.IndexView</type><data>i.xml</data></view>",
+                  "<impl><view><type>javax.help.TOCView</type><data>inner.xml</data></view></impl>",
+                  "</helpset>"}));
     EXPECT_EQ(p.hhkfile, "/p/i.xml");
     EXPECT_EQ(p.hhcfile, "");
     EXPECT_TRUE(p.jh2_othersec.contains("inner.xml")) << p.jh2_othersec.toStdString();
@@ -604,9 +605,13 @@ TEST(JavaHelpFiles, KeptSectionsHoldNoViewsAndMapPathsReadBackAlike) {
     HelpProject m;
     m.proj = "/p/guide.hs";
     m.proj_path = "/p";
-    javahelp::ReadMapLines(m, {"<map version=\"1.0\">", "<mapID target=\"pic\" url=\"images/x.png /\"/>", "</map>"});
-    ASSERT_EQ(m.aliases.size(), 1);
+    javahelp::ReadMapLines(m, {"<map version=\"1.0\">", "<mapID target=\"pic\" url=\"images/x.png / /\"/>",
+                               "<mapID target=\"lead\" url=\"./ lead.png\"/>", "</map>"});
+    ASSERT_EQ(m.aliases.size(), 2);
     EXPECT_EQ(m.aliases[0].target, "/p/images/x.png");
+    EXPECT_EQ(m.aliases[1].target, "/p/ lead.png");
+    EXPECT_TRUE(QString::fromUtf8(javahelp::MapText(m)).contains("url=\"./ lead.png\""))
+        << javahelp::MapText(m).toStdString();
 }
 
 // Index entries nest at most 31 deep: deeper ones join the deepest group, and a keyword after

@@ -81,7 +81,8 @@ TEST(ContentsEdit, PanelReadsAndStoresATag) {
     v.location = "http://example.org/a b";
     v.bookmark.clear();
     v.frame.clear();
-    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag), (NodeTag{"http://example.org/a b", "", ",,main,1,tail\r\n"}));
+    EXPECT_EQ(StoreNodePanel(p, v, n->value.tag),
+              (NodeTag{"http://example.org/a b", "", ",,main,1,tail\r\n"}));
 }
 
 // Guards: a second save adding a second alias; a target looked up with letter case.
