@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -236,12 +237,13 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
     const QByteArray d1 = read("d1.htm"), d2 = read("d2.htm");
     testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     DHTMLEdit* view = dialog->DHTMLEdit1;
-    int loaded = 0;
     qint64 stopped = 0;
+    // Told apart by page, not by count: a busy machine can finish the view's first blank load late.
     QObject::connect(view, &DHTMLEdit::DocumentComplete, view, [&] {
-        if (++loaded == 1) {
+        const QString page = QFileInfo(view->CurrentDocumentPath()).fileName();
+        if (page == "d1.htm") {
             view->bridge()->setTimeoutMs(0); // every question with a deadline goes unanswered
-        } else if (loaded == 2) {
+        } else if (page == "d2.htm" && stopped == 0) {
             view->bridge()->setTimeoutMs(60000);
             stopped = view->page()->renderProcessPid();
             if (stopped > 0 && stopped != form->page().design().page()->renderProcessPid())
