@@ -130,9 +130,11 @@ QString MakeRelPathRel(const QString& path, const QString& CurrDoc) {
     QString prefix;
     for (;;) {
         if (p.size() > folder.size() && p.startsWith(folder) && p[folder.size()] == u'/') {
-            // The folder itself is "./": an empty name would name nothing.
+            // The folder itself is "./": an empty name would name nothing. A name that reads as
+            // an address ("http:x") or the home folder ("~/x") is neither after "./".
             const QString rel = prefix + p.mid(folder.size() + 1);
-            return rel.isEmpty() ? QStringLiteral("./") : rel;
+            const bool home = rel == u"~" || rel.startsWith(u"~/");
+            return rel.isEmpty() || HasScheme(rel) || home ? QStringLiteral("./") + rel : rel;
         }
         const qsizetype slash = folder.lastIndexOf(u'/');
         if (slash < 0) return path;

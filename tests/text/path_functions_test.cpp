@@ -24,6 +24,7 @@ QString Home(const char* s) {
 const Case kRel[] = {
     {"page's folder", "/site/img/a.gif", "/site/index.htm", "img/a.gif"},
     {"the page's own folder", "/site/", "/site/index.htm", "./"},
+    {"a name that reads as an address", "/site/http:/a.htm", "/site/index.htm", "./http:/a.htm"},
     {"one folder up", "/site/img/a.gif", "/site/pages/p.htm", "../img/a.gif"},
     {"two folders up", "/site/img/a.gif", "/site/pages/sub/p.htm", "../../img/a.gif"},
     {"folder name that merely begins alike", "/site/pages2/a.htm", "/site/pages/p.htm", "../pages2/a.htm"},

@@ -4,7 +4,6 @@
 #include "text/path_functions.h"
 #include "platform/page_text_file.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <limits>
@@ -16,9 +15,18 @@ QByteArray EncodeLines(const QString& text) {
 }
 
 QStringList DecodeLines(const QByteArray& bytes) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // Split by hand: a pattern finds nothing in text holding a lone surrogate, which a UTF-16
+    // file can.
+    const QString text = PageTextFile::decode(bytes).text;
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines << text.mid(from, i - from);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    if (from < text.size()) lines << text.mid(from);
     // A byte-order mark inside the file (files joined together) is no text: left in, it would
     // hide a section name, or become the file's own mark when a line holding it is written first.
     for (QString& line : lines)

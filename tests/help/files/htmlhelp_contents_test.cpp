@@ -305,6 +305,13 @@ TEST(HtmlHelpContents, ReadsOddNestingWithoutLosingEntries) {
     EXPECT_EQ(p.contents.topLevel(1)->value.tag.location, "/p/sub/After.htm");
 }
 
+// Text that holds a lone surrogate (a UTF-16 file can) is still split into its lines.
+TEST(HtmlHelpSitemap, LinesSplitAroundALoneSurrogate) {
+    const QStringList lines = htmlhelp::DecodeLines(QByteArray("\xFE\xFF\xD8\x00\x00\x0A\x00\x61", 8));
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_EQ(lines[1], "a");
+}
+
 // A site-properties block keeps only its own text: a file written on one line has its entries
 // on the block's line.
 TEST(HtmlHelpContents, SitePropertiesKeepOnlyTheirOwnText) {
