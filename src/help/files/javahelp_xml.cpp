@@ -205,10 +205,14 @@ QString FullFilePath(const QString& path, const QString& folder) {
     if (hash >= 0) return QDir::cleanPath(full.left(hash)) + full.mid(hash);
     // Values are read without the blanks around them: a name ending in blanks once its last "/"
     // is cleaned away would read back without them.
-    QString clean = QDir::cleanPath(full);
-    while (clean.size() > 1 && (clean.back().isSpace() || clean.back() == u'/'))
-        clean.chop(1);
-    return clean;
+    // Cleaned again while that uncovers more ("x/..  /").
+    for (QString clean = full;;) {
+        QString next = QDir::cleanPath(clean);
+        while (next.size() > 1 && (next.back().isSpace() || next.back() == u'/'))
+            next.chop(1);
+        if (next == clean) return clean;
+        clean = next;
+    }
 }
 
 bool HasMarker(const QString& path) {
