@@ -73,6 +73,7 @@ const Case kFull[] = {
     {"file address", "file:///abs/a.htm", "/proj", "/abs/a.htm"},
     {"file address with backslashes", "file:///abs\\sub%5Ca.htm", "/proj", "/abs/sub/a.htm"},
     {"relative file address", "file:sub/a.htm", "/proj", "/proj/sub/a.htm"},
+    {"file address from home", "file:~/a.htm", "/proj", "~/a.htm"},
     {"no project: not made full against the root", "a.htm", "", "a.htm"},
     {"empty path", "", "/proj", ""},
 };
