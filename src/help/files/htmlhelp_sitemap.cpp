@@ -467,11 +467,10 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
                     .trimmed()
                     .compare(QLatin1String("text/site properties"), Qt::CaseInsensitive) == 0) {
                 // The block is kept as written, from its tag to its "</OBJECT>" at most 100
-                // lines further. One that never ends or holds more than parameters is not kept:
-                // written at the head, it would take in what follows it. What shares its lines
-                // is read on as entries.
-                // It is written anew from its parameters where a quote left open or a comment
-                // could take in what follows it in the file written.
+                // lines further; what shares its lines is read on as entries. One that never
+                // ends or holds more than parameters is not kept: written at the head, it would
+                // take in what follows it. For the same reason it is written anew from its
+                // parameters where a quote left open or a comment could do so.
                 Tokenizer probe = tokens;
                 Tag inner;
                 bool closed = false;

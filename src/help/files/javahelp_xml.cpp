@@ -204,8 +204,8 @@ QString FullFilePath(const QString& path, const QString& folder) {
     const qsizetype hash = full.indexOf(u'#');
     if (hash >= 0) return QDir::cleanPath(full.left(hash)) + full.mid(hash);
     // Values are read without the blanks around them: a name ending in blanks once its last "/"
-    // is cleaned away would read back without them.
-    // Cleaned again while that uncovers more ("x/..  /").
+    // is cleaned away would read back without them. Cleaned again while that uncovers more
+    // ("x/..  /").
     for (QString clean = full;;) {
         QString next = QDir::cleanPath(clean);
         while (next.size() > 1 && (next.back().isSpace() || next.back() == u'/'))
