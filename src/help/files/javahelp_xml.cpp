@@ -199,7 +199,9 @@ QString Rel(const HelpProject& p, const QString& path) {
 }
 
 QString FullFilePath(const QString& path, const QString& folder) {
-    const QString full = MakeFullPath(path, folder);
+    // A "file:" address's escapes may decode to what no XML file can hold: made what the
+    // writers would make of it.
+    const QString full = OneLineXmlText(MakeFullPath(path, folder));
     if (!full.startsWith(u'/')) return full;
     const qsizetype hash = full.indexOf(u'#');
     if (hash >= 0) return QDir::cleanPath(full.left(hash)) + full.mid(hash);
