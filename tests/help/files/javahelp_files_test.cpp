@@ -611,7 +611,7 @@ TEST(JavaHelpFiles, KeptSectionsHoldNoViewsAndMapPathsReadBackAlike) {
                                "<mapID target=\"ctl\" url=\"file:///p/a%01b.png\"/>", "</map>"});
     ASSERT_EQ(m.aliases.size(), 4);
     EXPECT_EQ(m.aliases[2].target, "/p");
-    EXPECT_EQ(m.aliases[3].target, "/p/a b.png"); // as it is written back
+    EXPECT_EQ(m.aliases[3].target, QString::fromUtf8("/p/a\uFFFDb.png")); // as it is written back
     EXPECT_EQ(m.aliases[0].target, "/p/images/x.png");
     EXPECT_EQ(m.aliases[1].target, "/p/ lead.png");
     EXPECT_TRUE(QString::fromUtf8(javahelp::MapText(m)).contains("url=\"./ lead.png\""))
