@@ -38,7 +38,9 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.hhkfile = index.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".hhk"))
                                       : MakeFullPathRel(index, project.proj);
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
-    project.project_def_topic = hhp.value(options, QStringLiteral("Default Topic"), QString());
+    // Named as the writer names it: a full path from the project folder.
+    project.project_def_topic =
+        MakeRelPathRel(hhp.value(options, QStringLiteral("Default Topic"), QString()), project.proj);
     ReadProjectFiles(project, hhp);
     project.ShowProgress(QStringLiteral("Reading Map Files..."));
     ReadMapFiles(project, hhp, messages);

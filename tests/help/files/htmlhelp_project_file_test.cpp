@@ -268,7 +268,7 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     testutil::writeFile(
         d + "/guide.hhp",
         crlf({"[OPTIONS]", "Contents file=guide.hhc", "Index file=sub/guide.hhk", "Title=Guide",
-              "Default topic=intro.htm", "[FILES]", "intro.htm", ";Title=Introduction", "[ALIAS]",
+              "Default topic=" + d + "/intro.htm", "[FILES]", "intro.htm", ";Title=Introduction", "[ALIAS]",
               "#include guide.ali", "[MAP]", "#include guide.h"}));
     testutil::writeFile(d + "/guide.hhc", QByteArray("<UL>\r\n<LI>\0\0\0", 11));
     testutil::writeFile(
@@ -291,6 +291,7 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
                            "Unable to read Table of Contents file " + d + "/guide.hhc: it holds binary data.",
                            "Index file " + d + "/sub/guide.hhk: 1 entry in line 6 could not be read."}));
     EXPECT_EQ(p.project_title, "Guide");
+    EXPECT_EQ(p.project_def_topic, "intro.htm"); // a full path named as the writer names it
     ASSERT_EQ(p.topics.size(), 1);
     EXPECT_EQ(p.topics[0].mapId, "IDH_INTRO");
     EXPECT_TRUE(p.contents.isEmpty());
