@@ -44,7 +44,7 @@ QStringList ReadLines(HelpProject& project, const QString& path, const QString& 
         if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
         return {};
     }
-    return DecodeLines(r.bytes);
+    return DecodeLines(r.bytes, false);
 }
 
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
@@ -66,7 +66,7 @@ bool HeaderIsReplaceable(const QString& path, QString* why) {
         *why = QStringLiteral("it could not be read (%1)").arg(r.reason);
         return false;
     }
-    const QStringList lines = DecodeLines(r.bytes);
+    const QStringList lines = DecodeLines(r.bytes, false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty() || IsDefineLine(lines[i])) continue;
         const QString shown = lines[i].size() > 80 ? lines[i].left(80) + QStringLiteral("...") : lines[i];

@@ -166,7 +166,7 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         if (message) *message = helpfiles::ReadFailureMessage(QStringLiteral("Project"), path, r.reason);
         return false;
     }
-    *text = HhpText::fromLines(DecodeLines(r.bytes));
+    *text = HhpText::fromLines(DecodeLines(r.bytes, false));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/page_text_file.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 #include <limits>
 
@@ -14,10 +15,23 @@ QByteArray EncodeLines(const QString& text) {
     return text.toUtf8();
 }
 
-QStringList DecodeLines(const QByteArray& bytes) {
+namespace {
+QString DecodeText(const QByteArray& bytes, bool markup) {
+    // What the writers write (UTF-8) reads back as such, whatever "charset=" a kept line holds.
+    // A mark or bytes that are no UTF-8 are left to the page decoder.
+    if (!markup) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError()) return text;
+    }
+    return PageTextFile::decode(bytes).text;
+}
+} // namespace
+
+QStringList DecodeLines(const QByteArray& bytes, bool markup) {
     // Split by hand: a pattern finds nothing in text holding a lone surrogate, which a UTF-16
     // file can.
-    const QString text = PageTextFile::decode(bytes).text;
+    const QString text = DecodeText(bytes, markup);
     QStringList lines;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

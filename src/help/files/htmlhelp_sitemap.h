@@ -15,8 +15,9 @@ inline const QString kEol = QStringLiteral("\r\n");
 // The file's text as written: UTF-8 bytes, every line ended by CR LF.
 QByteArray EncodeLines(const QString& text);
 // The text of a help file's bytes (mark, declared charset, valid UTF-8, else Windows-1252),
-// split into lines without their line ends.
-QStringList DecodeLines(const QByteArray& bytes);
+// split into lines without their line ends. A file that is no `markup` (a project file, an alias
+// file, a map header) declares no charset: it is UTF-8 whenever its bytes read as UTF-8.
+QStringList DecodeLines(const QByteArray& bytes, bool markup = true);
 
 // The frame's head (declaring UTF-8), the kept site-properties block when it is longer than 20
 // characters, and the list's opening line.

@@ -312,6 +312,13 @@ TEST(HtmlHelpSitemap, LinesSplitAroundALoneSurrogate) {
     EXPECT_EQ(lines[1], "a");
 }
 
+// A file that is no markup reads as the UTF-8 it was written in, whatever "charset=" it holds.
+TEST(HtmlHelpSitemap, AFileThatIsNoMarkupDeclaresNoCharset) {
+    const QStringList lines = htmlhelp::DecodeLines("#define IDH_A 1 // caf\xC3\xA9\r\n// charset=950\r\n", false);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString::fromUtf8("#define IDH_A 1 // caf\xC3\xA9"));
+}
+
 // A site-properties block keeps only its own text: a file written on one line has its entries
 // on the block's line.
 TEST(HtmlHelpContents, SitePropertiesKeepOnlyTheirOwnText) {
