@@ -168,11 +168,11 @@ QString IncludeName(const QString& line) {
     const qsizetype sep = SeparatorAfter(line, at);
     if (sep < 0) return {};
     QString name = line.mid(sep + 1);
+    // A name in quotes is taken as it stands there, "<" and all.
     if (const qsizetype q = name.indexOf(u'"'); q >= 0) {
         name = name.mid(q + 1);
         if (const qsizetype e = name.indexOf(u'"'); e >= 0) name.truncate(e);
-    }
-    if (const qsizetype lt = name.indexOf(u'<'); lt >= 0) {
+    } else if (const qsizetype lt = name.indexOf(u'<'); lt >= 0) {
         name = name.mid(lt + 1);
         if (const qsizetype gt = name.indexOf(u'>'); gt >= 0) name.truncate(gt);
     }

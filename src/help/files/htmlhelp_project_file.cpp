@@ -319,7 +319,11 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         << QStringLiteral("#include ") + MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".ali")), proj);
     out << QString() << QStringLiteral("[MAP]");
     if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
-    out << QStringLiteral("#include ") + MakeRelPathRel(project.java_map_file, proj);
+    // A name holding "<" or ">" reads back whole only in quotes.
+    QString header = MakeRelPathRel(project.java_map_file, proj);
+    if (!header.contains(u'"') && (header.contains(u'<') || header.contains(u'>')))
+        header = u'"' + header + u'"';
+    out << QStringLiteral("#include ") + header;
     for (const QString& h : ListEntries(project.other_h_files))
         out << QStringLiteral("#include ") + h;
     const QStringList whats = ListEntries(project.whats_files);

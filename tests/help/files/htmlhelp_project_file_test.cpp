@@ -153,6 +153,17 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     htmlhelp::ReadProjectFiles(listed,
                                htmlhelp::HhpText::fromLines({"[FILES]", "file://host.htm", ";Title=Gone"}));
     EXPECT_EQ(listed.topics.size(), 0);
+
+    // A map header whose name holds "<" is written in quotes and read back whole.
+    listed.java_map_file = p.proj_path + "/a<b.h";
+    const QByteArray quoted = htmlhelp::ProjectFileText(listed, {}, true);
+    EXPECT_TRUE(quoted.contains("#include \"a<b.h\"")) << quoted.toStdString();
+    HelpProject back;
+    back.proj = listed.proj;
+    back.proj_path = listed.proj_path;
+    QStringList messages;
+    htmlhelp::ReadMapFiles(back, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(quoted, false)), &messages);
+    EXPECT_EQ(back.java_map_file, listed.java_map_file);
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the
