@@ -319,18 +319,22 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         << QStringLiteral("#include ") + MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".ali")), proj);
     out << QString() << QStringLiteral("[MAP]");
     if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
-    // A name holding "<" or ">" reads back whole only in quotes.
-    QString header = MakeRelPathRel(project.java_map_file, proj);
-    if (!header.contains(u'"') && (header.contains(u'<') || header.contains(u'>')))
-        header = u'"' + header + u'"';
-    out << QStringLiteral("#include ") + header;
+    // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
+    // or ">".
+    const auto include = [](QString name) {
+        while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
+            name.chop(1);
+        if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
+        return QStringLiteral("#include ") + name;
+    };
+    out << include(MakeRelPathRel(project.java_map_file, proj));
     for (const QString& h : ListEntries(project.other_h_files))
-        out << QStringLiteral("#include ") + h;
+        out << include(h);
     const QStringList whats = ListEntries(project.whats_files);
     for (const QString& w : whats)
         if (w.toLower().contains(QLatin1String(".h")) &&
             !project.other_h_files.toLower().contains(w.toLower()))
-            out << QStringLiteral("#include ") + w;
+            out << include(w);
     if (!whats.isEmpty()) {
         out << QString() << QStringLiteral("[TEXT POPUPS]");
         out += whats;
