@@ -320,21 +320,22 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
     out << QString() << QStringLiteral("[MAP]");
     if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
-    // or ">".
-    const auto include = [](QString name) {
+    // or ">". A name of blanks alone reads as none.
+    const auto include = [&out](QString name) {
         while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
             name.chop(1);
+        if (name.isEmpty()) return;
         if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
-        return QStringLiteral("#include ") + name;
+        out << QStringLiteral("#include ") + name;
     };
-    out << include(MakeRelPathRel(project.java_map_file, proj));
+    include(MakeRelPathRel(project.java_map_file, proj));
     for (const QString& h : ListEntries(project.other_h_files))
-        out << include(h);
+        include(h);
     const QStringList whats = ListEntries(project.whats_files);
     for (const QString& w : whats)
         if (w.toLower().contains(QLatin1String(".h")) &&
             !project.other_h_files.toLower().contains(w.toLower()))
-            out << include(w);
+            include(w);
     if (!whats.isEmpty()) {
         out << QString() << QStringLiteral("[TEXT POPUPS]");
         out += whats;
