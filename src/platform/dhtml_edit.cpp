@@ -713,7 +713,10 @@ QStringList DHTMLEdit::historyStates(int max) {
 bool DHTMLEdit::stepPage(bool undo) {
     QStringList& from = undo ? m_pageUndo : m_pageRedo;
     if (from.isEmpty() || m_busy || !m_bridge->ready()) return false;
-    const QString now = DocumentHTML();
+    // Without the page as it is now there is no step back to it: the page stays as it is.
+    bool ok = false;
+    const QString now = DocumentHTML(&ok);
+    if (!ok) return false;
     const QString text = from.takeLast();
     if (!startLoad(text, true)) {
         from.append(text);

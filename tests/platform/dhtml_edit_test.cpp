@@ -861,6 +861,28 @@ TEST_F(DesignView, RangesAndElementsEditTheDocument) {
     EXPECT_EQ(edit->QueryStatus(DECMD_REDO), DECMDF_ENABLED);
 }
 
+// A whole page put is undone only when the page as it is now could be read: otherwise the redo
+// would bring back an empty page.
+TEST_F(DesignView, PageStepIsKeptWhenThePageCannotBeRead) {
+    const QString before = "<html><head><title>t</title></head><body><p>before</p></body></html>";
+    put(before);
+    ASSERT_TRUE(complete([&] {
+        edit->setDocumentHTMLAsStep("<html><head><title>t</title></head><body><p>after</p></body></html>",
+                                    before);
+    }));
+    ASSERT_EQ(body(), "<p>after</p>");
+    js("window.twCall = tw.call; tw.call = (n, a, r) => n === 'execCommand' || n === 'queryStatus'"
+       " ? window.twCall(n, a, r) : { ok: false, e: 'no answer' };");
+    EXPECT_FALSE(edit->ExecCommand(DECMD_UNDO).toBool());
+    js("tw.call = window.twCall;");
+    EXPECT_EQ(body(), "<p>after</p>");
+
+    ASSERT_TRUE(complete([&] { EXPECT_TRUE(edit->ExecCommand(DECMD_UNDO).toBool()); }));
+    EXPECT_EQ(body(), "<p>before</p>");
+    ASSERT_TRUE(complete([&] { EXPECT_TRUE(edit->ExecCommand(DECMD_REDO).toBool()); }));
+    EXPECT_EQ(body(), "<p>after</p>");
+}
+
 // Guards: the selection marker technique: paste at the selection, read the page text,
 // undo, and the live page is as before.
 TEST_F(DesignView, MarkerPasteIsTakenBackByUndo) {

@@ -31,12 +31,15 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     }
     GethhpWins(project, hhp);
     const QString options = QStringLiteral("OPTIONS");
-    const QString contents = hhp.value(options, QStringLiteral("Contents file"), QString());
-    project.hhcfile = contents.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".hhc"))
-                                         : MakeFullPathRel(contents, project.proj);
-    const QString index = hhp.value(options, QStringLiteral("Index file"), QString());
-    project.hhkfile = index.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".hhk"))
-                                      : MakeFullPathRel(index, project.proj);
+    // A name that names no file (an empty one, or "file://host") is none: the project's own name
+    // stands in, as the writer would otherwise name it on the next read.
+    const auto namedOr = [&](const QString& key, const QString& ext) {
+        const QString name = hhp.value(options, key, QString());
+        const QString path = name.isEmpty() ? QString() : MakeFullPathRel(name, project.proj);
+        return path.isEmpty() ? ProjectBasedName(project.proj, ext) : path;
+    };
+    project.hhcfile = namedOr(QStringLiteral("Contents file"), QStringLiteral(".hhc"));
+    project.hhkfile = namedOr(QStringLiteral("Index file"), QStringLiteral(".hhk"));
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
     // Named as the writer names it: a full path from the project folder.
     project.project_def_topic =

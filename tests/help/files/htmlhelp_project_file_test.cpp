@@ -154,6 +154,16 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
                                htmlhelp::HhpText::fromLines({"[FILES]", "file://host.htm", ";Title=Gone"}));
     EXPECT_EQ(listed.topics.size(), 0);
 
+    // A contents or index file that names no file is none: the project's own names stand in.
+    testutil::writeFile(p.proj, crlf({"[OPTIONS]", "Contents file=file://hc", "Index file=file://"}));
+    HelpProject unnamed;
+    unnamed.proj = p.proj;
+    unnamed.proj_path = p.proj_path;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(unnamed, &messages));
+    EXPECT_EQ(unnamed.hhcfile, p.proj_path + "/guide.hhc");
+    EXPECT_EQ(unnamed.hhkfile, p.proj_path + "/guide.hhk");
+
     // A map header whose name holds "<" is written in quotes and read back whole.
     listed.java_map_file = p.proj_path + "/a<b.h";
     const QByteArray quoted = htmlhelp::ProjectFileText(listed, {}, true);
@@ -161,7 +171,7 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     HelpProject back;
     back.proj = listed.proj;
     back.proj_path = listed.proj_path;
-    QStringList messages;
+    messages.clear();
     htmlhelp::ReadMapFiles(back, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(quoted, false)), &messages);
     EXPECT_EQ(back.java_map_file, listed.java_map_file);
 }
