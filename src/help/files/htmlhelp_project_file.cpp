@@ -308,8 +308,14 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
     }
 
     out << QString() << QStringLiteral("[FILES]");
-    for (const TopicRow& row : project.topics)
-        out << MakeRelPathRel(row.fullPath, proj) << QStringLiteral(";Title=") + row.title;
+    // Each name as it reads back: one starting with ";" would be a comment, with "[" perhaps a
+    // section, and with a blank it would lose the blank.
+    for (const TopicRow& row : project.topics) {
+        QString name = MakeRelPathRel(row.fullPath, proj);
+        if (!name.isEmpty() && (name.front() == u';' || name.front() == u'[' || name.front().isSpace()))
+            name.prepend(QStringLiteral("./"));
+        out << name << QStringLiteral(";Title=") + row.title;
+    }
     out += keptFiles;
     const QString folder = QFileInfo(proj).path();
     for (const QString& name : SupportFiles())

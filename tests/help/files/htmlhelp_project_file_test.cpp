@@ -164,6 +164,22 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_EQ(unnamed.hhcfile, p.proj_path + "/guide.hhc");
     EXPECT_EQ(unnamed.hhkfile, p.proj_path + "/guide.hhk");
 
+    // Pages named like a comment, a section or with a blank first are listed so they read back.
+    const QStringList oddNames = {";a.htm", "[b]", " c.htm"};
+    HelpProject odd;
+    odd.proj = p.proj;
+    odd.proj_path = p.proj_path;
+    for (const QString& name : oddNames)
+        odd.topics.append(topic("T " + name, p.proj_path + "/" + name));
+    const QByteArray oddText = htmlhelp::ProjectFileText(odd, {}, false);
+    HelpProject oddBack;
+    oddBack.proj = p.proj;
+    oddBack.proj_path = p.proj_path;
+    htmlhelp::ReadProjectFiles(oddBack, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(oddText, false)));
+    ASSERT_EQ(oddBack.topics.size(), oddNames.size()) << oddText.toStdString();
+    for (const QString& name : oddNames)
+        EXPECT_EQ(oddBack.topics[oddBack.indexOfPath(p.proj_path + "/" + name)].title, "T " + name);
+
     // A map header whose name holds "<" is written in quotes and read back whole.
     listed.java_map_file = p.proj_path + "/a<b.h";
     const QByteArray quoted = htmlhelp::ProjectFileText(listed, {}, true);
