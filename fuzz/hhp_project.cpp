@@ -3,6 +3,7 @@
 #include "fuzz_input.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
+#include "help/files/project_folder.h"
 #include "help_fuzz.h"
 
 namespace {
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HelpProject read;
     htmlhelp::HhpText hhp;
     if (!Open(read, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &hhp)) return 0;
+    // A name holding a line break is one the save refuses, saying which.
+    if (!helpfiles::UnwritableName(read).isEmpty()) return 0;
     const QByteArray written = htmlhelp::ProjectFileText(read, hhp.lines(), false);
 
     HelpProject reread;

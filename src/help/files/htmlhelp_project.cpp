@@ -41,9 +41,10 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.hhcfile = namedOr(QStringLiteral("Contents file"), QStringLiteral(".hhc"));
     project.hhkfile = namedOr(QStringLiteral("Index file"), QStringLiteral(".hhk"));
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
-    // Named as the writer names it: a full path from the project folder.
-    project.project_def_topic =
-        MakeRelPathRel(hhp.value(options, QStringLiteral("Default Topic"), QString()), project.proj);
+    // Named as the writer names it, from the project folder, however the file wrote it.
+    project.project_def_topic = MakeRelPathRel(
+        MakeFullPathRel(hhp.value(options, QStringLiteral("Default Topic"), QString()), project.proj),
+        project.proj);
     ReadProjectFiles(project, hhp);
     project.ShowProgress(QStringLiteral("Reading Map Files..."));
     ReadMapFiles(project, hhp, messages);

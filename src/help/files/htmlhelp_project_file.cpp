@@ -1,17 +1,18 @@
 #include "help/files/htmlhelp_project_file.h"
 
-#include "settings/file_list.h"
-#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
 #include "platform/safe_write.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUrl>
 
 namespace htmlhelp {
 
@@ -32,14 +33,27 @@ const QStringList& OwnedOptions() {
     return keys;
 }
 
+// A file's name from the project as it reads back: one starting with ";" would be a comment in
+// [FILES], with "[" perhaps a section; the reader trims blanks, so one ending with a blank goes
+// as a file address.
+QString ListedName(const QString& path, const QString& proj) {
+    QString name = MakeRelPathRel(path, proj);
+    if (name.isEmpty()) return name;
+    if (name.front() == u';' || name.front() == u'[' || name.front().isSpace())
+        name.prepend(QStringLiteral("./"));
+    if (name.back().isSpace())
+        name = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
+    return name;
+}
+
 QStringList OwnedOptionLines(const HelpProject& p) {
     const QString& proj = p.proj;
     return {QStringLiteral("Compiled file=") +
                 MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".chm")), proj),
-            QStringLiteral("Contents file=") + MakeRelPathRel(p.hhcfile, proj),
-            QStringLiteral("Index file=") + MakeRelPathRel(p.hhkfile, proj),
+            QStringLiteral("Contents file=") + ListedName(p.hhcfile, proj),
+            QStringLiteral("Index file=") + ListedName(p.hhkfile, proj),
             QStringLiteral("Title=") + p.project_title,
-            QStringLiteral("Default topic=") + MakeRelPathRel(p.project_def_topic, proj),
+            QStringLiteral("Default topic=") + ListedName(p.project_def_topic, proj),
             QStringLiteral("Error log file=compiler.log")};
 }
 
@@ -308,14 +322,8 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
     }
 
     out << QString() << QStringLiteral("[FILES]");
-    // Each name as it reads back: one starting with ";" would be a comment, with "[" perhaps a
-    // section, and with a blank it would lose the blank.
-    for (const TopicRow& row : project.topics) {
-        QString name = MakeRelPathRel(row.fullPath, proj);
-        if (!name.isEmpty() && (name.front() == u';' || name.front() == u'[' || name.front().isSpace()))
-            name.prepend(QStringLiteral("./"));
-        out << name << QStringLiteral(";Title=") + row.title;
-    }
+    for (const TopicRow& row : project.topics)
+        out << ListedName(row.fullPath, proj) << QStringLiteral(";Title=") + row.title;
     out += keptFiles;
     const QString folder = QFileInfo(proj).path();
     for (const QString& name : SupportFiles())
