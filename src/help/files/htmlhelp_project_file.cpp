@@ -322,8 +322,12 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
     }
 
     out << QString() << QStringLiteral("[FILES]");
-    for (const TopicRow& row : project.topics)
-        out << ListedName(row.fullPath, proj) << QStringLiteral(";Title=") + row.title;
+    // A page named like a supporting file would be passed over with them.
+    for (const TopicRow& row : project.topics) {
+        const QString name = ListedName(row.fullPath, proj);
+        out << (SupportFiles().contains(name) ? QStringLiteral("./") + name : name)
+            << QStringLiteral(";Title=") + row.title;
+    }
     out += keptFiles;
     const QString folder = QFileInfo(proj).path();
     for (const QString& name : SupportFiles())

@@ -164,9 +164,9 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_EQ(unnamed.hhcfile, p.proj_path + "/guide.hhc");
     EXPECT_EQ(unnamed.hhkfile, p.proj_path + "/guide.hhk");
 
-    // Pages named like a comment or a section, or with a blank first or last, are listed so they
-    // read back.
-    const QStringList oddNames = {";a.htm", "[b]", " c.htm", "d.htm ", "sub/~e%20\u00E9.htm\u00A0"};
+    // Pages named like a comment, a section or a supporting file, or with a blank first or last,
+    // are listed so they read back.
+    const QStringList oddNames = {";a.htm", "[b]", " c.htm", "d.htm ", "sub/~e%20\u00E9.htm\u00A0", "master.js"};
     HelpProject odd;
     odd.proj = p.proj;
     odd.proj_path = p.proj_path;
