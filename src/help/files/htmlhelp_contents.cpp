@@ -20,25 +20,6 @@ constexpr int kPageImage = 3;
 constexpr int kClosedBook = 2;
 constexpr int kDeepest = 30; // nodes nest at most 31 levels; deeper ones join the deepest parent
 
-// Fields 1 to 4 of a property string and the rest (field 5). A field whose closing comma is
-// missing is empty, and so are the fields after it.
-struct Properties {
-    QString field[5];
-};
-
-Properties SplitProperties(const QString& props) {
-    Properties p;
-    qsizetype from = 0;
-    for (int k = 0; k < 4; ++k) {
-        const qsizetype comma = props.indexOf(u',', from);
-        if (comma < 0) return p;
-        p.field[k] = props.mid(from, comma - from);
-        from = comma + 1;
-    }
-    p.field[4] = props.mid(from);
-    return p;
-}
-
 void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
                 QString& out) {
     const auto& [page, mapId, props] = node->value.tag;
@@ -49,7 +30,7 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
     out += Param(level, QStringLiteral("Name"), name.isEmpty() ? node->value.text : name);
     if (!page.isEmpty()) out += Param(level, QStringLiteral("Local"), MakeRelPathRel(page, proj));
     if (!props.isEmpty()) {
-        Properties p = SplitProperties(props);
+        HtmlHelpFields p = SplitHtmlHelpProperties(props);
         if (p.field[3] == QLatin1String("0")) p.field[3].clear();
         if (!p.field[1].isEmpty()) out += Param(level, QStringLiteral("FrameName"), p.field[1]);
         if (!p.field[2].isEmpty()) out += Param(level, QStringLiteral("WindowName"), p.field[2]);

@@ -20,6 +20,14 @@ struct NodeTag {
 };
 Q_DECLARE_METATYPE(NodeTag)
 
+// An HTML Help entry's properties ("icon,frame,window,new,"): the first four fields, each ended by
+// a comma, then the rest (field 5), the parameters of other tools. A field whose comma is missing
+// is empty, and so are the fields after it.
+struct HtmlHelpFields {
+    QString field[5];
+};
+HtmlHelpFields SplitHtmlHelpProperties(const QString& properties);
+
 // Where a node of the contents tree keeps its tag (item data of column 0, a NodeTag).
 inline constexpr int kNodeTagRole = Qt::UserRole;
 

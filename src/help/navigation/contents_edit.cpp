@@ -19,18 +19,6 @@ void splitBookmark(const QString& location, QString& page, QString& bookmark) {
     bookmark = hash < 0 ? QString() : location.mid(hash + 1);
 }
 
-// What follows the fourth comma of an HTML Help property string: the parameters of other tools,
-// which a panel edit keeps.
-QString htmlHelpTail(const QString& stored) {
-    qsizetype from = 0;
-    for (int k = 0; k < 4; ++k) {
-        const qsizetype comma = stored.indexOf(u',', from);
-        if (comma < 0) return {};
-        from = comma + 1;
-    }
-    return stored.mid(from);
-}
-
 ContentsNode copyOf(const Node* n) {
     return n ? n->value : ContentsNode{};
 }
@@ -114,10 +102,11 @@ NodeTag StoreNodePanel(HelpProject& p, const NodePanel& panel, const NodeTag& st
             if (t.fullPath == location) target = t.mapId;
     }
 
+    // The parameters of other tools that the reader kept stay.
     const QString properties =
         javaProject ? JavaHelpProperties(panel.picture, panel.window, stored.properties)
                     : HtmlHelpProperties(panel.icon, panel.frame, panel.window, panel.markNew) +
-                          htmlHelpTail(stored.properties);
+                          SplitHtmlHelpProperties(stored.properties).field[4];
     return {location, target, properties};
 }
 
