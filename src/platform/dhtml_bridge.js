@@ -3367,7 +3367,11 @@ function keepBlanksAt(at, typed) {
     const bh = m.slice(0, k), bt = m.slice(k + typed.length);
     if (![...bh + bt].every(isBlankChar)) return false;
     if (bh === hw && bt === tw) return true;
-    let head = onlyCollapsible(hw) ? hw : bh, tail = onlyCollapsible(tw) ? tw : bt;
+    // Blanks holding a no-break space of the page's own show as they did beside the typed text:
+    // they stay as the page wrote them.
+    const made = /\u00a0/.test(hw + tw) ? madeIn(at.node, a) : null;
+    const own = (w, from) => !!made && [...w].some((x, i) => x === '\u00a0' && !made.has(from + i));
+    let head = onlyCollapsible(hw) || own(hw, h) ? hw : bh, tail = onlyCollapsible(tw) || own(tw, c) ? tw : bt;
     if (!tcore && !lineGoesOn(...placeAfter(at.node)) && onlyCollapsible(hw + tw)) {
         // Blanks ending the line: after the typed text, where they still show nothing.
         head = '';

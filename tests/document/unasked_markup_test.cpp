@@ -149,14 +149,15 @@ TEST_P(UnaskedMarkupTest, TabMovesBetweenCellsAndTypingReplacesTheEmptyCell) {
 }
 
 // Guards: the page's no-break space beside the caret written as a blank once a key was typed
-// next to it, or once a character next to it was deleted; blanks typed in the text written as
-// no-break spaces; an empty cell of the page keeping its no-break space after what is typed
-// into it.
+// next to it, or once a character next to it was deleted; the blanks round it written as
+// no-break spaces; blanks typed in the text written as no-break spaces; an empty cell of the
+// page keeping its no-break space after what is typed into it.
 TEST_P(UnaskedMarkupTest, ThePagesNoBreakSpacesStay) {
     const QByteArray before =
         openPage("spaces.htm", "<html><head><title>T</title></head><body>\n"
                                "<p id=\"a\">Price:&nbsp;10&nbsp;EUR</p>\n<p id=\"b\">Last&nbsp;</p>\n"
-                               "<p id=\"c\">Word</p>\n<table><tr><td id=\"d\">&nbsp;</td></tr></table>\n"
+                               "<p id=\"c\">Word</p>\n<p id=\"e\">Up: x &nbsp; [Index]</p>\n<table><tr><td "
+                               "id=\"d\">&nbsp;</td></tr></table>\n"
                                "</body></html>\n");
     focusPage();
     const struct {
@@ -170,6 +171,7 @@ TEST_P(UnaskedMarkupTest, ThePagesNoBreakSpacesStay) {
         {"a", 11, "", "&nbsp;Y10&nbsp;EUR", "&nbsp;Y1&nbsp;EUR"},
         {"b", 5, "Z", "Last&nbsp;</p>", "Last&nbsp;Z</p>"},
         {"c", 4, " and more", "Word</p>", "Word and more</p>"},
+        {"e", 8, "Z", "x &nbsp; [", "x &nbsp; Z["},
         {"d", 1, "x", "<td id=\"d\">&nbsp;</td>", "<td id=\"d\">x</td>"},
     };
     QByteArray expected = before;
