@@ -2400,28 +2400,32 @@ function elementBeside(el, back) {
 // Items made of paragraphs here: taking the list off gives them back as paragraphs wherever it is.
 const itemsOfParagraphs = new WeakSet();
 function closestItem(n) { const e = elementOf(n); return e && e.closest ? e.closest('li') : null; }
-// The paragraphs from the one r starts in to the one it ends in, made items of a new list t, which
-// joins a list of its kind right before or after it, as the engine's does.
+// The paragraphs from the one r starts in to the one it ends in, made items of a list t: a new
+// one, or one of that kind right before or after them, as the engine's does.
 function paragraphsToList(r, t, moved) {
     const a = blockOf(r.startContainer), b = blockOf(r.endContainer);
     if (tag(a) !== 'p' || tag(b) !== 'p' || a.parentNode !== b.parentNode || closestItem(a)) return false;
     const run = siblingsFromTo(a, b);
     if (!run || !run.every((n) => n.nodeType !== ELEMENT || tag(n) === 'p')) return false;
-    let list = document.createElement(t);
-    a.before(list);
-    for (const n of run) {
-        if (n.nodeType === ELEMENT) itemsOfParagraphs.add(renamed(n, 'li', moved));
-        list.appendChild(moved.get(n) || n);
+    // The items join a list of their kind right before or after them, the blanks between going
+    // with them, so that list keeps its own tag; or they make a new one.
+    const beside = (el, back) => { const e = elementBeside(el, back); return e && tag(e) === t ? e : null; };
+    const prev = beside(a, true), next = beside(b, false);
+    const items = [...(prev ? siblingsFromTo(prev, b).slice(1) : run), ...(next ? siblingsFromTo(b, next).slice(1, -1) : [])];
+    let list = prev || next;
+    if (!list) {
+        list = document.createElement(t);
+        a.before(list);
     }
-    const before = elementBeside(list, true), after = elementBeside(list, false);
-    if (after && tag(after) === t) {
-        while (after.firstChild) list.appendChild(after.firstChild);
-        after.remove();
+    const ref = prev ? null : next ? next.firstChild : null;
+    for (const n of items) {
+        const x = n.nodeType === ELEMENT ? renamed(n, 'li', moved) : n;
+        if (x !== n) itemsOfParagraphs.add(x);
+        list.insertBefore(x, ref);
     }
-    if (before && tag(before) === t) {
-        while (list.firstChild) before.appendChild(list.firstChild);
-        list.remove();
-        list = before;
+    if (prev && next) {
+        while (next.firstChild) prev.appendChild(next.firstChild);
+        next.remove();
     }
     return true;
 }
@@ -2437,14 +2441,18 @@ function listToParagraphs(r, t, moved) {
     if (holder !== root() && !elementBeside(list, true) && !elementBeside(list, false) &&
         ![...holder.childNodes].some((n) => n.nodeType === TEXT && hasContent(n)) &&
         !run.some((n) => itemsOfParagraphs.has(n) || (n.attributes && n.attributes.length))) return false;
-    if (b.nextElementSibling) {
+    // The paragraphs go before the list when they were its first items; the list itself, with
+    // its own tag, keeps the items that stay.
+    const first = !a.previousElementSibling;
+    if (!first && b.nextElementSibling) {
         const rest = list.cloneNode(false);
         rest.removeAttribute('id');
         while (b.nextSibling) rest.appendChild(b.nextSibling);
         list.after(rest);
     }
-    const at = list.nextSibling;
-    for (const n of run) list.parentNode.insertBefore(n.nodeType === ELEMENT ? renamed(n, 'p', moved) : n, at);
+    const at = first ? list : list.nextSibling;
+    if (first) for (let n = b.nextSibling; n && n.nodeType !== ELEMENT; n = n.nextSibling) run.push(n);
+    for (const n of run) holder.insertBefore(n.nodeType === ELEMENT ? renamed(n, 'p', moved) : n, at);
     if (!list.firstElementChild) list.remove();
     return true;
 }

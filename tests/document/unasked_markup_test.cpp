@@ -49,11 +49,12 @@ class UnaskedMarkupTest : public TypingFormTest, public ::testing::WithParamInte
 const QByteArray kParagraphs = "<html><head><title>Lists</title></head><body>\n<h1>Lists</h1>\n"
                                "<p id=\"one\" class=\"lead\">One &amp; only.</p>\n"
                                "<p id=\"two\">Second <b>bold</b>.</p>\n<p id=\"three\">Third.</p>\n"
-                               "</body></html>\n";
+                               "<ul class=\"steps\">\n<li>Step.</li>\n</ul>\n</body></html>\n";
 
 // Guards: the list written inside the paragraph (<p><ul>…</ul></p>, read back as an empty
 // paragraph either side of the list); the paragraphs of a selection run together into one, the
-// second one's anchor lost; taking the list off or back leaving other markup than the page had.
+// second one's anchor lost; taking the list off or back leaving other markup than the page had; a
+// paragraph joining the list after it rewriting that list's start tag.
 TEST_P(UnaskedMarkupTest, BulletsAndNumbersTakeTheParagraphsPlace) {
     const struct {
         const char* what;
@@ -61,14 +62,19 @@ TEST_P(UnaskedMarkupTest, BulletsAndNumbersTakeTheParagraphsPlace) {
         const char* to;   // to the end of this one's
         CommandId command;
         QByteArray paragraphs, list;
+        bool offGivesBack; // the command again writes the page as it was (blanks between lists aside)
     } cases[] = {
         {"bullets on a paragraph", "one", "one", CommandId::FormatBullets,
          "<p id=\"one\" class=\"lead\">One &amp; only.</p>",
-         "<ul><li id=\"one\" class=\"lead\">One &amp; only.</li></ul>"},
+         "<ul><li id=\"one\" class=\"lead\">One &amp; only.</li></ul>", true},
         {"numbers on two paragraphs", "one", "two", CommandId::FormatNumbers,
          "<p id=\"one\" class=\"lead\">One &amp; only.</p>\n<p id=\"two\">Second <b>bold</b>.</p>",
          "<ol><li id=\"one\" class=\"lead\">One &amp; only.</li>\n<li id=\"two\">Second "
-         "<b>bold</b>.</li></ol>"},
+         "<b>bold</b>.</li></ol>",
+         true},
+        {"bullets on a paragraph before a list", "three", "three", CommandId::FormatBullets,
+         "<p id=\"three\">Third.</p>\n<ul class=\"steps\">\n<li>",
+         "<ul class=\"steps\"><li id=\"three\">Third.</li>\n\n<li>", false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -79,13 +85,20 @@ TEST_P(UnaskedMarkupTest, BulletsAndNumbersTakeTheParagraphsPlace) {
         form->commands().run(c.command);
         EXPECT_EQ(save(), withList);
         form->commands().run(c.command);
-        EXPECT_EQ(save(), before);
+        const QByteArray off = save();
+        if (c.offGivesBack) {
+            EXPECT_EQ(off, before);
+        } else {
+            EXPECT_TRUE(off.contains("<p id=\"three\">Third.</p>")) << off.toStdString();
+            EXPECT_TRUE(off.contains("<ul class=\"steps\">")) << off.toStdString();
+            EXPECT_EQ(off.count("<li"), 1) << off.toStdString();
+        }
 
         // Undone from the keyboard, the page is as it was.
         form->commands().run(c.command);
         focusPage();
         key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(save(), before);
+        EXPECT_EQ(save(), off);
 
         // The list as saved reads back as written: opened and saved again, nothing changes.
         form->commands().run(c.command);
