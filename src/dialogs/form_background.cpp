@@ -168,30 +168,38 @@ bool FormBackground::Form_Load() {
         ColourRow* r = row(attribute);
         r->check->setChecked(true);
         setColour(*r, RevFormatRGBString(v));
+        r->written = v;
     }
     const QString image = TagValue(text, body, QStringLiteral("BACKGROUND"), QString(), 0);
     if (!image.isEmpty() && image != QLatin1String("<ON>")) {
         CheckUseBkImage->setChecked(true);
-        EditBkImage->setText(markup::DecodeReferences(image));
+        m_imageRead = markup::DecodeReferences(image);
+        EditBkImage->setText(m_imageRead);
     }
     return true;
 }
 
 void FormBackground::OKButton_Click() {
     bool hasBody = false, read = false;
-    // Only the body's start tag changes: one undo step, the caret where it is.
-    m_page.changeText([&](const QString& before) {
+    // Only the body's start tag changes: one undo step, the caret where it is. A value the user
+    // left as it was keeps the page's own writing of it ("white", "#ffffff", unquoted).
+    const bool changed = m_page.changeText([&](const QString& before) {
         read = true;
         QString text = before;
         const int body = BodyTag(text);
         hasBody = body != 0;
         if (!hasBody) return QString();
-        for (const ColourRow& r : rows)
-            text = TagValue(text, body, QLatin1String(r.attribute),
-                            r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
+        for (const ColourRow& r : rows) {
+            const bool kept =
+                r.check->isChecked() && !r.written.isEmpty() && RevFormatRGBString(r.written) == r.colour;
+            if (!kept)
+                text = TagValue(text, body, QLatin1String(r.attribute),
+                                r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
+        }
+        const bool image = CheckUseBkImage->isChecked();
+        if (image && !m_imageRead.isEmpty() && EditBkImage->text() == m_imageRead) return text;
         return TagValue(text, body, QStringLiteral("BACKGROUND"),
-                        CheckUseBkImage->isChecked() ? markup::EscapeText(EditBkImage->text()) : QString(),
-                        1);
+                        image ? markup::EscapeText(EditBkImage->text()) : QString(), 1);
     });
     // A page that was not read stays as it is, and so do the dialog's choices, for another try.
     if (!read) return;
@@ -200,7 +208,7 @@ void FormBackground::OKButton_Click() {
         reject();
         return;
     }
-    m_page.setModified(true);
+    if (changed) m_page.setModified(true);
     accept();
 }
 

@@ -23,7 +23,8 @@ class FormBackground : public QDialog {
         QCheckBox* check = nullptr;
         QFrame* swatch = nullptr;
         QPushButton* choose = nullptr;
-        int colour = 0; // 0x00BBGGRR
+        int colour = 0;  // 0x00BBGGRR
+        QString written; // the value as the page had it at Load; kept while the colour stays
     };
     // BGCOLOR, TEXT, LINK, ALINK, VLINK.
     ColourRow rows[5];
@@ -49,6 +50,7 @@ class FormBackground : public QDialog {
 
     PageDocument& m_page;
     PickerPlace m_picker;
+    QString m_imageRead; // the picture path as Load showed it
 };
 
 // The controls both background dialogs show, laid out in `dialog`: the five colour rows with

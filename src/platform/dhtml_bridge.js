@@ -2350,12 +2350,148 @@ function setBlockFormat(name) {
     if (!f) throw new Error('unknown block format');
     const t = f[1];
     if (t === 'ol' || t === 'ul') {
-        const cmd = t === 'ol' ? 'insertOrderedList' : 'insertUnorderedList';
-        if (!document.queryCommandState(cmd)) document.execCommand(cmd);
+        if (!document.queryCommandState(LIST_COMMAND[t])) toggleList(t);
         return;
     }
-    for (const c of ['insertOrderedList', 'insertUnorderedList']) if (document.queryCommandState(c)) document.execCommand(c);
+    for (const c of ['ol', 'ul']) if (document.queryCommandState(LIST_COMMAND[c])) toggleList(c);
     document.execCommand('formatBlock', false, '<' + t + '>');
+}
+
+// ---------------------------------------------------------------------------------------
+// Lists
+//
+// The engine makes a list of a paragraph inside that paragraph (<p><ul>…</ul></p>, which reads
+// back as an empty paragraph either side of the list) and runs the paragraphs of a selection
+// together into the first. Here the list takes the paragraphs' place, an item for each with the
+// paragraph's own attributes (its anchor among them), and taking the list off gives each item
+// back as a paragraph. Other blocks are left to the engine; a list it leaves inside a paragraph
+// is moved out of it.
+
+const LIST_COMMAND = { ol: 'insertOrderedList', ul: 'insertUnorderedList' };
+function isList(n) { return tag(n) === 'ol' || tag(n) === 'ul'; }
+// An element named t in el's place, with its attributes and children; old and new go into moved.
+function renamed(el, t, moved) {
+    const n = document.createElement(t);
+    for (const a of el.attributes) n.setAttributeNS(a.namespaceURI, a.name, a.value);
+    while (el.firstChild) n.appendChild(el.firstChild);
+    el.replaceWith(n);
+    moved.set(el, n);
+    return n;
+}
+// The siblings from a to b with nothing but blanks and comments between the elements; null when
+// b does not follow a or text stands between them.
+function siblingsFromTo(a, b) {
+    const out = [a];
+    for (let n = a; n !== b;) {
+        n = n.nextSibling;
+        if (!n || (n.nodeType === TEXT && hasContent(n))) return null;
+        out.push(n);
+    }
+    return out;
+}
+// The element before (back) or after el, past blanks and comments.
+function elementBeside(el, back) {
+    for (let n = back ? el.previousSibling : el.nextSibling; n; n = back ? n.previousSibling : n.nextSibling) {
+        if (n.nodeType === ELEMENT) return n;
+        if (n.nodeType === TEXT && hasContent(n)) return null;
+    }
+    return null;
+}
+// Items made of paragraphs here: taking the list off gives them back as paragraphs wherever it is.
+const itemsOfParagraphs = new WeakSet();
+function closestItem(n) { const e = elementOf(n); return e && e.closest ? e.closest('li') : null; }
+// The paragraphs from the one r starts in to the one it ends in, made items of a list t: a new
+// one, or one of that kind right before or after them, as the engine's does.
+function paragraphsToList(r, t, moved) {
+    const a = blockOf(r.startContainer), b = blockOf(r.endContainer);
+    if (tag(a) !== 'p' || tag(b) !== 'p' || a.parentNode !== b.parentNode || closestItem(a)) return false;
+    const run = siblingsFromTo(a, b);
+    if (!run || !run.every((n) => n.nodeType !== ELEMENT || tag(n) === 'p')) return false;
+    // The items join a list of their kind right before or after them, the blanks between going
+    // with them, so that list keeps its own tag; or they make a new one.
+    const beside = (el, back) => { const e = elementBeside(el, back); return e && tag(e) === t ? e : null; };
+    const prev = beside(a, true), next = beside(b, false);
+    const items = [...(prev ? siblingsFromTo(prev, b).slice(1) : run), ...(next ? siblingsFromTo(b, next).slice(1, -1) : [])];
+    let list = prev || next;
+    if (!list) {
+        list = document.createElement(t);
+        a.before(list);
+    }
+    const ref = prev ? null : next ? next.firstChild : null;
+    for (const n of items) {
+        const x = n.nodeType === ELEMENT ? renamed(n, 'li', moved) : n;
+        if (x !== n) itemsOfParagraphs.add(x);
+        list.insertBefore(x, ref);
+    }
+    if (prev && next) {
+        while (next.firstChild) prev.appendChild(next.firstChild);
+        next.remove();
+    }
+    return true;
+}
+// The items of list t from the one r starts in to the one it ends in become paragraphs in their
+// place; the items after them stay a list of their own. A list that is all its block holds, of
+// items the engine made, is left to the engine, which gives their lines back to that block.
+function listToParagraphs(r, t, moved) {
+    const a = closestItem(r.startContainer), b = closestItem(r.endContainer) || a;
+    if (!a || tag(a.parentNode) !== t || b.parentNode !== a.parentNode) return false;
+    const run = siblingsFromTo(a, b);
+    if (!run || run.some((n) => n.nodeType === ELEMENT && (tag(n) !== 'li' || containsBlock(n)))) return false;
+    const list = a.parentNode, holder = list.parentNode;
+    if (holder !== root() && !elementBeside(list, true) && !elementBeside(list, false) &&
+        ![...holder.childNodes].some((n) => n.nodeType === TEXT && hasContent(n)) &&
+        !run.some((n) => itemsOfParagraphs.has(n) || (n.attributes && n.attributes.length))) return false;
+    // The paragraphs go before the list when they were its first items; the list itself, with
+    // its own tag, keeps the items that stay.
+    const first = !a.previousElementSibling;
+    if (!first && b.nextElementSibling) {
+        const rest = list.cloneNode(false);
+        rest.removeAttribute('id');
+        while (b.nextSibling) rest.appendChild(b.nextSibling);
+        list.after(rest);
+    }
+    const at = first ? list : list.nextSibling;
+    if (first) for (let n = b.nextSibling; n && n.nodeType !== ELEMENT; n = n.nextSibling) run.push(n);
+    for (const n of run) holder.insertBefore(n.nodeType === ELEMENT ? renamed(n, 'p', moved) : n, at);
+    if (!list.firstElementChild) list.remove();
+    return true;
+}
+// Lists the engine left inside a paragraph come out of it; the text either side stays a
+// paragraph, the one before keeping its attributes.
+function liftListsOutOfParagraphs() {
+    for (let list; (list = root().querySelector('p > ul, p > ol'));) {
+        const p = list.parentNode;
+        const rest = p.cloneNode(false);
+        while (list.nextSibling) rest.appendChild(list.nextSibling);
+        p.after(list);
+        list.after(rest);
+        if (!hasContent(p)) p.remove();
+        else rest.removeAttribute('id');
+        if (!hasContent(rest)) {
+            // A paragraph the list was all of leaves the list its anchor.
+            if (!p.isConnected && rest.id && !list.id) list.id = rest.id;
+            rest.remove();
+        }
+    }
+}
+// Bullets (ul) or numbers (ol) on or off for the paragraphs of the selection; the other kind of
+// list becomes this kind.
+function toggleList(t) {
+    const r = selRange(), sel = saveSel(), moved = new Map();
+    const item = r && closestItem(r.startContainer);
+    const inList = item && isList(item.parentNode) ? tag(item.parentNode) : null;
+    let done = false;
+    if (r && inList === t) done = listToParagraphs(r, t, moved);
+    else if (r && inList) {
+        renamed(item.parentNode, t, moved);
+        done = true;
+    } else if (r) done = paragraphsToList(r, t, moved);
+    if (!done) {
+        document.execCommand(LIST_COMMAND[t]);
+        liftListsOutOfParagraphs();
+        return;
+    }
+    if (sel) restoreSel(sel.map((n) => moved.get(n) || n));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -2700,8 +2836,8 @@ const commands = {
     5000: { status: () => textFormatStatus(isBold, 'bold'), exec: () => document.execCommand('bold') },
     5023: { status: () => textFormatStatus(isItalic, 'italic'), exec: () => document.execCommand('italic') },
     5048: { status: () => textFormatStatus(isUnderlined, 'underline'), exec: () => document.execCommand('underline') },
-    5030: { status: () => selControl() ? DISABLED : document.queryCommandState('insertOrderedList') ? LATCHED : ENABLED, exec: () => document.execCommand('insertOrderedList') },
-    5051: { status: () => selControl() ? DISABLED : document.queryCommandState('insertUnorderedList') ? LATCHED : ENABLED, exec: () => document.execCommand('insertUnorderedList') },
+    5030: { status: () => selControl() ? DISABLED : document.queryCommandState('insertOrderedList') ? LATCHED : ENABLED, exec: () => toggleList('ol') },
+    5051: { status: () => selControl() ? DISABLED : document.queryCommandState('insertUnorderedList') ? LATCHED : ENABLED, exec: () => toggleList('ul') },
     5018: { status: notControl, exec: () => document.execCommand('indent') },
     5031: { status: notControl, exec: () => document.execCommand('outdent') },
     5024: { status: () => selControl() ? DISABLED : document.queryCommandState('justifyCenter') ? LATCHED : ENABLED, exec: () => document.execCommand('justifyCenter') },
@@ -3239,7 +3375,11 @@ function keepBlanksAt(at, typed) {
     const bh = m.slice(0, k), bt = m.slice(k + typed.length);
     if (![...bh + bt].every(isBlankChar)) return false;
     if (bh === hw && bt === tw) return true;
-    let head = onlyCollapsible(hw) ? hw : bh, tail = onlyCollapsible(tw) ? tw : bt;
+    // Blanks holding a no-break space of the page's own show as they did beside the typed text:
+    // they stay as the page wrote them.
+    const made = /\u00a0/.test(hw + tw) ? madeIn(at.node, a) : null;
+    const own = (w, from) => !!made && [...w].some((x, i) => x === '\u00a0' && !made.has(from + i));
+    let head = onlyCollapsible(hw) || own(hw, h) ? hw : bh, tail = onlyCollapsible(tw) || own(tw, c) ? tw : bt;
     if (!tcore && !lineGoesOn(...placeAfter(at.node)) && onlyCollapsible(hw + tw)) {
         // Blanks ending the line: after the typed text, where they still show nothing.
         head = '';
@@ -3303,6 +3443,82 @@ function keepBlankText(recs, typed) {
                 x.after(w);
             }
         }
+    }
+}
+// No-break spaces the engine makes of blanks (a typed blank at a line's end, one of two, a blank
+// where a block was split) it turns back into blanks once they would show without it; it does
+// the same to the page's own, which the user did not touch. The engine's are kept track of here,
+// by text node with the text they were counted in; every other one is the page's and stays.
+const madeBlanks = new WeakMap();
+function likeBlank(a, b) { return a === b || (a === ' ' || a === '\u00a0') && (b === ' ' || b === '\u00a0'); }
+// How the characters of before and after line up: the lengths of the stretches both start and
+// both end with, a blank matching a no-break space.
+function lineUp(before, after) {
+    let p = 0, q = 0;
+    while (p < before.length && p < after.length && likeBlank(before[p], after[p])) p++;
+    while (q < before.length - p && q < after.length - p &&
+        likeBlank(before[before.length - 1 - q], after[after.length - 1 - q])) q++;
+    return [p, q];
+}
+// Where character i of before stands in after, or -1 when it was replaced.
+function placeIn(before, after, [p, q], i) {
+    return i < p ? i : i >= before.length - q ? i - before.length + after.length : -1;
+}
+// The engine's no-break spaces in after: new ones, and those where a blank or one of the
+// engine's (made) stood in before.
+function carryMade(before, made, after) {
+    const out = new Set(), lined = lineUp(before, after);
+    for (let j = after.indexOf('\u00a0'); j >= 0; j = after.indexOf('\u00a0', j + 1)) {
+        const i = placeIn(after, before, lined, j);
+        if (i < 0 || before[i] !== '\u00a0' || made.has(i)) out.add(j);
+    }
+    return out;
+}
+// The engine's no-break spaces in node's text as it was (data).
+function madeIn(node, data) {
+    const m = madeBlanks.get(node);
+    if (m) return carryMade(m.data, m.made, data);
+    const out = new Set(), side = splitSpaces.get(node);
+    if (side === 'start' && data[0] === '\u00a0') out.add(0);
+    if (side === 'end' && data[data.length - 1] === '\u00a0') out.add(data.length - 1);
+    return out;
+}
+// After an input: the page's no-break spaces the engine made blanks are no-break spaces again.
+function keepOwnNoBreakSpaces(recs) {
+    const was = new Map();
+    for (const r of recs) if (r.type === 'characterData' && !was.has(r.target)) was.set(r.target, r.oldValue);
+    const sel = saveSel();
+    let put = false;
+    for (const [node, before] of was) {
+        if (!node.isConnected || before === null) continue;
+        if (!before.includes('\u00a0') && !node.data.includes('\u00a0')) { madeBlanks.delete(node); continue; }
+        const made = madeIn(node, before), lined = lineUp(before, node.data);
+        for (let i = before.indexOf('\u00a0'); i >= 0; i = before.indexOf('\u00a0', i + 1)) {
+            const j = made.has(i) ? -1 : placeIn(before, node.data, lined, i);
+            if (j >= 0 && node.data[j] === ' ') { node.replaceData(j, 1, '\u00a0'); put = true; }
+        }
+        madeBlanks.set(node, { data: node.data, made: carryMade(before, made, node.data) });
+    }
+    if (put) restoreSel(sel);
+}
+// Text typed into a cell holding only the no-break space a new cell is given takes its place.
+function placeholderCell(s) {
+    if (!s || s[0] !== s[2] || s[1] !== s[3]) return null;
+    const c = cellOf(s[0]);
+    return c && !c.firstElementChild && c.textContent === '\u00a0' ? c : null;
+}
+function dropPlaceholder(cell, typed) {
+    if (!cell.isConnected || cell.firstElementChild || !typed) return;
+    const t = cell.textContent;
+    const at = t.length !== typed.length + 1 ? -1
+        : t.startsWith(typed) && likeBlank(t[t.length - 1], '\u00a0') ? t.length - 1
+        : t.endsWith(typed) && likeBlank(t[0], '\u00a0') ? 0 : -1;
+    if (at < 0) return;
+    const w = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+    for (let n, from = 0; (n = w.nextNode()); from += n.length) {
+        if (at >= from + n.length) continue;
+        if (n.length === 1) n.remove(); else n.deleteData(at - from, 1);
+        return;
     }
 }
 function afterSplit(recs) {
@@ -3463,7 +3679,22 @@ function onKeyDown(e) {
         if (k === 89 || (k === 90 && e.shiftKey)) { e.preventDefault(); if (!redo()) post('pageStep', { redo: true }); return; }
         if (k === 80) { e.preventDefault(); post('print'); return; }
     }
+    if (e.keyCode === 9 && !e.isComposing && !e.ctrlKey && !e.altKey && !e.metaKey && tabToCell(e.shiftKey)) { e.preventDefault(); return; }
     onTypingKeyDown(e);
+}
+// Tab in a table cell goes to the start of the next cell, Shift+Tab to the cell before, as in
+// other page editors; from the table's last cell (or first) it stays, and the table is as it was.
+function tabToCell(back) {
+    const r = selRange();
+    if (!r || controlOf(r)) return false;
+    const cell = currentCell(back ? 'start' : 'end');
+    if (!cell) return false;
+    const table = tableOf(cell);
+    const cells = [...table.querySelectorAll('td,th')].filter((c) => tableOf(c) === table);
+    const to = cells[cells.indexOf(cell) + (back ? -1 : 1)];
+    if (to) caretInto(to);
+    moved();
+    return true;
 }
 // The deletions a join can come of, and their direction.
 const DELETES = { deleteContentForward: true, deleteWordForward: true, deleteContentBackward: false,
@@ -3499,7 +3730,7 @@ function beginInput(t, data) {
         s[0] === typingEnd[0] && s[1] === typingEnd[1] && s[2] === typingEnd[2] && s[3] === typingEnd[3];
     if (!continues) openGroup(t === 'insertText' ? 'typing' : t);
     input = { type: t, data: data == null ? '' : String(data), from: group.recs.length, before: false, after: false, at: null,
-        looks: t === 'insertText' ? null : looksAt(s) };
+        looks: t === 'insertText' ? null : looksAt(s), cell: t === 'insertText' ? placeholderCell(s) : null };
     if (s && s[0] === s[2] && s[1] === s[3] && s[0].nodeType === TEXT) {
         if (t === 'insertText') input.at = { node: s[0], off: s[1], data: s[0].data };
         input.before = s[1] > 0 && s[0].data[s[1] - 1] === ' ';
@@ -3520,6 +3751,9 @@ function endInput() {
             noteSplitSpaces(input.before, input.after);
         }
         if (input.looks) dropLooks(recs, input.looks);
+        if (input.cell) dropPlaceholder(input.cell, input.data);
+        flushObserver();
+        keepOwnNoBreakSpaces(group.recs.slice(input.from));
         flushObserver();
     }
     input = null;

@@ -184,7 +184,7 @@ const std::vector<DialogCase>& xhtmlCases() {
              d.OKButton->click();
          },
          {{"<body bgcolor=\"#8b7765\" text=\"#000000\" link=\"#a06060\" vlink=\"#000000\">",
-           "<body bgcolor=\"#8B7765\" text=\"#000000\" link=\"#A06060\" vlink=\"#000000\" "
+           "<body bgcolor=\"#8b7765\" text=\"#000000\" link=\"#a06060\" vlink=\"#000000\" "
            "background=\"bg&lt;1&gt; &amp; &quot;2&quot;.gif\">"}}},
         {"Form Field",
          kWord,
@@ -360,6 +360,53 @@ TEST_P(DialogMarkupTest, TakingEveryDialogBackLeavesThePageAsItWas) {
         EXPECT_EQ(testutil::readFile(path), original);
     else
         EXPECT_TRUE(out == untouched) << Difference(out, untouched);
+}
+
+// Guards: OK in the background dialog rewriting the values the user left as they were
+// ("white" as "#FFFFFF", quotes added, hexadecimal digits in upper case, the picture's address
+// escaped anew); a changed colour rewriting the others with it.
+TEST_P(DialogMarkupTest, BackgroundKeepsTheValuesLeftAsTheyWere) {
+    const QByteArray original = "<HTML><HEAD><TITLE>T</TITLE></HEAD>\n<BODY bgcolor=\"white\" text=\"black\" "
+                                "link=\"#00f\" vlink=\"#800080\" background=\"img/a%20b.gif\">\n"
+                                "<P>Some text&nbsp;here.</P>\n</BODY></HTML>\n";
+    const struct {
+        const char* what;
+        std::function<void(FormBackground&)> change;
+        QString from, to;
+    } cases[] = {
+        {"nothing changed", [](FormBackground&) {}, "", ""},
+        {"a colour changed", [](FormBackground& d) { d.setColour(*d.row("TEXT"), 0x0000FF); },
+         "text=\"black\"", "text=\"#FF0000\""},
+        {"a colour changed and back",
+         [](FormBackground& d) {
+             d.setColour(*d.row("LINK"), 0x00FF00);
+             d.setColour(*d.row("LINK"), 0xFF0000);
+         },
+         "", ""},
+        {"a colour unticked", [](FormBackground& d) { d.row("VLINK")->check->setChecked(false); },
+         " vlink=\"#800080\"", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = page(QString("background%1.htm").arg(n++), original);
+        openPath(path);
+        form->page().waitWhileBusy();
+        QString expected = saved(path);
+        if (GetParam()) {
+            EXPECT_EQ(expected, QString::fromUtf8(original));
+        }
+        FormBackground d(form->page(), PickerPlace{});
+        ASSERT_TRUE(d.Form_Load());
+        c.change(d);
+        d.OKButton->click();
+        EXPECT_EQ(form->page().isModified(), !c.from.isEmpty());
+        if (!c.from.isEmpty()) {
+            ASSERT_TRUE(expected.contains(c.from)) << expected.toStdString();
+            expected.replace(c.from, c.to);
+        }
+        EXPECT_EQ(saved(path), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, DialogMarkupTest, ::testing::Bool(),

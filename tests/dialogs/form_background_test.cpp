@@ -38,7 +38,8 @@ class FormBackgroundTest : public PageFixture {
 };
 
 // Guards: quoted or lower-case colours not read back, attributes of the tag the dialog does not
-// know lost, unticked colours left in the page.
+// know lost, unticked colours left in the page; OK without a change rewriting the colours the
+// page wrote its own way, or marking the page changed.
 TEST_F(FormBackgroundTest, ReadsAndRewritesTheBodyColours) {
     load("<body bgcolor=\"#ffffff\" text=#000000 class=\"x\">");
     EXPECT_TRUE(checked("BGCOLOR"));
@@ -47,7 +48,14 @@ TEST_F(FormBackgroundTest, ReadsAndRewritesTheBodyColours) {
     EXPECT_FALSE(dlg->CheckUseBkImage->isChecked());
     dlg->OKButton_Click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(bodyTag(), "<body bgcolor=\"#FFFFFF\" text=\"#000000\" class=\"x\">");
+    EXPECT_EQ(bodyTag(), "<body bgcolor=\"#ffffff\" text=\"#000000\" class=\"x\">");
+    EXPECT_FALSE(doc->isModified());
+
+    load("<body bgcolor=\"#ffffff\" text=#000000 class=\"x\">");
+    dlg->setColour(*dlg->row("TEXT"), 0x0000FF);
+    dlg->OKButton_Click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(bodyTag(), "<body bgcolor=\"#ffffff\" text=\"#FF0000\" class=\"x\">");
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(design->Busy()); // only the start tag changed, in place: the caret stays
 
