@@ -7,7 +7,7 @@ namespace {
 void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription("Tarnwillow HTML Editor: edit web pages in a design view or as HTML "
                                      "source, preview them, check their links and publish them by FTP.");
-    parser.addHelpOption();
+    parser.addOption(QCommandLineOption({"h", "help"}, "Displays this help."));
     parser.addVersionOption();
     parser.addPositionalArgument("page",
                                  "The page to open. \"nosplash-\" before it opens it without the "
@@ -29,7 +29,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     // Unknown options belong to the toolkit or the web engine: parse() says so, and the rest
     // is read all the same.
     parser.parse(arguments);
-    line.help = parser.isSet("help") || parser.isSet("help-all");
+    line.help = parser.isSet("help");
     line.version = parser.isSet("version");
     const QStringList positional = parser.positionalArguments();
     for (int i = 0; i < positional.size(); ++i) {
