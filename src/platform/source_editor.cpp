@@ -3,8 +3,10 @@
 #include "platform/find_text_dialog.h"
 #include "platform/user_prompts.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
 
@@ -101,8 +103,12 @@ bool SourceEditor::Print(QsciPrinter& printer) {
     return printer.printRange(this) >= 0;
 }
 
-void SourceEditor::Print() {
+void SourceEditor::Print(const QString& pdfName) {
     QsciPrinter printer(QPrinter::HighResolution);
+    if (!pdfName.isEmpty()) {
+        printer.setDocName(QFileInfo(pdfName).completeBaseName());
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFileName(pdfName);
+    }
     QPrintDialog dialog(&printer, this);
     if (UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted) Print(printer);
 }

@@ -37,8 +37,9 @@ class SourceEditor : public QsciScintilla {
     void Cut() { cut(); }
     void Copy() { copy(); }
     void Paste() { paste(); }
-    // Prints the text after the print dialog; Print(printer) prints without asking.
-    void Print();
+    // Prints the text after the print dialog (printing to a file proposes pdfName);
+    // Print(printer) prints without asking.
+    void Print(const QString& pdfName = QString());
     bool Print(QsciPrinter& printer);
     // Shows the find dialog for the text.
     void ShowFind();
