@@ -274,13 +274,20 @@ void PagePropertiesPanel::save() {
     }
     const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
                                   TextMetaDesc->toPlainText()};
-    QString after = pagehead::Write(before, values);
-    // An XHTML page stays XML: the tags the panel wrote take its syntax.
-    if (designtext::IsXhtml(before)) after = markup::XhtmlSyntaxInChange(before, after);
-    if (after != before) {
-        m_page.replaceText(after);
-        m_page.source().setText(after);
-        m_page.source().ResetChanged(); // both views hold the same text again
+    const auto write = [&values](const QString& now) {
+        QString after = pagehead::Write(now, values);
+        // An XHTML page stays XML: the tags the panel wrote take its syntax.
+        if (designtext::IsXhtml(now)) after = markup::XhtmlSyntaxInChange(now, after);
+        return after;
+    };
+    // One undo step, as a dialog's change is: the history before it stays.
+    if (write(before) != before && m_page.changeText(write)) {
+        bool reread = false;
+        const QString after = design.DocumentHTML(&reread);
+        if (reread) {
+            m_page.source().setText(after);
+            m_page.source().ResetChanged(); // both views hold the same text again
+        }
     }
 
     if (!m_project.proj.isEmpty()) {
