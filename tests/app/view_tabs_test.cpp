@@ -355,3 +355,42 @@ TEST(BrowserChooser, OpensFromBothMenusAndCloses) {
 }
 
 } // namespace
+
+namespace {
+// Every view is reached from the keyboard: keys sent to the widget that has the focus in each
+// view move to the next and previous views and straight to one.
+TEST_F(ViewTabsTest, ViewsAreReachedByKeyboard) {
+    auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
+    const auto focused = [&]() -> QWidget* {
+        switch (form->currentView()) {
+        case View::Normal:
+            return form->page().design().focusProxy();
+        case View::Source:
+            return &form->page().source();
+        default:
+            return tabs;
+        }
+    };
+    const auto press = [&](QKeySequence keys) {
+        QWidget* w = focused();
+        w->setFocus();
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(w, k.key(), k.keyboardModifiers());
+    };
+    form->showView(View::Normal);
+    for (int expected : {1, 2, 3, 4, 0}) {
+        press(QKeySequence("Ctrl+PgDown"));
+        ASSERT_TRUE(testutil::waitFor([&] { return tabs->currentIndex() == expected; })) << expected;
+    }
+    press(QKeySequence("Ctrl+PgUp"));
+    ASSERT_TRUE(testutil::waitFor([&] { return tabs->currentIndex() == 4; }));
+    press(QKeySequence("Ctrl+3"));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Source; }));
+    press(QKeySequence("Ctrl+1"));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Normal; }));
+    // The rows are in the View menu with their keys.
+    QMenu* menu = testutil::child<QMenu>(*form->menuBar(), "view");
+    EXPECT_TRUE(menu->actions().contains(form->commands().action(CommandId::ViewPreview)));
+    EXPECT_EQ(form->commands().action(CommandId::ViewPreview)->shortcut(), QKeySequence("Ctrl+4"));
+}
+} // namespace
