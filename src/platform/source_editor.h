@@ -12,8 +12,9 @@ class SourceEditor : public QsciScintilla {
   public:
     explicit SourceEditor(QWidget* parent = nullptr);
 
-    // Tags red, attribute values green, text black (set up by the constructor; a lexer the
-    // editor was given since is recoloured).
+    // Tags red, attribute values green, text and paper in the palette's colours (set up by the
+    // constructor and again when the palette changes; a lexer the editor was given since is
+    // recoloured).
     void ApplyColours();
 
     QString Text() const { return text(); }
@@ -49,4 +50,7 @@ class SourceEditor : public QsciScintilla {
 
   private:
     QPointer<FindTextDialog> m_find;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 };
