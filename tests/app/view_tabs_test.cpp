@@ -394,3 +394,20 @@ TEST_F(ViewTabsTest, ViewsAreReachedByKeyboard) {
     EXPECT_EQ(form->commands().action(CommandId::ViewPreview)->shortcut(), QKeySequence("Ctrl+4"));
 }
 } // namespace
+
+namespace {
+// A screen reader tells the main parts of the window apart: each has a name of its own, and the
+// two meta-tag boxes are not both announced by their group's title. (On Linux a combo box or tab
+// bar announces its current text as its name; its own name goes out beside it.)
+TEST_F(ViewTabsTest, MainPartsHaveNamesOfTheirOwn) {
+    QStringList names;
+    for (const char* object :
+         {"DHTMLEdit1", "Source1", "WebBrowser1", "TabStrip1", "TabStrip2", "Dir1", "File1", "FontCombo",
+          "FontSizeCombo", "ComboStyle", "TextMetaKeys", "TextMetaDesc"}) {
+        const QString name = testutil::child<QWidget>(*form, object)->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << object;
+        EXPECT_FALSE(names.contains(name)) << object << " " << name.toStdString();
+        names << name;
+    }
+}
+} // namespace

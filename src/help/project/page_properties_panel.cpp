@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The keys of a topic key string, each without its ";" (text after the last ";" is no key).
@@ -117,10 +118,15 @@ void PagePropertiesPanel::build(QWidget* host) {
         t->setTabChangesFocus(true);
         t->setMaximumHeight(80);
     }
-    metaLayout->addWidget(new QLabel("Keywords (separate with commas)", metas));
-    metaLayout->addWidget(TextMetaKeys);
-    metaLayout->addWidget(new QLabel("Description", metas));
-    metaLayout->addWidget(TextMetaDesc);
+    // Each box is announced by its own label, not both by the group's title.
+    for (const auto& [box, text] : {std::pair{TextMetaKeys, "Keywords (separate with commas)"},
+                                    std::pair{TextMetaDesc, "Description"}}) {
+        auto* label = new QLabel(text, metas);
+        label->setBuddy(box);
+        box->setAccessibleName(QString("Meta ") + (box == TextMetaKeys ? "keywords" : "description"));
+        metaLayout->addWidget(label);
+        metaLayout->addWidget(box);
+    }
     column->addWidget(metas);
 
     auto* keywords = new QGroupBox("Keywords", body);
