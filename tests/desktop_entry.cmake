@@ -1,20 +1,57 @@
-# Installs the desktop component into PREFIX and checks the entry with desktop-file-validate.
+# Installs the program into PREFIX and checks what the desktop and the system read of it: the
+# desktop entry (desktop-file-validate), the software-centre entry (appstreamcli), the icon in
+# every theme size, the manual page, and the helper program out of the command path.
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --component desktop
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 set(entry "${PREFIX}/share/applications/tarnwillow.desktop")
-set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/tarnwillow.svg")
-foreach(f "${entry}" "${icon}")
+set(metainfo "${PREFIX}/share/metainfo/org.tarnwillow.Tarnwillow.metainfo.xml")
+set(man "${PREFIX}/share/man/man1/tarnwillow.1")
+foreach(f "${entry}" "${metainfo}" "${man}" "${PREFIX}/share/icons/hicolor/scalable/apps/tarnwillow.svg"
+          "${PREFIX}/bin/tarnwillow" "${PREFIX}/libexec/tarnwillow/tarnwillow-validate")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+if(EXISTS "${PREFIX}/bin/tarnwillow-validate")
+  message(FATAL_ERROR "the helper program is in the command path: ${PREFIX}/bin/tarnwillow-validate")
+endif()
+
+# Each PNG is drawn at its folder's size (width and height from the PNG header).
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/tarnwillow.png")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "not installed: ${png}")
+  endif()
+  file(READ "${png}" header OFFSET 16 LIMIT 8 HEX)
+  math(EXPR want_hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${want_hex}" 2 -1 digits)
+  string(LENGTH "${digits}" n)
+  math(EXPR pad "8 - ${n}")
+  string(REPEAT "0" ${pad} zeros)
+  set(dim "${zeros}${digits}")
+  string(TOLOWER "${dim}${dim}" want)
+  if(NOT header STREQUAL want)
+    message(FATAL_ERROR "${png}: header ${header}, expected ${want}")
+  endif()
+endforeach()
+
 find_program(VALIDATE desktop-file-validate REQUIRED)
 execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 # Errors fail it; warnings and hints are printed too, and an entry of ours should have none.
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate (${rc}):\n${out}")
+endif()
+find_program(APPSTREAMCLI appstreamcli REQUIRED)
+execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${metainfo}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate (${rc}):\n${out}")
+endif()
+file(READ "${man}" page)
+if(NOT page MATCHES "\\.TH TARNWILLOW \"1\"" OR NOT page MATCHES "nosplash")
+  message(FATAL_ERROR "manual page without its usage:\n${page}")
 endif()

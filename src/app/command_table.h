@@ -45,6 +45,13 @@ enum class CommandId {
     ViewAutoformat,
     ViewInBrowsers,
     ViewSidePane,
+    ViewNormal,
+    ViewProperties,
+    ViewSource,
+    ViewPreview,
+    ViewPublish,
+    ViewNext,
+    ViewPrevious,
     // Insert menu
     InsertGraphic,
     InsertHyperlink,
@@ -146,7 +153,7 @@ enum class CommandId {
     ToolRefresh,
     ToolStop,
     ToolHelp,
-    ToolNote, // the page's status notes (not on the toolbar; its tooltip shows the notes)
+    ToolNote,  // the page's status notes (not on the toolbar; its tooltip shows the notes)
     ToolToWeb, // web help (no button carries it)
     // Keys of the help-authoring toolbar, which no button carries here
     ToolNewProject,

@@ -1,20 +1,20 @@
 #include "app/file_pane.h"
 
 #include "app/app_icons.h"
-#include "settings/file_list.h"
 #include "app/new_folder_dialog.h"
 #include "app/pane_host.h"
-#include "settings/settings.h"
-#include "text/path_functions.h"
 #include "document/side_drag.h"
 #include "help/files/project_folder.h"
-#include "help/navigation/project_views.h"
 #include "help/model/help_project.h"
+#include "help/navigation/project_views.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
+#include "settings/file_list.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +110,7 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     DirModel->setRootPath("/");
     Dir1 = new QTreeView(host);
     Dir1->setObjectName("Dir1");
+    Dir1->setAccessibleName("Folders");
     Dir1->setModel(DirModel);
     for (int c = 1; c < DirModel->columnCount(); ++c)
         Dir1->hideColumn(c);
@@ -126,8 +127,10 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     CreDir->setToolTip("New Folder");
     File1 = new QListWidget(host);
     File1->setObjectName("File1");
+    File1->setAccessibleName("Files");
 
     ListTopics = MakeTopicListView(listParent, m_project.topics, ImageListDoc);
+    ListTopics->setAccessibleName("Pages");
 
     File1->setProperty(kPatternProperty, filelist::kPagePattern);
     Drive1->addItems({"/", QDir::homePath()});

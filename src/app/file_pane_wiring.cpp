@@ -48,6 +48,7 @@ void MainForm::buildFilePane() {
             [this] { ListForm_OLECompleteDrag(); });
     }
     installSideDropTarget(*this);
+    installOutsideFileDrops(*this);
 
     commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
     menus.fileMenu->insertAction(menus.fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));

@@ -1,12 +1,40 @@
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "platform/phase_trace.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <cstdio>
+
+namespace {
+void nameTheProgram() {
+    QCoreApplication::setApplicationName("tarnwillow");
+    QCoreApplication::setApplicationVersion(TARNWILLOW_VERSION);
+}
+
+// --help and --version answer on the terminal before any window or display is needed.
+int answerOnTheTerminal(int argc, char** argv, const CommandLine& line) {
+    QCoreApplication core(argc, argv);
+    nameTheProgram();
+    const QString text =
+        line.help ? CommandLineHelp() : "tarnwillow " + QCoreApplication::applicationVersion() + "\n";
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     TracePhase("main");
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLine line = ParseCommandLine(arguments);
+        if (line.help || line.version) return answerOnTheTerminal(argc, argv, line);
+    }
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     // With the engine drawing its pages in software, the web views' scene graph draws in
@@ -22,8 +50,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TracePhase("application");
-    QApplication::setApplicationName("tarnwillow");
-    QApplication::setApplicationVersion(TARNWILLOW_VERSION);
+    nameTheProgram();
     QGuiApplication::setDesktopFileName("tarnwillow");
     return MainForm::run(QApplication::arguments());
 }

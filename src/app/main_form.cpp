@@ -1,12 +1,12 @@
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
-#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
@@ -36,6 +36,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <utility>
 
 #include <algorithm>
 
@@ -115,6 +116,12 @@ void MainForm::buildWidgets() {
     ComboStyle = new QComboBox(Toolbar1);
     ComboStyle->setObjectName("ComboStyle");
     ComboStyle->setMinimumContentsLength(10);
+    // What a screen reader announces for the boxes, which have no label of their own.
+    for (const auto& [box, name] : {std::pair{ComboStyle, "Paragraph style"}, std::pair{FontCombo, "Font"},
+                                    std::pair{FontSizeCombo, "Font size"}}) {
+        box->setAccessibleName(name);
+        box->setToolTip(name);
+    }
     Toolbar1->addWidget(ComboStyle);
     Toolbar1->addWidget(FontCombo);
     Toolbar1->addWidget(FontSizeCombo);
@@ -166,6 +173,8 @@ void MainForm::buildWidgets() {
     makeStrip(TabStrip1, TabStrip1Frame, "TabStrip1", {"Files", "Form Builder"});
     makeStrip(TabStrip2, TabStrip2Frame, "TabStrip2",
               {"Normal", "Page Properties", "HTML Source", "Preview", "Publish (FTP)"});
+    TabStrip1->setAccessibleName("Side pane");
+    TabStrip2->setAccessibleName("Views");
     connect(TabStrip2, &QTabBar::currentChanged, this, [this] { TabStrip2_Click(); });
     // The TOC Organizer view has no tab: any tab, the current one too, leaves it.
     connect(TabStrip2, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -178,14 +187,17 @@ void MainForm::buildWidgets() {
     DHTMLEdit1 = new DHTMLEdit(central);
     TracePhase("design-view");
     DHTMLEdit1->setObjectName("DHTMLEdit1");
+    DHTMLEdit1->setAccessibleName("Page design");
     connect(DHTMLEdit1, &DHTMLEdit::DocumentComplete, this, [this] { DHTMLEdit1_DocumentComplete(); });
     PictureProperties = new QWidget(central);
     PictureProperties->setObjectName("PictureProperties");
     Source1 = new SourceEditor(central);
     Source1->setObjectName("Source1");
+    Source1->setAccessibleName("HTML source");
     m_page = std::make_unique<PageDocument>(*DHTMLEdit1, *Source1, [this] { return currentView(); });
     WebBrowser1 = new WebBrowser(central);
     WebBrowser1->setObjectName("WebBrowser1");
+    WebBrowser1->setAccessibleName("Preview");
     ProgressReport = new QProgressBar(central);
     ProgressReport->setObjectName("ProgressReport");
     PictureFTP = new QWidget(central);

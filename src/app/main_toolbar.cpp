@@ -8,6 +8,7 @@
 #include "platform/web_browser.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPrintDialog>
 #include <QTabBar>
@@ -85,11 +86,17 @@ void MainForm::buildMainToolbar() {
 }
 
 void MainForm::printPage() {
+    // Printing to a file proposes the page's own name in its folder.
+    QString pdfName;
+    if (!page().isUnnamed()) {
+        const QFileInfo info(page().main_path);
+        pdfName = info.absolutePath() + "/" + info.completeBaseName() + ".pdf";
+    }
     if (currentView() == View::Normal) {
-        DHTMLEdit1->PrintDocument();
+        DHTMLEdit1->PrintDocument(pdfName);
         return;
     }
-    Source1->Print();
+    Source1->Print(pdfName);
 }
 
 void MainForm::findInSource() {

@@ -1,4 +1,5 @@
 // Start-up: brings the main window from creation into its working state.
+#include "app/command_line.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "app/splash_window.h"
@@ -81,16 +82,15 @@ void MainForm::Form_Load(const QStringList& arguments) {
     commands().action(CommandId::ViewBorders)->setChecked(true);
     drop().DragState = -1;
 
-    // The command line names the file to open; only a leading "nosplash-" skips the splash window.
+    // The command line names the page to open; a leading "nosplash-" skips the splash window.
     const QString commandLine = arguments.mid(1).join(' ');
-    const bool showSplash = !commandLine.startsWith("nosplash-");
-    command_open = showSplash ? commandLine : commandLine.mid(9);
-    // One enclosing pair of quotes belongs to the command line; quotes inside are the name's.
-    if (command_open.size() >= 2 && command_open.startsWith('"') && command_open.endsWith('"'))
-        command_open = command_open.mid(1, command_open.size() - 2);
-    // A relative path names a file of the folder the program was started in.
-    if (!command_open.isEmpty() && !QFileInfo(command_open).isAbsolute())
-        command_open = QFileInfo(command_open).absoluteFilePath();
+    const CommandLine line = ParseCommandLine(arguments);
+    const bool showSplash = line.showSplash;
+    // One window edits one page: the first named opens, the others are named as not opened.
+    QStringList notOpened;
+    for (const QString& name : line.pages)
+        notOpened << QFileInfo(name).absoluteFilePath();
+    command_open = notOpened.isEmpty() ? QString() : notOpened.takeFirst();
 
     // The first page: the command line's file, else the last file when "autoopen" is set.
     const QString firstPage = !command_open.isEmpty()               ? command_open
@@ -240,7 +240,10 @@ void MainForm::Form_Load(const QStringList& arguments) {
         project().recent_proj = settings().text(settings::last_file);
         if (!command_open.isEmpty()) project().recent_proj = command_open;
         if (!project().recent_proj.isEmpty()) {
-            if (QFileInfo(project().recent_proj).isFile()) {
+            if (QFileInfo(project().recent_proj).isDir()) {
+                MsgBox(project().recent_proj + " is a folder.", Msg::OKOnly, APP_NAME);
+                project().recent_proj.clear();
+            } else if (QFileInfo(project().recent_proj).isFile()) {
                 OpenProject_Click();
                 opened = true;
             } else {
@@ -252,6 +255,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
 
     TracePhase("opened");
     if (m_unloaded) return;
+    if (!notOpened.isEmpty())
+        MsgBox("Only one page opens in a window. Not opened: " + notOpened.join(", ") + ".", Msg::OKOnly,
+               APP_NAME);
     if (firstPageFollows && page().isUnnamed()) {
         // The page read ahead did not open: it must not stay in the design view.
         DHTMLEdit1->NewDocument();

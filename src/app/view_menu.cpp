@@ -1,4 +1,5 @@
-// View menu: borders, details, source formatting, the side pane and the browser preview.
+// View menu: the view tabs, borders, details, source formatting, the side pane and the browser
+// preview.
 #include "app/browser_preview.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabBar>
+#include <utility>
 
 void MainForm::buildViewMenu() {
     using C = CommandId;
@@ -40,8 +43,29 @@ void MainForm::buildViewMenu() {
         a->setChecked(!a->isChecked());
         hidepane_Click();
     });
-    c.addToMenu(menus.viewMenu, {C::ViewBorders, C::ViewDetails, C::ViewAutoformat, C::ViewInBrowsers,
-                                 C::None, C::ViewSidePane});
+    // The view tabs from the keyboard: each by its row, and the next and previous as tabbed
+    // programs switch them.
+    const std::pair<CommandId, View> views[] = {{C::ViewNormal, View::Normal},
+                                                {C::ViewProperties, View::Properties},
+                                                {C::ViewSource, View::Source},
+                                                {C::ViewPreview, View::Preview},
+                                                {C::ViewPublish, View::Publish}};
+    for (const auto& [id, view] : views)
+        c.bind(id, [this, view = view] { showView(view); });
+    // The View menu is off in some views: the window holds these keys itself.
+    for (const CommandId id : {C::ViewNormal, C::ViewProperties, C::ViewSource, C::ViewPreview,
+                               C::ViewPublish, C::ViewNext, C::ViewPrevious})
+        addAction(c.action(id));
+    const auto step = [this](int by) {
+        const int count = TabStrip2->count();
+        showView(View((TabStrip2->currentIndex() + by + count) % count));
+    };
+    c.bind(C::ViewNext, [step] { step(1); });
+    c.bind(C::ViewPrevious, [step] { step(-1); });
+    c.addToMenu(menus.viewMenu,
+                {C::ViewBorders, C::ViewDetails, C::ViewAutoformat, C::ViewInBrowsers, C::None,
+                 C::ViewSidePane, C::None, C::ViewNormal, C::ViewProperties, C::ViewSource, C::ViewPreview,
+                 C::ViewPublish, C::ViewNext, C::ViewPrevious});
     c.action(C::ViewSidePane)->setChecked(true);
 }
 

@@ -129,6 +129,20 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
         if (!QFileInfo(chosen).isFile()) chosen = cutSideCopy(chosen);
     }
 
+    // A long page takes a while to read and show: say so from the start, and give the status
+    // line back when the load ends without the page.
+    struct LoadingShown {
+        QLabel* status;
+        QString kept;
+        ~LoadingShown() {
+            QApplication::restoreOverrideCursor();
+            if (status->text() == QLatin1String("Loading Page...")) status->setText(kept);
+        }
+    } loadingShown{StatusPanel1, StatusPanel1->text()};
+    StatusPanel1->setText("Loading Page...");
+    StatusPanel1->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
     // Read the text first: a page that cannot be read leaves the old page open.
     PageTextFile text;
     if (!text.LoadFile(chosen)) {

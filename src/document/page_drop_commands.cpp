@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -60,7 +62,53 @@ class SideDropTarget : public QObject {
   private:
     MainForm& m_form;
 };
+
+// Files dropped on the window from another program (a file manager): the first opens as a page,
+// as File > Open would open it; a folder, and the files after the first, are named.
+class OutsideFileDrop : public QObject {
+  public:
+    OutsideFileDrop(MainForm& form) : QObject(&form), m_form(form) { setObjectName("OutsideFileDrop"); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* drop = static_cast<QDropEvent*>(e);
+        // Drags inside the program (side panes, the page's own) keep their handling.
+        if (!w || w->window() != &m_form || drop->source() || m_form.drop().DragState >= 0) return false;
+        QStringList files;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile()) files << QFileInfo(url.toLocalFile()).absoluteFilePath();
+        if (files.isEmpty()) return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // Opened once the drop is over: the source program is not held by a save question.
+        if (t == QEvent::Drop) QTimer::singleShot(0, &m_form, [this, files] { open(files); });
+        return true;
+    }
+
+  private:
+    void open(QStringList files) {
+        const QString first = files.takeFirst();
+        if (QFileInfo(first).isDir())
+            MsgBox(first + " is a folder.", Msg::OKOnly, m_form.messageTitle());
+        else
+            m_form.openPage(first);
+        if (!files.isEmpty())
+            MsgBox("Only one page opens in a window. Not opened: " + files.join(", ") + ".", Msg::OKOnly,
+                   m_form.messageTitle());
+    }
+
+    MainForm& m_form;
+};
 } // namespace
+
+void installOutsideFileDrops(MainForm& form) {
+    if (form.findChild<QObject*>("OutsideFileDrop", Qt::FindDirectChildrenOnly)) return;
+    form.setAcceptDrops(true);
+    qApp->installEventFilter(new OutsideFileDrop(form));
+}
 
 // ---- Drag sources and drop target ----
 

@@ -45,3 +45,5 @@ class SideDragSource : public QObject {
 // Lets the design view take the drops of side-pane drags: the caret goes to the drop point and
 // the drop is marked for completion. Drags that did not start in a side pane are left to the view.
 void installSideDropTarget(MainForm& form);
+// Lets the window open pages dropped on it from other programs.
+void installOutsideFileDrops(MainForm& form);

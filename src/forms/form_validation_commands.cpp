@@ -6,6 +6,7 @@
 #include "document/page_document.h"
 #include "forms/insert_form_dialog.h"
 #include "forms/knowledgebase_dialog.h"
+#include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ void MainForm::formval_Click() {
     settings().set(settings::val_comp, "0");
 
     QString tool = settings().text(settings::validation_tool).trimmed();
-    if (tool.isEmpty()) tool = QCoreApplication::applicationDirPath() + "/tarnwillow-validate";
+    if (tool.isEmpty()) tool = AppPaths::helperProgram("tarnwillow-validate");
     if (validation.validation_process) {
         // An earlier run still going is no longer waited for.
         validation.validation_process->disconnect(this);

@@ -56,6 +56,15 @@ QString programExecutable() {
     return QFileInfo(beside).isExecutable() ? beside : QCoreApplication::applicationFilePath();
 }
 
+QString helperProgram(const QString& name) {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {exeDir + "/" + name, exeDir + "/../libexec/tarnwillow/" + name,
+                                    QStringLiteral(TARNWILLOW_LIBEXECDIR) + "/" + name};
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isExecutable()) return QDir::cleanPath(c);
+    return candidates.first();
+}
+
 QString errorLogPath() {
     return stateDir() + "TWJavaHelp.log";
 }

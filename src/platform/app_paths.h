@@ -14,6 +14,9 @@ QString stateDir();
 QString programDir();
 // This program's executable (for starting a second editor window).
 QString programExecutable();
+// A helper program the editor starts: beside the executable in the build tree, in
+// libexec/tarnwillow when installed.
+QString helperProgram(const QString& name);
 // Overrides programDir() (tests, benchmarks); an empty value restores the search.
 void setProgramDir(const QString& dir);
 // Appends one line to the error log in the state folder.

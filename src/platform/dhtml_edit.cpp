@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -1388,14 +1390,45 @@ void DHTMLEdit::showContextMenu(const QPoint& pos, const QPoint& global) {
     menu->popup(global);
 }
 
-void DHTMLEdit::PrintDocument() {
+void DHTMLEdit::PrintDocument(const QString& pdfName) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!pdfName.isEmpty()) {
+        printer->setDocName(QFileInfo(pdfName).completeBaseName());
+        // Without a printer the dialog can only print to a file: it proposes the page's own
+        // name in its folder rather than a fixed name in the home folder.
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) printer->setOutputFileName(pdfName);
+    }
     QPrintDialog dialog(printer.get(), this);
     if (UserPrompts::instance().ExecModal(dialog) != QDialog::Accepted) return;
+    if (!PrintDocument(printer))
+        MsgBox("Unable to print to " + printer->outputFileName() + ".", Msg::OKOnly | Msg::Critical);
+}
+
+bool DHTMLEdit::PrintDocument(const std::shared_ptr<QPrinter>& printer) {
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QString file = printer->outputFileName();
+        bool done = false;
+        bool ok = false;
+        QEventLoop wait;
+        const auto finished = connect(page(), &QWebEnginePage::pdfPrintingFinished, this,
+                                      [&](const QString& path, bool success) {
+                                          if (path != file) return;
+                                          done = true;
+                                          ok = success;
+                                          wait.quit();
+                                      });
+        page()->printToPdf(file, printer->pageLayout(), printer->pageRanges());
+        // An engine that never answers does not hold the window for ever.
+        QTimer::singleShot(120000, &wait, &QEventLoop::quit);
+        if (!done) wait.exec();
+        disconnect(finished);
+        return ok;
+    }
     // The printer has to live until the engine has finished with it.
     connect(
         this, &QWebEngineView::printFinished, this, [printer](bool) {}, Qt::SingleShotConnection);
     print(printer.get());
+    return true;
 }
 
 void DHTMLEdit::onRenderProcessTerminated() {

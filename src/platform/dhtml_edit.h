@@ -2,6 +2,7 @@
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
+#include <memory>
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -25,6 +26,8 @@ class QMenu;
 // Loading is asynchronous: LoadDocument, NewDocument and setDocumentHTML start taking the
 // text in, Busy() is true until it is in, and DocumentComplete is emitted then (also when
 // the load failed, so nobody waits forever). Everything else answers synchronously.
+class QPrinter;
+
 class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver {
     Q_OBJECT
   public:
@@ -227,8 +230,11 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The event the last event signal reported.
     const DHTMLEvent& CurrentEvent() const { return m_event; }
 
-    // Prints the document after the print dialog.
-    void PrintDocument();
+    // Prints the document after the print dialog; printing to a file proposes pdfName.
+    void PrintDocument(const QString& pdfName = QString());
+    // Prints without asking. A PDF file is written by the engine from its print layout, so the
+    // text stays text; false when it cannot be written. Other printers get the engine's print.
+    bool PrintDocument(const std::shared_ptr<QPrinter>& printer);
     // The find dialog of DECMD_FINDTEXT, once shown.
     FindTextDialog* FindDialog() const;
     DesignBridge* bridge() const { return m_bridge; }

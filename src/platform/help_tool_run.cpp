@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 HelpToolRun::Recorder& recorder() {
     static HelpToolRun::Recorder r;
@@ -63,6 +66,9 @@ bool HelpToolRun::start(const Request& request, QString* error) {
         m_status = how == QProcess::NormalExit ? code : -1;
         emit finished();
     });
+    // Its own process group: a wrapper script or "sh -c" does its work in children, and ending
+    // the tool must end them too.
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process->start();
     if (!m_process->waitForStarted(10000)) {
         const QString reason = m_process->errorString();
@@ -84,9 +90,10 @@ void HelpToolRun::read() {
 
 void HelpToolRun::cancel() {
     if (!running()) return;
-    m_process->terminate();
-    QPointer<QProcess> process = m_process;
-    QTimer::singleShot(kKillAfterMs, this, [process] {
-        if (process && process->state() != QProcess::NotRunning) process->kill();
-    });
+    const auto group = static_cast<pid_t>(m_process->processId());
+    if (group <= 0) return;
+    ::kill(-group, SIGTERM);
+    // Whatever of the group is still there after the grace time is killed, the children too
+    // when the tool itself has already gone.
+    QTimer::singleShot(kKillAfterMs, [group] { ::kill(-group, SIGKILL); });
 }

@@ -29,7 +29,8 @@ class HelpToolRun : public QObject {
     int exitStatus() const { return m_status; }
     // What the tool printed so far (when it does not go into a file).
     QString output() const { return m_output; }
-    // Ends the tool: asked to end, killed when it has not after 3 seconds.
+    // Ends the tool and every process it started: asked to end, killed when they have not
+    // after 3 seconds.
     void cancel();
 
     // Tests: a recorder takes every start instead of a process; the run then counts as ended

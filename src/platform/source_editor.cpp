@@ -3,8 +3,11 @@
 #include "platform/find_text_dialog.h"
 #include "platform/user_prompts.h"
 
+#include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
 
@@ -24,10 +27,23 @@ void SourceEditor::ApplyColours() {
         lexer->setFont(fixed);
         setLexer(lexer);
     }
-    const QColor black(0, 0, 0), red(255, 0, 0), green(0, 128, 0);
+    // Text and paper come from the palette, so a dark colour scheme gets light text; the tag
+    // and value colours are lightened to stay readable on a dark paper.
+    const QColor text = palette().color(QPalette::Text), paper = palette().color(QPalette::Base);
+    const bool dark = paper.lightness() < 128;
+    const QColor red = dark ? QColor(255, 120, 120) : QColor(255, 0, 0);
+    const QColor green = dark ? QColor(120, 210, 120) : QColor(0, 128, 0);
+    const QColor black = text;
     lexer->setDefaultColor(black);
+    lexer->setDefaultPaper(paper);
     for (int style = 0; style < 128; ++style)
-        if (!lexer->description(style).isEmpty()) lexer->setColor(black, style);
+        if (!lexer->description(style).isEmpty()) {
+            lexer->setColor(black, style);
+            lexer->setPaper(paper, style);
+        }
+    setCaretForegroundColor(text);
+    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
+    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
     // Everything that makes up a tag is red, from its "<" to its ">".
     for (int style : {QsciLexerHTML::Tag,
                       QsciLexerHTML::UnknownTag,
@@ -55,6 +71,11 @@ void SourceEditor::ApplyColours() {
     for (int style : {QsciLexerHTML::HTMLNumber, QsciLexerHTML::HTMLDoubleQuotedString,
                       QsciLexerHTML::HTMLSingleQuotedString, QsciLexerHTML::HTMLValue})
         lexer->setColor(green, style);
+}
+
+void SourceEditor::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) ApplyColours();
 }
 
 int SourceEditor::LineLength(int line) const {
@@ -101,8 +122,12 @@ bool SourceEditor::Print(QsciPrinter& printer) {
     return printer.printRange(this) >= 0;
 }
 
-void SourceEditor::Print() {
+void SourceEditor::Print(const QString& pdfName) {
     QsciPrinter printer(QPrinter::HighResolution);
+    if (!pdfName.isEmpty()) {
+        printer.setDocName(QFileInfo(pdfName).completeBaseName());
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFileName(pdfName);
+    }
     QPrintDialog dialog(&printer, this);
     if (UserPrompts::instance().ExecModal(dialog) == QDialog::Accepted) Print(printer);
 }

@@ -12,8 +12,9 @@ class SourceEditor : public QsciScintilla {
   public:
     explicit SourceEditor(QWidget* parent = nullptr);
 
-    // Tags red, attribute values green, text black (set up by the constructor; a lexer the
-    // editor was given since is recoloured).
+    // Tags red, attribute values green, text and paper in the palette's colours (set up by the
+    // constructor and again when the palette changes; a lexer the editor was given since is
+    // recoloured).
     void ApplyColours();
 
     QString Text() const { return text(); }
@@ -37,8 +38,9 @@ class SourceEditor : public QsciScintilla {
     void Cut() { cut(); }
     void Copy() { copy(); }
     void Paste() { paste(); }
-    // Prints the text after the print dialog; Print(printer) prints without asking.
-    void Print();
+    // Prints the text after the print dialog (printing to a file proposes pdfName);
+    // Print(printer) prints without asking.
+    void Print(const QString& pdfName = QString());
     bool Print(QsciPrinter& printer);
     // Shows the find dialog for the text.
     void ShowFind();
@@ -48,4 +50,7 @@ class SourceEditor : public QsciScintilla {
 
   private:
     QPointer<FindTextDialog> m_find;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 };

@@ -84,7 +84,11 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
         box.addButton(b.b);
     const int def = (style & Msg::DefaultButton3) ? 2 : (style & Msg::DefaultButton2) ? 1 : 0;
     if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
+    // A box asked during work under a busy cursor takes the ordinary pointer while it is up.
+    const bool busy = QApplication::overrideCursor();
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (busy) QApplication::restoreOverrideCursor();
     for (const B& b : buttons)
         if (b.b == clicked) return b.answer;
     // Closed with Escape or the close box: the cancelling answer of the set.

@@ -1,8 +1,8 @@
 #include "publish/form_ftp.h"
 
-#include "settings/settings.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -699,6 +699,7 @@ void FormFTP::CommandFTPPub_Click() {
     if (OptionFTP1->isChecked()) {
         const QString path = m_ctx.selectedLocalFile ? m_ctx.selectedLocalFile() : QString();
         if (path.isEmpty() || ftprules::isEditorCopy(path)) return;
+        if (m_ctx.readyToSend && !m_ctx.readyToSend({path})) return;
         const QString name = fileNameOf(path);
         setStatus2("Publishing " + name + "... Please Wait ...");
         LabelFTPFiles->setText("1 of 1 files");
@@ -730,6 +731,12 @@ void FormFTP::CommandFTPPub_Click() {
         } else {
             sends.append({path, ftprules::isTextFile(path, m_ctx.asciiList)});
         }
+    }
+    if (m_ctx.readyToSend) {
+        QStringList paths;
+        for (const auto& send : sends)
+            paths << send.first;
+        if (!m_ctx.readyToSend(paths)) return;
     }
     // A failed file unlocks the window (transfer() does); the end of the run unlocks it here.
     m_lockedRun = true;

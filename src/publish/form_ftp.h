@@ -40,6 +40,9 @@ struct FtpPanelContext {
     std::function<void()> refreshLocalFiles;    // re-reads the file pane's folder
     std::function<void(int)> showHelp;          // program help at a context number
     std::function<QIcon(int)> icon;             // picture of the document image list
+    // Asked before files are sent, with their full paths; false sends nothing (the open page's
+    // unsaved changes were not settled).
+    std::function<bool(const QStringList&)> readyToSend;
 };
 
 class FormFTP : public QWidget {

@@ -1,12 +1,12 @@
 #include "publish/link_check.h"
 
+#include "help/model/node_tag.h"
+#include "platform/page_text_file.h"
 #include "settings/file_list.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
 #include "text/tag_value.h"
-#include "help/model/node_tag.h"
-#include "platform/page_text_file.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -100,6 +100,14 @@ template <class Visit> void forEachTag(const QString& text, Visit visit) {
     }
 }
 
+// A <link> (its HREF) or a <script> (its SRC): a file the page needs to show as it should.
+QString resourceAttribute(const QString& text, int lt, int nameEnd) {
+    const QStringView name = QStringView(text).mid(lt + 1, nameEnd - lt - 1);
+    if (name.compare(QLatin1StringView("link"), Qt::CaseInsensitive) == 0) return QStringLiteral("HREF");
+    if (name.compare(QLatin1StringView("script"), Qt::CaseInsensitive) == 0) return QStringLiteral("SRC");
+    return {};
+}
+
 bool isAnchor(const QString& text, int lt, int nameEnd) {
     return nameEnd == lt + 2 && (text.at(lt + 1) == u'a' || text.at(lt + 1) == u'A') &&
            nameEnd < text.size() && markup::IsBlank(text.at(nameEnd));
@@ -138,6 +146,7 @@ struct PageText {
     QString text;
     Bookmarks bookmarks;
     std::vector<int> anchors;
+    std::vector<int> resources; // <link> and <script> tags
 };
 
 // Reads a file; without `anchors` only its bookmarks are gathered.
@@ -151,6 +160,8 @@ PageText readPage(const QString& path, bool anchors) {
     forEachTag(text, [&](int lt, int nameEnd, markup::AttributeScanner& scan) {
         const bool anchor = isAnchor(text, lt, nameEnd);
         if (anchor && anchors) page.anchors.push_back(lt);
+        if (anchors && !anchor && !resourceAttribute(text, lt, nameEnd).isEmpty())
+            page.resources.push_back(lt);
         markup::Attribute a;
         while (scan.next(a)) {
             const QStringView attr = QStringView(text).mid(a.nameBegin, a.nameEnd - a.nameBegin);
@@ -246,7 +257,14 @@ class Scan {
         const QString& text = page.text;
         m_files.insert(path, std::move(page.bookmarks));
         settle(path, m_files[path]);
+        // Anchors, style sheets and scripts, in the order they stand in the page.
+        auto resource = page.resources.begin();
+        const auto resourcesBefore = [&](int at) {
+            for (; resource != page.resources.end() && *resource < at; ++resource)
+                this->resource(index, text, *resource);
+        };
         for (const int lt : page.anchors) {
+            resourcesBefore(lt);
             Link link;
             if (!linkAt(text, lt, link)) continue;
             const QString resolved = ResolveLinkPath(link.linkPath, path);
@@ -264,6 +282,24 @@ class Scan {
                 }
             }
         }
+        resourcesBefore(int(text.size()));
+    }
+
+    // A style sheet or script is a file too: only a missing one is a broken link.
+    void resource(int index, const QString& text, int lt) {
+        const QString& path = m_pages[index];
+        const int nameEnd = markup::TagNameEnd(text, lt + 1);
+        const QString value =
+            TagValue(text, lt + 1, resourceAttribute(text, lt, nameEnd), QStringLiteral("0"), 0);
+        if (value.isEmpty() || skipped(value)) return;
+        QString file, bookmark;
+        splitBookmark(value, file, bookmark);
+        const QString resolved = ResolveLinkPath(file, path);
+        if (file.isEmpty() || (!IsDrivePath(file) && !resolved.isEmpty() && exists(resolved))) return;
+        const QString name = FileNameOf(path);
+        const QString tag = QStringView(text).mid(lt + 1, nameEnd - lt - 1).toString().toLower();
+        m_rows << BrokenLinkRow{name, quoted(u'<' + tag + u'>') + QStringLiteral(" linked to: ") + file, name,
+                                path};
     }
 
     // The bookmarks of a file, read when no page of this run was that file.

@@ -83,6 +83,25 @@ TEST_F(MainFormTest, MissingCommandLineFileKeepsTheEmptyPage) {
     form.close();
 }
 
+TEST_F(MainFormTest, CommandLineOpensTheFirstPageAndNamesTheOthers) {
+    // Each name is one argument: two pages were once joined into one name that did not exist.
+    const QString a = page("a.htm");
+    const QString b = page("b.htm");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + a, b});
+    EXPECT_EQ(form.page().main_path, a);
+    EXPECT_EQ(prompts.messages(), QStringList{"Only one page opens in a window. Not opened: " + b + "."});
+    form.close();
+}
+
+TEST_F(MainFormTest, CommandLineFolderIsSaidToBeOne) {
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + site.path()});
+    EXPECT_EQ(prompts.messages(), QStringList{site.path() + " is a folder."});
+    EXPECT_TRUE(form.page().isUnnamed());
+    form.close();
+}
+
 TEST_F(MainFormTest, NosplashInsideAPathIsPartOfThePath) {
     // Only a leading "nosplash-" is the no-splash form; this path is opened whole after the splash.
     QDir(site.path()).mkpath("nosplash-x");

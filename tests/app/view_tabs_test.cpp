@@ -355,3 +355,59 @@ TEST(BrowserChooser, OpensFromBothMenusAndCloses) {
 }
 
 } // namespace
+
+namespace {
+// Every view is reached from the keyboard: keys sent to the widget that has the focus in each
+// view move to the next and previous views and straight to one.
+TEST_F(ViewTabsTest, ViewsAreReachedByKeyboard) {
+    auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
+    const auto focused = [&]() -> QWidget* {
+        switch (form->currentView()) {
+        case View::Normal:
+            return form->page().design().focusProxy();
+        case View::Source:
+            return &form->page().source();
+        default:
+            return tabs;
+        }
+    };
+    const auto press = [&](QKeySequence keys) {
+        QWidget* w = focused();
+        w->setFocus();
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(w, k.key(), k.keyboardModifiers());
+    };
+    form->showView(View::Normal);
+    for (int expected : {1, 2, 3, 4, 0}) {
+        press(QKeySequence("Ctrl+PgDown"));
+        ASSERT_TRUE(testutil::waitFor([&] { return tabs->currentIndex() == expected; })) << expected;
+    }
+    press(QKeySequence("Ctrl+PgUp"));
+    ASSERT_TRUE(testutil::waitFor([&] { return tabs->currentIndex() == 4; }));
+    press(QKeySequence("Ctrl+3"));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Source; }));
+    press(QKeySequence("Ctrl+1"));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Normal; }));
+    // The rows are in the View menu with their keys.
+    QMenu* menu = testutil::child<QMenu>(*form->menuBar(), "view");
+    EXPECT_TRUE(menu->actions().contains(form->commands().action(CommandId::ViewPreview)));
+    EXPECT_EQ(form->commands().action(CommandId::ViewPreview)->shortcut(), QKeySequence("Ctrl+4"));
+}
+} // namespace
+
+namespace {
+// A screen reader tells the main parts of the window apart: each has a name of its own, and the
+// two meta-tag boxes are not both announced by their group's title. (On Linux a combo box or tab
+// bar announces its current text as its name; its own name goes out beside it.)
+TEST_F(ViewTabsTest, MainPartsHaveNamesOfTheirOwn) {
+    QStringList names;
+    for (const char* object :
+         {"DHTMLEdit1", "Source1", "WebBrowser1", "TabStrip1", "TabStrip2", "Dir1", "File1", "FontCombo",
+          "FontSizeCombo", "ComboStyle", "TextMetaKeys", "TextMetaDesc"}) {
+        const QString name = testutil::child<QWidget>(*form, object)->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << object;
+        EXPECT_FALSE(names.contains(name)) << object << " " << name.toStdString();
+        names << name;
+    }
+}
+} // namespace

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTreeView>
+#include <QUrl>
 #include <QWebEnginePage>
 
 namespace {
@@ -155,4 +156,33 @@ TEST_F(PageDropsTest, PaletteDropsOpenTheirDialogAndLeaveNothingPending) {
         EXPECT_EQ(body(), page) << c.caption;
     }
 }
+// Files dragged in from a file manager: the first opens as a page; a folder and the files after
+// the first are named, not silently dropped.
+TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
+    const QString other = site.path() + "/sub/my page.htm";
+    const auto dropFiles = [&](QWidget& on, const QStringList& paths) {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        const QPoint p(20, 20);
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &enter);
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    };
+    ASSERT_TRUE(dropFiles(form->page().design(), {other, site.path() + "/index.htm"}));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == other; }));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"Only one page opens in a window. Not opened: " + site.path() + "/index.htm."});
+
+    // On another part of the window: a folder is said to be one, and the page stays.
+    ASSERT_TRUE(dropFiles(*testutil::child<QTabBar>(*form), {site.path() + "/sub"}));
+    ASSERT_TRUE(testutil::waitFor([&] { return prompts.messages().size() == 2; }));
+    EXPECT_EQ(prompts.messages().last(), site.path() + "/sub is a folder.");
+    EXPECT_EQ(form->page().main_path, other);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -524,10 +526,24 @@ TEST_F(PageStateTest, LargePagesOpen) {
             "<p>Paragraph " + QByteArray::number(i) + " of a long page, with <b>some</b> markup in it.</p>\n";
     big += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
     const QString p = page("big.htm", big);
+    // While it loads, the window says so and shows a busy pointer.
+    bool loadingShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        loadingShown =
+            loadingShown ||
+            (testutil::child<QLabel>(*form, "StatusPanel1")->text() == "Loading Page..." &&
+             QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    watch.start(5);
     QElapsedTimer timer;
     timer.start();
     openPath(p);
     std::cerr << "20 MB page opened in " << timer.elapsed() << " ms\n";
+    watch.stop();
+    EXPECT_TRUE(loadingShown);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Big");
     EXPECT_EQ(prompts.messages(), QStringList());
     EXPECT_EQ(form->page().main_path, p);
     EXPECT_EQ(form->page().design().LastError(), DHTMLEdit::DocError::None);

@@ -1,7 +1,10 @@
 #include "design_form.h"
 
+#include "help/project/page_properties_panel.h"
 #include "platform/design_bridge.h"
+#include "platform/dhtml_commands.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -55,4 +58,39 @@ TEST_F(TypingTest, AKeyDoesNoWholePageWork) {
     EXPECT_TRUE(form->page().isModified());
 }
 
+} // namespace
+
+namespace {
+using PagePropertiesUndoTest = TypingFormTest;
+
+// A new title or keywords from Page Properties is one undo step; what was typed before it stays
+// in the history, in both save modes.
+TEST_F(PagePropertiesUndoTest, TitleChangeIsOneUndoStepAndKeepsTheHistory) {
+    for (const bool preserve : {false, true}) {
+        form->setPreserveHtml(preserve);
+        form->page().design().setSourceCodePreservation(preserve);
+        open(preserve ? "kept.htm" : "auto.htm", "<p id=\"p\">Some words</p>");
+        form->page().design().SetFocus();
+        caret("p", 10);
+        type(" QQ");
+        ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some words QQ"); })) << preserve;
+
+        form->showView(View::Properties);
+        auto* panel = testutil::child<PagePropertiesPanel>(*form);
+        panel->EditTitle->setText("New title");
+        form->page().TopicPropDirty = true;
+        form->showView(View::Normal); // leaving the panel writes it into the page
+        ASSERT_EQ(js("document.title").toString(), "New title") << preserve;
+
+        DHTMLEdit& design = form->page().design();
+        ASSERT_EQ(design.QueryStatus(DECMD_UNDO), DECMDF_ENABLED) << preserve;
+        design.ExecCommand(DECMD_UNDO);
+        ASSERT_TRUE(testutil::waitFor([&] { return js("document.title").toString() == "T"; })) << preserve;
+        EXPECT_TRUE(body().contains("Some words QQ")) << preserve;
+        ASSERT_EQ(design.QueryStatus(DECMD_UNDO), DECMDF_ENABLED) << preserve;
+        design.ExecCommand(DECMD_UNDO);
+        EXPECT_TRUE(testutil::waitFor([&] { return !body().contains("QQ"); })) << preserve;
+        prompts.answer(Msg::No); // the next open leaves this page unsaved
+    }
+}
 } // namespace

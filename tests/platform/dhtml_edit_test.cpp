@@ -15,6 +15,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1214,4 +1218,36 @@ TEST_F(DesignView, ObjectsFailQuietlyOnceTheirDocumentIsGone) {
     EXPECT_EQ(doc.selection().type(), "None");
 }
 
+} // namespace
+
+namespace {
+// The page printed to a PDF file keeps its words as text (the engine's print layout, not a
+// picture of the view), and printing to a file proposes the page's name in its folder.
+TEST_F(DesignView, PrintsAPdfThatHoldsThePagesWords) {
+    putBody("<h1>Quarterly harvest</h1><p>Willow baskets counted: forty-two.</p>");
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path("page.pdf"));
+    ASSERT_TRUE(edit->PrintDocument(printer));
+    QProcess text;
+    text.start("pdftotext", {path("page.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("Quarterly harvest")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Willow baskets counted: forty-two.")) << words.toStdString();
+
+    // A file that cannot be written is a failure, not a print.
+    printer->setOutputFileName(path("no-such-folder/page.pdf"));
+    EXPECT_FALSE(edit->PrintDocument(printer));
+
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    ScriptedPrompts prompts;
+    QString proposed;
+    prompts.modal([&](QDialog& d) {
+        proposed = static_cast<QPrintDialog&>(d).printer()->outputFileName();
+        return int(QDialog::Rejected);
+    });
+    edit->PrintDocument(path("chapter.pdf"));
+    EXPECT_EQ(proposed, path("chapter.pdf"));
+}
 } // namespace

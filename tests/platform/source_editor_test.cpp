@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
+#include <cstdlib>
 
 namespace {
 
@@ -88,4 +90,30 @@ TEST(SourceEditor, ClipboardAndPrint) {
     EXPECT_GT(QFileInfo(dir.path() + "/source.pdf").size(), 0);
 }
 
+} // namespace
+
+namespace {
+// Text, tags and values stay readable in a dark colour scheme: black text on a dark paper
+// was unreadable. The colours follow the palette when it changes.
+TEST(SourceEditor, ColoursFollowTheLightAndDarkPalettes) {
+    SourceEditor ed;
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    for (const QPalette& p : {dark, light, dark}) {
+        ed.setPalette(p);
+        auto* lexer = qobject_cast<QsciLexerHTML*>(ed.lexer());
+        ASSERT_TRUE(lexer);
+        const QColor paper = p.color(QPalette::Base);
+        for (int style : {int(QsciLexerHTML::Default), int(QsciLexerHTML::Tag),
+                          int(QsciLexerHTML::HTMLDoubleQuotedString), int(QsciLexerHTML::Entity)}) {
+            EXPECT_EQ(lexer->paper(style), paper) << style;
+            EXPECT_GE(std::abs(lexer->color(style).lightness() - paper.lightness()), 90)
+                << style << " on " << paper.name().toStdString();
+        }
+    }
+}
 } // namespace

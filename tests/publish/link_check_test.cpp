@@ -301,3 +301,28 @@ TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
 }
 
 } // namespace
+
+namespace {
+// Style sheets and scripts a page names are checked too, in the order they stand among its
+// links; present ones, addresses elsewhere and scripts written in the page give no row.
+TEST_F(LinkCheck, StyleSheetsAndScriptsAreChecked) {
+    QDir().mkpath(site + "/css");
+    put("css/site.css", "p{}");
+    put("app.js", "1;");
+    const QString index = put("index.htm", "<html><head>\n"
+                                           "<link rel=\"stylesheet\" href=\"css/site.css\">\n"
+                                           "<LINK REL=stylesheet HREF=\"css/gone.css\">\n"
+                                           "<script src=\"app.js\"></script>\n"
+                                           "<script>var s = '<script src=\"inline.js\">';</script>\n"
+                                           "<link rel=\"icon\" href=\"https://example.com/i.png\">\n"
+                                           "</head><body>\n<a href=\"nothere.htm\">Missing</a>\n"
+                                           "<script src=\"../static/lost.js\"></script>\n</body></html>\n");
+    const QVector<BrokenLinkRow> rows = CheckLinks({index}, {}, {}, nullptr);
+    const QVector<BrokenLinkRow> want = {pageRow("index.htm", "\"<link>\" linked to: css/gone.css"),
+                                         pageRow("index.htm", "\"Missing\" linked to: nothere.htm"),
+                                         pageRow("index.htm", "\"<script>\" linked to: ../static/lost.js")};
+    ASSERT_EQ(rows.size(), want.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].message, want[i].message) << i;
+}
+} // namespace

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 // The keys of a topic key string, each without its ";" (text after the last ";" is no key).
@@ -117,10 +118,15 @@ void PagePropertiesPanel::build(QWidget* host) {
         t->setTabChangesFocus(true);
         t->setMaximumHeight(80);
     }
-    metaLayout->addWidget(new QLabel("Keywords (separate with commas)", metas));
-    metaLayout->addWidget(TextMetaKeys);
-    metaLayout->addWidget(new QLabel("Description", metas));
-    metaLayout->addWidget(TextMetaDesc);
+    // Each box is announced by its own label, not both by the group's title.
+    for (const auto& [box, text] : {std::pair{TextMetaKeys, "Keywords (separate with commas)"},
+                                    std::pair{TextMetaDesc, "Description"}}) {
+        auto* label = new QLabel(text, metas);
+        label->setBuddy(box);
+        box->setAccessibleName(QString("Meta ") + (box == TextMetaKeys ? "keywords" : "description"));
+        metaLayout->addWidget(label);
+        metaLayout->addWidget(box);
+    }
     column->addWidget(metas);
 
     auto* keywords = new QGroupBox("Keywords", body);
@@ -274,13 +280,20 @@ void PagePropertiesPanel::save() {
     }
     const pagehead::Values values{EditTitle->text(), EditStyle->text(), TextMetaKeys->toPlainText(),
                                   TextMetaDesc->toPlainText()};
-    QString after = pagehead::Write(before, values);
-    // An XHTML page stays XML: the tags the panel wrote take its syntax.
-    if (designtext::IsXhtml(before)) after = markup::XhtmlSyntaxInChange(before, after);
-    if (after != before) {
-        m_page.replaceText(after);
-        m_page.source().setText(after);
-        m_page.source().ResetChanged(); // both views hold the same text again
+    const auto write = [&values](const QString& now) {
+        QString after = pagehead::Write(now, values);
+        // An XHTML page stays XML: the tags the panel wrote take its syntax.
+        if (designtext::IsXhtml(now)) after = markup::XhtmlSyntaxInChange(now, after);
+        return after;
+    };
+    // One undo step, as a dialog's change is: the history before it stays.
+    if (write(before) != before && m_page.changeText(write)) {
+        bool reread = false;
+        const QString after = design.DocumentHTML(&reread);
+        if (reread) {
+            m_page.source().setText(after);
+            m_page.source().ResetChanged(); // both views hold the same text again
+        }
     }
 
     if (!m_project.proj.isEmpty()) {

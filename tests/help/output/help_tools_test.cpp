@@ -1,10 +1,11 @@
 // The help tools from the main window, with the real tools where the system has them: the
 // viewer's command, the full-text indexer, the compiler, the archiver, the search tester, the
 // project editor, and the capture window following a log.
+#include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/project/form_project_settings.h"
-#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "platform/app_paths.h"
 #include "platform/help_tool_run.h"
@@ -12,7 +13,6 @@
 #include "platform/web_browser.h"
 #include "support/help_tools.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -309,6 +309,40 @@ TEST_F(HelpTools, CaptureWindowFollowsAHeldTool) {
     HelpToolRun missing;
     EXPECT_FALSE(missing.start({site.path() + "/no-such-tool", {}, folder, {}}, &error));
     EXPECT_TRUE(error.startsWith("Unable to start " + site.path() + "/no-such-tool: "));
+}
+
+// A process is gone when it no longer exists or is only waiting to be reaped.
+bool processGone(const QString& pidText) {
+    QFile stat("/proc/" + pidText.trimmed() + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+
+// Cancel ends what a wrapper started, not only the wrapper: a child that goes on would hold the
+// project's files. The second child ignores the request to end and is killed after the grace time.
+TEST_F(HelpTools, CancelEndsTheToolsChildrenToo) {
+    const struct {
+        const char* what;
+        const char* child;
+    } cases[] = {{"a child that ends when asked", "sleep 60"},
+                 {"a child that ignores the request", "trap '' TERM; sleep 60"}};
+    for (const auto& c : cases) {
+        const QString pidFile = folder + "/child.pid";
+        QFile::remove(pidFile);
+        HelpToolRun run;
+        QString error;
+        const QString script = QString("sh -c \"%1\" & echo $! > '%2'; wait").arg(c.child, pidFile);
+        ASSERT_TRUE(run.start({"/bin/sh", {"-c", script}, folder, {}}, &error)) << c.what;
+        ASSERT_TRUE(testutil::waitFor([&] { return testutil::readFile(pidFile).trimmed().size() > 0; }))
+            << c.what;
+        const QString child = QString::fromUtf8(testutil::readFile(pidFile));
+        ASSERT_FALSE(processGone(child)) << c.what;
+        run.cancel();
+        EXPECT_TRUE(testutil::waitFor([&] { return run.ended(); }, 20000)) << c.what;
+        EXPECT_TRUE(testutil::waitFor([&] { return processGone(child); }, 20000)) << c.what;
+    }
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+# Runs the program with --help and --version without a display: each prints and exits 0.
+foreach(option --help --version)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                          "${PROGRAM}" ${option}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${option}: exit ${rc}\n${out}\n${err}")
+  endif()
+  if(option STREQUAL "--help" AND NOT out MATCHES "Usage: .*tarnwillow .*\\[page\\].*--version")
+    message(FATAL_ERROR "--help printed:\n${out}")
+  endif()
+  if(option STREQUAL "--version" AND NOT out MATCHES "^tarnwillow [0-9]+\\.[0-9]+")
+    message(FATAL_ERROR "--version printed:\n${out}")
+  endif()
+endforeach()
