@@ -3,45 +3,142 @@
 
 #include <QWebEngineCertificateError>
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 
 namespace {
-QString withSlash(const QString& folder) {
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-} // namespace
 
-// Keeps local pages to their own folder (or the root they were given) and away from reading
-// local files.
+// Local files shown in frames are served under this scheme, each document under a host of its
+// own drawn at random: an origin of its own, so neither the page around it nor any other frame
+// can read it.
+const QByteArray kFrameScheme = "tw-frame";
+// How long after a click or a key press a navigation still counts as the user's own.
+constexpr qint64 kUserActionMs = 5000;
+
+bool isFrameUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kFrameScheme);
+}
+
+bool isLocal(const QUrl& url) {
+    return url.isLocalFile() || isFrameUrl(url);
+}
+
+QUrl asFileUrl(const QUrl& frameUrl) {
+    QUrl file = frameUrl;
+    file.setScheme("file");
+    file.setHost({});
+    return file;
+}
+
+// Serves a local file shown in a frame; never a folder's listing.
+class FrameFiles : public QWebEngineUrlSchemeHandler {
+  public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QString path = job->requestUrl().path();
+        if (job->requestMethod() != "GET" || !QFileInfo(path).isFile()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* file = new QFile(path, job);
+        if (!file->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        // By content too: a file with no extension is shown as text, as the engine shows it.
+        static const QMimeDatabase mimes;
+        job->reply(mimes.mimeTypeForFile(path).name().toLatin1(), file);
+    }
+};
+
+void registerFrameScheme() {
+    QWebEngineUrlScheme scheme(kFrameScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    // Local: no remote page may load it; local access: a framed page still gets its pictures.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// Keeps what a local page's scripts can read and send to the page's own file, and keeps local
+// files from remote pages.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    QString root;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!url.isLocalFile()) return;
         const auto type = info.resourceType();
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return; // the user's own navigation
-        const QUrl first = info.firstPartyUrl();
-        // Scripts reading files, and remote pages reaching local files, are refused outright.
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeXhr || !first.isLocalFile()) {
+        const bool fromLocalPage = isLocal(info.firstPartyUrl());
+        if (!isLocal(url)) {
+            // Script requests (fetch, XMLHttpRequest, beacons, web sockets) of a local page
+            // would send what it holds to a server, and the engine lets a local page read
+            // any server's answer.
+            if (fromLocalPage && isScriptRequest(type)) info.block(true);
+            return;
+        }
+        if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr) {
             info.block(true);
             return;
         }
-        QString folder = withSlash(QFileInfo(first.toLocalFile()).absolutePath());
-        if (!root.isEmpty() && folder.startsWith(withSlash(root))) folder = withSlash(root);
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (!path.startsWith(folder)) info.block(true);
+        if (type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame &&
+            type != QWebEngineUrlRequestInfo::ResourceTypeObject)
+            return; // the main frame is judged by acceptNavigationRequest; subresources load
+        // A frame's refresh or redirect to a local file is no user's choice.
+        if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect) {
+            info.block(true);
+            return;
+        }
+        // A document goes under a new host unless it is the one its host was drawn for (the
+        // engine asks again for where it was sent): so no script makes a frame of another
+        // file under its own origin, or under that of another frame.
+        if (url.isLocalFile() || m_drawn.value(url.host()) != url.path()) info.redirect(framed(url));
+    }
+
+  private:
+    QUrl framed(const QUrl& url) {
+        QString host;
+        do
+            host = QString::number(QRandomGenerator::system()->generate64(), 36);
+        while (m_drawn.contains(host));
+        m_drawn.insert(host, url.path());
+        QUrl to = url;
+        to.setScheme(QString::fromLatin1(kFrameScheme));
+        to.setHost(host);
+        return to;
+    }
+    QHash<QString, QString> m_drawn; // host -> the path it was drawn for
+
+    static bool isScriptRequest(QWebEngineUrlRequestInfo::ResourceType type) {
+        return type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
+               type == QWebEngineUrlRequestInfo::ResourceTypePing ||
+               type == QWebEngineUrlRequestInfo::ResourceTypeCspReport ||
+               type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket;
     }
 };
+
+LocalFileGuard* localFileGuard() {
+    static LocalFileGuard* guard = new LocalFileGuard(QCoreApplication::instance());
+    return guard;
+}
+
+} // namespace
+
+// The scheme must be known before the web engine starts.
+Q_COREAPP_STARTUP_FUNCTION(registerFrameScheme)
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     guardLocalFiles();
@@ -57,27 +154,65 @@ void BrowserPage::guardLocalFiles() {
         QWebEngineCertificateError(error).rejectCertificate();
     });
     QWebEngineSettings* s = settings();
-    // Local pages are same-origin with each other from here on; LocalFileGuard keeps their
-    // scripts from reading anything outside what the page itself shows.
+    // Off, the engine would refuse a local page every local style sheet and picture, and every
+    // remote one; LocalFileGuard keeps scripts from what these two would also open to them.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_guard = new LocalFileGuard(this);
-    setUrlRequestInterceptor(m_guard);
+    setUrlRequestInterceptor(localFileGuard());
+    if (!profile()->urlSchemeHandler(kFrameScheme))
+        profile()->installUrlSchemeHandler(kFrameScheme, new FrameFiles(profile()));
+    qApp->installEventFilter(this);
 }
 
-void BrowserPage::setLocalRoot(const QString& folder) {
-    m_guard->root = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+bool BrowserPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* view = QWebEngineView::forPage(this);
+        if (widget && view && (widget == view || view->isAncestorOf(widget))) m_lastInput.start();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool BrowserPage::userJustActed() const {
+    return m_lastInput.isValid() && m_lastInput.elapsed() < kUserActionMs;
 }
 
 bool BrowserPage::knownScheme(const QUrl& url) {
-    static const QStringList known = {"http", "https", "file", "ftp", "data", "about", "blob", "mailto"};
+    static const QStringList known = {"http",  "https", "file",   "ftp",       "data",
+                                      "about", "blob",  "mailto", kFrameScheme};
     return known.contains(url.scheme().toLower());
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     // An unknown scheme would be handed to whatever program the desktop has for it, unasked.
     if (!knownScheme(url)) return false;
+    if (isLocal(url)) {
+        const bool users =
+            type == NavigationTypeTyped || type == NavigationTypeBackForward ||
+            type == NavigationTypeReload ||
+            ((type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) && userJustActed());
+        if (isMainFrame) {
+            if (!users) return false;
+            if (isFrameUrl(url)) {
+                // A link in a frame that opens its page in the whole window: the page as a file.
+                QTimer::singleShot(0, this, [this, url] { load(asFileUrl(url)); });
+                return false;
+            }
+        } else if (url.isLocalFile() && type == NavigationTypeRedirect) {
+            return false; // a refresh; a frame's own file comes back as a redirect to the frame scheme
+        } else if ((type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) && !users) {
+            return false; // a script sending a frame to another local file
+        }
+    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
