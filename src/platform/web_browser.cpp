@@ -90,18 +90,15 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
             if (fromLocalPage && isScriptRequest(type)) info.block(true);
             return;
         }
+        // The main frame is judged by acceptNavigationRequest.
+        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
         if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr) {
             info.block(true);
             return;
         }
         if (type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame &&
             type != QWebEngineUrlRequestInfo::ResourceTypeObject)
-            return; // the main frame is judged by acceptNavigationRequest; subresources load
-        // A frame's refresh or redirect to a local file is no user's choice.
-        if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect) {
-            info.block(true);
-            return;
-        }
+            return; // style sheets, pictures, scripts, fonts
         // A document goes under a new host unless it is the one its host was drawn for (the
         // engine asks again for where it was sent): so no script makes a frame of another
         // file under its own origin, or under that of another frame.
@@ -196,21 +193,19 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     // An unknown scheme would be handed to whatever program the desktop has for it, unasked.
     if (!knownScheme(url)) return false;
     if (isLocal(url)) {
-        const bool users =
-            type == NavigationTypeTyped || type == NavigationTypeBackForward ||
-            type == NavigationTypeReload ||
-            ((type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) && userJustActed());
-        if (isMainFrame) {
-            if (!users) return false;
-            if (isFrameUrl(url)) {
-                // A link in a frame that opens its page in the whole window: the page as a file.
-                QTimer::singleShot(0, this, [this, url] { load(asFileUrl(url)); });
-                return false;
-            }
-        } else if (url.isLocalFile() && type == NavigationTypeRedirect) {
-            return false; // a refresh; a frame's own file comes back as a redirect to the frame scheme
-        } else if ((type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) && !users) {
-            return false; // a script sending a frame to another local file
+        // A frame shows a local file as a picture does, unread by any script (see
+        // LocalFileGuard); the page itself goes to one when the user asks, never by a refresh.
+        if (!isMainFrame) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (type == NavigationTypeRedirect || type == NavigationTypeOther) return false;
+        if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) {
+            // A script's "click" or its change of address; one click takes the page one step.
+            if (!userJustActed()) return false;
+            m_lastInput.invalidate();
+        }
+        if (isFrameUrl(url)) {
+            // A link in a frame that opens its page in the whole window: the page as a file.
+            QTimer::singleShot(0, this, [this, url] { load(asFileUrl(url)); });
+            return false;
         }
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);

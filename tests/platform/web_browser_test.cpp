@@ -196,6 +196,36 @@ TEST(WebBrowser, GoesToAnotherLocalFileOnlyOnTheUsersClick) {
     EXPECT_TRUE(testutil::waitFor([&] { return browser.url() == page; }));
 }
 
+// Guards: a frame's link opening its page in another frame (a frameset's contents beside its
+// pages), each of them an origin of its own.
+TEST(WebBrowser, FramesOpenLinksInOtherFrames) {
+    QTemporaryDir dir;
+    for (const char* name : {"a", "b"})
+        testutil::writeFile(dir.path() + "/" + name + ".htm",
+                            QByteArray("<html><body><script>parent.postMessage('") + name +
+                                "', '*');</script></body></html>");
+    testutil::writeFile(dir.path() + "/contents.htm",
+                        "<html><body style=\"margin:0\"><a href=\"b.htm\" target=\"pages\" "
+                        "style=\"display:block;height:150px\">b</a></body></html>");
+    testutil::writeFile(
+        dir.path() + "/frames.htm",
+        "<html><head><title>frames</title></head><body style=\"margin:0\">"
+        "<iframe name=\"contents\" src=\"contents.htm\" style=\"position:absolute;left:0;"
+        "top:0;width:200px;height:200px;border:0\"></iframe><iframe name=\"pages\" src=\"a.htm\" "
+        "style=\"position:absolute;left:200px;top:0;width:200px;height:200px;border:0\"></iframe>"
+        "<script>window.addEventListener('message', function (e) { document.title = e.data; });"
+        "</script></body></html>");
+    WebBrowser browser;
+    browser.resize(400, 200);
+    browser.show();
+    browser.Navigate(dir.path() + "/frames.htm");
+    ASSERT_TRUE(testutil::waitFor([&] { return browser.title() == "a"; }));
+    QWidget* input = browser.focusProxy() ? browser.focusProxy() : &browser;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(testutil::waitFor([&] { return browser.title() == "b"; }));
+    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(dir.path() + "/frames.htm"));
+}
+
 // Guards: a page in a sub-folder previewed without the style sheets, pictures and scripts it
 // takes from folders above it (as generated documentation does), without its remote pictures or
 // its frames; a link of an unknown scheme handed to another program.
