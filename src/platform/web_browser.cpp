@@ -1,13 +1,11 @@
 #include "platform/web_browser.h"
 #include "platform/app_paths.h"
+#include "platform/scheme_file_reply.h"
 
 #include <QWebEngineCertificateError>
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -49,19 +47,11 @@ class FrameFiles : public QWebEngineUrlSchemeHandler {
   public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override {
-        const QString path = job->requestUrl().path();
-        if (job->requestMethod() != "GET" || !QFileInfo(path).isFile()) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* file = new QFile(path, job);
-        if (!file->open(QIODevice::ReadOnly)) {
+        if (job->requestMethod() != "GET") {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        // By content too: a file with no extension is shown as text, as the engine shows it.
-        static const QMimeDatabase mimes;
-        job->reply(mimes.mimeTypeForFile(path).name().toLatin1(), file);
+        ReplyWithFile(job, job->requestUrl().path());
     }
 };
 
