@@ -129,7 +129,6 @@ FormBuy::FormBuy(QWidget* parent) : QDialog(parent, Qt::Window) {
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
     m_page = new BrowserPage(WebBrowser::windowProfile(), this);
-    m_page->setLocalRoot(m_localRoot);
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });
@@ -142,11 +141,6 @@ void FormBuy::newPage() {
 
 void FormBuy::Form_Load(const QString& web_url) {
     if (!web_url.isEmpty()) Navigate(web_url);
-}
-
-void FormBuy::setLocalRoot(const QString& folder) {
-    m_localRoot = folder;
-    if (m_page) m_page->setLocalRoot(folder);
 }
 
 void FormBuy::Navigate(const QString& address) {
@@ -237,9 +231,8 @@ void ownByModalDialog(QWidget& mainWindow, FormBuy& w) {
 }
 } // namespace
 
-void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking, const QString& localRoot) {
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking) {
     FormBuy* w = WebWindowOf(owner);
-    if (w) w->setLocalRoot(localRoot);
     if (w && w->isVisible()) {
         // Already open (a blocking request cannot make an open window modal): bring it
         // to the front at the new page.
@@ -249,10 +242,7 @@ void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking, const 
         w->activateWindow();
         return;
     }
-    if (!w) {
-        w = new FormBuy(&owner);
-        w->setLocalRoot(localRoot);
-    }
+    if (!w) w = new FormBuy(&owner);
     w->Form_Load(web_url);
     if (blocking) {
         UserPrompts::instance().ExecModal(*w);

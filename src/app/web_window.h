@@ -42,8 +42,6 @@ class FormBuy : public QDialog {
 
     // Navigates to web_url (when there is one).
     void Form_Load(const QString& web_url = {});
-    // See BrowserPage::setLocalRoot; kept for the pages the window makes later.
-    void setLocalRoot(const QString& folder);
     // Goes to the address as typed; a path starting with "/" is a local file.
     void Navigate(const QString& address);
     // "go", "back", "forward", "refresh", "stop"; any other key does nothing.
@@ -65,14 +63,12 @@ class FormBuy : public QDialog {
     void onLoadFinished(bool ok);
 
     class BrowserPage* m_page = nullptr;
-    QString m_localRoot;
 };
 
 // Shows the web window of the main window `owner` at web_url. A window already open comes to the
 // front at the new address; otherwise it is created (or loaded again after a close).
 // blocking: the call returns when the window is closed, unless it was already open.
-// localRoot: see BrowserPage::setLocalRoot.
-void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking, const QString& localRoot = {});
+void ShowWebWindow(QWidget& owner, const QString& web_url, bool blocking);
 // The window, when it exists.
 FormBuy* WebWindowOf(QWidget& owner);
 

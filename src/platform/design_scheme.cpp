@@ -1,11 +1,9 @@
 #include "platform/design_scheme.h"
+#include "platform/scheme_file_reply.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
 #include <QUrlQuery>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -65,18 +63,7 @@ class Handler : public QWebEngineUrlSchemeHandler {
             }
             return;
         }
-        const QFileInfo info(path);
-        if (!info.isFile()) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* file = new QFile(path, job);
-        if (!file->open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        static const QMimeDatabase mimes;
-        job->reply(mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1(), file);
+        ReplyWithFile(job, path);
     }
 };
 

@@ -2977,6 +2977,7 @@ function setOptions(o) {
     }
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
+    if (o.clip) clipMark = String(o.clip);
     return true;
 }
 
@@ -3582,8 +3583,47 @@ function selectionData() {
     const [m, a, b] = rangeOffsets(r);
     return { html: serialize(r.cloneContents()), text: unitText(m.text.slice(a, b)) };
 }
-// Markup from the clipboard over the selection (a selected element is replaced).
-function pasteSelection(html) {
+// Marks markup this program put on the clipboard (the host's per-run mark, from the options).
+let clipMark = '';
+// What of markup from another program would run when the page is opened: script elements,
+// frames and plug-ins, base and refresh, event handlers, script addresses in links. Any web
+// page decides what its copy puts on the clipboard.
+const runningElements = 'script,iframe,frame,frameset,object,embed,applet,base,meta[http-equiv]';
+const linkAttributes = new Set(['href', 'src', 'action', 'formaction', 'xlink:href', 'background',
+    'lowsrc', 'dynsrc', 'data', 'codebase', 'cite', 'poster', 'longdesc', 'usemap', 'ping', 'srcset']);
+// The values an SVG animation gives to another attribute (an href among them).
+const animatedValues = new Set(['to', 'from', 'values', 'by']);
+// Pictures and media may come as data: addresses; anywhere else such an address is a page.
+const dataTags = new Set(['img', 'source', 'video', 'audio', 'track', 'input']);
+function runsScript(el, name, value) {
+    // The engine ignores blanks and control characters in an address's scheme.
+    const v = String(value).replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
+    if (animatedValues.has(name)) return /(java|vb|live)script:|data:/.test(v);
+    if (!linkAttributes.has(name)) return false;
+    if (/^(java|vb|live)script:/.test(v)) return true;
+    return v.startsWith('data:') && !(dataTags.has(tag(el)) && (name === 'src' || name === 'srcset'));
+}
+function dropRunning(frag) {
+    for (const n of frag.querySelectorAll(runningElements)) n.remove();
+    for (const el of frag.querySelectorAll('*')) {
+        for (const a of Array.from(el.attributes)) {
+            const name = a.name.toLowerCase();
+            if (name.startsWith('on') || name === 'srcdoc' || runsScript(el, name, a.value)) el.removeAttributeNode(a);
+        }
+        if (tag(el) === 'template') dropRunning(el.content);
+    }
+}
+function withoutScripts(html) {
+    // A template's content is parsed inert: nothing in it loads or runs meanwhile.
+    const t = document.createElement('template');
+    t.innerHTML = String(html);
+    dropRunning(t.content);
+    return t.innerHTML;
+}
+// Markup from the clipboard over the selection (a selected element is replaced); markup from
+// outside the program loses what would run.
+function pasteSelection(html, outside) {
+    if (outside) html = withoutScripts(html);
     edit('paste', () => {
         const ctl = selControl();
         if (ctl) {
@@ -3609,7 +3649,9 @@ function onClipboard(e) {
     if (!e.clipboardData || !selRange()) return;
     e.preventDefault();
     if (e.type === 'paste') {
-        const html = e.clipboardData.getData('text/html');
+        let html = e.clipboardData.getData('text/html');
+        const own = !!clipMark && html.includes(clipMark);
+        if (own) html = html.split(clipMark).join('');
         let markup = '';
         if (html) {
             const a = html.indexOf('<!--StartFragment-->'), b = html.indexOf('<!--EndFragment-->');
@@ -3620,12 +3662,12 @@ function onClipboard(e) {
             t.textContent = e.clipboardData.getData('text/plain').replace(/\r\n/g, '\n');
             markup = t.innerHTML.replace(/\n/g, '<br>');
         }
-        if (markup) pasteSelection(markup);
+        if (markup) pasteSelection(markup, !!html && !own);
         return;
     }
     const d = selectionData();
     if (!d.html && !d.text) return;
-    e.clipboardData.setData('text/html', d.html);
+    e.clipboardData.setData('text/html', clipMark + d.html);
     if (d.text) e.clipboardData.setData('text/plain', d.text);
     if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) document.execCommand('delete'); });
 }
@@ -4712,7 +4754,7 @@ const api = {
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },
     selectionData,
-    pasteSelection(html) { pasteSelection(html); return true; },
+    pasteSelection(html, outside) { pasteSelection(html, outside === true); return true; },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -101,6 +102,16 @@ int sizeForPoints(int pt) {
     for (int s = 1; s <= 7; ++s)
         if (qAbs(kPoints[s - 1] - pt) < qAbs(kPoints[best - 1] - pt)) best = s;
     return best;
+}
+
+// Marks the markup the design view puts on the clipboard, drawn anew each run: a paste of
+// markup holding it is this program's own and keeps what it holds, any other markup loses what
+// would run (a web page decides what its copy puts there).
+const QString& ownClipboardMark() {
+    static const QString mark = QStringLiteral("<!--tw-copy ") +
+                                QString::number(QRandomGenerator::system()->generate64(), 36) +
+                                QStringLiteral("-->");
+    return mark;
 }
 
 // The part of clipboard markup that was copied, without the document around it.
@@ -407,7 +418,8 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("unfocused"), typesUnfocused()},
             {QStringLiteral("blink"), QApplication::cursorFlashTime()},
-            {QStringLiteral("doc"), QString::number(m_docId)}};
+            {QStringLiteral("doc"), QString::number(m_docId)},
+            {QStringLiteral("clip"), ownClipboardMark()}};
 }
 
 bool DHTMLEdit::typesUnfocused() const {
@@ -1144,7 +1156,7 @@ bool DHTMLEdit::copySelection() {
     const QString text = data.value(QStringLiteral("text")).toString();
     if (html.isEmpty() && text.isEmpty()) return false;
     auto* md = new QMimeData;
-    md->setHtml(html);
+    md->setHtml(ownClipboardMark() + html);
     if (!text.isEmpty()) md->setText(text);
     QGuiApplication::clipboard()->setMimeData(md);
     return true;
@@ -1154,14 +1166,17 @@ bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     if (!md) return false;
     QString html;
-    if (md->hasHtml())
-        html = clipboardFragment(md->html());
-    else if (md->hasText())
+    bool outside = false;
+    if (md->hasHtml()) {
+        html = md->html();
+        outside = !html.contains(ownClipboardMark());
+        html = clipboardFragment(html.remove(ownClipboardMark()));
+    } else if (md->hasText())
         html = plainToMarkup(md->text());
     else
         return false;
     bool ok = false;
-    call(QStringLiteral("pasteSelection"), {html}, &ok);
+    call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
     return ok;
 }
 

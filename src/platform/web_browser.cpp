@@ -1,47 +1,131 @@
 #include "platform/web_browser.h"
 #include "platform/app_paths.h"
+#include "platform/scheme_file_reply.h"
 
 #include <QWebEngineCertificateError>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QApplication>
+#include <QHash>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 
 namespace {
-QString withSlash(const QString& folder) {
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-} // namespace
 
-// Keeps local pages to their own folder (or the root they were given) and away from reading
-// local files.
+// Local files shown in frames are served under this scheme, each document under a host of its
+// own drawn at random: an origin of its own, so neither the page around it nor any other frame
+// can read it.
+const QByteArray kFrameScheme = "tw-frame";
+// How long after a click or a key press a navigation still counts as the user's own.
+constexpr qint64 kUserActionMs = 5000;
+
+bool isFrameUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kFrameScheme);
+}
+
+bool isLocal(const QUrl& url) {
+    return url.isLocalFile() || isFrameUrl(url);
+}
+
+QUrl asFileUrl(const QUrl& frameUrl) {
+    QUrl file = frameUrl;
+    file.setScheme("file");
+    file.setHost({});
+    return file;
+}
+
+// Serves a local file shown in a frame; never a folder's listing.
+class FrameFiles : public QWebEngineUrlSchemeHandler {
+  public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        if (job->requestMethod() != "GET") {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        ReplyWithFile(job, job->requestUrl().path());
+    }
+};
+
+void registerFrameScheme() {
+    QWebEngineUrlScheme scheme(kFrameScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    // Local: no remote page may load it; local access: a framed page still gets its pictures.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// Keeps what a local page's scripts can read and send to the page's own file, and keeps local
+// files from remote pages.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    QString root;
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!url.isLocalFile()) return;
         const auto type = info.resourceType();
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return; // the user's own navigation
-        const QUrl first = info.firstPartyUrl();
-        // Scripts reading files, and remote pages reaching local files, are refused outright.
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeXhr || !first.isLocalFile()) {
+        const bool fromLocalPage = isLocal(info.firstPartyUrl());
+        if (!isLocal(url)) {
+            // Script requests (fetch, XMLHttpRequest, beacons, web sockets) of a local page
+            // would send what it holds to a server, and the engine lets a local page read
+            // any server's answer.
+            if (fromLocalPage && isScriptRequest(type)) info.block(true);
+            return;
+        }
+        // The main frame is judged by acceptNavigationRequest.
+        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+        if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr) {
             info.block(true);
             return;
         }
-        QString folder = withSlash(QFileInfo(first.toLocalFile()).absolutePath());
-        if (!root.isEmpty() && folder.startsWith(withSlash(root))) folder = withSlash(root);
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (!path.startsWith(folder)) info.block(true);
+        if (type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame &&
+            type != QWebEngineUrlRequestInfo::ResourceTypeObject)
+            return; // style sheets, pictures, scripts, fonts
+        // A document goes under a new host unless it is the one its host was drawn for (the
+        // engine asks again for where it was sent): so no script makes a frame of another
+        // file under its own origin, or under that of another frame.
+        if (url.isLocalFile() || m_drawn.value(url.host()) != url.path()) info.redirect(framed(url));
+    }
+
+  private:
+    QUrl framed(const QUrl& url) {
+        QString host;
+        do
+            host = QString::number(QRandomGenerator::system()->generate64(), 36);
+        while (m_drawn.contains(host));
+        m_drawn.insert(host, url.path());
+        QUrl to = url;
+        to.setScheme(QString::fromLatin1(kFrameScheme));
+        to.setHost(host);
+        return to;
+    }
+    QHash<QString, QString> m_drawn; // host -> the path it was drawn for
+
+    static bool isScriptRequest(QWebEngineUrlRequestInfo::ResourceType type) {
+        return type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
+               type == QWebEngineUrlRequestInfo::ResourceTypePing ||
+               type == QWebEngineUrlRequestInfo::ResourceTypeCspReport ||
+               type == QWebEngineUrlRequestInfo::ResourceTypeWebSocket;
     }
 };
+
+LocalFileGuard* localFileGuard() {
+    static LocalFileGuard* guard = new LocalFileGuard(QCoreApplication::instance());
+    return guard;
+}
+
+} // namespace
+
+// The scheme must be known before the web engine starts.
+Q_COREAPP_STARTUP_FUNCTION(registerFrameScheme)
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     guardLocalFiles();
@@ -57,27 +141,63 @@ void BrowserPage::guardLocalFiles() {
         QWebEngineCertificateError(error).rejectCertificate();
     });
     QWebEngineSettings* s = settings();
-    // Local pages are same-origin with each other from here on; LocalFileGuard keeps their
-    // scripts from reading anything outside what the page itself shows.
+    // Off, the engine would refuse a local page every local style sheet and picture, and every
+    // remote one; LocalFileGuard keeps scripts from what these two would also open to them.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_guard = new LocalFileGuard(this);
-    setUrlRequestInterceptor(m_guard);
+    setUrlRequestInterceptor(localFileGuard());
+    if (!profile()->urlSchemeHandler(kFrameScheme))
+        profile()->installUrlSchemeHandler(kFrameScheme, new FrameFiles(profile()));
+    qApp->installEventFilter(this);
 }
 
-void BrowserPage::setLocalRoot(const QString& folder) {
-    m_guard->root = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+bool BrowserPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* view = QWebEngineView::forPage(this);
+        if (widget && view && (widget == view || view->isAncestorOf(widget))) m_lastInput.start();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool BrowserPage::userJustActed() const {
+    return m_lastInput.isValid() && m_lastInput.elapsed() < kUserActionMs;
 }
 
 bool BrowserPage::knownScheme(const QUrl& url) {
-    static const QStringList known = {"http", "https", "file", "ftp", "data", "about", "blob", "mailto"};
+    static const QStringList known = {"http",  "https", "file",   "ftp",       "data",
+                                      "about", "blob",  "mailto", kFrameScheme};
     return known.contains(url.scheme().toLower());
 }
 
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     // An unknown scheme would be handed to whatever program the desktop has for it, unasked.
     if (!knownScheme(url)) return false;
+    if (isLocal(url)) {
+        // A frame shows a local file as a picture does, unread by any script (see
+        // LocalFileGuard); the page itself goes to one when the user asks, never by a refresh.
+        if (!isMainFrame) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        if (type == NavigationTypeRedirect || type == NavigationTypeOther) return false;
+        if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) {
+            // A script's "click" or its change of address; one click takes the page one step.
+            if (!userJustActed()) return false;
+            m_lastInput.invalidate();
+        }
+        if (isFrameUrl(url)) {
+            // A link in a frame that opens its page in the whole window: the page as a file.
+            QTimer::singleShot(0, this, [this, url] { load(asFileUrl(url)); });
+            return false;
+        }
+    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 

@@ -1,29 +1,30 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-class QWebEngineUrlRequestInterceptor;
-
-// A page shown as a browser shows it: a local page gets the style sheets, pictures, scripts and
-// frames of its own folder (and its sub-folders) and remote ones; its scripts read no local file,
-// remote pages reach no local file, and links with schemes of no browser's are refused rather
-// than handed to another program.
+// A page shown as a browser shows a file opened from disk: a local page gets its style sheets,
+// pictures, scripts and fonts from wherever it names them, local or remote. Each local file is
+// its own origin: a local file in a frame is shown but no script reads it, scripts fetch no
+// local file, and a local page's scripts send no requests of their own to a server. The page
+// goes to another local file only when the user clicks (or types, goes back, reloads); remote
+// pages reach no local file, and links with schemes of no browser's are refused rather than
+// handed to another program.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
   public:
     explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
     explicit BrowserPage(QObject* parent = nullptr);
     static bool knownScheme(const QUrl& url);
-    // A folder whose pages may also use the files of the whole folder (a page generated into a
-    // sub-folder of a project whose pictures live beside it); empty: each page its own folder.
-    void setLocalRoot(const QString& folder);
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void guardLocalFiles();
-    class LocalFileGuard* m_guard = nullptr;
+    bool userJustActed() const;
+    QElapsedTimer m_lastInput;
 };
 
 // The preview and the web window's browser. Page scripts run here (see BrowserPage).

@@ -234,4 +234,69 @@ TEST_F(EditMenusTest, CuttingAPictureWithItsMapIsOneUndoStep) {
     EXPECT_EQ(form->page().design().DocumentHTML(), original);
 }
 
+// Markup another program put on the clipboard (any web page sets it in its copy event): what
+// would run in the page.
+const char* kHostileClipboard =
+    "<html><body><!--StartFragment--><span id=\"h\">pasted <b onclick=\"steal()\">bold</b>"
+    "<img src=\"pic.png\" ONERROR=\"steal()\"><a href=\"javascript:steal()\">one</a>"
+    "<a href=\" JaVa&#x09;script:steal()\">two</a><script>steal()</script>"
+    "<iframe srcdoc=\"<script>steal()</script>\"></iframe><object data=\"steal.swf\"></object>"
+    "<embed src=\"steal.swf\"><svg><a xlink:href=\"javascript:steal()\"><text>t</text></a>"
+    "<set attributeName=\"href\" to=\"javascript:steal()\"></set></svg>"
+    "<form action=\"javascript:steal()\"><button formaction=\"vbscript:steal()\">b</button></form>"
+    "<a href=\"data:text/html,&lt;script&gt;steal()&lt;/script&gt;\">three</a>"
+    "<meta http-equiv=\"refresh\" content=\"0;url=http://steal.example/\">"
+    "<base href=\"http://steal.example/\"><template><script>steal()</script></template>"
+    "<img id=\"d\" src=\"data:image/png;base64,iVBORw0KGgo=\"><a id=\"k\" href=\"page.htm\">kept</a>"
+    "</span><!--EndFragment--></body></html>";
+
+// Guards: markup pasted from another program keeping scripts, event handlers and script
+// addresses, shown by nothing in the design view and written into the page by a save; the
+// program's own copy and paste losing the page's handlers.
+TEST_F(EditMenusTest, PasteFromAnotherProgramLosesWhatWouldRun) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+V",
+         [&] { QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Paste command", [&] { form->commands().run(CommandId::EditPaste); }},
+    };
+    for (const auto& [way, paste] : ways) {
+        SCOPED_TRACE(way);
+        const QString path = open("p.htm", "<p id=\"p\">Start here</p><script>var mine = 1;</script>");
+        auto* md = new QMimeData;
+        md->setHtml(kHostileClipboard);
+        md->setText("pasted");
+        QGuiApplication::clipboard()->setMimeData(md);
+        form->page().design().SetFocus();
+        caret("p", 5);
+        paste();
+        ASSERT_TRUE(testutil::waitFor([&] { return count("#k") == 1; }));
+        const QString shown = body();
+        EXPECT_FALSE(shown.contains("steal", Qt::CaseInsensitive)) << shown.toStdString();
+        QTest::keyClick(form->page().design().focusProxy(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(testutil::waitFor([&] { return testutil::readFile(path).contains("kept"); }));
+        const QString saved = QString::fromUtf8(testutil::readFile(path));
+        EXPECT_FALSE(saved.contains("steal", Qt::CaseInsensitive)) << saved.toStdString();
+        // What does not run stays: the text, links, a picture given as data, the page's script.
+        for (const char* kept :
+             {"pasted <b>bold</b>", "<img src=\"pic.png\">", "one</a>", "two</a>", "href=\"page.htm\"",
+              "src=\"data:image/png;base64,iVBORw0KGgo=\"", "<script>var mine = 1;</script>"})
+            EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
+    }
+
+    // Copy and paste inside the program keeps the markup as it is, by the keys and the commands.
+    open("own.htm", "<p id=\"o\">own <b id=\"b\" onclick=\"mine()\">click</b> text</p>");
+    form->page().design().SetFocus();
+    select(text("o"), 0, text("b"), 5);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return QGuiApplication::clipboard()->text().contains("click"); }));
+    caret("o", 4);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return count("[onclick]") == 2; }));
+    selectElement("b");
+    form->commands().run(CommandId::EditCopy);
+    caret("o", 0);
+    form->commands().run(CommandId::EditPaste);
+    EXPECT_TRUE(testutil::waitFor([&] { return count("[onclick]") == 3; }));
+}
+
 } // namespace

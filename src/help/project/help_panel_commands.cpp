@@ -148,8 +148,8 @@ void MainForm::GeneratePrintedDoc() {
         Shell::Start(program, {r.path});
         return;
     }
-    // The document sits in a sub-folder; its pictures are the project's.
-    ShowWebWindow(*this, r.path, false, project().proj_path);
+    // The document sits in a sub-folder; it gets the project's pictures as a browser would.
+    ShowWebWindow(*this, r.path, false);
 }
 
 void MainForm::ImportJavaTOCToDoc() {

@@ -2,10 +2,10 @@
 // window on the frameset page, and the pages as the web engine reads them.
 #include "app/web_window.h"
 #include "help/files/project_settings_file.h"
+#include "help/model/help_project.h"
 #include "help/model/node_tag.h"
 #include "help/output/web_help.h"
 #include "help/output/web_help_dialog.h"
-#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"
@@ -311,12 +311,9 @@ TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
                     .ok);
     const QStringList left = {"ManualWebTOC.html", "PlainTOC.html", "ManualWebIndex.html"};
 
+    // The frameset's load ends when its frames have loaded; each frame is an origin of its own, as a
+    // page from disk is in a browser, so the contents page's links are checked where it is shown alone.
     load(path("ManualWebMain.html"));
-    ASSERT_TRUE(testutil::waitFor([&] {
-        return script("Array.from(document.querySelectorAll('frame')).every(f => f.contentDocument && "
-                      "f.contentDocument.readyState == 'complete' && f.contentDocument.body)")
-            .toBool();
-    }));
     const QJsonArray frames =
         json("JSON.stringify(Array.from(document.querySelectorAll('frame')).map(f => [f.name, f.src]))");
     ASSERT_EQ(frames.size(), 2);
@@ -324,8 +321,9 @@ TEST_F(WebHelpPagesTest, PagesLoadWithEveryLinkLeadingToAPage) {
     EXPECT_EQ(QUrl(frames[0][1].toString()).toLocalFile(), path("ManualWebTOC.html"));
     EXPECT_EQ(frames[1][0].toString(), "bodyframe");
     EXPECT_EQ(QUrl(frames[1][1].toString()).toLocalFile(), path("intro.htm"));
-    checkLinks("frames[0].document", left, 6);
 
+    load(path("ManualWebTOC.html"));
+    checkLinks("document", left, 6);
     load(path("PlainTOC.html"));
     checkLinks("document", left, 6);
     load(path("ManualWebIndex.html"));
