@@ -99,7 +99,7 @@ bool MainForm::FileSaveAs_Click() {
     m_lastDialogFile = path;
     const QString previous = page().main_path;
     page().main_path = path; // links are made relative to the new place
-    if (!SaveHTML(path)) {
+    if (!SaveHTML(path, previous)) {
         page().main_path = previous;
         return false;
     }

@@ -155,8 +155,9 @@ class MainForm : public QMainWindow, public PaneHost {
     // Why the design view does not take a page with this text, as the message shown; empty when
     // it does.
     static QString refusedPage(const QString& fileName, const QString& text);
-    // Each returns true when the page really was written.
-    bool SaveHTML(const QString& path);
+    // Each returns true when the page really was written. movedFrom: the page's old path when it
+    // is saved into another place, whose relative addresses are rewritten for the new one.
+    bool SaveHTML(const QString& path, const QString& movedFrom = QString());
     bool SetDirty();
     bool SaveCurrentPage();
     bool SaveDocument(bool promptUser);

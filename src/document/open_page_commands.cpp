@@ -12,6 +12,7 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "text/link_values.h"
 #include "text/markup_cleanup.h"
 #include "text/markup_text.h"
 #include "text/nesting_depth.h"
@@ -251,7 +252,7 @@ void MainForm::UpdateCaption() {
 
 // ---- Saving ----
 
-bool MainForm::SaveHTML(const QString& path) {
+bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
     if (path.isEmpty() || suppress_save) return false;
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) {
@@ -281,6 +282,8 @@ bool MainForm::SaveHTML(const QString& path) {
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
+    // Saved into another folder, the page still reaches its style sheets, pictures and links.
+    if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
     html = kept.isEmpty() ? CleanPageText(html, page().main_path)
                           : MakeFileLinksRelative(html, page().main_path);
     // The source view keeps its caret and scroll position across the new text.

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -188,6 +189,53 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     ASSERT_TRUE(form->FileSaveAs_Click());
     EXPECT_TRUE(testutil::readFile(b).contains("Xnew"));
     EXPECT_EQ(form->page().main_path, b);
+}
+
+// Save As into another folder: every relative address still reaches the same file (style sheet,
+// script, picture, links), the page's own links follow it, and nothing else of the page changes;
+// in both save modes.
+TEST_F(PageStateTest, SaveAsIntoAnotherFolderKeepsThePageWorking) {
+    QDir(site.path()).mkpath("css");
+    QDir(site.path()).mkpath("book/sub");
+    page("css/site.css", "p { color: rgb(1, 2, 3); }");
+    page("book/pic.png", "png");
+    const QByteArray head =
+        "<html><head><title>Ch</title>\n<link rel=\"stylesheet\" href=\"../css/site.css\">\n"
+        "<script src=\"../js/app.js\"></script></head>\n";
+    const QByteArray body =
+        "<body>\n<p id=\"top\">Text <img src=\"pic.png\" alt=\"p\"> <a href=\"ch2.htm#s\">next</a> "
+        "<a href=\"#top\">up</a> <a href=\"ch1.htm#top\">self</a> "
+        "<a href=\"https://example.com/\">web</a></p>\n</body></html>\n";
+    for (const bool preserve : {true, false}) {
+        startWith({QString("preserveHTML=%1").arg(preserve ? 1 : 0)});
+        const QString from = page("book/ch1.htm", head + body);
+        openPath(from);
+        const QString to = site.path() + QString("/book/sub/%1.htm").arg(preserve ? "kept" : "auto");
+        prompts.file(to);
+        ASSERT_TRUE(form->FileSaveAs_Click()) << preserve;
+        const QString saved = QString::fromUtf8(testutil::readFile(to));
+        for (const char* address :
+             {"href=\"../../css/site.css\"", "src=\"../../js/app.js\"", "src=\"../pic.png\"",
+              "href=\"../ch2.htm#s\"", "href=\"#top\"", "https://example.com/"})
+            EXPECT_TRUE(saved.contains(address)) << preserve << " " << address << "\n" << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QString("href=\"%1.htm#top\"").arg(preserve ? "kept" : "auto")))
+            << preserve;
+        if (preserve) {
+            QString expected = QString::fromUtf8(head + body);
+            expected.replace("../css/", "../../css/")
+                .replace("../js/", "../../js/")
+                .replace("\"pic.png", "\"../pic.png");
+            expected.replace("\"ch2.htm", "\"../ch2.htm").replace("ch1.htm#top", "kept.htm#top");
+            EXPECT_EQ(saved, expected);
+        }
+        // The design view shows the page from its new place with its style sheet.
+        EXPECT_EQ(testutil::designScript(*form, "getComputedStyle(document.getElementById('top')).color")
+                      .toString(),
+                  "rgb(1, 2, 3)")
+            << preserve;
+        form->close();
+        form.reset();
+    }
 }
 
 // The unnamed start page: Yes at the load's question saves it through Save As and goes on to

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+// Calls change(value) for each link attribute (href, src, background, action, ...) of the page's
+// tags, outside comments, declarations, server code and the text of script and style elements;
+// the value comes with its character references decoded. A non-null answer replaces the value,
+// escaped for the quotes it stands in. Nothing else in the text changes.
+QString ChangeLinkValues(const QString& html, const std::function<QString(const QString& value)>& change);
+
+// The page's relative addresses rewritten for the page moved from fromPage to toPage (full
+// paths), so that each still reaches the same file; a link to the page itself names the page in
+// its new place. Addresses with a scheme, full paths and "#" or "?" alone stay as written, and
+// so does each part of a path that stays the same ("%20" stays "%20").
+QString RebaseRelativeAddresses(const QString& html, const QString& fromPage, const QString& toPage);
