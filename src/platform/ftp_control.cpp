@@ -1,5 +1,6 @@
 #include "platform/ftp_control.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -44,6 +45,18 @@ bool hasControlChar(const QString& s) {
 
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !hasControlChar(name);
+}
+
+// The name beside `name` under which its replacement is sent or its old version set aside. File
+// systems take 255 bytes in a name: a long name gets a short one made from it, so that a name the
+// server can hold can also be sent.
+QString sideName(const QString& name, const char* suffix) {
+    const QString plain = u'.' + name + QLatin1String(suffix);
+    if (plain.toUtf8().size() <= 255) return plain;
+    return u'.' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24)) +
+           QLatin1String(suffix);
 }
 
 QString joinRemote(const QString& folder, const QString& name) {
@@ -464,6 +477,16 @@ struct FtpSession {
         return true;
     }
 
+    // The server's last reply when it is a refusal (400 and above), else empty.
+    QString lastRefusal() const {
+        for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+            const QByteArray& r = replies[i];
+            if (r.size() < 4 || !isdigit(r[0]) || !isdigit(r[1]) || !isdigit(r[2]) || r[3] != ' ') continue;
+            return r.left(3).toInt() >= 400 ? QString::fromUtf8(r) : QString();
+        }
+        return {};
+    }
+
     // The size in the server's last reply when that reply is one to SIZE, else -1.
     curl_off_t lastSizeReply() const {
         for (qsizetype i = replies.size() - 1; i >= 0; --i) {
@@ -490,7 +513,7 @@ struct FtpSession {
         }
         const qint64 size = f.size();
         const QString target = joinRemote(cwd, name);
-        const QString part = direct ? target : joinRemote(cwd, "." + name + ".part");
+        const QString part = direct ? target : joinRemote(cwd, sideName(name, ".part"));
         const QString leftover = direct ? QString() : part;
         prepare(urlFor(part, false));
         reportProgress = true;
@@ -509,6 +532,8 @@ struct FtpSession {
         const Slist sizeQuery = makeList(askSize ? QStringList{"*SIZE " + part} : QStringList());
         if (askSize) curl_easy_setopt(h, CURLOPT_POSTQUOTE, sizeQuery.get());
         if (!perform()) {
+            // The server's own words say best why it would not take the file.
+            if (const QString said = lastRefusal(); !said.isEmpty() && !aborted) error = said;
             recover(leftover);
             return false;
         }
@@ -551,7 +576,7 @@ struct FtpSession {
         // Refused onto a name that exists: move the old file aside, put the new one in its
         // place, and only then remove the old one (or put it back).
         const QString refusal = error;
-        const QString aside = joinRemote(cwd, "." + name + ".old");
+        const QString aside = joinRemote(cwd, sideName(name, ".old"));
         if (quote({"RNFR " + target, "RNTO " + aside})) {
             if (quote({"RNFR " + part, "RNTO " + target})) {
                 quote({"DELE " + aside});

@@ -1,8 +1,9 @@
 #include "publish/form_ftp.h"
 
-#include "settings/settings.h"
+#include "platform/real_path.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -700,6 +701,11 @@ void FormFTP::CommandFTPPub_Click() {
         const QString path = m_ctx.selectedLocalFile ? m_ctx.selectedLocalFile() : QString();
         if (path.isEmpty() || ftprules::isEditorCopy(path)) return;
         const QString name = fileNameOf(path);
+        if (const QString why = leadsOutside(path); !why.isEmpty()) {
+            setStatus2("FAILED to publish " + name);
+            msg("Error:Cannot publish file " + name + ": " + why + ".");
+            return;
+        }
         setStatus2("Publishing " + name + "... Please Wait ...");
         LabelFTPFiles->setText("1 of 1 files");
         if (ftprules::isTextFile(path, m_ctx.asciiList))
@@ -739,10 +745,15 @@ void FormFTP::CommandFTPPub_Click() {
         if (m_busy) setBusy(false);
     };
     auto unlock = qScopeGuard(endRun);
+    QStringList notSent; // "name: why", for the files the run went past
     for (int i = 0; i < sends.size(); ++i) {
         const QString& path = sends[i].first;
         const QString name = fileNameOf(path);
         LabelFTPFiles->setText(QString("%1 of %2 files").arg(i + 1).arg(sends.size()));
+        if (const QString why = leadsOutside(path); !why.isEmpty()) {
+            notSent << name + ": " + why;
+            continue;
+        }
         setStatus2("Publishing " + name + "... Please Wait ...");
         if (sends[i].second)
             m_ftp.SetTypeAscii();
@@ -750,6 +761,11 @@ void FormFTP::CommandFTPPub_Click() {
             m_ftp.SetTypeBinary();
         if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
+            // A file the server refused does not stop the others; a lost connection does.
+            if (ftp_connected && !m_declined) {
+                notSent << name + ": " + m_ftp.LastErrorText();
+                continue;
+            }
             setStatus2("FAILED to publish " + name);
             if (!m_declined) msg("Error:Cannot publish file " + name);
             if (ftp_connected) rereadRemote();
@@ -764,10 +780,22 @@ void FormFTP::CommandFTPPub_Click() {
     setBusy(true);
     const bool reread = m_ftp.ChangeRemoteDir(".");
     setBusy(false);
-    if (reread) {
-        RefreshRemoteList();
+    if (reread) RefreshRemoteList();
+    if (!notSent.isEmpty()) {
+        setStatus2(QString("FAILED to publish %1 of %2 files").arg(notSent.size()).arg(sends.size()));
+        msg("These files were not sent:\n\n" + notSent.join('\n'));
+    } else if (reread) {
         setStatus2("Published files - OK.");
     }
+}
+
+QString FormFTP::leadsOutside(const QString& path) const {
+    const QString folder = m_ctx.localFolder ? m_ctx.localFolder() : QString();
+    resolvedpath::Resolved real;
+    if (resolvedpath::Inside(path, folder.isEmpty() ? resolvedpath::ListedFolder(path, {}) : folder,
+                             resolvedpath::Last::Follow, &real))
+        return {};
+    return resolvedpath::OutsideReason(real);
 }
 
 void FormFTP::CommandFTPDOwnload_Click() {

@@ -140,6 +140,9 @@ class FormFTP : public QWidget {
     bool transfer(const std::function<bool()>& run);
     // Sends one file; where the server will not rename, offers to send it under its own name.
     bool publishFile(const QString& path, const QString& name);
+    // Why a file of the folder must not be sent: it is a link that leads out of the folder (or
+    // round in a circle). Empty when it may go.
+    QString leadsOutside(const QString& path) const;
     void writeHostList();
     QTreeWidgetItem* selectedRemote() const;
 
