@@ -1,6 +1,5 @@
 #include "platform/ftp_control.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -25,6 +24,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
+#include <QCryptographicHash>
 
 namespace {
 using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;

@@ -1,9 +1,9 @@
 #include "publish/form_ftp.h"
 
-#include "platform/real_path.h"
+#include "settings/settings.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
-#include "settings/settings.h"
+#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 #include "publish/global_replace_dialog.h"
 #include "platform/event_pump.h"
 
+#include "settings/file_list.h"
 #include "document/displayed_text.h"
 #include "document/find_state.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
-#include "platform/real_path.h"
 #include "platform/user_prompts.h"
 #include "publish/global_replace_text.h"
-#include "settings/file_list.h"
+#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "publish/link_check.h"
 
-#include "help/model/node_tag.h"
-#include "platform/page_text_file.h"
-#include "platform/real_path.h"
 #include "settings/file_list.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
 #include "text/tag_value.h"
+#include "help/model/node_tag.h"
+#include "platform/page_text_file.h"
+#include "platform/real_path.h"
 
 #include <QFileInfo>
 #include <QHash>

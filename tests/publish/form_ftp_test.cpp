@@ -1,8 +1,8 @@
 // The publishing window against a real FTP server on 127.0.0.1, without the main window.
+#include "settings/settings.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
-#include "settings/settings.h"
 #include "support/ftp_server.h"
 #include "support/test_support.h"
 

@@ -92,8 +92,8 @@ if args.cert:
     Handler.tls_data_required = True
 
     class DTP(TLS_DTPHandler, DroppingDTP):
-#The secured data channel must read its TLS handshake before the transfer command
-#arrives; the stock check closes it as an unexpected reader.
+        # The secured data channel must read its TLS handshake before the transfer command
+        # arrives; the stock check closes it as an unexpected reader.
         def readable(self):
             if self._ssl_accepting or (self._ssl_requested and not self._initialized):
                 return True
@@ -112,7 +112,7 @@ else:
     Handler.dtp_handler = SlowDTP if args.throttle else DroppingDTP
 
 if args.rename_no_overwrite:
-#Some servers will not rename onto a name that exists.
+    # Some servers will not rename onto a name that exists.
     class NoOverwrite(Handler):
         def ftp_RNTO(self, path):
             if self._rnfr and self.fs.lexists(path):
@@ -124,7 +124,7 @@ if args.rename_no_overwrite:
     Handler = NoOverwrite
 
 if args.refuse_name:
-#A server with rules of its own about names.
+    # A server with rules of its own about names.
     class RefusesName(Handler):
         def ftp_STOR(self, file, mode="w"):
             if args.refuse_name in os.path.basename(file):
@@ -136,14 +136,17 @@ if args.refuse_name:
 
 Handler.authorizer = authorizer
 if args.no_mlsd:
-#An older server : only the human listing form.
-    Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k not in ("MLSD", "MLST")
-} Handler.abstracted_fs = ListingFS Handler.passive_ports = None Handler.use_sendfile =
-    False Handler.permit_foreign_addresses = False Handler.banner =
-        "test server ready"
+    # An older server: only the human listing form.
+    Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+Handler.abstracted_fs = ListingFS
+Handler.passive_ports = None
+Handler.use_sendfile = False
+Handler.permit_foreign_addresses = False
+Handler.banner = "test server ready"
 
-        import logging
+import logging
 
-            logging.basicConfig(level = logging.CRITICAL) server =
-            FTPServer(("127.0.0.1", 0), Handler) print("PORT %d" % server.address[1], flush = True)
-                server.serve_forever(handle_exit = True)
+logging.basicConfig(level=logging.CRITICAL)
+server = FTPServer(("127.0.0.1", 0), Handler)
+print("PORT %d" % server.address[1], flush=True)
+server.serve_forever(handle_exit=True)

@@ -1,13 +1,13 @@
 #include "help/output/printed_document.h"
 
-#include "help/model/help_project.h"
-#include "help/model/node_tag.h"
-#include "platform/page_text_file.h"
-#include "platform/real_path.h"
-#include "platform/safe_write.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_value.h"
+#include "help/model/node_tag.h"
+#include "help/model/help_project.h"
+#include "platform/page_text_file.h"
+#include "platform/safe_write.h"
+#include "platform/real_path.h"
 
 #include <QDir>
 #include <QFileInfo>
