@@ -208,10 +208,12 @@ TEST_F(LinkCheck, PagesThatAreLinksOutOfTheFolderAreNotRead) {
 }
 
 TEST_F(LinkCheck, PageThatCannotBeReadByPermissions) {
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     const QString locked = put("locked.htm", "<a href=\"nothere.htm\">x</a>");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     QFile probe(locked);
-    if (probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_FALSE(probe.open(QIODevice::ReadOnly));
     const auto rows = CheckLinks({locked}, {});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].message, "HTML file could not be read.");
