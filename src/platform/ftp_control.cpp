@@ -1,4 +1,5 @@
 #include "platform/ftp_control.h"
+#include "platform/secret_memory.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -104,7 +105,10 @@ struct FtpSession {
     char errbuf[CURL_ERROR_SIZE] = {};
     QByteArray urlBuf, userBuf, passBuf, caBuf; // curl keeps pointers only while a request runs
 
-    ~FtpSession() { close(); }
+    ~FtpSession() {
+        close();
+        secretmemory::Wipe(password);
+    }
 
     void close() {
         // The multi handle holds the connection: cleaning it up says goodbye to the server.
@@ -200,6 +204,7 @@ struct FtpSession {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_USERNAME, userBuf.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, passBuf.constData());
+        secretmemory::Wipe(passBuf); // libcurl keeps a copy of its own
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeout);
@@ -740,7 +745,9 @@ void FtpControl::setUsername(const QString& user) {
     m_session->user = user;
 }
 void FtpControl::setPassword(const QString& password) {
-    m_session->password = password;
+    if (!password.isEmpty()) secretmemory::KeepOutOfCoreDumps();
+    secretmemory::Wipe(m_session->password);
+    m_session->password = QString(password.constData(), password.size()); // a copy of its own, to wipe
 }
 void FtpControl::setUseTls(bool on) {
     m_session->tls = on;

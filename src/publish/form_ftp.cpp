@@ -321,8 +321,12 @@ void FormFTP::CommandFTPAdd_Click() {
     s.remove(settings::ftpLegacyPassword(host));
     if (TextFTPPW->text().isEmpty())
         m_passwords.remove(host, user);
-    else
-        m_passwords.store(host, user, TextFTPPW->text());
+    else if (!m_passwords.store(host, user, TextFTPPW->text()) && !m_toldNoKeyring) {
+        // Said once: every host after the first would only repeat it.
+        m_toldNoKeyring = true;
+        msg("No desktop keyring answered, so the password cannot be stored. It is kept until the program "
+            "closes, and you will be asked for it in each session.");
+    }
 
     int found = -1;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
@@ -486,10 +490,12 @@ void FormFTP::CommandFTPHelp_Click() {
 }
 
 void FormFTP::Form_Unload() {
-    if (m_busy)
+    if (m_busy) {
         m_ftp.Abort(); // the running call ends on its own; the connection closes with the control
-    else
+    } else {
         m_ftp.Disconnect();
+        m_ftp.setPassword(QString());
+    }
     m_ctx.settings->set(settings::lastFtp,
                         ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : QString());
 }

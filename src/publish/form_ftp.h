@@ -150,10 +150,11 @@ class FormFTP : public QWidget {
     FtpControl m_ftp;
     PasswordStore m_passwords;
     bool m_busy = false;
-    bool m_lockedRun = false;   // a run of files is being sent: the window stays locked between them
-    bool m_cancelled = false;   // Cancel was pressed during the running publish or download
-    bool m_storeDirect = false; // this publish sends files under their own names
-    bool m_declined = false;    // the user declined that, having been told why
+    bool m_lockedRun = false;     // a run of files is being sent: the window stays locked between them
+    bool m_cancelled = false;     // Cancel was pressed during the running publish or download
+    bool m_storeDirect = false;   // this publish sends files under their own names
+    bool m_declined = false;      // the user declined that, having been told why
+    bool m_toldNoKeyring = false; // passwords cannot be stored: said once in a session
     QList<QWidget*> m_lockable;
 };
 

@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QTreeWidget>
 
+#include <sys/prctl.h>
+
 namespace {
 QByteArray pngBytes(qint64 n = 5000) {
     QByteArray b("\x89PNG\r\n\x1a\n", 8);
@@ -171,6 +173,29 @@ TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
     EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "Example.com,");
     EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
     EXPECT_EQ(PasswordStore().lookup("127.0.0.1:2121", "anna"), "");
+}
+
+// Without a desktop keyring a stored password lasts for the session only: that is said once, not
+// for every host. Once a password is in the program, the process writes no core dump.
+TEST_F(FormFtpTest, WithoutAKeyringThePasswordIsKeptForTheSessionAndThatIsSaidOnce) {
+    if (keyringRun()) GTEST_SKIP() << "a keyring answers in this run";
+    const QString said =
+        "No desktop keyring answered, so the password cannot be stored. It is kept until the "
+        "program closes, and you will be asked for it in each session.";
+    fill("a.example", "anna", "", "", true);
+    form->CommandFTPAdd_Click(); // no password, nothing to say
+    EXPECT_EQ(prompts.messages(), QStringList{});
+    fill("b.example", "anna", "pa55word", "", true);
+    form->CommandFTPAdd_Click();
+    fill("c.example", "bob", "other", "", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_EQ(prompts.messages(), QStringList{said});
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    form->chooseHost(1);
+    EXPECT_EQ(form->TextFTPPW->text(), "pa55word"); // kept for the session
+    restart();
+    form->chooseHost(1);
+    EXPECT_EQ(form->TextFTPPW->text(), "");
 }
 
 TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
