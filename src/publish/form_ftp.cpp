@@ -773,7 +773,9 @@ void FormFTP::CommandFTPPub_Click() {
                 continue;
             }
             setStatus2("FAILED to publish " + name);
-            if (!m_declined) msg("Error:Cannot publish file " + name);
+            if (!m_declined)
+                msg("Error:Cannot publish file " + name +
+                    (notSent.isEmpty() ? QString() : "\n\nNot sent before it:\n" + notSent.join('\n')));
             if (ftp_connected) rereadRemote();
             return;
         }
