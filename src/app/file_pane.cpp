@@ -7,6 +7,7 @@
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
 #include "help/navigation/project_views.h"
+#include "platform/real_path.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
@@ -470,9 +471,20 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
             MsgBox(refusal, Msg::OKOnly | Msg::Exclamation, this->title());
             return;
         }
-        if (MsgBox("Delete " + shown + "?", Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
+        // Removing a link removes the link alone: the question says where it leads, so that no
+        // one takes it for the file there.
+        QString question = "Delete " + shown + "?";
+        if (QFileInfo(file).isSymLink()) {
+            const resolvedpath::Resolved real = resolvedpath::Resolve(file);
+            question += "\n\nIt is a symbolic link " +
+                        (real.loop ? QString("that leads round in a circle")
+                                   : "to " + helpfiles::ShowControls(real.path)) +
+                        ": only the link is deleted.";
+        }
+        if (MsgBox(question, Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
         // The topic goes only with the file: a file that stays must stay listed.
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        // A link that leads nowhere (or round in a circle) is there all the same.
+        if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !QFile::remove(file)) {
             MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, this->title());
             return;
         }

@@ -1,4 +1,5 @@
 #include "platform/ftp_control.h"
+#include "platform/secret_memory.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
+#include <QCryptographicHash>
 
 namespace {
 using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
@@ -44,6 +46,18 @@ bool hasControlChar(const QString& s) {
 
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !hasControlChar(name);
+}
+
+// The name beside `name` under which its replacement is sent or its old version set aside. File
+// systems take 255 bytes in a name: a long name gets a short one made from it, so that a name the
+// server can hold can also be sent.
+QString sideName(const QString& name, const char* suffix) {
+    const QString plain = u'.' + name + QLatin1String(suffix);
+    if (plain.toUtf8().size() <= 255) return plain;
+    return u'.' +
+           QString::fromLatin1(
+               QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24)) +
+           QLatin1String(suffix);
 }
 
 QString joinRemote(const QString& folder, const QString& name) {
@@ -91,7 +105,10 @@ struct FtpSession {
     char errbuf[CURL_ERROR_SIZE] = {};
     QByteArray urlBuf, userBuf, passBuf, caBuf; // curl keeps pointers only while a request runs
 
-    ~FtpSession() { close(); }
+    ~FtpSession() {
+        close();
+        secretmemory::Wipe(password);
+    }
 
     void close() {
         // The multi handle holds the connection: cleaning it up says goodbye to the server.
@@ -187,6 +204,7 @@ struct FtpSession {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(h, CURLOPT_USERNAME, userBuf.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, passBuf.constData());
+        secretmemory::Wipe(passBuf); // libcurl keeps a copy of its own
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectTimeout);
@@ -464,6 +482,16 @@ struct FtpSession {
         return true;
     }
 
+    // The server's last reply when it is a refusal (400 and above), else empty.
+    QString lastRefusal() const {
+        for (qsizetype i = replies.size() - 1; i >= 0; --i) {
+            const QByteArray& r = replies[i];
+            if (r.size() < 4 || !isdigit(r[0]) || !isdigit(r[1]) || !isdigit(r[2]) || r[3] != ' ') continue;
+            return r.left(3).toInt() >= 400 ? QString::fromUtf8(r) : QString();
+        }
+        return {};
+    }
+
     // The size in the server's last reply when that reply is one to SIZE, else -1.
     curl_off_t lastSizeReply() const {
         for (qsizetype i = replies.size() - 1; i >= 0; --i) {
@@ -490,7 +518,7 @@ struct FtpSession {
         }
         const qint64 size = f.size();
         const QString target = joinRemote(cwd, name);
-        const QString part = direct ? target : joinRemote(cwd, "." + name + ".part");
+        const QString part = direct ? target : joinRemote(cwd, sideName(name, ".part"));
         const QString leftover = direct ? QString() : part;
         prepare(urlFor(part, false));
         reportProgress = true;
@@ -509,6 +537,8 @@ struct FtpSession {
         const Slist sizeQuery = makeList(askSize ? QStringList{"*SIZE " + part} : QStringList());
         if (askSize) curl_easy_setopt(h, CURLOPT_POSTQUOTE, sizeQuery.get());
         if (!perform()) {
+            // The server's own words say best why it would not take the file.
+            if (const QString said = lastRefusal(); !said.isEmpty() && !aborted) error = said;
             recover(leftover);
             return false;
         }
@@ -551,7 +581,7 @@ struct FtpSession {
         // Refused onto a name that exists: move the old file aside, put the new one in its
         // place, and only then remove the old one (or put it back).
         const QString refusal = error;
-        const QString aside = joinRemote(cwd, "." + name + ".old");
+        const QString aside = joinRemote(cwd, sideName(name, ".old"));
         if (quote({"RNFR " + target, "RNTO " + aside})) {
             if (quote({"RNFR " + part, "RNTO " + target})) {
                 quote({"DELE " + aside});
@@ -715,7 +745,9 @@ void FtpControl::setUsername(const QString& user) {
     m_session->user = user;
 }
 void FtpControl::setPassword(const QString& password) {
-    m_session->password = password;
+    if (!password.isEmpty()) secretmemory::KeepOutOfCoreDumps();
+    secretmemory::Wipe(m_session->password);
+    m_session->password = QString(password.constData(), password.size()); // a copy of its own, to wipe
 }
 void FtpControl::setUseTls(bool on) {
     m_session->tls = on;

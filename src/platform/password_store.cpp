@@ -1,4 +1,7 @@
 #include "platform/password_store.h"
+#include "platform/secret_memory.h"
+
+#include <QScopeGuard>
 
 // libsecret's headers use "signals" as a name; Qt's macro must not see them.
 #undef signals
@@ -25,6 +28,11 @@ const SecretSchema* schema() {
 } // namespace
 
 PasswordStore::PasswordStore() = default;
+
+PasswordStore::~PasswordStore() {
+    for (QString& kept : m_memory)
+        secretmemory::Wipe(kept);
+}
 
 QString PasswordStore::key(const QString& host, const QString& user) {
     return host.toLower() + '\n' + user;
@@ -60,6 +68,7 @@ QString PasswordStore::lookup(const QString& host, const QString& user) {
                                             u.constData(), nullptr);
     QString out;
     if (pw) {
+        secretmemory::KeepOutOfCoreDumps();
         out = QString::fromUtf8(pw);
         secret_password_free(pw);
     }
@@ -68,9 +77,12 @@ QString PasswordStore::lookup(const QString& host, const QString& user) {
 }
 
 bool PasswordStore::store(const QString& host, const QString& user, const QString& password) {
+    secretmemory::KeepOutOfCoreDumps();
     if (keyringAvailable()) {
         GError* err = nullptr;
-        const QByteArray h = host.toLower().toUtf8(), u = user.toUtf8(), p = password.toUtf8();
+        const QByteArray h = host.toLower().toUtf8(), u = user.toUtf8();
+        QByteArray p = password.toUtf8();
+        const auto wipe = qScopeGuard([&p] { secretmemory::Wipe(p); });
         const QByteArray label = "FTP password for " + u + "@" + h;
         const bool ok =
             secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.constData(),
@@ -86,6 +98,7 @@ bool PasswordStore::store(const QString& host, const QString& user, const QStrin
 }
 
 void PasswordStore::remove(const QString& host, const QString& user) {
+    if (auto kept = m_memory.find(key(host, user)); kept != m_memory.end()) secretmemory::Wipe(*kept);
     m_memory.remove(key(host, user));
     if (!keyringAvailable()) return;
     GError* err = nullptr;

@@ -8,6 +8,9 @@
 class PasswordStore {
   public:
     PasswordStore();
+    ~PasswordStore();
+    PasswordStore(const PasswordStore&) = delete;
+    PasswordStore& operator=(const PasswordStore&) = delete;
     // Whether a Secret Service answered (asked once, on first use).
     bool keyringAvailable();
     QString lookup(const QString& host, const QString& user);

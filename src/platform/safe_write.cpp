@@ -1,4 +1,5 @@
 #include "platform/safe_write.h"
+#include "platform/real_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,12 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
                                   const std::function<bool(SafeWrite::Result&)>& beforeCommit,
                                   const std::function<void(SafeWrite::Result&)>& afterCommit = {}) {
     SafeWrite::Result r;
+    // A link that loops would be replaced by a file of its own name instead of written through.
+    if (resolvedpath::Resolve(path).loop) {
+        r.error = QStringLiteral("the file is a symbolic link that leads round in a circle");
+        r.code = QFileDevice::OpenError;
+        return r;
+    }
     QSaveFile f(path);
     // Unbuffered, so a short write is seen here and not lost in a later flush.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

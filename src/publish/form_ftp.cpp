@@ -3,6 +3,7 @@
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
 #include "settings/settings.h"
+#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -320,8 +321,12 @@ void FormFTP::CommandFTPAdd_Click() {
     s.remove(settings::ftpLegacyPassword(host));
     if (TextFTPPW->text().isEmpty())
         m_passwords.remove(host, user);
-    else
-        m_passwords.store(host, user, TextFTPPW->text());
+    else if (!m_passwords.store(host, user, TextFTPPW->text()) && !m_toldNoKeyring) {
+        // Said once: every host after the first would only repeat it.
+        m_toldNoKeyring = true;
+        msg("No desktop keyring answered, so the password cannot be stored. It is kept until the program "
+            "closes, and you will be asked for it in each session.");
+    }
 
     int found = -1;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
@@ -485,10 +490,12 @@ void FormFTP::CommandFTPHelp_Click() {
 }
 
 void FormFTP::Form_Unload() {
-    if (m_busy)
+    if (m_busy) {
         m_ftp.Abort(); // the running call ends on its own; the connection closes with the control
-    else
+    } else {
         m_ftp.Disconnect();
+        m_ftp.setPassword(QString());
+    }
     m_ctx.settings->set(settings::lastFtp,
                         ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : QString());
 }
@@ -701,6 +708,11 @@ void FormFTP::CommandFTPPub_Click() {
         if (path.isEmpty() || ftprules::isEditorCopy(path)) return;
         if (m_ctx.readyToSend && !m_ctx.readyToSend({path})) return;
         const QString name = fileNameOf(path);
+        if (const QString why = leadsOutside(path); !why.isEmpty()) {
+            setStatus2("FAILED to publish " + name);
+            msg("Error:Cannot publish file " + name + ": " + why + ".");
+            return;
+        }
         setStatus2("Publishing " + name + "... Please Wait ...");
         LabelFTPFiles->setText("1 of 1 files");
         if (ftprules::isTextFile(path, m_ctx.asciiList))
@@ -746,10 +758,15 @@ void FormFTP::CommandFTPPub_Click() {
         if (m_busy) setBusy(false);
     };
     auto unlock = qScopeGuard(endRun);
+    QStringList notSent; // "name: why", for the files the run went past
     for (int i = 0; i < sends.size(); ++i) {
         const QString& path = sends[i].first;
         const QString name = fileNameOf(path);
         LabelFTPFiles->setText(QString("%1 of %2 files").arg(i + 1).arg(sends.size()));
+        if (const QString why = leadsOutside(path); !why.isEmpty()) {
+            notSent << name + ": " + why;
+            continue;
+        }
         setStatus2("Publishing " + name + "... Please Wait ...");
         if (sends[i].second)
             m_ftp.SetTypeAscii();
@@ -757,8 +774,15 @@ void FormFTP::CommandFTPPub_Click() {
             m_ftp.SetTypeBinary();
         if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
+            // A file the server refused does not stop the others; a lost connection does.
+            if (ftp_connected && !m_declined) {
+                notSent << name + ": " + m_ftp.LastErrorText();
+                continue;
+            }
             setStatus2("FAILED to publish " + name);
-            if (!m_declined) msg("Error:Cannot publish file " + name);
+            if (!m_declined)
+                msg("Error:Cannot publish file " + name +
+                    (notSent.isEmpty() ? QString() : "\n\nNot sent before it:\n" + notSent.join('\n')));
             if (ftp_connected) rereadRemote();
             return;
         }
@@ -771,10 +795,22 @@ void FormFTP::CommandFTPPub_Click() {
     setBusy(true);
     const bool reread = m_ftp.ChangeRemoteDir(".");
     setBusy(false);
-    if (reread) {
-        RefreshRemoteList();
+    if (reread) RefreshRemoteList();
+    if (!notSent.isEmpty()) {
+        setStatus2(QString("FAILED to publish %1 of %2 files").arg(notSent.size()).arg(sends.size()));
+        msg("These files were not sent:\n\n" + notSent.join('\n'));
+    } else if (reread) {
         setStatus2("Published files - OK.");
     }
+}
+
+QString FormFTP::leadsOutside(const QString& path) const {
+    const QString folder = m_ctx.localFolder ? m_ctx.localFolder() : QString();
+    resolvedpath::Resolved real;
+    if (resolvedpath::Inside(path, folder.isEmpty() ? resolvedpath::ListedFolder(path, {}) : folder,
+                             resolvedpath::Last::Follow, &real))
+        return {};
+    return resolvedpath::OutsideReason(real);
 }
 
 void FormFTP::CommandFTPDOwnload_Click() {

@@ -143,6 +143,9 @@ class FormFTP : public QWidget {
     bool transfer(const std::function<bool()>& run);
     // Sends one file; where the server will not rename, offers to send it under its own name.
     bool publishFile(const QString& path, const QString& name);
+    // Why a file of the folder must not be sent: it is a link that leads out of the folder (or
+    // round in a circle). Empty when it may go.
+    QString leadsOutside(const QString& path) const;
     void writeHostList();
     QTreeWidgetItem* selectedRemote() const;
 
@@ -150,10 +153,11 @@ class FormFTP : public QWidget {
     FtpControl m_ftp;
     PasswordStore m_passwords;
     bool m_busy = false;
-    bool m_lockedRun = false;   // a run of files is being sent: the window stays locked between them
-    bool m_cancelled = false;   // Cancel was pressed during the running publish or download
-    bool m_storeDirect = false; // this publish sends files under their own names
-    bool m_declined = false;    // the user declined that, having been told why
+    bool m_lockedRun = false;     // a run of files is being sent: the window stays locked between them
+    bool m_cancelled = false;     // Cancel was pressed during the running publish or download
+    bool m_storeDirect = false;   // this publish sends files under their own names
+    bool m_declined = false;      // the user declined that, having been told why
+    bool m_toldNoKeyring = false; // passwords cannot be stored: said once in a session
     QList<QWidget*> m_lockable;
 };
 

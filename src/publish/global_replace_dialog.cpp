@@ -10,6 +10,7 @@
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 #include "publish/global_replace_text.h"
+#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -469,6 +470,13 @@ void DialogGlobalReplace::CommandFindAll_Click() {
 int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
     const QString& path = topic.location;
     if (QFileInfo(path).isDir()) return 0; // a folder named like a page
+    // A link in the folder that leads elsewhere would have the run change a file outside it.
+    resolvedpath::Resolved real;
+    if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_host.projectFolder()),
+                              resolvedpath::Last::Follow, &real)) {
+        *why = resolvedpath::OutsideReason(real);
+        return -1;
+    }
     PageTextFile text;
     if (!text.LoadFile(path)) {
         *why = QStringLiteral("it could not be read (%1)").arg(text.errorString());

@@ -7,6 +7,9 @@
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
 #include "text/tag_value.h"
+#include "help/model/node_tag.h"
+#include "platform/page_text_file.h"
+#include "platform/real_path.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -232,7 +235,8 @@ bool linkAt(const QString& text, int lt, Link& link) {
 // worded at the end from a second reading of the page that holds it and put in its place.
 class Scan {
   public:
-    Scan(const QStringList& pages, const std::atomic_bool* cancel) : m_pages(pages), m_cancel(cancel) {
+    Scan(const QStringList& pages, const std::atomic_bool* cancel, const QString& projectFolder)
+        : m_pages(pages), m_cancel(cancel), m_projectFolder(projectFolder) {
         for (int i = 0; i < pages.size(); ++i)
             if (isPage(pages[i])) m_ahead.insert(pages[i]);
     }
@@ -247,6 +251,14 @@ class Scan {
         const QString name = FileNameOf(path);
         auto add = [&](const QString& message) { m_rows << BrokenLinkRow{name, message, name, path}; };
         m_ahead.remove(path);
+        // A link in the folder that leads elsewhere is not the site's page: it is not read.
+        resolvedpath::Resolved real;
+        if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_projectFolder),
+                                  resolvedpath::Last::Follow, &real)) {
+            add(QStringLiteral("HTML file was not checked: ") + resolvedpath::OutsideReason(real) + u'.');
+            settle(path, Bookmarks{});
+            return;
+        }
         if (!QFileInfo::exists(path)) {
             add(kNotFound);
             settle(path, Bookmarks{});
@@ -378,6 +390,7 @@ class Scan {
 
     const QStringList& m_pages;
     const std::atomic_bool* m_cancel;
+    const QString m_projectFolder;
     QSet<QString> m_ahead; // pages still to be read
     QHash<QString, Bookmarks> m_files;
     QHash<QString, bool> m_exists;
@@ -478,8 +491,9 @@ QString VisibleText(const QString& html) {
 }
 
 QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<ContentsNode>& nodes,
-                                  const Progress& progress, const std::atomic_bool* cancel) {
-    Scan scan(pagePaths, cancel);
+                                  const Progress& progress, const std::atomic_bool* cancel,
+                                  const QString& projectFolder) {
+    Scan scan(pagePaths, cancel, projectFolder);
     for (int i = 0; i < pagePaths.size(); ++i) {
         if (scan.cancelled()) break;
         if (!Scan::isPage(pagePaths[i])) continue;

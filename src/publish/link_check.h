@@ -29,9 +29,11 @@ using Progress = std::function<void(const QString& fileName)>;
 // the contents nodes (in node-list order). Each file is read once per run, and a page once more
 // only to word a row for a bookmark it links in a page read after it. Only the rows and each
 // file's bookmarks are kept while scanning. `cancel`, when given and set, ends the scan early
-// with the rows found so far.
+// with the rows found so far. A page that is a link leading out of its folder (the project folder
+// when it lies there) is not read: its row says where it leads.
 QVector<BrokenLinkRow> CheckLinks(const QStringList& pagePaths, const QVector<ContentsNode>& nodes,
-                                  const Progress& progress = {}, const std::atomic_bool* cancel = nullptr);
+                                  const Progress& progress = {}, const std::atomic_bool* cancel = nullptr,
+                                  const QString& projectFolder = {});
 
 // The part of a path after its last "/" (the whole path when it has none).
 QString FileNameOf(const QString& path);

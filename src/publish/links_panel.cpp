@@ -81,11 +81,12 @@ void LinksPanel::checklinks_Click() {
     for (const TopicPage& page : m_host.topicPages())
         pages << page.location;
     const QVector<ContentsNode> nodes = m_host.contentsNodes();
+    const QString folder = m_host.projectFolder();
     auto rows = std::make_shared<QVector<BrokenLinkRow>>();
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
     QPointer<LinksPanel> self(this);
-    m_thread = QThread::create([pages, nodes, rows, cancel, self] {
+    m_thread = QThread::create([pages, nodes, rows, cancel, self, folder] {
         *rows = linkcheck::CheckLinks(
             pages, nodes,
             [self](const QString& name) {
@@ -98,7 +99,7 @@ void LinksPanel::checklinks_Click() {
                     },
                     Qt::QueuedConnection);
             },
-            cancel.get());
+            cancel.get(), folder);
     });
     connect(m_thread, &QThread::finished, this, [this, rows] {
         m_thread->deleteLater();

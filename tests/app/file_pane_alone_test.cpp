@@ -156,4 +156,32 @@ TEST_F(FilePaneAloneTest, DeleteTakesOnlyPagesOfTheProjectFolder) {
     EXPECT_EQ(rows(), QStringList({"Notes", "Old draft", "Page"}));
 }
 
+// A page of the folder that is a link to a file elsewhere: the question names where it leads, and
+// only the link goes.
+TEST_F(FilePaneAloneTest, DeletingALinkNamesWhereItLeadsAndKeepsThatFile) {
+    const QString d = site.path() + "/proj", outside = site.path() + "/outside";
+    for (const QString& f : {d, outside})
+        QDir().mkpath(f);
+    testutil::writeFile(outside + "/secret.htm", "secret");
+    ASSERT_TRUE(QFile::link(outside + "/secret.htm", d + "/passwd.htm"));
+    ASSERT_TRUE(QFile::link("loop.htm", d + "/loop.htm"));
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nTitle=Guide\r\n[FILES]\r\n"
+                                          "passwd.htm\r\n;Title=Passwd\r\nloop.htm\r\n;Title=Loop\r\n");
+    project.Open(d + "/guide.hhp", [](HelpProject& p) { ReadHtmlHelpProject(p, nullptr); });
+    ASSERT_EQ(rows(), QStringList({"Loop", "Passwd"}));
+    const std::pair<QString, QString> cases[] = {
+        {"passwd.htm", "It is a symbolic link to " + outside + "/secret.htm: only the link is deleted."},
+        {"loop.htm", "It is a symbolic link that leads round in a circle: only the link is deleted."},
+    };
+    prompts.answer(Msg::Yes);
+    for (const auto& [name, said] : cases) {
+        pane->selectRow(project.indexOfPath(d + "/" + name));
+        pane->poplstdelete_Click();
+        EXPECT_EQ(prompts.shown.back().text, "Delete " + d + "/" + name + "?\n\n" + said);
+        EXPECT_FALSE(QFileInfo(d + "/" + name).isSymLink()) << name.toStdString();
+    }
+    EXPECT_EQ(testutil::readFile(outside + "/secret.htm"), "secret");
+    EXPECT_TRUE(rows().isEmpty());
+}
+
 } // namespace

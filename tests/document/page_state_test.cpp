@@ -285,12 +285,14 @@ TEST_F(PageStateTest, PageNamesCannotPlantSettings) {
 // written in place.
 TEST_F(PageStateTest, SavesThatCannotHappenSayWhy) {
     start();
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     QDir(site.path()).mkdir("ro");
     const QString locked = simple("locked.htm");
     const QString inRo = simple("ro/page.htm");
     QFile::setPermissions(locked, QFileDevice::ReadOwner);
     QFile::setPermissions(site.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_FALSE(QFileInfo(locked).isWritable());
     struct Case {
         QString page, message;
     };

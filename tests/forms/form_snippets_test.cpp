@@ -171,6 +171,7 @@ class ValidationToolTest : public ::testing::Test {
     };
     Result run(const QStringList& args) {
         QProcess p;
+        p.setChildProcessModifier(&PermissionsHold::inChildProcess);
         p.start(TW_VALIDATE_TOOL, args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()).trimmed()};
@@ -229,7 +230,8 @@ TEST_F(ValidationToolTest, FailuresWriteNothing) {
 
 // Guards: a page that cannot be written reported as validated.
 TEST_F(ValidationToolTest, UnwritablePageFails) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     const QString sub = dir.filePath("ro");
     QDir().mkdir(sub);
     const QString page = sub + "/p.htm";

@@ -39,7 +39,8 @@ TEST(CommitTempFile, WithoutBackupReplacesOnly) {
 }
 
 TEST(CommitTempFile, FailedSaveKeepsTheOldFilesAndSaysWhy) {
-    if (QFileInfo(QDir::rootPath()).isWritable()) GTEST_SKIP() << "running as a user who may write anywhere";
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     QTemporaryDir dir;
     const QString path = dir.filePath("guide.hhk");
     testutil::writeFile(path, "old");

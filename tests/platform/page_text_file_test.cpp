@@ -141,19 +141,30 @@ TEST(PageTextFile, FailuresAreReported) {
     EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
 }
 
-// Guards: a refused write spoiling the old file.
+// Guards: a refused write spoiling the old file, or saying the wrong reason: a page the rights
+// keep from being written, and a folder that takes no new files (the safe write needs one).
 TEST(PageTextFile, WriteRefusedLeavesTheOldFile) {
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     QTemporaryDir dir;
-    PageTextFile f;
-    f.setText("new");
     const QString locked = dir.path() + "/locked";
     QDir().mkdir(locked);
     testutil::writeFile(locked + "/page.htm", "old");
+    testutil::writeFile(dir.path() + "/read-only.htm", "old");
+    QFile::setPermissions(dir.path() + "/read-only.htm", QFileDevice::ReadOwner);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
-    EXPECT_FALSE(f.SaveFile(locked + "/page.htm"));
-    EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
-    EXPECT_EQ(testutil::readFile(locked + "/page.htm"), QByteArray("old"));
+    const std::pair<QString, PageTextFile::Error> cases[] = {
+        {dir.path() + "/read-only.htm", PageTextFile::Error::AccessDenied},
+        {locked + "/page.htm", PageTextFile::Error::FolderNotWritable},
+    };
+    for (const auto& [path, error] : cases) {
+        PageTextFile f;
+        f.setText("new");
+        EXPECT_FALSE(f.SaveFile(path)) << path.toStdString();
+        EXPECT_EQ(f.error(), error) << path.toStdString();
+        EXPECT_EQ(testutil::readFile(path), QByteArray("old"));
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

@@ -134,10 +134,12 @@ TEST_F(ProfileFileTest, SectionsAndDeletes) {
 }
 
 TEST_F(ProfileFileTest, FailedWriteLeavesFileAndReportsIt) {
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     const QString dir = settings.root() + "/ro";
     testutil::writeFile(dir + "/x.ini", "[S]\nk=1\n");
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(dir).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_FALSE(QFileInfo(dir).isWritable());
     EXPECT_FALSE(ProfileFile::WriteString("S", "k", "2", dir + "/x.ini"));
     EXPECT_EQ(ProfileFile::GetString("S", "k", "", dir + "/x.ini"), "1");
 }

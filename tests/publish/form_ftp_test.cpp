@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QTreeWidget>
 
+#include <sys/prctl.h>
+
 namespace {
 QByteArray pngBytes(qint64 n = 5000) {
     QByteArray b("\x89PNG\r\n\x1a\n", 8);
@@ -171,6 +173,29 @@ TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
     EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "Example.com,");
     EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
     EXPECT_EQ(PasswordStore().lookup("127.0.0.1:2121", "anna"), "");
+}
+
+// Without a desktop keyring a stored password lasts for the session only: that is said once, not
+// for every host. Once a password is in the program, the process writes no core dump.
+TEST_F(FormFtpTest, WithoutAKeyringThePasswordIsKeptForTheSessionAndThatIsSaidOnce) {
+    if (keyringRun()) GTEST_SKIP() << "a keyring answers in this run";
+    const QString said =
+        "No desktop keyring answered, so the password cannot be stored. It is kept until the "
+        "program closes, and you will be asked for it in each session.";
+    fill("a.example", "anna", "", "", true);
+    form->CommandFTPAdd_Click(); // no password, nothing to say
+    EXPECT_EQ(prompts.messages(), QStringList{});
+    fill("b.example", "anna", "pa55word", "", true);
+    form->CommandFTPAdd_Click();
+    fill("c.example", "bob", "other", "", true);
+    form->CommandFTPAdd_Click();
+    EXPECT_EQ(prompts.messages(), QStringList{said});
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    form->chooseHost(1);
+    EXPECT_EQ(form->TextFTPPW->text(), "pa55word"); // kept for the session
+    restart();
+    form->chooseHost(1);
+    EXPECT_EQ(form->TextFTPPW->text(), "");
 }
 
 TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
@@ -404,15 +429,18 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     form->CommandFTPPub_Click();
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml", "photo.JPG"}));
 
-    // A read-only folder stops the walk at its first file.
+    // A read-only folder refuses each file: the walk goes past them and names them all, once.
     select(" ro");
     form->ListRemote_DblClick();
     ASSERT_EQ(form->LabelFTPDir->text(), "/ro");
     prompts.shown.clear();
     form->OptionFTP4->setChecked(true);
     form->CommandFTPPub_Click();
-    EXPECT_EQ(prompts.messages(), QStringList{"Error:Cannot publish file PAGE.HTM"});
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish PAGE.HTM");
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("These files were not sent:\n\nPAGE.HTM: 550 "))
+        << prompts.messages()[0].toStdString();
+    EXPECT_EQ(prompts.messages()[0].count('\n'), 2 + 6);
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish 7 of 7 files");
     EXPECT_EQ(filesIn(server.root() + "/ro"), QStringList{});
     EXPECT_TRUE(form->CommandFTPPub->isEnabled());
     EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
@@ -423,6 +451,46 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     form->OptionFTP3->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
+}
+
+// A run of files goes past the ones that cannot go and names each with why: links that lead out
+// of the folder or round in a circle are not sent at all, a name the server refuses is named with
+// the server's answer, and a name as long as a file system allows is sent like any other.
+TEST_F(FormFtpTest, PublishGoesPastFilesThatCannotGoAndNamesThem) {
+    FtpTestServer::Options o;
+    o.refuseName = "refused";
+    FtpTestServer server(o);
+    connectTo(server);
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.path() + "/secret.htm";
+    testutil::writeFile(secret, "private\n");
+    const QString longName = QString(251, 'n') + ".htm"; // 255 bytes
+    for (const QString& n : {QString("a.htm"), QString("refused.htm"), longName, QString("z.htm")})
+        testutil::writeFile(site.path() + "/" + n, n.left(8).toUtf8());
+    ASSERT_TRUE(QFile::link(secret, site.path() + "/passwd.htm"));
+    ASSERT_TRUE(QFile::link("loop.htm", site.path() + "/loop.htm"));
+    ASSERT_TRUE(QFile::link("a.htm", site.path() + "/same.htm")); // a link within the folder goes
+
+    form->OptionFTP2->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(filesIn(server.root()), (QStringList{"a.htm", longName, "same.htm", "z.htm"}));
+    EXPECT_EQ(testutil::readFile(server.root() + "/" + longName), "nnnnnnnn");
+    EXPECT_EQ(testutil::readFile(server.root() + "/same.htm"), "a.htm");
+    EXPECT_EQ(prompts.messages(), QStringList{"These files were not sent:\n\n"
+                                              "loop.htm: it is a symbolic link that leads round in a circle\n"
+                                              "passwd.htm: it leads outside the folder, to " +
+                                              secret +
+                                              "\n"
+                                              "refused.htm: 553 Name not allowed by site policy."});
+    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish 3 of 7 files");
+    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+
+    selected = "passwd.htm";
+    form->OptionFTP1->setChecked(true);
+    form->CommandFTPPub_Click();
+    EXPECT_EQ(lastMessage(),
+              "Error:Cannot publish file passwd.htm: it leads outside the folder, to " + secret + ".");
+    EXPECT_FALSE(QFileInfo::exists(server.root() + "/passwd.htm"));
 }
 
 // Download writes only inside the local folder, byte for byte, and refreshes the file list.

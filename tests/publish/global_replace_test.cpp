@@ -179,6 +179,27 @@ TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
     EXPECT_EQ(prompts.messages()[2], "These pages were not changed:\n" + b + ": it is read-only");
 }
 
+// Guards: a link in the folder that leads to a file outside it having that file rewritten.
+TEST_F(GlobalReplaceTest, LinkLeadingOutOfTheFolderIsNotWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.path() + "/secret.htm";
+    const QByteArray secretBytes = "<html><body><p>a word outside</p></body></html>\n";
+    testutil::writeFile(secret, secretBytes);
+    ASSERT_TRUE(QFile::link(secret, site.path() + "/passwd.htm"));
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    EXPECT_EQ(testutil::readFile(secret), secretBytes);
+    EXPECT_TRUE(QFileInfo(site.path() + "/passwd.htm").isSymLink());
+    const QString why = "it leads outside the folder, to " + secret;
+    EXPECT_EQ(results(), QStringList({"a.htm", "b.htm", "Not changed: " + why}));
+    ASSERT_EQ(prompts.messages().size(), 3);
+    EXPECT_EQ(prompts.messages()[2], "These pages were not changed:\n" + site.path() + "/passwd.htm: " + why);
+}
+
 // Guards: pages dropped in silence, and success reported, when the design view cannot take a page
 // in or stops working on one; and a run that ends at such a page.
 TEST_F(GlobalReplaceTest, PagesTheDesignViewCannotLoadAreNamedAndTheOthersReplaced) {

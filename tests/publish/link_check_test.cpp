@@ -185,11 +185,35 @@ TEST(LinkCheckSchemes, OnlyForeignSchemesNameNoFile) {
         EXPECT_FALSE(linkcheck::HasForeignScheme(v)) << v;
 }
 
+// Guards: a link in the folder that leads elsewhere read as one of the site's pages.
+TEST_F(LinkCheck, PagesThatAreLinksOutOfTheFolderAreNotRead) {
+    const QString secret = root.path() + "/secret.htm";
+    testutil::writeFile(secret, "<a href=\"gone.htm\">x</a>");
+    ASSERT_TRUE(QFile::link(secret, site + "/passwd.htm"));
+    ASSERT_TRUE(QFile::link("loop.htm", site + "/loop.htm"));
+    const QString index = put("index.htm", "<a href=\"same.htm\">in</a>");
+    ASSERT_TRUE(QFile::link("index.htm", site + "/same.htm")); // a link within the folder is read
+    const auto rows = CheckLinks({index, site + "/passwd.htm", site + "/loop.htm", site + "/same.htm"}, {});
+    EXPECT_EQ(rows,
+              (QVector<BrokenLinkRow>{
+                  pageRow("passwd.htm",
+                          "HTML file was not checked: it leads outside the folder, to " + secret + "."),
+                  pageRow("loop.htm",
+                          "HTML file was not checked: it is a symbolic link that leads round in a circle."),
+              }));
+    // A project folder that holds both the link and where it leads: the page is read.
+    const auto inProject = CheckLinks({site + "/passwd.htm"}, {}, {}, nullptr, root.path());
+    ASSERT_EQ(inProject.size(), 1);
+    EXPECT_EQ(inProject[0].message, "\"x\" linked to: gone.htm");
+}
+
 TEST_F(LinkCheck, PageThatCannotBeReadByPermissions) {
+    PermissionsHold rights;
+    if (!rights.held()) GTEST_SKIP() << "file permissions cannot be made to hold here";
     const QString locked = put("locked.htm", "<a href=\"nothere.htm\">x</a>");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     QFile probe(locked);
-    if (probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights that ignore permissions";
+    EXPECT_FALSE(probe.open(QIODevice::ReadOnly));
     const auto rows = CheckLinks({locked}, {});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].message, "HTML file could not be read.");

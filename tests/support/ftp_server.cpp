@@ -43,6 +43,7 @@ bool FtpTestServer::start() {
     if (m_opt.noMlsd) args << "--no-mlsd";
     if (m_opt.noRename) args << "--no-rename";
     if (m_opt.renameNoOverwrite) args << "--rename-no-overwrite";
+    if (!m_opt.refuseName.isEmpty()) args << "--refuse-name" << m_opt.refuseName;
     if (m_opt.endlessListing) args << "--endless-listing";
     if (m_opt.throttle > 0) args << "--throttle" << QString::number(m_opt.throttle);
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);

@@ -20,6 +20,7 @@ class FtpTestServer {
         bool noRename = false;          // the user may not rename (RNFR and RNTO refused)
         bool renameNoOverwrite = false; // RNTO onto an existing name is refused
         bool endlessListing = false;    // a folder listing that never ends
+        QString refuseName;             // an upload whose name holds this is refused (553)
     };
     FtpTestServer();
     explicit FtpTestServer(const Options& o);

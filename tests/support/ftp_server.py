@@ -25,6 +25,7 @@ ap.add_argument("--throttle", type=int, default=0)
 ap.add_argument("--no-rename", action="store_true")
 ap.add_argument("--rename-no-overwrite", action="store_true")
 ap.add_argument("--endless-listing", action="store_true")
+ap.add_argument("--refuse-name")
 args = ap.parse_args()
 
 authorizer = DummyAuthorizer()
@@ -121,6 +122,17 @@ if args.rename_no_overwrite:
             return super().ftp_RNTO(path)
 
     Handler = NoOverwrite
+
+if args.refuse_name:
+    # A server with rules of its own about names.
+    class RefusesName(Handler):
+        def ftp_STOR(self, file, mode="w"):
+            if args.refuse_name in os.path.basename(file):
+                self.respond("553 Name not allowed by site policy.")
+                return
+            return super().ftp_STOR(file, mode)
+
+    Handler = RefusesName
 
 Handler.authorizer = authorizer
 if args.no_mlsd:

@@ -8,6 +8,54 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The rights by which root reads, writes and changes any file whatever its permissions say.
+constexpr unsigned kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+} // namespace
+
+PermissionsHold::PermissionsHold() {
+    if (::geteuid() != 0) {
+        m_held = true;
+        return;
+    }
+    __user_cap_data_struct data[2] = {};
+    if (!capabilities(data, false)) return;
+    m_effective = data[0].effective;
+    m_secureBits = ::prctl(PR_GET_SECUREBITS);
+    // Without this, access() (QFileInfo::isWritable) checks with every permitted right of root.
+    if (m_secureBits < 0 || ::prctl(PR_SET_SECUREBITS, m_secureBits | SECBIT_NO_SETUID_FIXUP) != 0) return;
+    data[0].effective &= ~kOverrides;
+    m_changed = true;
+    m_held = capabilities(data, true);
+}
+
+PermissionsHold::~PermissionsHold() {
+    if (!m_changed) return;
+    __user_cap_data_struct data[2] = {};
+    if (capabilities(data, false)) {
+        data[0].effective = m_effective;
+        capabilities(data, true);
+    }
+    ::prctl(PR_SET_SECUREBITS, m_secureBits);
+}
+
+void PermissionsHold::inChildProcess() {
+    // Root gets every right back when it starts a program, unless they leave the bounding set.
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
 namespace {
 const char* kVars[3] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
 const char* kSub[3] = {"config", "data", "state"};

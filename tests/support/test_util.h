@@ -26,6 +26,27 @@ class TempSettings {
     bool m_had[3] = {};
 };
 
+// While it lives, file permissions hold for the calling thread even when the tests run as root
+// (as they do in CI): the rights that let root pass them by are set aside, and given back at the
+// end, so that the failure paths of writes and reads run everywhere. held() is false where they
+// cannot be set aside; the test then skips, saying so.
+class PermissionsHold {
+  public:
+    PermissionsHold();
+    ~PermissionsHold();
+    PermissionsHold(const PermissionsHold&) = delete;
+    PermissionsHold& operator=(const PermissionsHold&) = delete;
+    bool held() const { return m_held; }
+    // For a program a test starts (QProcess::setChildProcessModifier): it holds to permissions too.
+    static void inChildProcess();
+
+  private:
+    bool m_held = false;
+    bool m_changed = false;
+    int m_secureBits = 0;
+    unsigned m_effective = 0;
+};
+
 namespace testutil {
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);

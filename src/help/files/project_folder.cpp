@@ -2,6 +2,7 @@
 
 #include "help/files/help_file_read.h"
 #include "help/model/help_project.h"
+#include "platform/real_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,25 +11,6 @@
 namespace helpfiles {
 
 namespace {
-
-// An absolute path with its existing part resolved by the file system (links followed, ".."
-// taken where it leads) and the missing rest, which holds no link, appended.
-QString RealPath(const QString& path) {
-    QString head = path;
-    QStringList tail;
-    for (;;) {
-        const QString real = QFileInfo(head).canonicalFilePath();
-        if (!real.isEmpty()) return tail.isEmpty() ? real : QDir::cleanPath(real + u'/' + tail.join(u'/'));
-        const qsizetype slash = head.lastIndexOf(u'/');
-        if (slash < 0) return {};
-        tail.prepend(head.mid(slash + 1));
-        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
-    }
-}
-
-bool IsUnder(const QString& real, const QString& folder) {
-    return real == folder || real.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
 
 QString Quoted(const QString& text) {
     return u'"' + ShowControls(text) + u'"';
@@ -41,34 +23,22 @@ QString ProjectFolder(const HelpProject& project) {
     return project.proj.isEmpty() ? QString() : QFileInfo(project.proj).path();
 }
 
-namespace {
-// The path made absolute (from `folder`), split into its folder and its last part.
-std::pair<QString, QString> Split(const QString& path, const QString& folder) {
-    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir(folder).absoluteFilePath(path);
-    const qsizetype slash = absolute.lastIndexOf(u'/');
-    return {slash == 0 ? QStringLiteral("/") : absolute.left(slash), absolute.mid(slash + 1)};
-}
-} // namespace
-
 QString RealLocation(const QString& path, const QString& folder) {
-    const auto [parent, name] = Split(path, folder);
-    const QString real = RealPath(parent);
-    if (real.isEmpty() || name.isEmpty() || name == u"." || name == u"..") return QDir::cleanPath(path);
-    return real.endsWith(u'/') ? real + name : real + u'/' + name;
+    const resolvedpath::Resolved real = resolvedpath::Resolve(path, resolvedpath::Last::Keep, folder);
+    return real.path.isEmpty() ? QDir::cleanPath(path) : real.path;
 }
 
 bool InsideFolder(const QString& path, const QString& folder) {
-    if (path.isEmpty() || folder.isEmpty()) return false;
-    const auto [parent, name] = Split(path, folder);
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    const QString root = RealPath(QDir(folder).absolutePath());
-    const QString real = RealPath(parent);
-    return !root.isEmpty() && !real.isEmpty() && IsUnder(real, root);
+    return !path.isEmpty() && resolvedpath::Inside(path, folder, resolvedpath::Last::Keep);
 }
 
 bool MayWrite(const HelpProject& project, const QString& path, const QString& kind) {
     const QString folder = ProjectFolder(project);
-    if (folder.isEmpty() || InsideFolder(path, folder)) return true;
+    // The save writes through a link: where it lands is what counts, and what the question names.
+    resolvedpath::Resolved real;
+    if (folder.isEmpty() || resolvedpath::Inside(path, folder, resolvedpath::Last::Follow, &real))
+        return true;
+    if (real.loop) return true; // the write refuses it itself, and says why
     HelpProject::SaveDialogue& dialogue = project.saveDialogue;
     const QString key = project.proj + u'\n' + path;
     if (const auto known = dialogue.given.constFind(key); known != dialogue.given.cend()) return *known;
@@ -77,7 +47,7 @@ bool MayWrite(const HelpProject& project, const QString& path, const QString& ki
         ask &&
         ask(QStringLiteral("This project names a %1 file outside its folder:\n\n%2\n\nThe project folder is "
                            "%3.\n\nReplace that file? No leaves it as it is.")
-                .arg(kind, RealLocation(path, folder), folder));
+                .arg(kind, ShowControls(real.path), folder));
     dialogue.given.insert(key, yes);
     return yes;
 }

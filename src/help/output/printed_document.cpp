@@ -7,6 +7,7 @@
 #include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"
+#include "platform/real_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -166,9 +167,7 @@ QString NodeFile(const QString& page, const QString& proj) {
 }
 
 bool InsideFolder(const QString& file, const QString& folder) {
-    const QString f = QFileInfo(file).canonicalFilePath();
-    const QString d = QFileInfo(folder).canonicalFilePath();
-    return !f.isEmpty() && !d.isEmpty() && f.startsWith(d == u"/" ? d : d + u'/');
+    return resolvedpath::Inside(file, folder);
 }
 
 void CollectPages(const HelpProject& p, const ContentsTree::Node* node, const UnreadableTopic& unreadable,

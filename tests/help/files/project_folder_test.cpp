@@ -167,6 +167,46 @@ TEST(ProjectFolder, AJavaHelpMapOutsideTheFolderIsLeftAlone) {
     EXPECT_EQ(Files(outside), QStringList({"notes.txt=my notes, no map\r\n"}));
 }
 
+// A project file that is a link: what counts is where it leads. The index of this project is a
+// link to a file outside the folder: the save asks, naming that file, and No leaves it. An index
+// that is a link round in a circle fails the save with why, and stays a link.
+TEST(ProjectFolder, AnIndexThatIsALinkIsJudgedWhereItLeads) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/proj", outside = dir.path() + "/outside";
+    QDir().mkpath(d);
+    QDir().mkpath(outside);
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Index file=guide.hhk", "Title=Guide", "[FILES]",
+                                                "intro.htm", ";Title=Intro"}));
+    testutil::writeFile(d + "/intro.htm", "<html></html>");
+    testutil::writeFile(outside + "/x.hhk", "<HTML>kept</HTML>\r\n");
+    ASSERT_TRUE(QFile::link(outside + "/x.hhk", d + "/guide.hhk"));
+    HelpProject p;
+    Dialogue no;
+    no.attach(p);
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    p.AddToIndex("Intro", d + "/intro.htm", "Key;");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    ASSERT_EQ(no.questions.size(), 1);
+    EXPECT_TRUE(no.questions[0].contains("Index file outside its folder:\n\n" + outside + "/x.hhk"))
+        << no.questions[0].toStdString();
+    EXPECT_EQ(Files(outside), QStringList({"x.hhk=<HTML>kept</HTML>\r\n"}));
+    EXPECT_TRUE(QFileInfo(d + "/guide.hhk").isSymLink());
+
+    QFile::remove(d + "/guide.hhk");
+    ASSERT_TRUE(QFile::link("guide.hhk", d + "/guide.hhk"));
+    HelpProject looped;
+    Dialogue asked;
+    asked.attach(looped);
+    looped.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    looped.AddToIndex("Intro", d + "/intro.htm", "Key;");
+    EXPECT_FALSE(looped.Save(&message));
+    EXPECT_TRUE(message.contains(d + "/guide.hhk: the file is a symbolic link that leads round in a circle"))
+        << message.toStdString();
+    EXPECT_TRUE(QFileInfo(d + "/guide.hhk").isSymLink());
+    EXPECT_EQ(QFileInfo(d + "/guide.hhk").symLinkTarget(), d + "/guide.hhk");
+}
+
 // Only a header of nothing but #define lines is replaced, keeping the version before as ".bak";
 // any other is left as it is and the user is told why.
 TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
