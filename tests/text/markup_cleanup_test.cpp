@@ -37,7 +37,19 @@ const Case kFixup[] = {
      "<script language=\"javascript\">s='<B a=1>';</script>"},
     {"doctype untouched", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>",
      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html>"},
-    {"tags inside a comment", "<!-- <B>x</B> -->", "<!-- <b>x</b> -->"},
+    // A comment is text: what it says stays as written.
+    {"tags inside a comment", "<!-- <B>x</B> --><B>", "<!-- <B>x</B> --><b>"},
+    {"comment never closed", "<P><!-- <B>x</B>", "<p><!-- <B>x</B>"},
+    // XML readers of an SVG refuse "viewbox" for "viewBox".
+    {"inline SVG keeps its names",
+     "<DIV><svg viewBox=\"0 0 8 8\"><linearGradient gradientUnits=a><stop/></linearGradient>"
+     "<RECT ClipPath=x /></svg><SPAN CLASS=a>",
+     "<div><svg viewBox=\"0 0 8 8\"><linearGradient gradientUnits=\"a\"><stop/></linearGradient>"
+     "<RECT ClipPath=\"x\" /></svg><span class=\"a\">"},
+    {"MathML keeps its names", "<math definitionURL=x><mi MathVariant=a>x</mi></math><B ID=b>",
+     "<math definitionURL=\"x\"><mi MathVariant=\"a\">x</mi></math><b id=\"b\">"},
+    {"self-closed svg ends at once", "<svg viewBox=\"0 0 1 1\"/><P ALIGN=left>",
+     "<svg viewBox=\"0 0 1 1\"/><p align=\"left\">"},
     {"lone '<' in text is not a tag", "a < B=c <P>", "a < B=c <p>"},
     {"text without tags", "Just Text=1", "Just Text=1"},
     {"quote never closed left alone", "<A title=\"x>Text", "<a title=\"x>Text"},
@@ -67,6 +79,15 @@ TEST(MarkupCleanupTest, BorderBlockRemovedInBothForms) {
     const QString upper = QString(lower).replace("<style>", "<STYLE>").replace("</style>", "</STYLE>");
     EXPECT_EQ(FixupHTML("<HEAD>" + lower + "</HEAD>"), "<head></head>");
     EXPECT_EQ(FixupHTML("<HEAD>" + upper + "</HEAD>"), "<head></head>");
+    // Tags in any other case are taken out on the first run too (the second run found the
+    // block only once the first had lowered its end tag).
+    const QString mixed = QString(lower).replace("</style>", "</Style>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + mixed + "</HEAD>"), "<head></head>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + QString(lower).replace("<style>", "<Style>") + "</HEAD>"),
+              "<head></head>");
+    // Other rules in a style block are the page's own.
+    const QString own = QString(lower).replace("#cccccc", "#dddddd");
+    EXPECT_EQ(FixupHTML(own), own);
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
@@ -125,22 +146,59 @@ const struct {
     {"climbs with ../", "<IMG src=\"file:///site/img/a.gif\">", "/site/pages/p.htm",
      "<IMG src=\"../img/a.gif\">"},
     {"host removed", "<A href=\"file://localhost/site/a.htm\">", "/site/index.htm", "<A href=\"a.htm\">"},
-    {"percent-decoded", "<IMG src=\"file:///site/my%20img/a%C3%A4.gif\">", "/site/index.htm",
-     "<IMG src=\"my img/aä.gif\">"},
+    // Escapes of the link stay as the link wrote them.
+    {"escapes kept", "<IMG src=\"file:///site/my%20img/a%C3%A4.gif\">", "/site/index.htm",
+     "<IMG src=\"my%20img/a%C3%A4.gif\">"},
+    {"escapes kept after climbing", "<A href=\"file:///other/my%20notes.htm\">", "/site/pages/p.htm",
+     "<A href=\"../../other/my%20notes.htm\">"},
     {"bookmark kept, '#' in a name stays encoded", "<A href=\"file:///site/a%23b.htm#top\">",
      "/site/index.htm", "<A href=\"a%23b.htm#top\">"},
     {"ampersands stay markup-escaped", "<A href=\"file:///site/R%26D.htm?x=1&amp;y=2\">", "/site/index.htm",
-     "<A href=\"R&amp;D.htm?x=1&amp;y=2\">"},
+     "<A href=\"R%26D.htm?x=1&amp;y=2\">"},
     {"rest of the tag unchanged", "<A href=\"file:///site/a.htm\" title=\"a\\b\">x</A>", "/site/index.htm",
      "<A href=\"a.htm\" title=\"a\\b\">x</A>"},
     {"outside the page's tree", "<IMG src=\"file:///other/a.gif\">", "/site/index.htm",
      "<IMG src=\"../other/a.gif\">"},
-    {"two links", "<A href=\"file:///site/a.htm\"><IMG SRC=\"FILE:///site/b.gif\"></A>", "/site/index.htm",
+    {"two links", "<A href=\"file:///site/a.htm\"><IMG SRC=\"file:///site/b.gif\"></A>", "/site/index.htm",
      "<A href=\"a.htm\"><IMG SRC=\"b.gif\"></A>"},
+    {"every link attribute",
+     "<BODY background=\"file:///site/bg.gif\"><FORM action=\"file:///site/f.htm\">"
+     "<IMG usemap=\"file:///site/m.htm#m\" longdesc=\"file:///site/d.htm\">",
+     "/site/index.htm",
+     "<BODY background=\"bg.gif\"><FORM action=\"f.htm\"><IMG usemap=\"m.htm#m\" "
+     "longdesc=\"d.htm\">"},
     {"value never closed: left alone", "<A href=\"file:///site/a.htm>", "/site/index.htm",
      "<A href=\"file:///site/a.htm>"},
     {"other addresses untouched", "<A href=\"http://example.com/file:x\">", "/site/index.htm",
      "<A href=\"http://example.com/file:x\">"},
+    // What is no link of a tag stays as it is written.
+    {"script comparing the protocol",
+     "<script>if(window.location.protocol!==\"file:\"){x='<a href=\"file:///site/a.htm\">'}</script>",
+     "/site/index.htm",
+     "<script>if(window.location.protocol!==\"file:\"){x='<a href=\"file:///site/a.htm\">'}</script>"},
+    {"markup shown as text", "<pre>&lt;a href=\"file:///home/me/notes.html\"&gt;</pre>", "/site/index.htm",
+     "<pre>&lt;a href=\"file:///home/me/notes.html\"&gt;</pre>"},
+    {"text that reads like an attribute", "<p>Write href=\"file:///site/a.htm\" there.</p>",
+     "/site/index.htm", "<p>Write href=\"file:///site/a.htm\" there.</p>"},
+    {"attributes that are no links",
+     "<img alt=\"File: overview\" title=\"file:notes\"><input value=\"file:///site/report.txt\">",
+     "/site/index.htm",
+     "<img alt=\"File: overview\" title=\"file:notes\"><input value=\"file:///site/report.txt\">"},
+    {"comment", "<!-- <a href=\"file:///site/a.htm\"> --><a href=\"file:///site/b.htm\">", "/site/index.htm",
+     "<!-- <a href=\"file:///site/a.htm\"> --><a href=\"b.htm\">"},
+    {"style and textarea",
+     "<style>a{x:\"<a href=\"file:///site/a.htm\">\"}</style>"
+     "<textarea><a href=\"file:///site/a.htm\"></textarea>",
+     "/site/index.htm",
+     "<style>a{x:\"<a href=\"file:///site/a.htm\">\"}</style><textarea><a "
+     "href=\"file:///site/a.htm\"></textarea>"},
+    {"server code",
+     "<% w(\"<a href=\"\"file:///site/a.htm\"\">\") %><?php echo '<a href=\"file:///site/b.htm\">'; ?>",
+     "/site/index.htm",
+     "<% w(\"<a href=\"\"file:///site/a.htm\"\">\") %><?php echo '<a href=\"file:///site/b.htm\">'; ?>"},
+    {"upper-case scheme", "<A HREF=\"FILE:///site/a.htm\">", "/site/index.htm",
+     "<A HREF=\"FILE:///site/a.htm\">"},
+    {"'file:' without '//'", "<A href=\"file:a.htm\">", "/site/index.htm", "<A href=\"file:a.htm\">"},
 };
 
 TEST(MarkupCleanupTest, FileLinksMadeRelative) {
