@@ -16,6 +16,7 @@
 #include "text/markup_text.h"
 #include "text/nesting_depth.h"
 #include "text/path_functions.h"
+#include "text/reference_spelling.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -267,8 +268,10 @@ bool MainForm::SaveHTML(const QString& path) {
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    html = kept.isEmpty() ? CleanPageText(html, page().main_path)
-                          : MakeFileLinksRelative(html, page().main_path);
+    // Written anew, the page keeps the character references of the text it was read from.
+    html = kept.isEmpty()
+               ? markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path))
+               : MakeFileLinksRelative(html, page().main_path);
     // The source view keeps its caret and scroll position across the new text.
     int caretLine = 0, caretIndex = 0;
     Source1->getCursorPosition(&caretLine, &caretIndex);
