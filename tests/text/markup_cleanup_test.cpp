@@ -1,7 +1,9 @@
 #include "text/markup_cleanup.h"
 
-#include "document/print_qstring.h"
 
+#include "support/test_util.h"
+
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,40 @@ TEST(MarkupCleanupTest, BorderBlockRemovedInBothForms) {
     // Other rules in a style block are the page's own.
     const QString own = QString(lower).replace("#cccccc", "#dddddd");
     EXPECT_EQ(FixupHTML(own), own);
+}
+
+// Every page the tests hold, and the fuzzers' pages, cleaned twice: the second run changes
+// nothing, with the editor's border block in the page in any letter case too.
+TEST(MarkupCleanupTest, CleanUpOfEveryFixtureIsIdempotent) {
+    QStringList pages;
+    for (const QString& dir :
+         {testutil::fixture(""), testutil::fixture("../../fuzz/corpus/markup_cleanup")}) {
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            static const QStringList kinds = {"htm", "html", "asp", "php", "hhc", "hhk", "xml", "svg"};
+            const bool fuzz = path.contains("/fuzz/");
+            if (!fuzz && !kinds.contains(QFileInfo(path).suffix().toLower())) continue;
+            QByteArray bytes = testutil::readFile(path);
+            if (fuzz) bytes = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+            pages << QString::fromUtf8(bytes);
+        }
+    }
+    ASSERT_GE(pages.size(), 40);
+    const QString border = kBorder;
+    for (const QString& page : std::as_const(pages)) {
+        const int head = int(page.indexOf("<head>", 0, Qt::CaseInsensitive));
+        for (const QString& variant :
+             {page, head < 0 ? page
+                             : page.left(head + 6) + QString(border).replace("</style>", "</Style>") +
+                                   page.mid(head + 6)}) {
+            const QString once = FixupHTML(variant);
+            ASSERT_EQ(FixupHTML(once), once) << variant.left(200).toStdString();
+            EXPECT_FALSE(once.contains("border-color: #cccccc")) << variant.left(200).toStdString();
+            const QString cleaned = CleanPageText(variant, "/site/pages/p.htm");
+            ASSERT_EQ(CleanPageText(cleaned, "/site/pages/p.htm"), cleaned) << variant.left(200).toStdString();
+        }
+    }
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
