@@ -111,4 +111,26 @@ TEST_F(PageTextSaveTest, DeclaredCharsetAndReferencesAreKept) {
     }
 }
 
+// Guards, with autoformat on: tags inside a comment lower-cased; the second of two body tags
+// server code chooses between lost; inline SVG names lower-cased ("viewbox", which XML readers
+// of the SVG refuse).
+TEST_F(PageTextSaveTest, CommentsServerChoicesAndSvgStayAsWritten) {
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = openCopy("body_choice.asp");
+        const QByteArray original = testutil::readFile(path);
+        EXPECT_EQ(save(path), original);
+
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" typed");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        QByteArray expected = original;
+        expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
+        EXPECT_EQ(save(path), expected);
+    }
+}
+
 } // namespace
