@@ -360,10 +360,98 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
     return out;
 }
 
+namespace {
+
+bool IsFormattingElement(QStringView name) {
+    static const char16_t* const names[] = {u"a",    u"b", u"big",   u"code",   u"em",     u"font", u"i",
+                                            u"nobr", u"s", u"small", u"strike", u"strong", u"tt",   u"u"};
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// One past the tag at lt ("<" + letter or "</"), -1 when it never ends.
+int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
+    markup::AttributeScanner scan(html, markup::TagNameEnd(html, lt + 1), &limits);
+    markup::Attribute a;
+    while (scan.next(a)) {
+    }
+    return scan.tagEnd() < 0 ? -1 : scan.tagEnd() + 1;
+}
+
+// The engine's copy of a formatting element left open round a block: a block that ends a paragraph
+// leaves the element empty there and opens a copy of it, with the same attributes, inside the
+// block ("<p><a name=x><h2>T</h2></a></p>" reads "<p><a name=x></a></p><h2><a name=x>T</a></h2>").
+// The empty one goes (its blanks stay), so the link or anchor is written once.
+QString WithoutEmptyParserCopies(const QString& html) {
+    const int n = int(html.size());
+    const markup::QuoteLimits limits(html);
+    QString out;
+    int copied = 0;
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        const QChar c = html[lt + 1];
+        if (!IsAsciiLetter(c)) {
+            int end = lt + 1;
+            if (QStringView(html).mid(lt, 4) == u"<!--") end = int(html.indexOf(u"-->", lt + 4)) + 3;
+            if (end <= lt) break;
+            i = end;
+            continue;
+        }
+        const int nameEnd = markup::TagNameEnd(html, lt + 1);
+        const QString name = html.mid(lt + 1, nameEnd - lt - 1).toLower();
+        const int startEnd = TagAfter(html, lt, limits);
+        if (startEnd < 0) break;
+        i = startEnd;
+        if (IsTextElement(name)) {
+            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+            continue;
+        }
+        if (!IsFormattingElement(name)) continue;
+        // Empty but for blanks, and closed at once.
+        int k = startEnd;
+        while (k < n && markup::IsBlank(html[k]))
+            ++k;
+        const QString endTag = QLatin1String("</") + name + u'>';
+        if (QStringView(html).mid(k, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0) continue;
+        const int elementEnd = k + int(endTag.size());
+        // Then only tags and blanks up to the same start tag.
+        const QStringView start = QStringView(html).mid(lt, startEnd - lt);
+        bool copy = false;
+        for (int p = elementEnd, tags = 0; p < n && tags < 16; ++tags) {
+            while (p < n && markup::IsBlank(html[p]))
+                ++p;
+            if (p + 1 >= n || html[p] != u'<' || !(IsAsciiLetter(html[p + 1]) || html[p + 1] == u'/')) break;
+            const int e = TagAfter(html, p, limits);
+            if (e < 0) break;
+            if (QStringView(html).mid(p, e - p) == start) {
+                copy = true;
+                break;
+            }
+            p = e;
+        }
+        if (!copy) continue;
+        out.append(QStringView(html).mid(copied, lt - copied));
+        out.append(QStringView(html).mid(startEnd, k - startEnd));
+        copied = elementEnd;
+        i = elementEnd;
+    }
+    if (copied == 0) return html;
+    out.append(QStringView(html).mid(copied));
+    return out;
+}
+
+} // namespace
+
 QString CleanPageText(const QString& html, const QString& page_path) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
-    text = designtext::EscapeMarkupInValues(FixupHTML(MakeFileLinksRelative(text, page_path)));
+    text = designtext::EscapeMarkupInValues(
+        FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path)));
     if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

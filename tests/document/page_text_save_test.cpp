@@ -133,4 +133,22 @@ TEST_F(PageTextSaveTest, CommentsServerChoicesAndSvgStayAsWritten) {
     }
 }
 
+// Guards, with autoformat on: a link or anchor wrapped round a block inside a paragraph written
+// twice (once empty before the block, once inside it).
+TEST_F(PageTextSaveTest, ALinkRoundABlockIsWrittenOnce) {
+    setPreserve(false);
+    const QString path = site.path() + "/old.htm";
+    testutil::writeFile(path, "<html><head><title>Old</title></head><body>\n"
+                              "<p><a name=\"top\"><h2>Contents</h2></a></p>\n"
+                              "<p><a href=\"next.htm\"><div>Next chapter</div></a></p>\n"
+                              "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>");
+    openPath(path);
+    form->page().waitWhileBusy();
+    ASSERT_EQ(form->page().main_path, path);
+    EXPECT_EQ(save(path), QByteArray("<html><head><title>Old</title></head><body>\n"
+                                     "<p></p><h2><a name=\"top\">Contents</a></h2><p></p>\n"
+                                     "<p></p><div><a href=\"next.htm\">Next chapter</a></div><p></p>\n"
+                                     "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>"));
+}
+
 } // namespace

@@ -1,6 +1,5 @@
 #include "text/markup_cleanup.h"
 
-
 #include "support/test_util.h"
 
 #include <QDirIterator>
@@ -121,9 +120,36 @@ TEST(MarkupCleanupTest, CleanUpOfEveryFixtureIsIdempotent) {
             ASSERT_EQ(FixupHTML(once), once) << variant.left(200).toStdString();
             EXPECT_FALSE(once.contains("border-color: #cccccc")) << variant.left(200).toStdString();
             const QString cleaned = CleanPageText(variant, "/site/pages/p.htm");
-            ASSERT_EQ(CleanPageText(cleaned, "/site/pages/p.htm"), cleaned) << variant.left(200).toStdString();
+            ASSERT_EQ(CleanPageText(cleaned, "/site/pages/p.htm"), cleaned)
+                << variant.left(200).toStdString();
         }
     }
+}
+
+// The engine reads a formatting element left open round a block as an empty one before the block
+// and a copy inside it; the page is written with the link once.
+TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
+    const Case cases[] = {
+        {"link round a block in a paragraph",
+         "<p><a href=\"y.htm\"></a></p><div><a href=\"y.htm\">Block</a></div><p></p>",
+         "<p></p><div><a href=\"y.htm\">Block</a></div><p></p>"},
+        {"anchor round a heading, blanks kept", "<p>\n<a name=\"m\">\n</a></p>\n<h2><a name=\"m\">H</a></h2>",
+         "<p>\n\n</p>\n<h2><a name=\"m\">H</a></h2>"},
+        {"font round a block", "<p><font color=\"red\"></font></p><div><font color=\"red\">x</font></div>",
+         "<p></p><div><font color=\"red\">x</font></div>"},
+        // Not a copy: other attributes, text between, another element, scripts and comments.
+        {"other attributes", "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>",
+         "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>"},
+        {"text between", "<a href=\"y.htm\"></a> and <a href=\"y.htm\">x</a>",
+         "<a href=\"y.htm\"></a> and <a href=\"y.htm\">x</a>"},
+        {"not a formatting element", "<span class=\"x\"></span><span class=\"x\">y</span>",
+         "<span class=\"x\"></span><span class=\"x\">y</span>"},
+        {"script and comment", "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->",
+         "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanPageText(QString::fromUtf8(c.in), "/site/index.htm"), QString::fromUtf8(c.out))
+            << c.name;
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
