@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace markup {
@@ -127,9 +128,9 @@ std::vector<UnitLine> UnitLines(const std::vector<TextUnit>& u) {
 }
 
 // The pairs (i, j) of lines of two sequences of n and m lines that stay, in order (a shortest edit
-// script); none when more than maxEdits lines would change.
+// script); ok false, and none, when more than maxEdits lines would change.
 template <typename Same>
-std::vector<std::pair<int, int>> LinesThatStay(int n, int m, const Same& same, int maxEdits) {
+std::vector<std::pair<int, int>> LinesThatStay(int n, int m, const Same& same, int maxEdits, bool& ok) {
     const int most = std::min(n + m, maxEdits);
     const int off = most + 1;
     std::vector<int> v(size_t(2 * most + 3), 0);
@@ -154,7 +155,8 @@ std::vector<std::pair<int, int>> LinesThatStay(int n, int m, const Same& same, i
         }
     }
     std::vector<std::pair<int, int>> kept;
-    if (found < 0) return kept;
+    ok = found >= 0;
+    if (!ok) return kept;
     int x = n, y = m;
     for (int d = found; d >= 0; --d) {
         const std::vector<int>& w = trace[size_t(d)];
@@ -212,10 +214,65 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         pairLine(n - 1 - suf, m - 1 - suf);
         ++suf;
     }
-    // Past a limit the lines between count as changed as a whole.
+    // The lines that stay between; where too many changed for a full search, the lines found once
+    // on each side, in order, hold the search to the stretches between them.
     constexpr int kMaxEdits = 1000;
-    std::vector<std::pair<int, int>> kept = LinesThatStay(
-        n - pre - suf, m - pre - suf, [&](int i, int j) { return same(pre + i, pre + j); }, kMaxEdits);
+    auto staying = [&](int x0, int x1, int y0, int y1, std::vector<std::pair<int, int>>& into) {
+        bool ok = false;
+        for (const auto& [i, j] : LinesThatStay(
+                 x1 - x0, y1 - y0, [&](int i, int j) { return same(x0 + i, y0 + j); }, kMaxEdits, ok))
+            into.emplace_back(x0 + i, y0 + j);
+        return ok;
+    };
+    std::vector<std::pair<int, int>> kept;
+    if (!staying(pre, n - suf, pre, m - suf, kept)) {
+        std::unordered_map<size_t, std::pair<int, int>> seen; // hash: count in a, last line in b
+        for (int i = pre; i < n - suf; ++i)
+            ++seen[la[size_t(i)].hash].first;
+        for (int j = pre; j < m - suf; ++j) {
+            auto it = seen.find(lb[size_t(j)].hash);
+            if (it != seen.end()) it->second.second = it->second.second == 0 ? j + 1 : -1;
+        }
+        std::unordered_map<size_t, int> onceInB;
+        for (const auto& [h, v] : seen)
+            if (v.first == 1 && v.second > 0) onceInB[h] = v.second - 1;
+        std::vector<std::pair<int, int>> unique;
+        for (int i = pre; i < n - suf; ++i) {
+            auto it = onceInB.find(la[size_t(i)].hash);
+            if (it != onceInB.end() && same(i, it->second)) unique.emplace_back(i, it->second);
+        }
+        // The longest run of them in order on both sides.
+        std::vector<int> tails, from(unique.size(), -1), tailAt;
+        for (int k = 0; k < int(unique.size()); ++k) {
+            const int j = unique[size_t(k)].second;
+            const auto pos = std::lower_bound(tails.begin(), tails.end(), j) - tails.begin();
+            if (pos > 0) from[size_t(k)] = tailAt[size_t(pos - 1)];
+            if (pos == qsizetype(tails.size())) {
+                tails.push_back(j);
+                tailAt.push_back(k);
+            } else {
+                tails[size_t(pos)] = j;
+                tailAt[size_t(pos)] = k;
+            }
+        }
+        std::vector<std::pair<int, int>> anchors;
+        for (int k = tailAt.empty() ? -1 : tailAt.back(); k >= 0; k = from[size_t(k)])
+            anchors.push_back(unique[size_t(k)]);
+        std::reverse(anchors.begin(), anchors.end());
+        kept.clear();
+        int ax = pre, ay = pre;
+        for (const auto& [i, j] : anchors) {
+            staying(ax, i, ay, j, kept);
+            kept.emplace_back(i, j);
+            ax = i + 1;
+            ay = j + 1;
+        }
+        staying(ax, n - suf, ay, m - suf, kept);
+    }
+    for (auto& [i, j] : kept) {
+        i -= pre;
+        j -= pre;
+    }
     kept.emplace_back(n - pre - suf, m - pre - suf);
     int x = 0, y = 0;
     for (const auto& [sx, sy] : kept) {

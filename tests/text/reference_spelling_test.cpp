@@ -63,4 +63,16 @@ TEST(ReferenceSpelling, AChangeTakesOnlyItsOwnText) {
     EXPECT_EQ(markup::KeepReferenceSpelling(page, fresh), expected);
 }
 
+// More changed lines than a full search takes (every other line of a long page): the lines found
+// once on each side still keep their references.
+TEST(ReferenceSpelling, ManyChangedLinesStillKeepTheRest) {
+    QString page, fresh, expected;
+    for (int i = 0; i < 3000; ++i) {
+        page += QString("<P>Line %1&#8217;s</P>\n<P>old %1</P>\n").arg(i);
+        fresh += QString("<p>Line %1\u2019s</p>\n<p>new %1</p>\n").arg(i);
+        expected += QString("<p>Line %1&#8217;s</p>\n<p>new %1</p>\n").arg(i);
+    }
+    EXPECT_EQ(markup::KeepReferenceSpelling(page, fresh), expected);
+}
+
 } // namespace
