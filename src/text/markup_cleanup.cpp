@@ -265,15 +265,6 @@ bool IsLinkAttribute(QStringView name) {
     return false;
 }
 
-// Elements whose content is text, not markup.
-bool IsTextElement(QStringView name) {
-    static const char16_t* const names[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
-                                            u"noframes", u"title", u"textarea", u"plaintext"};
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 // The value of a "file://" link as a relative reference: the path made relative to the page, the
 // part the page's folder does not cover written as the link wrote it ("%20" stays "%20").
 QString RelativeFileReference(const QString& value, const QString& page_path) {
@@ -322,15 +313,8 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
         const QChar c = s[lt + 1];
         if (!IsAsciiLetter(c)) {
             // Comments, declarations and server code hold no links of the page.
-            int end = -1;
-            if (QStringView(html).mid(lt, 4) == u"<!--")
-                end = int(html.indexOf(u"-->", lt + 4)) + 3;
-            else if (c == u'?' || c == u'%')
-                end = int(html.indexOf(c == u'?' ? u"?>" : u"%>", lt + 2)) + 2;
-            else if (c == u'!')
-                end = int(html.indexOf(u'>', lt + 2)) + 1;
-            if (end > 0 && end <= lt) break; // never closed: the rest is not markup
-            i = end > lt ? end : lt + 1;
+            i = markup::PastNonTag(html, lt);
+            if (i < 0) break; // never closed: the rest is not markup
             continue;
         }
         const int nameEnd = markup::TagNameEnd(html, lt + 1);
@@ -348,7 +332,7 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
         }
         if (scan.tagEnd() < 0) break;
         i = scan.tagEnd() + 1;
-        if (IsTextElement(name)) {
+        if (markup::IsTextElement(name)) {
             const int close =
                 int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
             if (close < 0) break;
@@ -394,10 +378,8 @@ QString WithoutEmptyParserCopies(const QString& html) {
         if (lt < 0 || lt + 1 >= n) break;
         const QChar c = html[lt + 1];
         if (!IsAsciiLetter(c)) {
-            int end = lt + 1;
-            if (QStringView(html).mid(lt, 4) == u"<!--") end = int(html.indexOf(u"-->", lt + 4)) + 3;
-            if (end <= lt) break;
-            i = end;
+            i = markup::PastNonTag(html, lt);
+            if (i < 0) break;
             continue;
         }
         const int nameEnd = markup::TagNameEnd(html, lt + 1);
@@ -405,7 +387,7 @@ QString WithoutEmptyParserCopies(const QString& html) {
         const int startEnd = TagAfter(html, lt, limits);
         if (startEnd < 0) break;
         i = startEnd;
-        if (IsTextElement(name)) {
+        if (markup::IsTextElement(name)) {
             const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
             if (close < 0) break;
             i = close;

@@ -42,12 +42,6 @@ void addTextUnits(const QString& t, int from, int to, std::vector<TextUnit>& out
     }
 }
 
-bool IsOneOf(QStringView name, std::initializer_list<const char16_t*> names) {
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 // The text and attribute values of a page, unit by unit; comments, scripts, styles, server code
 // and declarations hold none.
 std::vector<TextUnit> TextUnits(const QString& t) {
@@ -66,19 +60,9 @@ std::vector<TextUnit> TextUnits(const QString& t) {
         const QChar c = t[lt + 1];
         const bool closing = c == u'/';
         if (!(c.unicode() < 128 && c.isLetter()) && !closing) {
-            int end = 0;
-            if (QStringView(t).mid(lt, 4) == u"<!--")
-                end = int(t.indexOf(u"-->", lt + 4)) + 3;
-            else if (c == u'?' || c == u'%')
-                end = int(t.indexOf(c == u'?' ? u"?>" : u"%>", lt + 2)) + 2;
-            else if (c == u'!')
-                end = int(t.indexOf(u'>', lt + 2)) + 1;
-            if (end == 0) {
-                addTextUnits(t, lt, lt + 1, out); // a "<" in text
-                i = lt + 1;
-            } else {
-                i = end > lt ? end : n; // never closed: to the end
-            }
+            i = PastNonTag(t, lt);
+            if (i == lt + 1) addTextUnits(t, lt, lt + 1, out); // a "<" in text
+            if (i < 0) break;                                  // never closed: to the end
             continue;
         }
         const int nameEnd = TagNameEnd(t, lt + 1);
@@ -94,9 +78,9 @@ std::vector<TextUnit> TextUnits(const QString& t) {
         if (scan.tagEnd() < 0) break;
         i = scan.tagEnd() + 1;
         if (closing) continue;
-        const bool text = IsOneOf(name, {u"title", u"textarea"});
-        if (text || IsOneOf(name, {u"script", u"style", u"xmp", u"iframe", u"noembed", u"noframes",
-                                   u"noscript", u"plaintext"})) {
+        if (IsTextElement(name)) {
+            const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
+                              name.compare(u"textarea", Qt::CaseInsensitive) == 0;
             int close = int(t.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
             if (close < 0) close = n;
             // Titles and text areas hold text with references; the others their own language.
