@@ -1,6 +1,7 @@
-// The markup clean-up and the file-link rewriting over any page text.
+// The markup clean-up, the file-link rewriting and the references kept over any page text.
 // Input: page \0 caret \0 page path. The clean-up must be idempotent and keep the caret inside.
 #include "text/markup_cleanup.h"
+#include "text/reference_spelling.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     MakeFileLinksRelative(page, path);
     MakeFileLinksRelative(once, path);
+
+    // The page's references put back into its cleaned form: a second run finds nothing more.
+    const QString kept = markup::KeepReferenceSpelling(page, once);
+    FUZZ_CHECK(markup::KeepReferenceSpelling(page, kept) == kept);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "text/markup_text.h"
 #include "text/nesting_depth.h"
 #include "text/path_functions.h"
+#include "text/reference_spelling.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -284,8 +285,10 @@ bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
     }
     // Saved into another folder, the page still reaches its style sheets, pictures and links.
     if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
-    html = kept.isEmpty() ? CleanPageText(html, page().main_path)
-                          : MakeFileLinksRelative(html, page().main_path);
+    // Written anew, the page keeps the character references of the text it was read from.
+    html = kept.isEmpty()
+               ? markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path))
+               : MakeFileLinksRelative(html, page().main_path);
     // The source view keeps its caret and scroll position across the new text.
     int caretLine = 0, caretIndex = 0;
     Source1->getCursorPosition(&caretLine, &caretIndex);

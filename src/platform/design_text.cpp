@@ -122,6 +122,7 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
         return true;
     };
     int i = 0;
+    bool bodySeen = false, codeAfterBody = false;
     while (i < n) {
         const int lt = int(page.indexOf(u'<', i));
         if (lt < 0) {
@@ -135,6 +136,18 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
         if (blockStart(page, i)) {
             if (!take(i, end, code)) return {QString(), false};
             out += kCommentMark + code + QLatin1String("-->");
+            i = end;
+            codeAfterBody = bodySeen;
+            continue;
+        }
+        // A second body tag after server code is the other branch of a choice the code makes
+        // (<% if %><BODY ..><% else %><BODY ..><% end if %>): the engine would drop it, so it goes in
+        // as code.
+        if (codeAfterBody &&
+            QStringView(page).mid(i, 5).compare(QLatin1String("<body"), Qt::CaseInsensitive) == 0 &&
+            (i + 5 >= n || page[i + 5] == u'>' || isBlank(page[i + 5]))) {
+            end = tagEnd(page, i);
+            out += kCommentMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
             i = end;
             continue;
         }
@@ -162,6 +175,7 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
         }
         const int ne = nameEnd(page, nameFrom);
         const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
+        if (!closing && name == QLatin1String("body")) bodySeen = true;
         out += QStringView(page).mid(i, ne - i);
         if (!closing && name == QLatin1String("tbody")) out += kTbodyMark;
         const int markAt = int(out.size());

@@ -63,12 +63,60 @@ QByteArray encodeCp1252(const QString& text) {
     return out;
 }
 
+// The names of the three charsets browsers read as Windows-1252. A page declaring one of them is
+// read that way; it is written in the charset it declares.
+enum class Latin { None, Cp1252, Iso88591, Ascii };
+Latin latinFamily(const QString& name) {
+    static const QStringList cp1252 = {"windows-1252", "cp1252", "x-cp1252"};
+    static const QStringList iso88591 = {"iso-8859-1", "iso8859-1",  "iso_8859-1", "iso_8859-1:1987",
+                                         "latin1",     "latin-1",    "l1",         "cp819",
+                                         "ibm819",     "csisolatin1"};
+    static const QStringList ascii = {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "csascii"};
+    if (cp1252.contains(name)) return Latin::Cp1252;
+    if (iso88591.contains(name)) return Latin::Iso88591;
+    if (ascii.contains(name)) return Latin::Ascii;
+    return Latin::None;
+}
+
 bool isLatin1Alias(const QString& name) {
-    static const QStringList aliases = {
-        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",      "iso_8859-1", "latin1",
-        "latin-1",      "l1",     "us-ascii", "ascii",      "ansi_x3.4-1968", "cp819",      "ibm819",
+    return latinFamily(name) != Latin::None;
+}
+
+const QString kIso88591 = QStringLiteral("ISO-8859-1");
+const QString kAscii = QStringLiteral("US-ASCII");
+
+// The name a page declaring `declared` (lower case) is written in: its own charset, unless its
+// bytes already go beyond it (bytes 0x80-0x9F in an ISO-8859-1 page, any byte above 0x7F in a
+// US-ASCII one), which shows the page is really in Windows-1252 and is kept so.
+QString latinWriting(const QString& declared, const QByteArray& bytes) {
+    const Latin family = latinFamily(declared);
+    auto any = [&](unsigned char from, unsigned char to) {
+        for (const char b : bytes)
+            if (static_cast<unsigned char>(b) >= from && static_cast<unsigned char>(b) <= to) return true;
+        return false;
     };
-    return aliases.contains(name);
+    if (family == Latin::Iso88591 && !any(0x80, 0x9F)) return kIso88591;
+    if (family == Latin::Ascii && !any(0x80, 0xFF)) return kAscii;
+    return kCp1252;
+}
+
+// The text with every character up to `last` as its byte (the C1 controls too only when
+// `c1` is set) and every other one as a numeric reference.
+QByteArray encodeSingleByte(const QString& text, char16_t last, bool c1) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c <= last && (c1 || c < 0x80 || c >= 0xA0)) {
+            out += static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            appendReference(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            ++i;
+        } else {
+            appendReference(out, c);
+        }
+    }
+    return out;
 }
 
 bool isUtf8Alias(const QString& name) {
@@ -212,7 +260,7 @@ PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
     }
     if (!decoded) {
         d.text = decodeCp1252(bytes);
-        d.encoding = kCp1252;
+        d.encoding = latinWriting(declaredCharset(bytes).toLower(), bytes);
         d.bom = false;
     }
     d.lineEnding = detectLineEnding(d.text);
@@ -239,6 +287,10 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
         utf(QStringConverter::Utf32LE);
     else if (e == "utf-32be")
         utf(QStringConverter::Utf32BE);
+    else if (latinFamily(e) == Latin::Iso88591)
+        out = encodeSingleByte(t, 0xFF, false);
+    else if (latinFamily(e) == Latin::Ascii)
+        out = encodeSingleByte(t, 0x7F, false);
     else if (isLatin1Alias(e))
         out = encodeCp1252(t);
     else
@@ -332,7 +384,7 @@ bool PageTextFile::SaveFile(const QString& path) {
         // A new file takes the charset its text declares, when that charset is usable.
         const QString declared = declaredCharset(m_text.left(65536).toLatin1()).toLower();
         if (isLatin1Alias(declared))
-            encoding = kCp1252;
+            encoding = latinWriting(declared, {});
         else if (!declared.isEmpty() && !isUtf8Alias(declared) &&
                  QStringEncoder(declared.toLatin1().constData()).isValid())
             encoding = declared;

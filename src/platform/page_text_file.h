@@ -8,7 +8,9 @@
 // declaration, then UTF-8 when the bytes are valid UTF-8, else Windows-1252 (which maps
 // every byte, so nothing is ever lost). Writing uses the encoding and the line-ending
 // style found when reading, so a text written back unchanged gives the same bytes.
-// Characters the encoding cannot hold are written as numeric character references.
+// Characters the encoding cannot hold are written as numeric character references. A page
+// declaring ISO-8859-1 or US-ASCII is read as Windows-1252 (as browsers read it) and written in
+// the charset it declares, unless its bytes already go beyond that charset.
 // A file that was never read is written in the charset its text declares, else UTF-8.
 class PageTextFile {
   public:
@@ -36,8 +38,8 @@ class PageTextFile {
     // Takes the line-ending style (and byte-order mark) of an existing file for writing.
     void setLineEndingsLike(const QString& path);
 
-    // "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", or another
-    // charset name the text codecs know.
+    // "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "windows-1252", "ISO-8859-1",
+    // "US-ASCII", or another charset name the text codecs know.
     QString encoding() const { return m_encoding; }
     bool hasBom() const { return m_bom; }
     LineEnding lineEnding() const { return m_lineEnding; }

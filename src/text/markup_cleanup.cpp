@@ -2,10 +2,11 @@
 
 #include "text/markup_text.h"
 
+#include "platform/design_text.h"
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
-#include "platform/design_text.h"
 
+#include <QUrl>
 #include <vector>
 
 using markup::Attribute;
@@ -19,9 +20,6 @@ const QString kBorderBlock = QStringLiteral("<style> table, td, th { border-colo
                                             "solid; } table { border-width: 0 0 1px 1px; "
                                             "border-spacing: 0px; border-collapse: collapse; } td { "
                                             "border-width: 1px; } th { border-width: 1px; } </style>");
-const QString kBorderBlockU = QString(kBorderBlock)
-                                  .replace(QStringLiteral("<style>"), QStringLiteral("<STYLE>"))
-                                  .replace(QStringLiteral("</style>"), QStringLiteral("</STYLE>"));
 const QString kSelectionMarker = QStringLiteral("TWZSEL28");
 
 bool IsAsciiLetter(QChar c) {
@@ -48,6 +46,29 @@ QString RemoveAll(const QString& text, const QString& needle, int& caret, int& s
     if (caret >= 0) {
         caret -= removedBefore;
         shift -= removedBefore;
+    }
+    return out;
+}
+
+// Removes every border block, its two tags in any letter case (the rules between them as the
+// editor writes them): taken out on the first run, not after the names were lowered.
+QString RemoveBorderBlocks(const QString& text, int& caret, int& shift) {
+    static const qsizetype open = QStringLiteral("<style>").size();
+    const qsizetype len = kBorderBlock.size();
+    const QStringView rules = QStringView(kBorderBlock).mid(open, len - 2 * open - 1);
+    QString out = text;
+    for (qsizetype at = out.indexOf(kBorderBlock, 0, Qt::CaseInsensitive); at >= 0;
+         at = out.indexOf(kBorderBlock, at, Qt::CaseInsensitive)) {
+        if (QStringView(out).mid(at + open, rules.size()) != rules) {
+            ++at;
+            continue;
+        }
+        out.remove(at, len);
+        if (caret >= 0 && at < caret) {
+            const int removed = int(qMin<qsizetype>(len, caret - at));
+            caret -= removed;
+            shift -= removed;
+        }
     }
     return out;
 }
@@ -123,8 +144,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     // Taking one out can join the text around it into another: repeat until none is left.
     for (qsizetype size = -1; size != text.size();) {
         size = text.size();
-        text = RemoveAll(text, kBorderBlock, caret, shift);
-        text = RemoveAll(text, kBorderBlockU, caret, shift);
+        text = RemoveBorderBlocks(text, caret, shift);
         text = RemoveAll(text, kSelectionMarker, caret, shift);
     }
 
@@ -137,6 +157,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     // False once a tag ran to the end of the text, or held a double quote never closed (a quote
     // written after it would close it): later tags keep their attributes as they are.
     bool tagsEnd = true;
+    int foreign = 0; // depth of open svg and math elements
 
     int i = 0;
     while (i < n) {
@@ -146,6 +167,13 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         // in text are passed over.
         if (!IsAsciiLetter(s[lt + 1]) && s[lt + 1] != u'/') {
             i = lt + 1;
+            // A comment is text: the tags written in it keep their case.
+            if (QStringView(text).mid(lt, 4) == u"<!--") {
+                const int end = int(text.indexOf(u"-->", lt + 4));
+                if (end < 0) break;
+                i = end + 3;
+                continue;
+            }
             // Server code is passed over whole: markup it writes in strings is its own.
             if (s[lt + 1] == u'?' || s[lt + 1] == u'%') {
                 const int end = int(text.indexOf(s[lt + 1] == u'?' ? u"?>" : u"%>", lt + 2));
@@ -154,9 +182,16 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
             continue;
         }
         const int nameEnd = markup::TagNameEnd(text, lt + 1);
-        w.lower(lt + 1, nameEnd);
-        const bool script =
-            QStringView(text).mid(lt + 1, nameEnd - lt - 1).compare(u"script", Qt::CaseInsensitive) == 0;
+        const QStringView name = QStringView(text).mid(lt + 1, nameEnd - lt - 1);
+        // SVG and MathML names are case-sensitive ("viewBox", "linearGradient"): inside such an
+        // element, and in the attributes of its start tag, names keep their case.
+        const bool closing = name.startsWith(u'/');
+        const bool foreignRoot = name.mid(closing ? 1 : 0).compare(u"svg", Qt::CaseInsensitive) == 0 ||
+                                 name.mid(closing ? 1 : 0).compare(u"math", Qt::CaseInsensitive) == 0;
+        if (foreignRoot && closing && foreign > 0) --foreign;
+        if (foreign == 0) w.lower(lt + 1, nameEnd);
+        const bool keepNames = foreign > 0 || (foreignRoot && !closing);
+        const bool script = name.compare(u"script", Qt::CaseInsensitive) == 0;
 
         int next = lt + 1;
         if (tagsEnd && lt < lastGt) {
@@ -169,7 +204,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
                 tagsEnd = false;
             } else {
                 for (const Attribute& at : attrs) {
-                    w.lower(at.nameBegin, at.nameEnd);
+                    if (!keepNames) w.lower(at.nameBegin, at.nameEnd);
                     if (!at.hasValue()) continue;
                     if (at.quote == 0)
                         w.quote(at.valueBegin, at.valueEnd, at.valueBegin, at.valueEnd);
@@ -181,6 +216,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
                 next = scan.tagEnd() + 1;
             }
         }
+        if (foreignRoot && !closing && s[next - 1] == u'>' && s[next - 2] != u'/') ++foreign;
         if (script) {
             // The body is left alone: carry on at the end tag.
             const int close = int(text.indexOf(u"</script", next, Qt::CaseInsensitive));
@@ -217,34 +253,187 @@ QString PathAsReference(const QString& path) {
     return r;
 }
 
+// Attributes whose value is an address.
+bool IsLinkAttribute(QStringView name) {
+    static const char16_t* const names[] = {
+        u"href",     u"src",      u"background", u"action",     u"usemap",     u"lowsrc",  u"dynsrc",
+        u"longdesc", u"cite",     u"data",       u"poster",     u"codebase",   u"archive", u"classid",
+        u"profile",  u"manifest", u"icon",       u"formaction", u"xlink:href",
+    };
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The value of a "file://" link as a relative reference: the path made relative to the page, the
+// part the page's folder does not cover written as the link wrote it ("%20" stays "%20").
+QString RelativeFileReference(const QString& value, const QString& page_path) {
+    QString path, suffix;
+    SplitFileAddress(value, &path, &suffix);
+    const QString rel = MakeRelPathRel(path, page_path);
+    // The link's own spelling of its path, segment by segment from the end, where each reads as
+    // the segment of the relative path.
+    QString encoded = value.mid(5);
+    if (encoded.startsWith(u"//")) {
+        const qsizetype slash = encoded.indexOf(u'/', 2);
+        encoded = slash < 0 ? QString() : encoded.mid(slash);
+    }
+    encoded.chop(suffix.size());
+    QStringList relParts = rel.split(u'/');
+    const QStringList ownParts = encoded.split(u'/');
+    qsizetype r = relParts.size(), o = ownParts.size();
+    while (r > 0 && o > 0 && relParts[r - 1] != u".." && relParts[r - 1] != u"." &&
+           QUrl::fromPercentEncoding(ownParts[o - 1].toUtf8()) == relParts[r - 1]) {
+        relParts[r - 1] = ownParts[o - 1];
+        --r;
+        --o;
+    }
+    QString out;
+    for (qsizetype i = 0; i < relParts.size(); ++i) {
+        if (i > 0) out += u'/';
+        out += i < r ? PathAsReference(relParts[i]) : relParts[i];
+    }
+    return out + suffix;
+}
+
 } // namespace
 
 QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
-    static const QString needle = QStringLiteral("=\"file:");
-    qsizetype at = html.indexOf(needle, 0, Qt::CaseInsensitive);
-    if (at < 0) return html;
+    static const QString needle = QStringLiteral("=\"file://");
+    if (!html.contains(needle)) return html;
+    const int n = int(html.size());
+    const QChar* s = html.constData();
+    const markup::QuoteLimits limits(html);
     QString out;
-    out.reserve(html.size());
-    qsizetype copied = 0;
-    while (at >= 0) {
-        const qsizetype valueFrom = at + 2;
-        const qsizetype valueTo = html.indexOf(u'"', valueFrom);
-        if (valueTo < 0) break;
-        QString path, suffix;
-        SplitFileAddress(markup::DecodeReferences(html.mid(valueFrom, valueTo - valueFrom)), &path, &suffix);
-        out.append(QStringView(html).mid(copied, valueFrom - copied));
-        out.append(markup::EscapeText(PathAsReference(MakeRelPathRel(path, page_path)) + suffix));
-        copied = valueTo;
-        at = html.indexOf(needle, valueTo, Qt::CaseInsensitive);
+    int copied = 0;
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        const QChar c = s[lt + 1];
+        if (!IsAsciiLetter(c)) {
+            // Comments, declarations and server code hold no links of the page.
+            i = markup::PastNonTag(html, lt);
+            if (i < 0) break; // never closed: the rest is not markup
+            continue;
+        }
+        const int nameEnd = markup::TagNameEnd(html, lt + 1);
+        const QStringView name = QStringView(html).mid(lt + 1, nameEnd - lt - 1);
+        markup::AttributeScanner scan(html, nameEnd, &limits);
+        markup::Attribute a;
+        while (scan.next(a)) {
+            if (a.quote != u'"' || !a.closed || a.eq + 1 != a.valueBegin - 1) continue;
+            if (!QStringView(html).mid(a.valueBegin).startsWith(u"file://")) continue;
+            if (!IsLinkAttribute(QStringView(html).mid(a.nameBegin, a.nameEnd - a.nameBegin))) continue;
+            out.append(QStringView(html).mid(copied, a.valueBegin - copied));
+            const QString value = markup::DecodeReferences(html.mid(a.valueBegin, a.valueEnd - a.valueBegin));
+            out.append(markup::EscapeText(RelativeFileReference(value, page_path)));
+            copied = a.valueEnd;
+        }
+        if (scan.tagEnd() < 0) break;
+        i = scan.tagEnd() + 1;
+        if (markup::IsTextElement(name)) {
+            const int close =
+                int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+        }
     }
+    if (copied == 0) return html;
     out.append(QStringView(html).mid(copied));
     return out;
 }
 
+namespace {
+
+bool IsFormattingElement(QStringView name) {
+    static const char16_t* const names[] = {u"a",    u"b", u"big",   u"code",   u"em",     u"font", u"i",
+                                            u"nobr", u"s", u"small", u"strike", u"strong", u"tt",   u"u"};
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// One past the tag at lt ("<" + letter or "</"), -1 when it never ends.
+int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
+    markup::AttributeScanner scan(html, markup::TagNameEnd(html, lt + 1), &limits);
+    markup::Attribute a;
+    while (scan.next(a)) {
+    }
+    return scan.tagEnd() < 0 ? -1 : scan.tagEnd() + 1;
+}
+
+// The engine's copy of a formatting element left open round a block: a block that ends a paragraph
+// leaves the element empty there and opens a copy of it, with the same attributes, inside the
+// block ("<p><a name=x><h2>T</h2></a></p>" reads "<p><a name=x></a></p><h2><a name=x>T</a></h2>").
+// The empty one goes (its blanks stay), so the link or anchor is written once.
+QString WithoutEmptyParserCopies(const QString& html) {
+    const int n = int(html.size());
+    const markup::QuoteLimits limits(html);
+    QString out;
+    int copied = 0;
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        const QChar c = html[lt + 1];
+        if (!IsAsciiLetter(c)) {
+            i = markup::PastNonTag(html, lt);
+            if (i < 0) break;
+            continue;
+        }
+        const int nameEnd = markup::TagNameEnd(html, lt + 1);
+        const QString name = html.mid(lt + 1, nameEnd - lt - 1).toLower();
+        const int startEnd = TagAfter(html, lt, limits);
+        if (startEnd < 0) break;
+        i = startEnd;
+        if (markup::IsTextElement(name)) {
+            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+            continue;
+        }
+        if (!IsFormattingElement(name)) continue;
+        // Empty but for blanks, and closed at once.
+        int k = startEnd;
+        while (k < n && markup::IsBlank(html[k]))
+            ++k;
+        const QString endTag = QLatin1String("</") + name + u'>';
+        if (QStringView(html).mid(k, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0) continue;
+        const int elementEnd = k + int(endTag.size());
+        // Then only tags and blanks up to the same start tag.
+        const QStringView start = QStringView(html).mid(lt, startEnd - lt);
+        bool copy = false;
+        for (int p = elementEnd, tags = 0; p < n && tags < 16; ++tags) {
+            while (p < n && markup::IsBlank(html[p]))
+                ++p;
+            if (p + 1 >= n || html[p] != u'<' || !(IsAsciiLetter(html[p + 1]) || html[p + 1] == u'/')) break;
+            const int e = TagAfter(html, p, limits);
+            if (e < 0) break;
+            if (QStringView(html).mid(p, e - p) == start) {
+                copy = true;
+                break;
+            }
+            p = e;
+        }
+        if (!copy) continue;
+        out.append(QStringView(html).mid(copied, lt - copied));
+        out.append(QStringView(html).mid(startEnd, k - startEnd));
+        copied = elementEnd;
+        i = elementEnd;
+    }
+    if (copied == 0) return html;
+    out.append(QStringView(html).mid(copied));
+    return out;
+}
+
+} // namespace
+
 QString CleanPageText(const QString& html, const QString& page_path) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
-    text = designtext::EscapeMarkupInValues(FixupHTML(MakeFileLinksRelative(text, page_path)));
+    text = designtext::EscapeMarkupInValues(
+        FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path)));
     if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

@@ -2,7 +2,8 @@
 #include <QString>
 
 // The page text in the form the program writes to disk and shows in the source view: tag and
-// attribute names in lower case, every attribute value in double quotes (a value in single quotes
+// attribute names in lower case (outside comments, and but for the case-sensitive names of SVG and
+// MathML), every attribute value in double quotes (a value in single quotes
 // keeps its text, a double quote inside a value becomes "&quot;"), values already in double
 // quotes and script bodies left alone, the editing-only table-border style block and any
 // selection marker removed. A second run changes nothing.
@@ -12,13 +13,14 @@
 // away there), so the caret stands at SelStart + sel_shift in the result.
 QString FixupHTML(const QString& Source, int SelStart = 0, int* sel_shift = nullptr);
 
-// Every attribute value in double quotes that holds a "file:" address becomes the path it names,
-// relative to the page page_path with "/" separators (a full path when it cannot be made
-// relative); characters that would change the reference's meaning stay %-encoded. Nothing else
-// in the text changes.
+// Every link attribute (href, src, background, action, usemap, ...) of a tag, its value in double
+// quotes and beginning "file://", becomes the path it names, relative to the page page_path with
+// "/" separators (a full path when it cannot be made relative), the link's own escapes ("%20")
+// kept. Comments, scripts, styles, text, server code and other attributes stay as they are.
 QString MakeFileLinksRelative(const QString& html, const QString& page_path);
 
-// The clean-up a page gets on saving: file links made relative, FixupHTML, "<" and ">" in
-// attribute values as references, and in an XHTML page XHTML syntax; server code and processing
-// instructions are kept out of its reach.
+// The clean-up a page the engine wrote anew gets on saving: the empty copies of links and other
+// formatting elements the engine leaves before a block they were wrapped round taken out, file
+// links made relative, FixupHTML, "<" and ">" in attribute values as references, and in an XHTML
+// page XHTML syntax; server code and processing instructions are kept out of its reach.
 QString CleanPageText(const QString& html, const QString& page_path);

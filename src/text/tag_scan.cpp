@@ -11,6 +11,26 @@ int TagNameEnd(const QString& text, int from) {
     return i;
 }
 
+int PastNonTag(const QString& text, int lt) {
+    const QChar c = lt + 1 < text.size() ? text[lt + 1] : QChar();
+    int end = lt + 1;
+    if (QStringView(text).mid(lt, 4) == u"<!--")
+        end = int(text.indexOf(u"-->", lt + 4)) + 3;
+    else if (c == u'?' || c == u'%')
+        end = int(text.indexOf(c == u'?' ? u"?>" : u"%>", lt + 2)) + 2;
+    else if (c == u'!')
+        end = int(text.indexOf(u'>', lt + 2)) + 1;
+    return end > lt ? end : -1;
+}
+
+bool IsTextElement(QStringView name) {
+    static const char16_t* const names[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
+                                            u"noframes", u"title", u"textarea", u"plaintext"};
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 int AttributeScanner::closingQuote(char16_t q, int from) const {
     if (m_limits) {
         const int last = q == u'"' ? m_limits->lastDouble : m_limits->lastSingle;

@@ -17,6 +17,16 @@ inline bool IsBlank(QChar c) {
 // a ">" or the end of the text.
 int TagNameEnd(const QString& text, int from);
 
+// One past what the "<" at lt opens when it opens no tag (the character after it is no ASCII
+// letter): a comment, a declaration ("<!DOCTYPE ...>") or server code ("<% %>", "<? ?>"); -1 when
+// that never ends, so the rest of the text is in it; lt + 1 for a "<" that opens none of them (a
+// "<" in text, an end tag's "</").
+int PastNonTag(const QString& text, int lt);
+
+// Elements whose content the parser reads as text, not markup: "script", "style", "title",
+// "textarea" and the like.
+bool IsTextElement(QStringView name);
+
 struct Attribute {
     int nameBegin = 0;
     int nameEnd = 0;

@@ -1,7 +1,7 @@
 // The page text on its way into the design view and back: server code, processing instructions
 // and the page's own table bodies survive; XHTML syntax and no-break spaces as the page writes them.
-#include "text/markup_cleanup.h"
 #include "platform/design_text.h"
+#include "text/markup_cleanup.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -34,6 +34,28 @@ TEST(DesignText, ServerCodeRoundTripsFromEveryPlace) {
         EXPECT_FALSE(outsideComments.contains("<?") || outsideComments.contains("<%"))
             << p.text.toStdString();
         EXPECT_EQ(RestoreFromDesign(p.text).toStdString(), page.toStdString());
+    }
+}
+
+// Server code choosing between two body tags: the engine keeps one body tag and would drop the
+// other, so the second goes in as code; a second body tag without code before it is the page's.
+TEST(DesignText, BodyTagsServerCodeChoosesBetweenGoInAsCode) {
+    const struct {
+        const char* page;
+        int bodyTags; // left to the engine
+    } cases[] = {
+        {"<html><head></head>\n<% If p Then %><body bgcolor=white><% Else %><BODY BGCOLOR=\"#FFFFCC\" "
+         "onload=\"go('<%= u %>')\"><% End If %>\n<p>x</p></body></html>",
+         1},
+        {"<html><head></head><body class=a><p>x</p><body class=b><% x %></body></html>", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const Prepared p = PrepareForDesign(c.page);
+        ASSERT_TRUE(p.ok);
+        const QString outsideComments = QString(p.text).remove(QRegularExpression("<!--.*?-->"));
+        EXPECT_EQ(outsideComments.count("<body", Qt::CaseInsensitive), c.bodyTags) << p.text.toStdString();
+        EXPECT_EQ(RestoreFromDesign(p.text).toStdString(), c.page);
     }
 }
 

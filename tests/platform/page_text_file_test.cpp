@@ -24,8 +24,14 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         {"utf-8 with mark and CRLF", "\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>x</p>\r\n", "UTF-8",
          "<p>é</p>\r\n<p>x</p>\r\n"},
         {"windows-1252 by bytes", "<p>caf\xe9 \x80 \x96</p>\n", "windows-1252", "<p>café € –</p>\n"},
-        {"declared latin-1 stays 1252", "<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>", "windows-1252",
+        {"declared latin-1 is no UTF-8", "<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>", "ISO-8859-1",
          "<meta charset=\"iso-8859-1\"><p>Ã©</p>"},
+        {"declared latin-1 holding 1252 bytes", "<meta charset=\"iso-8859-1\"><p>\x93\xe9\x94</p>",
+         "windows-1252", "<meta charset=\"iso-8859-1\"><p>“é”</p>"},
+        {"declared us-ascii", "<meta charset=\"US-ASCII\"><p>User&#X2019;s</p>", "US-ASCII",
+         "<meta charset=\"US-ASCII\"><p>User&#X2019;s</p>"},
+        {"declared us-ascii holding other bytes", "<meta charset=\"US-ASCII\"><p>caf\xe9</p>", "windows-1252",
+         "<meta charset=\"US-ASCII\"><p>café</p>"},
         {"declared utf-8 but invalid", "<meta charset=utf-8><p>caf\xe9</p>", "windows-1252",
          "<meta charset=utf-8><p>café</p>"},
         {"unassigned 1252 bytes",
@@ -84,6 +90,49 @@ TEST(PageTextFile, EditedTextKeepsTheFilesForm) {
     ASSERT_TRUE(f.SaveFile(path));
     EXPECT_EQ(testutil::readFile(path),
               QByteArray("<meta charset=\"iso-8859-2\">\n<p>\xb1 &#8364; \xdf</p>\n"));
+}
+
+// Guards: a page declared ISO-8859-1 or US-ASCII written in Windows-1252 ("€" as 0x80, a control
+// code in ISO-8859-1; "ü" as a byte in a US-ASCII page), the declaration left claiming otherwise.
+TEST(PageTextFile, DeclaredCharsetIsWrittenWithReferencesForTheRest) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* typed; // UTF-8, put after "<p>"
+        QByteArray expected;
+    } cases[] = {
+        {"us-ascii", "<meta content=\"text/html; charset=US-ASCII\">\r\n<p>User&#X2019;s</p>\r\n",
+         " Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac"
+         "5 \xf0\x9f\x98\x80",
+         "<meta content=\"text/html; charset=US-ASCII\">\r\n<p> Gr&#252;&#223;e &#8364;5 "
+         "&#128512;User&#X2019;s</p>\r\n"},
+        {"iso-8859-1", "<meta charset=iso-8859-1>\n<p>caf\xe9</p>\n", " \xc3\xbc \xe2\x82\xac \xe2\x80\x99",
+         "<meta charset=iso-8859-1>\n<p> \xfc &#8364; &#8217;caf\xe9</p>\n"},
+        {"latin1 by another name", "<meta charset=latin1><p>a</p>", " \xc2\xa0\xc3\xbf\xc5\x93",
+         "<meta charset=latin1><p> \xa0\xff&#339;a</p>"},
+        {"windows-1252 keeps its bytes", "<meta charset=windows-1252><p>a</p>", " \xe2\x82\xac\xc5\x93",
+         "<meta charset=windows-1252><p> \x80\x9c"
+         "a</p>"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/page.htm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeFile(path, c.bytes);
+        PageTextFile f;
+        ASSERT_TRUE(f.LoadFile(path));
+        QString text = f.Text();
+        text.insert(text.indexOf("<p>") + 3, QString::fromUtf8(c.typed));
+        f.setText(text);
+        ASSERT_TRUE(f.SaveFile(path));
+        EXPECT_EQ(testutil::readFile(path), c.expected);
+        // A new file declaring the charset is written the same way.
+        PageTextFile fresh;
+        fresh.setText(text);
+        ASSERT_TRUE(fresh.SaveFile(dir.path() + "/new.htm"));
+        EXPECT_EQ(testutil::readFile(dir.path() + "/new.htm"), c.expected);
+    }
 }
 
 // Guards: a page written by another part of the program (read, then write with the

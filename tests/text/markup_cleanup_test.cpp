@@ -1,7 +1,8 @@
 #include "text/markup_cleanup.h"
 
-#include "document/print_qstring.h"
+#include "support/test_util.h"
 
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,7 +38,19 @@ const Case kFixup[] = {
      "<script language=\"javascript\">s='<B a=1>';</script>"},
     {"doctype untouched", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>",
      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html>"},
-    {"tags inside a comment", "<!-- <B>x</B> -->", "<!-- <b>x</b> -->"},
+    // A comment is text: what it says stays as written.
+    {"tags inside a comment", "<!-- <B>x</B> --><B>", "<!-- <B>x</B> --><b>"},
+    {"comment never closed", "<P><!-- <B>x</B>", "<p><!-- <B>x</B>"},
+    // XML readers of an SVG refuse "viewbox" for "viewBox".
+    {"inline SVG keeps its names",
+     "<DIV><svg viewBox=\"0 0 8 8\"><linearGradient gradientUnits=a><stop/></linearGradient>"
+     "<RECT ClipPath=x /></svg><SPAN CLASS=a>",
+     "<div><svg viewBox=\"0 0 8 8\"><linearGradient gradientUnits=\"a\"><stop/></linearGradient>"
+     "<RECT ClipPath=\"x\" /></svg><span class=\"a\">"},
+    {"MathML keeps its names", "<math definitionURL=x><mi MathVariant=a>x</mi></math><B ID=b>",
+     "<math definitionURL=\"x\"><mi MathVariant=\"a\">x</mi></math><b id=\"b\">"},
+    {"self-closed svg ends at once", "<svg viewBox=\"0 0 1 1\"/><P ALIGN=left>",
+     "<svg viewBox=\"0 0 1 1\"/><p align=\"left\">"},
     {"lone '<' in text is not a tag", "a < B=c <P>", "a < B=c <p>"},
     {"text without tags", "Just Text=1", "Just Text=1"},
     {"quote never closed left alone", "<A title=\"x>Text", "<a title=\"x>Text"},
@@ -67,6 +80,76 @@ TEST(MarkupCleanupTest, BorderBlockRemovedInBothForms) {
     const QString upper = QString(lower).replace("<style>", "<STYLE>").replace("</style>", "</STYLE>");
     EXPECT_EQ(FixupHTML("<HEAD>" + lower + "</HEAD>"), "<head></head>");
     EXPECT_EQ(FixupHTML("<HEAD>" + upper + "</HEAD>"), "<head></head>");
+    // Tags in any other case are taken out on the first run too (the second run found the
+    // block only once the first had lowered its end tag).
+    const QString mixed = QString(lower).replace("</style>", "</Style>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + mixed + "</HEAD>"), "<head></head>");
+    EXPECT_EQ(FixupHTML("<HEAD>" + QString(lower).replace("<style>", "<Style>") + "</HEAD>"),
+              "<head></head>");
+    // Other rules in a style block are the page's own.
+    const QString own = QString(lower).replace("#cccccc", "#dddddd");
+    EXPECT_EQ(FixupHTML(own), own);
+}
+
+// Every page the tests hold, and the fuzzers' pages, cleaned twice: the second run changes
+// nothing, with the editor's border block in the page in any letter case too.
+TEST(MarkupCleanupTest, CleanUpOfEveryFixtureIsIdempotent) {
+    QStringList pages;
+    for (const QString& dir :
+         {testutil::fixture(""), testutil::fixture("../../fuzz/corpus/markup_cleanup")}) {
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            static const QStringList kinds = {"htm", "html", "asp", "php", "hhc", "hhk", "xml", "svg"};
+            const bool fuzz = path.contains("/fuzz/");
+            if (!fuzz && !kinds.contains(QFileInfo(path).suffix().toLower())) continue;
+            QByteArray bytes = testutil::readFile(path);
+            if (fuzz) bytes = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+            pages << QString::fromUtf8(bytes);
+        }
+    }
+    ASSERT_GE(pages.size(), 40);
+    const QString border = kBorder;
+    for (const QString& page : std::as_const(pages)) {
+        const int head = int(page.indexOf("<head>", 0, Qt::CaseInsensitive));
+        for (const QString& variant :
+             {page, head < 0 ? page
+                             : page.left(head + 6) + QString(border).replace("</style>", "</Style>") +
+                                   page.mid(head + 6)}) {
+            const QString once = FixupHTML(variant);
+            ASSERT_EQ(FixupHTML(once), once) << variant.left(200).toStdString();
+            EXPECT_FALSE(once.contains("border-color: #cccccc")) << variant.left(200).toStdString();
+            const QString cleaned = CleanPageText(variant, "/site/pages/p.htm");
+            ASSERT_EQ(CleanPageText(cleaned, "/site/pages/p.htm"), cleaned)
+                << variant.left(200).toStdString();
+        }
+    }
+}
+
+// The engine reads a formatting element left open round a block as an empty one before the block
+// and a copy inside it; the page is written with the link once.
+TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
+    const Case cases[] = {
+        {"link round a block in a paragraph",
+         "<p><a href=\"y.htm\"></a></p><div><a href=\"y.htm\">Block</a></div><p></p>",
+         "<p></p><div><a href=\"y.htm\">Block</a></div><p></p>"},
+        {"anchor round a heading, blanks kept", "<p>\n<a name=\"m\">\n</a></p>\n<h2><a name=\"m\">H</a></h2>",
+         "<p>\n\n</p>\n<h2><a name=\"m\">H</a></h2>"},
+        {"font round a block", "<p><font color=\"red\"></font></p><div><font color=\"red\">x</font></div>",
+         "<p></p><div><font color=\"red\">x</font></div>"},
+        // Not a copy: other attributes, text between, another element, scripts and comments.
+        {"other attributes", "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>",
+         "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>"},
+        {"text between", "<a href=\"y.htm\"></a> and <a href=\"y.htm\">x</a>",
+         "<a href=\"y.htm\"></a> and <a href=\"y.htm\">x</a>"},
+        {"not a formatting element", "<span class=\"x\"></span><span class=\"x\">y</span>",
+         "<span class=\"x\"></span><span class=\"x\">y</span>"},
+        {"script and comment", "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->",
+         "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanPageText(QString::fromUtf8(c.in), "/site/index.htm"), QString::fromUtf8(c.out))
+            << c.name;
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
@@ -125,22 +208,59 @@ const struct {
     {"climbs with ../", "<IMG src=\"file:///site/img/a.gif\">", "/site/pages/p.htm",
      "<IMG src=\"../img/a.gif\">"},
     {"host removed", "<A href=\"file://localhost/site/a.htm\">", "/site/index.htm", "<A href=\"a.htm\">"},
-    {"percent-decoded", "<IMG src=\"file:///site/my%20img/a%C3%A4.gif\">", "/site/index.htm",
-     "<IMG src=\"my img/aä.gif\">"},
+    // Escapes of the link stay as the link wrote them.
+    {"escapes kept", "<IMG src=\"file:///site/my%20img/a%C3%A4.gif\">", "/site/index.htm",
+     "<IMG src=\"my%20img/a%C3%A4.gif\">"},
+    {"escapes kept after climbing", "<A href=\"file:///other/my%20notes.htm\">", "/site/pages/p.htm",
+     "<A href=\"../../other/my%20notes.htm\">"},
     {"bookmark kept, '#' in a name stays encoded", "<A href=\"file:///site/a%23b.htm#top\">",
      "/site/index.htm", "<A href=\"a%23b.htm#top\">"},
     {"ampersands stay markup-escaped", "<A href=\"file:///site/R%26D.htm?x=1&amp;y=2\">", "/site/index.htm",
-     "<A href=\"R&amp;D.htm?x=1&amp;y=2\">"},
+     "<A href=\"R%26D.htm?x=1&amp;y=2\">"},
     {"rest of the tag unchanged", "<A href=\"file:///site/a.htm\" title=\"a\\b\">x</A>", "/site/index.htm",
      "<A href=\"a.htm\" title=\"a\\b\">x</A>"},
     {"outside the page's tree", "<IMG src=\"file:///other/a.gif\">", "/site/index.htm",
      "<IMG src=\"../other/a.gif\">"},
-    {"two links", "<A href=\"file:///site/a.htm\"><IMG SRC=\"FILE:///site/b.gif\"></A>", "/site/index.htm",
+    {"two links", "<A href=\"file:///site/a.htm\"><IMG SRC=\"file:///site/b.gif\"></A>", "/site/index.htm",
      "<A href=\"a.htm\"><IMG SRC=\"b.gif\"></A>"},
+    {"every link attribute",
+     "<BODY background=\"file:///site/bg.gif\"><FORM action=\"file:///site/f.htm\">"
+     "<IMG usemap=\"file:///site/m.htm#m\" longdesc=\"file:///site/d.htm\">",
+     "/site/index.htm",
+     "<BODY background=\"bg.gif\"><FORM action=\"f.htm\"><IMG usemap=\"m.htm#m\" "
+     "longdesc=\"d.htm\">"},
     {"value never closed: left alone", "<A href=\"file:///site/a.htm>", "/site/index.htm",
      "<A href=\"file:///site/a.htm>"},
     {"other addresses untouched", "<A href=\"http://example.com/file:x\">", "/site/index.htm",
      "<A href=\"http://example.com/file:x\">"},
+    // What is no link of a tag stays as it is written.
+    {"script comparing the protocol",
+     "<script>if(window.location.protocol!==\"file:\"){x='<a href=\"file:///site/a.htm\">'}</script>",
+     "/site/index.htm",
+     "<script>if(window.location.protocol!==\"file:\"){x='<a href=\"file:///site/a.htm\">'}</script>"},
+    {"markup shown as text", "<pre>&lt;a href=\"file:///home/me/notes.html\"&gt;</pre>", "/site/index.htm",
+     "<pre>&lt;a href=\"file:///home/me/notes.html\"&gt;</pre>"},
+    {"text that reads like an attribute", "<p>Write href=\"file:///site/a.htm\" there.</p>",
+     "/site/index.htm", "<p>Write href=\"file:///site/a.htm\" there.</p>"},
+    {"attributes that are no links",
+     "<img alt=\"File: overview\" title=\"file:notes\"><input value=\"file:///site/report.txt\">",
+     "/site/index.htm",
+     "<img alt=\"File: overview\" title=\"file:notes\"><input value=\"file:///site/report.txt\">"},
+    {"comment", "<!-- <a href=\"file:///site/a.htm\"> --><a href=\"file:///site/b.htm\">", "/site/index.htm",
+     "<!-- <a href=\"file:///site/a.htm\"> --><a href=\"b.htm\">"},
+    {"style and textarea",
+     "<style>a{x:\"<a href=\"file:///site/a.htm\">\"}</style>"
+     "<textarea><a href=\"file:///site/a.htm\"></textarea>",
+     "/site/index.htm",
+     "<style>a{x:\"<a href=\"file:///site/a.htm\">\"}</style><textarea><a "
+     "href=\"file:///site/a.htm\"></textarea>"},
+    {"server code",
+     "<% w(\"<a href=\"\"file:///site/a.htm\"\">\") %><?php echo '<a href=\"file:///site/b.htm\">'; ?>",
+     "/site/index.htm",
+     "<% w(\"<a href=\"\"file:///site/a.htm\"\">\") %><?php echo '<a href=\"file:///site/b.htm\">'; ?>"},
+    {"upper-case scheme", "<A HREF=\"FILE:///site/a.htm\">", "/site/index.htm",
+     "<A HREF=\"FILE:///site/a.htm\">"},
+    {"'file:' without '//'", "<A href=\"file:a.htm\">", "/site/index.htm", "<A href=\"file:a.htm\">"},
 };
 
 TEST(MarkupCleanupTest, FileLinksMadeRelative) {

@@ -1,0 +1,154 @@
+// Pages saved through the whole program, compared whole with what the file must hold: what the
+// save may change in the page's text (file links, the charset, references) and what it may not,
+// in both settings of "Autoformat HTML Source".
+#include "design_form.h"
+
+#include "platform/page_text_file.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+class PageTextSaveTest : public TypingFormTest {
+  protected:
+    void setPreserve(bool on) {
+        form->setPreserveHtml(on);
+        form->page().design().setSourceCodePreservation(on);
+    }
+    // The fixture copied into the site folder and opened; its path.
+    QString openCopy(const QString& name) {
+        const QString path = site.path() + "/" + name;
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(testutil::fixture("pages/" + name), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        openPath(path);
+        form->page().waitWhileBusy();
+        EXPECT_EQ(form->page().main_path, path);
+        return path;
+    }
+    QByteArray save(const QString& path) {
+        EXPECT_TRUE(form->SaveHTML(path));
+        form->page().setModified(false);
+        return testutil::readFile(path);
+    }
+    // Types text with real key events, characters beyond Latin-1 too.
+    void typeText(const QString& text) {
+        for (const QChar c : text) {
+            const int want = keyups + 1;
+            if (c.unicode() < 128)
+                QTest::keyClick(input(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, input(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            ASSERT_TRUE(keyHandled(want)) << "key " << int(c.unicode());
+        }
+    }
+    static constexpr bool kModes[] = {true, false};
+    static const char* modeName(bool preserve) { return preserve ? "preserving" : "autoformat"; }
+};
+
+// Guards: "file:" rewritten anywhere on a save without an edit ("protocol!==\"file:\"" in a
+// script became "protocol!==\"\"", markup shown as text became a relative path, alt, title and
+// value texts lost their "file:").
+TEST_F(PageTextSaveTest, OnlyFileLinksOfTagsAreMadeRelative) {
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = openCopy("rustdoc_like.html");
+        const QByteArray original = testutil::readFile(path);
+        EXPECT_EQ(save(path), original);
+
+        // A link the design view holds as a full address is written relative, its escapes kept.
+        const QString picture =
+            QUrl::fromLocalFile(site.path() + "/my pictures/a b.png").toString(QUrl::FullyEncoded);
+        ASSERT_TRUE(picture.contains("my%20pictures/a%20b.png"));
+        js("document.getElementById('edit').insertAdjacentHTML('beforeend', '<img src=\"" + picture +
+           "\">');"
+           "true");
+        QByteArray expected = original;
+        expected.replace("Paragraph to edit.</p>",
+                         "Paragraph to edit.<img src=\"my%20pictures/a%20b.png\"></p>");
+        EXPECT_EQ(save(path), expected);
+    }
+}
+
+// Guards: a page declared US-ASCII saved with raw bytes 0xFC 0xDF 0x80 for "Grüße €" typed into
+// it; in autoformat every reference of the page written anew ("&#X2019;" as byte 0x92, "&#XA0;"
+// as "&nbsp;", "&#X2003;" as "&#8195;"). An ISO-8859-1 page saved "€" as 0x80, a control code
+// there.
+TEST_F(PageTextSaveTest, DeclaredCharsetAndReferencesAreKept) {
+    const struct {
+        const char* page;
+        const char* typed; // UTF-8, at the end of the first sentence of #edit
+        QByteArray written;
+    } cases[] = {
+        {"us_ascii.html",
+         " Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac"
+         "5",
+         " Gr&#252;&#223;e &#8364;5"},
+        {"latin1.html", " \xe2\x82\xac \xc3\xbc", " &#8364; \xfc"},
+    };
+    for (const bool preserve : kModes) {
+        setPreserve(preserve);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(modeName(preserve)) + " " + c.page);
+            const QString path = openCopy(c.page);
+            const QByteArray original = testutil::readFile(path);
+            EXPECT_EQ(save(path), original);
+
+            form->page().design().SetFocus();
+            const QString edit = "document.getElementById('edit').firstChild";
+            const int at = js(edit + ".data.indexOf('.')").toInt();
+            select(edit, at, edit, at);
+            typeText(QString::fromUtf8(c.typed));
+            ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+            QByteArray expected = original;
+            const qsizetype dot = expected.indexOf(".</p>", expected.indexOf("id=\"edit\""));
+            expected.insert(dot, c.written);
+            EXPECT_EQ(save(path), expected);
+        }
+    }
+}
+
+// Guards, with autoformat on: tags inside a comment lower-cased; the second of two body tags
+// server code chooses between lost; inline SVG names lower-cased ("viewbox", which XML readers
+// of the SVG refuse).
+TEST_F(PageTextSaveTest, CommentsServerChoicesAndSvgStayAsWritten) {
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = openCopy("body_choice.asp");
+        const QByteArray original = testutil::readFile(path);
+        EXPECT_EQ(save(path), original);
+
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" typed");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        QByteArray expected = original;
+        expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
+        EXPECT_EQ(save(path), expected);
+    }
+}
+
+// Guards, with autoformat on: a link or anchor wrapped round a block inside a paragraph written
+// twice (once empty before the block, once inside it).
+TEST_F(PageTextSaveTest, ALinkRoundABlockIsWrittenOnce) {
+    setPreserve(false);
+    const QString path = site.path() + "/old.htm";
+    testutil::writeFile(path, "<html><head><title>Old</title></head><body>\n"
+                              "<p><a name=\"top\"><h2>Contents</h2></a></p>\n"
+                              "<p><a href=\"next.htm\"><div>Next chapter</div></a></p>\n"
+                              "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>");
+    openPath(path);
+    form->page().waitWhileBusy();
+    ASSERT_EQ(form->page().main_path, path);
+    EXPECT_EQ(save(path), QByteArray("<html><head><title>Old</title></head><body>\n"
+                                     "<p></p><h2><a name=\"top\">Contents</a></h2><p></p>\n"
+                                     "<p></p><div><a href=\"next.htm\">Next chapter</a></div><p></p>\n"
+                                     "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>"));
+}
+
+} // namespace
