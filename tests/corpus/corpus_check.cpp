@@ -5,7 +5,7 @@
 // clean-up gives the same text when run again.
 //
 // corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog]
-//              [--limit N] [--shard I/N]
+//              [--limit N] [--shard I/N] [--page NAME]
 // The pages are those of DIR/manifest.tsv. Pages already in OUT/results.tsv are not done again,
 // so a run stopped part way goes on where it stopped.
 #include "app/main_form.h"
@@ -38,8 +38,10 @@
 
 namespace {
 
-// The word typed; no page holds it.
-const QString kWord = QStringLiteral("qzqxv");
+// The word typed; no page holds it. Its last two letters are outside ASCII, and the euro sign
+// outside ISO-8859-1, so a page in a legacy charset shows whether they are written as it
+// declares.
+const QString kWord = QStringLiteral("qzqxv\u00e9\u20ac");
 // The background colour the dialog is given (0x00BBGGRR): #123456.
 constexpr int kColour = 0x00563412;
 
@@ -230,12 +232,16 @@ class Checker {
 
     QWidget* input() { return form->page().design().focusProxy(); }
 
+    // A key as the keyboard sends it, waited for until the page has had its key-up. A character
+    // no key of a US keyboard gives comes as a key event that carries only its text.
     bool key(Qt::Key k, QChar c = {}) {
         const int want = keyups + 1;
         if (c.isNull())
             QTest::keyClick(input(), k);
+        else if (c.unicode() < 128)
+            QTest::keyClick(input(), char(c.unicode()));
         else
-            QTest::keyClick(input(), c.toLatin1());
+            QTest::sendKeyEvent(QTest::Click, input(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         return testutil::waitFor([&] { return keyups >= want; }, 60000);
     }
 
@@ -277,7 +283,22 @@ class Checker {
                                                             w["tag"].toString() + "').length")
                               .toInt();
         m_detail["countAfter"] = count;
-        if (count != w["count"].toInt() - 1) return "error: blocks not joined";
+        // Delete brings up the first line of the next block; a block of several lines (<br>)
+        // keeps the rest.
+        const QString firstAfter =
+            testutil::designScript(*form, "document.body.getElementsByTagName('" + w["tag"].toString() +
+                                              "')[" + QString::number(w["index"].toInt()) + "].textContent")
+                .toString();
+        const bool joined = count == w["count"].toInt() - 1 ||
+                            (count == w["count"].toInt() && firstAfter.size() > w["first"].toString().size());
+        if (!joined) {
+            m_detail["after"] =
+                testutil::designScript(*form, "document.body.getElementsByTagName('" + w["tag"].toString() +
+                                                  "')[" + QString::number(w["index"].toInt()) +
+                                                  "].parentNode.innerHTML.slice(0, 600)")
+                    .toString();
+            return "error: blocks not joined";
+        }
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
@@ -365,6 +386,7 @@ int main(int argc, char** argv) {
     args.addOption({"steps", "save,type,join,dialog", "list", "save,type,join,dialog"});
     args.addOption({"limit", "At most this many pages.", "n", "0"});
     args.addOption({"shard", "Only the pages i, i+n, i+2n, ... (i/n).", "i/n", "0/1"});
+    args.addOption({"page", "Only this page of the manifest.", "name"});
     args.addOption({"progress", "File that names the page being checked.", "file"});
     args.process(app);
     const QString pagesDir = args.value("pages"), outDir = args.value("out");
@@ -377,6 +399,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int limit = args.value("limit").toInt();
+    if (args.isSet("page")) {
+        QList<Page> one;
+        for (const Page& p : pages)
+            if (p.name == args.value("page")) one.append(p);
+        pages = one;
+    }
     if (limit > 0 && limit < pages.size()) pages = pages.mid(0, limit);
     const int shard = args.value("shard").section('/', 0, 0).toInt(),
               shards = qMax(1, args.value("shard").section('/', 1, 1).toInt());

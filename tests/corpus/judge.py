@@ -22,7 +22,8 @@ import sys
 from collections import defaultdict
 from html.parser import HTMLParser
 
-WORD = b"qzqxv"
+WORD = "qzqxv\u00e9\u20ac"
+WORD_HEAD = WORD[:5].encode("ascii")
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source",
         "track", "wbr", "basefont", "frame", "isindex", "keygen"}
 BLOCKS = {"p", "div", "ul", "ol", "dl", "table", "pre", "h1", "h2", "h3", "h4", "h5", "h6",
@@ -37,6 +38,27 @@ def declared_charset(data):
     if m:
         return m.group(1).decode("ascii", "replace").lower()
     return None
+
+
+def strict_decode(data):
+    """The text in the charset the page declares, or None when its bytes are not that charset's
+    (ISO-8859-1 has no characters at 0x80-0x9F). A page that declares none is read as UTF-8."""
+    cs = (declared_charset(data) or "utf-8").lower()
+    codec = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
+             "windows-1252": "cp1252"}.get(cs, cs)
+    if codec == "latin-1" and re.search(rb"[\x80-\x9f]", data):
+        return None
+    try:
+        return data.decode(codec)
+    except (LookupError, UnicodeDecodeError):
+        return None if declared_charset(data) else decode(data)
+
+
+REFERENCE = re.compile(rb"&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
+
+
+def references(data):
+    return REFERENCE.findall(data)
 
 
 def decode(data):
@@ -130,10 +152,10 @@ class Reader(HTMLParser):
 
     def handle_data(self, data):
         if not self.hidden:
-            self.words.extend(data.split())
+            self.words.append(data)
 
     def visible(self):
-        return " ".join(self.words)
+        return " ".join("".join(self.words).split())
 
 
 def read(data):
@@ -187,6 +209,16 @@ def judge_save(mode, original, saved):
     return ("fail", "; ".join(reasons)) if reasons else ("pass", "")
 
 
+def judge_charset(original, saved):
+    """Written in the charset the page declares, with its character references as written."""
+    if strict_decode(saved) is None:
+        return "fail", f"bytes not in the declared charset {declared_charset(saved)}"
+    a, b = references(original), references(saved)
+    if a != b:
+        return "fail", list_change("character references", [x.decode() for x in a], [x.decode() for x in b])
+    return "pass", ""
+
+
 def enclosing(spans, start, end, tags=None):
     best = None
     for tag, s, e, _ in spans:
@@ -196,19 +228,29 @@ def enclosing(spans, start, end, tags=None):
     return best
 
 
+def typed_text(data):
+    text = strict_decode(data)
+    return None if text is None else html.unescape(text)
+
+
 def judge_type(reference, saved, detail):
-    if saved.count(WORD) != reference.count(WORD) + 1:
-        return "fail", "the typed word is not in the file" if WORD not in saved else "word written more than once"
+    if saved.count(WORD_HEAD) != reference.count(WORD_HEAD) + 1:
+        return "fail", "the typed word is not in the file" if WORD_HEAD not in saved else "word written twice"
+    if strict_decode(saved) is None:
+        return "fail", f"bytes not in the declared charset {declared_charset(saved)}"
     p, ea, eb = first_difference(reference, saved)
-    # The word put in at one place: the rest is the reference.
-    i = saved.find(WORD, max(0, p - len(WORD)))
-    if i >= 0 and saved[:i] + saved[i + len(WORD):] == reference:
-        return "pass", ""
+    # The word put in at one place, written in the page's charset or as references: the rest is
+    # the reference. (The shortest difference may start inside the word when the text before
+    # the place ends as the word does.)
+    if ea == p:
+        inserted = typed_text(saved[p:eb])
+        if inserted is not None and inserted in (WORD[i:] + WORD[:i] for i in range(len(WORD))):
+            return "pass", ""
+        return "fail", f"the word was written as {saved[p:eb]!r}"
     _, rb = read(reference)
     block = enclosing(rb.spans, p, ea, BLOCKS | {"td", "th", "span", "a"})
     if block and block[0] in BLOCKS | {"td", "th"}:
-        changed = saved[p:eb].replace(WORD, b"")
-        return "inside", f"<{block[0]}> also changed: {reference[p:ea][:80]!r} -> {changed[:80]!r}"
+        return "inside", f"<{block[0]}> also changed: {reference[p:ea][:80]!r} -> {saved[p:eb][:80]!r}"
     return "fail", f"changes outside the block typed into: {reference[p:ea][:80]!r} -> {saved[p:eb][:80]!r}"
 
 
@@ -273,7 +315,14 @@ def judge_dialog(reference, saved, detail):
     _, rb = read(reference)
     _, sb = read(saved)
     if not rb.body_tags:
-        return "n/a", "no body tag in the page"
+        # A fragment: the colour needs a body tag, in the engine's wrappers.
+        wrapped = re.sub(rb"^<html><head></head><body[^>]*>", b"", saved)
+        wrapped = re.sub(rb"</body></html>(\s*)$", rb"\1", wrapped)
+        if b"123456" not in saved:
+            return "fail", "fragment: the new colour was not written" + (" (file unchanged)" if saved == reference else "")
+        if wrapped == reference:
+            return "n/a", "fragment: wrapped in <html><head></head><body bgcolor> to hold the colour"
+        return "fail", "fragment: more than the wrappers changed"
     if len(sb.body_tags) != len(rb.body_tags):
         return "fail", f"{len(rb.body_tags)} body tags became {len(sb.body_tags)}"
     (rs, re_), (ss, se) = rb.body_tags[0], sb.body_tags[0]
@@ -310,6 +359,9 @@ def main():
             c = detail.get("cleanupTwice", "")
             judged.append((name, generator, mode, "cleanup",
                            "pass" if c == "same" else "fail", "" if c == "same" else f"clean-up twice {c}", []))
+            if status == "ok":
+                judged.append((name, generator, mode, "charset",
+                               *judge_charset(original, open(saved_path, "rb").read()), []))
         if status != "ok":
             verdict = "n/a" if status.startswith("na") else "fail"
             reason = status + (f" [{detail['messages']}]" if detail.get("messages") else "")
@@ -345,7 +397,7 @@ def main():
     generators = {r[1].split(",")[0] for r in rows}
     lines = [f"{len(pages_seen)} pages from {len(generators)} generators or hand-written sources", "",
              f"{'step':8} {'mode':9} {'pass':>5} {'inside':>7} {'fail':>5} {'n/a':>5}"]
-    order = ["save", "cleanup", "type", "join", "dialog"]
+    order = ["save", "cleanup", "charset", "type", "join", "dialog"]
     for step in order:
         for mode in ("preserve", "default"):
             c = counts.get((step, mode))
