@@ -32,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <cstdio>
 #include <memory>
 
@@ -316,6 +315,7 @@ class Checker {
         form->page().waitWhileBusy();
         settle();
         m_detail["colour"] = "#123456";
+        m_detail["dialog"] = dlg.result() == QDialog::Accepted ? "accepted" : "closed without a change";
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
@@ -370,12 +370,7 @@ QSet<QString> done(const QString& outDir, int steps) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").isEmpty())
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    testutil::headlessEngine();
     QApplication app(argc, argv);
 
     QCommandLineParser args;

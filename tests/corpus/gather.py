@@ -289,18 +289,22 @@ def declare_charset(data, charset):
     return meta + b"\n" + data
 
 
+def copies_of(corpus, rows, seed):
+    """The pages of those rows in a fixed random order: name, generator, bytes."""
+    generator = {r[0]: r[1] for r in rows}
+    for name in sample(list(generator), 0, seed):
+        yield name, generator[name], open(os.path.join(corpus.out, name), "rb").read()
+
+
 def gather_charsets(corpus, per_source):
     """Copies of UTF-8 pages saved in a legacy charset that they declare: characters the charset
     lacks become character references, as a careful author would write them."""
     charsets = ["ISO-8859-1", "windows-1252", "US-ASCII"]
     candidates = [r for r in corpus.rows if not r[1].startswith(("template", "hand-written"))]
-    picked = sample([r[0] for r in candidates], 0, "charset")
     taken = 0
-    for name in picked:
+    for name, gen, data in copies_of(corpus, candidates, "charset"):
         if taken >= per_source:
             break
-        gen = next(r[1] for r in corpus.rows if r[0] == name)
-        data = open(os.path.join(corpus.out, name), "rb").read()
         try:
             text = data.decode("utf-8")
         except UnicodeDecodeError:
@@ -328,13 +332,10 @@ def gather_server_pages(corpus, per_source):
     candidates = [r for r in corpus.rows if r[1] in ("DocBook XSL", "makeinfo", "hand-written",
                                                       "xsltproc site pages", "Docutils", "gtk-doc",
                                                       "DocBook SGML (jade)", "LaTeX2HTML", "npm doc site")]
-    picked = sample([r[0] for r in candidates], 0, "server")
     taken = 0
-    for name in picked:
+    for name, gen, data in copies_of(corpus, candidates, "server"):
         if taken >= per_source:
             break
-        gen = next(r[1] for r in corpus.rows if r[0] == name)
-        data = open(os.path.join(corpus.out, name), "rb").read()
         body = re.search(rb"<body[^>]*>", data, re.I)
         para = re.search(rb"<p[ >]", data, re.I)
         link = re.search(rb'<a href="', data, re.I)

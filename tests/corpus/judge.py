@@ -319,7 +319,9 @@ def judge_dialog(reference, saved, detail):
         wrapped = re.sub(rb"^<html><head></head><body[^>]*>", b"", saved)
         wrapped = re.sub(rb"</body></html>(\s*)$", rb"\1", wrapped)
         if b"123456" not in saved:
-            return "fail", "fragment: the new colour was not written" + (" (file unchanged)" if saved == reference else "")
+            return "fail", ("fragment: the new colour was not written" +
+                            (" (file unchanged)" if saved == reference else "") +
+                            (f", dialog {detail['dialog']}" if detail.get("dialog") else ""))
         if wrapped == reference:
             return "n/a", "fragment: wrapped in <html><head></head><body bgcolor> to hold the colour"
         return "fail", "fragment: more than the wrappers changed"
