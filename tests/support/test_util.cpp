@@ -97,6 +97,14 @@ void writeFile(const QString& path, const QByteArray& data) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
     f.write(data);
 }
+void headlessEngine() {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").isEmpty())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 QString fixture(const QString& name) {
     return QStringLiteral(TW_FIXTURES_DIR) + "/" + name;
 }

@@ -51,6 +51,9 @@ namespace testutil {
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);
 QString fixture(const QString& name); // path of tests/fixtures/<name>
+// Before the application starts: the web engine offscreen, without GPU or sandbox, unless the
+// environment says otherwise.
+void headlessEngine();
 // Runs the event loop until pred() holds or ms pass; returns pred(). The default deadline is
 // generous: a busy machine may take long, a condition that holds ends the wait at once.
 bool waitFor(const std::function<bool()>& pred, int ms = 30000);
