@@ -16,26 +16,6 @@ bool isAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool isLinkAttribute(QStringView name) {
-    static const char16_t* const names[] = {
-        u"href",     u"src",      u"background", u"action",     u"usemap",     u"lowsrc",  u"dynsrc",
-        u"longdesc", u"cite",     u"data",       u"poster",     u"codebase",   u"archive", u"classid",
-        u"profile",  u"manifest", u"icon",       u"formaction", u"xlink:href",
-    };
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-// Elements whose content is text, not markup.
-bool isTextElement(QStringView name) {
-    static const char16_t* const names[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
-                                            u"noframes", u"title", u"textarea", u"plaintext"};
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 // A new value written for the quotes its old one stood in.
 QString quotedFor(const QString& value, char16_t quote) {
     QString out = markup::EscapeText(value);
@@ -64,7 +44,20 @@ QString segmentAsReference(const QString& segment) {
 
 } // namespace
 
-QString ChangeLinkValues(const QString& html, const std::function<QString(const QString& value)>& change) {
+bool IsLinkAttribute(QStringView name) {
+    static const char16_t* const names[] = {
+        u"href",     u"src",      u"background", u"action",     u"usemap",     u"lowsrc",  u"dynsrc",
+        u"longdesc", u"cite",     u"data",       u"poster",     u"codebase",   u"archive", u"classid",
+        u"profile",  u"manifest", u"icon",       u"formaction", u"xlink:href",
+    };
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString ChangeLinkValues(
+    const QString& html,
+    const std::function<QString(const markup::Attribute& attribute, const QString& value)>& change) {
     const int n = int(html.size());
     const markup::QuoteLimits limits(html);
     QString out;
@@ -76,15 +69,8 @@ QString ChangeLinkValues(const QString& html, const std::function<QString(const 
         const QChar c = html[lt + 1];
         if (!isAsciiLetter(c)) {
             // Comments, declarations and server code hold no links of the page.
-            int end = -1;
-            if (QStringView(html).mid(lt, 4) == u"<!--")
-                end = int(html.indexOf(u"-->", lt + 4)) + 3;
-            else if (c == u'?' || c == u'%')
-                end = int(html.indexOf(c == u'?' ? u"?>" : u"%>", lt + 2)) + 2;
-            else if (c == u'!')
-                end = int(html.indexOf(u'>', lt + 2)) + 1;
-            if (end > 0 && end <= lt) break; // never closed: the rest is not markup
-            i = end > lt ? end : lt + 1;
+            i = markup::PastNonTag(html, lt);
+            if (i < 0) break; // never closed: the rest is not markup
             continue;
         }
         const int nameEnd = markup::TagNameEnd(html, lt + 1);
@@ -93,9 +79,9 @@ QString ChangeLinkValues(const QString& html, const std::function<QString(const 
         markup::Attribute a;
         while (scan.next(a)) {
             if (!a.hasValue() || !a.closed) continue;
-            if (!isLinkAttribute(QStringView(html).mid(a.nameBegin, a.nameEnd - a.nameBegin))) continue;
+            if (!IsLinkAttribute(QStringView(html).mid(a.nameBegin, a.nameEnd - a.nameBegin))) continue;
             const QString value = markup::DecodeReferences(html.mid(a.valueBegin, a.valueEnd - a.valueBegin));
-            const QString changed = change(value);
+            const QString changed = change(a, value);
             if (changed.isNull() || changed == value) continue;
             out.append(QStringView(html).mid(copied, a.valueBegin - copied));
             out.append(quotedFor(changed, a.quote));
@@ -103,7 +89,7 @@ QString ChangeLinkValues(const QString& html, const std::function<QString(const 
         }
         if (scan.tagEnd() < 0) break;
         i = scan.tagEnd() + 1;
-        if (isTextElement(name)) {
+        if (markup::IsTextElement(name)) {
             const int close =
                 int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
             if (close < 0) break;
@@ -120,7 +106,7 @@ QString RebaseRelativeAddresses(const QString& html, const QString& fromPage, co
     const QString toDir = QFileInfo(toPage).absolutePath();
     const bool renamed = QFileInfo(fromPage).fileName() != QFileInfo(toPage).fileName();
     if (fromDir == toDir && !renamed) return html;
-    return ChangeLinkValues(html, [&](const QString& value) -> QString {
+    return ChangeLinkValues(html, [&](const markup::Attribute&, const QString& value) -> QString {
         const QString v = value.trimmed();
         // What does not name a file by a relative path reaches the same place from anywhere.
         if (v.isEmpty() || v.startsWith(u'#') || v.startsWith(u'?') || v.startsWith(u'/') ||

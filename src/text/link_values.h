@@ -1,13 +1,20 @@
 #pragma once
+#include "text/tag_scan.h"
+
 #include <QString>
 
 #include <functional>
 
-// Calls change(value) for each link attribute (href, src, background, action, ...) of the page's
-// tags, outside comments, declarations, server code and the text of script and style elements;
-// the value comes with its character references decoded. A non-null answer replaces the value,
-// escaped for the quotes it stands in. Nothing else in the text changes.
-QString ChangeLinkValues(const QString& html, const std::function<QString(const QString& value)>& change);
+// Attributes whose value is an address (href, src, background, action, usemap, ...).
+bool IsLinkAttribute(QStringView name);
+
+// Calls change(attribute, value) for each link attribute of the page's tags, outside comments,
+// declarations, server code and the text of script and style elements; the value comes with its
+// character references decoded. A non-null answer replaces the value, escaped for the quotes it
+// stands in. Nothing else in the text changes.
+QString ChangeLinkValues(
+    const QString& html,
+    const std::function<QString(const markup::Attribute& attribute, const QString& value)>& change);
 
 // The page's relative addresses rewritten for the page moved from fromPage to toPage (full
 // paths), so that each still reaches the same file; a link to the page itself names the page in

@@ -3,6 +3,7 @@
 #include "text/markup_text.h"
 
 #include "platform/design_text.h"
+#include "text/link_values.h"
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
 
@@ -253,18 +254,6 @@ QString PathAsReference(const QString& path) {
     return r;
 }
 
-// Attributes whose value is an address.
-bool IsLinkAttribute(QStringView name) {
-    static const char16_t* const names[] = {
-        u"href",     u"src",      u"background", u"action",     u"usemap",     u"lowsrc",  u"dynsrc",
-        u"longdesc", u"cite",     u"data",       u"poster",     u"codebase",   u"archive", u"classid",
-        u"profile",  u"manifest", u"icon",       u"formaction", u"xlink:href",
-    };
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 // The value of a "file://" link as a relative reference: the path made relative to the page, the
 // part the page's folder does not cover written as the link wrote it ("%20" stays "%20").
 QString RelativeFileReference(const QString& value, const QString& page_path) {
@@ -299,49 +288,13 @@ QString RelativeFileReference(const QString& value, const QString& page_path) {
 } // namespace
 
 QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
-    static const QString needle = QStringLiteral("=\"file://");
-    if (!html.contains(needle)) return html;
-    const int n = int(html.size());
-    const QChar* s = html.constData();
-    const markup::QuoteLimits limits(html);
-    QString out;
-    int copied = 0;
-    int i = 0;
-    while (i < n) {
-        const int lt = int(html.indexOf(u'<', i));
-        if (lt < 0 || lt + 1 >= n) break;
-        const QChar c = s[lt + 1];
-        if (!IsAsciiLetter(c)) {
-            // Comments, declarations and server code hold no links of the page.
-            i = markup::PastNonTag(html, lt);
-            if (i < 0) break; // never closed: the rest is not markup
-            continue;
-        }
-        const int nameEnd = markup::TagNameEnd(html, lt + 1);
-        const QStringView name = QStringView(html).mid(lt + 1, nameEnd - lt - 1);
-        markup::AttributeScanner scan(html, nameEnd, &limits);
-        markup::Attribute a;
-        while (scan.next(a)) {
-            if (a.quote != u'"' || !a.closed || a.eq + 1 != a.valueBegin - 1) continue;
-            if (!QStringView(html).mid(a.valueBegin).startsWith(u"file://")) continue;
-            if (!IsLinkAttribute(QStringView(html).mid(a.nameBegin, a.nameEnd - a.nameBegin))) continue;
-            out.append(QStringView(html).mid(copied, a.valueBegin - copied));
-            const QString value = markup::DecodeReferences(html.mid(a.valueBegin, a.valueEnd - a.valueBegin));
-            out.append(markup::EscapeText(RelativeFileReference(value, page_path)));
-            copied = a.valueEnd;
-        }
-        if (scan.tagEnd() < 0) break;
-        i = scan.tagEnd() + 1;
-        if (markup::IsTextElement(name)) {
-            const int close =
-                int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
-            if (close < 0) break;
-            i = close;
-        }
-    }
-    if (copied == 0) return html;
-    out.append(QStringView(html).mid(copied));
-    return out;
+    if (!html.contains(QStringLiteral("=\"file://"))) return html;
+    return ChangeLinkValues(html, [&](const markup::Attribute& a, const QString& value) -> QString {
+        // Only what the design view wrote: a double-quoted value right after "=".
+        if (a.quote != u'"' || a.eq + 1 != a.valueBegin - 1) return {};
+        if (!QStringView(html).mid(a.valueBegin).startsWith(u"file://")) return {};
+        return RelativeFileReference(value, page_path);
+    });
 }
 
 namespace {
