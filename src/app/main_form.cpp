@@ -1,12 +1,12 @@
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
-#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 
 #include "app/web_window.h"
@@ -184,6 +184,7 @@ void MainForm::buildWidgets() {
     Source1 = new SourceEditor(central);
     Source1->setObjectName("Source1");
     m_page = std::make_unique<PageDocument>(*DHTMLEdit1, *Source1, [this] { return currentView(); });
+    watchPageOnDisk();
     WebBrowser1 = new WebBrowser(central);
     WebBrowser1->setObjectName("WebBrowser1");
     ProgressReport = new QProgressBar(central);
@@ -442,6 +443,7 @@ void MainForm::resizeEvent(QResizeEvent* e) {
 void MainForm::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) offerDiskChange();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {

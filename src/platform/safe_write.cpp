@@ -1,8 +1,9 @@
 #include "platform/safe_write.h"
 
+#include "platform/save_temp.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <functional>
 
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
                                   const std::function<bool(SafeWrite::Result&)>& beforeCommit,
                                   const std::function<void(SafeWrite::Result&)>& afterCommit = {}) {
     SafeWrite::Result r;
-    QSaveFile f(path);
+    SaveTemp f(path);
     // Unbuffered, so a short write is seen here and not lost in a later flush.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         r.error = f.errorString();
@@ -62,6 +63,7 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
         return r;
     }
     r.ok = true;
+    r.stamp = f.stamp();
     if (afterCommit) afterCommit(r);
     return r;
 }
