@@ -158,6 +158,7 @@ void MainForm::UpdateRecentMenu() {
             found = i;
             break;
         }
+    if (!recent.opened.contains(page().main_path)) recent.opened << page().main_path;
     if (found == 0) return;
     if (found > 0) recent.recent_list.removeAt(found);
     recent.recent_list.prepend(page().main_path + "| ");

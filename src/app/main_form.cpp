@@ -195,6 +195,7 @@ void MainForm::buildWidgets() {
     Source1->setObjectName("Source1");
     Source1->setAccessibleName("HTML source");
     m_page = std::make_unique<PageDocument>(*DHTMLEdit1, *Source1, [this] { return currentView(); });
+    watchPageOnDisk();
     WebBrowser1 = new WebBrowser(central);
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setAccessibleName("Preview");
@@ -454,6 +455,7 @@ void MainForm::resizeEvent(QResizeEvent* e) {
 void MainForm::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) offerDiskChange();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {

@@ -172,6 +172,13 @@ class MainForm : public QMainWindow, public PaneHost {
     void SelectCurrentTopic();
     // Carries edits of the source view into the design view.
     void CommitSourceView();
+    // Changes other programs made to the page's file (document/disk_change_commands.cpp): before
+    // a save over such a change the user chooses to overwrite it, reload the page or cancel
+    // (false: do not write); while the page is open a change is offered for reload, and a
+    // deletion told, when the window is active.
+    bool mayOverwritePage(const QString& path);
+    void offerDiskChange();
+    void watchPageOnDisk();
 
     // ---- Path functions ----
     QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
@@ -314,6 +321,7 @@ class MainForm : public QMainWindow, public PaneHost {
     // The recent list: its entries ("path|title") and their File menu items.
     struct RecentList {
         QStringList recent_list;
+        QStringList opened; // pages this run put at the top: they stay there when lists merge
         int num_recent = 0;
         QVector<QAction*> recentItems;
         QAction* recentSeparator = nullptr;

@@ -1,7 +1,7 @@
 #include "app/settings_dialog.h"
 
-#include "settings/settings.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,10 +110,18 @@ void FormSettings::OKButton_Click() {
         EditExt->selectAll();
         return;
     }
-    m_settings.setFlag(settings::autoopen, CheckAutoOpen->isChecked());
-    m_settings.setFlag(settings::autosave, CheckAutoSave->isChecked());
-    m_settings.setFlag(settings::auto_link_style_insert, CheckAutoLinkStyles->isChecked());
-    m_settings.set(settings::defext, ext);
+    // The options are in effect only as stored: one that cannot be stored is said, and the dialog
+    // stays open.
+    QString why;
+    if (!m_settings.setFlag(settings::autoopen, CheckAutoOpen->isChecked(), &why) ||
+        !m_settings.setFlag(settings::autosave, CheckAutoSave->isChecked(), &why) ||
+        !m_settings.setFlag(settings::auto_link_style_insert, CheckAutoLinkStyles->isChecked(), &why) ||
+        !m_settings.set(settings::defext, ext, &why)) {
+        MsgBox("Error occurred while saving the settings to " + m_settings.path() + ": " + why +
+                   ".\n\nThe settings are not in effect. Cancel leaves them as they were.",
+               Msg::OKOnly | Msg::Critical, UserPrompts::defaultTitle());
+        return;
+    }
     if (m_extensionStored) m_extensionStored(ext);
     if (saveSpellLanguage() && !FrameSpelling->isHidden()) saveSpellLanguage()(*ComboSpellLanguage);
     accept();

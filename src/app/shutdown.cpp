@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 #include "platform/event_pump.h"
+#include "settings/file_list.h"
 
 #include "platform/source_editor.h"
 #include "publish/form_ftp.h"
@@ -43,6 +44,15 @@ void MainForm::Form_Unload() {
     settings().set(settings::last_file, page().isUnnamed() ? QString() : page().main_path);
     settings().setFlag(settings::showpane, commands().action(CommandId::ViewSidePane)->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
+    // Another window of the program may have stored its list since this one read it: its pages
+    // stay, below those opened here.
+    QStringList stored;
+    for (int i = 0; i < 25; ++i) {
+        const QString entry = settings().text(settings::recentProject(QString::number(i)));
+        if (entry.isEmpty()) break;
+        stored << entry;
+    }
+    recent.recent_list = filelist::MergeRecentList(recent.recent_list, recent.opened, stored, 25);
     // An entry the settings file cannot hold (a line break in its path) is left out.
     recent.num_recent = 0;
     for (const QString& entry : recent.recent_list)

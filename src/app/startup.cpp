@@ -9,6 +9,7 @@
 #include "help/output/tool_commands.h"
 #include "platform/event_pump.h"
 #include "platform/phase_trace.h"
+#include "platform/save_temp.h"
 
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
@@ -188,6 +189,14 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // The recent list.
     readRecentList();
     fillRecentMenu();
+    // Saves cut off in an earlier run left their temporary files where the program writes.
+    QStringList written{AppPaths::configDir(), AppPaths::dataDir(), Template_Dir,
+                        QFileInfo(custom_spell_dic).absolutePath()};
+    for (const QString& entry : recent.recent_list)
+        written << QFileInfo(entry.section('|', 0, 0)).absolutePath();
+    for (const QString& file : {settings().text(settings::last_file), command_open})
+        if (!file.isEmpty()) written << QFileInfo(file).absolutePath();
+    SaveTemp::removeStale(written);
 
     // List columns (widths in twips; width 0 keeps a column out of sight), fonts and styles.
     addColumns(ListLinks, {{"", 0}, {"Broken Link", 2500}, {"File", 3000}, {"", 0}});

@@ -268,7 +268,13 @@ int FormReplace::replaceAll(bool down, int flags) {
     DHTMLEdit::ReplacePass pass = view.ReplaceAllPass(find, html, flags, down, -1, size, false);
     if (pass.count <= 0) return 0;
     int done = pass.count;
-    if (pass.left == 0) return done;
+    // The text kept against the loss of the page display follows each pass: a display that dies
+    // during the run comes back with the replacements made so far, and the count said is theirs.
+    int kept = m_page.keepText() ? done : 0;
+    const auto survived = [&] {
+        return view.Busy() || view.bridge()->generation() != document ? kept : done;
+    };
+    if (pass.left == 0) return survived();
     m_running = true;
     m_cancel = false;
     showProgress(done + pass.left);
@@ -287,10 +293,11 @@ int FormReplace::replaceAll(bool down, int flags) {
         pass = view.ReplaceAllPass(find, html, flags, down, pass.next, size, true);
         if (pass.count < 0) break;
         done += pass.count;
+        if (m_page.keepText()) kept = done;
     }
     Progress->hide();
     m_running = false;
-    return done;
+    return survived();
 }
 
 void FormReplace::showProgress(int total) {

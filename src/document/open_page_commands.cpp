@@ -203,6 +203,7 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     page().rememberLeftPage(leaving);
     page().main_path = target;
     page().file = text;
+    page().disk().track(page().pagePath(), chosen == page().pagePath() ? text.stamp() : FileStamp());
     page().has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
     page().loadedBodyEmpty = bodyIsEmpty(text.Text());
     Source1->setText(text.Text());
@@ -255,6 +256,7 @@ void MainForm::UpdateCaption() {
 
 bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
     if (path.isEmpty() || suppress_save) return false;
+    const PageDiskWatch::Hold saving = page().disk().hold();
     page().waitWhileBusy();
     if (DHTMLEdit1->Busy()) {
         MsgBox("Error occurred while saving document: the page is still loading.",
@@ -289,6 +291,7 @@ bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
     html = kept.isEmpty()
                ? markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path))
                : MakeFileLinksRelative(html, page().main_path);
+    if (!mayOverwritePage(path)) return false;
     // The source view keeps its caret and scroll position across the new text.
     int caretLine = 0, caretIndex = 0;
     Source1->getCursorPosition(&caretLine, &caretIndex);
@@ -306,6 +309,7 @@ bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
         if (out.SaveFile(path)) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as
             // the preview or a template leave its state alone.
+            if (path == page().pagePath()) page().disk().track(path, out.stamp());
             if (path == page().pagePath() || path == page().pagePath() + kSideCopy) page().markSaved(html);
             WriteImageMapCount(project().lngMapCount);
             return true;

@@ -3,6 +3,7 @@
 // the selection snapshot the dialogs work on. The design view and the source view show it;
 // this object knows which of them holds the current text. Dialogs take a PageDocument and
 // the services they use, never the main window.
+#include "document/page_disk_watch.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
@@ -52,7 +53,9 @@ class PageDocument {
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
     QString pagePath() const { return withoutSideCopy(main_path); }
-    PageTextFile file;         // as read: its encoding and line endings are written back
+    PageTextFile file; // as read: its encoding and line endings are written back
+    // The page's file as last read or written, watched for changes by other programs.
+    PageDiskWatch& disk() { return m_disk; }
     bool has_body_tag = false; // the file had a body: a text without one is never written
     bool loadedBodyEmpty = false;
 
@@ -154,6 +157,7 @@ class PageDocument {
     void resolveSavedCaret();
     DHTMLEdit& m_design;
     SourceEditor& m_source;
+    PageDiskWatch m_disk;
     std::function<View()> m_view;
     bool m_modified = false;
     bool m_waitsEnded = false;

@@ -362,6 +362,9 @@ bool PageTextFile::LoadFile(const QString& path) {
         fail(Error::Unknown);
         return false;
     }
+    // Taken after reading: a file changed while it was read then differs from it.
+    FileStamp stamp = StampOfHandle(f.handle());
+    stamp.digest = Digest(bytes);
     Decoded d = decode(bytes);
     // No page holds NUL characters; taking such a file in as text would lose it on the next save.
     if (d.text.contains(QChar(0))) {
@@ -374,6 +377,7 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_lineEnding = d.lineEnding;
     m_loaded = true;
     m_encodingSet = false;
+    m_stamp = stamp;
     return true;
 }
 
@@ -421,5 +425,7 @@ bool PageTextFile::SaveFile(const QString& path) {
         return false;
     }
     m_encoding = encoding;
+    m_stamp = written.stamp;
+    m_stamp.digest = Digest(bytes);
     return true;
 }

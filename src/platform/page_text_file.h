@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,7 +17,16 @@
 class PageTextFile {
   public:
     enum class LineEnding { None, LF, CRLF, CR, Mixed };
-    enum class Error { None, FileNotFound, PathNotFound, AccessDenied, DiskFull, Unknown, NotText, FolderNotWritable };
+    enum class Error {
+        None,
+        FileNotFound,
+        PathNotFound,
+        AccessDenied,
+        DiskFull,
+        Unknown,
+        NotText,
+        FolderNotWritable
+    };
 
     bool LoadFile(const QString& path);
     // Writes Text() through a temporary file beside the target; the old file stays whole
@@ -44,6 +55,8 @@ class PageTextFile {
     bool hasBom() const { return m_bom; }
     LineEnding lineEnding() const { return m_lineEnding; }
     bool isLoaded() const { return m_loaded; }
+    // The file as this object last read or wrote it: size, time and the digest of its bytes.
+    const FileStamp& stamp() const { return m_stamp; }
 
     Error error() const { return m_error; }
     // The reason in a few words: "File not found", "Path not found", "Access denied",
@@ -81,4 +94,5 @@ class PageTextFile {
     bool m_encodingSet = false; // encoding given by the caller
     Error m_error = Error::None;
     QString m_errorString;
+    FileStamp m_stamp;
 };

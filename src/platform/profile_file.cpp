@@ -58,10 +58,13 @@ ProfileText readText(const QString& path) {
     return text;
 }
 
-bool writeText(const QString& path, const ProfileText& text) {
+bool writeText(const QString& path, const ProfileText& text, QString* why = nullptr) {
     if (!text.modified()) return true;
     const bool existed = QFileInfo::exists(path);
-    if (!SafeWrite::writeFile(path, text.serialize())) return false;
+    if (const SafeWrite::Result r = SafeWrite::writeFile(path, text.serialize()); !r) {
+        if (why) *why = r.error;
+        return false;
+    }
     if (!existed) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
@@ -83,10 +86,15 @@ bool ProfileFile::Read(const QString& file, ProfileText* text, QString* reason) 
 }
 
 bool ProfileFile::WriteString(const QString& section, const QString& key, const QString& value,
-                              const QString& file) {
+                              const QString& file, QString* why) {
     const QString path = resolve(file);
     ProfileText text;
-    return readText(path, &text) && text.setValue(section, key, value) && writeText(path, text);
+    if (!readText(path, &text, why)) return false;
+    if (!text.setValue(section, key, value)) {
+        if (why) *why = QStringLiteral("the value cannot be stored in it");
+        return false;
+    }
+    return writeText(path, text, why);
 }
 
 QStringList ProfileFile::GetSection(const QString& section, const QString& file) {

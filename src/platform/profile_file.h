@@ -20,11 +20,11 @@ class ProfileFile {
     static bool Read(const QString& file, ProfileText* text, QString* reason = nullptr);
     static QString GetString(const QString& section, const QString& key, const QString& def,
                              const QString& file);
-    // Returns false when the file could not be written (the old file stays as it was), and
-    // refuses (false, nothing written) a line break in the section, key or value, a "]" in the
-    // section or a "=" in the key: they would add lines and sections of their own.
+    // Returns false when the file could not be written (the old file stays as it was; why, when
+    // given, says why), and refuses (false, nothing written) a line break in the section, key or
+    // value, a "]" in the section or a "=" in the key: they would add lines and sections of their own.
     static bool WriteString(const QString& section, const QString& key, const QString& value,
-                            const QString& file);
+                            const QString& file, QString* why = nullptr);
     // Lines "key=value" of a section, in file order (empty when there is none).
     static QStringList GetSection(const QString& section, const QString& file);
     static QStringList SectionNames(const QString& file);

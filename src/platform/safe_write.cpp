@@ -1,9 +1,10 @@
 #include "platform/safe_write.h"
 #include "platform/real_path.h"
 
+#include "platform/save_temp.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <functional>
 
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
         r.code = QFileDevice::OpenError;
         return r;
     }
-    QSaveFile f(path);
+    SaveTemp f(path);
     // Unbuffered, so a short write is seen here and not lost in a later flush.
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         r.error = f.errorString();
@@ -69,6 +70,7 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
         return r;
     }
     r.ok = true;
+    r.stamp = f.stamp();
     if (afterCommit) afterCommit(r);
     return r;
 }

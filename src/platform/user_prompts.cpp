@@ -7,6 +7,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 UserPrompts* g_installed = nullptr;
@@ -94,6 +95,31 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
     // Closed with Escape or the close box: the cancelling answer of the set.
     if ((style & 0x7) == Msg::YesNo) return Msg::No;
     return buttons.size() > 1 ? Msg::Cancel : Msg::OK;
+}
+
+int UserPrompts::Choose(const QString&, const QStringList& buttons, int, const QString&) {
+    return int(buttons.size()) - 1;
+}
+
+int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) {
+    QMessageBox box(activeParent());
+    box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
+    box.setText(text);
+    box.setIcon(icon == Msg::Critical      ? QMessageBox::Critical
+                : icon == Msg::Exclamation ? QMessageBox::Warning
+                : icon == Msg::Information ? QMessageBox::Information
+                                           : QMessageBox::Question);
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made << box.addButton(buttons[i], i + 1 == buttons.size() && i > 0 ? QMessageBox::RejectRole
+                                                                           : QMessageBox::AcceptRole);
+    if (!made.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(made.first()));
+        box.setEscapeButton(made.last());
+    }
+    box.exec();
+    const int chosen = int(made.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : int(made.size()) - 1;
 }
 
 bool QtUserPrompts::InputBox(const QString& prompt, const QString& title, QString& value) {

@@ -1,5 +1,7 @@
 #include "publish/ftp_rules.h"
 
+#include "platform/save_temp.h"
+
 #include <QLocale>
 
 namespace ftprules {
@@ -48,7 +50,7 @@ bool isGraphicFile(const QString& path) {
 
 bool isEditorCopy(const QString& path) {
     const QString n = fileName(path);
-    return n.endsWith(".tmp.htm") || n.contains("_trnwl_temp.htm");
+    return n.endsWith(".tmp.htm") || n.contains("_trnwl_temp.htm") || SaveTemp::isTempName(n);
 }
 
 int remoteIcon(const QString& name, const QString& asciiList) {

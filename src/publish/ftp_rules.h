@@ -19,7 +19,8 @@ bool isTextFile(const QString& path, const QString& asciiList);
 // case ignored.
 bool isHtmlFile(const QString& path);
 bool isGraphicFile(const QString& path);
-// Files the editor keeps for itself beside a page (side copies, the preview copy).
+// Files the editor keeps for itself beside a page (side copies, the preview copy, a save's
+// temporary file).
 bool isEditorCopy(const QString& path);
 
 // Picture of a remote file row (2 page, 5 text, 6 other, 7 word-processor, 8 PDF).

@@ -1,16 +1,17 @@
 #include "publish/global_replace_dialog.h"
 #include "platform/event_pump.h"
 
-#include "settings/file_list.h"
 #include "document/displayed_text.h"
 #include "document/find_state.h"
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "platform/save_temp.h"
 #include "platform/user_prompts.h"
 #include "publish/global_replace_text.h"
 #include "platform/real_path.h"
+#include "settings/file_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -359,7 +360,9 @@ QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     const QVector<Topic> all = m_host.topicPages();
     for (const Topic& t : all) {
         const QString name = t.location.section(u'/', -1);
-        if (!t.location.isEmpty() && filelist::matchesPattern(name, filelist::kPagePattern)) out << t;
+        if (!t.location.isEmpty() && filelist::matchesPattern(name, filelist::kPagePattern) &&
+            !SaveTemp::isTempName(name))
+            out << t;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "help/model/node_tag.h"
 #include "platform/page_text_file.h"
+#include "platform/save_temp.h"
 #include "settings/file_list.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
@@ -242,7 +243,9 @@ class Scan {
     }
 
     static bool isPage(const QString& path) {
-        return !path.isEmpty() && filelist::matchesPattern(FileNameOf(path), filelist::kSitePagePattern);
+        // A save's temporary file is no page of the site, whatever its name holds.
+        return !path.isEmpty() && filelist::matchesPattern(FileNameOf(path), filelist::kSitePagePattern) &&
+               !SaveTemp::isTempName(FileNameOf(path));
     }
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 

@@ -1,12 +1,14 @@
 #include "settings/file_list.h"
 
-#include "text/markup_text.h"
 #include "platform/page_text_file.h"
+#include "platform/save_temp.h"
+#include "text/markup_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <algorithm>
 
@@ -50,7 +52,7 @@ QStringList listFolder(const QString& folder, const QString& pattern) {
     const QDir dir(folder);
     const PatternMatcher matcher(pattern);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
-        if (matcher.matches(name)) names << name;
+        if (matcher.matches(name) && !SaveTemp::isTempName(name)) names << name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -80,6 +82,26 @@ QString encodeHref(const QString& target) {
 
 QString dropLink(const QString& target, const QString& text) {
     return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), markup::EscapeText(text));
+}
+
+QStringList MergeRecentList(const QStringList& ours, const QStringList& opened, const QStringList& stored,
+                            int max) {
+    const auto pathOf = [](const QString& entry) { return entry.section(u'|', 0, 0); };
+    QStringList merged;
+    QSet<QString> taken;
+    const auto add = [&](const QString& entry) {
+        const QString path = pathOf(entry);
+        if (entry.isEmpty() || taken.contains(path) || merged.size() >= max) return;
+        taken.insert(path);
+        merged << entry;
+    };
+    for (const QString& entry : ours)
+        if (opened.contains(pathOf(entry))) add(entry);
+    for (const QString& entry : stored)
+        add(entry);
+    for (const QString& entry : ours)
+        add(entry);
+    return merged;
 }
 
 PageTitle readPageTitle(const QString& path) {

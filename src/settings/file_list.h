@@ -24,7 +24,8 @@ enum Picture { PicturePage = 3, PictureText = 5, PictureOther = 6, PictureDoc = 
 bool matchesPattern(const QString& name, const QString& pattern);
 
 // The names of the files (not folders) in `folder` that match `pattern`, hidden files
-// included, in name order with letter case ignored. Empty when the folder cannot be read.
+// included, in name order with letter case ignored; the temporary files of saves left out. Empty when the
+// folder cannot be read.
 QStringList listFolder(const QString& folder, const QString& pattern);
 
 // The picture of a listed file. With the all-files pattern the name is compared, in lower
@@ -53,6 +54,13 @@ struct PageTitle {
     Kind kind = Nothing;
     QString text; // Found: the title, references decoded, blanks as they stand
 };
+
+// The recent list to store when another run of the program may have stored its own since this
+// one read it (entries "path|title", the most recent first): the pages this run opened
+// (`opened`, by path) in this run's order, then the entries stored now, then this run's others;
+// each path once, at most `max` entries.
+QStringList MergeRecentList(const QStringList& ours, const QStringList& opened, const QStringList& stored,
+                            int max);
 
 // The title of the page file at `path`, as every reader of titles finds it. Line by line from
 // the start: a line holding "<TITLE" (any case) starts the title after the next ">", and the

@@ -29,9 +29,16 @@ int Settings::number(const Entry& k, int fallback) const {
     return ok ? n : fallback;
 }
 
-bool Settings::set(const Entry& k, const QString& value) {
-    if (k.store != m_store) return false;
-    return ProfileFile::WriteString(k.section, k.name, value, m_file);
+bool Settings::set(const Entry& k, const QString& value, QString* why) {
+    if (k.store != m_store) {
+        if (why) *why = QStringLiteral("the key belongs to another file");
+        return false;
+    }
+    return ProfileFile::WriteString(k.section, k.name, value, m_file, why);
+}
+
+QString Settings::path() const {
+    return ProfileFile::resolve(m_file);
 }
 
 bool Settings::remove(const Entry& k) {

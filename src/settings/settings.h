@@ -166,9 +166,13 @@ class Settings {
     bool flag(const Entry& k) const;
     int number(const Entry& k, int fallback = 0) const;
     // False when nothing was written: the value cannot be stored (a line break in it), the file
-    // could not be written, or the key lives in another file.
-    bool set(const Entry& k, const QString& value);
-    bool setFlag(const Entry& k, bool on) { return set(k, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    // could not be written, or the key lives in another file; why, when given, says which.
+    bool set(const Entry& k, const QString& value, QString* why = nullptr);
+    bool setFlag(const Entry& k, bool on, QString* why = nullptr) {
+        return set(k, on ? QStringLiteral("1") : QStringLiteral("0"), why);
+    }
+    // The settings file's full path.
+    QString path() const;
     // Removes a key, or a whole section; false when the file could not be written.
     bool remove(const Entry& k);
     bool removeSection(const Entry& k);

@@ -63,6 +63,24 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
+// Guards: a second window of the program closing after the first wrote its recent list over the
+// first one's, and the pages opened there were gone from the list.
+TEST_F(MainFormTest, ClosingKeepsTheRecentPagesAnotherWindowStored) {
+    const QString a = page("a.htm"), b = page("b.htm"), c = page("c.htm");
+    setIni("Recent Projects", "0", c + "| ");
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + a});
+    // Meanwhile another window opened b and closed.
+    setIni("Recent Projects", "0", b + "| ");
+    setIni("Recent Projects", "1", c + "| ");
+    setIni("Recent Projects", "2", "");
+    form.close();
+    EXPECT_EQ(ini("Recent Projects", "0"), a + "|");
+    EXPECT_EQ(ini("Recent Projects", "1"), b + "|");
+    EXPECT_EQ(ini("Recent Projects", "2"), c + "|");
+    EXPECT_EQ(ini("Recent Projects", "3"), "");
+}
+
 TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {
     const QString a = page("a.htm");
     MainForm form;

@@ -1,6 +1,6 @@
 // The options dialog on a settings file of its own, without the main window.
-#include "settings/settings.h"
 #include "app/settings_dialog.h"
+#include "settings/settings.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -87,6 +87,40 @@ TEST(SettingsDialogTest, RefusesAnExtensionNoFileNameCanEndIn) {
 
     settings.set(settings::defext, ".x y/z");
     EXPECT_EQ(settings::newPageExtension(settings), ".htm");
+}
+
+} // namespace
+
+namespace {
+
+// Guards: OK closed without a word when the settings file could not be written, and the options
+// were then not in effect. The settings folder is a regular file here, which stops root as well.
+TEST(SettingsDialogTest, OkSaysWhenTheSettingsCannotBeWritten) {
+    TempSettings temp;
+    ScriptedPrompts prompts;
+    const QString notAFolder = temp.root() + "/blocked";
+    testutil::writeFile(notAFolder, "a file where the settings folder would be");
+    settings::Settings settings(notAFolder + "/tarnwillow.ini");
+    QStringList stored;
+    FormSettings d(settings, [&](const QString& ext) { stored << ext; });
+    d.CheckAutoSave->setChecked(true);
+    d.EditExt->setText(".html");
+    d.show();
+    d.OKButton->click();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("Error occurred while saving the settings to " + notAFolder +
+                                                 "/tarnwillow.ini: "))
+        << prompts.messages()[0].toStdString();
+    EXPECT_TRUE(
+        prompts.messages()[0].endsWith(".\n\nThe settings are not in effect. Cancel leaves them as they "
+                                       "were."))
+        << prompts.messages()[0].toStdString();
+    EXPECT_EQ(prompts.shown[0].style, Msg::OKOnly | Msg::Critical);
+    // The dialog stays open, and nothing acts on an extension that was not stored.
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_FALSE(settings.flag(settings::autosave));
 }
 
 } // namespace

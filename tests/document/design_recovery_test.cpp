@@ -3,13 +3,17 @@
 // text is kept fresh in idle time, so that only the last moment's edits can be missing.
 #include "dialogs/bookmark_dialog.h"
 #include "document/design_form.h"
+#include "document/find_replace.h"
 #include "document/page_document.h"
 #include "platform/design_bridge.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <csignal>
 #include <functional>
@@ -247,6 +251,59 @@ TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
         EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Hello<a name=\"here\"></a> world</p>"))
             << testutil::readFile(path).toStdString();
     }
+}
+
+// Guards: a display that died during Replace All came back with the page as it was before the run,
+// the run still said it had made its replacements, and Yes to the closing question wrote the old
+// text back.
+TEST_F(DesignRecoveryTest, AKilledDisplayDuringReplaceAllKeepsTheReplacementsMade) {
+    QString paragraphs;
+    for (int i = 0; i < 80; ++i)
+        paragraphs += QString("<p id=\"p%1\">cat and cat</p>\n").arg(i);
+    const QString path = open("r.htm", paragraphs);
+    form->commands().run(CommandId::EditReplace);
+    auto* d = form->findChild<FormReplace*>();
+    ASSERT_NE(d, nullptr);
+    d->pass_size = 4;
+    d->EditFind->setText("cat");
+    d->EditReplace->setText("dog");
+    caret("p0", 0);
+    prompts.shown.clear();
+    const qint64 pid = form->page().design().page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    // Killed once the run is well under way, between two of its passes.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, d, [&] {
+        if (!d->Progress || d->Progress->value() < 40) return;
+        poll.stop();
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    poll.start();
+    d->Command1->click();
+    EXPECT_FALSE(d->running());
+    ASSERT_TRUE(testutil::waitFor([&] { return !stoppedMessage().isEmpty(); }, 60000))
+        << prompts.messages().join('|').toStdString();
+    ASSERT_TRUE(testutil::waitFor(
+        [&] { return !form->page().design().Busy() && form->page().design().bridge()->ready(); }, 60000));
+    ASSERT_NE(form->page().design().page()->renderProcessPid(), pid);
+
+    // The page is back with the replacements of the passes made, and the run says as many.
+    const int dogs = int(body().count("dog"));
+    EXPECT_GE(dogs, 40);
+    EXPECT_LT(dogs, 160);
+    EXPECT_EQ(dogs + int(body().count("cat")), 160);
+    QStringList counts;
+    for (const QString& m : prompts.messages())
+        if (m.endsWith("replacements made.")) counts << m;
+    EXPECT_EQ(counts, QStringList{QString(" %1 replacements made.").arg(dogs)});
+
+    // Yes to the closing question writes them.
+    prompts.answer(Msg::Yes);
+    form->close();
+    const QByteArray saved = testutil::readFile(path);
+    EXPECT_EQ(saved.count("dog"), dogs) << saved.toStdString();
+    form.reset();
 }
 
 } // namespace

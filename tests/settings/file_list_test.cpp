@@ -1,6 +1,6 @@
-#include "settings/file_list.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
+#include "settings/file_list.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -143,4 +143,43 @@ TEST(SettingsDialog, ExtensionAsStored) {
     for (const Case& c : cases)
         EXPECT_EQ(FormSettings::normalisedExtension(c.typed), QString(c.stored)) << c.typed;
 }
+} // namespace
+
+namespace {
+
+// Two windows of the program each keep a recent list; the one that closes last wrote over the
+// other's. Guards: the pages the first one opened were gone from the list.
+TEST(FileList, RecentListsOfTwoRunsMerge) {
+    struct Case {
+        const char* name;
+        QStringList ours, opened, stored, want;
+        int max = 25;
+    };
+    const Case cases[] = {
+        {"no other run: ours as it is",
+         {"/a|t", "/b| ", "/c| "},
+         {"/a"},
+         {"/b| ", "/c| "},
+         {"/a|t", "/b| ", "/c| "}},
+        {"the other run's pages stay, below ours",
+         {"/a| ", "/b| ", "/c| "},
+         {"/a"},
+         {"/x| ", "/b| ", "/c| "},
+         {"/a| ", "/x| ", "/b| ", "/c| "}},
+        {"nothing opened here: the stored order wins",
+         {"/b| ", "/c| "},
+         {},
+         {"/c| ", "/x| ", "/b| "},
+         {"/c| ", "/x| ", "/b| "}},
+        {"each page once, the limit kept",
+         {"/a| ", "/b| "},
+         {"/a", "/b"},
+         {"/b| ", "/y| ", "/x| "},
+         {"/a| ", "/b| ", "/y| "},
+         3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filelist::MergeRecentList(c.ours, c.opened, c.stored, c.max), c.want) << c.name;
+}
+
 } // namespace

@@ -43,6 +43,16 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
     }
 }
 
+int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) {
+    shown.push_back({"choose", text, icon, title, buttons});
+    if (m_choices.empty()) return 0;
+    const QString wanted = m_choices.front();
+    m_choices.pop_front();
+    const int at = int(buttons.indexOf(wanted));
+    // A scripted button the question does not offer is a fault of the test: it shows as a cancel.
+    return at >= 0 ? at : int(buttons.size()) - 1;
+}
+
 bool ScriptedPrompts::InputBox(const QString& prompt, const QString& title, QString& value) {
     shown.push_back({"input", prompt, 0, title});
     if (m_inputs.empty()) return false;

@@ -17,6 +17,7 @@ class ScriptedPrompts : public UserPrompts {
         QString text;
         int style = 0;
         QString title;
+        QStringList buttons; // a question whose buttons say what they do ("choose")
     };
     ScriptedPrompts();
     ~ScriptedPrompts() override;
@@ -24,6 +25,9 @@ class ScriptedPrompts : public UserPrompts {
     // Queue answers. A message box with no queued answer gets its first button
     // (OK / Yes); a file dialog with none is cancelled.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
+    // The button (by its text) the next question with its own buttons gets; with none queued
+    // it gets its first.
+    void choose(const QString& button) { m_choices.push_back(button); }
     void file(const QString& path) { m_files.push_back(path); }
     // The answer of the next several-files dialog (an empty list: cancelled).
     void files(const QStringList& paths) { m_fileLists.push_back(paths); }
@@ -38,6 +42,7 @@ class ScriptedPrompts : public UserPrompts {
     bool sawMessage(const QString& text) const;
 
     int MsgBox(const QString& text, int style, const QString& title) override;
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;
@@ -49,6 +54,7 @@ class ScriptedPrompts : public UserPrompts {
 
   private:
     std::deque<int> m_answers;
+    std::deque<QString> m_choices;
     std::deque<QString> m_files;
     std::deque<QStringList> m_fileLists;
     std::deque<std::pair<QString, bool>> m_inputs;

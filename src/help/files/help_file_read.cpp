@@ -2,12 +2,9 @@
 
 #include "platform/page_text_file.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace helpfiles {
 
@@ -21,24 +18,7 @@ bool isWideText(const QByteArray& b) {
     const PageTextFile::Decoded d = PageTextFile::decode(b);
     return d.bom && !d.text.contains(QChar(0));
 }
-FileStamp FromStat(const struct stat& st) {
-    FileStamp s;
-    s.known = true;
-    s.size = st.st_size;
-    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return s;
-}
 } // namespace
-
-FileStamp StampNow(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return FromStat(st);
-}
-
-QByteArray Digest(const QByteArray& bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
 
 void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString& kind, const ReadResult& r) {
     FileRead& read = files[path];
@@ -78,8 +58,7 @@ ReadResult ReadHelpFile(const QString& path) {
         r.bytes += more;
     }
     // The time and size after reading: a file changed while it was read then differs from them.
-    struct stat st {};
-    if (::fstat(f.handle(), &st) == 0) r.stamp = FromStat(st);
+    r.stamp = StampOfHandle(f.handle());
     if (f.error() != QFileDevice::NoError) {
         r.reason = f.errorString();
         r.bytes.clear();

@@ -2,6 +2,8 @@
 // Reading a help project file whole, with the limits every help file reader keeps: a file larger
 // than 64 MiB or holding NUL bytes (without a UTF-16/32 mark) is refused, so a stray binary or runaway file
 // can neither hang nor exhaust the program, and the reader's part of the project stays empty.
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -10,21 +12,10 @@ namespace helpfiles {
 
 inline constexpr qint64 kMaxHelpFileBytes = qint64(64) * 1024 * 1024;
 
-// A file as it was on disk when it was read or written: a later save tells by it whether
-// someone changed the file in between.
-struct FileStamp {
-    bool known = false; // false: nothing was recorded
-    qint64 size = -1;
-    qint64 modified = 0; // nanoseconds since the epoch
-    QByteArray digest;   // of the bytes, when they were read whole
-    // Same size and time: taken as the same file without reading it.
-    bool sameTime(const FileStamp& other) const {
-        return known && other.known && size == other.size && modified == other.modified;
-    }
-};
-// The file's size and time now (unknown when there is no such file); no digest.
-FileStamp StampNow(const QString& path);
-QByteArray Digest(const QByteArray& bytes);
+// A file as it was on disk when it was read or written (platform/file_stamp.h).
+using ::Digest;
+using ::FileStamp;
+using ::StampNow;
 
 struct ReadResult {
     QByteArray bytes;

@@ -1,0 +1,71 @@
+// Changes other programs make to the open page's file: a save never writes over one unasked, and
+// the window offers to reload a page changed while it was open.
+#include "app/main_form.h"
+#include "document/find_replace.h"
+#include "document/page_document.h"
+
+#include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+QString changedSinceOpened(const QString& path) {
+    return path + " has been changed by another program since it was opened.";
+}
+} // namespace
+
+void MainForm::watchPageOnDisk() {
+    // Seen while the window is active: offered once the event that brought it is handled; else
+    // at the window's next activation.
+    page().disk().noticed = [this] {
+        if (isActiveWindow()) QTimer::singleShot(0, this, [this] { offerDiskChange(); });
+    };
+}
+
+bool MainForm::mayOverwritePage(const QString& path) {
+    PageDiskWatch& disk = page().disk();
+    if (path.isEmpty() || path != disk.path() || disk.check() != DiskState::Changed) return true;
+    // Leaving the page for another one (the load's own save question) cannot load it again.
+    QStringList buttons{"Overwrite it", "Reload it", "Cancel"};
+    if (m_loading) buttons.removeAt(1);
+    const QString chosen = buttons.value(
+        UserPrompts::instance().Choose(changedSinceOpened(path), buttons, Msg::Exclamation, APP_NAME));
+    if (chosen == "Overwrite it") return true;
+    if (chosen == "Reload it") {
+        disk.told(); // a reload that fails does not ask again for the same change
+        LoadFile(path, true);
+    }
+    return false;
+}
+
+void MainForm::offerDiskChange() {
+    PageDiskWatch& disk = page().disk();
+    // The page tracked is the one shown (not one left for an unnamed page).
+    if (disk.path().isEmpty() || disk.path() != page().pagePath() || m_unloaded || is_closing) return;
+    // Not in the middle of something: a load, a save, a Replace All run or a dialog. The next
+    // activation (or change) offers it.
+    if (m_loading || disk.held() || DHTMLEdit1->Busy() || QApplication::activeModalWidget() ||
+        (replaceDialog && replaceDialog->running())) {
+        if (disk.pending() != DiskState::Same && isActiveWindow())
+            QTimer::singleShot(500, this, [this] { offerDiskChange(); });
+        return;
+    }
+    // Looked at afresh: a change the watcher did not see (a folder it could not watch) counts too.
+    const DiskState state = disk.news();
+    if (state == DiskState::Same) return;
+    const QString path = disk.path();
+    disk.told();
+    if (state == DiskState::Missing) {
+        // The page is still here: it counts as changed, so that leaving it asks to save it.
+        page().setModified(true);
+        MsgBox(path + " has been deleted or moved by another program since it was opened. The page is "
+                      "still open here: save it to write it again.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
+    QString question = changedSinceOpened(path) + "\n\nReload it?";
+    if (page().isModified()) question += " The changes made here since it was last saved would be lost.";
+    if (MsgBox(question, Msg::YesNo | Msg::Exclamation, APP_NAME) == Msg::Yes) LoadFile(path, true);
+}

@@ -1,0 +1,216 @@
+#include "platform/save_temp.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kTag = QStringLiteral(".tw-save.");
+constexpr qsizetype kMaxNameBytes = 255;
+// A cut-off save whose writer is gone is left this long (a writer on another machine sharing the
+// folder, or in another process namespace, has a number that means nothing here).
+constexpr qint64 kGoneForMs = 60 * 1000;
+// A temporary file unchanged this long belongs to no save under way, whoever wrote it.
+constexpr qint64 kAbandonedMs = 24 * 60 * 60 * 1000;
+
+const QRegularExpression& tempPattern() {
+    static const QRegularExpression re(QStringLiteral("^\\..*\\.tw-save\\.(\\d+)\\.[A-Za-z0-9]{6}$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString randomSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))]);
+    return s;
+}
+
+// The temporary name for `fileName`, its part of the target's name cut as far as the name's
+// length limit needs.
+QString tempName(QString fileName) {
+    const QString tail = kTag + QString::number(::getpid()) + u'.' + randomSuffix();
+    while (!fileName.isEmpty() && QFile::encodeName(u'.' + fileName + tail).size() > kMaxNameBytes)
+        fileName.chop(1);
+    return u'.' + fileName + tail;
+}
+
+bool writerRunning(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+SaveTemp::SaveTemp(const QString& target) : m_target(target) {}
+
+SaveTemp::~SaveTemp() {
+    cancelWriting();
+}
+
+void SaveTemp::fail(QFileDevice::FileError code, const QString& why) {
+    m_error = code;
+    m_errorString = why;
+}
+
+bool SaveTemp::open(QIODevice::OpenMode) {
+    m_error = QFileDevice::NoError;
+    m_errorString.clear();
+    QFileInfo existing(m_target);
+    if (existing.isDir()) {
+        fail(QFileDevice::OpenError, QStringLiteral("Filename refers to a directory"));
+        return false;
+    }
+    if (existing.exists() && !existing.isWritable()) {
+        fail(QFileDevice::WriteError, QStringLiteral("Existing file %1 is not writable").arg(m_target));
+        return false;
+    }
+    // Links are followed as far as they go, so that the link itself stays one.
+    m_final = m_target;
+    if (existing.isSymLink()) {
+        int depth = 128;
+        while (--depth && existing.isSymLink())
+            existing.setFile(existing.symLinkTarget());
+        if (depth > 0) m_final = existing.filePath();
+    }
+    const QFileInfo finalInfo(m_final);
+    struct stat old {};
+    const bool exists = ::stat(QFile::encodeName(m_final).constData(), &old) == 0;
+    const QString folder = finalInfo.absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString temp = folder + u'/' + tempName(finalInfo.fileName());
+        // Readable by the owner alone until it has the target's permissions.
+        m_fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      exists ? 0600 : 0666);
+        if (m_fd >= 0) {
+            m_temp = temp;
+            break;
+        }
+        if (errno != EEXIST) {
+            fail(QFileDevice::OpenError, systemError(errno));
+            return false;
+        }
+    }
+    if (m_fd < 0) {
+        fail(QFileDevice::OpenError, QStringLiteral("no temporary file could be made beside it"));
+        return false;
+    }
+    if (exists) (void)::fchmod(m_fd, old.st_mode & 07777);
+    return true;
+}
+
+qint64 SaveTemp::write(const char* data, qint64 length) {
+    if (m_fd < 0) {
+        fail(QFileDevice::WriteError, QStringLiteral("the file is not open"));
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(m_fd, data + done, size_t(length - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0)
+                fail(errno == ENOSPC ? QFileDevice::ResourceError : QFileDevice::WriteError,
+                     systemError(errno));
+            return done > 0 ? done : (n < 0 ? -1 : 0);
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool SaveTemp::commit() {
+    if (m_fd < 0) {
+        fail(QFileDevice::WriteError, QStringLiteral("the file is not open"));
+        return false;
+    }
+    if (m_error != QFileDevice::NoError) {
+        cancelWriting();
+        return false;
+    }
+    // Bytes the disk has not taken yet can still fail (a full disk): only whole files take the place.
+    if (::fsync(m_fd) != 0) {
+        const int code = errno;
+        cancelWriting();
+        fail(code == ENOSPC ? QFileDevice::ResourceError : QFileDevice::WriteError, systemError(code));
+        return false;
+    }
+    m_stamp = StampOfHandle(m_fd);
+    ::close(m_fd);
+    m_fd = -1;
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_final).constData()) != 0) {
+        const int code = errno;
+        ::unlink(QFile::encodeName(m_temp).constData());
+        m_temp.clear();
+        m_stamp = {};
+        fail(QFileDevice::RenameError, systemError(code));
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+void SaveTemp::cancelWriting() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(QFile::encodeName(m_temp).constData());
+        m_temp.clear();
+    }
+}
+
+bool SaveTemp::isTempName(const QString& fileName) {
+    return fileName.contains(kTag) && tempPattern().match(fileName).hasMatch();
+}
+
+int SaveTemp::removeStale(const QString& folder) {
+    if (folder.isEmpty()) return 0;
+    int removed = 0;
+    const QDir dir(folder);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString& name : dir.entryList({QStringLiteral("*") + kTag + QStringLiteral("*")},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = tempPattern().match(name);
+        if (!m.hasMatch()) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        // Only a file of this user's, never what a link leads to.
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        const qint64 unchangedMs = now - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+        const bool gone = !writerRunning(m.captured(1).toLongLong()) && unchangedMs >= kGoneForMs;
+        if ((gone || unchangedMs >= kAbandonedMs) && ::unlink(path.constData()) == 0) ++removed;
+    }
+    return removed;
+}
+
+int SaveTemp::removeStale(const QStringList& folders) {
+    QSet<QString> seen;
+    int removed = 0;
+    for (const QString& folder : folders) {
+        const QString clean = QDir::cleanPath(folder);
+        if (folder.isEmpty() || seen.contains(clean)) continue;
+        seen.insert(clean);
+        removed += removeStale(clean);
+    }
+    return removed;
+}

@@ -1,0 +1,151 @@
+// Another program changing the open page's file: a save asks before it writes over the change,
+// and the window offers to reload a page changed while it was open, and says so of one deleted.
+#include "design_form.h"
+
+#include "document/page_disk_watch.h"
+#include "platform/safe_write.h"
+
+#include <QFile>
+
+namespace {
+
+const QByteArray kTheirs = "<html><head><title>T</title></head><body><p>theirs</p></body></html>\n";
+
+class DiskChangeTest : public DesignFormTest {
+  protected:
+    // The questions with buttons of their own shown since the last clear.
+    QList<ScriptedPrompts::Shown> choices() const {
+        QList<ScriptedPrompts::Shown> out;
+        for (const ScriptedPrompts::Shown& s : prompts.shown)
+            if (s.kind == "choose") out << s;
+        return out;
+    }
+    // Written in place, as an editor that keeps the file's inode does.
+    static void writeInPlace(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Waits until the watcher has seen the change, then lets the window be activated (the offer
+    // may have come already, the window being active).
+    void noticeThenActivate(const QString& shown) {
+        ASSERT_TRUE(testutil::waitFor([&] {
+            return form->page().disk().pending() != DiskState::Same || prompts.messages().contains(shown);
+        })) << prompts.messages().join('|').toStdString();
+        if (!prompts.messages().contains(shown)) form->offerDiskChange();
+        EXPECT_EQ(prompts.messages().count(shown), 1) << prompts.messages().join('|').toStdString();
+    }
+};
+
+// Guards: a save silently wrote over the changes another editor (or a second window of the program)
+// saved to the page since it was opened.
+TEST_F(DiskChangeTest, ASaveOverAChangeMadeElsewhereAsksAndEachAnswerDoesWhatItSays) {
+    for (const QString answer : {"Overwrite it", "Reload it", "Cancel"}) {
+        SCOPED_TRACE(answer.toStdString());
+        if (form->page().isModified()) prompts.answer(Msg::No); // leaving the page before
+        const QString path = open(answer.left(1) + ".htm", "<p id=\"p\">mine</p>");
+        testutil::editPage(*form, "edited here");
+        // The other editor saves by renaming a new file over the page.
+        ASSERT_TRUE(SafeWrite::writeFile(path, kTheirs));
+        prompts.shown.clear();
+        prompts.choose(answer);
+        const bool saved = form->FileSave_Click();
+        ASSERT_EQ(choices().size(), 1);
+        EXPECT_EQ(choices()[0].text, path + " has been changed by another program since it was opened.");
+        EXPECT_EQ(choices()[0].buttons, QStringList({"Overwrite it", "Reload it", "Cancel"}));
+        const QByteArray onDisk = testutil::readFile(path);
+        if (answer == "Overwrite it") {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(onDisk.contains("edited here")) << onDisk.toStdString();
+            EXPECT_FALSE(form->page().isModified());
+            // The program's own save is no change by another program: nothing is asked again.
+            testutil::editPage(*form, "again");
+            prompts.shown.clear();
+            EXPECT_TRUE(form->FileSave_Click());
+            EXPECT_TRUE(choices().isEmpty());
+            EXPECT_TRUE(testutil::readFile(path).contains("again"));
+        } else if (answer == "Reload it") {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(onDisk, kTheirs);
+            EXPECT_TRUE(body().contains("theirs")) << body().toStdString();
+            EXPECT_FALSE(body().contains("edited here"));
+            EXPECT_FALSE(form->page().isModified());
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(onDisk, kTheirs);
+            EXPECT_TRUE(body().contains("edited here"));
+            EXPECT_TRUE(form->page().isModified());
+        }
+    }
+}
+
+// Guards: a page changed or deleted by another program while open went unnoticed until a save.
+TEST_F(DiskChangeTest, AChangeWhileOpenIsOfferedAndADeletionIsSaid) {
+    const QString path = open("w.htm", "<p id=\"p\">mine</p>");
+    const QString offer = path + " has been changed by another program since it was opened.\n\nReload it?";
+
+    // Written in place: No keeps the page, and the same change is not offered again.
+    prompts.answer(Msg::No);
+    writeInPlace(path, kTheirs);
+    noticeThenActivate(offer);
+    EXPECT_TRUE(body().contains("mine"));
+    form->offerDiskChange();
+    EXPECT_EQ(prompts.messages().count(offer), 1);
+
+    // Replaced by a new file (the watch follows it): Yes reloads.
+    prompts.shown.clear();
+    prompts.answer(Msg::Yes);
+    QByteArray second = kTheirs;
+    second.replace("theirs", "theirs again");
+    ASSERT_TRUE(SafeWrite::writeFile(path, second));
+    noticeThenActivate(offer);
+    EXPECT_TRUE(body().contains("theirs again")) << body().toStdString();
+    EXPECT_FALSE(form->page().isModified());
+
+    // The page changed here too: the offer says what would be lost.
+    prompts.shown.clear();
+    prompts.answer(Msg::No);
+    testutil::editPage(*form, "edited here");
+    writeInPlace(path, kTheirs);
+    noticeThenActivate(offer + " The changes made here since it was last saved would be lost.");
+    prompts.choose("Overwrite it");
+    ASSERT_TRUE(form->FileSave_Click());
+
+    // After the program's own save there is nothing to offer.
+    prompts.shown.clear();
+    form->offerDiskChange();
+    EXPECT_TRUE(prompts.shown.empty());
+
+    // Deleted: said once; the page stays open as changed, and a save writes it again.
+    ASSERT_TRUE(QFile::remove(path));
+    const QString gone = path + " has been deleted or moved by another program since it was opened. The page "
+                                "is still open here: save it to write it again.";
+    noticeThenActivate(gone);
+    form->offerDiskChange();
+    EXPECT_EQ(prompts.messages().count(gone), 1);
+    EXPECT_TRUE(form->page().isModified());
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(path).contains("edited here"));
+    EXPECT_TRUE(choices().isEmpty());
+}
+
+// The window's activation is where a change seen meanwhile is offered.
+TEST_F(DiskChangeTest, ActivatingTheWindowOffersTheChange) {
+    const QString path = open("a.htm", "<p id=\"p\">mine</p>");
+    form->page().disk().noticed = nullptr; // only the activation offers here
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(testutil::waitFor([&] { return form->isActiveWindow(); }));
+    prompts.answer(Msg::Yes);
+    writeInPlace(path, kTheirs);
+    QEvent activated(QEvent::ActivationChange);
+    ASSERT_TRUE(testutil::waitFor([&] {
+        QApplication::sendEvent(form.get(), &activated);
+        return body().contains("theirs");
+    }));
+    EXPECT_EQ(prompts.messages().count(path + " has been changed by another program since it was opened.\n\n"
+                                              "Reload it?"),
+              1);
+}
+
+} // namespace
