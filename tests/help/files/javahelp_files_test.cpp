@@ -233,6 +233,48 @@ TEST(JavaHelpFiles, MapGroupsAndReadsTopicsFromTheirPages) {
     EXPECT_EQ(r.aliases[1], (AliasRow{"BM_STEP", s.setup + "#step"}));
 }
 
+// The map is read entry by entry wherever its lines break: an XML formatter puts attributes on
+// lines of their own, and an entry in a comment or a CDATA section is none.
+TEST(JavaHelpFiles, TheMapReadsEachEntryWhereverItsLinesBreak) {
+    QTemporaryDir dir;
+    Page(dir.filePath("a.htm"), "<html><head><title>Alpha</title></head><body>a</body></html>");
+    Page(dir.filePath("b.htm"), "<html><head><title>Beta</title></head><body>b</body></html>");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QStringList rows; // topics, then aliases
+    };
+    const Case cases[] = {
+        {"re-wrapped by a formatter",
+         {"<map version=\"1.0\">", "  <mapID target=\"IDH_A\"", "  url=\"a.htm\" />", "  <mapID",
+          "    target=\"PIC\"", "    url=\"pic.gif\"/>", "  <mapID target=\"IDH_B\" url=", "\"b.htm\"/>",
+          "</map>"},
+         {"Alpha|IDH_A", "Beta|IDH_B", "alias|PIC|pic.gif"}},
+        {"in comments",
+         {"<map version=\"1.0\">", "<!-- <mapID target=\"OLD\" url=\"b.htm\"/>",
+          "  <mapID target=\"OLDPIC\" url=\"x.gif\"/> -->", "<mapID target=\"IDH_A\" url=\"a.htm\"/><!--",
+          "--><!-- <mapID target=\"OLD2\" url=\"b.htm\"/> --></map>"},
+         {"Alpha|IDH_A"}},
+        {"in a CDATA section",
+         {"<map version=\"1.0\">", "<![CDATA[ <mapID target=\"OLD\" url=\"b.htm\"/>", "]]>",
+          "<mapID target=\"IDH_B\" url=\"b.htm\"/>", "</map>"},
+         {"Beta|IDH_B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpProject p;
+        p.proj = dir.filePath("guide.hs");
+        p.proj_path = dir.path();
+        javahelp::ReadMapLines(p, c.lines);
+        QStringList rows;
+        for (const TopicRow& t : p.topics)
+            rows << t.title + "|" + t.mapId;
+        for (const AliasRow& a : p.aliases)
+            rows << "alias|" + a.mapId + "|" + QDir(dir.path()).relativeFilePath(a.target);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST(JavaHelpFiles, ContentsGoldenFileAndReadBack) {
     Sample s;
     s.p.jtoc_topicimage = "IMG_LOGO";
