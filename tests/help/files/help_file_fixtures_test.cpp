@@ -266,11 +266,11 @@ Compiled compile(const QString& folder, const QString& hhp) {
     return c;
 }
 
-// The same views of the model.
-QStringList contentsOf(const HelpProject& p) {
+// The same views of the model (with the texts as typed when not `asTools`).
+QStringList contentsOf(const HelpProject& p, bool asTools = true) {
     QStringList out;
     std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
-        out << QString::number(depth) + "|" + plain(n->value.text) + "|" +
+        out << QString::number(depth) + "|" + (asTools ? plain(n->value.text) : n->value.text) + "|" +
                    MakeRelPathRel(n->value.tag.location, p.proj);
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
@@ -448,19 +448,6 @@ QStringList sitemapTree(const QByteArray& bytes) {
     return out;
 }
 
-QStringList contentsOf(const HelpProject& p) {
-    QStringList out;
-    std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
-        out << QString::number(depth) + "|" + n->value.text + "|" +
-                   MakeRelPathRel(n->value.tag.location, p.proj);
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i), depth + 1);
-    };
-    for (int i = 0; i < p.contents.topLevelCount(); ++i)
-        walk(p.contents.topLevel(i), 1);
-    return out;
-}
-
 QStringList topicsOf(const HelpProject& p) {
     QStringList out;
     for (const TopicRow& t : p.topics.rows())
@@ -524,9 +511,13 @@ std::vector<Case> cases() {
     };
 }
 
+QStringList contentsOf(const HelpProject& p) {
+    return generated::contentsOf(p, false);
+}
+
 void open(HelpProject& p, const QString& hhp, QStringList& messages) {
     messages.clear();
-    p.Open(hhp, [&](HelpProject& project) { ReadHtmlHelpProject(project, &messages); });
+    generated::open(p, hhp, messages);
 }
 
 class CodePageProjects : public ::testing::TestWithParam<Case> {};
