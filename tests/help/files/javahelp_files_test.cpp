@@ -3,6 +3,7 @@
 // what the writers made.
 #include "help/files/javahelp_files.h"
 #include "help/files/javahelp_helpset.h"
+#include "help/files/javahelp_index.h"
 #include "help/files/javahelp_map.h"
 
 #include "help/model/help_project.h"
@@ -400,6 +401,35 @@ TEST(JavaHelpFiles, IndexLinesAndReadBack) {
     ASSERT_TRUE(WriteJavaIndex(r, &message));
     EXPECT_TRUE(FileText(r.hhkfile).endsWith(Lines(
         {"<index version=\"2.0\" xml:lang=\"it\">", "", "<indexitem text=\"A\" target=\"\"/>", "</index>"})));
+}
+
+// A keyword listed twice, each with items of its own, keeps them under its own copy after an edit.
+TEST(JavaHelpFiles, ARepeatedIndexKeywordKeepsItsOwnItems) {
+    HelpProject p;
+    p.proj = "/p/guide.hs";
+    p.proj_path = "/p";
+    javahelp::ReadEntryLines(p,
+                             {"<index version=\"2.0\">", "<indexitem text=\"attr\">",
+                              "  <indexitem text=\"_xmlID\"><indexitem text=\"deep\"/></indexitem>",
+                              "</indexitem>", "<indexitem text=\"attr\">", "  <indexitem text=\"_xmlRef\"/>",
+                              "  <indexitem text=\"_xmlID\"><indexitem text=\"deep\"/></indexitem>",
+                              "</indexitem>", "</index>"},
+                             false);
+    ASSERT_EQ(p.index.size(), 7);
+    p.index.insert({"zebra", {}, "zebra"}); // an edit
+    const QString written = QString::fromUtf8(javahelp::IndexText(p));
+    QStringList items;
+    for (const QString& line : written.split("\r\n"))
+        if (line.contains("<indexitem text=")) items << line.section('"', 0, 1);
+    EXPECT_EQ(items, QStringList({"<indexitem text=\"attr", "     <indexitem text=\"_xmlID",
+                                  "          <indexitem text=\"deep", "<indexitem text=\"attr",
+                                  "     <indexitem text=\"_xmlID", "          <indexitem text=\"deep",
+                                  "     <indexitem text=\"_xmlRef", "<indexitem text=\"zebra"}));
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = p.proj_path;
+    javahelp::ReadEntryLines(back, written.split("\r\n"), false);
+    EXPECT_EQ(back.index.rows(), p.index.rows());
 }
 
 TEST(JavaHelpFiles, GlossaryIsOneLevelAndFillsTheGlossaryKeys) {
