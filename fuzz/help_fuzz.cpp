@@ -95,9 +95,16 @@ QStringList Rows(const ContentsTree& tree) {
 }
 
 QStringList Rows(const EntryList& list) {
+    // With the copy each row lies under and the row it hangs under: the tree, not only the rows.
+    const std::vector<EntryParent> parents = EntryParents(list.rows(), false);
     QStringList out;
-    for (int i = 0; i < list.size(); ++i)
-        out << list[i].text + u'|' + list[i].fullKey + u'|' + list[i].refs;
+    for (int i = 0; i < list.size(); ++i) {
+        QStringList copies;
+        for (const int c : list[i].copies)
+            copies << QString::number(c);
+        out << list[i].text + u'|' + list[i].fullKey + u'|' + list[i].refs + u'|' + copies.join(u',') + u'|' +
+                   QString::number(parents[std::size_t(i)].row);
+    }
     return out;
 }
 

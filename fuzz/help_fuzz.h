@@ -21,7 +21,7 @@ void Start(HelpProject& p, const QString& name);
 
 // One line per node, depth first: depth, text, tag, image.
 QStringList Rows(const ContentsTree& tree);
-// One line per row: text, full key, references.
+// One line per row: text, full key, references, copies and the row it hangs under.
 QStringList Rows(const EntryList& list);
 // One line per topic (title, path, map ID, context number, keys) and alias (map ID, target).
 QStringList Topics(const HelpProject& p);

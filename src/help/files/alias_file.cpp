@@ -1,6 +1,5 @@
 #include "help/files/alias_file.h"
 
-#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_project_file.h"
@@ -8,6 +7,7 @@
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
 #include "platform/safe_write.h"
+#include "text/path_functions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -44,7 +44,14 @@ QStringList ReadLines(HelpProject& project, const QString& path, const QString& 
         if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
         return {};
     }
-    return DecodeLines(r.bytes, false);
+    int unreadable = 0;
+    const QStringList lines = DecodeLines(r.bytes, false, project.hh_codepage, &unreadable);
+    if (unreadable > 0) {
+        helpfiles::FileRead& state = project.files_read[path];
+        state.state = helpfiles::ReadState::WithLosses;
+        state.loss = UnreadableBytes(unreadable, project.hh_codepage);
+    }
+    return lines;
 }
 
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
@@ -113,7 +120,18 @@ QByteArray AliasFileText(const HelpProject& project) {
     QString out;
     for (const TopicRow& row : project.topics)
         out += row.mapId + u'=' + MakeRelPathRel(row.fullPath, project.proj) + kEol;
+    // The file's other aliases stay; one whose ID a topic has taken since is the topic's.
+    const QSet<QString> held = HeldMapIds(project.topics.rows());
+    for (const QString& line : project.alias_kept_lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0 || !held.contains(line.left(eq).trimmed().toCaseFolded())) out += line + kEol;
+    }
     return EncodeLines(out);
+}
+
+QString AliasFileName(const HelpProject& project) {
+    return project.alias_file.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".ali"))
+                                        : project.alias_file;
 }
 
 QByteArray MapHeaderText(const HelpProject& project) {
@@ -137,7 +155,7 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
     if (!changed && !project.fieldsModified()) return true;
     if (project.java_map_file.isEmpty())
         project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
-    const QString alias = ProjectBasedName(project.proj, QStringLiteral(".ali"));
+    const QString alias = AliasFileName(project);
     if (!helpfiles::SaveProjectFile(project, alias, QStringLiteral("Alias"), changed, AliasFileText(project),
                                     Backup::None, message))
         return false;
@@ -209,6 +227,8 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
     project.whats_files.clear();
     project.java_map_file.clear();
     project.other_h_files.clear();
+    project.alias_file.clear();
+    project.alias_kept_lines.clear();
     QString aliasName;
     bool inAlias = false, inMap = false, inPopups = false, firstHeader = true;
     for (const QString& line : hhp.lines()) {
@@ -245,14 +265,21 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         for (int i = int(rows.size()) - 1; i >= 0; --i)
             byPath.insert(rows[i].fullPath.toCaseFolded(), i);
         const QString path = FileOfProject(aliasName, project);
+        project.alias_file = path;
         for (const QString& line : ReadLines(project, path, QStringLiteral("Alias"), messages)) {
             const qsizetype eq = line.indexOf(u'=');
-            if (eq < 0) continue;
-            const QString mapId = line.left(eq).trimmed();
-            const QString target = line.mid(eq + 1).trimmed();
-            if (mapId.isEmpty() || target.isEmpty()) continue;
-            const int i = byPath.value(MakeFullPathRel(target, project.proj).toCaseFolded(), -1);
-            if (i < 0) continue;
+            const QString mapId = eq < 0 ? QString() : line.left(eq).trimmed();
+            const QString target = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+            const int i = mapId.isEmpty() || target.isEmpty()
+                              ? -1
+                              : byPath.value(MakeFullPathRel(target, project.proj).toCaseFolded(), -1);
+            if (i < 0) {
+                // Not a topic's: a comment, an alias of a picture or a bookmark. It stays.
+                // A line naming no ID ("=page", as the topics without one are written) is none.
+                if (!line.trimmed().isEmpty() && (eq < 0 || !mapId.isEmpty()))
+                    project.alias_kept_lines << line.trimmed();
+                continue;
+            }
             rows[i].mapId = mapId;
             changed = true;
         }

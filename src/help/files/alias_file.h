@@ -9,12 +9,16 @@ class HelpProject;
 namespace htmlhelp {
 class HhpText;
 
-// One line per topic: "mapId=page", the page relative to the project file's folder.
+// One line per topic: "mapId=page", the page relative to the project file's folder; then the
+// file's lines that no topic made as they were read (alias_kept_lines), but for those of an ID a
+// topic holds now.
 QByteArray AliasFileText(const HelpProject& project);
+// The alias file the project file names, else the project's base name + ".ali".
+QString AliasFileName(const HelpProject& project);
 // One "#define mapId number" line per topic that has both, then the header's lines that no topic
 // made as they were read (map_kept_lines), but for those of an ID a topic holds now.
 QByteArray MapHeaderText(const HelpProject& project);
-// Writes the alias file (proj's base name + ".ali") and the map header (java_map_file, set to
+// Writes the alias file (AliasFileName) and the map header (java_map_file, set to
 // the base name + ".h" when empty), the header keeping its old version as ".bak". A header that
 // holds more than #define lines of map IDs, or cannot be read, is left as it is and the user is
 // told; a file outside the project folder is written only when the user agrees. On failure:

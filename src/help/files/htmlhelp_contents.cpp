@@ -196,7 +196,11 @@ bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& proj
     helpfiles::NoteRead(project.files_read, path, kind, r);
     helpfiles::FileRead& state = project.files_read[path];
     SitemapLoss loss;
-    const QString refused = r.ok() ? read(DecodeLines(r.bytes), &loss) : r.reason;
+    int unreadable = 0;
+    const QString refused =
+        r.ok() ? read(DecodeLines(r.bytes, true, project.hh_codepage, &unreadable), &loss) : r.reason;
+    loss.unreadable = unreadable;
+    loss.codePage = project.hh_codepage;
     if (!refused.isEmpty()) {
         state.state = helpfiles::ReadState::NotRead;
         state.loss = refused;

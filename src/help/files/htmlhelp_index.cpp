@@ -1,13 +1,13 @@
 #include "help/files/htmlhelp_index.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
 #include "platform/safe_write.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -55,65 +55,75 @@ void WriteEntry(QString& out, const EntryRow& row, int level, const QString& pro
     out += EntryEnd(level);
 }
 
-bool IsSubEntry(const EntryRow& row) {
-    return IsSubEntryRow(row);
+// The tree a file nests the rows in (see EntryParents), with an entry for each level of a key
+// that no row holds: a file names a sub-entry's keyword only by its place under that keyword.
+// Such an entry names its own keyword, as the list's keyword rows without references do.
+struct IndexNode {
+    int row = -1;    // -1: a level no row holds
+    QString fullKey; // of a level no row holds
+    std::vector<int> children;
+};
+
+std::vector<IndexNode> IndexTree(const QVector<EntryRow>& rows) {
+    const std::vector<EntryParent> parents = EntryParents(rows, true);
+    std::vector<IndexNode> nodes(1); // the top
+    std::vector<int> nodeOfRow(std::size_t(rows.size()), 0);
+    QHash<QPair<int, QString>, int> made; // (node, full key) of the levels no row holds
+    const auto add = [&nodes](int under, IndexNode node) {
+        nodes.push_back(std::move(node));
+        const int at = int(nodes.size()) - 1;
+        nodes[std::size_t(under)].children.push_back(at);
+        return at;
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        int under = 0;
+        if (IsSubEntryRow(rows[i])) {
+            const EntryParent& parent = parents[std::size_t(i)];
+            int have = 0;
+            if (parent.row >= 0) {
+                under = nodeOfRow[std::size_t(parent.row)];
+                have = parent.levels;
+            }
+            const QStringList levels = rows[i].fullKey.split(kLevelSeparator);
+            for (qsizetype k = have + 1; k < levels.size(); ++k) {
+                const QString key = levels.mid(0, k).join(kLevelSeparator);
+                auto it = made.constFind({under, key});
+                if (it == made.cend()) it = made.insert({under, key}, add(under, IndexNode{-1, key, {}}));
+                under = *it;
+            }
+        }
+        nodeOfRow[std::size_t(i)] = add(under, IndexNode{i, {}, {}});
+    }
+    return nodes;
+}
+
+void WriteNode(QString& out, const std::vector<IndexNode>& nodes, int node, int level,
+               const QVector<EntryRow>& rows, const QString& proj) {
+    const IndexNode& n = nodes[std::size_t(node)];
+    if (n.row >= 0) {
+        WriteEntry(out, rows[n.row], level, proj);
+    } else {
+        const qsizetype sep = n.fullKey.lastIndexOf(kLevelSeparator);
+        const QString keyword = sep < 0 ? n.fullKey : n.fullKey.mid(sep + kLevelSeparator.size());
+        WriteEntry(out, EntryRow{keyword, {}, n.fullKey}, level, proj);
+    }
+    if (n.children.empty()) return;
+    out += NestedList(level, true);
+    for (const int child : n.children)
+        WriteNode(out, nodes, child, level + 1, rows, proj);
+    out += NestedList(level, false);
 }
 
 } // namespace
 
 QByteArray IndexFileText(const HelpProject& project) {
-    // A file names a sub-entry's keyword only by its place: after that keyword's entry. The list
-    // keeps keywords equal but for case together, so each sub-entry is written after the last
-    // entry of its own keyword (any case when there is none); one whose keyword has no entry
-    // gets one, naming itself as the list's keyword rows without references do.
+    // Each sub-entry goes under the entry it was read under (that copy of its keyword); a row an
+    // edit made lies under the first copy (any case when its keyword has no entry in its own).
     const QVector<EntryRow> rows = project.index.rows();
-    QHash<QString, int> lastTop, lastTopAnyCase;
-    for (int i = 0; i < rows.size(); ++i)
-        if (!IsSubEntry(rows[i])) {
-            lastTop.insert(rows[i].fullKey, i);
-            lastTopAnyCase.insert(rows[i].fullKey.toCaseFolded(), i);
-        }
-    QVector<QVector<int>> below(rows.size());
-    QVector<bool> moved(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        if (!IsSubEntry(rows[i])) continue;
-        const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
-        const int at = lastTop.value(parent, lastTopAnyCase.value(parent.toCaseFolded(), -1));
-        if (at < 0) continue;
-        below[at] << i;
-        moved[i] = true;
-    }
-
+    const std::vector<IndexNode> nodes = IndexTree(rows);
     QString out = SitemapHead(project.hhk_site_props);
-    bool nested = false;
-    const auto close = [&] {
-        if (nested) out += NestedList(1, false);
-        nested = false;
-    };
-    QString orphansOf; // the keyword written for the sub-entries being written without one
-    for (int i = 0; i < rows.size(); ++i) {
-        if (moved[i]) continue;
-        if (IsSubEntry(rows[i])) {
-            const QString parent = rows[i].fullKey.left(rows[i].fullKey.indexOf(kLevelSeparator));
-            if (!nested || parent != orphansOf) {
-                close();
-                WriteEntry(out, EntryRow{parent, {}, parent}, 1, project.proj);
-                orphansOf = parent;
-                out += NestedList(1, true);
-                nested = true;
-            }
-            WriteEntry(out, rows[i], 2, project.proj);
-            continue;
-        }
-        close();
-        WriteEntry(out, rows[i], 1, project.proj);
-        if (below[i].isEmpty()) continue;
-        out += NestedList(1, true);
-        for (int sub : below[i])
-            WriteEntry(out, rows[sub], 2, project.proj);
-        out += NestedList(1, false);
-    }
-    close();
+    for (const int top : nodes.front().children)
+        WriteNode(out, nodes, top, 1, rows, project.proj);
     out += SitemapTail();
     return EncodeLines(out);
 }
@@ -157,7 +167,15 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
     bool overBudget = false;
 
     QVector<EntryRow> rows;
-    QString topKeyword; // the keyword of the last entry not nested in another
+    // The entries the next one may be nested in, outermost first, each with the depth of the
+    // list it was read in.
+    struct Open {
+        int listDepth;
+        QString fullKey;
+        QVector<int> copies;
+    };
+    std::vector<Open> open;
+    EntryCopies copies;
 
     SitemapReader reader;
     reader.items = [&] { return int(rows.size()); };
@@ -177,17 +195,24 @@ QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLo
             return lost;
         }
         if (overBudget) return lost;
-        const QString keyword = SitemapText(e.params[key].value);
+        QString keyword = SitemapText(e.params[key].value);
         EntryRow row;
-        if (e.depth >= 2) {
-            // Sub-entries are one level deep: a deeper entry is one more of its top keyword.
-            row.text = QString(6, u' ') + keyword;
-            row.fullKey = topKeyword + kLevelSeparator + keyword;
+        // Under the last entry of a list outside its own; lists opened with no entry between them
+        // nest one level, and entries deeper than the model keeps join the deepest level.
+        while (!open.empty() && open.back().listDepth >= e.depth)
+            open.pop_back();
+        if (open.size() >= std::size_t(kMaxEntryDepth)) open.pop_back();
+        const int depth = int(open.size()) + 1;
+        if (depth > 1) {
+            keyword = WithoutLevelSeparator(keyword);
+            row.text = QString(3 * depth, u' ') + keyword;
+            row.fullKey = open.back().fullKey + kLevelSeparator + keyword;
         } else {
             row.text = keyword;
             row.fullKey = keyword;
-            topKeyword = keyword;
         }
+        row.copies = copies.next(row.fullKey, depth > 1 ? open.back().copies : QVector<int>(), depth);
+        open.push_back({e.depth, row.fullKey, row.copies});
         // The other parameters in order: a title, then the page it names; a page before the
         // keyword or without a title has none.
         QString title;

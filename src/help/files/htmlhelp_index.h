@@ -21,7 +21,9 @@ bool WriteIndexFile(HelpProject& project, QString* message);
 // Replaces the index and its site-properties block with the file's lines, and adds each keyword
 // to the index keys of the topic whose page a reference names (once per topic). The keyword is
 // an entry's first "Name" or "Keyword"; each further "Name" titles the "Local" after it.
-// An entry nested deeper than one level is a sub-entry of its top keyword. Lines whose sub-entries would repeat more text than
+// An entry is a sub-entry of the entry its list is nested under, at any depth up to
+// kMaxEntryDepth (deeper ones join the deepest level); a keyword written several times keeps its
+// own sub-entries (EntryRow::copies). Lines whose sub-entries would repeat more text than
 // EntryTextBudget allows are not read: the index stays empty and the reason comes back (empty
 // when the lines were read).
 QString ReadIndexLines(HelpProject& project, const QStringList& lines, SitemapLoss* loss = nullptr);

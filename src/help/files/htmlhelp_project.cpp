@@ -1,12 +1,13 @@
 #include "help/files/htmlhelp_project.h"
 
-#include "text/path_functions.h"
 #include "help/files/alias_file.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project_file.h"
+#include "help/files/htmlhelp_sitemap.h"
 #include "help/model/help_project.h"
+#include "text/path_functions.h"
 
 #include <QFileInfo>
 
@@ -28,6 +29,12 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     if (!readable) {
         if (messages) *messages << why;
         return false;
+    }
+    project.hh_codepage = hhp.codePage();
+    if (hhp.unreadable() > 0) {
+        helpfiles::FileRead& state = project.files_read[project.proj];
+        state.state = helpfiles::ReadState::WithLosses;
+        state.loss = UnreadableBytes(hhp.unreadable(), hhp.codePage());
     }
     GethhpWins(project, hhp);
     const QString options = QStringLiteral("OPTIONS");
@@ -58,10 +65,9 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     if (!ReadIndexFile(project, &message) && messages) *messages << message;
     // What the readers had to leave out, in one message.
     QStringList losses;
-    for (const QString& file : {project.hhcfile, project.hhkfile})
-        if (const auto read = project.files_read.constFind(file);
-            read != project.files_read.cend() && read->state == helpfiles::ReadState::WithLosses)
-            losses << helpfiles::LossMessage(file, *read);
+    for (auto read = project.files_read.cbegin(); read != project.files_read.cend(); ++read)
+        if (read->state == helpfiles::ReadState::WithLosses)
+            losses << helpfiles::LossMessage(read.key(), *read);
     if (!losses.isEmpty() && messages) *messages << losses.join(u'\n');
     project.toc_dirty = false;
     project.index_dirty = false;

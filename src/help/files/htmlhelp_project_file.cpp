@@ -1,5 +1,6 @@
 #include "help/files/htmlhelp_project_file.h"
 
+#include "help/files/alias_file.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
@@ -180,7 +181,11 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         if (message) *message = helpfiles::ReadFailureMessage(QStringLiteral("Project"), path, r.reason);
         return false;
     }
+    // "Language=" is ASCII in every code page: read first, it names the code page of the rest.
     *text = HhpText::fromLines(DecodeLines(r.bytes, false));
+    text->m_codePage = CodePageOfLanguage(text->value(QStringLiteral("OPTIONS"), kLanguage, {}));
+    if (!text->m_codePage.isEmpty())
+        text->m_lines = DecodeLines(r.bytes, false, text->m_codePage, &text->m_unreadable);
     return true;
 }
 
@@ -334,7 +339,7 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         if (QFileInfo(folder + u'/' + name).isFile()) out << name;
 
     out << QString() << QStringLiteral("[ALIAS]")
-        << QStringLiteral("#include ") + MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".ali")), proj);
+        << QStringLiteral("#include ") + MakeRelPathRel(AliasFileName(project), proj);
     out << QString() << QStringLiteral("[MAP]");
     if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"

@@ -31,11 +31,20 @@ class HhpText {
     // The section name of a header line, or a null string for any other line.
     static QString sectionOf(const QString& line);
 
+    // The code page of its "Language=" (CodePageOfLanguage), and how many characters of the file
+    // it could not read, as ReadHhp found them.
+    QString codePage() const { return m_codePage; }
+    int unreadable() const { return m_unreadable; }
+
   private:
+    friend bool ReadHhp(const QString&, HhpText*, QString*, helpfiles::ReadResult*);
     QStringList m_lines;
+    QString m_codePage;
+    int m_unreadable = 0;
 };
 
 // Reads a project file: its lines, or false with "Unable to read Project file <path>: <reason>.".
+// A file without a mark is read as UTF-8 when it is, else in the code page of its "Language=".
 // `read` gets the reason and the file's stamp, without the bytes.
 bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::ReadResult* read = nullptr);
 

@@ -1,8 +1,8 @@
 #include "help/files/htmlhelp_sitemap.h"
 
+#include "platform/page_text_file.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
-#include "platform/page_text_file.h"
 
 #include <QSet>
 #include <QStringDecoder>
@@ -16,22 +16,121 @@ QByteArray EncodeLines(const QString& text) {
 }
 
 namespace {
-QString DecodeText(const QByteArray& bytes, bool markup) {
-    // What the writers write (UTF-8) reads back as such, whatever "charset=" a kept line holds.
-    // A mark or bytes that are no UTF-8 are left to the page decoder.
-    if (!markup) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString text = utf8(bytes);
-        if (!utf8.hasError()) return text;
-    }
-    return PageTextFile::decode(bytes).text;
+bool IsLatin1Name(const QString& name) {
+    static const QStringList names = {"windows-1252", "cp1252",     "x-cp1252", "iso-8859-1",
+                                      "iso8859-1",    "iso_8859-1", "latin1",   "latin-1",
+                                      "l1",           "us-ascii",   "ascii",    "ansi_x3.4-1968"};
+    return names.contains(name);
 }
+
+// The bytes in the named encoding, when every byte reads.
+bool DecodeStrictly(const QByteArray& bytes, const QString& name, QString* text) {
+    QStringDecoder dec(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!dec.isValid()) return false;
+    *text = dec(bytes);
+    return !dec.hasError();
+}
+
+// The bytes in a code page; what it cannot read becomes U+FFFD, counted in `unreadable`.
+QString DecodeCodePage(const QByteArray& bytes, const QString& codePage, int* unreadable) {
+    QStringDecoder dec(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    // The converters put SUB (U+001A) where a byte does not read, but drop a sequence cut off at
+    // the end: a line break after it makes it one that does not read.
+    QString text = dec(bytes + '\n');
+    if (text.endsWith(u'\n')) text.chop(1);
+    if (!dec.hasError()) return text;
+    int bad = 0;
+    if (!bytes.contains('\x1A'))
+        for (QChar& c : text)
+            if (c == QChar(0x1A)) {
+                c = QChar(QChar::ReplacementCharacter);
+                ++bad;
+            }
+    if (bad == 0) {
+        text += QChar(QChar::ReplacementCharacter);
+        bad = 1;
+    }
+    if (unreadable) *unreadable = bad;
+    return text;
+}
+
+QString DecodeText(const QByteArray& bytes, bool markup, const QString& codePage, int* unreadable) {
+    if (unreadable) *unreadable = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        const PageTextFile::Decoded page = PageTextFile::decode(bytes);
+        if (page.bom) return page.text;
+    }
+    // A charset the file names itself comes first; what the writers write (UTF-8, and saying
+    // so) reads back as such.
+    if (markup) {
+        const QString declared = PageTextFile::declaredCharset(bytes).toLower();
+        QString text;
+        if (IsLatin1Name(declared)) return PageTextFile::decodeWindows1252(bytes);
+        if (!declared.isEmpty() && DecodeStrictly(bytes, declared, &text)) return text;
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) return text;
+    if (!codePage.isEmpty() && QStringDecoder(codePage.toLatin1().constData()).isValid())
+        return DecodeCodePage(bytes, codePage, unreadable);
+    return PageTextFile::decodeWindows1252(bytes);
+}
+
+struct Lcid {
+    int id; // a whole LCID, or a primary language alone (the low ten bits)
+    const char* codePage;
+};
+
+// The ANSI code pages of the languages HTML Help knows: by whole LCID where the sublanguage
+// decides (Chinese, and the languages written in Latin or in Cyrillic letters), else by primary
+// language. Languages written only in Unicode (Armenian, Georgian, the Indic ones) have none.
+const Lcid kWholeLcids[] = {
+    {0x0804, "windows-936"},  {0x1004, "windows-936"},  {0x0404, "windows-950"},  {0x0C04, "windows-950"},
+    {0x1404, "windows-950"},  {0x041A, "windows-1250"}, {0x081A, "windows-1250"}, {0x0C1A, "windows-1251"},
+    {0x141A, "windows-1250"}, {0x201A, "windows-1251"}, {0x042C, "windows-1254"}, {0x082C, "windows-1251"},
+    {0x0443, "windows-1254"}, {0x0843, "windows-1251"},
+};
+const Lcid kPrimaryLanguages[] = {
+    {0x01, "windows-1256"}, {0x02, "windows-1251"}, {0x03, "windows-1252"}, {0x04, "windows-936"},
+    {0x05, "windows-1250"}, {0x06, "windows-1252"}, {0x07, "windows-1252"}, {0x08, "windows-1253"},
+    {0x09, "windows-1252"}, {0x0A, "windows-1252"}, {0x0B, "windows-1252"}, {0x0C, "windows-1252"},
+    {0x0D, "windows-1255"}, {0x0E, "windows-1250"}, {0x0F, "windows-1252"}, {0x10, "windows-1252"},
+    {0x11, "cp932"},        {0x12, "windows-949"},  {0x13, "windows-1252"}, {0x14, "windows-1252"},
+    {0x15, "windows-1250"}, {0x16, "windows-1252"}, {0x18, "windows-1250"}, {0x19, "windows-1251"},
+    {0x1A, "windows-1250"}, {0x1B, "windows-1250"}, {0x1C, "windows-1250"}, {0x1D, "windows-1252"},
+    {0x1E, "windows-874"},  {0x1F, "windows-1254"}, {0x20, "windows-1256"}, {0x21, "windows-1252"},
+    {0x22, "windows-1251"}, {0x23, "windows-1251"}, {0x24, "windows-1250"}, {0x25, "windows-1257"},
+    {0x26, "windows-1257"}, {0x27, "windows-1257"}, {0x29, "windows-1256"}, {0x2A, "windows-1258"},
+    {0x2C, "windows-1254"}, {0x2D, "windows-1252"}, {0x2F, "windows-1251"}, {0x36, "windows-1252"},
+    {0x38, "windows-1252"}, {0x3E, "windows-1252"}, {0x3F, "windows-1251"}, {0x40, "windows-1251"},
+    {0x41, "windows-1252"}, {0x43, "windows-1254"}, {0x44, "windows-1251"}, {0x50, "windows-1251"},
+    {0x56, "windows-1252"},
+};
 } // namespace
 
-QStringList DecodeLines(const QByteArray& bytes, bool markup) {
+QString CodePageOfLanguage(const QString& language) {
+    const QString value = language.trimmed();
+    qsizetype end = 0;
+    while (end < value.size() && !value[end].isSpace())
+        ++end;
+    const QString number = value.left(end);
+    bool ok = false;
+    const int lcid = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                         ? number.mid(2).toInt(&ok, 16)
+                         : number.toInt(&ok, 10);
+    if (!ok || lcid <= 0) return {};
+    for (const Lcid& l : kWholeLcids)
+        if (l.id == lcid) return QString::fromLatin1(l.codePage);
+    for (const Lcid& l : kPrimaryLanguages)
+        if (l.id == (lcid & 0x3FF)) return QString::fromLatin1(l.codePage);
+    return {};
+}
+
+QStringList DecodeLines(const QByteArray& bytes, bool markup, const QString& codePage, int* unreadable) {
     // Split by hand: a pattern finds nothing in text holding a lone surrogate, which a UTF-16
     // file can.
-    const QString text = DecodeText(bytes, markup);
+    const QString text = DecodeText(bytes, markup, codePage, unreadable);
     QStringList lines;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -151,11 +250,11 @@ struct Attribute {
 struct Tag {
     QString name; // lower case, "/ul" for an end tag
     QVector<Attribute> attributes;
-    QString text;        // as written, lines joined by "\n"
-    int line = 0;        // 0-based
+    QString text;         // as written, lines joined by "\n"
+    int line = 0;         // 0-based
     qsizetype column = 0; // of its "<" on that line
-    bool alone = false;  // the only thing on its line
-    bool broken = false; // no ">" ends it
+    bool alone = false;   // the only thing on its line
+    bool broken = false;  // no ">" ends it
     QString attribute(QLatin1StringView name) const {
         for (const Attribute& a : attributes)
             if (a.name == name) return a.value;
@@ -384,8 +483,15 @@ QString Entries(qsizetype n) {
 
 } // namespace
 
+QString UnreadableBytes(int count, const QString& codePage) {
+    return QStringLiteral("%1 in the code page %2 could not be read")
+        .arg(count == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(count),
+             codePage);
+}
+
 QString SitemapLoss::describe() const {
     QStringList parts;
+    if (unreadable > 0) parts << UnreadableBytes(unreadable, codePage);
     if (lost > 0)
         parts << QStringLiteral("%1 in %2 could not be read").arg(Entries(lost), LineRange(lostLines));
     if (part > 0) {

@@ -14,10 +14,21 @@ inline const QString kEol = QStringLiteral("\r\n");
 
 // The file's text as written: UTF-8 bytes, every line ended by CR LF.
 QByteArray EncodeLines(const QString& text);
-// The text of a help file's bytes (mark, declared charset, valid UTF-8, else Windows-1252),
-// split into lines without their line ends. A file that is no `markup` (a project file, an alias
-// file, a map header) declares no charset: it is UTF-8 whenever its bytes read as UTF-8.
-QStringList DecodeLines(const QByteArray& bytes, bool markup = true);
+// The text of a help file's bytes, split into lines without their line ends: by its mark, else
+// its declared charset, else as UTF-8 when the bytes are valid UTF-8, else in `codePage` (the
+// code page of the project's language, see CodePageOfLanguage) when one is given, else as
+// Windows-1252. A file that is no `markup` (a project file, an alias file, a map header) declares
+// no charset. UTF-8 goes before the code page: the writers write UTF-8 without saying so in the
+// project file, and text in a code page is hardly ever valid UTF-8. `unreadable` gets the number
+// of bytes the code page could not read (each read as U+FFFD).
+QStringList DecodeLines(const QByteArray& bytes, bool markup = true, const QString& codePage = {},
+                        int* unreadable = nullptr);
+// "3 characters in the code page windows-1251 could not be read".
+QString UnreadableBytes(int count, const QString& codePage);
+// The ANSI code page of an HTML Help language as an encoding name: the LCID at the start of a
+// "Language=" value ("0x419 Russian" gives "windows-1251", "0x411" a Japanese code page). Empty
+// for a language that has none of its own or that is not known.
+QString CodePageOfLanguage(const QString& language);
 
 // The frame's head (declaring UTF-8), the kept site-properties block when it is longer than 20
 // characters, and the list's opening line.
@@ -67,12 +78,14 @@ struct EntryLoss {
 // What a whole file lost: the entries not read and those read without some parameters, each
 // with its lines.
 struct SitemapLoss {
+    int unreadable = 0;     // bytes the code page could not read
+    QString codePage;       // the code page the file was read in
     int lost = 0;           // entries not read
     int part = 0;           // entries read without some of their parameters
     QVector<int> lostLines; // 1-based lines of those entries
     QVector<int> partLines;
     QStringList partParams; // distinct names of the parameters left out, in the order met
-    bool any() const { return lost > 0 || part > 0; }
+    bool any() const { return lost > 0 || part > 0 || unreadable > 0; }
     // "3 entries in lines 40–52 could not be read", and what was read in part; empty when
     // nothing was lost.
     QString describe() const;

@@ -70,24 +70,6 @@ void WriteEntryItem(QString& out, const HelpProject& p, const Lookups& l, const 
     }
 }
 
-// A keyword as a level of a full key: the blanks before a ":" are cut to three where there are
-// more, or the keyword would read as a keyword and its sub-entry.
-QString WithoutLevelSeparator(const QString& keyword) {
-    if (!keyword.contains(kLevelSeparator)) return keyword;
-    QString out;
-    out.reserve(keyword.size());
-    for (const QChar c : keyword) {
-        if (c == u':' && out.endsWith(QLatin1String("    "))) {
-            qsizetype blanks = 0;
-            while (blanks < out.size() && out[out.size() - 1 - blanks] == u' ')
-                ++blanks;
-            out.chop(blanks - 3);
-        }
-        out += c;
-    }
-    return out;
-}
-
 // A row with the rows nested under it, each group opened while fewer than `maxDepth` are open;
 // deeper rows stay in the deepest group.
 void WriteEntryTree(QString& out, const HelpProject& p, const Lookups& l, const EntryList& list,
@@ -100,23 +82,16 @@ void WriteEntryTree(QString& out, const HelpProject& p, const Lookups& l, const 
     if (open) out += QString(5 * depth, u' ') + "</indexitem>" + kCrLf;
 }
 
-// The rows as nested items, each under the last row before it that holds its nearest ancestor's
-// key. That row need not be right before it: rows whose keys differ only in letter case sort
-// between a keyword and its sub-entries.
+// The rows as nested items, each under the row of its nearest ancestor key (the copy it was read
+// under).
 QString EntryItems(const HelpProject& p, const EntryList& list, int maxDepth) {
     const Lookups l = Lookups::ForWriting(p);
     const int n = list.size();
     std::vector<std::vector<int>> children(std::size_t(n) + 1); // the last one: the top level
-    QHash<QString, int> lastWithKey;
+    const std::vector<EntryParent> parents = EntryParents(list.rows(), false);
     for (int i = 0; i < n; ++i) {
-        const QString& key = list[i].fullKey;
-        int parent = n;
-        for (qsizetype sep = key.lastIndexOf(kLevelSeparator); sep >= 0 && parent == n;
-             sep = sep > 0 ? key.lastIndexOf(kLevelSeparator, sep - 1) : -1) {
-            if (const auto it = lastWithKey.constFind(key.left(sep)); it != lastWithKey.cend()) parent = *it;
-        }
-        children[std::size_t(parent)].push_back(i);
-        lastWithKey.insert(key, i);
+        const int parent = parents[std::size_t(i)].row;
+        children[std::size_t(parent < 0 ? n : parent)].push_back(i);
     }
     QString out;
     for (const int row : children[std::size_t(n)])
@@ -210,7 +185,9 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
     struct Group {
         QString key;
         int lastRow = -1;
+        QVector<int> copies;
     };
+    EntryCopies copies;
     std::vector<Group> groups(1);
     std::vector<bool> kept; // per open item, whether it opened a group of `groups`
     const std::size_t maxLevels = glossary ? 2 : std::size_t(kMaxEntryDepth);
@@ -237,7 +214,8 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
             const QString fullKey = level > 1 ? in.key + kLevelSeparator + keyword : keyword;
             budget -= indent.size() + keyword.size() + fullKey.size();
             if (budget < 0) return kEntryTextOverBudget;
-            rows.append(EntryRow{indent + keyword, QString(), fullKey});
+            rows.append(
+                EntryRow{indent + keyword, QString(), fullKey, copies.next(fullKey, in.copies, int(level))});
             row = int(rows.size()) - 1;
             in.lastRow = row;
         }
@@ -252,7 +230,7 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
         }
         if (!tag.selfClosed) {
             const bool keep = row >= 0 && groups.size() < maxLevels;
-            if (keep) groups.push_back(Group{rows[row].fullKey});
+            if (keep) groups.push_back(Group{rows[row].fullKey, -1, rows[row].copies});
             kept.push_back(keep);
         }
     }

@@ -36,31 +36,33 @@ QByteArray MapText(const HelpProject& p) {
 void ReadMapLines(HelpProject& p, const QStringList& lines) {
     QVector<TopicRow> topics = p.topics.rows();
     const qsizetype topicsBefore = topics.size();
-    // Every entry of each line: other tools write several on one line.
-    for (const QString& line : lines)
-        for (qsizetype at = Find(line, QLatin1String("<mapid")); at >= 0;
-             at = Find(line, QLatin1String("<mapid"), at + 6)) {
-            QString url = AttrAt(line, at, QStringLiteral("URL")).trimmed();
-            const QString target = AttrAt(line, at, QStringLiteral("TARGET")).trimmed();
-            url = FullFilePath(url, p.proj_path);
-            if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
-                p.aliases.append(AliasRow{target, url});
-                continue;
-            }
-            // A page that is gone takes its map ID with it.
-            if (!QFileInfo(url).isFile()) continue;
-            TopicRow row;
-            const filelist::PageTitle title = filelist::readPageTitle(url);
-            row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
-            if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
-            row.mapId = target;
-            row.fullPath = url;
-            row.location = !p.proj_path.isEmpty() && url.startsWith(p.proj_path + u'/')
-                               ? url.mid(p.proj_path.size())
-                               : url;
-            row.picture = 3;
-            topics.append(row);
+    // Entry by entry, wherever the lines break: other tools write several on one line, or one
+    // over several; an entry in a comment or a CDATA section is none.
+    const QString text = lines.join(u'\n');
+    const markup::QuoteLimits quotes(text);
+    for (Tag tag = NextTag(text, 0, quotes); tag.at >= 0; tag = NextTag(text, tag.end + 1, quotes)) {
+        if (tag.closing || !tag.is(QLatin1String("mapid"))) continue;
+        const QString entry = text.mid(tag.at, tag.end + 1 - tag.at);
+        QString url = AttrAt(entry, 0, QStringLiteral("URL")).trimmed();
+        const QString target = AttrAt(entry, 0, QStringLiteral("TARGET")).trimmed();
+        url = FullFilePath(url, p.proj_path);
+        if (!url.contains(QLatin1String(".ht"), Qt::CaseInsensitive) || url.contains(u'#')) {
+            p.aliases.append(AliasRow{target, url});
+            continue;
         }
+        // A page that is gone takes its map ID with it.
+        if (!QFileInfo(url).isFile()) continue;
+        TopicRow row;
+        const filelist::PageTitle title = filelist::readPageTitle(url);
+        row.title = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
+        if (row.title.isEmpty()) row.title = QFileInfo(url).fileName();
+        row.mapId = target;
+        row.fullPath = url;
+        row.location =
+            !p.proj_path.isEmpty() && url.startsWith(p.proj_path + u'/') ? url.mid(p.proj_path.size()) : url;
+        row.picture = 3;
+        topics.append(row);
+    }
     if (topics.size() != topicsBefore) p.topics.setRows(std::move(topics));
 }
 

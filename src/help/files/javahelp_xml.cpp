@@ -309,6 +309,13 @@ Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quot
             lt = end + 2;
             continue;
         }
+        if (QStringView(text).mid(lt, 9) == u"<![CDATA[") {
+            // Text, whatever it holds.
+            const qsizetype end = text.indexOf(QLatin1String("]]>"), lt + 9);
+            if (end < 0) return {};
+            lt = end + 2;
+            continue;
+        }
         Tag tag;
         tag.at = lt;
         tag.closing = lt + 1 < text.size() && text[lt + 1] == u'/';

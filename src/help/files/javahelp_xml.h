@@ -107,8 +107,8 @@ struct Tag {
     bool selfClosed = false;
     bool is(QLatin1String n) const { return name.compare(n, Qt::CaseInsensitive) == 0; }
 };
-// The next tag that starts at or after `from`, comments skipped whole; none when the text ends
-// before a tag does. A ">" inside a quoted value does not end a tag.
+// The next tag that starts at or after `from`, comments and CDATA sections skipped whole; none when the text
+// ends before a tag does. A ">" inside a quoted value does not end a tag.
 Tag NextTag(const QString& text, qsizetype from, const markup::QuoteLimits& quotes);
 // The tag with the rest of the line its ">" is on, up to the next tag: an item may give its text
 // as content there. A comment right after it is taken in as far as kMarkerRoom characters.

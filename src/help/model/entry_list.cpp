@@ -107,6 +107,87 @@ int CompareFullKeys(QStringView a, QStringView b) {
     return folded != 0 ? folded : compareLevels(a, b, false);
 }
 
+QString WithoutLevelSeparator(const QString& keyword) {
+    if (!keyword.contains(kLevelSeparator)) return keyword;
+    QString out;
+    out.reserve(keyword.size());
+    for (const QChar c : keyword) {
+        if (c == u':' && out.endsWith(QLatin1String("    "))) {
+            qsizetype blanks = 0;
+            while (blanks < out.size() && out[out.size() - 1 - blanks] == u' ')
+                ++blanks;
+            out.chop(blanks - 3);
+        }
+        out += c;
+    }
+    return out;
+}
+
+int CompareCopies(const QVector<int>& a, const QVector<int>& b) {
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+namespace {
+// Copies with exactly `levels` levels, missing ones as 0.
+QVector<int> Padded(QVector<int> copies, qsizetype levels) {
+    copies.resize(levels);
+    return copies;
+}
+void Trim(QVector<int>& copies) {
+    while (!copies.isEmpty() && copies.back() == 0)
+        copies.removeLast();
+}
+QString CopiesText(const QVector<int>& copies) {
+    QString t;
+    for (const int c : copies)
+        t += QString::number(c) + u',';
+    return t;
+}
+} // namespace
+
+QVector<int> EntryCopies::next(const QString& fullKey, const QVector<int>& parent, int depth) {
+    QVector<int> copies = Padded(parent, std::max(depth - 1, 0));
+    Trim(copies);
+    int& seen = m_seen[fullKey + QChar(0) + CopiesText(copies)];
+    copies = Padded(copies, std::max(depth - 1, 0));
+    copies << seen++;
+    Trim(copies);
+    return copies;
+}
+
+std::vector<EntryParent> EntryParents(const QVector<EntryRow>& rows, bool anyCase) {
+    QHash<QString, QVector<int>> byKey, byFoldedKey;
+    for (int i = 0; i < rows.size(); ++i) {
+        byKey[rows[i].fullKey] << i;
+        if (anyCase) byFoldedKey[rows[i].fullKey.toCaseFolded()] << i;
+    }
+    std::vector<EntryParent> out(std::size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const EntryRow& row = rows[i];
+        if (!row.fullKey.contains(kLevelSeparator)) continue;
+        const QStringList levels = row.fullKey.split(kLevelSeparator);
+        for (qsizetype k = levels.size() - 1; k >= 1; --k) {
+            const QString key = levels.mid(0, k).join(kLevelSeparator);
+            QVector<int> candidates = byKey.value(key);
+            if (candidates.isEmpty() && anyCase) candidates = byFoldedKey.value(key.toCaseFolded());
+            // An ancestor's key sorts before the row's: a later row is none.
+            candidates.removeIf([i](int c) { return c >= i; });
+            if (candidates.isEmpty()) continue;
+            const QVector<int> under = Padded(row.copies, k);
+            int found = candidates.back();
+            for (const int c : candidates)
+                if (CompareCopies(Padded(rows[c].copies, k), under) == 0) found = c;
+            out[std::size_t(i)] = {found, int(k)};
+            break;
+        }
+    }
+    return out;
+}
+
 EntryList::EntryList(QObject* parent) : SelectableRows(parent) {}
 
 EntryList::~EntryList() = default;
@@ -127,6 +208,15 @@ int EntryList::upperBound(const QString& fullKey) const {
     return int(it - m_rows.cbegin());
 }
 
+int EntryList::upperBound(const EntryRow& row) const {
+    const auto it = std::upper_bound(
+        m_rows.cbegin(), m_rows.cend(), row, [](const EntryRow& r, const std::unique_ptr<EntryRow>& other) {
+            const int keys = CompareFullKeys(r.fullKey, other->fullKey);
+            return keys != 0 ? keys < 0 : CompareCopies(r.copies, other->copies) < 0;
+        });
+    return int(it - m_rows.cbegin());
+}
+
 int EntryList::lowerBoundIgnoringCase(const QString& fullKey) const {
     const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), fullKey,
                                      [](const std::unique_ptr<EntryRow>& row, const QString& key) {
@@ -136,7 +226,7 @@ int EntryList::lowerBoundIgnoringCase(const QString& fullKey) const {
 }
 
 int EntryList::insert(const EntryRow& row) {
-    const int at = upperBound(row.fullKey);
+    const int at = upperBound(row);
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
     const bool moved = m_selected >= at;
@@ -153,7 +243,8 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
     for (const EntryRow& row : rows)
         m_rows.push_back(std::make_unique<EntryRow>(row));
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto& a, const auto& b) {
-        return CompareFullKeys(a->fullKey, b->fullKey) < 0;
+        const int keys = CompareFullKeys(a->fullKey, b->fullKey);
+        return keys != 0 ? keys < 0 : CompareCopies(a->copies, b->copies) < 0;
     });
     m_selected = -1;
     endResetModel();
@@ -163,7 +254,7 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
 int EntryList::setRow(int i, const EntryRow& row) {
     if (i < 0 || i >= size()) return -1;
     if (*m_rows[std::size_t(i)] == row) return i;
-    if (m_rows[std::size_t(i)]->fullKey == row.fullKey) {
+    if (m_rows[std::size_t(i)]->fullKey == row.fullKey && m_rows[std::size_t(i)]->copies == row.copies) {
         *m_rows[std::size_t(i)] = row;
         emit dataChanged(index(i, 0), index(i, EntryRow::ColumnCount - 1));
         return i;

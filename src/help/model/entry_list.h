@@ -3,6 +3,7 @@
 // the full key so that a sub-entry follows its parent. Row order is display order.
 #include "help/model/selectable_rows.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -55,6 +56,10 @@ struct EntryRow {
     QString text{};      // displayed: the key, or 6 blanks per level below the top and the level's text
     TopicRefList refs{}; // empty in a parent row that no topic names by itself
     QString fullKey{};   // levels joined by "    :", without anchor or parenthesised label
+    // Which copy of each level's keyword the row lies under, its own last: a file may list a
+    // keyword several times, each with sub-entries of its own. Trailing zeros are left out, so a
+    // row under the first copies (as every row an edit makes) has none.
+    QVector<int> copies{};
     bool operator==(const EntryRow&) const = default;
 };
 using IndexEntryRow = EntryRow;
@@ -65,6 +70,34 @@ using GlossaryEntryRow = EntryRow;
 QString EntryKeyword(const EntryRow& row);
 // Whether the row is a sub-entry: indented, and a level of a longer full key.
 bool IsSubEntryRow(const EntryRow& row);
+
+// A keyword as one level of a full key: the blanks before a ":" are cut to three where there are
+// more, or the keyword would read as a keyword and its sub-entry.
+QString WithoutLevelSeparator(const QString& keyword);
+// Copies compared level by level, a missing level as 0.
+int CompareCopies(const QVector<int>& a, const QVector<int>& b);
+
+// Numbers the copies of the entries a file lists, in file order.
+class EntryCopies {
+  public:
+    // The copies of an entry with this full key at `depth` (1 at the top), read under the row
+    // whose copies are `parent` (none at the top).
+    QVector<int> next(const QString& fullKey, const QVector<int>& parent, int depth);
+
+  private:
+    QHash<QString, int> m_seen;
+};
+
+// Where a row hangs in the tree a file nests the list's rows in: under the row of its nearest
+// ancestor key the list holds (the copy it lies under where that is there, else the last), or at
+// the top (row -1). `levels` is the number of levels of that ancestor's key (0 at the top); the
+// levels between it and the row have no row. With `anyCase`, an ancestor key with no row of its
+// own may be found in another case.
+struct EntryParent {
+    int row = -1;
+    int levels = 0;
+};
+std::vector<EntryParent> EntryParents(const QVector<EntryRow>& rows, bool anyCase);
 
 // Display order of full keys: level by level (so "Tools" and its sub-entries stay together,
 // the parent first), each level by case-folded code points, then, for keys equal but for
@@ -85,9 +118,10 @@ class EntryList : public SelectableRows {
     const EntryRow& operator[](int i) const { return at(i); }
     QVector<EntryRow> rows() const;
 
-    // Adds a row where its full key sorts (after rows with an equal key); returns its position.
+    // Adds a row where its full key (then its copies) sorts, after rows equal to it; returns its
+    // position.
     int insert(const EntryRow& row);
-    // Replaces every row at once, sorted (rows with equal keys keep their order).
+    // Replaces every row at once, sorted by full key and copies (equal rows keep their order).
     void setRows(const QVector<EntryRow>& rows);
     // Replaces a row; it moves when its full key changed. Returns its new position.
     int setRow(int i, const EntryRow& row);
@@ -107,6 +141,7 @@ class EntryList : public SelectableRows {
 
   private:
     int upperBound(const QString& fullKey) const;
+    int upperBound(const EntryRow& row) const;
     int lowerBoundIgnoringCase(const QString& fullKey) const;
 
     std::vector<std::unique_ptr<EntryRow>> m_rows;

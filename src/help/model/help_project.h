@@ -4,9 +4,9 @@
 // window's lists and trees only show these models; in the page-editor state the topics are the files
 // of the file pane's folder. Readers and writers of the project files fill this model.
 #include "help/files/help_file_read.h"
+#include "help/model/alias_list.h"
 #include "help/model/contents_tree.h"
 #include "help/model/entry_list.h"
-#include "help/model/alias_list.h"
 #include "help/model/topic_table.h"
 
 #include <QHash>
@@ -72,6 +72,13 @@ struct HelpProjectRecord : HelpProjectFields {
     QString last_file_path;          // the folder last used for the project's pages
     QString hhc_site_props;          // the contents file's site-properties block, as read
     QString hhk_site_props;          // the index file's site-properties block, as read
+    // The code page of the HTML Help project's language, in which its files without a charset
+    // of their own are read; empty when the language has none known.
+    QString hh_codepage;
+    // The alias file the project file names, as a full path (empty when it names none), and its
+    // lines that no topic made (aliases of other pages), written back after the topics' lines.
+    QString alias_file;
+    QStringList alias_kept_lines;
     // JavaHelp files written in UTF-8 because java_encode could not hold their text; the user
     // is told of each once.
     QStringList java_utf8_files;

@@ -1,17 +1,22 @@
 // Opening a help project's settings into the model, and closing it.
 #include "help/model/help_project.h"
 
-#include "settings/settings.h"
-#include "text/path_functions.h"
 #include "help/files/help_file_read.h"
 #include "help/files/outline_file.h"
 #include "help/files/project_settings_file.h"
 #include "platform/profile_file.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
-    proj = projectFile;
+    // A name relative to the working folder is made full: the project's folder is what tells the
+    // files a save may write on its own from those outside it, and the working folder may change.
+    proj = projectFile.isEmpty() || QDir::isAbsolutePath(projectFile)
+               ? projectFile
+               : QDir::cleanPath(QDir::current().absoluteFilePath(projectFile));
     saveDialogue.given.clear();
     const qsizetype slash = proj.lastIndexOf(u'/');
     proj_path = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : proj.left(slash));

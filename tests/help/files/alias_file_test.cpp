@@ -1,10 +1,12 @@
 // The alias file and the map header of an HTML Help project, and the include lines that name them.
 #include "help/files/alias_file.h"
+#include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/model/help_project.h"
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -102,6 +104,51 @@ TEST(AliasFile, ReadsIncludesHeadersAndNumbersOfManyForms) {
                     {"#include", ""}};
     for (const auto& i : includes)
         EXPECT_EQ(htmlhelp::IncludeName(i.line), QString(i.name)) << i.line;
+}
+
+// A project names alias and map files of its own (a generator's "alias.h" and "context.h"): an
+// edit adds the new topic's lines to them and the project file keeps naming them, whether or not
+// its last line ends with a line break.
+TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
+    for (const char* end : {"", "\r\n"}) {
+        SCOPED_TRACE(*end ? "final line break" : "no final line break");
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QByteArray hhp =
+            QByteArray("[OPTIONS]\r\nTitle=Guide\r\n\r\n[FILES]\r\nintro.htm\r\n;Title=Intro\r\n"
+                       "setup.htm\r\n;Title=Setup\r\n\r\n[ALIAS]\r\n#include alias.h\r\n\r\n"
+                       "[MAP]\r\n#include context.h") +
+            end;
+        testutil::writeFile(d + "/guide.hhp", hhp);
+        testutil::writeFile(d + "/intro.htm", "<html><title>Intro</title></html>");
+        testutil::writeFile(d + "/setup.htm", "<html><title>Setup</title></html>");
+        testutil::writeFile(d + "/alias.h", "IDH_INTRO=intro.htm\r\n");
+        testutil::writeFile(d + "/context.h", "#define IDH_INTRO 10\r\n");
+        HelpProject p;
+        QStringList messages;
+        p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+        EXPECT_EQ(messages, QStringList());
+        ASSERT_EQ(p.topics.size(), 2);
+        EXPECT_EQ(p.topics[0].contextNumber, "10");
+        p.topics.setField(1, TopicRow::ColMapId, "IDH_SETUP");
+        p.topics.setField(1, TopicRow::ColContext, "20");
+        QString message;
+        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+        EXPECT_EQ(testutil::readFile(d + "/alias.h"), "IDH_INTRO=intro.htm\r\nIDH_SETUP=setup.htm\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/context.h"), "#define IDH_INTRO 10\r\n#define IDH_SETUP 20\r\n");
+        EXPECT_FALSE(QFile::exists(d + "/guide.ali"));
+        const QString written = QString::fromUtf8(testutil::readFile(d + "/guide.hhp"));
+        EXPECT_TRUE(
+            written.endsWith("\r\n[ALIAS]\r\n#include alias.h\r\n\r\n[MAP]\r\n#include context.h\r\n"))
+            << written.toStdString();
+
+        HelpProject back;
+        back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+        ASSERT_EQ(back.topics.size(), 2);
+        EXPECT_EQ(back.topics[1].mapId, "IDH_SETUP");
+        EXPECT_EQ(back.topics[1].contextNumber, "20");
+    }
 }
 
 } // namespace

@@ -5,18 +5,18 @@
 //
 // A new format is one row of formats(): its folder, extension, read and write functions and,
 // optionally, the tool check (see support/help_tools.h).
-#include "text/markup_text.h"
-#include "text/path_functions.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_index.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/javahelp_files.h"
 #include "help/files/project_settings_file.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -266,11 +266,11 @@ Compiled compile(const QString& folder, const QString& hhp) {
     return c;
 }
 
-// The same views of the model.
-QStringList contentsOf(const HelpProject& p) {
+// The same views of the model (with the texts as typed when not `asTools`).
+QStringList contentsOf(const HelpProject& p, bool asTools = true) {
     QStringList out;
     std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* n, int depth) {
-        out << QString::number(depth) + "|" + plain(n->value.text) + "|" +
+        out << QString::number(depth) + "|" + (asTools ? plain(n->value.text) : n->value.text) + "|" +
                    MakeRelPathRel(n->value.tag.location, p.proj);
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
@@ -397,6 +397,194 @@ INSTANTIATE_TEST_SUITE_P(Generators, OtherToolsProjects,
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.tool); });
 
 } // namespace generated
+
+// ---- Projects in the code page of their language (tests/fixtures/help/codepages/<case>/), with
+// no charset in their files: opened, every text reads as typed and the index keeps its tree
+// (three levels, a keyword repeated with a sub-entry under each copy); saved unchanged, no byte
+// changes; edited and saved, the compiler takes every title and keyword as typed, each entry at
+// its depth under its parent.
+namespace codepages {
+
+using testutil::runIn;
+
+// A sitemap's entries in file order: depth, first name (or keyword) and pages. Read here by
+// lines, as the fixtures and the writers write them.
+QStringList sitemapTree(const QByteArray& bytes) {
+    static const QRegularExpression param(R"re(<param name="([^"]*)" value="([^"]*)">)re");
+    QStringList out;
+    int depth = 0;
+    QString name;
+    QStringList locals;
+    bool open = false;
+    const auto finish = [&] {
+        if (open) out << QString::number(depth) + "|" + name + "|" + locals.join(',');
+        open = false;
+    };
+    int entryDepth = 0;
+    for (const QString& line : htmlhelp::DecodeLines(bytes)) {
+        if (line.contains("<OBJECT type=\"text/sitemap\"")) {
+            finish();
+            open = true;
+            entryDepth = depth;
+            name.clear();
+            locals.clear();
+        }
+        for (auto m = param.globalMatch(line); m.hasNext();) {
+            const auto p = m.next();
+            if ((p.captured(1) == "Name" || p.captured(1) == "Keyword") && name.isEmpty())
+                name = markup::DecodeReferences(p.captured(2));
+            else if (p.captured(1) == "Local")
+                locals << p.captured(2);
+        }
+        if (line.contains("</OBJECT>")) {
+            const int d = depth;
+            depth = entryDepth;
+            finish();
+            depth = d;
+        }
+        depth += int(line.count("<UL>")) - int(line.count("</UL>"));
+    }
+    finish();
+    return out;
+}
+
+QStringList topicsOf(const HelpProject& p) {
+    QStringList out;
+    for (const TopicRow& t : p.topics.rows())
+        out << t.title + "|" + MakeRelPathRel(t.fullPath, p.proj);
+    return out;
+}
+
+// The full paths of the index entries as the compiler stores them in its keyword tree: levels
+// joined by ", ".
+QStringList keywordPaths(const QStringList& tree) {
+    QStringList out, levels;
+    for (const QString& entry : tree) {
+        const int depth = entry.section('|', 0, 0).toInt();
+        levels.resize(depth - 1);
+        levels << entry.section('|', 1, 1);
+        out << levels.join(", ");
+    }
+    return out;
+}
+
+QStringList filesOf(const QString& folder) {
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        out << name + " " + QString::fromLatin1(testutil::readFile(folder + "/" + name).toHex());
+    return out;
+}
+
+struct Case {
+    const char* folder;
+    const char* hhp;
+    QString title;
+    QStringList topics, contents, index;
+    QString newKey;         // added to the first topic in the edit, "main:sub"
+    QStringList newEntries; // what it adds to the index
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.folder;
+}
+
+std::vector<Case> cases() {
+    return {
+        {"cp1251",
+         "spravka.hhp",
+         "Справка: векторы",
+         {"Вектор|vector.html", "Перемещение|move.html"},
+         {"1|Векторы|vector.html", "2|Перемещение «строк»|move.html"},
+         {"1|атрибут|vector.html", "2|_xmlID|vector.html", "1|атрибут|move.html", "2|_xmlRef|move.html",
+          "1|Перемещение|move.html", "2|семантика|move.html", "3|Строка|vector.html"},
+         "Ёмкость:вложенная",
+         {"1|Ёмкость|", "2|вложенная|vector.html"}},
+        {"cp932",
+         "herupu.hhp",
+         "ヘルプ：ベクトル",
+         {"ベクトル|vector.html", "移動|move.html"},
+         {"1|ベクトル|vector.html", "2|表示|move.html"},
+         {"1|属性|vector.html", "2|_xmlID|vector.html", "1|属性|move.html", "2|_xmlRef|move.html",
+          "1|移動|move.html", "2|ソース|move.html", "3|文字列|vector.html"},
+         "索引:項目",
+         {"1|索引|", "2|項目|vector.html"}},
+    };
+}
+
+QStringList contentsOf(const HelpProject& p) {
+    return generated::contentsOf(p, false);
+}
+
+void open(HelpProject& p, const QString& hhp, QStringList& messages) {
+    messages.clear();
+    generated::open(p, hhp, messages);
+}
+
+class CodePageProjects : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CodePageProjects, ReadAsTypedSavedUnchangedAndCompiledAfterAnEdit) {
+    const Case& c = GetParam();
+    TempSettings settings;
+    QTemporaryDir work;
+    const QString d = work.path();
+    generated::copyTree(testutil::fixture(QStringLiteral("help/codepages/%1").arg(c.folder)), d);
+    const QStringList original = filesOf(d);
+
+    HelpProject p;
+    QStringList messages;
+    open(p, d + "/" + c.hhp, messages);
+    EXPECT_EQ(messages, QStringList());
+    for (auto read = p.files_read.cbegin(); read != p.files_read.cend(); ++read)
+        EXPECT_TRUE(read->whole()) << read.key().toStdString() << ": " << read->loss.toStdString();
+    EXPECT_EQ(p.project_title, c.title);
+    EXPECT_EQ(topicsOf(p), c.topics);
+    EXPECT_EQ(contentsOf(p), c.contents);
+    EXPECT_EQ(p.index.size(), c.index.size());
+    EXPECT_EQ(sitemapTree(htmlhelp::IndexFileText(p)), c.index);
+
+    // Saved unchanged: every file as it was.
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(filesOf(d), original);
+
+    // One topic gets a context number (the project file, alias file and map header are written)
+    // and a new two-level key; the contents are written again too.
+    p.topics.setField(0, TopicRow::ColContext, "10");
+    p.AddToIndex(p.topics[0].title, p.topics[0].fullPath,
+                 QString(c.newKey).replace(':', kLevelSeparator) + ";");
+    p.toc_dirty = true;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    const QStringList index = c.index + c.newEntries;
+
+    HelpProject back;
+    open(back, d + "/" + c.hhp, messages);
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(back.project_title, c.title);
+    EXPECT_EQ(topicsOf(back), c.topics);
+    EXPECT_EQ(contentsOf(back), c.contents);
+    EXPECT_EQ(sitemapTree(testutil::readFile(back.hhkfile)), index);
+    EXPECT_EQ(back.topics[0].contextNumber, "10");
+
+    const testutil::ToolExit run = runIn(d, "chmcmd", {c.hhp});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString();
+    const QString chm = QFileInfo(c.hhp).completeBaseName() + ".chm";
+    const testutil::ToolExit extracted = runIn(d, "extract_chmLib", {chm, d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    EXPECT_EQ(sitemapTree(testutil::readFile(d + "/out/" + QFileInfo(back.hhcfile).fileName())), c.contents);
+    EXPECT_EQ(sitemapTree(testutil::readFile(d + "/out/" + QFileInfo(back.hhkfile).fileName())), index);
+    // The index the viewers show: every keyword in UTF-16 under its parents, as typed.
+    const QByteArray btree = testutil::readFile(d + "/out/$WWKeywordLinks/BTree");
+    for (const QString& path : keywordPaths(index)) {
+        const QByteArray utf16(reinterpret_cast<const char*>(path.utf16()), path.size() * 2);
+        EXPECT_TRUE(btree.contains(utf16)) << path.toStdString();
+    }
+    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains(c.title.toUtf8()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, CodePageProjects, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.folder); });
+
+} // namespace codepages
 
 // ---- A JavaHelp project (tests/fixtures/help/javahelp/project/): opened through the project's
 // own reader, it must give what the JavaHelp classes read from the same files; each file's text

@@ -1,5 +1,6 @@
 // The HTML Help contents file, and the safe save every help project file goes through.
 #include "help/files/htmlhelp_contents.h"
+#include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"
@@ -314,9 +315,104 @@ TEST(HtmlHelpSitemap, LinesSplitAroundALoneSurrogate) {
 
 // A file that is no markup reads as the UTF-8 it was written in, whatever "charset=" it holds.
 TEST(HtmlHelpSitemap, AFileThatIsNoMarkupDeclaresNoCharset) {
-    const QStringList lines = htmlhelp::DecodeLines("#define IDH_A 1 // caf\xC3\xA9\r\n// charset=950\r\n", false);
+    const QStringList lines =
+        htmlhelp::DecodeLines("#define IDH_A 1 // caf\xC3\xA9\r\n// charset=950\r\n", false);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QString::fromUtf8("#define IDH_A 1 // caf\xC3\xA9"));
+}
+
+// The code page of each language HTML Help knows: by the whole LCID where the sublanguage
+// decides the script, else by the primary language; none for a language without one.
+TEST(HtmlHelpSitemap, TheLanguageNamesItsCodePage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0x419 Russian", "windows-1251"},
+        {"0x0419", "windows-1251"},
+        {"1049", "windows-1251"},
+        {"0x411 Japanese", "cp932"},
+        {"0x804 Chinese (PRC)", "windows-936"},
+        {"0x404", "windows-950"},
+        {"0xC04", "windows-950"},
+        {"0x412", "windows-949"},
+        {"0x405", "windows-1250"},
+        {"0x408", "windows-1253"},
+        {"0x41F", "windows-1254"},
+        {"0x40D", "windows-1255"},
+        {"0x401", "windows-1256"},
+        {"0x425", "windows-1257"},
+        {"0x426", "windows-1257"},
+        {"0x427", "windows-1257"},
+        {"0x42A", "windows-1258"},
+        {"0x41E", "windows-874"},
+        {"0x409 English", "windows-1252"},
+        {"0x81A", "windows-1250"},
+        {"0xC1A", "windows-1251"}, // Serbian, Latin and Cyrillic
+        {"0x42B Armenian", ""},
+        {"", ""},
+        {"English", ""},
+    };
+    for (const auto& [language, codePage] : cases)
+        EXPECT_EQ(htmlhelp::CodePageOfLanguage(language), codePage) << language;
+}
+
+// Which text a help file's bytes give: its mark, its declared charset (markup only), UTF-8 when
+// the bytes are UTF-8, the project's code page, else Windows-1252. Bytes the code page cannot read
+// become U+FFFD and are counted.
+TEST(HtmlHelpSitemap, BytesReadByCharsetUtf8CodePageOrWindows1252) {
+    const QByteArray cyrillic = QByteArray("\xC2\xE5\xEA\xF2\xEE\xF0"); // "Вектор" in Windows-1251
+    const QByteArray japanese = QByteArray("\x83\x5C\x81\x5B\x83\x58"); // "ソース" in 932, "\" second
+    const QString vector = QString::fromUtf8("Вектор");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool markup;
+        QString codePage, text;
+        int unreadable;
+    };
+    const Case cases[] = {
+        {"code page", cyrillic, true, "windows-1251", vector, 0},
+        {"no code page", cyrillic, true, "", QString::fromLatin1("\xC2\xE5\xEA\xF2\xEE\xF0"), 0},
+        {"UTF-8 first", vector.toUtf8(), true, "windows-1251", vector, 0},
+        {"declared charset first", "<meta charset=windows-1251>" + cyrillic, true, "cp932",
+         "<meta charset=windows-1251>" + vector, 0},
+        {"declared Latin-1", "<meta charset=iso-8859-1>\xE9", true, "windows-1251",
+         QString::fromUtf8("<meta charset=iso-8859-1>é"), 0},
+        {"no markup: no charset", "charset=cp932 " + cyrillic, false, "windows-1251",
+         "charset=cp932 " + vector, 0},
+        {"double-byte with a backslash", japanese, true, "cp932", QString::fromUtf8("ソース"), 0},
+        {"bytes the code page cannot read", "a\x81\x20" + japanese + "\x83", true, "cp932",
+         QString::fromUtf8("a\uFFFD ソース\uFFFD"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int unreadable = -1;
+        EXPECT_EQ(htmlhelp::DecodeLines(c.bytes, c.markup, c.codePage, &unreadable).join('\n'), c.text);
+        EXPECT_EQ(unreadable, c.unreadable);
+    }
+}
+
+// A project file whose bytes its code page cannot read whole is not read whole, nor is such an
+// index: a save asks before it replaces them.
+TEST(HtmlHelpSitemap, UnreadableBytesInTheCodePageAreALoss) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    testutil::writeFile(p.proj, "[OPTIONS]\r\nLanguage=0x411\r\nTitle=\x83\x77\x83\x8B\x83\x76\x81\r\n");
+    testutil::writeFile(d + "/guide.hhk", "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" "
+                                          "value=\"\x83\x5C\xFF\"></OBJECT></UL>\r\n");
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages));
+    EXPECT_EQ(p.hh_codepage, "cp932");
+    EXPECT_EQ(p.files_read.value(p.proj).state, helpfiles::ReadState::WithLosses);
+    EXPECT_EQ(p.files_read.value(d + "/guide.hhk").state, helpfiles::ReadState::WithLosses);
+    EXPECT_EQ(messages, QStringList({"Index file " + d +
+                                     "/guide.hhk: 1 character in the code page cp932 "
+                                     "could not be read.\nProject file " +
+                                     p.proj + ": 1 character in the code page cp932 could not be read."}))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(p.project_title, QString::fromUtf8("ヘルプ\uFFFD"));
+    ASSERT_EQ(p.index.size(), 1);
+    EXPECT_EQ(p.index[0].text, QString::fromUtf8("ソ\uFFFD"));
 }
 
 // A site-properties block keeps only its own text: a file written on one line has its entries

@@ -165,9 +165,8 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
 }
 
 // A see-also entry names no page, and a reference cannot name a page whose name holds ">": what
-// the index could not keep is named. An entry nested deeper than a sub-entry is one more
-// sub-entry of its keyword.
-TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
+// the index could not keep is named.
+TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeep) {
     HelpProject p;
     p.proj = "/p/guide.hhp";
     p.topics.setRows({topic("A", "/p/a.htm")});
@@ -196,14 +195,120 @@ TEST(HtmlHelpIndex, LeavesOutWhatItCannotKeepAndFlattensDeepEntries) {
     for (const EntryRow& r : p.index.rows())
         rows << r.text + "|" + r.refs + "|" + r.fullKey;
     EXPECT_EQ(rows, QStringList({"Blank||Blank", "Late|SEE ALSO: Top>|Late", "Nowhere||Nowhere", "Odd||Odd",
-                                 "See|SEE ALSO: Top>|See", "Top||Top", "      Deep||Top    :Deep",
-                                 "      Sub||Top    :Sub"}));
+                                 "See|SEE ALSO: Top>|See", "Top||Top", "      Sub||Top    :Sub",
+                                 "         Deep||Top    :Sub    :Deep"}));
     EXPECT_EQ(p.topics.rows()[0].indexKeys, QString());
     EXPECT_EQ(loss.part, 3);
     EXPECT_EQ(loss.partParams, QStringList({"Local"}));
     HelpProject back;
     back.proj = p.proj;
     htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(htmlhelp::IndexFileText(p)));
+    EXPECT_EQ(back.index.rows(), p.index.rows());
+}
+
+// The keywords of a written index in file order, a "." for each level below the top.
+QStringList writtenTree(const QByteArray& written) {
+    QStringList out;
+    int level = 0;
+    for (const QString& line : htmlhelp::DecodeLines(written)) {
+        if (line.contains("<LI><OBJECT")) {
+            level = int(line.indexOf("<LI>")) / 5;
+            continue;
+        }
+        const qsizetype at = line.indexOf("<param name=\"Name\" value=\"");
+        if (at < 0 || level == 0) continue;
+        out << QString(level - 1, u'.') + line.mid(at + 26).section('"', 0, 0);
+        level = 0;
+    }
+    return out;
+}
+
+// Entries nested in entries are read back at their depth and under their parent, as deep as the
+// model goes (31 levels); deeper ones join the deepest level. Lists opened one after the other
+// with no entry between them nest one level.
+TEST(HtmlHelpIndex, EveryDepthReadsBackUnderItsParent) {
+    const auto entry = [](const QString& name) {
+        return "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + name + "\"></OBJECT>";
+    };
+    const auto chain = [&](int n) {
+        QStringList lines{"<UL>"};
+        for (int i = 1; i <= n; ++i)
+            lines << entry("L" + QString::number(i)) << "<UL>";
+        for (int i = 1; i <= n; ++i)
+            lines << "</UL>";
+        return lines << "</UL>";
+    };
+    const auto key = [](const QList<int>& levels) {
+        QStringList l;
+        for (const int i : levels)
+            l << "L" + QString::number(i);
+        return l.join(kLevelSeparator);
+    };
+    QList<int> first30;
+    for (int i = 1; i <= 30; ++i)
+        first30 << i;
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QString deepestKey; // of the last entry of the file
+        int rows;
+    };
+    const Case cases[] = {
+        {"the three levels of a generator",
+         {"<UL>", entry("Move"), "<UL>", entry("semantics"), "<UL>", entry("String"), "</UL></UL>", "</UL>"},
+         "Move    :semantics    :String",
+         3},
+        {"three levels, lists opened together",
+         {"<UL>", entry("A"), "<UL><UL>", entry("B"), "<UL>", entry("C")},
+         "A    :B    :C",
+         3},
+        {"31 levels", chain(31), key(first30 + QList<int>{31}), 31},
+        {"40 levels", chain(40), key(first30 + QList<int>{40}), 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpProject p;
+        p.proj = "/p/guide.hhp";
+        htmlhelp::ReadIndexLines(p, c.lines);
+        ASSERT_EQ(p.index.size(), c.rows);
+        const QStringList levels = c.deepestKey.split(kLevelSeparator);
+        const int last = p.index.lastWithKey(c.deepestKey);
+        ASSERT_GE(last, 0);
+        EXPECT_EQ(p.index[last].text,
+                  QString(levels.size() > 1 ? 3 * levels.size() : 0, u' ') + levels.last());
+        const QByteArray written = htmlhelp::IndexFileText(p);
+        EXPECT_EQ(writtenTree(written).last(), QString(levels.size() - 1, u'.') + levels.last());
+        HelpProject back;
+        back.proj = p.proj;
+        htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(written));
+        EXPECT_EQ(back.index.rows(), p.index.rows());
+        EXPECT_EQ(htmlhelp::IndexFileText(back), written);
+    }
+}
+
+// A keyword written several times keeps, after an edit, each sub-entry under the copy it was
+// written under; a sub-entry an edit adds goes under the first copy.
+TEST(HtmlHelpIndex, ARepeatedKeywordKeepsItsOwnSubEntries) {
+    const auto entry = [](const QString& name, const QString& page) {
+        return "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + name +
+               "\"><param name=\"Local\" value=\"" + page + "\"></OBJECT>";
+    };
+    HelpProject p;
+    p.proj = "/p/guide.hhp";
+    htmlhelp::ReadIndexLines(p, {"<UL>", entry("attr", "a.htm"), "<UL>", entry("_xmlID", "a.htm"), "<UL>",
+                                 entry("deep", "a.htm"), "</UL>", "</UL>", entry("attr", "b.htm"), "<UL>",
+                                 entry("_xmlRef", "b.htm"), entry("_xmlID", "b.htm"), "<UL>",
+                                 entry("deep", "b.htm"), "</UL>", "</UL>", "</UL>"});
+    const QStringList read = writtenTree(htmlhelp::IndexFileText(p));
+    EXPECT_EQ(read, QStringList({"attr", "._xmlID", "..deep", "attr", "._xmlID", "..deep", "._xmlRef"}));
+    // An edit: a new keyword, and a new sub-entry of the repeated one.
+    p.AddToIndex("A", "/p/a.htm", "zebra;attr    :new;");
+    const QByteArray written = htmlhelp::IndexFileText(p);
+    EXPECT_EQ(writtenTree(written), QStringList({"attr", "._xmlID", "..deep", ".new", "attr", "._xmlID",
+                                                 "..deep", "._xmlRef", "zebra"}));
+    HelpProject back;
+    back.proj = p.proj;
+    htmlhelp::ReadIndexLines(back, htmlhelp::DecodeLines(written));
     EXPECT_EQ(back.index.rows(), p.index.rows());
 }
 

@@ -3,6 +3,7 @@
 // what the writers made.
 #include "help/files/javahelp_files.h"
 #include "help/files/javahelp_helpset.h"
+#include "help/files/javahelp_index.h"
 #include "help/files/javahelp_map.h"
 
 #include "help/model/help_project.h"
@@ -233,6 +234,48 @@ TEST(JavaHelpFiles, MapGroupsAndReadsTopicsFromTheirPages) {
     EXPECT_EQ(r.aliases[1], (AliasRow{"BM_STEP", s.setup + "#step"}));
 }
 
+// The map is read entry by entry wherever its lines break: an XML formatter puts attributes on
+// lines of their own, and an entry in a comment or a CDATA section is none.
+TEST(JavaHelpFiles, TheMapReadsEachEntryWhereverItsLinesBreak) {
+    QTemporaryDir dir;
+    Page(dir.filePath("a.htm"), "<html><head><title>Alpha</title></head><body>a</body></html>");
+    Page(dir.filePath("b.htm"), "<html><head><title>Beta</title></head><body>b</body></html>");
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QStringList rows; // topics, then aliases
+    };
+    const Case cases[] = {
+        {"re-wrapped by a formatter",
+         {"<map version=\"1.0\">", "  <mapID target=\"IDH_A\"", "  url=\"a.htm\" />", "  <mapID",
+          "    target=\"PIC\"", "    url=\"pic.gif\"/>", "  <mapID target=\"IDH_B\" url=", "\"b.htm\"/>",
+          "</map>"},
+         {"Alpha|IDH_A", "Beta|IDH_B", "alias|PIC|pic.gif"}},
+        {"in comments",
+         {"<map version=\"1.0\">", "<!-- <mapID target=\"OLD\" url=\"b.htm\"/>",
+          "  <mapID target=\"OLDPIC\" url=\"x.gif\"/> -->", "<mapID target=\"IDH_A\" url=\"a.htm\"/><!--",
+          "--><!-- <mapID target=\"OLD2\" url=\"b.htm\"/> --></map>"},
+         {"Alpha|IDH_A"}},
+        {"in a CDATA section",
+         {"<map version=\"1.0\">", "<![CDATA[ <mapID target=\"OLD\" url=\"b.htm\"/>", "]]>",
+          "<mapID target=\"IDH_B\" url=\"b.htm\"/>", "</map>"},
+         {"Beta|IDH_B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpProject p;
+        p.proj = dir.filePath("guide.hs");
+        p.proj_path = dir.path();
+        javahelp::ReadMapLines(p, c.lines);
+        QStringList rows;
+        for (const TopicRow& t : p.topics)
+            rows << t.title + "|" + t.mapId;
+        for (const AliasRow& a : p.aliases)
+            rows << "alias|" + a.mapId + "|" + QDir(dir.path()).relativeFilePath(a.target);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 TEST(JavaHelpFiles, ContentsGoldenFileAndReadBack) {
     Sample s;
     s.p.jtoc_topicimage = "IMG_LOGO";
@@ -358,6 +401,35 @@ TEST(JavaHelpFiles, IndexLinesAndReadBack) {
     ASSERT_TRUE(WriteJavaIndex(r, &message));
     EXPECT_TRUE(FileText(r.hhkfile).endsWith(Lines(
         {"<index version=\"2.0\" xml:lang=\"it\">", "", "<indexitem text=\"A\" target=\"\"/>", "</index>"})));
+}
+
+// A keyword listed twice, each with items of its own, keeps them under its own copy after an edit.
+TEST(JavaHelpFiles, ARepeatedIndexKeywordKeepsItsOwnItems) {
+    HelpProject p;
+    p.proj = "/p/guide.hs";
+    p.proj_path = "/p";
+    javahelp::ReadEntryLines(p,
+                             {"<index version=\"2.0\">", "<indexitem text=\"attr\">",
+                              "  <indexitem text=\"_xmlID\"><indexitem text=\"deep\"/></indexitem>",
+                              "</indexitem>", "<indexitem text=\"attr\">", "  <indexitem text=\"_xmlRef\"/>",
+                              "  <indexitem text=\"_xmlID\"><indexitem text=\"deep\"/></indexitem>",
+                              "</indexitem>", "</index>"},
+                             false);
+    ASSERT_EQ(p.index.size(), 7);
+    p.index.insert({"zebra", {}, "zebra"}); // an edit
+    const QString written = QString::fromUtf8(javahelp::IndexText(p));
+    QStringList items;
+    for (const QString& line : written.split("\r\n"))
+        if (line.contains("<indexitem text=")) items << line.section('"', 0, 1);
+    EXPECT_EQ(items, QStringList({"<indexitem text=\"attr", "     <indexitem text=\"_xmlID",
+                                  "          <indexitem text=\"deep", "<indexitem text=\"attr",
+                                  "     <indexitem text=\"_xmlID", "          <indexitem text=\"deep",
+                                  "     <indexitem text=\"_xmlRef", "<indexitem text=\"zebra"}));
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = p.proj_path;
+    javahelp::ReadEntryLines(back, written.split("\r\n"), false);
+    EXPECT_EQ(back.index.rows(), p.index.rows());
 }
 
 TEST(JavaHelpFiles, GlossaryIsOneLevelAndFillsTheGlossaryKeys) {

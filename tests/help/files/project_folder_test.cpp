@@ -137,6 +137,35 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
     }
 }
 
+// Opened by a name relative to the working folder, the project still knows its folder: a file
+// outside it is asked about as it is for a project opened by its full path.
+TEST(ProjectFolder, AProjectOpenedByARelativeNameStillAsksAboutFilesOutside) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/proj", outside = dir.path() + "/outside";
+    QDir().mkpath(d);
+    QDir().mkpath(outside);
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm",
+                                                ";Title=Intro", "[MAP]", "#include ../outside/victim.h"}));
+    testutil::writeFile(d + "/intro.htm", "<html></html>");
+    testutil::writeFile(outside + "/victim.h", "#define IDH_INTRO 9\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(d));
+    HelpProject p;
+    Dialogue no;
+    no.attach(p);
+    p.Open("guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    QDir::setCurrent(before);
+    EXPECT_EQ(p.proj, d + "/guide.hhp");
+    ASSERT_EQ(p.topics.size(), 1);
+    p.topics.setField(0, TopicRow::ColContext, "10");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    ASSERT_EQ(no.questions.size(), 1) << no.questions.join("\n").toStdString();
+    EXPECT_TRUE(no.questions[0].contains(outside + "/victim.h")) << no.questions[0].toStdString();
+    EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 9\r\n");
+    EXPECT_TRUE(QFile::exists(d + "/guide.ali"));
+}
+
 // A JavaHelp helpset whose map reference points outside: the map file there stays as it is.
 TEST(ProjectFolder, AJavaHelpMapOutsideTheFolderIsLeftAlone) {
     QTemporaryDir dir;
