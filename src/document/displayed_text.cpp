@@ -379,8 +379,11 @@ QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
         chunkAt.clear();
         qsizetype k = i;
         while (k < to) {
-            const qsizetype amp = s.indexOf(u'&', k);
-            const qsizetype plain = (amp < 0 || amp >= to) ? to : amp;
+            // Looked for in the run alone: a search on to the page's end costs a walk of the
+            // rest of the page for every run.
+            const qsizetype inRun = QStringView(s).mid(k, to - k).indexOf(u'&');
+            const qsizetype amp = inRun < 0 ? -1 : k + inRun;
+            const qsizetype plain = amp < 0 ? to : amp;
             chunk += QStringView(s).mid(k, plain - k);
             if (track)
                 for (qsizetype c = k; c < plain; ++c)

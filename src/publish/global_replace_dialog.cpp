@@ -1,7 +1,6 @@
 #include "publish/global_replace_dialog.h"
 #include "platform/event_pump.h"
 
-#include "settings/file_list.h"
 #include "document/displayed_text.h"
 #include "document/find_state.h"
 #include "platform/design_bridge.h"
@@ -9,7 +8,9 @@
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
+#include "publish/folder_search.h"
 #include "publish/global_replace_text.h"
+#include "settings/file_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -454,15 +455,17 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     rememberFind(find, how, kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
-    int done = 0;
-    for (const Topic& t : all) {
-        if (!pageDone(done++)) break;
-        match_found = false;
-        PageTextFile text;
-        if (!text.LoadFile(t.location)) continue;
-        match_found = displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, how) >= 0;
-        if (match_found) addResult(t);
-    }
+    QStringList paths;
+    for (const Topic& t : all)
+        paths << t.location;
+    const QVector<bool> found =
+        globalreplace::PagesMatching(paths, find, how, [this](int done) { return pageDone(done); });
+    match_found = false;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (found[i]) {
+            match_found = true;
+            addResult(all[i]);
+        }
     setRunning(false);
 }
 

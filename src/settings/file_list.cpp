@@ -1,7 +1,7 @@
 #include "settings/file_list.h"
 
-#include "text/markup_text.h"
 #include "platform/page_text_file.h"
+#include "text/markup_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 namespace filelist {
 
@@ -41,7 +42,15 @@ class PatternMatcher {
 } // namespace
 
 bool matchesPattern(const QString& name, const QString& pattern) {
-    return PatternMatcher(pattern).matches(name);
+    // Kept for the next name: callers ask about many names with one pattern, and making the
+    // expressions costs far more than matching them.
+    thread_local QString last;
+    thread_local std::optional<PatternMatcher> matcher;
+    if (!matcher || last != pattern) {
+        matcher.emplace(pattern);
+        last = pattern;
+    }
+    return matcher->matches(name);
 }
 
 QStringList listFolder(const QString& folder, const QString& pattern) {
