@@ -108,6 +108,8 @@ BytePrefilter::BytePrefilter(const QString& find, bool matchCase) {
         if (!matchCase && c >= 'a' && c <= 'z') m_accept[uchar(c - 32)] |= bit;
         if (!matchCase && asciiFromNonAscii()[uchar(c)]) m_nonAscii |= bit;
     }
+    for (int b = 0; b < 256; ++b)
+        m_wakes[b] = (m_accept[b] & 1) || b == '&' || b == '>' || (b >= 0x80 && (m_nonAscii & 1));
 }
 
 bool BytePrefilter::mayMatch(const char* data, qsizetype size) const {
@@ -136,6 +138,12 @@ bool BytePrefilter::scan(const char* data, qsizetype size) const {
     quint64 afterRef = 0;     // places a reference begun at the last "&" may reach
     bool inRef = false;
     for (qsizetype i = 0; i < size; ++i) {
+        // With nothing begun, only a byte that may begin the part or bring places back matters.
+        if (d == 0 && !inRef) {
+            while (i < size && !m_wakes[p[i]])
+                ++i;
+            if (i == size) break;
+        }
         const uchar b = p[i];
         const bool refName =
             inRef && ((b >= '0' && b <= '9') || ((b | 32) >= 'a' && (b | 32) <= 'z') || b == '#');
@@ -198,6 +206,7 @@ QVector<bool> PagesMatching(const QStringList& paths, const QString& find, int f
     const qsizetype n = paths.size();
     QVector<bool> found(n, false);
     if (n == 0 || find.isEmpty()) return found;
+    if (progress && !progress(0)) return found;
     const BytePrefilter filter(find, flags & kMatchCase);
     std::vector<char> hit(size_t(n), 0);
     std::atomic<qsizetype> nextPage{0};

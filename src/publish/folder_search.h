@@ -27,6 +27,7 @@ class BytePrefilter {
 
     int m_size = 0;             // characters of the part looked for (at most 64)
     quint64 m_accept[256] = {}; // for each byte, the places of the part it may stand for
+    bool m_wakes[256] = {};     // bytes that can start or resume a match from nothing
     quint64 m_nonAscii = 0;     // places a non-ASCII character may stand for (a Kelvin sign for "k")
 };
 
