@@ -21,6 +21,10 @@ namespace {
 constexpr int kMatchCase = 4;
 constexpr int kMaxPart = 64; // one bit a place
 constexpr qsizetype kCharsetLook = 65536;
+// A page's start read first for a match, and how far from the end of what it shows a match must
+// end (a reference cut off reads as up to some forty characters, three each once lower-cased).
+constexpr qsizetype kStartChars = 16384;
+constexpr qsizetype kCutMargin = 256;
 
 // ASCII characters that lower-casing a non-ASCII one gives (a Kelvin sign gives "k"): such a
 // character of the page may stand for them when case does not matter.
@@ -198,7 +202,15 @@ bool PageFileMatches(const QString& path, const QString& find, int flags, const 
     file.close();
     PageTextFile text;
     if (!text.LoadFile(path)) return false;
-    return displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, flags) >= 0;
+    const QString page = text.Text();
+    // The displayed text of the page's start is that of the whole page but for its last few
+    // characters (a word or reference cut off): a match well before them is the page's own.
+    if (page.size() > 2 * kStartChars && !displayedtext::HasServerCode(page)) {
+        const QString start = displayedtext::DisplayedText(page.left(kStartChars));
+        const qsizetype at = displayedtext::Find(start, find, flags);
+        if (at >= 0 && at + 3 * find.size() + kCutMargin <= start.size()) return true;
+    }
+    return displayedtext::Find(displayedtext::DisplayedText(page), find, flags) >= 0;
 }
 
 QVector<bool> PagesMatching(const QStringList& paths, const QString& find, int flags,

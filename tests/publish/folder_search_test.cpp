@@ -29,6 +29,18 @@ QByteArray koi8(const QString& s) {
     return enc(s);
 }
 
+// A page longer than the start read first: `at` characters of paragraphs, then `text`, then more.
+QByteArray longPage(int at, const QByteArray& text) {
+    QByteArray page = "<p>";
+    while (page.size() < at)
+        page += "lorem ipsum dolor ";
+    page.truncate(at);
+    page += text + "</p>";
+    while (page.size() < 3 * at)
+        page += "<p>lorem ipsum dolor</p>\n";
+    return page;
+}
+
 // Pages in several encodings, with matches split by markup, written as references, in markup
 // only, or lower-cased from a character outside ASCII.
 const QList<Page>& fixture() {
@@ -50,6 +62,9 @@ const QList<Page>& fixture() {
         {"spaces.htm", "<p>cat\n   sat&nbsp;down</p>"},
         {"pre.htm", "<xmp>&amp;the</xmp>"},
         {"none.htm", "<p>Nothing to see here.</p>"},
+        // A word cut where the page's start ends: "the" of "there" is no whole word.
+        {"cut.htm", longPage(16384 - 4, " there and ther&eacute;")},
+        {"long.htm", longPage(100, " THE end")},
     };
     return pages;
 }
@@ -96,20 +111,22 @@ TEST_P(FolderSearchTest, FindsWhatTheDesignViewFinds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderSearchTest,
-    ::testing::Values(
-        Search{"the",
-               0,
-               {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm", "named.htm",
-                "word.htm", "windows-1252.htm", "declared.htm", "utf-16.htm", "server.htm", "pre.htm"}},
-        Search{"the",
-               2,
-               {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm", "named.htm",
-                "windows-1252.htm", "declared.htm", "utf-16.htm", "server.htm", "pre.htm"}},
-        Search{"The", 4, {"plain.htm", "reference.htm", "word.htm"}},
-        Search{"café the", 0, {"windows-1252.htm"}}, Search{"привет", 0, {"declared.htm"}},
-        Search{"grüße", 0, {"utf-16.htm"}}, Search{"kelvin", 0, {"kelvin.htm"}}, Search{"kelvin", 4, {}},
-        Search{"sat down", 0, {"spaces.htm"}}, Search{"cat sat", 0, {"plain.htm", "spaces.htm"}},
-        Search{"at&t", 0, {"named.htm"}}, Search{"cat", 0, {"plain.htm", "markup-only.htm", "spaces.htm"}}));
+    ::testing::Values(Search{"the",
+                             0,
+                             {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm",
+                              "named.htm", "word.htm", "windows-1252.htm", "declared.htm", "utf-16.htm",
+                              "server.htm", "pre.htm", "cut.htm", "long.htm"}},
+                      Search{"the",
+                             2,
+                             {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm",
+                              "named.htm", "windows-1252.htm", "declared.htm", "utf-16.htm", "server.htm",
+                              "pre.htm", "long.htm"}},
+                      Search{"The", 4, {"plain.htm", "reference.htm", "word.htm"}},
+                      Search{"café the", 0, {"windows-1252.htm"}}, Search{"привет", 0, {"declared.htm"}},
+                      Search{"grüße", 0, {"utf-16.htm"}}, Search{"kelvin", 0, {"kelvin.htm"}},
+                      Search{"kelvin", 4, {}}, Search{"sat down", 0, {"spaces.htm"}},
+                      Search{"cat sat", 0, {"plain.htm", "spaces.htm"}}, Search{"at&t", 0, {"named.htm"}},
+                      Search{"cat", 0, {"plain.htm", "markup-only.htm", "spaces.htm"}}));
 
 // The scan rules out a page whose bytes cannot hold the text, and never one in an encoding it
 // does not read.
