@@ -15,6 +15,7 @@
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,6 +33,12 @@ QByteArray pageWithMatches(int bytes, int* matches) {
     return page + "</BODY></HTML>\n";
 }
 
+// The page's size: 5 MB, or TW_REPLACE_KB kilobytes.
+int kilobytes() {
+    const int kb = qEnvironmentVariableIntValue("TW_REPLACE_KB");
+    return kb > 0 ? kb : 5 * 1024;
+}
+
 struct OpenPage {
     QTemporaryDir dir;
     std::unique_ptr<MainForm> form;
@@ -45,11 +52,14 @@ struct OpenPage {
         {
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            f.write(pageWithMatches(5 * 1024 * 1024, &matches));
+            f.write(pageWithMatches(kilobytes() * 1024, &matches));
         }
+        QElapsedTimer t;
+        t.start();
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-" + path});
         form->page().waitWhileBusy(300000);
+        std::fprintf(stderr, "page of %d matches open after %.1f s\n", matches, t.elapsed() / 1000.0);
         if (form->page().design().Busy() || form->page().main_path != path) return false;
         form->setPreserveHtml(preserve);
         form->page().design().setSourceCodePreservation(preserve);
