@@ -65,7 +65,20 @@ struct OpenPage {
         form->page().design().setSourceCodePreservation(preserve);
         return true;
     }
+    // The Replace dialog on the page, set to replace "the" by "THE".
+    FormReplace& replaceDialog() {
+        find.dlg_is_replace = true;
+        dialog = std::make_unique<FormReplace>(form->page(), find);
+        dialog->showDialog();
+        dialog->EditFind->setText("the");
+        dialog->EditReplace->setText("THE");
+        return *dialog;
+    }
+    FindState find;
+    std::unique_ptr<FormReplace> dialog;
+
     ~OpenPage() {
+        dialog.reset();
         if (!form) return;
         form->page().setModified(false);
         form->page().design().MarkSaved(QString());
@@ -81,12 +94,7 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         return;
     }
     benchpages::QuietPrompts ok;
-    FindState find;
-    find.dlg_is_replace = true;
-    FormReplace dialog(page.form->page(), find);
-    dialog.showDialog();
-    dialog.EditFind->setText("the");
-    dialog.EditReplace->setText("THE");
+    FormReplace& dialog = page.replaceDialog();
     int replaced = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -99,8 +107,13 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
     state.counters["replacements"] = replaced;
     state.counters["matches"] = page.matches;
 }
-BENCHMARK(BM_ReplaceAll5MB)->ArgName("preserve")->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAll5MB)
+    ->ArgName("preserve")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Cancel pressed a second into the run, the run being the whole 5 MB page (back to "the").
 void BM_ReplaceAllCancel5MB(benchmark::State& state) {
@@ -110,12 +123,7 @@ void BM_ReplaceAllCancel5MB(benchmark::State& state) {
         return;
     }
     benchpages::QuietPrompts ok;
-    FindState find;
-    find.dlg_is_replace = true;
-    FormReplace dialog(page.form->page(), find);
-    dialog.showDialog();
-    dialog.EditFind->setText("the");
-    dialog.EditReplace->setText("THE");
+    FormReplace& dialog = page.replaceDialog();
     dialog.pass_size = 500; // many passes, so that the run is still going a second in
     for (auto _ : state) {
         QElapsedTimer pressed;
