@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace displayedtext {
 namespace {
@@ -121,13 +122,18 @@ const ElementKind kKinds[] = {
 };
 
 unsigned kindOf(const QString& name) {
-    const QByteArray n = name.toLatin1();
-    const auto* end = std::end(kKinds);
-    const auto* it =
-        std::lower_bound(std::begin(kKinds), end, n, [](const ElementKind& k, const QByteArray& v) {
-            return std::strcmp(k.name, v.constData()) < 0;
+    // Compared as they stand, without a copy: this runs for every tag of every page searched.
+    static const std::vector<QLatin1StringView> names = [] {
+        std::vector<QLatin1StringView> v;
+        for (const ElementKind& k : kKinds)
+            v.emplace_back(k.name);
+        return v;
+    }();
+    const auto it =
+        std::lower_bound(names.begin(), names.end(), name, [](QLatin1StringView k, const QString& v) {
+            return QtPrivate::compareStrings(k, QStringView(v), Qt::CaseSensitive) < 0;
         });
-    return it != end && n == it->name ? it->kind : unsigned(Plain);
+    return it != names.end() && *it == name ? kKinds[it - names.begin()].kind : unsigned(Plain);
 }
 
 bool isWs(QChar c) {
@@ -252,7 +258,6 @@ Tag readTag(const QString& s, qsizetype from, bool closing) {
     while (i < n && !isWs(s[i]) && s[i] != u'/' && s[i] != u'>')
         ++i;
     t.name = s.mid(from, i - from).toLower();
-    QString attr;
     for (;;) {
         while (i < n && (isWs(s[i]) || s[i] == u'/')) {
             t.selfClosing = s[i] == u'/' && i + 1 < n && s[i + 1] == u'>';
@@ -269,7 +274,8 @@ Tag readTag(const QString& s, qsizetype from, bool closing) {
         const qsizetype nameFrom = i++;
         while (i < n && !isWs(s[i]) && s[i] != u'/' && s[i] != u'>' && s[i] != u'=')
             ++i;
-        attr = s.mid(nameFrom, i - nameFrom).toLower();
+        const bool isType =
+            QStringView(s).mid(nameFrom, i - nameFrom).compare(u"type", Qt::CaseInsensitive) == 0;
         while (i < n && isWs(s[i]))
             ++i;
         if (i >= n || s[i] != u'=') continue;
@@ -292,10 +298,10 @@ Tag readTag(const QString& s, qsizetype from, bool closing) {
                 ++i;
             valueTo = i;
         }
-        if (attr == QLatin1String("type") && QStringView(s)
-                                                     .mid(valueFrom, valueTo - valueFrom)
-                                                     .trimmed()
-                                                     .compare(u"hidden", Qt::CaseInsensitive) == 0)
+        if (isType && QStringView(s)
+                              .mid(valueFrom, valueTo - valueFrom)
+                              .trimmed()
+                              .compare(u"hidden", Qt::CaseInsensitive) == 0)
             t.hidden = true;
     }
 }
@@ -349,9 +355,23 @@ bool onlyLeadingInstructions(const QString& page) {
 }
 } // namespace
 
+namespace {
+// Whether "<" followed by `second` stands in the text: looked for by the rarer second character,
+// far quicker than a search for the two.
+bool hasPair(const QString& text, char16_t second) {
+    for (qsizetype i = text.indexOf(QChar(second), 1); i > 0; i = text.indexOf(QChar(second), i + 1))
+        if (text[i - 1] == u'<') return true;
+    return false;
+}
+} // namespace
+
+bool HasServerCode(const QString& page) {
+    return hasPair(page, u'?') || hasPair(page, u'%');
+}
+
 QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
     // Server code goes into the design view as markers: read what the engine is given.
-    const bool code = page.contains(QLatin1String("<?")) || page.contains(QLatin1String("<%"));
+    const bool code = HasServerCode(page);
     const bool prepare = code && !(sourceAt && onlyLeadingInstructions(page));
     QString s = prepare ? designtext::PrepareForDesign(page).text : page;
     // Offsets only of the page's own text.
@@ -379,8 +399,11 @@ QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
         chunkAt.clear();
         qsizetype k = i;
         while (k < to) {
-            const qsizetype amp = s.indexOf(u'&', k);
-            const qsizetype plain = (amp < 0 || amp >= to) ? to : amp;
+            // Looked for in the run alone: a search on to the page's end costs a walk of the
+            // rest of the page for every run.
+            const qsizetype inRun = QStringView(s).mid(k, to - k).indexOf(u'&');
+            const qsizetype amp = inRun < 0 ? -1 : k + inRun;
+            const qsizetype plain = amp < 0 ? to : amp;
             chunk += QStringView(s).mid(k, plain - k);
             if (track)
                 for (qsizetype c = k; c < plain; ++c)

@@ -17,6 +17,10 @@ namespace displayedtext {
 // space collapsed, a break between blocks, an object, text of a page with server code in its body).
 QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt = nullptr);
 
+// Whether the page holds server code ("<?" or "<%"), which DisplayedText reads as the design view
+// is given it.
+bool HasServerCode(const QString& page);
+
 // Where find first occurs in text at or after from, as the design view's search finds it: no-break
 // spaces count as blanks, flags 2 (whole words only: no letter, digit or "_" on either side) and 4
 // (match case; otherwise both sides are lower-cased). -1 when there is none. Positions count in the

@@ -29,6 +29,36 @@ constexpr int kSearchUp = -9999999;
 constexpr int kFirstPass = 200;
 constexpr qint64 kPassMs = 100;
 
+// Sizes Replace All's passes from the times they took. A pass costs a walk of the whole page
+// besides its matches: sized from its time alone, passes on a large page shrink to a few matches
+// each, and the run becomes a walk of the page for every few matches.
+class PassCost {
+  public:
+    int nextSize(int size, qint64 ms) {
+        ms = std::max<qint64>(ms, 1);
+        if (m_size == 0) { // a second size tells the walk from the matches
+            m_size = size;
+            m_ms = ms;
+            return size * 2;
+        }
+        if (size != m_size) {
+            m_perMatch = std::max(0.0, double(ms - m_ms) / double(size - m_size));
+            m_fixed = std::clamp(double(ms) - m_perMatch * size, 0.0, double(ms));
+        }
+        m_size = size;
+        m_ms = ms;
+        // About kPassMs a pass, and at least as long on its matches as on the walk.
+        const double target = std::max(double(kPassMs), 2 * m_fixed);
+        const double wanted = m_perMatch > 0 ? (target - m_fixed) / m_perMatch : size * 4.0;
+        return int(std::clamp(wanted, 16.0, size * 4.0));
+    }
+
+  private:
+    int m_size = 0;
+    qint64 m_ms = 0;
+    double m_perMatch = 0, m_fixed = 0;
+};
+
 // What a search compares: blanks as the reader sees them.
 QString searchable(QString s) {
     s.replace(QChar(0x00a0), u' ');
@@ -278,11 +308,9 @@ int FormReplace::replaceAll(bool down, int flags) {
     m_running = true;
     m_cancel = false;
     showProgress(done + pass.left);
+    PassCost cost;
     while (pass.left > 0) {
-        if (pass_size <= 0) {
-            const qint64 ms = std::max<qint64>(took.elapsed(), 1);
-            size = int(std::clamp<qint64>(size * kPassMs / ms, std::max(size / 4, 16), qint64(size) * 4));
-        }
+        if (pass_size <= 0) size = cost.nextSize(size, took.elapsed());
         Progress->setMaximum(done + pass.left);
         Progress->setValue(done);
         // Cancel, Escape and Ctrl+S reach the progress window here.

@@ -9,6 +9,7 @@
 #include "platform/page_text_file.h"
 #include "platform/save_temp.h"
 #include "platform/user_prompts.h"
+#include "publish/folder_search.h"
 #include "publish/global_replace_text.h"
 #include "platform/real_path.h"
 #include "settings/file_list.h"
@@ -458,15 +459,17 @@ void DialogGlobalReplace::CommandFindAll_Click() {
     rememberFind(find, how, kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
-    int done = 0;
-    for (const Topic& t : all) {
-        if (!pageDone(done++)) break;
-        match_found = false;
-        PageTextFile text;
-        if (!text.LoadFile(t.location)) continue;
-        match_found = displayedtext::Find(displayedtext::DisplayedText(text.Text()), find, how) >= 0;
-        if (match_found) addResult(t);
-    }
+    QStringList paths;
+    for (const Topic& t : all)
+        paths << t.location;
+    const QVector<bool> found =
+        globalreplace::PagesMatching(paths, find, how, [this](int done) { return pageDone(done); });
+    match_found = false;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (found[i]) {
+            match_found = true;
+            addResult(all[i]);
+        }
     setRunning(false);
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 namespace filelist {
 
@@ -43,7 +44,15 @@ class PatternMatcher {
 } // namespace
 
 bool matchesPattern(const QString& name, const QString& pattern) {
-    return PatternMatcher(pattern).matches(name);
+    // Kept for the next name: callers ask about many names with one pattern, and making the
+    // expressions costs far more than matching them.
+    thread_local QString last;
+    thread_local std::optional<PatternMatcher> matcher;
+    if (!matcher || last != pattern) {
+        matcher.emplace(pattern);
+        last = pattern;
+    }
+    return matcher->matches(name);
 }
 
 QStringList listFolder(const QString& folder, const QString& pattern) {

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -401,9 +400,9 @@ TEST_F(GlobalReplaceTest, CancelStopsARunThatShowsItsProgress) {
     const int pages = form->project().topics.size();
     dialog->EditFind->setText("word");
     bool shown = false;
-    // Cancel is pressed once the run shows its progress.
+    // Cancel is pressed once the run shows its progress, at the first events it lets through.
     QTimer poll;
-    poll.setInterval(1);
+    poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
         if (!dialog->Progress->isVisible()) return;
         poll.stop();

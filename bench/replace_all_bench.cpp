@@ -1,0 +1,159 @@
+// In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
+// with one match in about every 160 bytes, with the page kept in its source form and without
+// ("seconds", "replacements"), and how long Cancel in the progress window takes to end the run,
+// pressed a second into it ("cancel_ms").
+#include "app/main_form.h"
+#include "bench_pages.h"
+#include "document/find_replace.h"
+#include "document/page_document.h"
+#include "platform/dhtml_edit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// About bytes of paragraphs, each with one "the" among words, links and bold text.
+QByteArray pageWithMatches(int bytes, int* matches) {
+    QByteArray page = "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>\n";
+    *matches = 0;
+    for (int i = 0; page.size() < bytes; ++i) {
+        page += "<P id=p" + QByteArray::number(i) + ">Paragraph " + QByteArray::number(i) +
+                " tells the reader about <A href=page" + QByteArray::number(i % 50) +
+                ".htm>a link</A> and <B>bold</B> words of this long text, once more.</P>\n";
+        ++*matches;
+    }
+    return page + "</BODY></HTML>\n";
+}
+
+// The page's size: 5 MB, or TW_REPLACE_KB kilobytes.
+int kilobytes() {
+    const int kb = qEnvironmentVariableIntValue("TW_REPLACE_KB");
+    return kb > 0 ? kb : 5 * 1024;
+}
+
+struct OpenPage {
+    QTemporaryDir dir;
+    std::unique_ptr<MainForm> form;
+    int matches = 0;
+
+    bool open(bool preserve) {
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        qputenv("XDG_STATE_HOME", (dir.path() + "/state").toUtf8());
+        const QString path = dir.path() + "/page.htm";
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(pageWithMatches(kilobytes() * 1024, &matches));
+        }
+        QElapsedTimer t;
+        t.start();
+        form = std::make_unique<MainForm>();
+        form->Form_Load({"tarnwillow", "nosplash-" + path});
+        form->page().waitWhileBusy(300000);
+        std::fprintf(stderr, "page of %d matches open after %.1f s\n", matches, t.elapsed() / 1000.0);
+        if (form->page().design().Busy() || form->page().main_path != path) return false;
+        form->setPreserveHtml(preserve);
+        form->page().design().setSourceCodePreservation(preserve);
+        return true;
+    }
+    // The Replace dialog on the page, set to replace "the" by "THE".
+    FormReplace& replaceDialog() {
+        find.dlg_is_replace = true;
+        dialog = std::make_unique<FormReplace>(form->page(), find);
+        dialog->showDialog();
+        dialog->EditFind->setText("the");
+        dialog->EditReplace->setText("THE");
+        return *dialog;
+    }
+    FindState find;
+    std::unique_ptr<FormReplace> dialog;
+
+    ~OpenPage() {
+        dialog.reset();
+        if (!form) return;
+        form->page().setModified(false);
+        form->page().design().MarkSaved(QString());
+        form->close();
+    }
+};
+
+void BM_ReplaceAll5MB(benchmark::State& state) {
+    const bool preserve = state.range(0) != 0;
+    OpenPage page;
+    if (!page.open(preserve)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    benchpages::QuietPrompts ok;
+    FormReplace& dialog = page.replaceDialog();
+    int replaced = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        dialog.Command1_Click();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        state.counters["seconds"] = t.nsecsElapsed() / 1e9;
+    }
+    replaced = page.form->page().design().DocumentHTML().count("THE");
+    state.counters["replacements"] = replaced;
+    state.counters["matches"] = page.matches;
+}
+BENCHMARK(BM_ReplaceAll5MB)
+    ->ArgName("preserve")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Cancel pressed a second into the run, the run being the whole 5 MB page (back to "the").
+void BM_ReplaceAllCancel5MB(benchmark::State& state) {
+    OpenPage page;
+    if (!page.open(state.range(0) != 0)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    benchpages::QuietPrompts ok;
+    FormReplace& dialog = page.replaceDialog();
+    dialog.pass_size = 500; // many passes, so that the run is still going a second in
+    for (auto _ : state) {
+        QElapsedTimer pressed;
+        QElapsedTimer t;
+        t.start();
+        QTimer press;
+        press.setInterval(10);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (t.elapsed() < 1000 || !dialog.Progress || !dialog.Progress->isVisible()) return;
+            press.stop();
+            pressed.start();
+            dialog.Progress->cancel();
+        });
+        press.start();
+        dialog.Command1_Click();
+        const double ms = pressed.isValid() ? pressed.nsecsElapsed() / 1e6 : -1;
+        state.SetIterationTime(std::max(ms, 0.0) / 1e3);
+        state.counters["cancel_ms"] = ms;
+    }
+}
+BENCHMARK(BM_ReplaceAllCancel5MB)
+    ->ArgName("preserve")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return benchpages::runOffscreen(argc, argv);
+}
