@@ -112,7 +112,8 @@ BENCHMARK(BM_BackgroundOk5MB)->Iterations(3)->UseManualTime()->Unit(benchmark::k
 
 // Argument: 0 no edit in the source, 1 a character typed between two paragraphs, 2 a word typed
 // in a paragraph, 3 an attribute changed, 4 the edit of 1 with the whole text loaded into the
-// design view (as every edit was carried back before).
+// design view (as every edit was carried back before), 5 the edit of 1 after OK in the Background
+// dialog (untimed).
 void BM_SourceToNormal5MB(benchmark::State& state) {
     LargePage page;
     if (!page.open()) {
@@ -121,11 +122,21 @@ void BM_SourceToNormal5MB(benchmark::State& state) {
     }
     MainForm& form = *page.form;
     const quint64 loads = page.view->bridge()->generation();
+    int colour = 0x102030;
     for (auto _ : state) {
+        if (state.range(0) == 5) {
+            FormBackground dialog(form.page(), form.pickerPlace(), &form);
+            dialog.Form_Load();
+            dialog.rows[0].check->setChecked(true);
+            dialog.rows[0].colour = colour++;
+            dialog.OKButton_Click();
+            if (!page.settled()) state.SkipWithError("the colour did not go in");
+        }
         form.showView(View::Source);
         switch (state.range(0)) {
         case 1:
         case 4:
+        case 5:
             form.page().source().insertAt(QStringLiteral("x"), 40, 0);
             break;
         case 2:
@@ -158,6 +169,7 @@ BENCHMARK(BM_SourceToNormal5MB)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

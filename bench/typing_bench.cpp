@@ -124,6 +124,38 @@ BENCHMARK(BM_TypeOneKey)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A burst of keys faster than the page takes them: 100 keys at 16 a second, as a typist sends
+// them (not waiting for the page); the time: from the last key until the page shows them all.
+void BM_TypeBurst(benchmark::State& state) {
+    TypedPage page;
+    if (!page.open(int(state.range(0)))) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    constexpr int kKeys = 100, kGapMs = 1000 / 16;
+    for (auto _ : state) {
+        QWidget* input = page.view->focusProxy();
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < kKeys; ++k) {
+            while (t.elapsed() < qint64(k) * kGapMs)
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(input, &press);
+            QApplication::sendEvent(input, &release);
+        }
+        page.typed += kKeys;
+        t.restart();
+        while (script(*page.view, "document.getElementById('p0').textContent.length").toInt() <
+                   page.base + page.typed &&
+               t.elapsed() < 120000) {
+        }
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_TypeBurst)->Arg(5120)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Keeping the page text fresh against a crash of the page display, as the program does once the
 // keys pause: after one typed key, brought up to date by the change (the time); whole_ms is the
 // first time after the page opened, when it is read whole. Second argument: kept in its source form.

@@ -501,12 +501,7 @@ bool PageDocument::changeBodyTag(const QString& before, const QString& dialogTex
     // The body the page knows: the first one of the text.
     const int first = int(before.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive));
     if (first != lt) return false;
-    bool ok = false;
-    const bool done = m_design.bridge()
-                          ->call(QStringLiteral("setBodyTag"),
-                                 {before.mid(lt, endBefore - lt), after.mid(lt, endAfter - lt)}, &ok)
-                          .toBool();
-    return ok && done;
+    return m_design.SetBodyTag(before, lt, endBefore, after, endAfter);
 }
 
 bool PageDocument::catchUp(Snapshot& snap, const QVariantList& spans) {

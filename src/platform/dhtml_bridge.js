@@ -1159,8 +1159,8 @@ function partsOf(extra) {
             const part = { at: sourceAt.get(e), name: tag(e), startTag: true,
                 html: e.cloneNode(false).outerHTML.slice(0, startTagLength(e)) };
             // The body as the host last wrote its tag: that text, as written.
-            if (bodyTagWritten && e === document.body && bodyTagWritten.shape === part.html)
-                part.page = bodyTagWritten.text;
+            for (const w of [bodyTagWritten, bodyTagBefore])
+                if (w && e === document.body && w.shape === part.html && part.page === undefined) part.page = w.text;
             parts.push(part);
             continue;
         }
@@ -1172,10 +1172,17 @@ function partsOf(extra) {
 // The body's start tag changed from oldTag to newTag (the page's text of it): the attributes that
 // differ are set on the body as one step, the document otherwise left as it is.
 let bodyTagWritten = null; // { shape: the body's start tag in the page, text: as the host wrote it }
-function setBodyTag(oldTag, newTag) {
+let bodyTagBefore = null;  // the same for the tag it replaced in the host's text (its undo)
+// at: where oldTag starts in the host's text of a page kept in its source form. Changed from
+// that text in nothing else, the page then stands for the host's text with newTag in its place
+// (seq: the change count), so that later changes still go in by their places.
+function setBodyTag(oldTag, newTag, at) {
     const read = (t) => new DOMParser().parseFromString(t, 'text/html').body;
     const was = read(oldTag), now = read(newTag), body = document.body;
     if (!body || !was || !now) return false;
+    flushObserver();
+    const clean = !changed && typeof at === 'number' && sourceAt.get(body) === at;
+    const shapeBefore = body.cloneNode(false).outerHTML.slice(0, startTagLength(body));
     const names = new Set([...was.getAttributeNames(), ...now.getAttributeNames()]);
     edit('bodyTag', () => {
         for (const n of names) {
@@ -1186,7 +1193,18 @@ function setBodyTag(oldTag, newTag) {
         }
     });
     bodyTagWritten = { shape: body.cloneNode(false).outerHTML.slice(0, startTagLength(body)), text: newTag };
-    return true;
+    if (!clean) return true;
+    flushObserver();
+    bodyTagBefore = { shape: shapeBefore, text: oldTag };
+    const delta = newTag.length - oldTag.length;
+    placeMoves.push((x) => (x > at ? x + delta : x));
+    // The new values are the body's own from now on; an undo of the step still shows as a change.
+    const o = origin.get(body);
+    if (o && o.attrs) for (const v of o.attrs.values()) v[2] = body.getAttributeNS(v[0], v[1]);
+    changed = false;
+    snap = null;
+    keptSnap = null;
+    return { seq: mutationSeq };
 }
 
 // Puts text at a boundary point; the function returned takes it out again. Live ranges (the

@@ -933,6 +933,26 @@ bool DHTMLEdit::PatchSourceText(const QString& shown, const QString& after) {
     return true;
 }
 
+bool DHTMLEdit::SetBodyTag(const QString& before, int at, int endBefore, const QString& after, int endAfter) {
+    if (m_busy || !m_bridge->ready()) return false;
+    // Only a page that is still the loaded text goes on by its places in the new text: a later
+    // change in the source view then goes in place, not by a load of the whole text.
+    const bool loaded = m_preserve && m_hasOffsets && before == m_sourceText;
+    bool ok = false;
+    const QVariant done = call(
+        QStringLiteral("setBodyTag"),
+        {before.mid(at, endBefore - at), after.mid(at, endAfter - at), loaded ? QVariant(at) : QVariant()},
+        &ok);
+    if (!ok) return false;
+    if (done.userType() != QMetaType::QVariantMap) return done.toBool();
+    // As after a load of the text: the page stands for it unchanged.
+    m_sourceText = after;
+    m_sourceXhtml = -1;
+    m_preservedText = after;
+    keep(after, done.toMap().value(QStringLiteral("seq")).toLongLong());
+    return true;
+}
+
 qint64 DHTMLEdit::ChangeCount() {
     if (m_busy || !m_bridge->ready()) return -1;
     bool ok = false;

@@ -117,6 +117,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // place, and the page counts as loaded from after. False, with nothing changed, where only a
     // whole load can do it. PatchCaretKept: the selection stayed in the document.
     bool PatchSourceText(const QString& shown, const QString& after);
+    // The body's start tag [at, endBefore) of before, the page's text, becomes [at, endAfter) of
+    // after, as one step; nothing else of the page changes.
+    bool SetBodyTag(const QString& before, int at, int endBefore, const QString& after, int endAfter);
     bool PatchCaretKept() const { return m_patchCaretKept; }
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();

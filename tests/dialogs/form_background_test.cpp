@@ -144,6 +144,39 @@ TEST_F(FormBackgroundTest, KeptSourceChangesOnlyTheBodyTagInPlace) {
     EXPECT_EQ(design->bridge()->generation(), generation);
 }
 
+// Then an edit in the HTML source goes in place too, by the places of the text with the new tag:
+// the page is not loaded again (on a long page that took many seconds), and Undo steps back
+// through the edit and then the colours to the text as it was. Guard: after the colours, the
+// page no longer counted as its loaded text and every later source edit loaded it whole.
+TEST_F(FormBackgroundTest, SourceEditAfterNewColoursGoesInPlace) {
+    design->setSourceCodePreservation(true);
+    const QString original = "<HTML><HEAD><TITLE>T</TITLE></HEAD>\n<BODY   class=x>\n"
+                             "<P id=p>Hello <B>world</B></P>\n<P id=q>two</P>\n</BODY></HTML>\n";
+    const QString path = open("kept.htm", original);
+    picker.main_path = path;
+    dlg = std::make_unique<FormBackground>(*doc, picker);
+    dlg->Form_Load();
+    dlg->row("BGCOLOR")->check->setChecked(true);
+    dlg->row("BGCOLOR")->colour = 0x4080C0;
+    dlg->OKButton_Click();
+    const QString coloured = design->DocumentHTML();
+    ASSERT_NE(coloured, original);
+    const quint64 generation = design->bridge()->generation();
+
+    QString edited = coloured;
+    edited.insert(edited.indexOf("two"), "said ");
+    ASSERT_TRUE(doc->commitSourceText(coloured, edited, 30000));
+    EXPECT_EQ(design->bridge()->generation(), generation);
+    EXPECT_EQ(design->DocumentHTML(), edited);
+    EXPECT_TRUE(doc->isModified());
+
+    for (const QString& earlier : {coloured, original}) {
+        ASSERT_TRUE(design->ExecCommand(DECMD_UNDO).toBool());
+        doc->waitWhileBusy(30000);
+        EXPECT_EQ(design->DocumentHTML(), earlier);
+    }
+}
+
 TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {
     put("<html><head><title>T</title></head><frameset><frame src=\"a.htm\"></frameset></html>");
     const QString before = design->DocumentHTML();
