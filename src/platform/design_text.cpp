@@ -818,6 +818,50 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
     return limit;
 }
 
+int ContentEnd(const QString& page, int at, const QString& name, int next) {
+    const int end = SourceElementEnd(page, at, name, next);
+    const int close = end - int(name.size()) - 3;
+    if (close >= tagEnd(page, at) && QStringView(page).mid(close, 2) == QLatin1String("</") &&
+        QStringView(page).mid(close + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+        page[end - 1] == u'>')
+        return close;
+    return end;
+}
+
+namespace {
+// The names of the end tags text ends with, the last first.
+QStringList trailingEnds(QStringView text, qsizetype* from = nullptr) {
+    QStringList names;
+    qsizetype e = text.size();
+    while (e > 0 && text[e - 1] == u'>') {
+        const qsizetype lt = text.lastIndexOf(QLatin1String("</"), e - 1);
+        if (lt < 0) break;
+        const QStringView name = text.mid(lt + 2, e - 1 - lt - 2);
+        if (name.isEmpty() ||
+            !std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            break;
+        names << name.toString().toLower();
+        e = lt;
+    }
+    if (from) *from = e;
+    return names;
+}
+} // namespace
+
+QString WithoutImpliedEnds(QStringView page, const QString& fresh) {
+    qsizetype cut = 0;
+    const QStringList written = trailingEnds(fresh, &cut);
+    QStringList own = trailingEnds(page);
+    if (written.size() <= own.size()) return fresh;
+    // The page's own end tags are the innermost ones the engine writes.
+    for (qsizetype k = 0; k < own.size(); ++k)
+        if (own[k] != written[written.size() - own.size() + k]) return fresh;
+    qsizetype keep = cut;
+    for (qsizetype k = written.size() - own.size(); k < written.size(); ++k)
+        keep += written[k].size() + 3;
+    return fresh.left(keep);
+}
+
 QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh) {
     auto space = [](QChar c) { return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r' || c == u'\f'; };
     const qsizetype close =

@@ -238,6 +238,75 @@ INSTANTIATE_TEST_SUITE_P(Edits, KeptMarkupKeys, ::testing::ValuesIn(kEdits), [](
     return name.toStdString();
 });
 
+// Pages written by hand, with markup the parser mends and spellings the engine writes otherwise,
+// edited with a source-preserving save: the saved file is the page with only the edit in it.
+const QByteArray kLegacyBody =
+    "<P>One more.</P>\n<P>Two more.</P>\n<OL type=1>\n<LI>Item\n</OL>\n"
+    "<pre class=code>say &quot;hi&quot; &#X2013; a > b</pre>\n<P><U>under</U> &amp; over</P>\n"
+    "<TABLE CellSpacing=2 BORDER>\n<col width=10>\n<TR><TD>cell</TD></TR>\n</TABLE>\n"
+    "<p>Last</p>\n";
+const QByteArray kMisnested =
+    "<p class=\"logo\"><a href=\"index.html\">Alpha bravo charlie <h1>Title</h1></a></p>\n<p>After</p>\n";
+const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
+                             "<h3>License</h3><p>Free software.</p>\n";
+
+TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
+    const QByteArray head = "<HTML>\n<HEAD><TITLE>Old</TITLE></HEAD>\n<BODY BGCOLOR=white>\n";
+    const QByteArray tail = "</BODY>\n</HTML>\n";
+    const auto end = [](KeptMarkupTest& t) {
+        t.key(Qt::Key_End);
+        t.key(Qt::Key_Delete);
+    };
+    const auto zz = [](KeptMarkupTest& t) { t.type("zz"); };
+    const struct {
+        const char* what;
+        QByteArray page;
+        const char* caret;
+        std::function<void(KeptMarkupTest&)> keys;
+        QByteArray from, into;
+    } cases[] = {
+        // Guards: the typed word missing from the file, which kept its old bytes.
+        {"typing inside a link the parser split", head + kMisnested + tail, "cha|rlie", zz, "charlie",
+         "chazzrlie"},
+        {"the same in a fragment", kMisnested, "cha|rlie", zz, "charlie", "chazzrlie"},
+        // Guards: the rest of the body written twice, "</pi></body></p>" between the copies.
+        {"joining above an unclosed element", head + kUnclosed + tail, "First| paragraph", end,
+         "paragraph.</p><p>Second", "paragraph.Second"},
+        {"the same in a fragment", kUnclosed, "First| paragraph", end, "paragraph.</p><p>Second",
+         "paragraph.Second"},
+        // Guards: every later block in the engine's spelling ("&quot;" and "&#X2013;" as
+        // characters, quoted values, lower-case tags, a colgroup round the col, "&gt;").
+        // (the line break before the second block stays, as in the document)
+        {"joining two paragraphs", head + kLegacyBody + tail, "One| more", end,
+         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n\n"},
+        {"typing into a paragraph", head + kLegacyBody + tail, "Two| more", zz, "Two more", "Twozz more"},
+        // Guards: "<html><head></head><body>" and "</body></html>" round the fragment too.
+        {"joining in a fragment", kLegacyBody, "One| more", end, "more.</P>\n<P>Two more.</P>\n",
+         "more.Two more.</P>\n\n"},
+        {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
+    };
+    setPreserve(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        path = site.path() + "/old.html";
+        testutil::writeFile(path, c.page);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        settle();
+        selectSpec(c.caret, c.caret);
+        c.keys(*this);
+        settle();
+        QByteArray want = c.page;
+        ASSERT_EQ(want.count(c.from), 1);
+        want.replace(c.from, c.into);
+        const qsizetype shown = prompts.messages().size();
+        EXPECT_EQ(saved(), QString::fromUtf8(want));
+        EXPECT_EQ(prompts.messages().size(), shown);
+        form->page().setModified(false);
+    }
+}
+
 // A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag
 // stay.
 TEST_F(KeptMarkupTest, RuleAndTableAtAParagraphsEndKeepItsBlanks) {
