@@ -524,10 +524,11 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
 
 namespace {
 
-// A character that can be markup stands for itself only as itself: "&lt;" in the page is text, a
-// "<" written anew opens a tag.
+// A character that opens markup stands for itself only as itself: "&lt;" in the page is text, a
+// "<" written anew opens a tag. (">" and quotes the engine writes as references only where the
+// page's own would mean the same: in text and in values it quotes.)
 void addBare(QString& what, QChar c) {
-    if (c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'') what += QChar(0xFFFF);
+    if (c == u'<' || c == u'&') what += QChar(0xFFFF);
     what += c;
 }
 // One unit of text at i: a reference with what it stands for, else one character.
@@ -820,12 +821,15 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
 
 int ContentEnd(const QString& page, int at, const QString& name, int next) {
     const int end = SourceElementEnd(page, at, name, next);
-    const int close = end - int(name.size()) - 3;
-    if (close >= tagEnd(page, at) && QStringView(page).mid(close, 2) == QLatin1String("</") &&
-        QStringView(page).mid(close + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
-        page[end - 1] == u'>')
-        return close;
-    return end;
+    if (end < 1 || page[end - 1] != u'>') return end;
+    // Its end tag, "</p>" or "</P\n>" as some generators write it.
+    const int close = int(page.lastIndexOf(QLatin1String("</"), end - 1));
+    if (close < tagEnd(page, at) ||
+        QStringView(page).mid(close + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return end;
+    for (int i = close + 2 + int(name.size()); i < end - 1; ++i)
+        if (!isBlank(page[i])) return end;
+    return close;
 }
 
 namespace {

@@ -978,6 +978,26 @@ function documentHTML() {
     });
 }
 
+// Whether text (prepared for the design view) reads as the document does: as the document was
+// read from shown (its own markup, prepared too) would, or as the document is now (text the
+// engine writes otherwise than it reads, such as a carriage return, reads as it stands).
+function readAlike(shown, text) {
+    const read = (t) => new DOMParser().parseFromString(String(t), 'text/html');
+    const markup = (d) => [...d.childNodes].map((n) => (n.nodeType === 10 ? doctypeText(n)
+        : n.nodeType === ELEMENT ? n.outerHTML : n.nodeType === 8 ? '<!--' + n.data + '-->' : '')).join('\n');
+    const d = read(text);
+    const written = markup(d);
+    if (written === markup(read(shown))) return true;
+    // The marks the document carries: table bodies the engine added, server code shown.
+    for (const b of d.querySelectorAll('tbody')) {
+        if (b.hasAttribute('data-tw-tbody')) b.removeAttribute('data-tw-tbody');
+        else b.setAttribute('data-tw-added', '');
+    }
+    showServerCode(d);
+    flushObserver();
+    return markup(d) === documentHTML();
+}
+
 // Where each element's markup starts in the text the page was loaded from (marked by the host),
 // and the elements changed since: the host writes the loaded text again with only the changed
 // elements' markup new. A parser's copy of an element (misnested formatting) has no place.
@@ -1040,15 +1060,15 @@ function codeOf(hex) {
     for (let i = 0; i < b.length; i++) b[i] = parseInt(hex.substr(2 * i, 2), 16);
     return new TextDecoder().decode(b);
 }
-function showServerCode() {
-    if (!document.body) return;
-    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
+function showServerCode(doc = document) {
+    if (!doc.body) return;
+    const w = doc.createTreeWalker(doc.body, NodeFilter.SHOW_COMMENT);
     const found = [];
     for (let c = w.nextNode(); c; c = w.nextNode()) if (c.data.startsWith('tw-srv:')) found.push(c);
     for (const c of found) {
         const p = c.parentNode;
         if (!p || NO_CODE_MARK.has(tag(p))) continue;
-        const m = document.createElement('tw-code');
+        const m = doc.createElement('tw-code');
         m.setAttribute('contenteditable', 'false');
         m.setAttribute('data-code', codeOf(c.data.slice(7)));
         p.insertBefore(m, c.nextSibling);
@@ -1140,13 +1160,9 @@ function partsOf(extra) {
     const whole = new Map(); // element written anew whole: its part
     const spans = new Map(); // element whose children changed: its span part
     const tags = new Map(); // element whose start tag alone is written anew: its part
-    const placed = (t) => {
+    const wholeOf = (t) => {
         let e = t;
         while (e && !sourceAt.has(e)) e = e.parentElement;
-        return e;
-    };
-    const wholeOf = (t) => {
-        const e = placed(t);
         if (!e) return false;
         if (!whole.has(e))
             whole.set(e, { at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
@@ -1154,14 +1170,16 @@ function partsOf(extra) {
         return true;
     };
     for (const t of extra) if (t.isConnected && !wholeOf(t)) return null;
+    // Elements without a place go with what holds them: a span round them, else the element
+    // with a place round them.
+    const unplaced = [];
     for (const t of changedNow) {
         if (whole.has(t) || spans.has(t)) continue;
         const own = sourceAt.has(t);
-        // A start tag of the page's own with changed attributes is written anew by itself; one
-        // the parser made (a copy, a body it added) goes with the element round it.
+        // A start tag of the page's own with changed attributes is written anew by itself.
         if (attributesChanged(t)) {
             if (!own) {
-                if (!wholeOf(t)) return null;
+                unplaced.push(t);
                 continue;
             }
             tags.set(t, { at: sourceAt.get(t), name: tag(t), startTag: true,
@@ -1171,23 +1189,16 @@ function partsOf(extra) {
         // Only the children that changed, between children that keep their place.
         const span = spanOf(t);
         if (span) spans.set(t, span);
-        else if (!wholeOf(t)) return null;
+        else if (own) wholeOf(t);
+        else unplaced.push(t);
     }
+    for (const t of unplaced) if (!coveredBy(whole, spans, t, null) && !wholeOf(t)) return null;
     // A part inside what another part writes anew is written by that one.
-    const covered = (n, self) => {
-        for (let x = n; x; x = x.parentNode) {
-            const w = whole.get(x);
-            if (w && w !== self) return true;
-            const p = x.parentNode && spans.get(x.parentNode);
-            if (p && p !== self && p.nodes.includes(x)) return true;
-        }
-        return false;
-    };
     const parts = [];
-    for (const [e, part] of whole) if (!covered(e, part)) parts.push(part);
-    for (const [e, part] of spans) if (!covered(e, part)) parts.push(part);
+    for (const [e, part] of whole) if (!coveredBy(whole, spans, e, part)) parts.push(part);
+    for (const [e, part] of spans) if (!coveredBy(whole, spans, e, part)) parts.push(part);
     for (const [e, part] of tags) {
-        if (covered(e, part)) continue;
+        if (coveredBy(whole, spans, e, part)) continue;
         // The body as the host last wrote its tag: that text, as written.
         if (bodyTagWritten && e === document.body && bodyTagWritten.shape === part.html)
             part.page = bodyTagWritten.text;
@@ -1195,6 +1206,16 @@ function partsOf(extra) {
     }
     for (const part of parts) delete part.nodes;
     return parts;
+}
+// Whether n lies in what a part other than self writes anew.
+function coveredBy(whole, spans, n, self) {
+    for (let x = n; x; x = x.parentNode) {
+        const w = whole.get(x);
+        if (w && w !== self) return true;
+        const p = x.parentNode && spans.get(x.parentNode);
+        if (p && p !== self && p.nodes.includes(x)) return true;
+    }
+    return false;
 }
 // The children of el that changed since the load, as a span of the loaded text: from the start of
 // the first to the start of the next child that keeps its place there (or el's content's ends).
@@ -1216,8 +1237,11 @@ function spanOf(el) {
     while (b > 0 && !anchor(was[was.length - b])) b--;
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
-    else if (sourceAt.has(el)) { part.at = sourceAt.get(el); part.afterTag = true; }
-    else return null;
+    // (a line break starting preformatted text is written by the element's own serialisation)
+    else if (sourceAt.has(el) && !['pre', 'textarea', 'listing'].includes(tag(el))) {
+        part.at = sourceAt.get(el);
+        part.afterTag = true;
+    } else return null;
     if (b > 0) part.to = sourceAt.get(was[was.length - b]);
     else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
     else return null;
@@ -4470,15 +4494,7 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
-    // Whether two page texts read as the same document.
-    readAlike(a, b) {
-        const read = (text) => {
-            const d = new DOMParser().parseFromString(String(text), 'text/html');
-            return [...d.childNodes].map((n) => (n.nodeType === 10 ? doctypeText(n)
-                : n.nodeType === ELEMENT ? n.outerHTML : n.nodeType === 8 ? '<!--' + n.data + '-->' : '')).join('\n');
-        };
-        return read(a) === read(b);
-    },
+    readAlike,
     // The document before each of its last max undo steps, newest first: its changed parts
     // (see changedParts) when parts is set and they are known, else its markup. The history is
     // left as it was. What a whole load keeps of the history it ends.
