@@ -524,22 +524,23 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
 
 namespace {
 
-// A character that opens markup stands for itself only as itself: "&lt;" in the page is text, a
-// "<" written anew opens a tag. (">" and quotes the engine writes as references only where the
-// page's own would mean the same: in text and in values it quotes.)
-void addBare(QString& what, QChar c) {
-    if (c == u'<' || c == u'&') what += QChar(0xFFFF);
+// A character that can be markup stands for itself only as itself: "&lt;" in the page is text, a
+// "<" written anew opens a tag. Loose, between whole lines: the engine writes ">" and quotes as
+// references only in text and in the values it quotes, where the page's bare ones mean the same.
+void addBare(QString& what, QChar c, bool loose = false) {
+    if (c == u'<' || c == u'&' || (!loose && (c == u'>' || c == u'"' || c == u'\'')))
+        what += QChar(0xFFFF);
     what += c;
 }
 // One unit of text at i: a reference with what it stands for, else one character.
-qsizetype unitAt(const QString& t, qsizetype i, QString& what) {
+qsizetype unitAt(const QString& t, qsizetype i, QString& what, bool loose = false) {
     what.clear();
     if (t[i] == u'&') {
         const qsizetype e = ReadReference(t, i, what);
         if (e > i + 1) return e;
         what.clear();
     }
-    addBare(what, t[i]);
+    addBare(what, t[i], loose);
     return i + 1;
 }
 // The unit that ends at e (one past it): a reference closed by ";" or one character.
@@ -603,8 +604,8 @@ bool sameLine(const QString& p, const Line& a, const QString& f, const Line& b) 
     QString u, v;
     qsizetype i = a.from, j = b.from;
     while (i < a.to && j < b.to) {
-        i = unitAt(p, i, u);
-        j = unitAt(f, j, v);
+        i = unitAt(p, i, u, true);
+        j = unitAt(f, j, v, true);
         if (u != v) return false;
     }
     return i == a.to && j == b.to;

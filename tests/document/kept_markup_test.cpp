@@ -247,6 +247,12 @@ const QByteArray kLegacyBody =
     "<p>Last</p>\n";
 const QByteArray kMisnested =
     "<p class=\"logo\"><a href=\"index.html\">Alpha bravo charlie <h1>Title</h1></a></p>\n<p>After</p>\n";
+// As DocBook's stylesheets write it: tags broken over lines, a carriage return as a reference.
+const QByteArray kDocBook =
+    "<DIV\nCLASS=\"SECT1\"\n><P\n>&#13;First block here.\nsay &quot;hi&quot; a > b\n  </P\n><P\n>"
+    "Second block.\n  </P\n></DIV\n>\n<P\n>Last</P\n>\n";
+// Paragraphs and items without end tags.
+const QByteArray kOpenEnded = "<P>Alpha one\n<P>Beta two\n<UL><LI>Item one\n<LI>Item two\n</UL>\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -284,6 +290,17 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"joining in a fragment", kLegacyBody, "One| more", end, "more.</P>\n<P>Two more.</P>\n",
          "more.Two more.</P>\n\n"},
         {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
+        // Guards: "</P\n>" dropped, "&quot;" and ">" on the paragraph's other lines respelled.
+        {"typing in tags broken over lines", head + kDocBook + tail, "Fi|rst", zz, "First", "Fizzrst"},
+        // (the engine's spelling only in the line the two blocks now share)
+        {"joining tags broken over lines", head + kDocBook + tail, "a > b|", end,
+         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n", "say \"hi\" a &gt; bSecond block.\n  \n"},
+        // Guards: "</P>" and "</LI>" added.
+        {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
+         "Alzzpha"},
+        {"typing in an item without its end tag", kOpenEnded, "Item o|ne", zz, "Item one", "Item ozzne"},
+        {"joining a paragraph without its end tag", head + kOpenEnded + tail, "Alpha one|", end,
+         "Alpha one\n<P>Beta two\n", "Alpha oneBeta two\n\n"},
     };
     setPreserve(true);
     for (const auto& c : cases) {
