@@ -324,6 +324,25 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
     }
 }
 
+// Where the page's text round an edit cannot be kept as it reads (markup the parser mended
+// across the edited element's end), the whole page is saved in the engine's form, the edit in it.
+TEST_F(KeptMarkupTest, AnEditThatCannotBeKeptApartSavesTheWholePage) {
+    setPreserve(true);
+    path = site.path() + "/crossed.html";
+    testutil::writeFile(path, "<html><body><p>Alpha <b>bold</p> tail</b>\n<p>Other</p></body></html>\n");
+    openPath(path);
+    form->page().waitWhileBusy();
+    form->page().design().SetFocus();
+    settle();
+    selectSpec("Al|pha", "Al|pha");
+    type("zz");
+    settle();
+    const qsizetype shown = prompts.messages().size();
+    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>\n"
+                       "</body></html>");
+    EXPECT_EQ(prompts.messages().size(), shown);
+}
+
 // A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag
 // stay.
 TEST_F(KeptMarkupTest, RuleAndTableAtAParagraphsEndKeepItsBlanks) {
