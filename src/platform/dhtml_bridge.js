@@ -978,24 +978,30 @@ function documentHTML() {
     });
 }
 
-// Whether text (prepared for the design view) reads as the document does: as the document was
-// read from shown (its own markup, prepared too) would, or as the document is now (text the
-// engine writes otherwise than it reads, such as a carriage return, reads as it stands).
-function readAlike(shown, text) {
-    const read = (t) => new DOMParser().parseFromString(String(t), 'text/html');
-    const markup = (d) => [...d.childNodes].map((n) => (n.nodeType === 10 ? doctypeText(n)
+// Page texts (prepared for the design view) as the parser reads them.
+function readText(text) {
+    return new DOMParser().parseFromString(String(text), 'text/html');
+}
+function markupOfDocument(d) {
+    return [...d.childNodes].map((n) => (n.nodeType === 10 ? doctypeText(n)
         : n.nodeType === ELEMENT ? n.outerHTML : n.nodeType === 8 ? '<!--' + n.data + '-->' : '')).join('\n');
-    const d = read(text);
-    const written = markup(d);
-    if (written === markup(read(shown))) return true;
-    // The marks the document carries: table bodies the engine added, server code shown.
+}
+// Whether text reads as the document is now, with the marks the document carries (table bodies
+// the engine added, server code shown).
+function readsAsDocument(text) {
+    const d = readText(text);
     for (const b of d.querySelectorAll('tbody')) {
         if (b.hasAttribute('data-tw-tbody')) b.removeAttribute('data-tw-tbody');
         else b.setAttribute('data-tw-added', '');
     }
     showServerCode(d);
     flushObserver();
-    return markup(d) === documentHTML();
+    return markupOfDocument(d) === documentHTML();
+}
+// Whether two texts read as the same document (for a document the engine writes otherwise than
+// it reads it, the text it writes against another).
+function readAlike(a, b) {
+    return markupOfDocument(readText(a)) === markupOfDocument(readText(b));
 }
 
 // Where each element's markup starts in the text the page was loaded from (marked by the host),
@@ -4494,6 +4500,7 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    readsAsDocument,
     readAlike,
     // The document before each of its last max undo steps, newest first: its changed parts
     // (see changedParts) when parts is set and they are known, else its markup. The history is

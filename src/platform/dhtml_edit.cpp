@@ -604,13 +604,15 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     if (kept.isEmpty()) return {};
     // The kept stretches must read as the document does: where a part was placed wrong (markup
     // the parser mended round it), the whole page goes in the engine's form instead.
+    const designtext::Prepared written = designtext::PrepareForDesign(kept);
+    if (!written.ok) return {};
+    if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
+    if (!*ok) return {};
+    // Text the engine writes otherwise than it reads (a carriage return): as its own text reads.
     const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
     if (!*ok) return {};
     const designtext::Prepared shown = designtext::PrepareForDesign(fromDesign(html));
-    const designtext::Prepared written = designtext::PrepareForDesign(kept);
-    if (!shown.ok || !written.ok) return {};
-    const bool alike = call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool();
-    if (!*ok || !alike) return {};
+    if (!shown.ok || !call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool()) return {};
     return kept;
 }
 
