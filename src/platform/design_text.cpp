@@ -528,8 +528,7 @@ namespace {
 // "<" written anew opens a tag. Loose, between whole lines: the engine writes ">" and quotes as
 // references only in text and in the values it quotes, where the page's bare ones mean the same.
 void addBare(QString& what, QChar c, bool loose = false) {
-    if (c == u'<' || c == u'&' || (!loose && (c == u'>' || c == u'"' || c == u'\'')))
-        what += QChar(0xFFFF);
+    if (c == u'<' || c == u'&' || (!loose && (c == u'>' || c == u'"' || c == u'\''))) what += QChar(0xFFFF);
     what += c;
 }
 // One unit of text at i: a reference with what it stands for, else one character.
@@ -821,6 +820,11 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
 }
 
 int ContentEnd(const QString& page, int at, const QString& name, int next) {
+    // The body holds all up to its last end tag: the parser reads on into it after any other.
+    if (name == QLatin1String("body")) {
+        const int close = int(page.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive));
+        if (close >= tagEnd(page, at)) return close;
+    }
     const int end = SourceElementEnd(page, at, name, next);
     if (end < 1 || page[end - 1] != u'>') return end;
     // Its end tag, "</p>" or "</P\n>" as some generators write it.

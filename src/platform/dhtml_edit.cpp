@@ -676,7 +676,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         if (p.name == QLatin1String("body") && p.span && p.toEnd) {
             const QString close = QStringLiteral("</body>");
-            const int end = designtext::SourceElementEnd(src, p.el, p.name, p.next);
+            const int end = designtext::TagEnd(src, p.to);
             fresh = designtext::WithoutMovedBodyEndSpace(src, p.at, end, fresh + close).chopped(close.size());
         }
         // End tags the page left to the parser stay unwritten.
