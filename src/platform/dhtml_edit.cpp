@@ -616,6 +616,22 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     return kept;
 }
 
+QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {
+    const int close = int(m_sourceText.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive));
+    if (close < 0) return html;
+    const QString out =
+        designtext::WithoutMovedBodyEndSpace(m_sourceText, 0, designtext::TagEnd(m_sourceText, close), html);
+    if (out == html) return html;
+    // The blanks go back after the page's last tag, where the page had them.
+    const auto blanksFrom = [](const QString& t) {
+        qsizetype i = t.size();
+        while (i > 0 && t[i - 1].isSpace())
+            --i;
+        return i;
+    };
+    return out.left(blanksFrom(out)) + m_sourceText.mid(blanksFrom(m_sourceText));
+}
+
 QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     struct Part {
         int at, next;
