@@ -273,7 +273,10 @@ bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
         if (read) kept = dirty ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML(&read);
     }
     QString html = kept;
-    if (read && kept.isEmpty()) html = DHTMLEdit1->DocumentHTML(&read);
+    if (read && kept.isEmpty()) {
+        html = DHTMLEdit1->DocumentHTML(&read);
+        if (DHTMLEdit1->SourceCodePreservation()) html = DHTMLEdit1->WithPageBodyEnd(html);
+    }
     if (!read) {
         MsgBox("The page could not be read from the design view, so it was not saved. The design view "
                "may be busy: wait a moment, then save again.",

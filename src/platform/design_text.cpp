@@ -539,20 +539,21 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
 namespace {
 
 // A character that can be markup stands for itself only as itself: "&lt;" in the page is text, a
-// "<" written anew opens a tag.
-void addBare(QString& what, QChar c) {
-    if (c == u'<' || c == u'>' || c == u'&' || c == u'"' || c == u'\'') what += QChar(0xFFFF);
+// "<" written anew opens a tag. Loose, between whole lines: the engine writes ">" and quotes as
+// references only in text and in the values it quotes, where the page's bare ones mean the same.
+void addBare(QString& what, QChar c, bool loose = false) {
+    if (c == u'<' || c == u'&' || (!loose && (c == u'>' || c == u'"' || c == u'\''))) what += QChar(0xFFFF);
     what += c;
 }
 // One unit of text at i: a reference with what it stands for, else one character.
-qsizetype unitAt(const QString& t, qsizetype i, QString& what) {
+qsizetype unitAt(const QString& t, qsizetype i, QString& what, bool loose = false) {
     what.clear();
     if (t[i] == u'&') {
         const qsizetype e = ReadReference(t, i, what);
         if (e > i + 1) return e;
         what.clear();
     }
-    addBare(what, t[i]);
+    addBare(what, t[i], loose);
     return i + 1;
 }
 // The unit that ends at e (one past it): a reference closed by ";" or one character.
@@ -616,8 +617,8 @@ bool sameLine(const QString& p, const Line& a, const QString& f, const Line& b) 
     QString u, v;
     qsizetype i = a.from, j = b.from;
     while (i < a.to && j < b.to) {
-        i = unitAt(p, i, u);
-        j = unitAt(f, j, v);
+        i = unitAt(p, i, u, true);
+        j = unitAt(f, j, v, true);
         if (u != v) return false;
     }
     return i == a.to && j == b.to;
@@ -830,6 +831,58 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
         }
     }
     return limit;
+}
+
+int ContentEnd(const QString& page, int at, const QString& name, int next) {
+    // The body holds all up to its last end tag: the parser reads on into it after any other.
+    if (name == QLatin1String("body")) {
+        const int close = int(page.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive));
+        if (close >= tagEnd(page, at)) return close;
+    }
+    const int end = SourceElementEnd(page, at, name, next);
+    if (end < 1 || page[end - 1] != u'>') return end;
+    // Its end tag, "</p>" or "</P\n>" as some generators write it.
+    const int close = int(page.lastIndexOf(QLatin1String("</"), end - 1));
+    if (close < tagEnd(page, at) ||
+        QStringView(page).mid(close + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return end;
+    for (int i = close + 2 + int(name.size()); i < end - 1; ++i)
+        if (!isBlank(page[i])) return end;
+    return close;
+}
+
+namespace {
+// The names of the end tags text ends with, the last first.
+QStringList trailingEnds(QStringView text, qsizetype* from = nullptr) {
+    QStringList names;
+    qsizetype e = text.size();
+    while (e > 0 && text[e - 1] == u'>') {
+        const qsizetype lt = text.lastIndexOf(QLatin1String("</"), e - 1);
+        if (lt < 0) break;
+        const QStringView name = text.mid(lt + 2, e - 1 - lt - 2);
+        if (name.isEmpty() ||
+            !std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            break;
+        names << name.toString().toLower();
+        e = lt;
+    }
+    if (from) *from = e;
+    return names;
+}
+} // namespace
+
+QString WithoutImpliedEnds(QStringView page, const QString& fresh) {
+    qsizetype cut = 0;
+    const QStringList written = trailingEnds(fresh, &cut);
+    QStringList own = trailingEnds(page);
+    if (written.size() <= own.size()) return fresh;
+    // The page's own end tags are the innermost ones the engine writes.
+    for (qsizetype k = 0; k < own.size(); ++k)
+        if (own[k] != written[written.size() - own.size() + k]) return fresh;
+    qsizetype keep = cut;
+    for (qsizetype k = written.size() - own.size(); k < written.size(); ++k)
+        keep += written[k].size() + 3;
+    return fresh.left(keep);
 }
 
 QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh) {

@@ -978,6 +978,32 @@ function documentHTML() {
     });
 }
 
+// Page texts (prepared for the design view) as the parser reads them.
+function readText(text) {
+    return new DOMParser().parseFromString(String(text), 'text/html');
+}
+function markupOfDocument(d) {
+    return [...d.childNodes].map((n) => (n.nodeType === 10 ? doctypeText(n)
+        : n.nodeType === ELEMENT ? n.outerHTML : n.nodeType === 8 ? '<!--' + n.data + '-->' : '')).join('\n');
+}
+// Whether text reads as the document is now, with the marks the document carries (table bodies
+// the engine added, server code shown).
+function readsAsDocument(text) {
+    const d = readText(text);
+    for (const b of d.querySelectorAll('tbody')) {
+        if (b.hasAttribute('data-tw-tbody')) b.removeAttribute('data-tw-tbody');
+        else b.setAttribute('data-tw-added', '');
+    }
+    showServerCode(d);
+    flushObserver();
+    return markupOfDocument(d) === documentHTML();
+}
+// Whether two texts read as the same document (for a document the engine writes otherwise than
+// it reads it, the text it writes against another).
+function readAlike(a, b) {
+    return markupOfDocument(readText(a)) === markupOfDocument(readText(b));
+}
+
 // Where each element's markup starts in the text the page was loaded from (marked by the host),
 // and the elements changed since: the host writes the loaded text again with only the changed
 // elements' markup new. A parser's copy of an element (misnested formatting) has no place.
@@ -1040,15 +1066,15 @@ function codeOf(hex) {
     for (let i = 0; i < b.length; i++) b[i] = parseInt(hex.substr(2 * i, 2), 16);
     return new TextDecoder().decode(b);
 }
-function showServerCode() {
-    if (!document.body) return;
-    const w = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
+function showServerCode(doc = document) {
+    if (!doc.body) return;
+    const w = doc.createTreeWalker(doc.body, NodeFilter.SHOW_COMMENT);
     const found = [];
     for (let c = w.nextNode(); c; c = w.nextNode()) if (c.data.startsWith('tw-srv:')) found.push(c);
     for (const c of found) {
         const p = c.parentNode;
         if (!p || NO_CODE_MARK.has(tag(p))) continue;
-        const m = document.createElement('tw-code');
+        const m = doc.createElement('tw-code');
         m.setAttribute('contenteditable', 'false');
         m.setAttribute('data-code', codeOf(c.data.slice(7)));
         p.insertBefore(m, c.nextSibling);
@@ -1135,39 +1161,98 @@ function changedParts() {
     return partsOf([]);
 }
 function partsOf(extra) {
-    const roots = new Set();
     // Those taken out are covered by the change of their old parent.
     const changedNow = [...touched].filter((t) => t.isConnected && ownChange(t));
-    for (const t of [...changedNow, ...extra]) {
-        if (!t.isConnected) continue;
+    const whole = new Map(); // element written anew whole: its part
+    const spans = new Map(); // element whose children changed: its span part
+    const tags = new Map(); // element whose start tag alone is written anew: its part
+    const wholeOf = (t) => {
         let e = t;
         while (e && !sourceAt.has(e)) e = e.parentElement;
-        if (!e) return null;
-        roots.add(e);
-    }
-    // An element whose own attributes alone changed (the body's colours) is written anew by its
-    // start tag: its content keeps the page's own text.
-    const tagOnly = new Set();
-    for (const e of roots) if (!extra.includes(e) && !contentChanged(e)) tagOnly.add(e);
-    const parts = [];
-    for (const e of roots) {
-        let inner = false;
-        for (let p = e.parentElement; p && !inner; p = p.parentElement) inner = roots.has(p) && !tagOnly.has(p);
-        if (inner) continue;
-        if (tagOnly.has(e)) {
-            if (!attributesChanged(e)) continue;
-            const part = { at: sourceAt.get(e), name: tag(e), startTag: true,
-                html: e.cloneNode(false).outerHTML.slice(0, startTagLength(e)) };
-            // The body as the host last wrote its tag: that text, as written.
-            for (const w of [bodyTagWritten, bodyTagBefore])
-                if (w && e === document.body && w.shape === part.html && part.page === undefined) part.page = w.text;
-            parts.push(part);
-            continue;
+        if (!e) return false;
+        if (!whole.has(e))
+            whole.set(e, { at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
+                html: withBodyMarks(e, () => e.outerHTML) });
+        return true;
+    };
+    for (const t of extra) if (t.isConnected && !wholeOf(t)) return null;
+    // Elements without a place go with what holds them: a span round them, else the element
+    // with a place round them.
+    const unplaced = [];
+    for (const t of changedNow) {
+        if (whole.has(t) || spans.has(t)) continue;
+        const own = sourceAt.has(t);
+        // A start tag of the page's own with changed attributes is written anew by itself.
+        if (attributesChanged(t)) {
+            if (!own) {
+                unplaced.push(t);
+                continue;
+            }
+            tags.set(t, { at: sourceAt.get(t), name: tag(t), startTag: true,
+                html: t.cloneNode(false).outerHTML.slice(0, startTagLength(t)) });
         }
-        parts.push({ at: sourceAt.get(e), name: tag(e), next: nextSourceOffset(e),
-            html: withBodyMarks(e, () => e.outerHTML) });
+        if (!contentChanged(t)) continue;
+        // Only the children that changed, between children that keep their place.
+        const span = spanOf(t);
+        if (span) spans.set(t, span);
+        else if (own) wholeOf(t);
+        else unplaced.push(t);
     }
+    for (const t of unplaced) if (!coveredBy(whole, spans, t, null) && !wholeOf(t)) return null;
+    // A part inside what another part writes anew is written by that one.
+    const parts = [];
+    for (const [e, part] of whole) if (!coveredBy(whole, spans, e, part)) parts.push(part);
+    for (const [e, part] of spans) if (!coveredBy(whole, spans, e, part)) parts.push(part);
+    for (const [e, part] of tags) {
+        if (coveredBy(whole, spans, e, part)) continue;
+        // The body as the host last wrote its tag: that text, as written.
+        for (const w of [bodyTagWritten, bodyTagBefore])
+            if (w && e === document.body && w.shape === part.html && part.page === undefined) part.page = w.text;
+        parts.push(part);
+    }
+    for (const part of parts) delete part.nodes;
     return parts;
+}
+// Whether n lies in what a part other than self writes anew.
+function coveredBy(whole, spans, n, self) {
+    for (let x = n; x; x = x.parentNode) {
+        const w = whole.get(x);
+        if (w && w !== self) return true;
+        const p = x.parentNode && spans.get(x.parentNode);
+        if (p && p !== self && p.nodes.includes(x)) return true;
+    }
+    return false;
+}
+// The children of el that changed since the load, as a span of the loaded text: from the start of
+// the first to the start of the next child that keeps its place there (or el's content's ends).
+// null when the children round it have no place, or theirs are not known.
+function spanOf(el) {
+    const o = origin.get(el);
+    if (o && o.kids === null) return null;
+    const now = [...el.childNodes], was = o && o.kids ? o.kids : now;
+    let a = 0, b = 0;
+    while (a < was.length && a < now.length && was[a] === now[a]) a++;
+    while (b < was.length - a && b < now.length - a && was[was.length - 1 - b] === now[now.length - 1 - b]) b++;
+    // Text changed in place widens the span over it.
+    const edited = (n) => { const d = n.nodeType !== ELEMENT && origin.get(n); return d && d.data !== undefined && d.data !== n.data; };
+    for (let i = 0; i < a; i++) if (edited(now[i])) { a = i; break; }
+    for (let i = 0; i < b; i++) if (edited(now[now.length - 1 - i])) { b = i; break; }
+    // The span's ends at the start of an element of the page's own.
+    const anchor = (n) => n.nodeType === ELEMENT && sourceAt.has(n);
+    while (a > 0 && !(a < was.length && anchor(was[a]))) a--;
+    while (b > 0 && !anchor(was[was.length - b])) b--;
+    const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
+    if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
+    // (a line break starting preformatted text is written by the element's own serialisation)
+    else if (sourceAt.has(el) && !['pre', 'textarea', 'listing'].includes(tag(el))) {
+        part.at = sourceAt.get(el);
+        part.afterTag = true;
+    } else return null;
+    if (b > 0) part.to = sourceAt.get(was[was.length - b]);
+    else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
+    else return null;
+    part.html = part.nodes.map(markupOf).join('');
+    return part;
 }
 // The body's start tag changed from oldTag to newTag (the page's text of it): the attributes that
 // differ are set on the body as one step, the document otherwise left as it is.
@@ -4709,6 +4794,8 @@ const api = {
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
     changedParts,
+    readsAsDocument,
+    readAlike,
     // The document before each of its last max undo steps, newest first: its changed parts
     // (see changedParts) when parts is set and they are known, else its markup. The history is
     // left as it was. What a whole load keeps of the history it ends.

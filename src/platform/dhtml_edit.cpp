@@ -614,25 +614,75 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     if (m_busy || !m_bridge->ready()) return {};
     const QVariant v = call(QStringLiteral("changedParts"), {}, ok);
     if (!*ok || v.isNull()) return {};
-    return spliceSource(v.toList());
+    const QString kept = spliceSource(v.toList());
+    if (kept.isEmpty()) return {};
+    // The kept stretches must read as the document does: where a part was placed wrong (markup
+    // the parser mended round it), the whole page goes in the engine's form instead.
+    const designtext::Prepared written = designtext::PrepareForDesign(kept);
+    if (!written.ok) return {};
+    if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
+    if (!*ok) return {};
+    // Text the engine writes otherwise than it reads (a carriage return): as its own text reads.
+    const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
+    if (!*ok) return {};
+    const designtext::Prepared shown = designtext::PrepareForDesign(fromDesign(html));
+    if (!shown.ok || !call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool()) return {};
+    return kept;
+}
+
+QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {
+    const int close = int(m_sourceText.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive));
+    if (close < 0) return html;
+    const QString out =
+        designtext::WithoutMovedBodyEndSpace(m_sourceText, 0, designtext::TagEnd(m_sourceText, close), html);
+    if (out == html) return html;
+    // The blanks go back after the page's last tag, where the page had them.
+    const auto blanksFrom = [](const QString& t) {
+        qsizetype i = t.size();
+        while (i > 0 && t[i - 1].isSpace())
+            --i;
+        return i;
+    };
+    return out.left(blanksFrom(out)) + m_sourceText.mid(blanksFrom(m_sourceText));
 }
 
 QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     struct Part {
         int at, next;
         QString name, html;
-        bool startTag; // the start tag alone
-        QString page;  // the start tag as the program wrote it into the page's text, if it did
+        bool startTag;        // the start tag alone
+        QString page;         // the start tag as the program wrote it into the page's text, if it did
+        int from = 0, to = 0; // for children: the stretch of the page's text they replace
+        bool span = false, toEnd = false;
+        int el = 0; // with toEnd: the element's start
     };
+    const QString& src = m_sourceText;
     std::vector<Part> parts;
     for (const QVariant& item : list) {
         const QVariantMap m = item.toMap();
-        parts.push_back(
-            {m.value(QStringLiteral("at")).toInt(), m.value(QStringLiteral("next")).toInt(),
-             m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("html")).toString(),
-             m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()});
+        Part p{m.value(QStringLiteral("at")).toInt(),        m.value(QStringLiteral("next")).toInt(),
+               m.value(QStringLiteral("name")).toString(),   m.value(QStringLiteral("html")).toString(),
+               m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()};
+        p.span = m.value(QStringLiteral("span")).toBool();
+        if (p.span) {
+            // Children of an element: from the start of a child of the page's own (or the end of
+            // the element's start tag) to the start of the next (or the end of its content).
+            if (p.at < 0 || p.at >= src.size()) return {};
+            p.from = m.value(QStringLiteral("afterTag")).toBool() ? designtext::TagEnd(src, p.at) : p.at;
+            p.to = m.value(QStringLiteral("to")).toInt();
+            p.toEnd = m.value(QStringLiteral("toEnd")).toBool();
+            p.el = p.to;
+            if (p.toEnd) p.to = designtext::ContentEnd(src, p.el, p.name, p.next);
+            if (p.to < p.from || p.to > src.size()) return {};
+            p.at = p.from;
+        }
+        parts.push_back(p);
     }
-    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+    // Children put in where an element of the page's own starts go before that element.
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+        if (a.at != b.at) return a.at < b.at;
+        return (a.span && a.to == a.at) > (b.span && b.to == b.at);
+    });
     // Asked once per text: the answer takes a search through all of it.
     if (m_sourceXhtml < 0) m_sourceXhtml = designtext::IsXhtml(m_sourceText) ? 1 : 0;
     const bool xhtml = m_sourceXhtml == 1;
@@ -643,16 +693,25 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         if (p.at < copied || p.at >= m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        copied = p.startTag ? designtext::TagEnd(m_sourceText, p.at)
-                            : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        copied = p.span       ? p.to
+                 : p.startTag ? designtext::TagEnd(m_sourceText, p.at)
+                              : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
         if (!p.page.isEmpty()) {
             out += p.page;
             continue;
         }
         const QString design = designtext::EscapeMarkupInValues(p.html);
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
-        if (p.name == QLatin1String("body") && !p.startTag)
+        if (p.name == QLatin1String("body") && !p.startTag && !p.span)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
+        if (p.name == QLatin1String("body") && p.span && p.toEnd) {
+            const QString close = QStringLiteral("</body>");
+            const int end = designtext::TagEnd(src, p.to);
+            fresh = designtext::WithoutMovedBodyEndSpace(src, p.at, end, fresh + close).chopped(close.size());
+        }
+        // End tags the page left to the parser stay unwritten.
+        if (!p.span && !p.startTag)
+            fresh = designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
     }

@@ -126,6 +126,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The text the document was loaded or put from, with only the markup of the elements
     // changed since written anew. Empty when a change has no element of that text round it
     // or (ok false) when the page did not answer.
+    // The page's text in the engine's form with the blanks the parser moved from after the
+    // body's end tag into the body put back where the page had them.
+    QString WithPageBodyEnd(const QString& html) const;
     QString SourcePreservingHTML(bool* ok = nullptr);
     // The same from the bridge's list of changed parts (see changedParts in the bridge).
     QString spliceSource(const QVariantList& parts) const;

@@ -238,6 +238,111 @@ INSTANTIATE_TEST_SUITE_P(Edits, KeptMarkupKeys, ::testing::ValuesIn(kEdits), [](
     return name.toStdString();
 });
 
+// Pages written by hand, with markup the parser mends and spellings the engine writes otherwise,
+// edited with a source-preserving save: the saved file is the page with only the edit in it.
+const QByteArray kLegacyBody =
+    "<P>One more.</P>\n<P>Two more.</P>\n<OL type=1>\n<LI>Item\n</OL>\n"
+    "<pre class=code>say &quot;hi&quot; &#X2013; a > b</pre>\n<P><U>under</U> &amp; over</P>\n"
+    "<TABLE CellSpacing=2 BORDER>\n<col width=10>\n<TR><TD>cell</TD></TR>\n</TABLE>\n"
+    "<p>Last</p>\n";
+const QByteArray kMisnested =
+    "<p class=\"logo\"><a href=\"index.html\">Alpha bravo charlie <h1>Title</h1></a></p>\n<p>After</p>\n";
+// As DocBook's stylesheets write it: tags broken over lines, a carriage return as a reference.
+const QByteArray kDocBook =
+    "<DIV\nCLASS=\"SECT1\"\n><P\n>&#13;First block here.\nsay &quot;hi&quot; a > b\n  </P\n><P\n>"
+    "Second block.\n  </P\n></DIV\n>\n<P\n>Last</P\n>\n";
+// Paragraphs and items without end tags.
+const QByteArray kOpenEnded = "<P>Alpha one\n<P>Beta two\n<UL><LI>Item one\n<LI>Item two\n</UL>\n";
+const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
+                             "<h3>License</h3><p>Free software.</p>\n";
+
+TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
+    const QByteArray head = "<HTML>\n<HEAD><TITLE>Old</TITLE></HEAD>\n<BODY BGCOLOR=white>\n";
+    const QByteArray tail = "</BODY>\n</HTML>\n";
+    const auto end = [](KeptMarkupTest& t) {
+        t.key(Qt::Key_End);
+        t.key(Qt::Key_Delete);
+    };
+    const auto zz = [](KeptMarkupTest& t) { t.type("zz"); };
+    const struct {
+        const char* what;
+        QByteArray page;
+        const char* caret;
+        std::function<void(KeptMarkupTest&)> keys;
+        QByteArray from, into;
+    } cases[] = {
+        // Guards: the typed word missing from the file, which kept its old bytes.
+        {"typing inside a link the parser split", head + kMisnested + tail, "cha|rlie", zz, "charlie",
+         "chazzrlie"},
+        {"the same in a fragment", kMisnested, "cha|rlie", zz, "charlie", "chazzrlie"},
+        // Guards: the rest of the body written twice, "</pi></body></p>" between the copies.
+        {"joining above an unclosed element", head + kUnclosed + tail, "First| paragraph", end,
+         "paragraph.</p><p>Second", "paragraph.Second"},
+        {"the same in a fragment", kUnclosed, "First| paragraph", end, "paragraph.</p><p>Second",
+         "paragraph.Second"},
+        // Guards: every later block in the engine's spelling ("&quot;" and "&#X2013;" as
+        // characters, quoted values, lower-case tags, a colgroup round the col, "&gt;").
+        // (the line break before the second block stays, as in the document)
+        {"joining two paragraphs", head + kLegacyBody + tail, "One| more", end,
+         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n\n"},
+        {"typing into a paragraph", head + kLegacyBody + tail, "Two| more", zz, "Two more", "Twozz more"},
+        // Guards: "<html><head></head><body>" and "</body></html>" round the fragment too.
+        {"joining in a fragment", kLegacyBody, "One| more", end, "more.</P>\n<P>Two more.</P>\n",
+         "more.Two more.</P>\n\n"},
+        {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
+        // Guards: "</P\n>" dropped, "&quot;" and ">" on the paragraph's other lines respelled.
+        {"typing in tags broken over lines", head + kDocBook + tail, "Fi|rst", zz, "First", "Fizzrst"},
+        // (the engine's spelling only in the line the two blocks now share)
+        {"joining tags broken over lines", head + kDocBook + tail, "a > b|", end,
+         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n", "say \"hi\" a &gt; bSecond block.\n  \n"},
+        // Guards: "</P>" and "</LI>" added.
+        {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
+         "Alzzpha"},
+        {"typing in an item without its end tag", kOpenEnded, "Item o|ne", zz, "Item one", "Item ozzne"},
+        {"joining a paragraph without its end tag", head + kOpenEnded + tail, "Alpha one|", end,
+         "Alpha one\n<P>Beta two\n", "Alpha oneBeta two\n\n"},
+    };
+    setPreserve(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        path = site.path() + "/old.html";
+        testutil::writeFile(path, c.page);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        settle();
+        selectSpec(c.caret, c.caret);
+        c.keys(*this);
+        settle();
+        QByteArray want = c.page;
+        ASSERT_EQ(want.count(c.from), 1);
+        want.replace(c.from, c.into);
+        const qsizetype shown = prompts.messages().size();
+        EXPECT_EQ(saved(), QString::fromUtf8(want));
+        EXPECT_EQ(prompts.messages().size(), shown);
+        form->page().setModified(false);
+    }
+}
+
+// Where the page's text round an edit cannot be kept as it reads (markup the parser mended
+// across the edited element's end), the whole page is saved in the engine's form, the edit in it.
+TEST_F(KeptMarkupTest, AnEditThatCannotBeKeptApartSavesTheWholePage) {
+    setPreserve(true);
+    path = site.path() + "/crossed.html";
+    testutil::writeFile(path, "<html><body><p>Alpha <b>bold</p> tail</b>\n<p>Other</p></body></html>\n");
+    openPath(path);
+    form->page().waitWhileBusy();
+    form->page().design().SetFocus();
+    settle();
+    selectSpec("Al|pha", "Al|pha");
+    type("zz");
+    settle();
+    const qsizetype shown = prompts.messages().size();
+    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>\n"
+                       "</body></html>");
+    EXPECT_EQ(prompts.messages().size(), shown);
+}
+
 // A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag
 // stay.
 TEST_F(KeptMarkupTest, RuleAndTableAtAParagraphsEndKeepItsBlanks) {

@@ -203,6 +203,45 @@ TEST(DesignText, SourceElementEnd) {
     EXPECT_EQ(SourceElementEnd("<span>a <em>b</em> c<p>d", 0, "span", 20), 20);
 }
 
+// Where an element's content ends: before its end tag however it is written, else where it ends.
+TEST(DesignText, ContentEnd) {
+    const struct {
+        const char* page;
+        const char* name;
+        const char* rest;
+    } rows[] = {
+        {"<p>a</p>\n", "p", "</p>\n"},
+        {"<P\n>a\n  </P\n><P\n>b", "p", "</P\n><P\n>b"},
+        {"<DIV><P>a</P></DIV >!", "div", "</DIV >!"},
+        {"<p>a<p>b", "p", "<p>b"},
+        {"<li>x\n</ul>", "li", "</ul>"},
+    };
+    for (const auto& r : rows) {
+        const QString page = r.page;
+        EXPECT_EQ(page.mid(ContentEnd(page, 0, r.name, -1)), QString(r.rest)) << r.page;
+    }
+}
+
+// The end tags an element written anew ends with, past those its page text ends with, are left
+// to the parser as the page left them.
+TEST(DesignText, WithoutImpliedEnds) {
+    const struct {
+        const char* page;
+        const char* fresh;
+        const char* expect;
+    } rows[] = {
+        {"<p class=\"logo\"><a href=\"i\">charlie ", "<p class=\"logo\"><a href=\"i\">chazzrlie </a></p>",
+         "<p class=\"logo\"><a href=\"i\">chazzrlie "},
+        {"<p><b>x</b>", "<p><b>xy</b></p>", "<p><b>xy</b>"},
+        {"<LI>x\n", "<li>xy\n</li>", "<li>xy\n"},
+        {"<p>x</P>", "<p>xy</p>", "<p>xy</p>"},
+        // Not the same end tags: the fresh text as it is.
+        {"<p><b>x</i>", "<p><b>xy</b></p>", "<p><b>xy</b></p>"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(WithoutImpliedEnds(QString(r.page), QString(r.fresh)), QString(r.expect)) << r.page;
+}
+
 } // namespace
 
 namespace {
@@ -227,6 +266,9 @@ TEST(DesignText, KeepPageSpelling) {
         {"a\n&copy;\nb\nc\n", "\u00a9\nb\nnew\nc\nd", "&copy;\nb\nnew\nc\nd"},
         {"a\nb\n", "", ""},
         {"", "x\n", "x\n"},
+        // Whole lines alike but for quotes and ">" in text keep the page's spelling.
+        {"<p>x\nsay &quot;hi&quot; a > b\n</p>", "<p>xy\nsay \"hi\" a &gt; b\n</p>",
+         "<p>xy\nsay &quot;hi&quot; a > b\n</p>"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(KeepPageSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh)),

@@ -9,6 +9,7 @@
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
 
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -126,6 +127,16 @@ class ReplaceAllInPageTest : public ::testing::Test {
     }
 };
 
+QByteArray tagNamesLowered(const QByteArray& text) {
+    QString out = QString::fromUtf8(text);
+    static const QRegularExpression name(QStringLiteral("</?[A-Za-z][A-Za-z0-9]*"));
+    for (auto it = name.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.replace(m.capturedStart(), m.capturedLength(), m.captured().toLower());
+    }
+    return out.toUtf8();
+}
+
 TEST_F(ReplaceAllInPageTest, OnePassSavesWhatReplacingEachMatchInTurnSaves) {
     for (const bool preserve : {true, false}) {
         dialog->DHTMLEdit1->setSourceCodePreservation(preserve);
@@ -143,7 +154,12 @@ TEST_F(ReplaceAllInPageTest, OnePassSavesWhatReplacingEachMatchInTurnSaves) {
             const Result now = replaceIn(once, false);
             EXPECT_EQ(old.count, c.count);
             EXPECT_EQ(now.count, c.count);
-            EXPECT_EQ(now.saved, old.saved);
+            // Where the design view spells a changed element's tags anew, one pass and a pass per
+            // match may differ in the letter case of those tag names, and in nothing else.
+            if (c.designRespells && preserve)
+                EXPECT_EQ(tagNamesLowered(now.saved), tagNamesLowered(old.saved));
+            else
+                EXPECT_EQ(now.saved, old.saved);
             EXPECT_NE(now.saved, page);
 
             // In the page's own text, saved as the dialog saves it: what the dialog's design view
