@@ -338,8 +338,9 @@ TEST_F(KeptMarkupTest, AnEditThatCannotBeKeptApartSavesTheWholePage) {
     type("zz");
     settle();
     const qsizetype shown = prompts.messages().size();
-    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>\n"
-                       "</body></html>");
+    // The line break the parser moved into the body goes back after the page's last tag.
+    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>"
+                       "</body></html>\n");
     EXPECT_EQ(prompts.messages().size(), shown);
 }
 
