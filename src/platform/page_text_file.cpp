@@ -39,6 +39,13 @@ void appendReference(QByteArray& out, char32_t cp) {
     out += ';';
 }
 
+// The character at i as a numeric reference, a surrogate pair as one; how many code units it took.
+qsizetype appendReferenceAt(QByteArray& out, const QString& text, qsizetype i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()));
+    return pair ? 2 : 1;
+}
+
 QByteArray encodeCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
@@ -51,14 +58,10 @@ QByteArray encodeCp1252(const QString& text) {
         int found = -1;
         for (int k = 0; k < 32; ++k)
             if (kCp1252High[k] == c) found = k;
-        if (found >= 0) {
+        if (found >= 0)
             out += static_cast<char>(0x80 + found);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            appendReference(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
-        } else {
-            appendReference(out, c);
-        }
+        else
+            i += appendReferenceAt(out, text, i) - 1;
     }
     return out;
 }
@@ -107,14 +110,10 @@ QByteArray encodeSingleByte(const QString& text, char16_t last, bool c1) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c <= last && (c1 || c < 0x80 || c >= 0xA0)) {
+        if (c <= last && (c1 || c < 0x80 || c >= 0xA0))
             out += static_cast<char>(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            appendReference(out, QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
-        } else {
-            appendReference(out, c);
-        }
+        else
+            i += appendReferenceAt(out, text, i) - 1;
     }
     return out;
 }
@@ -160,11 +159,12 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
         QStringEncoder e(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
         QStringDecoder d(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
         const QByteArray b = e(one);
-        if (!e.hasError() && QString(d(b)) == one)
+        if (!e.hasError() && QString(d(b)) == one) {
             out += b;
-        else
-            appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : one[0].unicode());
-        i += pair ? 2 : 1;
+            i += one.size();
+        } else {
+            i += appendReferenceAt(out, text, i);
+        }
     }
     return out;
 }
