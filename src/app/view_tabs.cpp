@@ -143,6 +143,8 @@ void MainForm::TabStrip2_Click() {
     case View::Normal:
         showOnly(DHTMLEdit1);
         ArrangeViewPanes();
+        // Back on the page, keys go to it: a keyboard user switching views has no other way in.
+        DHTMLEdit1->SetFocus();
         break;
     case View::Properties:
         page().isModified(); // the design view's edits count before the panel reads the page

@@ -388,6 +388,11 @@ TEST_F(ViewTabsTest, ViewsAreReachedByKeyboard) {
     ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Source; }));
     press(QKeySequence("Ctrl+1"));
     ASSERT_TRUE(testutil::waitFor([&] { return form->currentView() == View::Normal; }));
+    // Back on the page the keys go to it, with no click first.
+    QWidget* design = form->page().design().focusProxy();
+    ASSERT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == design; }));
+    QTest::keyClicks(QApplication::focusWidget(), "Qz");
+    EXPECT_TRUE(testutil::waitFor([&] { return form->page().design().DocumentHTML().contains("Qz"); }));
     // The rows are in the View menu with their keys.
     QMenu* menu = testutil::child<QMenu>(*form->menuBar(), "view");
     EXPECT_TRUE(menu->actions().contains(form->commands().action(CommandId::ViewPreview)));
