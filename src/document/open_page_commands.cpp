@@ -12,6 +12,7 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "text/frame_spacing.h"
 #include "text/link_values.h"
 #include "text/markup_cleanup.h"
 #include "text/markup_text.h"
@@ -292,7 +293,9 @@ bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
     if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
     // Written anew, the page keeps the character references of the text it was read from.
     html = kept.isEmpty()
-               ? markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path))
+               ? markup::KeepFrameSpacing(
+                     page().file.Text(),
+                     markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path)))
                : MakeFileLinksRelative(html, page().main_path);
     if (!mayOverwritePage(path)) return false;
     // The source view keeps its caret and scroll position across the new text.

@@ -79,8 +79,11 @@ std::string Difference(const QString& a, const QString& b) {
 }
 
 struct Change {
-    QString from; // the first place in the page saved before the dialog
-    QString to;   // what the dialog made of it
+    Change(QString from, QString to, QString writtenTo = {})
+        : from(std::move(from)), to(std::move(to)), writtenTo(std::move(writtenTo)) {}
+    QString from;      // the first place in the page saved before the dialog
+    QString to;        // what the dialog made of it
+    QString writtenTo; // the same in a page written anew, where that differs
 };
 
 struct DialogCase {
@@ -108,9 +111,15 @@ const std::vector<DialogCase>& xhtmlCases() {
          kWord,
          [](MainForm& f, const QString& site) { picture(f, site, "nav<1>"); },
          {{"This document describes", "This " + kPicture + " usemap=\"#nav&lt;1&gt;\" /> describes"},
-          {"</body>", "\n<map name=\"nav&lt;1&gt;\">\n <area shape=\"RECT\" coords=\"0,0,5,5\" "
-                      "href=\"a.htm?x=1&amp;y=&lt;2&gt;\" alt=\"a &lt; b &amp; &quot;c&quot;\" />\n "
-                      "</map>\n\n</body>"}}},
+          // Written anew, the blank the parser moved into the body from after </html> stays
+          // before a map written at the body's end, and the file ends with the tag.
+          {"</body></html>\n",
+           "\n<map name=\"nav&lt;1&gt;\">\n <area shape=\"RECT\" coords=\"0,0,5,5\" "
+           "href=\"a.htm?x=1&amp;y=&lt;2&gt;\" alt=\"a &lt; b &amp; &quot;c&quot;\" />\n "
+           "</map>\n\n</body></html>\n",
+           "\n\n<map name=\"nav&lt;1&gt;\">\n <area shape=\"RECT\" coords=\"0,0,5,5\" "
+           "href=\"a.htm?x=1&amp;y=&lt;2&gt;\" alt=\"a &lt; b &amp; &quot;c&quot;\" />\n "
+           "</map>\n\n</body></html>"}}},
         {"Bookmark",
          kWord,
          [](MainForm& f, const QString&) {
@@ -246,7 +255,9 @@ class DialogMarkupTest : public StartedForm, public ::testing::WithParamInterfac
         for (const Change& ch : c.changes) {
             const qsizetype at = expected.indexOf(ch.from);
             EXPECT_GE(at, 0) << ch.from.toStdString();
-            if (at >= 0) expected.replace(at, ch.from.size(), ch.to);
+            if (at >= 0)
+                expected.replace(at, ch.from.size(),
+                                 GetParam() || ch.writtenTo.isEmpty() ? ch.to : ch.writtenTo);
         }
         return {expected, saved(path)};
     }

@@ -151,4 +151,30 @@ TEST_F(PageTextSaveTest, ALinkRoundABlockIsWrittenOnce) {
                                      "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>"));
 }
 
+// Guards, with autoformat on: a comment between <html> and <head> pulled onto one line with
+// them, and the blanks after </body> moved into the body, on a save without an edit and after one.
+TEST_F(PageTextSaveTest, TheBlanksRoundHeadAndBodyEndStay) {
+    setPreserve(false);
+    const QString path = site.path() + "/manual.html";
+    const QByteArray original = "<!DOCTYPE html>\n<html>\n<!-- Created by a manual generator -->\n<head>\n"
+                                "<title>Types</title>\n</head>\n\n<body lang=\"en\">\n"
+                                "<p id=\"edit\">Paragraph to edit.</p>\n<hr>\n"
+                                "<p>Next: the index of this manual, with every term it explains.</p>\n\n\n"
+                                "</body>\n</html>\n";
+    testutil::writeFile(path, original);
+    openPath(path);
+    form->page().waitWhileBusy();
+    ASSERT_EQ(form->page().main_path, path);
+    EXPECT_EQ(save(path), original);
+
+    form->page().design().SetFocus();
+    const QString edit = "document.getElementById('edit').firstChild";
+    select(edit, 9, edit, 9);
+    typeText(" typed");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+    QByteArray expected = original;
+    expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
+    EXPECT_EQ(save(path), expected);
+}
+
 } // namespace
