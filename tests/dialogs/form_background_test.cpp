@@ -183,9 +183,13 @@ TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {
     dlg = std::make_unique<FormBackground>(*doc, picker);
     dlg->Form_Load();
     dlg->row("BGCOLOR")->check->setChecked(true);
+    const qsizetype shown = prompts.messages().size();
     dlg->OKButton_Click();
     EXPECT_EQ(design->DocumentHTML(), before);
     EXPECT_FALSE(doc->isModified());
+    // The user is told why the colour went nowhere.
+    ASSERT_EQ(prompts.messages().size(), shown + 1);
+    EXPECT_TRUE(prompts.messages().last().contains("no body")) << prompts.messages().last().toStdString();
 }
 
 } // namespace
