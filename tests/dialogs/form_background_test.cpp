@@ -177,6 +177,8 @@ TEST_F(FormBackgroundTest, SourceEditAfterNewColoursGoesInPlace) {
     }
 }
 
+// A page of frames has no body to take the colours: it stays as it was, and the user is told.
+// Guard: OK closing without the colour and without a word.
 TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {
     put("<html><head><title>T</title></head><frameset><frame src=\"a.htm\"></frameset></html>");
     const QString before = design->DocumentHTML();
@@ -187,7 +189,6 @@ TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {
     dlg->OKButton_Click();
     EXPECT_EQ(design->DocumentHTML(), before);
     EXPECT_FALSE(doc->isModified());
-    // The user is told why the colour went nowhere.
     ASSERT_EQ(prompts.messages().size(), shown + 1);
     EXPECT_TRUE(prompts.messages().last().contains("no body")) << prompts.messages().last().toStdString();
 }
