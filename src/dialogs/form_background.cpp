@@ -7,6 +7,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
 #include "text/tag_value.h"
 
 #include <QCheckBox>
@@ -40,6 +41,24 @@ constexpr int kBusyWaitMs = 5000;
 
 int BodyTag(const QString& text) {
     return int(text.indexOf(QLatin1String("<BODY"), 0, Qt::CaseInsensitive)) + 1;
+}
+
+// A page kept as written may leave its body tag to the parser: the colours need one, put where the
+// parser opens the body and spelt as the page spells its tags. 0 when there is no such place.
+int WithBodyTag(QString& text) {
+    const int at = markup::ImpliedBodyStart(text);
+    if (at < 0) return 0;
+    bool upper = false;
+    for (int lt = int(text.indexOf(u'<')); lt >= 0 && lt + 1 < text.size();
+         lt = int(text.indexOf(u'<', lt + 1))) {
+        const QChar c = text[lt + 1];
+        if (!c.isLetter() || c.unicode() > 0x7F) continue;
+        const QString name = text.mid(lt + 1, markup::TagNameEnd(text, lt + 1) - lt - 1);
+        upper = name == name.toUpper();
+        break;
+    }
+    text.insert(at, upper ? QStringLiteral("<BODY>") : QStringLiteral("<body>"));
+    return at + 1;
 }
 } // namespace
 
@@ -186,30 +205,48 @@ void FormBackground::OKButton_Click() {
     const bool changed = m_page.changeText([&](const QString& before) {
         read = true;
         QString text = before;
-        const int body = BodyTag(text);
+        int body = BodyTag(text);
+        const bool added = body == 0;
+        if (added) body = WithBodyTag(text);
         hasBody = body != 0;
         if (!hasBody) return QString();
-        for (const ColourRow& r : rows) {
-            const bool kept =
-                r.check->isChecked() && !r.written.isEmpty() && RevFormatRGBString(r.written) == r.colour;
-            if (!kept)
-                text = TagValue(text, body, QLatin1String(r.attribute),
-                                r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
-        }
-        const bool image = CheckUseBkImage->isChecked();
-        if (image && !m_imageRead.isEmpty() && EditBkImage->text() == m_imageRead) return text;
-        return TagValue(text, body, QStringLiteral("BACKGROUND"),
-                        image ? markup::EscapeText(EditBkImage->text()) : QString(), 1);
+        const QString bare = text;
+        text = bodyValues(text, body);
+        // A body tag put in for nothing is no change.
+        return added && text == bare ? QString() : text;
     });
     // A page that was not read stays as it is, and so do the dialog's choices, for another try.
     if (!read) return;
     if (!hasBody) {
-        // A page without a BODY is left exactly as it was.
+        MsgBox(
+            QStringLiteral("This page has no body to hold a background (it is made of frames, or a comment "
+                           "or a head element in it never ends), so it is left as it was."),
+            Msg::OKOnly | Msg::Exclamation, windowTitle());
         reject();
         return;
     }
     if (changed) m_page.setModified(true);
     accept();
+}
+
+QString FormBackground::bodyValues(QString text, int body) const {
+    // A new attribute is spelt as the tag's name is: "bgcolor" in "<body>", "BGCOLOR" in "<BODY>".
+    const bool lower = text.mid(body, 4) == QLatin1String("body");
+    const auto name = [lower](const char* attribute) {
+        const QString n = QLatin1String(attribute);
+        return lower ? n.toLower() : n;
+    };
+    for (const ColourRow& r : rows) {
+        const bool kept =
+            r.check->isChecked() && !r.written.isEmpty() && RevFormatRGBString(r.written) == r.colour;
+        if (!kept)
+            text = TagValue(text, body, name(r.attribute),
+                            r.check->isChecked() ? FormatRGBString(r.colour) : QString(), 1);
+    }
+    const bool image = CheckUseBkImage->isChecked();
+    if (image && !m_imageRead.isEmpty() && EditBkImage->text() == m_imageRead) return text;
+    return TagValue(text, body, name("BACKGROUND"),
+                    image ? markup::EscapeText(EditBkImage->text()) : QString(), 1);
 }
 
 void FormBackground::Command1_Click() {

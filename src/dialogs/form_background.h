@@ -47,6 +47,8 @@ class FormBackground : public QDialog {
   private:
     // The page text; empty, with ok false, while the design view stays busy or does not answer.
     QString pageText(bool* ok);
+    // text with the body tag that starts at body (1-based) holding the dialog's choices.
+    QString bodyValues(QString text, int body) const;
 
     PageDocument& m_page;
     PickerPlace m_picker;

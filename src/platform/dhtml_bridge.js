@@ -1024,6 +1024,20 @@ class Places {
 }
 let sourceAt = new Places();
 let touched = new Set();
+// The host marks every start tag, those inside templates too; a template's content is a document
+// of its own that no query of the page reaches, so its marks are taken out here (they would be
+// written into the page with it). No place is kept for them: the view does not edit inside.
+function takeTemplateMarks(roots) {
+    for (const root of roots) {
+        if (root.nodeType !== ELEMENT && root.nodeType !== 9) continue;
+        const found = [...root.querySelectorAll('template')];
+        if (root.nodeType === ELEMENT && tag(root) === 'template') found.push(root);
+        for (const t of found) {
+            for (const e of t.content.querySelectorAll('[data-tw-o]')) e.removeAttribute('data-tw-o');
+            takeTemplateMarks(t.content.children);
+        }
+    }
+}
 function takeSourceOffsets() {
     sourceAt = new Places();
     const seen = new Map();
@@ -1034,6 +1048,7 @@ function takeSourceOffsets() {
         seen.set(o, el);
         sourceAt.set(el, o);
     }
+    takeTemplateMarks([document]);
 }
 // The offsets of a document read without them, from its text read again with them: only when
 // the elements still match that text one for one.
@@ -4389,6 +4404,7 @@ function sourceChainOf(a, b) {
 // Parsed nodes without the host's marks: their places (offset base added) into placed, the table
 // bodies the text wrote into own.
 function takeMarks(nodes, base, placed, own) {
+    takeTemplateMarks(nodes);
     for (const n of nodes) {
         if (n.nodeType !== ELEMENT) continue;
         for (const e of [n, ...n.getElementsByTagName('*')]) {

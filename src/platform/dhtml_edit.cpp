@@ -704,14 +704,18 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
         if (p.name == QLatin1String("body") && !p.startTag && !p.span)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
-        if (p.name == QLatin1String("body") && p.span && p.toEnd) {
-            const QString close = QStringLiteral("</body>");
-            const int end = designtext::TagEnd(src, p.to);
-            fresh = designtext::WithoutMovedBodyEndSpace(src, p.at, end, fresh + close).chopped(close.size());
-        }
         // End tags the page left to the parser stay unwritten.
         if (!p.span && !p.startTag)
             fresh = designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
+        // What ends at the body's end tag (the body's content, an element the page left open) took
+        // the blanks after that tag and "</html>": the page keeps them where they stand.
+        if (!p.startTag &&
+            QStringView(src).mid(copied, 6).compare(QLatin1String("</body"), Qt::CaseInsensitive) == 0) {
+            const QString close = QStringLiteral("</body>");
+            fresh = designtext::WithoutMovedBodyEndSpace(src, p.at, designtext::TagEnd(src, copied),
+                                                         fresh + close)
+                        .chopped(close.size());
+        }
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
     }

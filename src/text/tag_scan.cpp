@@ -13,14 +13,14 @@ int TagNameEnd(const QString& text, int from) {
 
 int PastNonTag(const QString& text, int lt) {
     const QChar c = lt + 1 < text.size() ? text[lt + 1] : QChar();
-    int end = lt + 1;
-    if (QStringView(text).mid(lt, 4) == u"<!--")
-        end = int(text.indexOf(u"-->", lt + 4)) + 3;
-    else if (c == u'?' || c == u'%')
-        end = int(text.indexOf(c == u'?' ? u"?>" : u"%>", lt + 2)) + 2;
-    else if (c == u'!')
-        end = int(text.indexOf(u'>', lt + 2)) + 1;
-    return end > lt ? end : -1;
+    const auto past = [&text](QStringView close, int from) {
+        const qsizetype at = text.indexOf(close, from);
+        return at < 0 ? -1 : int(at + close.size());
+    };
+    if (QStringView(text).mid(lt, 4) == u"<!--") return past(u"-->", lt + 4);
+    if (c == u'?' || c == u'%') return past(c == u'?' ? u"?>" : u"%>", lt + 2);
+    if (c == u'!') return past(u">", lt + 2);
+    return lt + 1;
 }
 
 bool IsTextElement(QStringView name) {
@@ -29,6 +29,83 @@ bool IsTextElement(QStringView name) {
     for (const char16_t* n : names)
         if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+namespace {
+bool IsHeadElement(QStringView name) {
+    static const char16_t* const names[] = {u"base",  u"basefont", u"bgsound", u"link",     u"meta",
+                                            u"title", u"style",    u"script",  u"noscript", u"template"};
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+bool Named(QStringView name, QStringView want) {
+    return name.compare(want, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+int ImpliedBodyStart(const QString& text) {
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        if (IsBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        if (text[i] != u'<') return i;
+        const bool end = i + 1 < n && text[i + 1] == u'/';
+        const int nameFrom = i + (end ? 2 : 1);
+        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
+        const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+        if (!letter) {
+            if (end) return i;
+            const int past = PastNonTag(text, i);
+            if (past < 0) return -1;
+            if (past == i + 1) return i; // a "<" of the text
+            i = past;
+            continue;
+        }
+        int nameEnd = TagNameEnd(text, nameFrom);
+        while (nameEnd > nameFrom && text[nameEnd - 1] == u'/')
+            --nameEnd;
+        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        AttributeScanner scan(text, nameEnd);
+        Attribute a;
+        while (scan.next(a)) {
+        }
+        if (scan.tagEnd() < 0) return -1;
+        const int past = scan.tagEnd() + 1;
+        if (end) {
+            // The head's end tag only moves the parser on; any other end tag opens the body.
+            if (!Named(name, u"head")) return i;
+            i = past;
+            continue;
+        }
+        if (Named(name, u"frameset")) return -1;
+        if (Named(name, u"html") || Named(name, u"head")) {
+            i = past;
+            continue;
+        }
+        if (!IsHeadElement(name)) return i;
+        i = past;
+        if (Named(name, u"base") || Named(name, u"basefont") || Named(name, u"bgsound") ||
+            Named(name, u"link") || Named(name, u"meta"))
+            continue;
+        // An element with content: on past its end tag.
+        const QString close = QStringLiteral("</") + name.toString();
+        int at = i;
+        for (;;) {
+            at = int(text.indexOf(close, at, Qt::CaseInsensitive));
+            if (at < 0) return -1;
+            const int after = at + int(close.size());
+            if (after >= n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/') break;
+            at = after;
+        }
+        const int gt = int(text.indexOf(u'>', at));
+        if (gt < 0) return -1;
+        i = gt + 1;
+    }
+    return n;
 }
 
 int AttributeScanner::closingQuote(char16_t q, int from) const {

@@ -27,6 +27,12 @@ int PastNonTag(const QString& text, int lt);
 // "textarea" and the like.
 bool IsTextElement(QStringView name);
 
+// Where the parser opens the body of a page that writes no body tag: before the first text or tag
+// that does not belong in the head (blanks, comments, declarations, server code, "html", "head"
+// and the head's own elements come before it). -1 when the page holds frames instead, or a comment
+// or an element of the head never ends.
+int ImpliedBodyStart(const QString& text);
+
 struct Attribute {
     int nameBegin = 0;
     int nameEnd = 0;

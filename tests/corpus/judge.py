@@ -315,16 +315,21 @@ def judge_dialog(reference, saved, detail):
     _, rb = read(reference)
     _, sb = read(saved)
     if not rb.body_tags:
-        # A fragment: the colour needs a body tag, in the engine's wrappers.
-        wrapped = re.sub(rb"^<html><head></head><body[^>]*>", b"", saved)
-        wrapped = re.sub(rb"</body></html>(\s*)$", rb"\1", wrapped)
+        # No body tag: the colour needs one. The page with one body start tag put in is the least
+        # change; the engine's wrappers round a fragment are counted apart.
         if b"123456" not in saved:
-            return "fail", ("fragment: the new colour was not written" +
+            return "fail", ("no body tag: the new colour was not written" +
                             (" (file unchanged)" if saved == reference else "") +
                             (f", dialog {detail['dialog']}" if detail.get("dialog") else ""))
+        if len(sb.body_tags) == 1:
+            ss, se = sb.body_tags[0]
+            if saved[:ss] + saved[se:] == reference and b"123456" in saved[ss:se]:
+                return "pass", ""
+        wrapped = re.sub(rb"^<html><head></head><body[^>]*>", b"", saved)
+        wrapped = re.sub(rb"</body></html>(\s*)$", rb"\1", wrapped)
         if wrapped == reference:
             return "n/a", "fragment: wrapped in <html><head></head><body bgcolor> to hold the colour"
-        return "fail", "fragment: more than the wrappers changed"
+        return "fail", "no body tag: more than a body tag changed"
     if len(sb.body_tags) != len(rb.body_tags):
         return "fail", f"{len(rb.body_tags)} body tags became {len(sb.body_tags)}"
     (rs, re_), (ss, se) = rb.body_tags[0], sb.body_tags[0]

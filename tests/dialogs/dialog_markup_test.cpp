@@ -420,6 +420,52 @@ TEST_P(DialogMarkupTest, BackgroundKeepsTheValuesLeftAsTheyWere) {
     }
 }
 
+// A page that leaves its body tag to the parser (a fragment, a template, a head and no body) takes
+// the colour in a body tag put where the body opens, spelt as its tags are; the rest stays as
+// written. Guard: with the source kept, OK closed the dialog without the colour and without a word.
+TEST_P(DialogMarkupTest, BackgroundOnAPageWithoutABodyTagIsWritten) {
+    const struct {
+        const char* what;
+        QByteArray original;
+        const char* opens; // what the body opens before
+        const char* tag;
+    } cases[] = {
+        {"fragment",
+         "<h1>Openbox</h1>\n\n<ol class=\"toc\">\n  <li><a href=\"b.html\">Building</a></li>\n</ol>\n",
+         "<h1>", "<body bgcolor=\"#123456\">"},
+        {"template",
+         "{% extends \"skeleton.html\" %}\n{% block body %}\n<div id=\"console\"><h3>Console</h3></div>\n",
+         "{%", "<body bgcolor=\"#123456\">"},
+        {"head without body",
+         "<HTML>\n<HEAD>\n<TITLE>T</TITLE>\n<STYLE>p { color: red }</STYLE>\n</HEAD>\n<!-- note -->\n"
+         "<P>Some text.</P>\n</HTML>\n",
+         "<P>", "<BODY BGCOLOR=\"#123456\">"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = page(QString("bodiless%1.htm").arg(n++), c.original);
+        openPath(path);
+        form->page().waitWhileBusy();
+        QString expected = saved(path);
+        FormBackground d(form->page(), PickerPlace{});
+        ASSERT_TRUE(d.Form_Load());
+        d.row("BGCOLOR")->check->setChecked(true);
+        d.setColour(*d.row("BGCOLOR"), 0x563412);
+        d.OKButton->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(form->page().isModified());
+        if (GetParam()) {
+            expected = QString::fromUtf8(c.original);
+            expected.insert(expected.indexOf(c.opens), QString::fromLatin1(c.tag));
+        } else {
+            ASSERT_EQ(expected.count("<body>"), 1) << expected.toStdString();
+            expected.replace("<body>", "<body bgcolor=\"#123456\">");
+        }
+        EXPECT_EQ(saved(path), expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, DialogMarkupTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "KeptSource" : "Default"; });
 

@@ -177,15 +177,20 @@ TEST_F(FormBackgroundTest, SourceEditAfterNewColoursGoesInPlace) {
     }
 }
 
+// A page of frames has no body to take the colours: it stays as it was, and the user is told.
+// Guard: OK closing without the colour and without a word.
 TEST_F(FormBackgroundTest, PageWithoutBodyIsLeftAsItWas) {
     put("<html><head><title>T</title></head><frameset><frame src=\"a.htm\"></frameset></html>");
     const QString before = design->DocumentHTML();
     dlg = std::make_unique<FormBackground>(*doc, picker);
     dlg->Form_Load();
     dlg->row("BGCOLOR")->check->setChecked(true);
+    const qsizetype shown = prompts.messages().size();
     dlg->OKButton_Click();
     EXPECT_EQ(design->DocumentHTML(), before);
     EXPECT_FALSE(doc->isModified());
+    ASSERT_EQ(prompts.messages().size(), shown + 1);
+    EXPECT_TRUE(prompts.messages().last().contains("no body")) << prompts.messages().last().toStdString();
 }
 
 } // namespace

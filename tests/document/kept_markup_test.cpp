@@ -253,6 +253,12 @@ const QByteArray kDocBook =
     "Second block.\n  </P\n></DIV\n>\n<P\n>Last</P\n>\n";
 // Paragraphs and items without end tags.
 const QByteArray kOpenEnded = "<P>Alpha one\n<P>Beta two\n<UL><LI>Item one\n<LI>Item two\n</UL>\n";
+// As book generators write it: pictures kept for scripts in templates after the text.
+const QByteArray kTemplates = "<P>One more.</P>\n<P>Two more.</P>\n<template id=fa-eye><span class=fa-svg>"
+                              "<svg viewBox=\"0 0 1 1\"><path d=\"M0 0\"/></svg></span></template>\n";
+// A block the body's end tag closes, before line breaks after "</BODY>" and "</HTML>".
+const QByteArray kOpenAtBodyEnd =
+    "<DIV>If you are not redirected, please go <a href=\"index.html\">here</a>.\n    ";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -301,6 +307,18 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing in an item without its end tag", kOpenEnded, "Item o|ne", zz, "Item one", "Item ozzne"},
         {"joining a paragraph without its end tag", head + kOpenEnded + tail, "Alpha one|", end,
          "Alpha one\n<P>Beta two\n", "Alpha oneBeta two\n\n"},
+        // Guards: the host's marks on the tags inside a template left in the document, so the kept
+        // text never read as it and the whole page went in the engine's form, the marks in it.
+        {"typing on a page with templates", head + kTemplates + tail, "Two| more", zz, "Two more",
+         "Twozz more"},
+        {"joining on a page with templates", head + kTemplates + tail, "One| more", end,
+         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n\n"},
+        // Guards: the line breaks the parser moved into the open block written again before
+        // "</BODY>", so the whole page went in the engine's form.
+        {"typing in a block the body's end closes", head + kOpenAtBodyEnd + tail, "If yo|u", zz, "If you",
+         "If yozzu"},
+        {"the same without a line break at the end", head + kOpenAtBodyEnd + tail.chopped(1), "If yo|u", zz,
+         "If you", "If yozzu"},
     };
     setPreserve(true);
     for (const auto& c : cases) {

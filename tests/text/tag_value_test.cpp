@@ -138,3 +138,36 @@ TEST(HasAttribute, PresenceIgnoresHowAValuelessAttributeIsWritten) {
 }
 
 } // namespace
+
+#include "text/tag_scan.h"
+
+namespace {
+
+// Where a page without a body tag has its body opened: the head's elements, with what they hold
+// (a "<p>" in a script or a title is no content), comments and server code come before it.
+TEST(ImpliedBodyStart, OpensAtTheFirstContentOutsideTheHead) {
+    const struct {
+        const char* page;
+        const char* opens; // what the body opens before; nullptr: at the end; "": none (-1)
+    } cases[] = {
+        {"<h1>T</h1>", "<h1>"},
+        {"  text <b>x</b>", "text"},
+        {"<!DOCTYPE html>\n<!-- c --><html><HEAD><title>a <p> b</title>"
+         "<script>if (a < b) document.write('<p>')</script></head>\n<meta charset=utf-8><div>",
+         "<div>"},
+        {"<% Option Explicit %>\n<?php $x = 1 ?><link rel=stylesheet href=a.css><Style>p{}</STYLE ><p>",
+         "<p>"},
+        {"<html><head></head></html>", "</html>"},
+        {"<head><title>only</title></head>\n", nullptr},
+        {"<html><frameset cols=\"50%,50%\"><frame src=a.htm></frameset></html>", ""},
+        {"<!-- never closed <p>x</p>", ""},
+        {"<title>never closed <p>x</p>", ""},
+    };
+    for (const auto& c : cases) {
+        const QString page = QString::fromUtf8(c.page);
+        const int want = !c.opens ? int(page.size()) : *c.opens ? int(page.indexOf(c.opens)) : -1;
+        EXPECT_EQ(markup::ImpliedBodyStart(page), want) << c.page;
+    }
+}
+
+} // namespace
