@@ -205,9 +205,12 @@ void MainForm::buildWidgets() {
     PictureFTP->setObjectName("PictureFTP");
     PictureWhiteOut = new QWidget(central);
     PictureWhiteOut->setObjectName("PictureWhiteOut");
+    // The page's paper of the colour scheme, with its ink: white and black in a light one.
     PictureWhiteOut->setAutoFillBackground(true);
-    PictureWhiteOut->setStyleSheet("background: white;");
+    PictureWhiteOut->setBackgroundRole(QPalette::Base);
     auto* saving = new QLabel("Saving...", PictureWhiteOut);
+    saving->setObjectName("LabelSaving");
+    saving->setForegroundRole(QPalette::Text);
     saving->move(240 / 15, 240 / 15);
 
     // A project save asks before it writes a file outside the project folder, and says what it

@@ -1,8 +1,9 @@
 #include "app/new_folder_dialog.h"
 
+#include "dialogs/button_row.h"
+#include "platform/app_paths.h"
 #include "settings/file_list.h"
 #include "text/path_functions.h"
-#include "platform/app_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,19 +25,13 @@ FormNewFolder::FormNewFolder(QWidget* owner, const QString& folder, std::functio
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
     label->setBuddy(Text1);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this);
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(Text1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,6 @@
 #include "app/settings_dialog.h"
 
+#include "dialogs/button_row.h"
 #include "platform/user_prompts.h"
 #include "settings/settings.h"
 
@@ -59,15 +60,9 @@ FormSettings::FormSettings(settings::Settings& settings, std::function<void(cons
     spellRow->addWidget(new QLabel("Language:", FrameSpelling));
     spellRow->addWidget(ComboSpellLanguage, 1);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addStretch();
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
 
     auto* left = new QVBoxLayout;
     left->addWidget(frame);
@@ -75,7 +70,7 @@ FormSettings::FormSettings(settings::Settings& settings, std::function<void(cons
     left->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

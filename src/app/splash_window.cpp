@@ -29,15 +29,21 @@ QPixmap splashPicture() {
 frmSplash::frmSplash(const QString& commandLine, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName("frmSplash");
+    // Paper and ink from the colour scheme: white with black text in a light one, and never light
+    // text on white in a dark one.
     setAutoFillBackground(true);
-    setStyleSheet("QDialog { background: white; }");
+    setBackgroundRole(QPalette::Base);
     auto* layout = new QVBoxLayout(this);
     Image1 = new QLabel(this);
     Image1->setPixmap(splashPicture());
     layout->addWidget(Image1);
-    layout->addWidget(new QLabel(QString("Tarnwillow HTML Editor version %1").arg(TARNWILLOW_VERSION), this));
-    layout->addWidget(new QLabel("An editor for web pages and help projects.", this));
-    layout->addWidget(new QLabel("Free software: use it, share it, improve it.", this));
+    for (const QString& line : {QString("Tarnwillow HTML Editor version %1").arg(TARNWILLOW_VERSION),
+                                QString("An editor for web pages and help projects."),
+                                QString("Free software: use it, share it, improve it.")}) {
+        auto* label = new QLabel(line, this);
+        label->setForegroundRole(QPalette::Text);
+        layout->addWidget(label);
+    }
     // Case-sensitive on purpose: a page named *.HTML still shows the picture.
     if (commandLine.contains("html")) Image1->hide();
     setFixedSize(sizeHint());

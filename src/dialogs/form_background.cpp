@@ -1,6 +1,7 @@
 // The page background dialog.
 #include "dialogs/form_background.h"
 
+#include "dialogs/button_row.h"
 #include "document/colour_strings.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
@@ -146,20 +147,17 @@ void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[
     left->addWidget(background);
     left->addWidget(links);
     outer->addLayout(left, 1);
+    // The picture row belongs to the first group: Tab takes it before the link colours.
+    QWidget* const order[] = {rows[0].choose, CheckUseBkImage, EditBkImage, Command1, rows[1].check};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
-    auto* buttons = new QVBoxLayout;
-    OKButton = new QPushButton(QStringLiteral("OK"), dialog);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), dialog);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    Command7 = new QPushButton(QStringLiteral("Help"), dialog);
-    Command7->setObjectName(QStringLiteral("Command7"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(Command7);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    const OkCancelButtons buttons =
+        MakeOkCancelButtons(dialog, {.helpName = "Command7", .align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    Command7 = buttons.help;
+    outer->addLayout(buttons.layout);
 }
 
 QString FormBackground::pageText(bool* ok) {

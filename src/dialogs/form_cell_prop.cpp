@@ -45,12 +45,6 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     EditRowSpan->setText("1");
     EditColSpan = new UpDownEdit(1, 1000);
     EditColSpan->setText("1");
-    OkCmd = new QPushButton("OK");
-    OkCmd->setDefault(true);
-    OkCmd->setAutoDefault(true);
-    CancelCmd = new QPushButton("Cancel");
-    CommandHelp = new QPushButton("Help");
-
     auto* apply = new QGroupBox("Apply Formatting To");
     auto* al = new QHBoxLayout(apply);
     al->addWidget(OptionCell);
@@ -79,7 +73,10 @@ FormCellProp::FormCellProp(PageDocument& doc, int mode, QWidget* parent) : QDial
     lower->addWidget(align);
     lower->addWidget(span);
     left->addLayout(lower);
-    PlaceBesideButtons(*this, left, {OkCmd, CancelCmd, CommandHelp});
+    const OkCancelButtons buttons = PlaceBesideButtons(*this, left);
+    OkCmd = buttons.ok;
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
 
     connect(OptionCell, &QRadioButton::clicked, this, [this] { OptionCell_Click(); });
     connect(OptionRow, &QRadioButton::clicked, this, [this] { OptionRow_Click(); });

@@ -1,19 +1,19 @@
 // The picture dialog and graphic picker.
 #include "dialogs/form_image.h"
 
-#include "settings/file_list.h"
-#include "settings/settings.h"
 #include "dialogs/number_box.h"
 #include "dialogs/page_maps.h"
 #include "dialogs/picture_markup.h"
 #include "dialogs/undo_step.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
-#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
 #include "platform/dhtml_edit.h"
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
+#include "settings/file_list.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,6 +68,25 @@ bool SameContent(const QString& a, const QString& b) {
     return fb.atEnd();
 }
 
+// Up and Down in a text box step the arrows beside it, as a click on them does.
+class ArrowKeys : public QObject {
+  public:
+    explicit ArrowKeys(QSpinBox* arrows) : QObject(arrows), m_arrows(arrows) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                m_arrows->stepBy(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QSpinBox* m_arrows;
+};
+
 // A text box with up-down arrows: the arrows step the number, the box keeps what is typed.
 QLineEdit* SpinText(QWidget* parent, const QString& name, int max, QHBoxLayout* row) {
     auto* edit = new QLineEdit(QStringLiteral("0"), parent);
@@ -77,7 +97,10 @@ QLineEdit* SpinText(QWidget* parent, const QString& name, int max, QHBoxLayout* 
     arrows->setRange(0, max);
     arrows->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     arrows->setMaximumWidth(18);
+    // The arrows are worked from the text box: Up and Down there step the number.
     arrows->setFocusPolicy(Qt::NoFocus);
+    arrows->setFocusProxy(edit);
+    edit->installEventFilter(new ArrowKeys(arrows));
     QObject::connect(arrows, &QSpinBox::valueChanged, edit,
                      [edit](int v) { edit->setText(QString::number(v)); });
     QObject::connect(edit, &QLineEdit::textEdited, arrows, [arrows](const QString& t) {
@@ -200,6 +223,7 @@ void FormImage::buildWindow() {
     Frame99->setObjectName(QStringLiteral("Frame99"));
     auto* altLay = new QVBoxLayout(Frame99);
     EditAltText = new QPlainTextEdit(Frame99);
+    EditAltText->setTabChangesFocus(true);
     EditAltText->setObjectName(QStringLiteral("EditAltText"));
     EditAltText->setFixedHeight(48);
     altLay->addWidget(EditAltText);

@@ -20,11 +20,6 @@ FormTableProp::FormTableProp(PageDocument& doc, QWidget* parent) : QDialog(paren
     setWindowTitle("Table Properties");
     setWindowIcon(QIcon());
 
-    OkCmd = new QPushButton("OK");
-    OkCmd->setDefault(true);
-    CancelCmd = new QPushButton("Cancel");
-    CommandHelp = new QPushButton("Help");
-
     QGroupBox* layoutBox = makeTableLayoutGroup(-1);
     QGroupBox* size = makeSizeGroup(*this, true);
     QGroupBox* colours = makeColourGroup(*this, &m_doc, true);
@@ -33,7 +28,10 @@ FormTableProp::FormTableProp(PageDocument& doc, QWidget* parent) : QDialog(paren
     left->addWidget(layoutBox);
     left->addWidget(size);
     left->addWidget(colours);
-    PlaceBesideButtons(*this, left, {OkCmd, CancelCmd, CommandHelp});
+    const OkCancelButtons buttons = PlaceBesideButtons(*this, left);
+    OkCmd = buttons.ok;
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
 
     connect(OptionWidthPct, &QRadioButton::clicked, this, [this] { EditWidth->setText("100"); });
     connect(OptionHeightPct, &QRadioButton::clicked, this, [this] { EditHeight->setText("100"); });

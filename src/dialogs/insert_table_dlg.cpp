@@ -31,30 +31,29 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     QGroupBox* layoutBox = makeTableLayoutGroup(3);
     CheckShowBorder->setChecked(m_design.ShowBorders());
     QGroupBox* colours = makeColourGroup(*this);
-    OkCmd = new QPushButton("OK");
-    OkCmd->setDefault(true);
-    CancelCmd = new QPushButton("Cancel");
-    CommandHelp = new QPushButton("Help");
-
+    // Added row by row: the layout takes the boxes in, and Tab follows, in this order.
     auto* shape = new QGridLayout;
     shape->addWidget(new QLabel("Rows:"), 0, 0);
     shape->addWidget(Rows, 0, 1);
-    shape->addWidget(new QLabel("Columns:"), 1, 0);
-    shape->addWidget(Cols, 1, 1);
-    shape->addWidget(new QLabel("Caption:"), 2, 0);
-    shape->addWidget(TableCaption, 2, 1, 1, 3);
     shape->addWidget(CheckSetWidth, 0, 2);
     shape->addWidget(EditWidth, 0, 3);
+    shape->addWidget(new QLabel("Columns:"), 1, 0);
+    shape->addWidget(Cols, 1, 1);
     auto* units = new QHBoxLayout;
     units->addWidget(OptionWidthPct);
     units->addWidget(OptionWidthPix);
     shape->addLayout(units, 1, 3);
+    shape->addWidget(new QLabel("Caption:"), 2, 0);
+    shape->addWidget(TableCaption, 2, 1, 1, 3);
 
     auto* left = new QVBoxLayout;
     left->addLayout(shape);
     left->addWidget(layoutBox);
     left->addWidget(colours);
-    PlaceBesideButtons(*this, left, {OkCmd, CancelCmd, CommandHelp});
+    const OkCancelButtons buttons = PlaceBesideButtons(*this, left);
+    OkCmd = buttons.ok;
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
 
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);

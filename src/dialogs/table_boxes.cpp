@@ -28,14 +28,15 @@ void MakeSizeRow(QDialog& owner, const QString& caption, QCheckBox*& check, QLin
                      [check](const QString& t) { check->setChecked(!t.isEmpty()); });
 }
 
-void PlaceBesideButtons(QDialog& owner, QLayout* content, std::initializer_list<QPushButton*> buttons) {
-    auto* column = new QVBoxLayout;
-    for (QPushButton* b : buttons)
-        column->addWidget(b);
-    column->addStretch();
+OkCancelButtons PlaceBesideButtons(QDialog& owner, QLayout* content) {
+    // Made without a parent, as the groups are: the layout takes them in, in the order of Tab.
+    const OkCancelButtons buttons = MakeOkCancelButtons(
+        nullptr,
+        {.okName = "OkCmd", .cancelName = "CancelCmd", .helpName = "CommandHelp", .align = Qt::AlignTop});
     auto* top = new QHBoxLayout(&owner);
     top->addLayout(content);
-    top->addLayout(column);
+    top->addLayout(buttons.layout);
+    return buttons;
 }
 
 QGroupBox* SizeBoxes::makeSizeGroup(QDialog& owner, bool percentFirst) {

@@ -2,6 +2,7 @@
 // The groups of boxes the table and cell dialogs share: the size, the colours with the
 // background picture, and a table's alignment and spacing. A dialog derives from the groups it
 // shows, so their boxes are its own members by the same names.
+#include "dialogs/button_row.h"
 #include "dialogs/dialog_controls.h"
 
 #include <QCheckBox>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QString>
-#include <initializer_list>
 
 class PageDocument;
 class QDialog;
@@ -22,8 +22,8 @@ class QPushButton;
 void MakeSizeRow(QDialog& owner, const QString& caption, QCheckBox*& check, QLineEdit*& edit,
                  QRadioButton*& pix, QRadioButton*& pct);
 
-// Lays out a table dialog: its groups in `content`, and beside them a column of its buttons.
-void PlaceBesideButtons(QDialog& owner, QLayout* content, std::initializer_list<QPushButton*> buttons);
+// Lays out a table dialog: its groups in `content`, and beside them a column of OK, Cancel and Help.
+OkCancelButtons PlaceBesideButtons(QDialog& owner, QLayout* content);
 
 struct SizeBoxes {
     QCheckBox* CheckSetWidth = nullptr;

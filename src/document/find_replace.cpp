@@ -85,19 +85,20 @@ FormReplace::FormReplace(PageDocument& page, FindState& find, QWidget* parent)
     grid->addWidget(LabelRep, 1, 0);
     grid->addWidget(EditReplace, 1, 1);
 
-    Frame1 = new QGroupBox("Direction", this);
-    Frame1->setObjectName("Frame1");
-    OptionDown = new QRadioButton("Down", Frame1);
-    OptionDown->setObjectName("OptionDown");
-    Option1 = new QRadioButton("Up", Frame1);
-    Option1->setObjectName("Option1");
-    auto* dir = new QHBoxLayout(Frame1);
-    dir->addWidget(Option1);
-    dir->addWidget(OptionDown);
+    // Made in the order Tab takes them: the ticks on the left, then the direction.
     CheckWholeWords = new QCheckBox("Find whole words only", this);
     CheckWholeWords->setObjectName("CheckWholeWords");
     CheckCase = new QCheckBox("Match Case", this);
     CheckCase->setObjectName("CheckCase");
+    Frame1 = new QGroupBox("Direction", this);
+    Frame1->setObjectName("Frame1");
+    Option1 = new QRadioButton("Up", Frame1);
+    Option1->setObjectName("Option1");
+    OptionDown = new QRadioButton("Down", Frame1);
+    OptionDown->setObjectName("OptionDown");
+    auto* dir = new QHBoxLayout(Frame1);
+    dir->addWidget(Option1);
+    dir->addWidget(OptionDown);
     auto* checks = new QVBoxLayout;
     checks->addWidget(CheckWholeWords);
     checks->addWidget(CheckCase);

@@ -1,5 +1,6 @@
 // Insert menu: elements pasted at the design view's selection, and the dialogs that insert.
 #include "app/main_form.h"
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 
 #include "platform/dhtml_edit.h"
@@ -34,32 +35,24 @@ class InsertHTMLDlg : public QDialog {
         HTMLText = new QPlainTextEdit(this);
         HTMLText->setObjectName("HTMLText");
         label->setBuddy(HTMLText);
-        auto* ok = new QPushButton("OK", this);
-        ok->setObjectName("CmdOK");
-        ok->setDefault(true);
-        auto* cancel = new QPushButton("Cancel", this);
-        cancel->setObjectName("CmdCancel");
-        auto* help = new QPushButton("Help", this);
-        help->setObjectName("CommandHelp");
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        buttons->addWidget(help);
+        // Tab moves on to the buttons: markup needs no tab characters.
+        HTMLText->setTabChangesFocus(true);
+        const OkCancelButtons buttons = MakeOkCancelButtons(
+            this, {.okName = "CmdOK", .cancelName = "CmdCancel", .helpName = "CommandHelp"});
         auto* top = new QVBoxLayout(this);
         top->addWidget(label);
         top->addWidget(HTMLText);
-        top->addLayout(buttons);
+        top->addLayout(buttons.layout);
         resize(480, 320);
-        connect(ok, &QPushButton::clicked, this, [this] {
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
             pasteAtSelection(&m_view, HTMLText->toPlainText());
             accept();
         });
-        connect(cancel, &QPushButton::clicked, this, [this] {
+        connect(buttons.cancel, &QPushButton::clicked, this, [this] {
             reject();
             m_view.SetFocus();
         });
-        connect(help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
+        connect(buttons.help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
     }
     QPlainTextEdit* HTMLText = nullptr;
 

@@ -87,7 +87,10 @@ void SpellDialog::setQuestion(const SpellQuestion& q) {
     const QString& c = q.word.context;
     const int at = std::clamp(q.word.contextStart, 0, int(c.size()));
     const int len = std::min(int(q.word.text.size()), int(c.size()) - at);
-    TextContext->setHtml(c.left(at).toHtmlEscaped() + "<b><font color=\"#c00000\">" +
+    // The word in red, a lighter one on the dark paper of a dark colour scheme.
+    const bool dark = TextContext->palette().color(QPalette::Base).lightness() < 128;
+    const QString red = dark ? QStringLiteral("#ff7878") : QStringLiteral("#c00000");
+    TextContext->setHtml(c.left(at).toHtmlEscaped() + "<b><font color=\"" + red + "\">" +
                          c.mid(at, len).toHtmlEscaped() + "</font></b>" + c.mid(at + len).toHtmlEscaped());
 
     ListSuggestions->clear();

@@ -1,5 +1,6 @@
 #include "document/spell_options_dialog.h"
 
+#include "dialogs/button_row.h"
 #include "platform/speller.h"
 #include "platform/user_prompts.h"
 
@@ -35,14 +36,12 @@ FormSpellOptions::FormSpellOptions(const QString& mainDictionary, const QString&
     LabelNote->setWordWrap(true);
     LabelNote->setOpenExternalLinks(true);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
     Command1 = new QPushButton("Browse...", this);
     Command1->setObjectName("Command1");
     Command1->setAutoDefault(false);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this);
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -54,11 +53,7 @@ FormSpellOptions::FormSpellOptions(const QString& mainDictionary, const QString&
     grid->addWidget(EditCustom, 3, 0);
     grid->addWidget(Command1, 3, 1);
     grid->addWidget(LabelNote, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->addLayout(buttons.layout, 5, 0, 1, 2);
     Form_Load();
 }
 

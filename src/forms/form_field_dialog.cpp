@@ -1,6 +1,7 @@
 // The Insert/Edit Form Field dialog.
 #include "forms/form_field_dialog.h"
 
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "forms/field_image_picker.h"
@@ -81,19 +82,16 @@ FormField::FormField(PageDocument& page, int field_type, QWidget* owner, const P
     grid->addLayout(lower, 6, 0, 1, 4);
     grid->setRowStretch(5, 1);
 
-    OKButton = new QPushButton("OK", this);
-    CancelButton = new QPushButton("Cancel", this);
-    CommandHelp = new QPushButton("Help", this);
-    for (QPushButton* b : {OKButton, CancelButton, CommandHelp})
-        b->setAutoDefault(false);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch();
+    const OkCancelButtons buttons = MakeOkCancelButtons(
+        this,
+        {.helpName = "CommandHelp", .okDefault = false, .othersAutoDefault = false, .align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    OKButton->setAutoDefault(false);
+    CancelButton = buttons.cancel;
+    CommandHelp = buttons.help;
     auto* top = new QHBoxLayout(this);
     top->addWidget(Frame1, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.layout);
     resize(520, 360);
 
     connect(ComboType, &QComboBox::currentIndexChanged, this, [this] { ComboType_Click(); });

@@ -2,11 +2,11 @@
 // panel and the hand-over of the finished map.
 #include "imagemap/image_map_editor.h"
 
-#include "text/path_functions.h"
 #include "imagemap/map_markup.h"
 #include "imagemap/picture_box.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
+#include "text/path_functions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -97,22 +97,22 @@ Circle CircleIn(double x1, double y1, double x2, double y2) {
     return {x1 + ox, y1 + oy, r, {x1 + 2 * ox, y1 + 2 * oy}};
 }
 
-QIcon ToolIcon(const QString& kind) {
+QIcon ToolIcon(const QString& kind, const QColor& ink) {
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing, kind != "rectangle");
-    p.setPen(QPen(Qt::black, 1.5));
+    p.setPen(QPen(ink, 1.5));
     if (kind == "rectangle") {
         p.drawRect(2, 3, 11, 9);
     } else if (kind == "ellipse") {
         p.drawEllipse(QRectF(2, 2, 12, 12));
     } else if (kind == "deleteicon") {
-        p.setPen(QPen(QColor(180, 0, 0), 2));
+        p.setPen(QPen(ink.lightness() > 128 ? QColor(255, 110, 110) : QColor(180, 0, 0), 2));
         p.drawLine(3, 3, 13, 13);
         p.drawLine(13, 3, 3, 13);
     } else if (kind == "pointer") {
-        p.setBrush(Qt::black);
+        p.setBrush(ink);
         p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(4, 14), QPointF(7, 11), QPointF(11, 14)}));
     } else if (kind == "drawshape") {
         p.drawLine(3, 13, 13, 3);
@@ -180,7 +180,9 @@ void frmImageEd::buildWindow() {
             tbrPicture->addSeparator();
             continue;
         }
-        QAction* a = tbrPicture->addAction(ToolIcon(d.image), QString());
+        // Drawn in the tool bar's ink, so they show on the dark bar of a dark colour scheme.
+        QAction* a = tbrPicture->addAction(
+            ToolIcon(d.image, tbrPicture->palette().color(QPalette::ButtonText)), QString());
         a->setObjectName(d.key);
         a->setToolTip(d.tip);
         a->setCheckable(true);

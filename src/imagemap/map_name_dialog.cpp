@@ -1,6 +1,7 @@
 // The Image Map Attributes dialog.
 #include "imagemap/map_name_dialog.h"
 
+#include "dialogs/button_row.h"
 #include "imagemap/image_map_editor.h"
 #include "platform/user_prompts.h"
 
@@ -36,18 +37,12 @@ frmMapName::frmMapName(frmImageEd& editor, const QString& m_strMapName, const QS
     grid->addWidget(txtMapName, 0, 1);
     grid->addWidget(lblPictureFile, 1, 0);
     grid->addWidget(txtPictureFile, 1, 1);
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okName = "cmdOK", .cancelName = "cmdCancel"});
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraImageMap);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setTabOrder(txtMapName, txtPictureFile);
 
     connect(txtMapName, &QLineEdit::textChanged, this, [this](const QString& t) {

@@ -1,9 +1,9 @@
 #include "publish/form_ftp.h"
 
+#include "platform/real_path.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
 #include "settings/settings.h"
-#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +27,13 @@
 
 namespace {
 const QString kFolderSize = QStringLiteral("***");
+
+// Warnings in red; a lighter red on the dark window of a dark colour scheme, where pure red reads
+// poorly.
+QString warningStyle(const QWidget& w) {
+    const bool dark = w.palette().color(QPalette::Window).lightness() < 128;
+    return dark ? QStringLiteral("color: rgb(255,120,120);") : QStringLiteral("color: rgb(255,0,0);");
+}
 
 QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -101,7 +108,7 @@ void FormFTP::buildControls() {
     g->addWidget(CheckFTPS, 5, 0, 1, 4);
     label(LabelFTPSWarn, "LabelFTPSWarn",
           "Not encrypted: the password and files cross the network in the clear.");
-    LabelFTPSWarn->setStyleSheet("color: rgb(255,0,0);");
+    LabelFTPSWarn->setStyleSheet(warningStyle(*this));
     LabelFTPSWarn->setWordWrap(true);
     // The note keeps its place while hidden, so that the buttons below do not move under the mouse.
     QSizePolicy keep = LabelFTPSWarn->sizePolicy();
@@ -138,7 +145,7 @@ void FormFTP::buildControls() {
     option(OptionFTP4, "OptionFTP4", "ALL files in local directory");
     OptionFTP1->setChecked(true);
     label(LabelFTPWarn, "LabelFTPWarn", "Warning: Files with the same name will be permanently overwritten!");
-    LabelFTPWarn->setStyleSheet("color: rgb(255,0,0);");
+    LabelFTPWarn->setStyleSheet(warningStyle(*this));
     LabelFTPWarn->setWordWrap(true);
     p->addWidget(LabelFTPWarn);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "help/inserts/form_ex_section.h"
 
+#include "dialogs/button_row.h"
 #include "document/colour_strings.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
@@ -64,15 +65,11 @@ FormExSection::FormExSection(PageDocument& page, ExSectionContext context, QWidg
     Command2 = new QPushButton("Choose...", this);
     Command2->setObjectName("Command2");
     Command2->setAutoDefault(false);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    CancelButton->setAutoDefault(false);
-    Command7 = new QPushButton("Help", this);
-    Command7->setObjectName("Command7");
-    Command7->setAutoDefault(false);
+    const OkCancelButtons buttons = MakeOkCancelButtons(
+        this, {.helpName = "Command7", .othersAutoDefault = false, .align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    Command7 = buttons.help;
 
     auto* grid = new QGridLayout;
     auto* clickLabel = new QLabel("Click Text", this);
@@ -89,14 +86,9 @@ FormExSection::FormExSection(PageDocument& page, ExSectionContext context, QWidg
     grid->addWidget(CheckSetBkColor, 3, 0, 1, 2);
     grid->addWidget(ShapeBkColor, 3, 2);
     grid->addWidget(Command2, 3, 3);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(Command7);
-    buttons->addStretch(1);
     auto* main = new QHBoxLayout(this);
     main->addLayout(grid, 1);
-    main->addLayout(buttons);
+    main->addLayout(buttons.layout);
     setBackColour(0xFFFFFF);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });

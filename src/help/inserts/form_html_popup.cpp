@@ -1,5 +1,6 @@
 #include "help/inserts/form_html_popup.h"
 
+#include "dialogs/button_row.h"
 #include "document/page_document.h"
 #include "help/inserts/form_ex_section.h"
 #include "help/inserts/topic_insert_markup.h"
@@ -51,15 +52,14 @@ FormHTMLPopup::FormHTMLPopup(PageDocument& page, std::function<int()> drawNumber
     fontGrid->addWidget(CheckBold, 2, 0);
     fontGrid->addWidget(CheckItalic, 2, 1);
     fontGrid->addWidget(CheckUnderline, 2, 2);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    CancelButton->setAutoDefault(false);
-    CommandHelp = new QPushButton("Help", this);
-    CommandHelp->setObjectName("CommandHelp");
-    CommandHelp->setAutoDefault(false);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okName = "OKButton",
+                                                               .cancelName = "CancelButton",
+                                                               .helpName = "CommandHelp",
+                                                               .othersAutoDefault = false,
+                                                               .align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    CommandHelp = buttons.help;
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel("Click Text", this));
@@ -67,14 +67,9 @@ FormHTMLPopup::FormHTMLPopup(PageDocument& page, std::function<int()> drawNumber
     left->addWidget(new QLabel("Pop-up Text", this));
     left->addWidget(Memo, 1);
     left->addWidget(fontFrame);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch(1);
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
-    main->addLayout(buttons);
+    main->addLayout(buttons.layout);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });

@@ -1,15 +1,16 @@
 #include "help/inserts/form_java_popup.h"
 
+#include "dialogs/button_row.h"
 #include "document/bookmark_list.h"
 #include "document/help_context.h"
-#include "text/markup_text.h"
 #include "document/page_document.h"
-#include "text/path_functions.h"
 #include "help/inserts/form_java_popup_adv.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,26 +77,20 @@ FormJavaPopup::FormJavaPopup(PageDocument& page, HelpProject& project, QWidget* 
 
     build(this, "Existing Topic:");
 
-    OkCmd = new QPushButton("OK", this);
-    OkCmd->setObjectName("OkCmd");
-    OkCmd->setDefault(true);
-    CancelCmd = new QPushButton("Cancel", this);
-    CancelCmd->setObjectName("CancelCmd");
-    CancelCmd->setAutoDefault(false);
-    CommandHelp = new QPushButton("Help", this);
-    CommandHelp->setObjectName("CommandHelp");
-    CommandHelp->setAutoDefault(false);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OkCmd);
-    buttons->addWidget(CancelCmd);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch(1);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okName = "OkCmd",
+                                                               .cancelName = "CancelCmd",
+                                                               .helpName = "CommandHelp",
+                                                               .othersAutoDefault = false,
+                                                               .align = Qt::AlignTop});
+    OkCmd = buttons.ok;
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
     auto* left = new QVBoxLayout;
     left->addWidget(Frame1);
     left->addWidget(TabStrip1, 1);
     auto* main = new QHBoxLayout(this);
     main->addLayout(left, 1);
-    main->addLayout(buttons);
+    main->addLayout(buttons.layout);
     resize(560, 560);
 
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });

@@ -1,5 +1,6 @@
 #include "help/inserts/form_java_popup_adv.h"
 
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "help/output/form_java_win_sizer.h"
 
@@ -83,29 +84,23 @@ FormJavaPopupAdv::FormJavaPopupAdv(PopupLinkRecord& link, QWidget* owner) : QDia
     textGrid->addWidget(CheckBold, 3, 0);
     textGrid->addWidget(CheckItalic, 3, 1);
 
-    OkCmd = new QPushButton("OK", this);
-    OkCmd->setObjectName("OkCmd");
-    OkCmd->setDefault(true);
-    CancelCmd = new QPushButton("Cancel", this);
-    CancelCmd->setObjectName("CancelCmd");
-    CancelCmd->setAutoDefault(false);
-    CommandHelp = new QPushButton("Help", this);
-    CommandHelp->setObjectName("CommandHelp");
-    CommandHelp->setAutoDefault(false);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okName = "OkCmd",
+                                                               .cancelName = "CancelCmd",
+                                                               .helpName = "CommandHelp",
+                                                               .othersAutoDefault = false,
+                                                               .align = Qt::AlignTop});
+    OkCmd = buttons.ok;
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
 
     auto* left = new QVBoxLayout;
     left->addWidget(place);
     left->addWidget(nameFrame);
     left->addStretch(1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OkCmd);
-    buttons->addWidget(CancelCmd);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch(1);
     auto* main = new QHBoxLayout(this);
     main->addLayout(left);
     main->addWidget(textFrame);
-    main->addLayout(buttons);
+    main->addLayout(buttons.layout);
 
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });

@@ -1,5 +1,6 @@
 #include "help/navigation/mid_topic_key_dialog.h"
 
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "help/navigation/keyword_lists.h"
@@ -36,19 +37,11 @@ FormMidTopicKey::FormMidTopicKey(PageDocument& page, std::function<void(const QS
                    this);
     note->setWordWrap(true);
     grid->addWidget(note, 2, 0, 1, 2);
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    Command1 = new QPushButton("Help", this);
-    Command1->setObjectName("Command1");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(Command1);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.helpName = "Command1"});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    Command1 = buttons.help;
+    grid->addLayout(buttons.layout, 3, 0, 1, 2);
     connect(EditMainKey, &QLineEdit::textChanged, this, [this] { EditMainKey_Change(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });

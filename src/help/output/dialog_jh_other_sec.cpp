@@ -1,5 +1,6 @@
 #include "help/output/dialog_jh_other_sec.h"
 
+#include "dialogs/button_row.h"
 #include "help/model/help_project.h"
 
 #include <QGroupBox>
@@ -55,19 +56,14 @@ DialogJHOtherSec::DialogJHOtherSec(HelpProject& project, QWidget* owner)
     Text2->setPlainText(ToBox(exampleText()));
     exampleBox->addWidget(Text2);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okDefault = false});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(editFrame, 2);
     layout->addWidget(exampleFrame, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     resize(560, 420);
 
     Text1->setPlainText(ToBox(m_project.jh2_othersec));

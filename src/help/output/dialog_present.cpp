@@ -1,8 +1,9 @@
 #include "help/output/dialog_present.h"
 
+#include "dialogs/button_row.h"
+#include "help/model/help_project.h"
 #include "help/output/dialog_present_prop.h"
 #include "help/output/presentation_xml.h"
-#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QComboBox>
@@ -46,19 +47,14 @@ DialogPresent::DialogPresent(HelpProject& project, QWidget* owner) : QDialog(own
     winButtons->addStretch();
     winBox->addLayout(winButtons);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okDefault = false});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(addFrame);
     layout->addWidget(winFrame);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     // Rows without "=" are not windows: they are left out, and OK drops them.
     for (const QString& row : m_project.ListPresents) {

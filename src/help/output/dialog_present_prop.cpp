@@ -1,5 +1,6 @@
 #include "help/output/dialog_present_prop.h"
 
+#include "dialogs/button_row.h"
 #include "help/output/dialog_present.h"
 #include "help/output/form_java_win_sizer.h"
 #include "help/output/presentation_xml.h"
@@ -90,12 +91,9 @@ DialogPresentProp::DialogPresentProp(DialogPresent& present, QWidget* owner)
     CommandAdd->setEnabled(false);
     CommandRemove->setEnabled(false);
 
-    OKButton = Named(new QPushButton("OK", this), "OKButton");
-    CancelButton = Named(new QPushButton("Cancel", this), "CancelButton");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.okDefault = false});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -103,7 +101,7 @@ DialogPresentProp::DialogPresentProp(DialogPresent& present, QWidget* owner)
     top->addWidget(place, 1);
     layout->addLayout(top);
     layout->addWidget(toolbar);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(ListAvailButs, &QListWidget::itemClicked, this, [this] { CommandAdd->setEnabled(true); });
     connect(ListAvailButs, &QListWidget::itemDoubleClicked, this, [this] { CommandAdd_Click(); });

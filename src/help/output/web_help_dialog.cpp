@@ -1,10 +1,11 @@
 #include "help/output/web_help_dialog.h"
 
-#include "settings/settings.h"
+#include "dialogs/button_row.h"
 #include "help/files/project_settings_file.h"
-#include "help/output/web_help.h"
 #include "help/model/help_project.h"
+#include "help/output/web_help.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -106,22 +107,18 @@ void DialogWeb::buildControls() {
     notes->addWidget(Label7);
     notes->addWidget(Label8);
 
-    OKButton = named(new QPushButton("OK", this), "OKButton");
-    CancelButton = named(new QPushButton("Cancel", this), "CancelButton");
-    OKButton->setDefault(true);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this, {.align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(Frame1);
     left->addWidget(Frame2);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addStretch(1);
     auto* all = new QHBoxLayout(this);
     all->addLayout(left, 1);
-    all->addLayout(buttons);
+    all->addLayout(buttons.layout);
 }
 
 void DialogWeb::Form_Load() {

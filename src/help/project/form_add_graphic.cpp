@@ -1,8 +1,9 @@
 #include "help/project/form_add_graphic.h"
 
-#include "text/path_functions.h"
+#include "dialogs/button_row.h"
 #include "help/model/alias_list.h"
 #include "platform/user_prompts.h"
+#include "text/path_functions.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,16 +31,10 @@ FormAddGraphic::FormAddGraphic(AliasList& images, const QString& proj_path, cons
     EditMapID->setObjectName(QStringLiteral("EditMapID"));
     form->addRow(QStringLiteral("MapID"), EditMapID);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    outer->addLayout(buttons);
+    const OkCancelButtons buttons = MakeOkCancelButtons(this);
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    outer->addLayout(buttons.layout);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "help/project/form_create_project.h"
 
 #include "app/pane_host.h"
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/model/help_project.h"
@@ -55,20 +56,13 @@ FormCreateProject::FormCreateProject(HelpProject& project, PaneHost& host, QWidg
     target->addWidget(Optionjh2);
     target->addStretch(1);
     outer->addLayout(target);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
+    const OkCancelButtons buttons =
+        MakeOkCancelButtons(this, {.helpName = "Command2", .helpCaption = "&Help"});
+    OKButton = buttons.ok;
     OKButton->setEnabled(false);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    Command2 = new QPushButton(QStringLiteral("&Help"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(Command2);
-    outer->addLayout(buttons);
+    CancelButton = buttons.cancel;
+    Command2 = buttons.help;
+    outer->addLayout(buttons.layout);
     connect(EditProject, &QLineEdit::textChanged, this, [this] { boxesChanged(); });
     connect(EditTitle, &QLineEdit::textChanged, this, [this] { boxesChanged(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

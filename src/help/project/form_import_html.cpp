@@ -2,10 +2,11 @@
 
 #include "app/new_folder_dialog.h"
 #include "app/pane_host.h"
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "help/files/htmlhelp_project_file.h"
-#include "help/project/form_import_background.h"
 #include "help/model/help_project.h"
+#include "help/project/form_import_background.h"
 #include "help/project/page_import.h"
 #include "platform/app_paths.h"
 #include "platform/safe_write.h"
@@ -143,19 +144,12 @@ FormImportHTML::FormImportHTML(HelpProject& project, PaneHost& host, QWidget* ow
     left->addWidget(options);
     outer->addLayout(left, 1);
 
-    auto* buttons = new QVBoxLayout;
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CommandHelp = new QPushButton(QStringLiteral("Help"), this);
-    CommandHelp->setObjectName(QStringLiteral("CommandHelp"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(CommandHelp);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    const OkCancelButtons buttons =
+        MakeOkCancelButtons(this, {.helpName = "CommandHelp", .align = Qt::AlignTop});
+    OKButton = buttons.ok;
+    CancelButton = buttons.cancel;
+    CommandHelp = buttons.help;
+    outer->addLayout(buttons.layout);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -1,16 +1,17 @@
 #include "help/project/form_project_settings.h"
 
 #include "app/pane_host.h"
-#include "settings/settings.h"
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
-#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
+#include "help/model/help_project.h"
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_add_graphic.h"
-#include "help/model/help_project.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -211,16 +212,12 @@ FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Setting
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
-    cmdOK->setDefault(true);
-    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));
-    Command1 = Button(this, "Command1", QStringLiteral("Help"));
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(Command1);
-    outer->addLayout(buttons);
+    const OkCancelButtons buttons =
+        MakeOkCancelButtons(this, {.okName = "cmdOK", .cancelName = "cmdCancel", .helpName = "Command1"});
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
+    Command1 = buttons.help;
+    outer->addLayout(buttons.layout);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Command1, &QPushButton::clicked, this, [this] { HTMLHelpContext(helpContext()); });

@@ -1,9 +1,9 @@
 #include "help/project/new_page_dialog.h"
+#include "dialogs/button_row.h"
 #include "document/help_context.h"
-#include "text/path_functions.h"
 #include "platform/event_pump.h"
+#include "text/path_functions.h"
 
-#include "settings/settings.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/page_head.h"
@@ -12,6 +12,7 @@
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,20 +164,13 @@ void FormNewTopic::buildControls() {
     fileLayout->addLayout(folderRow);
     column->addWidget(fileFrame);
 
-    auto* buttons = new QHBoxLayout;
-    OkCmd = new QPushButton("OK", m_mainPage);
-    OkCmd->setObjectName("OkCmd");
-    OkCmd->setDefault(true);
+    const OkCancelButtons buttons = MakeOkCancelButtons(
+        m_mainPage, {.okName = "OkCmd", .cancelName = "CancelCmd", .helpName = "CommandHelp"});
+    OkCmd = buttons.ok;
     OkCmd->setEnabled(false);
-    CancelCmd = new QPushButton("Cancel", m_mainPage);
-    CancelCmd->setObjectName("CancelCmd");
-    CommandHelp = new QPushButton("Help", m_mainPage);
-    CommandHelp->setObjectName("CommandHelp");
-    buttons->addStretch();
-    buttons->addWidget(OkCmd);
-    buttons->addWidget(CancelCmd);
-    buttons->addWidget(CommandHelp);
-    column->addLayout(buttons);
+    CancelCmd = buttons.cancel;
+    CommandHelp = buttons.help;
+    column->addLayout(buttons.layout);
     m_stack->addWidget(m_mainPage);
 
     // The preview covers the whole dialog while it shows.
@@ -309,8 +303,8 @@ void FormNewTopic::EditTitle_Change() {
     if (m.project.new_topic_template) {
         EditFile->setText(stem + settings::newPageExtension(m.settings));
     } else {
-        const QString name =
-            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + settings::newPageExtension(m.settings);
+        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html")
+                                                    : stem + settings::newPageExtension(m.settings);
         EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);
