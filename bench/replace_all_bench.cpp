@@ -1,11 +1,12 @@
 // In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
 // with one match in about every 160 bytes, with the page kept in its source form and without
-// ("seconds", "replacements"), and how long Cancel in the progress window takes to end the run,
-// pressed a second into it ("cancel_ms").
+// ("seconds", "replacements"), and how long after a click on Cancel the progress window closes,
+// the click coming at several moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/find_replace.h"
 #include "document/page_document.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -38,6 +40,19 @@ int kilobytes() {
     const int kb = qEnvironmentVariableIntValue("TW_REPLACE_KB");
     return kb > 0 ? kb : 5 * 1024;
 }
+
+// Answers OK and keeps the count the last "replacements made." message said.
+class SaidPrompts : public benchpages::QuietPrompts {
+  public:
+    int MsgBox(const QString& text, int buttons, const QString& title) override {
+        if (text.endsWith(QLatin1String("made."))) m_said = text;
+        return QuietPrompts::MsgBox(text, buttons, title);
+    }
+    int count() const { return m_said.section(' ', -3, -3).toInt(); }
+
+  private:
+    QString m_said;
+};
 
 struct OpenPage {
     QTemporaryDir dir;
@@ -115,39 +130,48 @@ BENCHMARK(BM_ReplaceAll5MB)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Cancel pressed a second into the run, the run being the whole 5 MB page (back to "the").
+// Cancel clicked a while after the progress window shows (0, 0.7 or 1.4 s; range(1)), the run
+// being the whole 5 MB page (back to "the" in the second run): how long after the click the
+// window closes ("cancel_ms"). A click that comes while the page works waits for the page: the
+// time is taken from when the click was due. The page must then hold as many replacements as
+// the run said it made ("consistent" 1).
 void BM_ReplaceAllCancel5MB(benchmark::State& state) {
     OpenPage page;
     if (!page.open(state.range(0) != 0)) {
         state.SkipWithError("the page did not open");
         return;
     }
-    benchpages::QuietPrompts ok;
+    SaidPrompts said;
     FormReplace& dialog = page.replaceDialog();
-    dialog.pass_size = 500; // many passes, so that the run is still going a second in
     for (auto _ : state) {
-        QElapsedTimer pressed;
         QElapsedTimer t;
         t.start();
+        qint64 due = -1;
         QTimer press;
-        press.setInterval(10);
+        press.setInterval(1);
         QObject::connect(&press, &QTimer::timeout, [&] {
-            if (t.elapsed() < 1000 || !dialog.Progress || !dialog.Progress->isVisible()) return;
+            if (!dialog.Progress || !dialog.Progress->isVisible()) return;
+            if (due < 0) due = t.elapsed() + state.range(1);
+            if (t.elapsed() < due) return;
             press.stop();
-            pressed.start();
-            dialog.Progress->cancel();
+            if (auto* cancel = dialog.Progress->findChild<QPushButton*>()) cancel->click();
         });
         press.start();
         dialog.Command1_Click();
-        const double ms = pressed.isValid() ? pressed.nsecsElapsed() / 1e6 : -1;
+        const qint64 closed = t.elapsed();
+        const double ms = due >= 0 ? double(closed - due) : -1;
         state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         state.counters["cancel_ms"] = ms;
+        const int made = said.count();
+        const int now = int(page.form->page().design().DocumentHTML().count("THE"));
+        state.counters["replaced"] = made;
+        state.counters["consistent"] = made == now ? 1 : 0;
+        page.form->page().design().ExecCommand(DECMD_UNDO);
     }
 }
 BENCHMARK(BM_ReplaceAllCancel5MB)
-    ->ArgName("preserve")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"preserve", "after_ms"})
+    ->ArgsProduct({{0, 1}, {0, 700, 1400}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

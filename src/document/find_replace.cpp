@@ -1,7 +1,5 @@
 #include "document/find_replace.h"
 
-#include <algorithm>
-
 #include "document/page_document.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
@@ -25,39 +23,11 @@
 namespace {
 constexpr int kSearchDown = 9999999;
 constexpr int kSearchUp = -9999999;
-// Replace All: the matches of a first pass, and how long a pass should take.
-constexpr int kFirstPass = 200;
-constexpr qint64 kPassMs = 100;
-
-// Sizes Replace All's passes from the times they took. A pass costs a walk of the whole page
-// besides its matches: sized from its time alone, passes on a large page shrink to a few matches
-// each, and the run becomes a walk of the page for every few matches.
-class PassCost {
-  public:
-    int nextSize(int size, qint64 ms) {
-        ms = std::max<qint64>(ms, 1);
-        if (m_size == 0) { // a second size tells the walk from the matches
-            m_size = size;
-            m_ms = ms;
-            return size * 2;
-        }
-        if (size != m_size) {
-            m_perMatch = std::max(0.0, double(ms - m_ms) / double(size - m_size));
-            m_fixed = std::clamp(double(ms) - m_perMatch * size, 0.0, double(ms));
-        }
-        m_size = size;
-        m_ms = ms;
-        // About kPassMs a pass, and at least as long on its matches as on the walk.
-        const double target = std::max(double(kPassMs), 2 * m_fixed);
-        const double wanted = m_perMatch > 0 ? (target - m_fixed) / m_perMatch : size * 4.0;
-        return int(std::clamp(wanted, 16.0, size * 4.0));
-    }
-
-  private:
-    int m_size = 0;
-    qint64 m_ms = 0;
-    double m_perMatch = 0, m_fixed = 0;
-};
+// Replace All works in passes of about this long, between which Cancel is answered.
+constexpr int kPassMs = 100;
+// Keeping the page's text against the loss of the display reads the page. Between passes only
+// while that is quick: on a large page it would hold Cancel up for longer than a pass.
+constexpr qint64 kQuickKeepMs = kPassMs;
 
 // What a search compares: blanks as the reader sees them.
 QString searchable(QString s) {
@@ -287,45 +257,50 @@ void FormReplace::Command1_Click() {
                UserPrompts::defaultTitle());
 }
 
-// One pass over the page's text replaces many matches at once: a find and a paste for each match
-// cost a walk of the whole page each. The passes after the first join its undo step.
+// The page finds the run's matches once and replaces them in passes. The passes after the first
+// join its undo step.
 int FormReplace::replaceAll(bool down, int flags) {
     DHTMLEdit& view = m_page.design();
     const QString find = EditFind->text(), html = EditReplace->text();
     const quint64 document = view.bridge()->generation();
-    int size = pass_size > 0 ? pass_size : kFirstPass;
-    QElapsedTimer took;
-    took.start();
-    DHTMLEdit::ReplacePass pass = view.ReplaceAllPass(find, html, flags, down, -1, size, false);
+    const int ms = pass_size > 0 ? 0 : kPassMs;
+    DHTMLEdit::ReplacePass pass = view.ReplaceAllPass(find, html, flags, down, false, pass_size, ms);
     if (pass.count <= 0) return 0;
     int done = pass.count;
-    // The text kept against the loss of the page display follows each pass: a display that dies
-    // during the run comes back with the replacements made so far, and the count said is theirs.
-    int kept = m_page.keepText() ? done : 0;
+    // The text kept against the loss of the page display follows the passes: a display that dies
+    // during the run comes back with the replacements kept so far, and the count said is theirs.
+    QElapsedTimer keeping;
+    qint64 lastKeep = 0;
+    int kept = 0;
+    const auto keep = [&] {
+        keeping.start();
+        if (m_page.keepText()) kept = done;
+        lastKeep = keeping.elapsed();
+    };
+    keep();
     const auto survived = [&] {
         return view.Busy() || view.bridge()->generation() != document ? kept : done;
     };
     if (pass.left == 0) return survived();
     m_running = true;
     m_cancel = false;
+    m_page.holdKeeping(true);
     showProgress(done + pass.left);
-    PassCost cost;
     while (pass.left > 0) {
-        if (pass_size <= 0) size = cost.nextSize(size, took.elapsed());
         Progress->setMaximum(done + pass.left);
         Progress->setValue(done);
         // Cancel, Escape and Ctrl+S reach the progress window here.
         PumpEvents();
         // A page loaded meanwhile is not this run's page.
         if (m_cancel || view.Busy() || view.bridge()->generation() != document) break;
-        took.start();
-        pass = view.ReplaceAllPass(find, html, flags, down, pass.next, size, true);
+        pass = view.ReplaceAllPass(find, html, flags, down, true, pass_size, ms);
         if (pass.count < 0) break;
         done += pass.count;
-        if (m_page.keepText()) kept = done;
+        if (lastKeep <= kQuickKeepMs) keep();
     }
     Progress->hide();
     m_running = false;
+    m_page.holdKeeping(false);
     return survived();
 }
 

@@ -599,10 +599,15 @@ void PageDocument::keepSoon() {
     if (!m_keepTimer.isActive() || m_keepTimer.remainingTime() > kKeepSoonMs) m_keepTimer.start(kKeepSoonMs);
 }
 
+void PageDocument::holdKeeping(bool hold) {
+    m_keepHeld = hold;
+    if (!hold) keepSoon();
+}
+
 void PageDocument::keepWhenIdle() {
     // A load keeps the text it puts in. Timers also run in the waits of calls to the page: the
     // text is read after the call, not inside it.
-    if (m_design.Busy() || !m_design.bridge()->ready()) return;
+    if (m_keepHeld || m_design.Busy() || !m_design.bridge()->ready()) return;
     if (m_design.bridge()->callDepth() > 0) {
         m_keepTimer.start(kKeepSoonMs);
         return;

@@ -148,6 +148,9 @@ class PageDocument {
     // what changed where it can, so that a long page is not read whole each time.
     // Reads it now; false when the page did not answer.
     bool keepText();
+    // A long run of changes (Replace All) reads it itself when it can afford to: the reads
+    // after each change wait until the run ends.
+    void holdKeeping(bool hold);
 
   private:
     // The caret's offset is counted only when something needs it: while the page stays as
@@ -177,6 +180,7 @@ class PageDocument {
     // must find its snapshot as GetSelection left it.
     Snapshot m_kept;
     QTimer m_keepTimer;
+    bool m_keepHeld = false;
     QElapsedTimer m_lastKey;
     void keepSoon();
     void keepWhenIdle();

@@ -2096,103 +2096,205 @@ function matchesBefore(m, needle, from, flags, html) {
     }
     return out;
 }
-// Pastes html over each range of order (from the page's end on), each left collapsed after its
-// replacement. Text without markup goes into a text node's matches at once: a paste per match
-// splits the node each time, which costs a copy of the node's whole text when a page keeps most
-// of its text in one (a long <pre>).
-function pasteAll(order, html) {
-    const plain = /^[^<&\r\0]*$/.test(html) ? html : null;
-    const inText = (r, n) => r.startContainer === n && r.endContainer === n;
-    for (let i = 0; i < order.length;) {
-        const n = order[i].startContainer;
-        if (plain === null || n.nodeType !== TEXT || !inText(order[i], n)) {
-            pasteInto(order[i++], html, false);
-            continue;
-        }
-        let j = i;
-        while (j < order.length && inText(order[j], n)) j++;
-        const these = order.slice(i, j).map((r) => [r, r.startOffset, r.endOffset]).reverse();
-        const data = n.data;
-        let text = '', at = 0;
-        for (const [, a, b] of these) {
-            text += data.slice(at, a) + plain;
-            at = b;
-        }
-        // A match next to these may start or end in this node (one split by a comment, say);
-        // setting the node's text whole would move that end to the node's start.
-        const beside = [];
-        for (const k of [i - 1, j]) {
-            const r = order[k];
-            if (!r) continue;
-            if (r.startContainer === n) beside.push([r, true, r.startOffset]);
-            if (r.endContainer === n) beside.push([r, false, r.endOffset]);
-        }
-        n.data = text + data.slice(at);
-        for (const [r, start, o] of beside) {
-            let moved = o;
-            for (const [, a, b] of these) if (b <= o) moved += plain.length - (b - a);
-            if (start) r.setStart(n, moved);
-            else r.setEnd(n, moved);
-        }
-        let shift = 0;
-        for (const [r, a, b] of these) {
-            r.setStart(n, a + shift + plain.length);
-            r.collapse(true);
-            shift += plain.length - (b - a);
-        }
-        i = j;
+// Replace All finds a run's matches once, when the run starts, and replaces them pass by pass:
+// finding them again for each pass would read the whole page each time. Text without markup goes
+// into each text node's matches at once, the node's new text built once for all it holds.
+
+// The run under way: its matches as points of the page ([start node, offset, end node, offset]),
+// the next one to replace, the caret (where a search would go on, as a node and offset: a live
+// range would be compared with the page's nodes at every move), what the replacements so far
+// added to the offsets in each text node, and the page's change count after its last pass, which
+// tells whether the next pass may go on from it.
+let replacing = null;
+// Sets n's text with each [a, b) of edits (in order) replaced by text; a caret in n (a node and
+// offset, or a live range) keeps its place in the text round it. Answers where the last
+// replacement ends.
+function replaceInNode(n, edits, text, caret) {
+    const data = n.data;
+    let out = '', at = 0, end = 0;
+    for (const [a, b] of edits) {
+        out += data.slice(at, a) + text;
+        end = out.length;
+        at = b;
     }
+    const live = caret instanceof Range;
+    const [cn, co] = live ? [caret.startContainer, caret.startOffset] : [caret.node, caret.off];
+    let kept = -1;
+    if (cn === n) {
+        kept = co;
+        for (const [a, b] of edits) if (b <= co) kept += text.length - (b - a);
+    }
+    n.data = out + data.slice(at);
+    if (kept >= 0) {
+        if (live) caret.setStart(n, kept), caret.collapse(true);
+        else caret.off = kept;
+    }
+    return end;
 }
-// One pass of Replace All: at most limit matches (all when 0) after `from` (down) or before it
-// (up; -1: the selection's end or start) replaced by html as one undo step, joined with the step
-// before when join is set, the text read once: the same result as finding and pasting over each
-// match in turn. The caret stays where the next search would start. Answers how many were
-// replaced, where the next pass starts and how many matches are left.
-function replaceRun(needle, html, flags, up, from, limit, join) {
+function setRunCaret(caret, node, off) {
+    caret.node = node;
+    caret.off = off;
+}
+// A live range at [node, off]: its end set first, so that neither move compares far-apart nodes.
+function liveRangeAt(sn, so, en = sn, eo = so) {
+    const r = document.createRange();
+    r.setEnd(en, eo);
+    r.setStart(sn, so);
+    return r;
+}
+function runCaretHolds(caret) {
+    const n = caret.node;
+    if (!n || !n.isConnected || !inRoot(n)) return false;
+    return caret.off <= (n.nodeType === TEXT ? n.data.length : n.childNodes.length);
+}
+function runPoints(m, offs, length) {
+    return offs.map((o) => [...pointBefore(m, o), ...pointAt(m, o + length)]);
+}
+function startRun(needle, html, flags, up, at) {
+    const m = getModel();
+    const offs = up ? matchesBefore(m, needle, at, flags, html) : matchesFrom(m, needle, at, flags, html);
+    const [node, off] = pointAt(m, at);
+    return { needle, html, flags, up, plain: /^[^<&\r\0]*$/.test(html) ? html : null,
+        pts: runPoints(m, offs, needle.length), i: 0, shift: new Map(), caret: { node, off }, seq: -1,
+        stale: false, perPaste: 0.05, rebuild: 0, share: 0.5 };
+}
+// A match that goes into its text node as text.
+function inOneNode(run, p) { return run.plain !== null && p[0] === p[2] && p[0].nodeType === TEXT; }
+function shifted(run, n, o) { return o + (run.shift.get(n) || 0); }
+// Down, matches in text nodes, in page order: the places of later matches in a node move by
+// what the earlier ones added. Stops at the first other match, at stop or once past deadline.
+function replaceForward(run, stop, deadline) {
+    const pts = run.pts, start = run.i;
+    while (run.i < stop && inOneNode(run, pts[run.i])) {
+        const n = pts[run.i][0], by = run.shift.get(n) || 0;
+        const edits = [];
+        let grew = 0;
+        for (; run.i < stop && inOneNode(run, pts[run.i]) && pts[run.i][0] === n; run.i++) {
+            const p = pts[run.i];
+            edits.push([p[1] + by, p[3] + by]);
+            grew += run.plain.length - (p[3] - p[1]);
+        }
+        setRunCaret(run.caret, n, replaceInNode(n, edits, run.plain, run.caret));
+        run.shift.set(n, by + grew);
+        if (deadline && performance.now() > deadline) break;
+    }
+    return run.i - start;
+}
+// Matches [from, to) of the run replaced from the last in the page back to the first: each
+// replacement leaves the places of those before it as they were, whatever markup it puts in.
+// Down the caret goes after the last one, up before the first.
+function replaceBackward(run, from, to, deadline) {
+    const pts = run.pts, caret = run.caret;
+    const order = run.up ? (k) => from + k : (k) => to - 1 - k;
+    let k = 0, caretSet = false, follow = null;
+    const total = to - from;
+    while (k < total) {
+        const p = pts[order(k)];
+        if (inOneNode(run, p)) {
+            const n = p[0];
+            const group = [];
+            for (; k < total && inOneNode(run, pts[order(k)]) && pts[order(k)][0] === n; k++) group.push(pts[order(k)]);
+            group.reverse();
+            const by = run.shift.get(n) || 0;
+            const end = replaceInNode(n, group.map((g) => [g[1] + by, g[3] + by]), run.plain, follow ? follow : caret);
+            if (run.up) setRunCaret(caret, n, group[0][1] + by);
+            else if (!caretSet) setRunCaret(caret, n, end);
+        } else {
+            const r = liveRangeAt(p[0], shifted(run, p[0], p[1]), p[2], shifted(run, p[2], p[3]));
+            // The point before a replacement stays before it.
+            if (run.up) setRunCaret(caret, r.startContainer, r.startOffset);
+            pasteInto(r, run.html, false);
+            if (!run.up && !caretSet) setRunCaret(caret, r.startContainer, r.startOffset);
+            k++;
+        }
+        // Down, the caret after the last replacement follows the pastes before it as a live range.
+        if (!run.up && !follow && k < total) follow = liveRangeAt(caret.node, caret.off);
+        caretSet = true;
+        if (run.up && deadline && performance.now() > deadline) break;
+    }
+    if (follow) setRunCaret(caret, follow.startContainer, follow.startOffset);
+    return k;
+}
+// One pass of Replace All: matches after the selection (down) or before it (up) replaced by html
+// as one undo step, the text read once for the whole run: the same result as finding and pasting
+// over each match in turn. A pass replaces at most limit matches (all when 0) and stops once it
+// has taken about ms milliseconds (0: no bound). goOn continues the run of the pass before and
+// joins its undo step. The caret stays where the next search would start. Answers how many were
+// replaced and how many matches are left.
+function replaceRun(needle, html, flags, up, goOn, limit, ms) {
     needle = String(needle);
     html = String(html);
     flags = Number(flags) || 0;
-    const none = { count: 0, next: -1, left: 0 };
-    if (!needle || selControl()) return none;
-    const m = getModel();
-    let at = Number(from);
-    if (!(at >= 0)) {
-        const s = selectionOrStart();
-        at = up ? offsetOf(m, s.startContainer, s.startOffset) : offsetOf(m, s.endContainer, s.endOffset);
+    up = !!up;
+    limit = Number(limit) || 0;
+    const began = performance.now();
+    ms = Number(ms) || 0;
+    let deadline = 0;
+    const none = { count: 0, left: 0 };
+    let run = goOn ? replacing : null;
+    if (run && (run.needle !== needle || run.html !== html || run.flags !== flags || run.up !== up)) run = null;
+    if (!run || run.seq !== mutationSeq || run.stale) {
+        // From where the run stood (the page changed in between, or its places are no longer
+        // known), else from the selection.
+        let at;
+        if (run && runCaretHolds(run.caret)) {
+            at = offsetOf(getModel(), run.caret.node, run.caret.off);
+        } else {
+            if (!needle || selControl()) return none;
+            const m = getModel();
+            const s = selectionOrStart();
+            at = up ? offsetOf(m, s.startContainer, s.startOffset) : offsetOf(m, s.endContainer, s.endOffset);
+        }
+        const rebuilt = performance.now();
+        replacing = run = startRun(needle, html, flags, up, at);
+        if (goOn) run.rebuild = performance.now() - rebuilt;
     }
-    const all = up ? matchesBefore(m, needle, at, flags, html) : matchesFrom(m, needle, at, flags, html);
-    if (!all.length) return none;
-    const these = limit > 0 ? all.slice(0, limit) : all;
-    const ranges = these.map((o) => {
-        const r = document.createRange();
-        setStartAt(r, m, o);
-        setEndAt(r, m, o + needle.length);
-        return r;
-    });
-    // Matches found up come last first; either way a replacement made from the page's end on
-    // leaves the places of the ones before it as they were.
-    const order = up ? ranges : ranges.slice().reverse();
+    if (run.i >= run.pts.length) return none;
+    // The replacing leaves its share of the pass to taking in the changes it made.
+    if (ms > 0) deadline = Math.max(began + ms * run.share, performance.now() + 1);
+    const stop = limit > 0 ? Math.min(run.pts.length, run.i + limit) : run.pts.length;
     const hadSelection = getSelection().rangeCount > 0;
-    const lastOne = ranges[ranges.length - 1];
     const top = undoStack[undoStack.length - 1];
-    edit('paste', () => pasteAll(order, html));
-    if (join && undoStack[undoStack.length - 1] !== top) writeBackApi.joinSteps();
-    let next;
-    if (up) {
-        // Before the last replacement, where the next search up starts.
-        next = these[these.length - 1];
-        setStartAt(lastOne, getModel(), next);
-        lastOne.collapse(true);
-    } else {
-        next = offsetOf(getModel(), lastOne.endContainer, lastOne.endOffset);
+    let replaced = 0, took = 0;
+    const count = edit('paste', () => {
+        replaced = performance.now();
+        try { return pass(); } finally { took = performance.now() - replaced; }
+    });
+    function pass() {
+        let done = run.up ? 0 : replaceForward(run, stop, deadline);
+        if (run.i < stop && !(deadline && performance.now() > deadline && done)) {
+            // Down, markup or a match across nodes: a batch sized to the time left, and at least
+            // as long as finding the matches again takes, which the next pass has to.
+            let to = stop;
+            if (!run.up && deadline) {
+                const room = Math.max(deadline - performance.now(), run.rebuild, 1);
+                to = Math.min(stop, run.i + Math.max(16, Math.ceil(room / run.perPaste)));
+            }
+            const t = performance.now();
+            const n = replaceBackward(run, run.i, to, deadline);
+            if (n && !run.up) run.perPaste = Math.max(0.001, (performance.now() - t) / n);
+            run.i += n;
+            done += n;
+            // Down, what was pasted moved what comes after it in ways not followed here.
+            if (!run.up) run.stale = true;
+        }
+        return done;
     }
+    if (goOn && undoStack[undoStack.length - 1] !== top) writeBackApi.joinSteps();
+    flushObserver();
+    run.seq = mutationSeq;
     // A page without a selection (never shown) is not laid out for one.
-    if (hadSelection) selectRange(lastOne);
-    return { count: these.length, next, left: all.length - these.length };
+    if (hadSelection && runCaretHolds(run.caret)) selectRange(liveRangeAt(run.caret.node, run.caret.off));
+    // What taking in the changes cost, against the replacing.
+    const all = performance.now() - replaced;
+    if (count && all > 1) run.share = Math.min(0.9, Math.max(0.05, took / all));
+    const left = run.pts.length - run.i;
+    if (!left) replacing = null;
+    return { count, left };
 }
 // Every match from the end of the selection on replaced in one pass. Answers how many.
 function replaceAllFrom(needle, html, flags) {
-    return replaceRun(needle, html, flags, false, -1, 0, false).count;
+    return replaceRun(needle, html, flags, false, false, 0, 0).count;
 }
 function rangeRect(r) {
     let rect = r.getBoundingClientRect();

@@ -594,15 +594,14 @@ int DHTMLEdit::ReplaceAll(const QString& find, const QString& html, int flags) {
 }
 
 DHTMLEdit::ReplacePass DHTMLEdit::ReplaceAllPass(const QString& find, const QString& html, int flags,
-                                                 bool down, int from, int limit, bool join) {
+                                                 bool down, bool goOn, int limit, int ms) {
     ReplacePass pass;
     if (m_busy || !m_bridge->ready()) return pass;
     bool ok = false;
     const QVariantMap v =
-        call(QStringLiteral("replaceRun"), {find, html, flags, !down, from, limit, join}, &ok).toMap();
+        call(QStringLiteral("replaceRun"), {find, html, flags, !down, goOn, limit, ms}, &ok).toMap();
     if (!ok) return pass;
     pass.count = v.value(QStringLiteral("count")).toInt();
-    pass.next = v.value(QStringLiteral("next"), -1).toInt();
     pass.left = v.value(QStringLiteral("left")).toInt();
     return pass;
 }

@@ -190,18 +190,17 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // with TextRange::findText (flags alike) and pasting over it would, in one pass over the
     // text and as one undo step. Answers how many; -1 when the page did not answer.
     int ReplaceAll(const QString& find, const QString& html, int flags);
-    // One pass of a Replace All that runs in passes: at most limit matches (0: all) after the
-    // character `from` (down) or before it (up), -1 standing for the selection, replaced as
-    // ReplaceAll does; join makes the pass one undo step with the pass before. Answers how many,
-    // where the next pass starts and how many matches are left; count -1 when the page did not
-    // answer.
+    // One pass of a Replace All that runs in passes: matches after the selection (down) or
+    // before it (up) replaced as ReplaceAll does, at most limit of them (0: no bound) and for
+    // about ms milliseconds (0: no bound). goOn continues the run of the pass before, whose
+    // matches the page holds, and makes the pass one undo step with it. Answers how many and how
+    // many matches are left; count -1 when the page did not answer.
     struct ReplacePass {
         int count = -1;
-        int next = -1;
         int left = 0;
     };
-    ReplacePass ReplaceAllPass(const QString& find, const QString& html, int flags, bool down, int from,
-                               int limit, bool join);
+    ReplacePass ReplaceAllPass(const QString& find, const QString& html, int flags, bool down, bool goOn,
+                               int limit, int ms);
 
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.

@@ -135,11 +135,11 @@ TEST_F(FindReplaceTest, ReplaceMovesOnAndReplaceAllEndsInBothDirections) {
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
-// Many matches over several paragraphs, some split by markup that stays.
+// Many matches over several paragraphs, some split by markup that stays, one across two nodes.
 QString manyMatches() {
     QString body;
     for (int i = 0; i < 12; ++i)
-        body += QString("<p id=\"p%1\">cat <b>cat</b>s cat, Cat; concat cat</p>").arg(i);
+        body += QString("<p id=\"p%1\">cat <b>cat</b>s cat, Cat; c<i>at</i> concat cat</p>").arg(i);
     return body;
 }
 
