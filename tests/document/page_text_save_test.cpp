@@ -193,4 +193,17 @@ TEST_F(PageTextSaveTest, AutoformatKeepsHowThePageSpelledItsCharacters) {
     }
 }
 
+// Guards, with autoformat on: a page's own empty anchor before a heading taken away when the
+// heading holds the same empty anchor (as book pages write them).
+TEST_F(PageTextSaveTest, APagesOwnEmptyAnchorsStay) {
+    setPreserve(false);
+    const QString path = openCopy("docbook_anchors.html");
+    QByteArray expected = testutil::readFile(path);
+    // The clean-up writes a tag's name and attributes on one line.
+    expected.replace("<a\nname=\"AEN518\"\n></a>", "<a name=\"AEN518\"></a>");
+    expected.replace("<h1\n><a\nname=\"AEN518\"\n></a\n>References</h1\n>",
+                     "<h1><a name=\"AEN518\"></a>References</h1>");
+    EXPECT_EQ(save(path), expected);
+}
+
 } // namespace
