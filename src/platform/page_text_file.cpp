@@ -223,6 +223,12 @@ QString PageTextFile::decodeWindows1252(const QByteArray& bytes) {
 }
 
 PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
+    Decoded d = decodeText(bytes);
+    d.lineEnding = detectLineEnding(d.text);
+    return d;
+}
+
+PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes) {
     Decoded d;
     struct Bom {
         QByteArray mark;
@@ -263,7 +269,6 @@ PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
         d.encoding = latinWriting(declaredCharset(bytes).toLower(), bytes);
         d.bom = false;
     }
-    d.lineEnding = detectLineEnding(d.text);
     return d;
 }
 

@@ -73,6 +73,8 @@ class PageTextFile {
         LineEnding lineEnding = LineEnding::None;
     };
     static Decoded decode(const QByteArray& bytes);
+    // The same without looking for the line-ending style (None): for a text only searched.
+    static Decoded decodeText(const QByteArray& bytes);
     // Every byte as its Windows-1252 character (the unassigned ones as the C1 control of the
     // same number), so no byte is lost.
     static QString decodeWindows1252(const QByteArray& bytes);

@@ -59,9 +59,15 @@ bool startsWith(const char* data, qsizetype size, std::string_view mark) {
     return size >= qsizetype(mark.size()) && std::memcmp(data, mark.data(), mark.size()) == 0;
 }
 
-bool contains(const char* data, qsizetype size, std::string_view what) {
-    const std::string_view hay(data, size_t(size));
-    return hay.find(what) != std::string_view::npos;
+// A "<?" or "<%" anywhere, in one walk over the "<"s.
+bool holdsServerCodeStart(const char* data, qsizetype size) {
+    const char* end = data + size;
+    for (const char* p = data;
+         (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr;) {
+        if (++p == end) break;
+        if (*p == '?' || *p == '%') return true;
+    }
+    return false;
 }
 
 // The first charset= of the page's head, lower-cased, as PageTextFile reads it.
@@ -116,7 +122,8 @@ BytePrefilter::BytePrefilter(const QString& find, bool matchCase) {
         m_wakes[b] = (m_accept[b] & 1) || b == '&' || b == '>' || (b >= 0x80 && (m_nonAscii & 1));
 }
 
-bool BytePrefilter::mayMatch(const char* data, qsizetype size) const {
+bool BytePrefilter::mayMatch(const char* data, qsizetype size, bool* plain) const {
+    if (plain) *plain = false;
     if (!active()) return true;
     // A byte-order mark of UTF-16 or UTF-32: the characters are not the bytes.
     if (startsWith(data, size, "\xFF\xFE") || startsWith(data, size, "\xFE\xFF") ||
@@ -124,7 +131,8 @@ bool BytePrefilter::mayMatch(const char* data, qsizetype size) const {
         return true;
     if (!asciiCompatible(declaredCharset(data, size))) return true;
     // Server code is shown as the design view prepares it, not as the file holds it.
-    if (contains(data, size, "<?") || contains(data, size, "<%")) return true;
+    if (holdsServerCodeStart(data, size)) return true;
+    if (plain) *plain = true;
     return scan(data, size);
 }
 
@@ -184,31 +192,29 @@ bool BytePrefilter::scan(const char* data, qsizetype size) const {
 }
 
 bool PageFileMatches(const QString& path, const QString& find, int flags, const BytePrefilter& filter) {
+    // Read once with plain reads: a mapping per page costs more than the page (each unmapping
+    // stops every thread of the search).
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const qint64 size = file.size();
-    if (size > 0 && filter.active()) {
-        const uchar* mapped = file.map(0, size);
-        QByteArray read;
-        const char* bytes = reinterpret_cast<const char*>(mapped);
-        if (!mapped) {
-            read = file.readAll();
-            bytes = read.constData();
-        }
-        const bool may = filter.mayMatch(bytes, mapped ? size : read.size());
-        if (mapped) file.unmap(const_cast<uchar*>(mapped));
-        if (!may) return false;
-    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
     file.close();
-    PageTextFile text;
-    if (!text.LoadFile(path)) return false;
-    const QString page = text.Text();
+    bool plain = false;
+    if (!bytes.isEmpty() && !filter.mayMatch(bytes.constData(), bytes.size(), &plain)) return false;
+    // Read as the editor reads the page; a file holding NUL characters is no page (no NUL byte, no
+    // NUL character).
+    const QString page = PageTextFile::decodeText(bytes).text;
+    if (std::memchr(bytes.constData(), 0, size_t(bytes.size())) && page.contains(QChar(0))) return false;
     // The displayed text of the page's start is that of the whole page but for its last few
-    // characters (a word or reference cut off): a match well before them is the page's own.
-    if (page.size() > 2 * kStartChars && !displayedtext::HasServerCode(page)) {
-        const QString start = displayedtext::DisplayedText(page.left(kStartChars));
-        const qsizetype at = displayedtext::Find(start, find, flags);
-        if (at >= 0 && at + 3 * find.size() + kCutMargin <= start.size()) return true;
+    // characters (a word or reference cut off): a match well before them is the page's own. Most
+    // matches of a common word stand near the start, so a short start is tried first.
+    if (page.size() > kStartChars / 2 && (plain || !displayedtext::HasServerCode(page))) {
+        for (const qsizetype chars : {kStartChars / 4, kStartChars}) {
+            if (page.size() <= 2 * chars) break;
+            const QString start = displayedtext::DisplayedText(page.left(chars));
+            const qsizetype at = displayedtext::Find(start, find, flags);
+            if (at >= 0 && at + 3 * find.size() + kCutMargin <= start.size()) return true;
+        }
     }
     return displayedtext::Find(displayedtext::DisplayedText(page), find, flags) >= 0;
 }

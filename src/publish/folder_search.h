@@ -18,8 +18,10 @@ class BytePrefilter {
   public:
     BytePrefilter(const QString& find, bool matchCase);
     // False only when the page's bytes cannot hold a match; true when they may, or when the
-    // page's encoding is not one whose ASCII bytes are its ASCII characters.
-    bool mayMatch(const char* data, qsizetype size) const;
+    // page's encoding is not one whose ASCII bytes are its ASCII characters. plain, when given,
+    // tells whether the bytes were scanned as the page's characters: an encoding whose ASCII
+    // bytes are its ASCII characters, and no server code.
+    bool mayMatch(const char* data, qsizetype size, bool* plain = nullptr) const;
     bool active() const { return m_size > 0; }
 
   private:

@@ -319,7 +319,9 @@ int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
 // The engine's copy of a formatting element left open round a block: a block that ends a paragraph
 // leaves the element empty there and opens a copy of it, with the same attributes, inside the
 // block ("<p><a name=x><h2>T</h2></a></p>" reads "<p><a name=x></a></p><h2><a name=x>T</a></h2>").
-// The empty one goes (its blanks stay), so the link or anchor is written once.
+// The empty one goes (its blanks stay), so the link or anchor is written once. A copy is never
+// empty itself: the engine makes it for what the block holds, so an empty element followed by
+// another one alike (an anchor before a heading and in it) is what the page wrote.
 QString WithoutEmptyParserCopies(const QString& html) {
     const int n = int(html.size());
     const markup::QuoteLimits limits(html);
@@ -364,7 +366,11 @@ QString WithoutEmptyParserCopies(const QString& html) {
             const int e = TagAfter(html, p, limits);
             if (e < 0) break;
             if (QStringView(html).mid(p, e - p) == start) {
-                copy = true;
+                // A copy holds what the block held; written empty too, both are the page's own.
+                int q = e;
+                while (q < n && markup::IsBlank(html[q]))
+                    ++q;
+                copy = QStringView(html).mid(q, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0;
                 break;
             }
             p = e;

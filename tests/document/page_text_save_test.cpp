@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,59 @@ TEST_F(PageTextSaveTest, TheBlanksRoundHeadAndBodyEndStay) {
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
     QByteArray expected = original;
     expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
+    EXPECT_EQ(save(path), expected);
+}
+
+// Guards, with autoformat on: pages of three kinds came back with their references respelled.
+// Pages whose text the engine writes with ">" and "&" as references (written bare by the page),
+// a page on long lines the engine writes otherwise in places ("open" as "open=\"\"") whose
+// "&#60;" became "&lt;", a hand-written page with bare "<" and ">" in text, a reference without
+// its ";" and double quotes in a single-quoted value. Saved as they were, bar the markup the
+// clean-up writes in its own form; a typed word changes only itself.
+TEST_F(PageTextSaveTest, AutoformatKeepsHowThePageSpelledItsCharacters) {
+    const struct {
+        const char* page;
+        std::vector<std::pair<QByteArray, QByteArray>> cleanup; // markup written in its own form
+    } cases[] = {
+        {"node_api_like.html", {{"<!doctype html>", "<!DOCTYPE html>"}}},
+        {"rustdoc_latin1.html", {{" open>", " open=\"\">"}, {"class='docblock'", "class=\"docblock\""}}},
+        {"hand_written_refs.html",
+         {{"<P>", "<p>"},
+          {"</P>", "</p>"},
+          {"<TT>", "<tt>"},
+          {"</TT>", "</tt>"},
+          {"<BR>", "<br>"},
+          {"ONCLICK=", "onclick="}}},
+    };
+    setPreserve(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString path = openCopy(c.page);
+        QByteArray expected = testutil::readFile(path);
+        for (const auto& [from, to] : c.cleanup)
+            expected.replace(from, to);
+        EXPECT_EQ(save(path), expected);
+
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" typed");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
+        EXPECT_EQ(save(path), expected);
+    }
+}
+
+// Guards, with autoformat on: a page's own empty anchor before a heading taken away when the
+// heading holds the same empty anchor (as book pages write them).
+TEST_F(PageTextSaveTest, APagesOwnEmptyAnchorsStay) {
+    setPreserve(false);
+    const QString path = openCopy("docbook_anchors.html");
+    QByteArray expected = testutil::readFile(path);
+    // The clean-up writes a tag's name and attributes on one line.
+    expected.replace("<a\nname=\"AEN518\"\n></a>", "<a name=\"AEN518\"></a>");
+    expected.replace("<h1\n><a\nname=\"AEN518\"\n></a\n>References</h1\n>",
+                     "<h1><a name=\"AEN518\"></a>References</h1>");
     EXPECT_EQ(save(path), expected);
 }
 

@@ -64,6 +64,9 @@ const QList<Page>& fixture() {
         {"none.htm", "<p>Nothing to see here.</p>"},
         // A word cut where the page's start ends: "the" of "there" is no whole word.
         {"cut.htm", longPage(16384 - 4, " there and ther&eacute;")},
+        {"cut-short.htm", longPage(4096 - 4, " there and ther&eacute;")},
+        // A NUL character: no page, whatever it shows.
+        {"nul.htm", QByteArray("<p>the end\0</p>", 16)},
         {"long.htm", longPage(100, " THE end")},
     };
     return pages;
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                              0,
                              {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm",
                               "named.htm", "word.htm", "windows-1252.htm", "declared.htm", "utf-16.htm",
-                              "server.htm", "pre.htm", "cut.htm", "long.htm"}},
+                              "server.htm", "pre.htm", "cut.htm", "cut-short.htm", "long.htm"}},
                       Search{"the",
                              2,
                              {"plain.htm", "split.htm", "comment.htm", "attribute.htm", "reference.htm",

@@ -146,6 +146,12 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
          "<span class=\"x\"></span><span class=\"x\">y</span>"},
         {"script and comment", "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->",
          "<script>s='<a href=\"y\"></a><a href=\"y\">'</script><!--<b></b><b>-->"},
+        // The engine's copy holds what the block holds; an empty one is the page's own.
+        {"the page's own empty anchor before a heading and in it",
+         "<a name=\"faq\"></a><h3 class=\"title\">\n<a name=\"faq\"></a>1. Background</h3>",
+         "<a name=\"faq\"></a><h3 class=\"title\">\n<a name=\"faq\"></a>1. Background</h3>"},
+        {"both holding only blanks", "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>",
+         "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CleanPageText(QString::fromUtf8(c.in), "/site/index.htm"), QString::fromUtf8(c.out))
