@@ -8,6 +8,7 @@
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "platform/event_pump.h"
+#include "platform/file_name.h"
 #include "platform/phase_trace.h"
 #include "platform/save_temp.h"
 
@@ -101,7 +102,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // load over. One the open refuses (a frameset, nesting too deep for the view) is never given
     // to the view: the start goes on as one without a first page, and the open says why.
     PageTextFile firstText;
-    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile() &&
+    const bool firstPageFollows = !firstPage.isEmpty() && filename::IsFile(firstPage) &&
                                   firstText.LoadFile(firstPage) &&
                                   refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
     // An empty document until the first page is in.

@@ -1,9 +1,9 @@
 #include "publish/form_ftp.h"
 
+#include "platform/real_path.h"
 #include "platform/user_prompts.h"
 #include "publish/ftp_rules.h"
 #include "settings/settings.h"
-#include "platform/real_path.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -451,21 +451,6 @@ bool FormFTP::connectFailed(const QString& host) {
     if (msg(text, Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2) != Msg::Yes) return false;
     m_ctx.settings->set(settings::ftpCertificate(host), fingerprint);
     return true;
-}
-
-void FormFTP::FTPReconnect() {
-    if (m_busy) return;
-    m_ftp.Disconnect();
-    ftp_connected = false;
-    setBusy(true);
-    const bool ok = m_ftp.Connect();
-    setBusy(false);
-    if (!ok) {
-        msg(m_ftp.LastErrorText(), Msg::OKOnly, false);
-        return;
-    }
-    ftp_connected = true;
-    RefreshRemoteList();
 }
 
 bool FormFTP::guard(bool withMessage, const QString& title) {
