@@ -226,6 +226,7 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     start("nosplash-" + latin);
     EXPECT_EQ(form->page().main_path, latin);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Added text"));
+    ::unlink(raw.constData()); // QTemporaryDir leaves such names behind
 }
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
