@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "platform/file_name.h"
 #include "platform/phase_trace.h"
 
 #include <QApplication>
@@ -29,10 +30,7 @@ int answerOnTheTerminal(int argc, char** argv, const CommandLine& line) {
 int main(int argc, char** argv) {
     TracePhase("main");
     {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
-        const CommandLine line = ParseCommandLine(arguments);
+        const CommandLine line = ParseCommandLine(filename::Arguments(argc, argv));
         if (line.help || line.version) return answerOnTheTerminal(argc, argv, line);
     }
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
@@ -52,5 +50,7 @@ int main(int argc, char** argv) {
     TracePhase("application");
     nameTheProgram();
     QGuiApplication::setDesktopFileName("tarnwillow");
-    return MainForm::run(QApplication::arguments());
+    // Taken from argv (less what Qt took for itself) rather than QApplication::arguments(), which
+    // turns a page name that is not valid UTF-8 into another name.
+    return MainForm::run(filename::Arguments(argc, argv));
 }

@@ -8,6 +8,7 @@
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "platform/event_pump.h"
+#include "platform/file_name.h"
 #include "platform/phase_trace.h"
 #include "platform/save_temp.h"
 
@@ -101,7 +102,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // load over. One the open refuses (a frameset, nesting too deep for the view) is never given
     // to the view: the start goes on as one without a first page, and the open says why.
     PageTextFile firstText;
-    const bool firstPageFollows = !firstPage.isEmpty() && QFileInfo(firstPage).isFile() &&
+    const bool firstPageFollows = !firstPage.isEmpty() && filename::IsFile(firstPage) &&
                                   firstText.LoadFile(firstPage) &&
                                   refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
     // An empty document until the first page is in.
@@ -249,14 +250,17 @@ void MainForm::Form_Load(const QStringList& arguments) {
         project().recent_proj = settings().text(settings::last_file);
         if (!command_open.isEmpty()) project().recent_proj = command_open;
         if (!project().recent_proj.isEmpty()) {
-            if (QFileInfo(project().recent_proj).isDir()) {
-                MsgBox(project().recent_proj + " is a folder.", Msg::OKOnly, APP_NAME);
+            // By the name's bytes: a name that is not valid UTF-8 opens too.
+            const filename::Type type = filename::TypeOf(project().recent_proj);
+            if (type == filename::Type::Folder) {
+                MsgBox(filename::Shown(project().recent_proj) + " is a folder.", Msg::OKOnly, APP_NAME);
                 project().recent_proj.clear();
-            } else if (QFileInfo(project().recent_proj).isFile()) {
+            } else if (type == filename::Type::File) {
                 OpenProject_Click();
                 opened = true;
             } else {
-                MsgBox("Cannot find file " + project().recent_proj + ".", Msg::OKOnly, APP_NAME);
+                MsgBox("Cannot find file " + filename::Shown(project().recent_proj) + ".", Msg::OKOnly,
+                       APP_NAME);
                 project().recent_proj.clear();
             }
         }

@@ -4,6 +4,7 @@
 #include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
+#include "platform/file_name.h"
 
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"
@@ -62,7 +63,7 @@ void MainForm::SelectCurrentTopic() {
     // A project's status bar names the topic chosen in the topic list and the open page.
     if (project().proj.isEmpty()) return;
     const int shown = project().topics.selected();
-    StatusPanel2->setText(shown >= 0 ? page().main_path : QString());
+    StatusPanel2->setText(shown >= 0 ? filename::Shown(page().main_path) : QString());
     StatusPanel1->setText(shown >= 0 ? project().topics[shown].title : QString());
 }
 
@@ -94,8 +95,8 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     } guard{m_loading};
 
     TimerValidate.stop();
-    if (!QFileInfo(target).isFile()) {
-        MsgBox("Error: File " + target + " does not exist.", Msg::OKOnly, APP_NAME);
+    if (!filename::IsFile(target)) {
+        MsgBox("Error: File " + filename::Shown(target) + " does not exist.", Msg::OKOnly, APP_NAME);
         return;
     }
     const View view = currentView();
@@ -127,9 +128,9 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     if (!settings().flag(settings::saveimmed)) {
         if (const TopicRow* topic = project().rowFor(chosen, Qt::CaseInsensitive); topic && topic->sideCopy)
             chosen += kSideCopy;
-        if (!QFileInfo(chosen).isFile())
+        if (!filename::IsFile(chosen))
             chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
-        if (!QFileInfo(chosen).isFile()) chosen = cutSideCopy(chosen);
+        if (!filename::IsFile(chosen)) chosen = cutSideCopy(chosen);
     }
 
     // A long page takes a while to read and show: say so from the start, and give the status
@@ -190,7 +191,7 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
         DHTMLEdit1->LastError() != DHTMLEdit::DocError::None) {
         // The component did not take the page: go back to the page that was open.
-        if (!leaving.isEmpty() && QFileInfo(leaving).isFile()) {
+        if (!leaving.isEmpty() && filename::IsFile(leaving)) {
             DHTMLEdit1->LoadDocument(leaving, false);
             page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
         } else if (leaving.isEmpty()) {
@@ -249,7 +250,7 @@ void MainForm::UpdateCaption() {
     QString title = DHTMLEdit1->DocumentTitle();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
-    StatusPanel2->setText(page().main_path);
+    StatusPanel2->setText(filename::Shown(page().main_path));
     setWindowTitle(title + " - " + APP_NAME);
 }
 

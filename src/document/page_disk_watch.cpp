@@ -1,5 +1,7 @@
 #include "document/page_disk_watch.h"
 
+#include "platform/file_name.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,8 +9,8 @@ namespace {
 constexpr int kSettleMs = 100;
 
 FileStamp stampByReading(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    if (!filename::Open(f, path, QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return {};
     FileStamp stamp = StampOfHandle(f.handle());
@@ -44,7 +46,9 @@ void PageDiskWatch::arm() {
     // watch ends with it and is set again on the new file.
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir()) m_watcher.addPath(folder);
-    if (!m_watcher.files().contains(m_path) && QFileInfo(m_path).isFile()) m_watcher.addPath(m_path);
+    // The watcher cannot take a name that is not UTF-8: the folder's watch sees that file's changes.
+    if (!m_watcher.files().contains(m_path) && !filename::HoldsRawBytes(m_path) && QFileInfo(m_path).isFile())
+        m_watcher.addPath(m_path);
 }
 
 DiskState PageDiskWatch::check() {

@@ -1,5 +1,6 @@
 #include "platform/file_stamp.h"
 
+#include "platform/file_name.h"
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -17,7 +18,7 @@ FileStamp fromStat(const struct stat& st) {
 
 FileStamp StampNow(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (::stat(filename::ToBytes(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return fromStat(st);
 }
 
@@ -33,11 +34,11 @@ QByteArray Digest(const QByteArray& bytes) {
 
 DiskState CompareWithDisk(const QString& path, FileStamp& stamp) {
     const FileStamp now = StampNow(path);
-    if (!now.known) return QFile::exists(path) ? DiskState::Changed : DiskState::Missing;
+    if (!now.known) return filename::Exists(path) ? DiskState::Changed : DiskState::Missing;
     if (now.sameTime(stamp)) return DiskState::Same;
     if (!stamp.known || stamp.digest.isEmpty() || now.size != stamp.size) return DiskState::Changed;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return DiskState::Changed;
+    QFile f;
+    if (!filename::Open(f, path, QIODevice::ReadOnly)) return DiskState::Changed;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&f) || f.error() != QFileDevice::NoError || hash.result() != stamp.digest)
         return DiskState::Changed;

@@ -1,5 +1,7 @@
 #include "platform/page_text_file.h"
 
+#include "platform/file_name.h"
+
 #include "platform/safe_write.h"
 
 #include <QDir>
@@ -340,8 +342,8 @@ void PageTextFile::setEncodingName(const QString& name) {
 }
 
 void PageTextFile::setLineEndingsLike(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    QFile f;
+    if (!filename::Open(f, path, QIODevice::ReadOnly)) return;
     const Decoded d = decode(f.readAll());
     m_lineEnding = d.lineEnding;
     m_bom = d.bom;
@@ -349,16 +351,17 @@ void PageTextFile::setLineEndingsLike(const QString& path) {
 
 bool PageTextFile::LoadFile(const QString& path) {
     fail(Error::None);
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        if (!info.absoluteDir().exists())
+    // By the name's bytes, so a name that is not valid UTF-8 opens too.
+    const filename::Type type = filename::TypeOf(path);
+    if (type == filename::Type::Missing) {
+        if (filename::TypeOf(QFileInfo(path).absolutePath()) != filename::Type::Folder)
             fail(Error::PathNotFound);
         else
             fail(Error::FileNotFound);
         return false;
     }
-    QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (type == filename::Type::Folder || !filename::Open(f, path, QIODevice::ReadOnly)) {
         fail(Error::AccessDenied);
         return false;
     }
@@ -401,21 +404,22 @@ bool PageTextFile::SaveFile(const QString& path) {
             encoding = kUtf8;
     }
     const QByteArray bytes = encode(m_text, encoding, m_bom, m_lineEnding);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.absoluteDir().exists()) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (path.isEmpty() || filename::TypeOf(folder) != filename::Type::Folder) {
         fail(Error::PathNotFound);
         return false;
     }
-    if (info.isDir()) {
+    const filename::Type type = filename::TypeOf(path);
+    if (type == filename::Type::Folder) {
         fail(Error::AccessDenied);
         return false;
     }
     // Reasons the safe write would only report as failing to open.
-    if (info.exists() && !info.isWritable()) {
+    if (type != filename::Type::Missing && !filename::Writable(path)) {
         fail(Error::AccessDenied);
         return false;
     }
-    if (!QFileInfo(info.absolutePath()).isWritable()) {
+    if (!filename::Writable(folder)) {
         fail(Error::FolderNotWritable);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/real_path.h"
 
+#include "platform/file_name.h"
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -26,10 +27,10 @@ QString Parent(const QString& path) {
 
 // The link's target as stored; empty when it cannot be read.
 QString LinkTarget(const QString& link) {
-    const QByteArray name = QFile::encodeName(link);
+    const QByteArray name = filename::ToBytes(link);
     QByteArray buf(PATH_MAX, Qt::Uninitialized);
     const ssize_t n = ::readlink(name.constData(), buf.data(), size_t(buf.size()));
-    return n <= 0 ? QString() : QFile::decodeName(buf.left(qsizetype(n)));
+    return n <= 0 ? QString() : filename::FromBytes(buf.left(qsizetype(n)));
 }
 
 } // namespace
@@ -55,7 +56,7 @@ Resolved Resolve(const QString& path, Last last, const QString& base) {
             break;
         }
         struct stat st {};
-        if (::lstat(QFile::encodeName(next).constData(), &st) != 0) {
+        if (::lstat(filename::ToBytes(next).constData(), &st) != 0) {
             // Missing from here on: the rest names nothing yet, so it holds no link.
             out.path = QDir::cleanPath(next + u'/' + todo.join(u'/'));
             return out;

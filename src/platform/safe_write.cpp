@@ -1,4 +1,5 @@
 #include "platform/safe_write.h"
+#include "platform/file_name.h"
 #include "platform/real_path.h"
 
 #include "platform/save_temp.h"
@@ -78,15 +79,16 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
 bool sameFile(const QString& a, const QString& b) {
     struct stat sa {
     }, sb{};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+    return ::stat(filename::ToBytes(a).constData(), &sa) == 0 &&
+           ::stat(filename::ToBytes(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 // Whether two files hold the same bytes, read piece by piece.
 bool sameContent(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+    QFile fa, fb;
+    if (!filename::Open(fa, a, QIODevice::ReadOnly) || !filename::Open(fb, b, QIODevice::ReadOnly) ||
+        fa.size() != fb.size())
         return false;
     constexpr qint64 kPiece = qint64(1) << 20;
     while (!fa.atEnd()) {
@@ -101,12 +103,11 @@ bool sameContent(const QString& a, const QString& b) {
 // text and not a link to the new one.
 bool stage(const QString& path, QString* why) {
     const QString staged = stagedName(path);
-    const QFileInfo info(path);
-    if (!info.isSymLink() &&
-        ::link(QFile::encodeName(path).constData(), QFile::encodeName(staged).constData()) == 0)
+    if (!filename::IsLink(path) &&
+        ::link(filename::ToBytes(path).constData(), filename::ToBytes(staged).constData()) == 0)
         return true;
-    QFile old(path);
-    const QByteArray previous = old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+    QFile old;
+    const QByteArray previous = filename::Open(old, path, QIODevice::ReadOnly) ? old.readAll() : QByteArray();
     if (!old.isOpen() || old.error() != QFileDevice::NoError) {
         *why = QStringLiteral("the file could not be read for its backup: ") + old.errorString();
         return false;
@@ -130,11 +131,12 @@ void setStepObserver(void (*observer)(Step)) {
 
 bool RecoverBackup(const QString& path) {
     const QString staged = stagedName(path);
-    if (!QFileInfo(staged).isFile()) return !QFileInfo::exists(staged);
+    if (!filename::IsFile(staged)) return filename::TypeOf(staged) == filename::Type::Missing;
     // Cut off before the new text took the file's place: the staged copy is the file itself.
-    if (QFileInfo::exists(path) && (sameFile(staged, path) || sameContent(staged, path)))
-        return QFile::remove(staged);
-    return ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(backupName(path)).constData()) ==
+    if (filename::TypeOf(path) != filename::Type::Missing &&
+        (sameFile(staged, path) || sameContent(staged, path)))
+        return filename::Remove(staged);
+    return ::rename(filename::ToBytes(staged).constData(), filename::ToBytes(backupName(path)).constData()) ==
            0;
 }
 
@@ -147,9 +149,10 @@ SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, B
         r.code = QFileDevice::RenameError;
         return r;
     }
-    if (!QFile::exists(path)) return writeThenCommit(path, bytes, {});
+    if (filename::TypeOf(path) == filename::Type::Missing) return writeThenCommit(path, bytes, {});
     const QString bak = backupName(path);
-    if (QFileInfo::exists(bak) && !QFileInfo(bak).isFile()) {
+    if (const auto type = filename::TypeOf(bak);
+        type != filename::Type::Missing && type != filename::Type::File) {
         SafeWrite::Result r;
         r.error = QStringLiteral("the backup could not be written: %1 is not a file").arg(bak);
         r.code = QFileDevice::OpenError;
@@ -165,7 +168,7 @@ SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, B
             if (!stage(path, &why)) {
                 r.error = why;
                 r.code = QFileDevice::WriteError;
-                QFile::remove(stagedName(path));
+                filename::Remove(stagedName(path));
                 return false;
             }
             reached(SafeWrite::Step::BackupStaged);
@@ -173,8 +176,8 @@ SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, B
         },
         [&path, &bak](SafeWrite::Result& r) {
             reached(SafeWrite::Step::Committed);
-            if (::rename(QFile::encodeName(stagedName(path)).constData(),
-                         QFile::encodeName(bak).constData()) != 0) {
+            if (::rename(filename::ToBytes(stagedName(path)).constData(),
+                         filename::ToBytes(bak).constData()) != 0) {
                 // The file is saved; the version before stays staged for RecoverBackup.
                 r.error =
                     QStringLiteral("the version before was kept as %1, not as %2").arg(stagedName(path), bak);

@@ -1,5 +1,8 @@
 #include "platform/save_temp.h"
 
+#include "platform/file_name.h"
+#include "platform/real_path.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,7 +51,7 @@ QString randomSuffix() {
 // length limit needs.
 QString tempName(QString fileName) {
     const QString tail = kTag + QString::number(::getpid()) + u'.' + randomSuffix();
-    while (!fileName.isEmpty() && QFile::encodeName(u'.' + fileName + tail).size() > kMaxNameBytes)
+    while (!fileName.isEmpty() && filename::ToBytes(QString(u'.' + fileName + tail)).size() > kMaxNameBytes)
         fileName.chop(1);
     return u'.' + fileName + tail;
 }
@@ -74,31 +77,31 @@ void SaveTemp::fail(QFileDevice::FileError code, const QString& why) {
 bool SaveTemp::open(QIODevice::OpenMode) {
     m_error = QFileDevice::NoError;
     m_errorString.clear();
-    QFileInfo existing(m_target);
-    if (existing.isDir()) {
+    // By the name's own bytes: a name that is not valid UTF-8 is saved under that name.
+    const filename::Type type = filename::TypeOf(m_target);
+    if (type == filename::Type::Folder) {
         fail(QFileDevice::OpenError, QStringLiteral("Filename refers to a directory"));
         return false;
     }
-    if (existing.exists() && !existing.isWritable()) {
-        fail(QFileDevice::WriteError, QStringLiteral("Existing file %1 is not writable").arg(m_target));
+    if (type != filename::Type::Missing && !filename::Writable(m_target)) {
+        fail(QFileDevice::WriteError,
+             QStringLiteral("Existing file %1 is not writable").arg(filename::Shown(m_target)));
         return false;
     }
     // Links are followed as far as they go, so that the link itself stays one.
     m_final = m_target;
-    if (existing.isSymLink()) {
-        int depth = 128;
-        while (--depth && existing.isSymLink())
-            existing.setFile(existing.symLinkTarget());
-        if (depth > 0) m_final = existing.filePath();
+    if (filename::IsLink(m_target)) {
+        const resolvedpath::Resolved real = resolvedpath::Resolve(m_target);
+        if (!real.loop && !real.path.isEmpty()) m_final = real.path;
     }
     const QFileInfo finalInfo(m_final);
     struct stat old {};
-    const bool exists = ::stat(QFile::encodeName(m_final).constData(), &old) == 0;
+    const bool exists = ::stat(filename::ToBytes(m_final).constData(), &old) == 0;
     const QString folder = finalInfo.absolutePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temp = folder + u'/' + tempName(finalInfo.fileName());
         // Readable by the owner alone until it has the target's permissions.
-        m_fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+        m_fd = ::open(filename::ToBytes(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                       exists ? 0600 : 0666);
         if (m_fd >= 0) {
             m_temp = temp;
@@ -156,9 +159,9 @@ bool SaveTemp::commit() {
     m_stamp = StampOfHandle(m_fd);
     ::close(m_fd);
     m_fd = -1;
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_final).constData()) != 0) {
+    if (::rename(filename::ToBytes(m_temp).constData(), filename::ToBytes(m_final).constData()) != 0) {
         const int code = errno;
-        ::unlink(QFile::encodeName(m_temp).constData());
+        ::unlink(filename::ToBytes(m_temp).constData());
         m_temp.clear();
         m_stamp = {};
         fail(QFileDevice::RenameError, systemError(code));
@@ -174,7 +177,7 @@ void SaveTemp::cancelWriting() {
         m_fd = -1;
     }
     if (!m_temp.isEmpty()) {
-        ::unlink(QFile::encodeName(m_temp).constData());
+        ::unlink(filename::ToBytes(m_temp).constData());
         m_temp.clear();
     }
 }
@@ -186,13 +189,13 @@ bool SaveTemp::isTempName(const QString& fileName) {
 int SaveTemp::removeStale(const QString& folder) {
     if (folder.isEmpty()) return 0;
     int removed = 0;
-    const QDir dir(folder);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (const QString& name : dir.entryList({QStringLiteral("*") + kTag + QStringLiteral("*")},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = tempPattern().match(name);
+    // Listed by their bytes, so the temporary files of pages whose names are no UTF-8 go too.
+    for (const filename::Entry& entry : filename::List(folder)) {
+        if (!entry.name.contains(kTag)) continue;
+        const QRegularExpressionMatch m = tempPattern().match(entry.name);
         if (!m.hasMatch()) continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const QByteArray path = filename::ToBytes(QString(folder + u'/' + entry.name));
         struct stat st {};
         // Only a file of this user's, never what a link leads to.
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;

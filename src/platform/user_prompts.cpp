@@ -1,5 +1,7 @@
 #include "platform/user_prompts.h"
 
+#include "platform/file_name.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -130,8 +132,11 @@ bool QtUserPrompts::InputBox(const QString& prompt, const QString& title, QStrin
     return ok;
 }
 
+// Through addresses: a dialog of the desktop names a file that is not valid UTF-8 by its bytes
+// there, where the name in text would stand for another file.
 QString QtUserPrompts::OpenFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(activeParent(), caption, dir, filter);
+    return filename::FromUrl(QFileDialog::getOpenFileUrl(activeParent(), caption, filename::ToUrl(dir),
+                                                         filter, nullptr, {}, {QStringLiteral("file")}));
 }
 
 QStringList QtUserPrompts::OpenFileNames(const QString& caption, const QString& dir, const QString& filter) {
@@ -139,7 +144,8 @@ QStringList QtUserPrompts::OpenFileNames(const QString& caption, const QString& 
 }
 
 QString QtUserPrompts::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(activeParent(), caption, dir, filter);
+    return filename::FromUrl(QFileDialog::getSaveFileUrl(activeParent(), caption, filename::ToUrl(dir),
+                                                         filter, nullptr, {}, {QStringLiteral("file")}));
 }
 
 QString QtUserPrompts::FolderName(const QString& caption, const QString& dir) {

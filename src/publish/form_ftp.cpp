@@ -460,21 +460,6 @@ bool FormFTP::connectFailed(const QString& host) {
     return true;
 }
 
-void FormFTP::FTPReconnect() {
-    if (m_busy) return;
-    m_ftp.Disconnect();
-    ftp_connected = false;
-    setBusy(true);
-    const bool ok = m_ftp.Connect();
-    setBusy(false);
-    if (!ok) {
-        msg(m_ftp.LastErrorText(), Msg::OKOnly, false);
-        return;
-    }
-    ftp_connected = true;
-    RefreshRemoteList();
-}
-
 bool FormFTP::guard(bool withMessage, const QString& title) {
     if (m_busy) return false;
     if (ftp_connected) return true;

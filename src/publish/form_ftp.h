@@ -61,7 +61,6 @@ class FormFTP : public QWidget {
     void CommandFTPDel_Click();
     void CommandFTPConnect_Click();
     void CommandFTPHelp_Click();
-    void FTPReconnect();
     void RefreshRemoteList();
     void ListRemote_DblClick();
     void mnuftpdelete_Click();

@@ -1,5 +1,6 @@
 #include "settings/file_list.h"
 
+#include "platform/file_name.h"
 #include "platform/page_text_file.h"
 #include "platform/save_temp.h"
 #include "text/markup_text.h"
@@ -32,8 +33,11 @@ class PatternMatcher {
     }
     bool matches(const QString& name) const {
         if (m_all) return true;
+        // Matched as shown: no expression matches text holding a byte kept from a name that is
+        // not UTF-8.
+        const QString shown = filename::Shown(name);
         for (const QRegularExpression& re : m_parts)
-            if (re.match(name).hasMatch()) return true;
+            if (re.match(shown).hasMatch()) return true;
         return false;
     }
 
@@ -58,10 +62,12 @@ bool matchesPattern(const QString& name, const QString& pattern) {
 QStringList listFolder(const QString& folder, const QString& pattern) {
     QStringList names;
     if (folder.isEmpty()) return names;
-    const QDir dir(folder);
     const PatternMatcher matcher(pattern);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
-        if (matcher.matches(name) && !SaveTemp::isTempName(name)) names << name;
+    // Read by the names' bytes: QDir leaves out a name that is not valid UTF-8.
+    for (const filename::Entry& entry : filename::List(folder))
+        if (entry.type == filename::Type::File && matcher.matches(entry.name) &&
+            !SaveTemp::isTempName(entry.name))
+            names << entry.name;
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

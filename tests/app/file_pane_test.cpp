@@ -1,15 +1,17 @@
-#include "settings/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "platform/shell.h"
+#include "settings/file_list.h"
 #include "support/started_form.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,6 +20,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +174,59 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     EXPECT_EQ(rows(), QStringList({"c.html", "b.htm", "A.htm"}));
     EXPECT_EQ(form->project().FindTopic(path("b.htm")), 2);
     EXPECT_EQ(form->project().FindTopic(path("B.htm")), -1); // file names compare exactly
+}
+
+// A page whose name is not valid UTF-8 ("caf\xE9.htm" from a Latin-1 system) is listed, opens
+// from the list, the Open dialog and the command line, and is saved under its own bytes: no
+// second file, whose name would hold U+FFFD.
+TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
+    const QByteArray raw = QFile::encodeName(site.path()) + "/caf\xE9.htm";
+    {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) GTEST_SKIP() << "this file system takes no file name that is not valid UTF-8";
+        QFile f;
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("<html><head><title>Latin</title></head><body><p>Old text</p></body></html>\n");
+    }
+    const QString latin = filename::FromBytes(raw);
+    const QString shownName = QString::fromUtf8("caf\xEF\xBF\xBD.htm");
+    const auto rawNames = [&] {
+        QStringList names;
+        for (const filename::Entry& e : filename::List(site.path()))
+            names << QString::fromLatin1(filename::ToBytes(e.name).toPercentEncoding("/. _"));
+        names.sort();
+        return names;
+    };
+    const QStringList before = rawNames();
+
+    open(path("b.htm"));
+    ASSERT_GE(row(shownName), 0) << rows().join(", ").toStdString();
+    select(shownName);
+    pane().ListTopics_DblClick();
+    ASSERT_EQ(form->page().main_path, latin);
+    EXPECT_EQ(selected(), shownName);
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Old text"));
+    testutil::editPage(*form, "Added text");
+    form->FileSave_Click();
+    EXPECT_FALSE(form->page().isModified());
+    EXPECT_EQ(rawNames(), before);
+    QFile saved;
+    ASSERT_TRUE(filename::Open(saved, latin, QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("Added text"));
+
+    // The Open dialog's answer.
+    open(path("b.htm"));
+    prompts.file(latin);
+    form->OpenProject_Click();
+    EXPECT_EQ(form->page().main_path, latin);
+    EXPECT_FALSE(prompts.sawMessage("Error: File " + shownName + " does not exist."));
+
+    // The command line of a second window.
+    TearDown();
+    start("nosplash-" + latin);
+    EXPECT_EQ(form->page().main_path, latin);
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Added text"));
+    ::unlink(raw.constData()); // QTemporaryDir leaves such names behind
 }
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {

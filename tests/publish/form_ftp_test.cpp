@@ -1,8 +1,8 @@
 // The publishing window against a real FTP server on 127.0.0.1, without the main window.
-#include "settings/settings.h"
 #include "platform/app_paths.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
+#include "settings/settings.h"
 #include "support/ftp_server.h"
 #include "support/test_support.h"
 
@@ -297,14 +297,6 @@ TEST_F(FormFtpTest, ConnectShowsTheRemoteFolder) {
     EXPECT_EQ(form->LabelFTPStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
     EXPECT_EQ(form->LabelHostFTP->text(), "Directory on Remote Host:");
-
-    // Reconnect with what the control holds.
-    form->FTPReconnect();
-    EXPECT_TRUE(form->ftp_connected);
-    server.stop();
-    form->FTPReconnect();
-    EXPECT_FALSE(form->ftp_connected);
-    EXPECT_TRUE(prompts.shown.back().title.isEmpty());
 }
 
 // Remote folder commands change the server's disk and re-read the list.
@@ -658,7 +650,6 @@ TEST_F(FormFtpTest, PasswordIsNeverWrittenOrShown) {
     form->CommandFTPAdd_Click();
     form->CommandFTPConnect_Click();
     EXPECT_TRUE(form->ftp_connected);
-    form->FTPReconnect();
     restart();
     for (const auto& s : prompts.shown)
         EXPECT_FALSE(s.text.contains("Zq9")) << s.text.toStdString();

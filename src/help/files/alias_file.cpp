@@ -6,6 +6,7 @@
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
+#include "platform/file_name.h"
 #include "platform/safe_write.h"
 #include "text/path_functions.h"
 
@@ -37,7 +38,7 @@ QString FileOfProject(const QString& name, const HelpProject& project) {
 // The lines of a file read for the map: empty when it is missing; a message when it cannot be
 // used. How it was read goes into the project's record.
 QStringList ReadLines(HelpProject& project, const QString& path, const QString& kind, QStringList* messages) {
-    if (!QFileInfo::exists(path)) return {};
+    if (!helpfiles::HelpFileExists(path)) return {};
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     helpfiles::NoteRead(project.files_read, path, kind, r);
     if (!r.ok()) {
@@ -67,7 +68,7 @@ bool IsDefineLine(const QString& line) {
 // the reason.
 bool HeaderIsReplaceable(const QString& path, QString* why) {
     // Nothing there, or no file (a folder in its place): the write itself succeeds or says why not.
-    if (!QFileInfo(path).isFile()) return true;
+    if (filename::TypeOf(filename::OnDisk(path)) != filename::Type::File) return true;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     if (!r.ok()) {
         *why = QStringLiteral("it could not be read (%1)").arg(r.reason);
@@ -160,7 +161,7 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
                                     Backup::None, message))
         return false;
     const QString header = project.java_map_file;
-    if (!changed && QFileInfo::exists(header)) return true;
+    if (!changed && helpfiles::HelpFileExists(header)) return true;
     QString why;
     if (!HeaderIsReplaceable(header, &why)) {
         // Said once while the project is open: each save would leave the header alike.

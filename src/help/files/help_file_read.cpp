@@ -2,6 +2,8 @@
 
 #include "platform/page_text_file.h"
 
+#include "platform/file_name.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -28,19 +30,25 @@ void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString
     read.stamp = r.stamp;
 }
 
+bool HelpFileExists(const QString& path) {
+    return filename::TypeOf(filename::OnDisk(path)) != filename::Type::Missing;
+}
+
 ReadResult ReadHelpFile(const QString& path) {
     ReadResult r;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // A name the project holds as Windows-1252 text is read under the bytes the disk has it by.
+    const QString disk = filename::OnDisk(path);
+    const filename::Type type = filename::TypeOf(disk);
+    if (type == filename::Type::Missing) {
         r.reason = QStringLiteral("File not found");
         return r;
     }
-    if (!info.isFile()) {
+    if (type != filename::Type::File) {
         r.reason = QStringLiteral("it is not a file");
         return r;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!filename::Open(f, disk, QIODevice::ReadOnly)) {
         r.reason =
             f.error() == QFileDevice::PermissionsError ? QStringLiteral("Access denied") : f.errorString();
         return r;

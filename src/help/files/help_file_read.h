@@ -27,6 +27,10 @@ struct ReadResult {
 // The file's bytes, or the reason they cannot be used ("File not found", "Access denied",
 // "it is larger than 64 MiB", "it holds binary data", ...).
 ReadResult ReadHelpFile(const QString& path);
+// Whether a file the project names is there: under its name, or under the Windows-1252 bytes of
+// the name, as a project made on another system names it (filename::OnDisk). ReadHelpFile and
+// the project's writers take the file by those bytes too.
+bool HelpFileExists(const QString& path);
 
 // "Unable to read <kind> file <path>: <reason>." — kind as the user knows it ("Table of
 // Contents", "Index", "HelpSet", ...).

@@ -191,7 +191,7 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLo
 
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
                      const std::function<QString(const QStringList&, SitemapLoss*)>& read) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return true;
+    if (path.isEmpty() || !helpfiles::HelpFileExists(path)) return true;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     helpfiles::NoteRead(project.files_read, path, kind, r);
     helpfiles::FileRead& state = project.files_read[path];

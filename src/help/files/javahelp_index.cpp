@@ -1,5 +1,6 @@
 #include "help/files/javahelp_index.h"
 
+#include "help/files/help_file_read.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
 #include "text/markup_text.h"
@@ -276,7 +277,7 @@ bool WriteGlossary(HelpProject& p, QString* message) {
     if (!p.gloss_dirty) return true;
     if (p.glossfile.isEmpty()) p.glossfile = ProjectBasedName(p.proj, "Glossary.xml");
     // An emptied glossary still replaces its file, so deleted terms stay deleted.
-    if (p.glossary.isEmpty() && !QFileInfo::exists(p.glossfile)) return true;
+    if (p.glossary.isEmpty() && !helpfiles::HelpFileExists(p.glossfile)) return true;
     helpfiles::Replaced how{};
     if (!Commit(p, p.glossfile, Encode(p, GlossaryMarkup(p)), "Glossary", true, message, &how)) return false;
     if (how == helpfiles::Replaced::Left) return true;

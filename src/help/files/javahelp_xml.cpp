@@ -1,5 +1,6 @@
 #include "help/files/javahelp_xml.h"
 
+#include "help/files/help_file_read.h"
 #include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"
@@ -255,7 +256,7 @@ bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const 
 
 bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
                QMap<QString, helpfiles::FileRead>* files) {
-    if (path.isEmpty() || HasMarker(path) || !QFileInfo::exists(path)) return false;
+    if (path.isEmpty() || HasMarker(path) || !helpfiles::HelpFileExists(path)) return false;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     if (files) helpfiles::NoteRead(*files, path, kind, r);
     if (!r.ok()) {

@@ -74,7 +74,7 @@ void ReadDocOutlineLines(HelpProject& project, const QStringList& lines) {
 void ImportContentsToDoc(HelpProject& project) {
     project.ShowProgress(QStringLiteral("Importing Table of Contents..."));
     project.outline.clear();
-    if (!project.hhcfile.isEmpty() && QFileInfo::exists(project.hhcfile))
+    if (!project.hhcfile.isEmpty() && helpfiles::HelpFileExists(project.hhcfile))
         ReadOutlineFile(project, project.hhcfile, QStringLiteral("Table of Contents"), nullptr, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "help/files/help_file_read.h"
 #include "help/model/help_project.h"
+#include "platform/file_name.h"
 #include "platform/real_path.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ namespace {
 
 // Whether the file holds exactly `bytes`, read only when the sizes agree.
 bool Holds(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo(path).size() != bytes.size()) return false;
+    if (StampNow(path).size != bytes.size()) return false;
     const ReadResult now = ReadHelpFile(path);
     return now.ok() && now.bytes == bytes;
 }
@@ -65,7 +66,7 @@ bool Holds(const QString& path, const QByteArray& bytes) {
 // only its time moved, the same bytes. A file with no stamp to go by counts as changed.
 bool ChangedSince(const QString& path, const FileStamp& stamp) {
     if (!stamp.known) return true;
-    const FileStamp now = StampNow(path);
+    const FileStamp now = StampNow(filename::OnDisk(path));
     if (now.sameTime(stamp)) return false;
     if (stamp.digest.isEmpty() || now.size != stamp.size) return true;
     const ReadResult r = ReadHelpFile(path);
@@ -103,9 +104,12 @@ QString WhatWouldBeLost(const HelpProject& project, const QString& path) {
 
 Replaced ReplaceProjectFile(HelpProject& project, const QString& path, const QString& kind, bool changed,
                             const QByteArray& bytes, Backup backup, SafeWrite::Result* failure) {
-    const bool exists = QFileInfo::exists(path);
-    if (exists && (!changed || Holds(path, bytes))) return Replaced::Unchanged;
-    if (!MayWrite(project, path, kind)) return Replaced::Left;
+    // The file under the name the disk holds it by: a project written on another system names it
+    // in Windows-1252 text, and writing the name as UTF-8 would make a second file.
+    const QString disk = filename::OnDisk(path);
+    const bool exists = filename::TypeOf(disk) != filename::Type::Missing;
+    if (exists && (!changed || Holds(disk, bytes))) return Replaced::Unchanged;
+    if (!MayWrite(project, disk, kind)) return Replaced::Left;
     if (exists) {
         if (const QString lost = WhatWouldBeLost(project, path); !lost.isEmpty()) {
             const auto& ask = project.saveDialogue.ask;
@@ -119,7 +123,7 @@ Replaced ReplaceProjectFile(HelpProject& project, const QString& path, const QSt
             }
         }
     }
-    const SafeWrite::Result r = CommitTempFile(path, bytes, backup);
+    const SafeWrite::Result r = CommitTempFile(disk, bytes, backup);
     if (!r) {
         if (failure) *failure = r;
         return Replaced::Failed;
@@ -128,7 +132,7 @@ Replaced ReplaceProjectFile(HelpProject& project, const QString& path, const QSt
     read.state = ReadState::Whole;
     read.kind = kind;
     read.loss.clear();
-    read.stamp = StampNow(path);
+    read.stamp = StampNow(disk);
     read.stamp.digest = Digest(bytes);
     return Replaced::Written;
 }

@@ -1,5 +1,6 @@
 #include "help/model/help_project.h"
 
+#include "platform/file_name.h"
 #include "settings/file_list.h"
 #include "text/path_functions.h"
 
@@ -48,7 +49,7 @@ void HelpProject::listFolder(const QString& folder, const QStringList& names, bo
     for (const QString& name : names) {
         if (name.contains(filelist::kPreviewCopy)) continue;
         TopicRow row;
-        row.title = name;
+        row.title = filename::Shown(name); // a byte that is no UTF-8 shows as U+FFFD, the path keeps it
         row.fullPath = JoinPath(folder, name);
         row.picture = filelist::pictureFor(name, allFiles, asciiList);
         row.sideCopy = marked.value(row.fullPath, false);

@@ -1,15 +1,15 @@
 // The help tools from the main window: the viewer, the compiler, the indexer and its search
 // tester, the archiver, the help project editor, and the topic report.
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "app/text_file_window.h"
+#include "document/page_document.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/project_folder.h"
+#include "help/model/help_project.h"
 #include "help/output/form_capture_output.h"
 #include "help/output/form_workshop_changes.h"
 #include "help/output/tool_commands.h"
 #include "help/output/topic_report.h"
-#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/help_tool_run.h"
 #include "platform/safe_write.h"
@@ -118,8 +118,11 @@ void MainForm::RunJavaHelpIndexer() {
     }
     const QString folder = project().proj_path;
     QStringList leftOut;
-    CommitTempFile(folder + "/indexer.cfg", helptools::IndexerConfig(project(), &leftOut).toLocal8Bit(),
-                   Backup::None);
+    QString notWritten;
+    if (!helptools::WriteIndexerConfig(project(), &leftOut, &notWritten)) {
+        MsgBox(notWritten, Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
     if (!leftOut.isEmpty()) {
         for (QString& page : leftOut)
             page = helpfiles::ShowControls(page);

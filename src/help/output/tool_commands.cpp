@@ -1,8 +1,8 @@
 #include "help/output/tool_commands.h"
 
-#include "text/path_functions.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
+#include "text/path_functions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +40,18 @@ QString IndexerConfig(const HelpProject& project, QStringList* leftOut) {
         cfg += QStringLiteral("File ") + MakeRelPathRel(page, project.proj) + QStringLiteral("\r\n");
     }
     return cfg;
+}
+
+bool WriteIndexerConfig(const HelpProject& project, QStringList* leftOut, QString* error) {
+    const QString path = project.proj_path + QStringLiteral("/indexer.cfg");
+    if (!helpfiles::MayWrite(project, path, QStringLiteral("search index list"))) {
+        *error = path + QStringLiteral(" was left as it is, so the search index was not built.");
+        return false;
+    }
+    const SafeWrite::Result r =
+        CommitTempFile(path, IndexerConfig(project, leftOut).toLocal8Bit(), Backup::None);
+    if (!r) *error = QStringLiteral("Unable to write %1: %2").arg(path, r.error);
+    return bool(r);
 }
 
 Command IndexerCommand(const QString& indexer, const QString& proj_path) {

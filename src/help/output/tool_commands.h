@@ -32,6 +32,9 @@ Command ViewerCommand(const QString& viewer, const QString& proj);
 // page whose path holds a line break or another control character would give lines (directives)
 // of its own: it is left out and its path added to `leftOut`.
 QString IndexerConfig(const HelpProject& project, QStringList* leftOut = nullptr);
+// Writes IndexerConfig into indexer.cfg of the project folder. A file that leads outside the
+// folder is replaced only when the user agrees. False with the reason when it was not written.
+bool WriteIndexerConfig(const HelpProject& project, QStringList* leftOut, QString* error);
 // The indexer in the project folder, writing indexer.log there: through java for a ".jar"
 // (any case), else the program itself.
 Command IndexerCommand(const QString& indexer, const QString& proj_path);

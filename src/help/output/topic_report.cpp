@@ -1,10 +1,11 @@
 #include "help/output/topic_report.h"
 
-#include "text/markup_text.h"
-#include "text/path_functions.h"
+#include "help/files/project_folder.h"
 #include "help/files/status_notes.h"
 #include "help/model/help_project.h"
 #include "platform/safe_write.h"
+#include "text/markup_text.h"
+#include "text/path_functions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -132,9 +133,19 @@ bool WriteTopicReport(HelpProject& project, bool javaHelp, const QStringList& cs
         if (error) *error = QStringLiteral("Unable to create the folder ") + folder + u'.';
         return false;
     }
+    // The report folder or its files may be links leading elsewhere: each file written there is
+    // judged on where it lands, as every other file of the project is.
+    const QString htmPath = folder + QStringLiteral("/report.htm");
+    const QString txtPath = folder + QStringLiteral("/report.txt");
+    for (const QString& path : {htmPath, txtPath})
+        if (!helpfiles::MayWrite(project, path, QStringLiteral("topic report"))) {
+            if (error) *error = path + QStringLiteral(" was left as it is.");
+            return false;
+        }
     // A style sheet the user edited in the report folder stays.
     const QString css = folder + QStringLiteral("/report.css");
-    if (!QFileInfo::exists(css))
+    if (!QFileInfo::exists(css) && !QFileInfo(css).isSymLink() &&
+        helpfiles::MayWrite(project, css, QStringLiteral("topic report style sheet")))
         for (const QString& source : cssSources)
             if (QFileInfo(source).isFile() && QFile::copy(source, css)) break;
 
@@ -155,9 +166,9 @@ bool WriteTopicReport(HelpProject& project, bool javaHelp, const QStringList& cs
         for (int i = 1; i <= project.topics.size(); ++i)
             progress(i);
     const QByteArray page = "\xEF\xBB\xBF" + ReportPage(project, options).toUtf8();
-    const SafeWrite::Result htm = CommitTempFile(folder + QStringLiteral("/report.htm"), page, Backup::None);
-    const SafeWrite::Result txt = CommitTempFile(folder + QStringLiteral("/report.txt"),
-                                                 ReportText(project, options).toUtf8(), Backup::None);
+    const SafeWrite::Result htm = CommitTempFile(htmPath, page, Backup::None);
+    const SafeWrite::Result txt =
+        CommitTempFile(txtPath, ReportText(project, options).toUtf8(), Backup::None);
     if (htm.ok && txt.ok) return true;
     if (error) *error = !htm.ok ? htm.error : txt.error;
     return false;

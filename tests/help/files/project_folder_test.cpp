@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray crlf(const QStringList& lines) {
@@ -234,6 +237,49 @@ TEST(ProjectFolder, AnIndexThatIsALinkIsJudgedWhereItLeads) {
         << message.toStdString();
     EXPECT_TRUE(QFileInfo(d + "/guide.hhk").isSymLink());
     EXPECT_EQ(QFileInfo(d + "/guide.hhk").symLinkTarget(), d + "/guide.hhk");
+}
+
+// A project made on another system names its index in Windows-1252 ("caf\xE9.hhk"), and the disk
+// holds the file under those bytes: the index is read, and the save replaces that very file,
+// with its backup beside it, and makes no second file under the name in UTF-8.
+TEST(ProjectFolder, AFileNamedInWindows1252KeepsItsBytes) {
+    QTemporaryDir dir;
+    const QByteArray d = QFile::encodeName(dir.path());
+    const QByteArray index = d + "/caf\xE9.hhk";
+    {
+        QFile f;
+        const int fd = ::open(index.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) GTEST_SKIP() << "this file system takes no file name that is not valid UTF-8";
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("<HTML>\r\n<HEAD>\r\n<!-- Sitemap 1.0 -->\r\n</HEAD><BODY>\r\n<UL>\r\n"
+                "<LI><OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"Old\">\r\n"
+                "<param name=\"Local\" value=\"intro.htm\">\r\n</OBJECT>\r\n</UL>\r\n</BODY></HTML>\r\n");
+    }
+    testutil::writeFile(dir.path() + "/guide.hhp", "[OPTIONS]\r\nIndex file=caf\xE9.hhk\r\nTitle=Guide\r\n"
+                                                   "[FILES]\r\nintro.htm\r\n;Title=Intro\r\n");
+    testutil::writeFile(dir.path() + "/intro.htm", "<html></html>");
+    HelpProject p;
+    Dialogue no;
+    no.attach(p);
+    p.Open(dir.path() + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(p.index.size(), 1);
+    p.AddToIndex("Intro", dir.path() + "/intro.htm", "NewKey;");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_TRUE(no.questions.isEmpty()) << no.questions.join("\n").toStdString();
+    const QString utf8Name = QString::fromUtf8("caf\xC3\xA9.hhk");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/" + utf8Name));
+    QFile saved;
+    const int fd = ::open(index.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(saved.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("NewKey")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("Old")) << bytes.constData();
+    EXPECT_EQ(::access((index + ".bak").constData(), F_OK), 0);
+    EXPECT_TRUE(testutil::readFile(dir.path() + "/guide.hhp").contains("Index file=caf\xE9.hhk"));
+    for (const QByteArray& name : {index, index + ".bak"}) // QTemporaryDir leaves them behind
+        ::unlink(name.constData());
 }
 
 // Only a header of nothing but #define lines is replaced, keeping the version before as ".bak";

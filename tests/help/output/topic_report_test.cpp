@@ -1,13 +1,16 @@
 // The topic report's page and text file.
 #include "help/files/status_notes.h"
-#include "help/output/topic_report.h"
 #include "help/model/help_project.h"
+#include "help/output/tool_commands.h"
+#include "help/output/topic_report.h"
 #include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -149,6 +152,62 @@ TEST_F(TopicReport, UnreadableNotesFileWritesNoReport) {
     EXPECT_FALSE(topicreport::WriteTopicReport(p, true, {css}, &error));
     EXPECT_EQ(error, "Unable to read status notes file " + dir.path() + "/guide.stn: it is not a file.");
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/report/report.htm"));
+}
+
+// The report's files and the indexer's list are written through a link that leads outside the
+// project only when the user agrees to the question naming where it lands.
+TEST_F(TopicReport, GeneratedFilesLeadingOutsideTheProjectAreWrittenOnlyWithTheUsersWord) {
+    QTemporaryDir outside;
+    QDir().mkpath(dir.path() + "/report");
+    struct Case {
+        const char* link;   // in the project folder
+        const char* target; // in the outside folder
+        std::function<bool(QString*)> write;
+    };
+    const Case cases[] = {
+        {"report/report.htm", "victim.htm",
+         [&](QString* e) { return topicreport::WriteTopicReport(p, true, {css}, e); }},
+        {"report/report.txt", "victim.txt",
+         [&](QString* e) { return topicreport::WriteTopicReport(p, true, {css}, e); }},
+        {"indexer.cfg", "victim.cfg",
+         [&](QString* e) { return helptools::WriteIndexerConfig(p, nullptr, e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const QString link = dir.path() + "/" + c.link, target = outside.path() + "/" + c.target;
+        for (const char* name : {"report/report.htm", "report/report.txt", "indexer.cfg"})
+            QFile::remove(dir.path() + "/" + name);
+        testutil::writeFile(target, "the user's own");
+        ASSERT_TRUE(QFile::link(target, link));
+        QStringList questions;
+        bool yes = false;
+        p.saveDialogue.given.clear();
+        p.saveDialogue.ask = [&](const QString& q) {
+            questions << q;
+            return yes;
+        };
+        QString error;
+        EXPECT_FALSE(c.write(&error));
+        EXPECT_EQ(testutil::readFile(target), "the user's own");
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].contains("outside its folder:\n\n" + target)) << questions[0].toStdString();
+        EXPECT_TRUE(error.contains("left as it is")) << error.toStdString();
+
+        yes = true;
+        p.saveDialogue.given.clear();
+        EXPECT_TRUE(c.write(&error)) << error.toStdString();
+        EXPECT_NE(testutil::readFile(target), "the user's own");
+    }
+
+    // A report folder that is itself a link outside counts where it leads.
+    QDir(dir.path() + "/report").removeRecursively();
+    ASSERT_TRUE(QFile::link(outside.path(), dir.path() + "/report"));
+    p.saveDialogue.given.clear();
+    p.saveDialogue.ask = [](const QString&) { return false; };
+    QString error;
+    EXPECT_FALSE(topicreport::WriteTopicReport(p, true, {css}, &error));
+    for (const char* name : {"report.htm", "report.txt", "report.css"})
+        EXPECT_FALSE(QFileInfo::exists(outside.path() + "/" + name)) << name;
 }
 
 } // namespace
