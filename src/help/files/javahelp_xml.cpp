@@ -1,5 +1,6 @@
 #include "help/files/javahelp_xml.h"
 
+#include "help/files/help_file_read.h"
 #include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "platform/safe_write.h"

@@ -1,16 +1,16 @@
 #include "help/project/form_project_settings.h"
 
 #include "app/pane_host.h"
-#include "settings/settings.h"
 #include "document/help_context.h"
-#include "text/path_functions.h"
 #include "help/files/project_settings_file.h"
+#include "help/model/help_project.h"
 #include "help/navigation/project_views.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_add_graphic.h"
-#include "help/model/help_project.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -65,9 +65,9 @@ QString ContextHelpTextFile(const QString& whats_files, const QString& proj_path
     return {};
 }
 
-FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program, PaneHost& host,
-                                         QWidget* owner)
-    : QDialog(owner), m_project(project), m_program(program), m_host(host) {
+FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program,
+                                         StatusHost& status, ProjectHost& projectHost, QWidget* owner)
+    : QDialog(owner), m_project(project), m_program(program), m_status(status), m_projectHost(projectHost) {
     setObjectName(QStringLiteral("FormProjectSettings"));
     setWindowTitle(QStringLiteral("Project Options"));
     auto* outer = new QVBoxLayout(this);
@@ -155,8 +155,8 @@ FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Setting
     more->addStretch(1);
     f2->addRow(more);
     connect(Optionjh1, &QRadioButton::toggled, this, [this] { versionChanged(); });
-    connect(CommandPresent, &QPushButton::clicked, this, [this] { m_host.showPresentations(); });
-    connect(Commandjhother, &QPushButton::clicked, this, [this] { m_host.showSubhelpsets(); });
+    connect(CommandPresent, &QPushButton::clicked, this, [this] { m_projectHost.showPresentations(); });
+    connect(Commandjhother, &QPushButton::clicked, this, [this] { m_projectHost.showSubhelpsets(); });
 
     // JavaHelp
     QGroupBox* tools = tab(QStringLiteral("JavaHelp"), QStringLiteral("Set Options for Group 3"),
@@ -292,7 +292,7 @@ void FormProjectSettings::browse(QLineEdit* box, const QString& filter) {
 }
 
 bool FormProjectSettings::cmdOK_Click() {
-    const QString title = m_host.messageTitle();
+    const QString title = m_status.messageTitle();
     for (QLineEdit* box : {EditHTMLDir, EditImageDir}) {
         if (IsSubFolder(box->text())) continue;
         MsgBox(QString::fromLatin1(kFullPath), Msg::OKOnly, title);
@@ -362,11 +362,11 @@ bool FormProjectSettings::cmdOK_Click() {
 
 void FormProjectSettings::CommandDL_Click() {
     cmdOK_Click();
-    m_host.showToolsDownload();
+    m_projectHost.showToolsDownload();
 }
 
 void FormProjectSettings::Command5_Click() {
-    FormAddGraphic dialog(images, m_project.proj_path, m_host.pickerPlace(), this);
+    FormAddGraphic dialog(images, m_project.proj_path, m_status.pickerPlace(), this);
     UserPrompts::instance().ExecModal(dialog);
 }
 
@@ -388,7 +388,7 @@ void FormProjectSettings::CheckWT_Click() {
                "containing topics for What's This Help. Click the Edit button at the lower-right corner "
                "of the Project Options dialog box to start the Editor. You can also start the Editor "
                "from the Tools menu or from the Windows Start menu."),
-           Msg::OKOnly, m_host.messageTitle());
+           Msg::OKOnly, m_status.messageTitle());
 }
 
 void FormProjectSettings::CommandWT_Click() {

@@ -1,9 +1,9 @@
 #include "help/project/new_page_dialog.h"
 #include "document/help_context.h"
-#include "text/path_functions.h"
+#include "help/files/help_file_read.h"
 #include "platform/event_pump.h"
+#include "text/path_functions.h"
 
-#include "settings/settings.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/page_head.h"
@@ -12,6 +12,7 @@
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
+#include "settings/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -309,8 +310,8 @@ void FormNewTopic::EditTitle_Change() {
     if (m.project.new_topic_template) {
         EditFile->setText(stem + settings::newPageExtension(m.settings));
     } else {
-        const QString name =
-            CheckHome->isChecked() ? QStringLiteral("index.html") : stem + settings::newPageExtension(m.settings);
+        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html")
+                                                    : stem + settings::newPageExtension(m.settings);
         EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
     }
     OkCmd->setEnabled(true);
