@@ -218,6 +218,8 @@ class MainForm : public QMainWindow,
     void runhelpworkshop_Click();
     void RunJavaHelpIndexer();
     void RunJavaHelpSearchTest();
+    // The topic report of the project's pages (no menu runs it).
+    void WriteTopicReport();
     struct HelpToolState {
         QString capture_file;         // the log the capture window follows
         QString capture_output_title; // its caption
@@ -440,7 +442,6 @@ class MainForm : public QMainWindow,
     void ViewCompiledHelp();
     void CompileHelpProject(); // the "Compile" key
     void PackHelpArchive();    // the "jar" key
-    void WriteTopicReport();
     // Says that a dialog is not part of this version.
     void ShowElementDialog(const QString& name);
     QString GetProjFile();
