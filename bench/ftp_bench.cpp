@@ -5,11 +5,12 @@
 // - publishing 1,000 files of 10 KB through the window's "ALL files" walk, beside the curl
 //   program sending the same files over one connection with the same temporary names and
 //   renames (ratio = ours over curl's).
-#include "settings/settings.h"
+#include "../tests/support/test_pane_host.h"
 #include "bench_pages.h"
 #include "platform/ftp_control.h"
 #include "platform/user_prompts.h"
 #include "publish/form_ftp.h"
+#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -136,13 +137,23 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
         files << path;
     }
     benchpages::QuietPrompts prompts;
-    FtpPanelContext c;
     settings::Settings hosts(config.path() + "/tarnwillow.ini");
-    c.settings = &hosts;
-    c.asciiList = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt";
-    c.appName = "bench";
-    c.localFiles = [&] { return files; };
-    FormFTP form(std::move(c));
+    TestStatusHost window;
+    window.title = "bench";
+    window.extensions = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt";
+    // The file list the panel publishes.
+    struct Files : PublishHost {
+        const QStringList& files;
+        explicit Files(const QStringList& list) : files(list) {}
+        QStringList localFiles() const override { return files; }
+        QString selectedLocalFile() const override { return {}; }
+        QString localFolder() const override { return {}; }
+        void refreshLocalFiles() override {}
+        void showHelp(int) override {}
+        QIcon fileIcon(int) const override { return {}; }
+        bool readyToSend(const QStringList&) override { return true; }
+    } local(files);
+    FormFTP form(hosts, window, local);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
     form.TextFTPHost->setText(server.host());

@@ -3,8 +3,8 @@
 // OK. Run with --benchmark_repetitions to get the median.
 #include "../tests/support/test_pane_host.h"
 #include "bench_pages.h"
-#include "help/project/form_import_html.h"
 #include "help/model/help_project.h"
+#include "help/project/form_import_html.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -37,7 +37,7 @@ void BM_ImportPages(benchmark::State& state) {
         HelpProject p;
         p.proj_path = tmp.path() + QStringLiteral("/proj%1").arg(run++);
         p.last_file_path = p.proj_path + "/HTML";
-        TestPaneHost host;
+        TestStatusHost host;
         host.projects = tmp.path();
         FormImportHTML dialog(p, host);
         dialog.CheckRemoveFont->setChecked(true);

@@ -85,10 +85,12 @@ BENCHMARK(BM_LinkCheck5000Pages)
 
 void BM_FindAll100Pages(benchmark::State& state) {
     static Site site(100);
-    TestPaneHost host;
+    TestPageHost pageHost;
+    TestStatusHost status;
+    TestProjectHost host;
     for (const QString& p : site.pages)
         host.pages << TopicPage{p.section('/', -1), p};
-    DialogGlobalReplace dialog(nullptr, host);
+    DialogGlobalReplace dialog(nullptr, pageHost, status, host);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.EditFind->setText("needle");
     for (auto _ : state) {
@@ -211,7 +213,9 @@ double sedSeconds(const QString& find, const QString& replace, const QString& di
 
 int runOverFolder(const QString& folder, const QString& find, const QString& replace, bool doReplace) {
     const QStringList pages = pagesUnder(folder);
-    TestPaneHost host;
+    TestPageHost pageHost;
+    TestStatusHost status;
+    TestProjectHost host;
     auto walk = [&host](const QStringList& walked) {
         host.pages.clear();
         for (const QString& p : walked)
@@ -219,7 +223,7 @@ int runOverFolder(const QString& folder, const QString& find, const QString& rep
     };
     QStringList walked = pages;
     walk(walked);
-    auto dialog = std::make_unique<DialogGlobalReplace>(nullptr, host);
+    auto dialog = std::make_unique<DialogGlobalReplace>(nullptr, pageHost, status, host);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->EditFind->setText(find);
     dialog->EditReplace->setText(replace);

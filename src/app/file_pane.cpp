@@ -7,10 +7,10 @@
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
 #include "help/navigation/project_views.h"
-#include "platform/real_path.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
+#include "platform/real_path.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
 #include "settings/file_list.h"
@@ -93,13 +93,14 @@ QAbstractFileIconProvider* folderIcons() {
 } // namespace
 
 FilePane::FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
-                   settings::Settings& settings, PaneHost& window, QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_host(window) {
+                   settings::Settings& settings, PageHost& pageHost, StatusHost& status, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_pageHost(pageHost),
+      m_status(status) {
     build(host, listParent);
 }
 
 QString FilePane::title() const {
-    return m_host.messageTitle();
+    return m_status.messageTitle();
 }
 
 void FilePane::build(QWidget* host, QWidget* listParent) {
@@ -310,9 +311,9 @@ void FilePane::File1_PathChange() {
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
-                         m_host.textExtensions());
+                         m_status.textExtensions());
     selectRow(m_project.indexOfPath(m_page.main_path));
-    m_host.folderListed();
+    m_pageHost.folderListed();
 }
 
 void FilePane::Refresh_file_list() {
@@ -337,13 +338,13 @@ void FilePane::mnurefreshfilelist_Click() {
 }
 
 void FilePane::pageFolderChanged() {
-    const QString folder = pageFolder(m_page.main_path, m_host.programDir());
+    const QString folder = pageFolder(m_page.main_path, m_status.programDir());
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }
 
 void FilePane::ShowPageFolder() {
-    const QString folder = pageFolder(m_page.main_path, m_host.programDir());
+    const QString folder = pageFolder(m_page.main_path, m_status.programDir());
     if (folder.isEmpty()) return;
     {
         const QSignalBlocker block(Drive1);
@@ -367,7 +368,7 @@ void FilePane::CreDir_Click() {
 
 void FilePane::File1_DblClick() {
     if (!File1->currentItem()) return;
-    m_host.openPage(JoinPath(File1_Path(), File1->currentItem()->text()));
+    m_pageHost.openPage(JoinPath(File1_Path(), File1->currentItem()->text()));
 }
 
 void FilePane::File1_OLEStartDrag() {
@@ -375,12 +376,12 @@ void FilePane::File1_OLEStartDrag() {
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
     if (!m_page.isUnnamed()) target = ::MakeRelPathRel(target, m_page.main_path);
-    m_host.drop().DropHTML = filelist::dropLink(target, "Page Title");
-    m_host.drop().DragState = 1;
+    m_pageHost.drop().DropHTML = filelist::dropLink(target, "Page Title");
+    m_pageHost.drop().DragState = 1;
 }
 
 void FilePane::File1_OLECompleteDrag() {
-    m_host.drop().DragState = -1;
+    m_pageHost.drop().DragState = -1;
 }
 
 // ---- The file list's commands ----
@@ -399,13 +400,13 @@ void FilePane::ListTopics_ColumnClick(int column) {
 void FilePane::ListTopics_DblClick() {
     const int row = selectedRow();
     if (row < 0) return;
-    if (m_host.currentView() == View::Publish) return; // the publishing view
+    if (m_pageHost.currentView() == View::Publish) return; // the publishing view
     const QString path = m_project.topics[row].fullPath.section('#', 0, 0);
-    if (m_host.shiftDown() || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
+    if (m_pageHost.shiftDown() || QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Shell::Start(AppPaths::programExecutable(), {"nosplash-" + path});
         return;
     }
-    m_host.openPage(path);
+    m_pageHost.openPage(path);
 }
 
 void FilePane::ListTopics_OLEStartDrag() {
@@ -416,12 +417,12 @@ void FilePane::ListTopics_OLEStartDrag() {
     const filelist::PageTitle title = filelist::readPageTitle(file);
     QString text = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
     if (text.isEmpty()) text = m_project.topics[row].title;
-    m_host.drop().DropHTML = filelist::dropLink(target, text);
-    m_host.drop().DragState = 1;
+    m_pageHost.drop().DropHTML = filelist::dropLink(target, text);
+    m_pageHost.drop().DragState = 1;
 }
 
 void FilePane::ListTopics_OLECompleteDrag() {
-    m_host.drop().DragState = -1;
+    m_pageHost.drop().DragState = -1;
 }
 
 void FilePane::mnulistpop_Click() {
@@ -435,7 +436,7 @@ void FilePane::poplstopen_Click() {
 }
 
 void FilePane::poplstnewtopic_Click() {
-    m_host.newPage();
+    m_pageHost.newPage();
 }
 
 void FilePane::poplstdelete_Click() {
@@ -512,14 +513,14 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         if (!nextPath.isEmpty() && filelist::matchesPattern(QFileInfo(nextPath).fileName(),
                                                             filelist::kPagePattern + ";*" +
                                                                 settings::newPageExtension(m_settings))) {
-            m_host.openPage(nextPath);
+            m_pageHost.openPage(nextPath);
         }
         if (deleteFiles && m_page.pagePath() == path) {
             // Nothing else opened: the empty page, which has no name and enters no history.
             m_page.going_back = true;
-            const QString blank = m_host.programDir() + "_blank.htm";
+            const QString blank = m_status.programDir() + "_blank.htm";
             if (QFileInfo(blank).isFile())
-                m_host.openPage(blank);
+                m_pageHost.openPage(blank);
             else
                 m_page.design().NewDocument();
             m_page.going_back = false;
@@ -531,7 +532,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         // Go Back must not lead to a page that is gone.
         m_page.back_history.removeIf(
             [&](const QString& p) { return PageDocument::withoutSideCopy(p) == path; });
-        m_host.pageFileDeleted();
+        m_pageHost.pageFileDeleted();
     }
     m_page.project_dirty = true;
 }
@@ -541,7 +542,7 @@ void FilePane::OpenTopicProperties() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_page.waitWhileBusy();
     QApplication::restoreOverrideCursor();
-    m_host.showView(View::Properties);
+    m_pageHost.showView(View::Properties);
 }
 
 void FilePane::leaveAllFilesView() {

@@ -9,7 +9,8 @@
 
 class HelpProject;
 class MainForm;
-class PaneHost;
+class PageHost;
+class StatusHost;
 class QAction;
 class QComboBox;
 class QFileSystemModel;
@@ -30,7 +31,7 @@ class FilePane : public QObject {
     // Builds Drive1, Dir1, CreDir and File1 into host and the file list into listParent; the
     // window opens the pages, takes the drags and follows deletions.
     FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
-             settings::Settings& settings, PaneHost& window, QObject* parent = nullptr);
+             settings::Settings& settings, PageHost& pageHost, StatusHost& status, QObject* parent = nullptr);
 
     QComboBox* Drive1 = nullptr;
     QTreeView* Dir1 = nullptr;
@@ -105,7 +106,8 @@ class FilePane : public QObject {
     PageDocument& m_page;
     HelpProject& m_project;
     settings::Settings& m_settings;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
     bool m_followFolderLoads = false; // see the folder model's connection
 };
 

@@ -2,7 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "document/page_side_tools.h"
+#include "document/page_side_tool_commands.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 
@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central) {
-    return new FilePane(host, central, m.page(), m.project(), m.settings(), m, &m);
+    return new FilePane(host, central, m.page(), m.project(), m.settings(), m, m, &m);
 }
 
 void MainForm::buildFilePane() {

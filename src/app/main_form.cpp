@@ -78,7 +78,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_u
     pageProperties = InstallPagePropertiesPanel(*this, PictureProperties);
     buildMenus();
     buildFilePane();
-    contentsPane = InstallContentsPane(*this);
+    contentsPane = InstallContentsPane(*this, *outlinePane);
     keywordPanes = InstallKeywordPanes(*this, *pageProperties);
     // The panes' views take their places in the stacking order, each under the view it used to
     // sit under.

@@ -61,7 +61,11 @@ struct NewPageContext;
 struct PickerPlace;
 struct DHTMLEvent;
 
-class MainForm : public QMainWindow, public PaneHost {
+class MainForm : public QMainWindow,
+                 public PageHost,
+                 public StatusHost,
+                 public ProjectHost,
+                 public PublishHost {
     Q_OBJECT
   public:
     explicit MainForm(QWidget* parent = nullptr);
@@ -106,8 +110,6 @@ class MainForm : public QMainWindow, public PaneHost {
     // The last preview copy, deleted when the file list is filled again outside the preview.
     QString previewTempPath() const { return preview_temp_path; }
     void setPreviewTempPath(const QString& path) { preview_temp_path = path; }
-    // The design view keeps the page's own markup (off: the View menu's Autoformat is on).
-    bool preservesHtml() const { return preserve_html; }
     void setPreserveHtml(bool on) { preserve_html = on; }
     // The JavaHelp edition takes OBJECT elements into topics unmasked.
     bool javaHelpEdition() const { return is_javahelp_edition; }
@@ -139,13 +141,6 @@ class MainForm : public QMainWindow, public PaneHost {
     // The side pane's width at start-up and when it is shown again, in twips: 2800, or room for
     // folder and file names in the program's font where that is wider and the window is large.
     float standardPaneWidth() const;
-    void imgSplitter_MouseDown();
-    void imgSplitter_MouseMove(float X);
-    void imgSplitter_MouseUp();
-    void CommandHide_Click();
-    void CommandHide2_Click() { CommandHide_Click(); }
-    void CommandShowAddress_Click();
-    void hidepane_Click();
     void helpcontents_Click();
     MainLayout& layoutModel() { return m_layout; }
 
@@ -167,24 +162,8 @@ class MainForm : public QMainWindow, public PaneHost {
     bool source_blank_error(int who);
     void save_sourceblank_error();
     void SetHTMLTitle(const QString& newtit);
-    void AddNavLinkStyles();
-    void UpdateCaption();
     void SelectCurrentTopic();
-    // Carries edits of the source view into the design view.
-    void CommitSourceView();
-    // Changes other programs made to the page's file (document/disk_change_commands.cpp): before
-    // a save over such a change the user chooses to overwrite it, reload the page or cancel
-    // (false: do not write); while the page is open a change is offered for reload, and a
-    // deletion told, when the window is active.
-    bool mayOverwritePage(const QString& path);
     void offerDiskChange();
-    void watchPageOnDisk();
-
-    // ---- Path functions ----
-    QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
-    QString MakeFullPathRel(const QString& path, const QString& CurrDoc);
-    QString MakeFullPath(const QString& path);
-    QString GetRelativePath(const QString& path);
 
     // ---- File menu and recent list ----
     // open_new_window: the chosen page opens in a new editor window.
@@ -199,76 +178,36 @@ class MainForm : public QMainWindow, public PaneHost {
     void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
-    void recent_Click(int Index);
-    void UpdateRecentMenu();
     QString recentCaption(int i) const;
     void GoBack();
 
-    // ---- View tabs ----
-    void TabStrip2_Click();
-    void TabStrip1_Click();
-    void TimerFTP_Timer();
-    void ArrangeViewPanes();
-    QString previewCopyPath() const;
-
     // ---- Menus and toolbars ----
-    void UpdateToolbars();
-    void DisableToolbars();
-    void EnableToolbars();
-    void viewbrowse_Click();
-    // The page element dialogs, each also run by its command (CommandId::Dialog...).
-    void ShowFormHyperLink();
+    // The bookmark dialog, also run by its command (CommandId::DialogBookmark).
     void ShowFormBookmark();
     // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).
     void ShowFormMidTopicKey();
     // The see-also dialog, modeless (help/navigation/see_also_commands.cpp).
     void ShowSeeAlsoDialog();
-    // Dialogs of the help side still missing from this version: each says so.
-    // The topic inserts: expanding section, HTML Help text pop-up, topic body import.
-    void ShowFormExSection();
-    void ShowFormHTMLPopup();
-    void ShowReplaceTopic();
-    // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
-    void ShowFormJavaPopup();
-    // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
-    void ShowFormImage(int image_mode);
-    void ShowFormBackground();
     // Where the graphic picker works for the open page.
     PickerPlace pickerPlace() override;
 
     // ---- Formatting toolbar and Format menu ----
-    void center_kb_Click();
-    void Font_Click();
-    void FontCombo_Click();
     void FontSizeCombo_Click();
-    void ComboStyle_Click();
-    void Format_Click();
-    void UpdateFormatToolbar();
     // Button states from the design view's command states (after every display change).
     void UpdateFormatButtons();
-    // Block-format names into the style box and the Style menu (after a load).
-    void LoadStyleNames();
-
-    // ---- Design view events ----
-    void DHTMLEdit1_DocumentComplete();
 
     // ---- Help project side reached from the page ----
     // The new page dialog's context for the window's page, project, settings and file pane.
     NewPageContext newPageContext();
-    // fromContents: the page is asked for from a contents entry, whose text is the title.
-    void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
     // A new page template from "Create New Page", and a new glossary topic (no menu runs them).
     void NewTemplateTopic();
     void NewGlossaryTopic();
-    // New project, project options, import and the help panels' commands (src/help/project).
-    void FileNewProject_Click();
+    // Project options, import and the help panels' commands (src/help/project).
     void ShowProjectSettings(); // on the "Files" tab
     void OpenProjectSettings(); // on the tab project().ProjSettingsTab holds
     void ShowImportHTML();
     void OpenContextHelpEditor();
     void MoveContentsNodeUp();
-    void GeneratePrintedDoc();
-    void ImportJavaTOCToDoc();
     void CommandDocHelp_Click();
     void CommandGenDoc_Click();
     void ButtonImportTOC_Click();
@@ -276,12 +215,10 @@ class MainForm : public QMainWindow, public PaneHost {
     void CommandIconList_Click(); // the contents-node panel's "?" beside the icon box
     // Help tool runs and the topic report (src/help/output).
     void RunHelpFile();
-    void ViewCompiledHelp();
     void runhelpworkshop_Click();
     void RunJavaHelpIndexer();
     void RunJavaHelpSearchTest();
-    void CompileHelpProject(); // the "Compile" key
-    void PackHelpArchive();    // the "jar" key
+    // The topic report of the project's pages (no menu runs it).
     void WriteTopicReport();
     struct HelpToolState {
         QString capture_file;         // the log the capture window follows
@@ -290,13 +227,6 @@ class MainForm : public QMainWindow, public PaneHost {
     };
     // The printed-document panel's "Word Processor Options...".
     void Command2_Click();
-    // Says that a dialog is not part of this version.
-    void ShowElementDialog(const QString& name);
-    QString GetProjFile();
-    // "Create Web Version" and, when it wrote the pages, the frameset page in the web window.
-    void ShowWebHelpDialog();
-    bool WriteImageMapCount(int lngImageMapCount);
-    int ReadImageMapCount();
 
     // Tools > Spell Check over the design view (the selection, else the whole page).
     // prompt: who answers for each word (the suggestion dialog when none is given).
@@ -327,17 +257,11 @@ class MainForm : public QMainWindow, public PaneHost {
         QAction* recentSeparator = nullptr;
     } recent;
 
-    // Twips of the window, as the layout model sees it.
-    float twipsWidth() const;
-    float twipsScaleHeight() const;
-
     // ---- Page Properties panel (view tab 2, src/help/project), contents pane and its node panel
     // (src/help/navigation) ----
     // Side tabs of the project's contents, index and glossary, there while a project is open.
     void ShowProjectPanes();
     // ==== File pane and file list, drops on the page, options, page side tools ====
-    // Wires the drags from the side panes and the page side tools (run once by the constructor).
-    void buildFilePane();
 
     // Drops of side-pane items on the page: a drag source fills drop(); the design view's
     // display change completes the drop once the drag is over.
@@ -345,23 +269,15 @@ class MainForm : public QMainWindow, public PaneHost {
     void DHTMLEdit1_DisplayChanged();
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
-    // The palette: its items, and a hint on every third click (drags start the count again).
-    void FillFormPalette();
     void ListForm_Click();
-    // Replaces the design view's selection (or inserts at the caret) with markup.
-    void PasteAtSelection(const QString& html);
     // Puts the design view's caret at a point of the view (pixels of the view).
     void PlaceCaretAt(const QPointF& viewPos);
-    // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
-    // when the selection is no field: the kind last chosen in the Form menu or the palette.
-    void ShowFormField(int field_type);
     // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
     struct FormBuilderState {
         int field_type = 0;
         int PaletteClickCount = 0;
     } formBuilder;
     void ShowFormInsForm();
-    void ShowFormSiftwren();
     void formval_Click();
     void TimerValidate_Timer();
     struct ValidationRun {
@@ -388,16 +304,11 @@ class MainForm : public QMainWindow, public PaneHost {
     // ==== Design view events, context menu, Edit/Insert/Table menus, find ====
 
     // Design view events (connected once by connectDesignViewEvents).
-    void connectDesignViewEvents();
     void DHTMLEdit1_onclick(const DHTMLEvent& e);
     void DHTMLEdit1_ondblclick(const DHTMLEvent& e);
     void DHTMLEdit1_onkeydown(const DHTMLEvent& e);
     void DHTMLEdit1_onkeyup(const DHTMLEvent& e);
 
-    // Context menu: its entries as shown, and the dialog it opens once the menu has closed.
-    void DHTMLEdit1_ShowContextMenu();
-    void DHTMLEdit1_ContextMenuAction(int itemIndex);
-    void Timer1_Timer();
     struct ContextMenu {
         bool ctx_has_table = false;
         QList<CommandId> ctx_items;
@@ -408,27 +319,17 @@ class MainForm : public QMainWindow, public PaneHost {
     // Edit menu, find and replace.
     void Edit_Click();
     void DoFindNext();
-    // Cuts the selection to the clipboard; a picture's image map goes with it.
-    void DeleteImageMapTag();
 
     // Insert menu.
     void insert_Click();
-    void insertboomkark_Click();
-    void insertmidkey_Click();
-    void insertexpsec_Click();
     void insertpopup_Click();
-    void InsertButton_Click();
     void horizline_Click();
     void InsertHTML_Click();
 
     // Table and positioning menus.
     void table_Click();
-    void ShowCellProperties(int cellprop_mode);
-    void ShowInsertTable();
-    void ShowTableProperties();
-    void D2D_Click();
 
-    // ---- What the panes and project dialogs ask of the window (app/main_form_pane_host.cpp) ----
+    // ---- The roles the window plays for its panes and project dialogs (app/main_form_pane_host.cpp) ----
     void openPage(const QString& path) override;
     void reloadOpenPage() override;
     bool saveOpenPage() override;
@@ -456,15 +357,17 @@ class MainForm : public QMainWindow, public PaneHost {
     QVector<TopicPage> topicPages() const override;
     QVector<ContentsNode> contentsNodes() const override;
     QString projectFolder() const override;
-    void selectContentsNode(int index) override;
-    bool checkJavaHelpVersion() override;
     void seeAlso() override;
-    bool contentsPanelDirty() const override;
-    void commitContentsPanel() override;
-    void showContentsPanel() override;
     void showToolsDownload() override;
     void showPresentations() override;
     void showSubhelpsets() override;
+    QStringList localFiles() const override;
+    QString selectedLocalFile() const override;
+    QString localFolder() const override;
+    void refreshLocalFiles() override;
+    void showHelp(int contextId) override;
+    QIcon fileIcon(int picture) const override;
+    bool readyToSend(const QStringList& paths) override;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -473,6 +376,109 @@ class MainForm : public QMainWindow, public PaneHost {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The window's own handlers and steps: bound by its command table, its timers and events,
+    // or called by its other members.
+    // The design view keeps the page's own markup (off: the View menu's Autoformat is on).
+    bool preservesHtml() const { return preserve_html; }
+    void imgSplitter_MouseDown();
+    void imgSplitter_MouseMove(float X);
+    void imgSplitter_MouseUp();
+    void CommandHide_Click();
+    void CommandHide2_Click() { CommandHide_Click(); }
+    void CommandShowAddress_Click();
+    void hidepane_Click();
+    void AddNavLinkStyles();
+    void UpdateCaption();
+    // Carries edits of the source view into the design view.
+    void CommitSourceView();
+    // Changes other programs made to the page's file (document/disk_change_commands.cpp): before
+    // a save over such a change the user chooses to overwrite it, reload the page or cancel
+    // (false: do not write); while the page is open a change is offered for reload, and a
+    // deletion told, when the window is active.
+    bool mayOverwritePage(const QString& path);
+    void watchPageOnDisk();
+    QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
+    QString MakeFullPathRel(const QString& path, const QString& CurrDoc);
+    QString MakeFullPath(const QString& path);
+    QString GetRelativePath(const QString& path);
+    void recent_Click(int Index);
+    void UpdateRecentMenu();
+    void TabStrip2_Click();
+    void TabStrip1_Click();
+    void TimerFTP_Timer();
+    void ArrangeViewPanes();
+    QString previewCopyPath() const;
+    void UpdateToolbars();
+    void DisableToolbars();
+    void EnableToolbars();
+    void viewbrowse_Click();
+    // The page element dialogs, each also run by its command (CommandId::Dialog...).
+    void ShowFormHyperLink();
+    // Dialogs of the help side still missing from this version: each says so.
+    // The topic inserts: expanding section, HTML Help text pop-up, topic body import.
+    void ShowFormExSection();
+    void ShowFormHTMLPopup();
+    void ShowReplaceTopic();
+    // The JavaHelp pop-up link dialog, made at its first showing and kept with its link record.
+    void ShowFormJavaPopup();
+    // The picture dialog in image_mode (0 insert or change a picture), and the page background dialog.
+    void ShowFormImage(int image_mode);
+    void ShowFormBackground();
+    void center_kb_Click();
+    void Font_Click();
+    void FontCombo_Click();
+    void ComboStyle_Click();
+    void Format_Click();
+    void UpdateFormatToolbar();
+    // Block-format names into the style box and the Style menu (after a load).
+    void LoadStyleNames();
+    void DHTMLEdit1_DocumentComplete();
+    // fromContents: the page is asked for from a contents entry, whose text is the title.
+    void ShowNewPageDialog(bool fromContents = false, const QString& tocTitle = {});
+    // New project, project options, import and the help panels' commands (src/help/project).
+    void FileNewProject_Click();
+    void GeneratePrintedDoc();
+    void ImportJavaTOCToDoc();
+    void ViewCompiledHelp();
+    void CompileHelpProject(); // the "Compile" key
+    void PackHelpArchive();    // the "jar" key
+    // Says that a dialog is not part of this version.
+    void ShowElementDialog(const QString& name);
+    QString GetProjFile();
+    // "Create Web Version" and, when it wrote the pages, the frameset page in the web window.
+    void ShowWebHelpDialog();
+    bool WriteImageMapCount(int lngImageMapCount);
+    int ReadImageMapCount();
+    // Twips of the window, as the layout model sees it.
+    float twipsWidth() const;
+    float twipsScaleHeight() const;
+    // Wires the drags from the side panes and the page side tools (run once by the constructor).
+    void buildFilePane();
+    // The palette: its items, and a hint on every third click (drags start the count again).
+    void FillFormPalette();
+    // Replaces the design view's selection (or inserts at the caret) with markup.
+    void PasteAtSelection(const QString& html);
+    // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
+    // when the selection is no field: the kind last chosen in the Form menu or the palette.
+    void ShowFormField(int field_type);
+    void ShowFormSiftwren();
+    // Design view events (connected once by connectDesignViewEvents).
+    void connectDesignViewEvents();
+    // Context menu: its entries as shown, and the dialog it opens once the menu has closed.
+    void DHTMLEdit1_ShowContextMenu();
+    void DHTMLEdit1_ContextMenuAction(int itemIndex);
+    void Timer1_Timer();
+    // Cuts the selection to the clipboard; a picture's image map goes with it.
+    void DeleteImageMapTag();
+    void insertboomkark_Click();
+    void insertmidkey_Click();
+    void insertexpsec_Click();
+    void InsertButton_Click();
+    void ShowCellProperties(int cellprop_mode);
+    void ShowInsertTable();
+    void ShowTableProperties();
+    void D2D_Click();
+
     // State and widgets only the window's own members use.
     QString command_open;
     bool ignore_click = false;

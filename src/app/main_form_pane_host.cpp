@@ -1,19 +1,22 @@
-// The main window as the host of its panes and project dialogs.
+// The main window in the roles it plays for its panes and project dialogs.
 #include "app/file_pane.h"
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "app/web_window.h"
 #include "dialogs/form_image.h"
+#include "document/help_context.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
-#include "help/navigation/contents_pane.h"
 #include "help/output/presentation_commands.h"
-#include "help/project/page_properties_panel.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/user_prompts.h"
+#include "settings/file_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeView>
 
@@ -138,28 +141,8 @@ QString MainForm::projectFolder() const {
     return project().proj_path;
 }
 
-void MainForm::selectContentsNode(int index) {
-    if (ContentsTree::Node* node = project().contents.nodeAt(index)) project().contents.setSelected(node);
-}
-
-bool MainForm::checkJavaHelpVersion() {
-    return pageProperties->CheckJHVer();
-}
-
 void MainForm::seeAlso() {
     ShowSeeAlsoDialog();
-}
-
-bool MainForm::contentsPanelDirty() const {
-    return contentsPane && contentsPane->TocPropDirty;
-}
-
-void MainForm::commitContentsPanel() {
-    contentsPane->SaveTocNodeProperties();
-}
-
-void MainForm::showContentsPanel() {
-    if (contentsPane) contentsPane->ShowTocNodeProperties();
 }
 
 void MainForm::showToolsDownload() {
@@ -172,4 +155,46 @@ void MainForm::showPresentations() {
 
 void MainForm::showSubhelpsets() {
     ShowDialogJHOtherSec(*this);
+}
+
+// ---- Publishing: the file pane's folder and list, and the open page before it is sent
+
+QStringList MainForm::localFiles() const {
+    QStringList out;
+    for (const TopicRow& row : project().topics)
+        out << row.fullPath;
+    return out;
+}
+
+QString MainForm::selectedLocalFile() const {
+    const int row = project().topics.selected();
+    return row < 0 ? QString() : project().topics[row].fullPath;
+}
+
+QString MainForm::localFolder() const {
+    return filePane->File1_Path();
+}
+
+void MainForm::refreshLocalFiles() {
+    filePane->Refresh_file_list_all();
+}
+
+void MainForm::showHelp(int contextId) {
+    HTMLHelpContext(contextId);
+}
+
+QIcon MainForm::fileIcon(int picture) const {
+    if (picture == 1) return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    return FilePane::ImageListDoc(picture == 2 ? filelist::PicturePage : picture);
+}
+
+// The open page with unsaved changes is not sent as last saved without a word.
+bool MainForm::readyToSend(const QStringList& paths) {
+    if (page().isUnnamed() || !page().isModified() || !paths.contains(page().main_path)) return true;
+    const int answer =
+        MsgBox(page().displayName() + " has changes that are not saved.\n\nSave them before it is sent? Yes "
+                                      "saves the page and sends it; No sends the page as it was last saved.",
+               Msg::YesNoCancel | Msg::Question, messageTitle());
+    if (answer == Msg::Cancel) return false;
+    return answer == Msg::No || FileSave_Click();
 }

@@ -129,7 +129,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     use_ext_editor = settings().flag(settings::useexted);
 
     // The publishing window and its host list.
-    if (!formFTP) formFTP = CreateFormFTP(*this, PictureFTP, *filePane, ascii_list);
+    if (!formFTP) formFTP = CreateFormFTP(*this, PictureFTP);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
     filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +

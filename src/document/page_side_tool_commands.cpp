@@ -1,6 +1,6 @@
 // The side tools at the foot of the Page Properties panel: the external-editor box and the
 // page background and style sheet buttons.
-#include "document/page_side_tools.h"
+#include "document/page_side_tool_commands.h"
 
 #include "app/main_form.h"
 

@@ -1,4 +1,5 @@
 #include "publish/form_ftp.h"
+#include "app/pane_host.h"
 
 #include "platform/real_path.h"
 #include "platform/user_prompts.h"
@@ -47,7 +48,8 @@ QString remoteNameOf(const QTreeWidgetItem* row) {
 }
 } // namespace
 
-FormFTP::FormFTP(FtpPanelContext context, QWidget* parent) : QWidget(parent), m_ctx(std::move(context)) {
+FormFTP::FormFTP(settings::Settings& settings, StatusHost& window, PublishHost& local, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_window(window), m_local(local) {
     setObjectName("FormFTP");
     buildControls();
     showConnected(false);
@@ -217,7 +219,8 @@ void FormFTP::buildControls() {
 
 int FormFTP::msg(const QString& text, int style, bool ownTitle) {
     // Before start-up has named the program its title is the prompts' default one.
-    const QString title = m_ctx.appName.isEmpty() ? UserPrompts::defaultTitle() : m_ctx.appName;
+    const QString appName = m_window.messageTitle();
+    const QString title = appName.isEmpty() ? UserPrompts::defaultTitle() : appName;
     return MsgBox(text, style, ownTitle ? title : QString());
 }
 
@@ -246,8 +249,8 @@ void FormFTP::setBusy(bool on) {
 // ---- Hosts ----
 
 void FormFTP::FTP_INIT() {
-    const QString list = m_ctx.settings->text(settings::ftpList);
-    const QString last = m_ctx.settings->text(settings::lastFtp);
+    const QString list = m_settings.text(settings::ftpList);
+    const QString last = m_settings.text(settings::lastFtp);
     ComboFTPHosts->clear();
     ComboFTPHosts->addItems(ftprules::parseHostList(list));
     int chosen = -1;
@@ -272,7 +275,7 @@ void FormFTP::ComboFTPHosts_Click() {
         ListRemote->clear();
     }
     TextFTPHost->setText(host);
-    settings::Settings& s = *m_ctx.settings;
+    settings::Settings& s = m_settings;
     const QString user = s.text(settings::ftpUser(host));
     TextFTPUserName->setText(user);
     TextFTPStartDir->setText(s.text(settings::ftpDir(host)));
@@ -303,7 +306,7 @@ void FormFTP::writeHostList() {
     QStringList hosts;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
         hosts << ComboFTPHosts->itemText(i);
-    m_ctx.settings->set(settings::ftpList, ftprules::joinHostList(hosts));
+    m_settings.set(settings::ftpList, ftprules::joinHostList(hosts));
 }
 
 void FormFTP::takeHostFromAddress() {
@@ -320,7 +323,7 @@ void FormFTP::CommandFTPAdd_Click() {
         TextFTPHost->setFocus();
         return;
     }
-    settings::Settings& s = *m_ctx.settings;
+    settings::Settings& s = m_settings;
     const QString user = TextFTPUserName->text();
     s.set(settings::ftpUser(host), user);
     s.set(settings::ftpDir(host), TextFTPStartDir->text());
@@ -352,9 +355,9 @@ void FormFTP::CommandFTPDel_Click() {
     if (msg("Are you sure want to remove " + host + " from your list of FTP hosts?",
             Msg::YesNo | Msg::Exclamation) != Msg::Yes)
         return;
-    m_passwords.remove(host, m_ctx.settings->text(settings::ftpUser(host)));
+    m_passwords.remove(host, m_settings.text(settings::ftpUser(host)));
     ComboFTPHosts->removeItem(ComboFTPHosts->currentIndex());
-    m_ctx.settings->removeSection(settings::ftpHost(host));
+    m_settings.removeSection(settings::ftpHost(host));
     int match = -1;
     for (int i = 0; i < ComboFTPHosts->count(); ++i)
         if (ComboFTPHosts->itemText(i).compare(TextFTPHost->text(), Qt::CaseInsensitive) == 0) match = i;
@@ -395,7 +398,7 @@ void FormFTP::CommandFTPConnect_Click() {
     setStatus2("Connecting to " + host + "...Please wait...");
     bool ok = false;
     for (;;) {
-        m_ftp.setTrustedFingerprint(m_ctx.settings->text(settings::ftpCertificate(host)));
+        m_ftp.setTrustedFingerprint(m_settings.text(settings::ftpCertificate(host)));
         setBusy(true);
         ok = m_ftp.Connect();
         setBusy(false);
@@ -441,7 +444,7 @@ bool FormFTP::connectFailed(const QString& host) {
         return false;
     }
     const QString fingerprint = m_ftp.certificateFingerprint();
-    const QString pinned = m_ctx.settings->text(settings::ftpCertificate(host));
+    const QString pinned = m_settings.text(settings::ftpCertificate(host));
     QString text = unable;
     if (!pinned.isEmpty())
         text += "Its certificate is not the one you trusted for this host: it may have been renewed, or "
@@ -456,7 +459,7 @@ bool FormFTP::connectFailed(const QString& host) {
             "\n\nTrust this certificate for " + host +
             "? Answer Yes only if the fingerprint is the one your provider gives for this server.";
     if (msg(text, Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2) != Msg::Yes) return false;
-    m_ctx.settings->set(settings::ftpCertificate(host), fingerprint);
+    m_settings.set(settings::ftpCertificate(host), fingerprint);
     return true;
 }
 
@@ -478,7 +481,7 @@ bool FormFTP::aliveCheck() {
 }
 
 void FormFTP::CommandFTPHelp_Click() {
-    if (m_ctx.showHelp) m_ctx.showHelp(8011);
+    m_local.showHelp(8011);
 }
 
 void FormFTP::Form_Unload() {
@@ -488,8 +491,8 @@ void FormFTP::Form_Unload() {
         m_ftp.Disconnect();
         m_ftp.setPassword(QString());
     }
-    m_ctx.settings->set(settings::lastFtp,
-                        ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : QString());
+    m_settings.set(settings::lastFtp,
+                   ComboFTPHosts->currentIndex() >= 0 ? ComboFTPHosts->currentText() : QString());
 }
 
 // ---- Remote folder ----
@@ -516,7 +519,7 @@ void FormFTP::RefreshRemoteList() {
     auto add = [this](const QString& text, const QString& date, const QString& size, int icon) {
         auto* row = new QTreeWidgetItem(ListRemote, {text, date, size});
         row->setData(0, IconRole, icon);
-        if (m_ctx.icon) row->setIcon(0, m_ctx.icon(icon));
+        row->setIcon(0, m_local.fileIcon(icon));
     };
     add(" ..", " ", kFolderSize, 1);
     for (const FtpEntry& e : entries) {
@@ -525,7 +528,7 @@ void FormFTP::RefreshRemoteList() {
             add(" " + e.name, ftprules::remoteTime(e.modified), kFolderSize, 1);
         else
             add(e.name, ftprules::remoteTime(e.modified), QString::number(e.size),
-                ftprules::remoteIcon(e.name, m_ctx.asciiList));
+                ftprules::remoteIcon(e.name, m_window.textExtensions()));
     }
 }
 
@@ -569,7 +572,7 @@ void FormFTP::ListRemote_DblClick() {
 }
 
 void FormFTP::mnuftpdelete_Click() {
-    if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
+    if (!guard(true, m_window.messageTitle()) || !aliveCheck()) return;
     QTreeWidgetItem* row = selectedRemote();
     if (!row) return;
     const QString name = remoteNameOf(row);
@@ -610,7 +613,7 @@ void FormFTP::mnuftprename_Click() {
 }
 
 void FormFTP::mnuftpcredir_Click() {
-    if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
+    if (!guard(true, m_window.messageTitle()) || !aliveCheck()) return;
     QString answer;
     if (!UserPrompts::instance().InputBox("Enter a name for the new directory:", QString(), answer))
         answer.clear();
@@ -626,7 +629,7 @@ void FormFTP::mnuftpcredir_Click() {
 }
 
 void FormFTP::mnuftprefresh_Click() {
-    if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
+    if (!guard(true, m_window.messageTitle()) || !aliveCheck()) return;
     rereadRemote();
 }
 
@@ -687,7 +690,7 @@ void FormFTP::CommandFTPCancel_Click() {
 }
 
 void FormFTP::CommandFTPPub_Click() {
-    if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
+    if (!guard(true, m_window.messageTitle()) || !aliveCheck()) return;
     m_cancelled = false;
     m_storeDirect = false;
     m_declined = false;
@@ -696,9 +699,9 @@ void FormFTP::CommandFTPPub_Click() {
         if (ftp_connected) rereadRemote();
     };
     if (OptionFTP1->isChecked()) {
-        const QString path = m_ctx.selectedLocalFile ? m_ctx.selectedLocalFile() : QString();
+        const QString path = m_local.selectedLocalFile();
         if (path.isEmpty() || ftprules::isEditorCopy(path)) return;
-        if (m_ctx.readyToSend && !m_ctx.readyToSend({path})) return;
+        if (!m_local.readyToSend({path})) return;
         const QString name = fileNameOf(path);
         if (const QString why = leadsOutside(path); !why.isEmpty()) {
             setStatus2("FAILED to publish " + name);
@@ -707,7 +710,7 @@ void FormFTP::CommandFTPPub_Click() {
         }
         setStatus2("Publishing " + name + "... Please Wait ...");
         LabelFTPFiles->setText("1 of 1 files");
-        if (ftprules::isTextFile(path, m_ctx.asciiList))
+        if (ftprules::isTextFile(path, m_window.textExtensions()))
             m_ftp.SetTypeAscii();
         else
             m_ftp.SetTypeBinary();
@@ -726,22 +729,20 @@ void FormFTP::CommandFTPPub_Click() {
 
     // Which rows go, and in which type.
     QList<std::pair<QString, bool>> sends;
-    for (const QString& path : m_ctx.localFiles ? m_ctx.localFiles() : QStringList()) {
+    for (const QString& path : m_local.localFiles()) {
         if (ftprules::isEditorCopy(path)) continue;
         if (OptionFTP2->isChecked()) {
             if (ftprules::isHtmlFile(path)) sends.append({path, true});
         } else if (OptionFTP3->isChecked()) {
             if (ftprules::isGraphicFile(path)) sends.append({path, false});
         } else {
-            sends.append({path, ftprules::isTextFile(path, m_ctx.asciiList)});
+            sends.append({path, ftprules::isTextFile(path, m_window.textExtensions())});
         }
     }
-    if (m_ctx.readyToSend) {
-        QStringList paths;
-        for (const auto& send : sends)
-            paths << send.first;
-        if (!m_ctx.readyToSend(paths)) return;
-    }
+    QStringList paths;
+    for (const auto& send : sends)
+        paths << send.first;
+    if (!m_local.readyToSend(paths)) return;
     // A failed file unlocks the window (transfer() does); the end of the run unlocks it here.
     m_lockedRun = true;
     const auto endRun = [this] {
@@ -797,7 +798,7 @@ void FormFTP::CommandFTPPub_Click() {
 }
 
 QString FormFTP::leadsOutside(const QString& path) const {
-    const QString folder = m_ctx.localFolder ? m_ctx.localFolder() : QString();
+    const QString folder = m_local.localFolder();
     resolvedpath::Resolved real;
     if (resolvedpath::Inside(path, folder.isEmpty() ? resolvedpath::ListedFolder(path, {}) : folder,
                              resolvedpath::Last::Follow, &real))
@@ -806,7 +807,7 @@ QString FormFTP::leadsOutside(const QString& path) const {
 }
 
 void FormFTP::CommandFTPDOwnload_Click() {
-    if (!guard(true, m_ctx.appName) || !aliveCheck()) return;
+    if (!guard(true, m_window.messageTitle()) || !aliveCheck()) return;
     QTreeWidgetItem* row = selectedRemote();
     if (!row) return;
     if (row->text(2) == kFolderSize) {
@@ -820,7 +821,7 @@ void FormFTP::CommandFTPDOwnload_Click() {
         msg("Error: Could not download file.");
         return;
     }
-    QString folder = m_ctx.localFolder ? m_ctx.localFolder() : QString();
+    QString folder = m_local.localFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         setStatus2("FAILED to download " + name);
         msg("Error: Could not download file.");
@@ -830,7 +831,7 @@ void FormFTP::CommandFTPDOwnload_Click() {
     m_cancelled = false;
     setStatus2("Downloading " + name + "... Please Wait ...");
     LabelFTPFiles->setText("1 of 1 files");
-    if (ftprules::isTextFile(name, m_ctx.asciiList))
+    if (ftprules::isTextFile(name, m_window.textExtensions()))
         m_ftp.SetTypeAscii();
     else
         m_ftp.SetTypeBinary();
@@ -845,5 +846,5 @@ void FormFTP::CommandFTPDOwnload_Click() {
         return;
     }
     setStatus2("Downloaded " + name + " - OK.");
-    if (m_ctx.refreshLocalFiles) m_ctx.refreshLocalFiles();
+    m_local.refreshLocalFiles();
 }

@@ -28,27 +28,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class FilePane;
 class MainForm;
-
-// What the panel needs of the rest of the program.
-struct FtpPanelContext {
-    settings::Settings* settings = nullptr; // the hosts and their sections
-    QString asciiList;
-    QString appName;
-    std::function<QStringList()> localFiles;    // full paths of the file list, in its order
-    std::function<QString()> selectedLocalFile; // empty when no row is selected
-    std::function<QString()> localFolder;       // the file pane's folder
-    std::function<void()> refreshLocalFiles;    // re-reads the file pane's folder
-    std::function<void(int)> showHelp;          // program help at a context number
-    std::function<QIcon(int)> icon;             // picture of the document image list
-    // Asked before files are sent, with their full paths; false sends nothing (the open page's
-    // unsaved changes were not settled).
-    std::function<bool(const QStringList&)> readyToSend;
-};
+class PublishHost;
+class StatusHost;
 
 class FormFTP : public QWidget {
     Q_OBJECT
   public:
-    explicit FormFTP(FtpPanelContext context, QWidget* parent = nullptr);
+    // The hosts and their sections are kept in settings; the window gives the message title, the
+    // text extensions, and the local side through its publishing role.
+    FormFTP(settings::Settings& settings, StatusHost& window, PublishHost& local, QWidget* parent = nullptr);
     ~FormFTP() override;
 
     FtpControl& FTP() { return m_ftp; }
@@ -148,7 +136,9 @@ class FormFTP : public QWidget {
     void writeHostList();
     QTreeWidgetItem* selectedRemote() const;
 
-    FtpPanelContext m_ctx;
+    settings::Settings& m_settings;
+    StatusHost& m_window;
+    PublishHost& m_local;
     FtpControl m_ftp;
     PasswordStore m_passwords;
     bool m_busy = false;
@@ -160,6 +150,5 @@ class FormFTP : public QWidget {
     QList<QWidget*> m_lockable;
 };
 
-// Builds the panel into place, the main window's Publish view; files: the window's file pane,
-// asciiList: the extensions sent as text.
-FormFTP* CreateFormFTP(MainForm& form, QWidget* place, FilePane& files, const QString& asciiList);
+// Builds the panel into place, the main window's Publish view.
+FormFTP* CreateFormFTP(MainForm& form, QWidget* place);

@@ -9,7 +9,7 @@ DialogGlobalReplace* ShowGlobalReplace(MainForm& m) {
         open->activateWindow();
         return open;
     }
-    auto* dialog = new DialogGlobalReplace(&m, m);
+    auto* dialog = new DialogGlobalReplace(&m, m, m, m);
     dialog->show();
     return dialog;
 }

@@ -7,11 +7,11 @@
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "platform/real_path.h"
 #include "platform/save_temp.h"
 #include "platform/user_prompts.h"
 #include "publish/folder_search.h"
 #include "publish/global_replace_text.h"
-#include "platform/real_path.h"
 #include "settings/file_list.h"
 
 #include <QApplication>
@@ -202,7 +202,9 @@ bool Writable(const QString& path) {
 
 } // namespace globalreplace
 
-DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, PaneHost& host) : QDialog(owner), m_host(host) {
+DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, PageHost& pageHost, StatusHost& status,
+                                         ProjectHost& projectHost)
+    : QDialog(owner), m_pageHost(pageHost), m_status(status), m_projectHost(projectHost) {
     setObjectName(QStringLiteral("DialogGlobalReplace"));
     setWindowTitle(QStringLiteral("Global Find/Replace"));
     setWindowIcon(QIcon());
@@ -287,8 +289,8 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, PaneHost& host) : QDial
     connect(ListTopics, &QTreeWidget::itemDoubleClicked, this, [this] { ListTopics_DblClick(); });
 
     // Form_Load
-    EditFind->setText(m_host.findState().SaveFind);
-    EditReplace->setText(m_host.findState().SaveReplace);
+    EditFind->setText(m_pageHost.findState().SaveFind);
+    EditReplace->setText(m_pageHost.findState().SaveReplace);
     EditFind_Change();
 }
 
@@ -358,7 +360,7 @@ void DialogGlobalReplace::ReplaceCurrent() {
 
 QVector<DialogGlobalReplace::Topic> DialogGlobalReplace::pages() const {
     QVector<Topic> out;
-    const QVector<Topic> all = m_host.topicPages();
+    const QVector<Topic> all = m_projectHost.topicPages();
     for (const Topic& t : all) {
         const QString name = t.location.section(u'/', -1);
         if (!t.location.isEmpty() && filelist::matchesPattern(name, filelist::kPagePattern) &&
@@ -408,7 +410,7 @@ DialogGlobalReplace::Load DialogGlobalReplace::waitForLoad() {
 bool DialogGlobalReplace::saveOpenPage() {
     m_running = true;
     m_cancel = false;
-    const bool saved = m_host.saveOpenPage();
+    const bool saved = m_pageHost.saveOpenPage();
     m_running = false;
     if (saved && !m_cancel) return true;
     if (m_closeAfterRun) QTimer::singleShot(0, this, [this] { close(); });
@@ -478,7 +480,7 @@ int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
     if (QFileInfo(path).isDir()) return 0; // a folder named like a page
     // A link in the folder that leads elsewhere would have the run change a file outside it.
     resolvedpath::Resolved real;
-    if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_host.projectFolder()),
+    if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_projectHost.projectFolder()),
                               resolvedpath::Last::Follow, &real)) {
         *why = resolvedpath::OutsideReason(real);
         return -1;
@@ -572,7 +574,7 @@ int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextF
 
 void DialogGlobalReplace::Command1_Click() {
     if (m_running || EditFind->text().isEmpty()) return;
-    const QString title = m_host.messageTitle();
+    const QString title = m_status.messageTitle();
     if (MsgBox(QStringLiteral("This command will replace the specific text in every file in the current "
                               "directory/folder. Are you sure you want to continue?"),
                Msg::YesNo, title) != Msg::Yes)
@@ -604,7 +606,7 @@ void DialogGlobalReplace::Command1_Click() {
         ListTopics->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Not changed: ") + why, t.location}));
     Progress->setValue(done);
-    m_host.reloadOpenPage();
+    m_pageHost.reloadOpenPage();
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
     if (!failed.isEmpty()) {
@@ -623,8 +625,9 @@ void DialogGlobalReplace::ListTopics_DblClick() {
     const QTreeWidgetItem* row = ListTopics->currentItem();
     if (!row || m_running) return;
     const QString location = row->text(1).section(u'#', 0, 0);
-    m_host.openPage(location.startsWith(u'/') ? location : m_host.projectFolder() + u'/' + location);
-    if (!list_shows_replacements) m_host.findNext();
+    m_pageHost.openPage(location.startsWith(u'/') ? location
+                                                  : m_projectHost.projectFolder() + u'/' + location);
+    if (!list_shows_replacements) m_pageHost.findNext();
 }
 
 void DialogGlobalReplace::EditFind_Change() {
@@ -637,8 +640,8 @@ void DialogGlobalReplace::EditFind_Change() {
 void DialogGlobalReplace::Form_Unload() {
     if (m_unloaded) return;
     m_unloaded = true;
-    m_host.findState().SaveFind = EditFind->text();
-    m_host.findState().SaveReplace = EditReplace->text();
+    m_pageHost.findState().SaveFind = EditFind->text();
+    m_pageHost.findState().SaveReplace = EditReplace->text();
 }
 
 // During a run it stops the run; otherwise it closes the dialog.
@@ -654,11 +657,11 @@ void DialogGlobalReplace::OKButton_Click() {
     match_found = false;
     FindInDocument();
     if (!match_found)
-        MsgBox(QStringLiteral("Finished searching the document"), Msg::OKOnly, m_host.messageTitle());
+        MsgBox(QStringLiteral("Finished searching the document"), Msg::OKOnly, m_status.messageTitle());
 }
 
 void DialogGlobalReplace::rememberFind(const QString& find, int how, int scope) {
-    FindState& state = m_host.findState();
+    FindState& state = m_pageHost.findState();
     state.SaveFind = find;
     state.fnd_flags = how;
     state.fnd_scope = scope;

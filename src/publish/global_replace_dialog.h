@@ -31,7 +31,7 @@ class DialogGlobalReplace : public QDialog {
 
     // The host gives the rows walked, saves and reloads the open page, opens a result's page and
     // keeps the last search (the texts the dialog opens with, and what Find Next takes up).
-    DialogGlobalReplace(QWidget* owner, PaneHost& host);
+    DialogGlobalReplace(QWidget* owner, PageHost& pageHost, StatusHost& status, ProjectHost& projectHost);
     ~DialogGlobalReplace() override;
 
     void FindInDocument();
@@ -96,7 +96,9 @@ class DialogGlobalReplace : public QDialog {
     void rememberFind(const QString& find, int how, int scope);
 
     std::unique_ptr<DHTMLEdit> m_editor;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
     bool m_running = false;
     bool m_cancel = false;
     bool m_closeAfterRun = false; // closed during a run: once it has stopped

@@ -21,8 +21,10 @@ const QString kCompletedMessage =
 
 } // namespace
 
-LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PaneHost& host, QObject* parent)
-    : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_host(host) {
+LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PageHost& pageHost,
+                       StatusHost& status, ProjectHost& projectHost, QObject* parent)
+    : QObject(parent), m_panel(panel), m_list(list), m_menuItem(menuItem), m_pageHost(pageHost),
+      m_status(status), m_projectHost(projectHost) {
     setObjectName(QStringLiteral("LinksPanel"));
     // The panel lies over the side pane's tabs: it must hide them.
     panel->setAutoFillBackground(true);
@@ -78,10 +80,10 @@ void LinksPanel::checklinks_Click() {
     if (m_menuItem) m_menuItem->setEnabled(false);
 
     QStringList pages;
-    for (const TopicPage& page : m_host.topicPages())
+    for (const TopicPage& page : m_projectHost.topicPages())
         pages << page.location;
-    const QVector<ContentsNode> nodes = m_host.contentsNodes();
-    const QString folder = m_host.projectFolder();
+    const QVector<ContentsNode> nodes = m_projectHost.contentsNodes();
+    const QString folder = m_projectHost.projectFolder();
     auto rows = std::make_shared<QVector<BrokenLinkRow>>();
     m_cancel = std::make_shared<std::atomic_bool>(false);
     auto cancel = m_cancel;
@@ -123,7 +125,7 @@ void LinksPanel::done(const QVector<BrokenLinkRow>& rows) {
     LabelLinks->setText(kCompleted);
     LabelLinks->repaint();
     if (m_menuItem) m_menuItem->setEnabled(true);
-    MsgBox(kCompletedMessage, Msg::OKOnly, m_host.messageTitle());
+    MsgBox(kCompletedMessage, Msg::OKOnly, m_status.messageTitle());
     emit finished();
 }
 
@@ -136,11 +138,11 @@ void LinksPanel::ListLinks_DblClick() {
     if (!row) return;
     const QString target = row->text(3);
     if (target.contains(QLatin1String("TOC:"))) {
-        m_host.showView(View::Normal);
-        m_host.selectContentsNode(target.mid(4).toInt());
+        m_pageHost.showView(View::Normal);
+        emit contentsNodeChosen(target.mid(4).toInt());
         return;
     }
-    if (m_host.currentView() == View::Publish) m_host.showView(View::Normal);
+    if (m_pageHost.currentView() == View::Publish) m_pageHost.showView(View::Normal);
     const QString path = target.section(u'#', 0, 0);
-    m_host.openPage(path.startsWith(u'/') ? path : m_host.projectFolder() + u'/' + path);
+    m_pageHost.openPage(path.startsWith(u'/') ? path : m_projectHost.projectFolder() + u'/' + path);
 }

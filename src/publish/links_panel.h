@@ -11,7 +11,9 @@
 #include <memory>
 
 class MainForm;
-class PaneHost;
+class PageHost;
+class StatusHost;
+class ProjectHost;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,8 @@ class LinksPanel : public QObject {
     // Builds LabelLinks, LinkHelp and CommandCloseLinks into `panel`, beside `list`; the menu
     // item that starts a check is disabled while one runs. The host gives the pages and contents
     // checked and opens a double-clicked row's page or contents entry.
-    LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PaneHost& host, QObject* parent);
+    LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, PageHost& pageHost, StatusHost& status,
+               ProjectHost& projectHost, QObject* parent);
     ~LinksPanel() override;
 
     // checklinks_Click: shows the panel, clears the rows and starts a check; nothing while
@@ -44,6 +47,8 @@ class LinksPanel : public QObject {
     // A page is being read (its file name); LabelLinks shows it.
     void progress(const QString& fileName);
     void finished();
+    // A contents entry was chosen (its index in node-list order).
+    void contentsNodeChosen(int index);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +60,9 @@ class LinksPanel : public QObject {
     QWidget* m_panel;
     QTreeWidget* m_list;
     QPointer<QAction> m_menuItem;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
     QThread* m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
 };

@@ -1,10 +1,10 @@
-#include "settings/file_list.h"
 #include "app/file_pane.h"
-#include "settings/settings.h"
 #include "document/side_drag.h"
 #include "help/files/htmlhelp_project.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "settings/file_list.h"
+#include "settings/settings.h"
 #include "support/page_fixture.h"
 #include "support/test_pane_host.h"
 
@@ -21,14 +21,15 @@ class FilePaneAloneTest : public PageFixture {
     HelpProject project;
     settings::Settings ini;
     QWidget host, listParent;
-    TestPaneHost window;
+    TestPageHost window;
+    TestStatusHost status;
     SideDrop& drop = window.sideDrop;
     QStringList& asked = window.asked;
     std::unique_ptr<FilePane> pane;
 
     void SetUp() override {
         PageFixture::SetUp();
-        pane = std::make_unique<FilePane>(&host, &listParent, *doc, project, ini, window);
+        pane = std::make_unique<FilePane>(&host, &listParent, *doc, project, ini, window, status);
         pane->start();
     }
     void TearDown() override {

@@ -43,7 +43,8 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
     HelpProject project;
     settings::Settings ini;
     QWidget host;
-    TestPaneHost window;
+    TestStatusHost window;
+    TestProjectHost projectHost;
     PickerPlace picker;
     int replaceOption = 0;
 
@@ -54,7 +55,7 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
     const Case cases[] = {
         {"Page Properties saved",
          [&] {
-             PagePropertiesPanel panel(&host, *doc, project, ini, window);
+             PagePropertiesPanel panel(&host, *doc, project, ini, window, projectHost);
              panel.load();
              panel.EditTitle->setText("New title");
              ASSERT_TRUE(doc->TopicPropDirty);

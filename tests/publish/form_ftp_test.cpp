@@ -4,6 +4,7 @@
 #include "publish/form_ftp.h"
 #include "settings/settings.h"
 #include "support/ftp_server.h"
+#include "support/test_pane_host.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
@@ -48,31 +49,38 @@ class FormFtpTest : public ::testing::Test {
     int refreshed = 0;
     int helpContext = 0;
     settings::Settings programSettings;
-    std::unique_ptr<FormFTP> form;
 
     void SetUp() override {
         if (!keyringRun()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         makeForm();
     }
 
-    void makeForm() {
-        FtpPanelContext c;
-        c.settings = &programSettings;
-        c.asciiList = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
-        c.appName = "Tarnwillow HTML Editor";
-        c.localFiles = [this] {
+    // The file pane's side as the panel sees it: the site folder and the row a test selects.
+    struct LocalSide : PublishHost {
+        FormFtpTest& t;
+        explicit LocalSide(FormFtpTest& test) : t(test) {}
+        QStringList localFiles() const override {
             QStringList out;
-            for (const QString& n : filesIn(site.path()))
-                out << site.path() + "/" + n;
+            for (const QString& n : filesIn(t.site.path()))
+                out << t.site.path() + "/" + n;
             return out;
-        };
-        c.selectedLocalFile = [this] {
-            return selected.isEmpty() ? QString() : site.path() + "/" + selected;
-        };
-        c.localFolder = [this] { return site.path(); };
-        c.refreshLocalFiles = [this] { ++refreshed; };
-        c.showHelp = [this](int id) { helpContext = id; };
-        form = std::make_unique<FormFTP>(std::move(c));
+        }
+        QString selectedLocalFile() const override {
+            return t.selected.isEmpty() ? QString() : t.site.path() + "/" + t.selected;
+        }
+        QString localFolder() const override { return t.site.path(); }
+        void refreshLocalFiles() override { ++t.refreshed; }
+        void showHelp(int id) override { t.helpContext = id; }
+        QIcon fileIcon(int) const override { return {}; }
+        bool readyToSend(const QStringList&) override { return true; }
+    } local{*this};
+    TestStatusHost window;
+    std::unique_ptr<FormFTP> form;
+
+    void makeForm() {
+        window.title = "Tarnwillow HTML Editor";
+        window.extensions = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
+        form = std::make_unique<FormFTP>(programSettings, window, local);
         form->setAttribute(Qt::WA_DontShowOnScreen);
         form->show();
     }

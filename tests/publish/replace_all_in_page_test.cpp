@@ -9,9 +9,9 @@
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
 
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,11 +82,13 @@ class ReplaceAllInPageTest : public ::testing::Test {
     TempSettings settings;
     ScriptedPrompts prompts;
     QTemporaryDir dir;
-    TestPaneHost window;
+    TestPageHost window;
+    TestStatusHost status;
+    TestProjectHost projectHost;
     std::unique_ptr<DialogGlobalReplace> dialog;
 
     void SetUp() override {
-        dialog = std::make_unique<DialogGlobalReplace>(nullptr, window);
+        dialog = std::make_unique<DialogGlobalReplace>(nullptr, window, status, projectHost);
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
 

@@ -2,6 +2,7 @@
 // Reading a help project file whole, with the limits every help file reader keeps: a file larger
 // than 64 MiB or holding NUL bytes (without a UTF-16/32 mark) is refused, so a stray binary or runaway file
 // can neither hang nor exhaust the program, and the reader's part of the project stays empty.
+#include "help/model/file_read.h"
 #include "platform/file_stamp.h"
 
 #include <QByteArray>
@@ -36,18 +37,6 @@ bool HelpFileExists(const QString& path);
 // Contents", "Index", "HelpSet", ...).
 QString ReadFailureMessage(const QString& kind, const QString& path, const QString& reason);
 
-// How a project file was read when the project was opened. A save must not replace a file
-// that was not read whole without the user's word: what the reader left out would be gone.
-enum class ReadState { Whole, WithLosses, NotRead };
-struct FileRead {
-    ReadState state = ReadState::Whole;
-    QString kind; // as the user knows it ("Table of Contents", "Index")
-    // What was left out ("3 entries in lines 40–52 could not be read"), or why the file was not
-    // read; empty for a file read whole.
-    QString loss;
-    FileStamp stamp; // the file as it was read, or as the project last wrote it
-    bool whole() const { return state == ReadState::Whole; }
-};
 // Records in `files` how `path` was read: whole, or not read for r.reason; with its stamp.
 void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString& kind, const ReadResult& r);
 // "<kind> file <path>: <loss>." for a file not read whole; empty for one read whole.

@@ -1,5 +1,6 @@
 #include "help/files/javahelp_helpset.h"
 
+#include "help/files/help_file_read.h"
 #include "help/files/javahelp_xml.h"
 #include "help/model/help_project.h"
 #include "text/markup_text.h"

@@ -17,6 +17,16 @@ CurrentTopic::operator int() const {
 
 HelpProject::HelpProject() = default;
 
+void HelpProject::clearModels() {
+    current_topic_index = 0;
+    topics.clear();
+    aliases.clear();
+    index.clear();
+    glossary.clear();
+    contents.clear();
+    outline.clear();
+}
+
 bool HelpProject::fieldsModified() const {
     return static_cast<const HelpProjectFields&>(*this) != m_savedFields;
 }

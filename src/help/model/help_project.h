@@ -3,10 +3,10 @@
 // aliases, the index, the glossary, the contents tree and the printed-document outline. The main
 // window's lists and trees only show these models; in the page-editor state the topics are the files
 // of the file pane's folder. Readers and writers of the project files fill this model.
-#include "help/files/help_file_read.h"
 #include "help/model/alias_list.h"
 #include "help/model/contents_tree.h"
 #include "help/model/entry_list.h"
+#include "help/model/file_read.h"
 #include "help/model/topic_table.h"
 
 #include <QHash>
@@ -232,6 +232,8 @@ class HelpProject : public HelpProjectRecord {
 
   private:
     void setModelsModified(bool modified);
+    // Empties the topic rows, aliases, index, glossary, contents and outline; no topic is open.
+    void clearModels();
 
     HelpProjectFields m_savedFields;
 };

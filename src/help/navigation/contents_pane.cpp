@@ -4,11 +4,12 @@
 #include "document/bookmark_list.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
-#include "help/navigation/contents_edit.h"
+#include "help/model/help_project.h"
 #include "help/model/node_tag.h"
+#include "help/navigation/contents_edit.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
-#include "help/model/help_project.h"
+#include "help/project/java_help_version.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
@@ -37,9 +38,10 @@ class DropDownBox : public QComboBox {
 
 } // namespace
 
-ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
-                           QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_tree(project.contents), m_host(window) {
+ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PageHost& pageHost,
+                           StatusHost& status, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_tree(project.contents), m_pageHost(pageHost),
+      m_status(status) {
     build(host);
     QTreeView* view = MakeContentsView(host, QStringLiteral("Tree1"), m_tree);
     view->hide();
@@ -51,8 +53,8 @@ ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& proje
         if (TocPropDirty) SaveTocNodeProperties();
     };
     settings.showSelected = [this] { ShowTocNodeProperties(); };
-    settings.drop = [this]() -> SideDrop& { return m_host.drop(); };
-    settings.listRow = [this](QObject* source) { return m_host.draggedTopicRow(source); };
+    settings.drop = [this]() -> SideDrop& { return m_pageHost.drop(); };
+    settings.listRow = [this](QObject* source) { return m_pageHost.draggedTopicRow(source); };
     m_controller = new TreePaneController(view, m_tree, project, page, std::move(settings), this);
     connect(view, &QAbstractItemView::clicked, this, [this] { Tree1_Click(); });
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { Tree1_DblClick(); });
@@ -158,7 +160,7 @@ bool ContentsPane::followSelectedBook() {
 }
 
 void ContentsPane::Tree1_Click() {
-    if (m_host.currentView() != View::TocOrganizer) return;
+    if (m_pageHost.currentView() != View::TocOrganizer) return;
     if (!followSelectedBook()) return;
     OpenContentsNodePage();
     ShowTocNodeProperties();
@@ -180,21 +182,21 @@ void ContentsPane::OpenContentsNodePage() {
     bool remote = false;
     QString location;
     const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote, &location);
-    const bool organizer = m_host.currentView() == View::TocOrganizer;
+    const bool organizer = m_pageHost.currentView() == View::TocOrganizer;
     if (!organizer && location.isEmpty()) {
-        if (m_host.loading()) return;
+        if (m_status.loading()) return;
         if (node->childCount() > 0) return;
         m_project.new_topic_template = false;
-        m_host.newPageFromEntry(node->value.text);
+        m_pageHost.newPageFromEntry(node->value.text);
         return;
     }
     if (location.isEmpty()) return;
     if (remote) {
         // An address is for a browser, not the page editor.
-        MsgBox("This item is linked to the remote URL: " + location, Msg::OKOnly, m_host.messageTitle());
+        MsgBox("This item is linked to the remote URL: " + location, Msg::OKOnly, m_status.messageTitle());
         return;
     }
-    m_host.openPage(path);
+    m_pageHost.openPage(path);
 }
 
 void ContentsPane::mnutreepop_Click() {
@@ -202,7 +204,7 @@ void ContentsPane::mnutreepop_Click() {
 }
 
 void ContentsPane::popnewtopic_Click() {
-    m_host.newPage();
+    m_pageHost.newPage();
 }
 
 void ContentsPane::popnewbook_Click() {
@@ -211,7 +213,7 @@ void ContentsPane::popnewbook_Click() {
 
 void ContentsPane::popnewbooktopic_Click() {
     m_project.NewTopicIsBook = true;
-    m_host.newPage();
+    m_pageHost.newPage();
     m_project.NewTopicIsBook = false;
 }
 
@@ -225,7 +227,7 @@ void ContentsPane::pop1delete_Click() {
 }
 
 void ContentsPane::popproperties_Click() {
-    m_host.showOrganizer();
+    m_pageHost.showOrganizer();
 }
 
 // ---- The node panel ----
@@ -290,6 +292,13 @@ void ContentsPane::ShowTocNodeProperties() {
     TocPropLoading = false;
 }
 
+void ContentsPane::commitPanelEdits(QWidget* busy) {
+    if (!TocPropDirty) return;
+    busy->setEnabled(false);
+    SaveTocNodeProperties();
+    busy->setEnabled(true);
+}
+
 void ContentsPane::SaveTocNodeProperties() {
     if (m_project.proj.isEmpty()) return; // the edits stay pending
     contents::NodePanel v;
@@ -328,8 +337,8 @@ void ContentsPane::ComboBookmark_Change() {
 
 void ContentsPane::ComboBookmark_DropDown() {
     ::ComboBookmark_DropDown(*ComboBookmark, BookmarksListed, m_project.proj_path, EditTOCLocation->text(),
-                             m_page.pagePath(), m_host.saveImmediately(),
-                             [this] { return m_host.openPageHtml(); });
+                             m_page.pagePath(), m_status.saveImmediately(),
+                             [this] { return m_pageHost.openPageHtml(); });
 }
 
 void ContentsPane::CheckTOCIsBook_Click() {
@@ -359,7 +368,7 @@ void ContentsPane::EditWindow_Change() {
 void ContentsPane::EditWindow_Click() {
     if (TocPropLoading) return;
     // Presentation windows of a JavaHelp project need JavaHelp 2.0.
-    if (javaForm() && !m_host.checkJavaHelpVersion()) return;
+    if (javaForm() && !OfferJavaHelp2(m_project, m_status.messageTitle())) return;
     TocPropDirty = true;
 }
 

@@ -10,8 +10,10 @@
 
 class HelpProject;
 class MainForm;
+class OutlinePane;
 class PageDocument;
-class PaneHost;
+class PageHost;
+class StatusHost;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -27,8 +29,8 @@ class ContentsPane : public QObject {
 
     // Works on the project's contents; builds its tree view (hidden) and the panel into `host`.
     // The window opens the entries' pages and takes the drags.
-    ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
-                 QObject* parent = nullptr);
+    ContentsPane(QWidget* host, PageDocument& page, HelpProject& project, PageHost& pageHost,
+                 StatusHost& status, QObject* parent = nullptr);
 
     QTreeView* view() const { return m_controller->view(); }
     // The tree's drags, renaming and pressed node.
@@ -51,6 +53,10 @@ class ContentsPane : public QObject {
     // ---- The node panel
     void ShowTocNodeProperties();
     void SaveTocNodeProperties();
+    // Commits the panel's edits, if it holds any, at once: running the event loop from inside a
+    // tree's own mouse and key handling would let that tree (`busy`, disabled meanwhile) see
+    // later events first.
+    void commitPanelEdits(QWidget* busy);
     // The picture list: "Default", then the map IDs of the project's pictures.
     void FillComboIcon();
     // The window list: the names of the project's windows.
@@ -97,9 +103,10 @@ class ContentsPane : public QObject {
     PageDocument& m_page;
     HelpProject& m_project;
     ContentsTree& m_tree;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
     TreePaneController* m_controller = nullptr;
 };
 
 // Builds the pane into the main window, with its panel, pop-up commands and drags.
-ContentsPane* InstallContentsPane(MainForm& m);
+ContentsPane* InstallContentsPane(MainForm& m, OutlinePane& outline);

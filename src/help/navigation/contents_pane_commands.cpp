@@ -4,14 +4,19 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 #include "help/navigation/contents_pane.h"
+#include "help/output/outline_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 
 #include <QPushButton>
 #include <QTreeView>
 
-ContentsPane* InstallContentsPane(MainForm& m) {
-    auto* pane = new ContentsPane(m.centralWidget(), m.page(), m.project(), m, &m);
+ContentsPane* InstallContentsPane(MainForm& m, OutlinePane& outline) {
+    auto* pane = new ContentsPane(m.centralWidget(), m.page(), m.project(), m, m, &m);
+    // A press in the printed-document outline commits the node panel; its selection shows it.
+    QObject::connect(&outline, &OutlinePane::contentsPanelCommitDue, pane, &ContentsPane::commitPanelEdits);
+    QObject::connect(&outline, &OutlinePane::contentsPanelShowDue, pane,
+                     &ContentsPane::ShowTocNodeProperties);
     QObject::connect(pane->CommandHelp, &QPushButton::clicked, &m, &MainForm::CommandHelp_Click);
     QObject::connect(pane->CommandIconList, &QPushButton::clicked, &m, &MainForm::CommandIconList_Click);
 

@@ -3,11 +3,11 @@
 #include "app/pane_host.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
+#include "help/model/help_project.h"
 #include "help/navigation/keyword_lists.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/topics_found_dialog.h"
-#include "help/model/help_project.h"
-#include "help/project/page_properties_panel.h"
+#include "help/project/java_help_version.h"
 #include "platform/user_prompts.h"
 
 #include <QDragMoveEvent>
@@ -77,11 +77,13 @@ class PaneEvents : public QObject {
 };
 } // namespace
 
-KeywordPanes::KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page,
-                           HelpProject& project, PaneHost& window, QObject* parent)
+KeywordPanes::KeywordPanes(QWidget* host, QListWidget* topicKeys, QListWidget* topicTerms, PageDocument& page,
+                           HelpProject& project, PageHost& pageHost, StatusHost& status,
+                           ProjectHost& projectHost, QObject* parent)
     : QObject(parent), m_keywords(MakeEntryListView(host, QStringLiteral("ListKeywords"), project.index)),
-      m_gloss(MakeEntryListView(host, QStringLiteral("ListGloss"), project.glossary)), m_panel(panel),
-      m_page(page), m_project(project), m_host(window) {
+      m_gloss(MakeEntryListView(host, QStringLiteral("ListGloss"), project.glossary)), m_topicKeys(topicKeys),
+      m_topicTerms(topicTerms), m_page(page), m_project(project), m_pageHost(pageHost), m_status(status),
+      m_projectHost(projectHost) {
     m_keywords->hide();
     m_gloss->hide();
     connect(m_keywords, &QAbstractItemView::doubleClicked, this, [this] { ListKeywords_DblClick(); });
@@ -96,11 +98,11 @@ KeywordPanes::KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocume
 
 void KeywordPanes::installDropTargets() {
     auto* events =
-        new PaneEvents(*this, m_keywords, m_gloss, m_panel.ListKeys->viewport(), m_panel.ListGy->viewport(),
-                       [this]() -> SideDrop& { return m_host.drop(); });
+        new PaneEvents(*this, m_keywords, m_gloss, m_topicKeys->viewport(), m_topicTerms->viewport(),
+                       [this]() -> SideDrop& { return m_pageHost.drop(); });
     m_keywords->installEventFilter(events);
     m_gloss->installEventFilter(events);
-    for (QListWidget* list : {m_panel.ListKeys, m_panel.ListGy}) {
+    for (QListWidget* list : {m_topicKeys, m_topicTerms}) {
         list->setAcceptDrops(true);
         list->viewport()->setAcceptDrops(true);
         list->viewport()->installEventFilter(events);
@@ -133,12 +135,12 @@ void KeywordPanes::showTopicsFound(bool glossary) {
         m_project,
         [this, &opened](const QString& path) {
             opened = true;
-            m_host.openPage(path);
+            m_pageHost.openPage(path);
         },
         m_keywords->window());
     UserPrompts::instance().ExecModal(dialog);
     m_project.showtopic_is_gloss = false;
-    if (opened) m_host.pageShownFromList();
+    if (opened) m_pageHost.pageShownFromList();
 }
 
 void KeywordPanes::ListKeywords_DblClick() {
@@ -148,13 +150,14 @@ void KeywordPanes::ListKeywords_DblClick() {
 void KeywordPanes::deleteIndexEntry() {
     if (keywords::DeleteEntry(m_project.index, m_project.index.selected()) ==
         keywords::EntryDeletion::HasSubEntries)
-        MsgBox("You must delete all of this keywords sub-entries first", Msg::OKOnly, m_host.messageTitle());
+        MsgBox("You must delete all of this keywords sub-entries first", Msg::OKOnly,
+               m_status.messageTitle());
 }
 
 void KeywordPanes::ListKeywords_KeyDown(int key) {
     if (key != Qt::Key_Delete) return;
     if (MsgBox("Are you sure you want to delete this index entry?", Msg::YesNo | Msg::Question,
-               m_host.messageTitle()) != Msg::Yes)
+               m_status.messageTitle()) != Msg::Yes)
         return;
     deleteIndexEntry();
 }
@@ -164,13 +167,13 @@ void KeywordPanes::popidelete_Click() {
 }
 
 void KeywordPanes::popiaddseealso_Click() {
-    m_host.seeAlso();
+    m_projectHost.seeAlso();
 }
 
 QString KeywordPanes::startDrag(EntryList& list, int state, const QString& dropHtml) {
     if (DragListItem < 0) DragListItem = list.selected();
     if (DragListItem < 0) return QString();
-    SideDrop& drop = m_host.drop();
+    SideDrop& drop = m_pageHost.drop();
     drop.DragState = state;
     drop.DropPending = false;
     drop.DropHTML = dropHtml;
@@ -179,7 +182,7 @@ QString KeywordPanes::startDrag(EntryList& list, int state, const QString& dropH
 
 void KeywordPanes::endDrag() {
     DragListItem = -1;
-    m_host.drop().DragState = -1;
+    m_pageHost.drop().DragState = -1;
 }
 
 QString KeywordPanes::ListKeywords_OLEStartDrag() {
@@ -191,9 +194,9 @@ void KeywordPanes::ListKeywords_OLECompleteDrag() {
 }
 
 bool KeywordPanes::ListKeys_OLEDragDrop() {
-    SideDrop& drop = m_host.drop();
+    SideDrop& drop = m_pageHost.drop();
     if (drop.DragState != kIndexDrag) return false;
-    m_panel.CommandAddFromIndex_Click();
+    emit indexEntryDropped();
     // Taken here: nothing is left for the page.
     drop.DropHTML.clear();
     endDrag();
@@ -209,15 +212,15 @@ void KeywordPanes::ListGloss_DblClick() {
 void KeywordPanes::ListGloss_KeyDown(int key) {
     if (key != Qt::Key_Delete) return;
     if (MsgBox("Are you sure you want to delete this glossary entry?", Msg::YesNo | Msg::Question,
-               m_host.messageTitle()) != Msg::Yes)
+               m_status.messageTitle()) != Msg::Yes)
         return;
-    m_panel.delglossentry_Click();
+    emit glossaryEntryDeleteAsked();
 }
 
 void KeywordPanes::newglosstop_Click() {
-    if (!m_panel.CheckJHVer()) return;
+    if (!OfferJavaHelp2(m_project, m_status.messageTitle())) return;
     m_project.showtopic_is_gloss = true;
-    m_host.newPage();
+    m_pageHost.newPage();
     m_project.showtopic_is_gloss = false;
 }
 
@@ -231,7 +234,7 @@ void KeywordPanes::ListGloss_OLECompleteDrag() {
 }
 
 bool KeywordPanes::ListGy_OLEDragDrop() {
-    SideDrop& drop = m_host.drop();
+    SideDrop& drop = m_pageHost.drop();
     if (drop.DragState != kGlossaryDrag) return false;
     AddGlossEntryToTopic();
     endDrag();
@@ -242,7 +245,7 @@ void KeywordPanes::AddGlossEntryToTopic() {
     const int row = m_project.glossary.selected();
     if (row < 0) return;
     const QString term = keywords::PanelKey(m_project.glossary[row].fullKey);
-    QListWidget* terms = m_panel.ListGy;
+    QListWidget* terms = m_topicTerms;
     bool found = false;
     for (int i = 0; i < terms->count(); ++i)
         if (terms->item(i)->text() == term) {

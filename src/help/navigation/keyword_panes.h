@@ -8,8 +8,10 @@
 class EntryList;
 class HelpProject;
 class PageDocument;
-class PagePropertiesPanel;
-class PaneHost;
+class PageHost;
+class StatusHost;
+class ProjectHost;
+class QListWidget;
 class QTreeView;
 class QWidget;
 struct SideDrop;
@@ -20,11 +22,13 @@ class KeywordPanes : public QObject {
     // The marker an index entry's drag leaves for the page: the drop files the key, inserts nothing.
     static const QString kIndexDrop;
 
-    // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden. The window opens
-    // the pages found, takes the drags and makes new pages ("Create New Page" reads
+    // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden; topicKeys and
+    // topicTerms are the open topic's key lists (ListKeys, ListGy) that take their drops. The
+    // window opens the pages found, takes the drags and makes new pages ("Create New Page" reads
     // showtopic_is_gloss).
-    KeywordPanes(QWidget* host, PagePropertiesPanel& panel, PageDocument& page, HelpProject& project,
-                 PaneHost& window, QObject* parent = nullptr);
+    KeywordPanes(QWidget* host, QListWidget* topicKeys, QListWidget* topicTerms, PageDocument& page,
+                 HelpProject& project, PageHost& pageHost, StatusHost& status, ProjectHost& projectHost,
+                 QObject* parent = nullptr);
 
     QTreeView* indexView() const { return m_keywords; }
     QTreeView* glossaryView() const { return m_gloss; }
@@ -52,6 +56,12 @@ class KeywordPanes : public QObject {
 
     int DragListItem = -1; // the row being dragged
 
+  signals:
+    // An index entry was dropped on the open topic's keys: the selected entry is to be filed.
+    void indexEntryDropped();
+    // The Delete key was confirmed on the glossary pane: its selected entry is to go.
+    void glossaryEntryDeleteAsked();
+
   private:
     void deleteIndexEntry();
     void showTopicsFound(bool glossary);
@@ -63,12 +73,16 @@ class KeywordPanes : public QObject {
 
     QTreeView* m_keywords;
     QTreeView* m_gloss;
-    PagePropertiesPanel& m_panel;
+    QListWidget* m_topicKeys;
+    QListWidget* m_topicTerms;
     PageDocument& m_page;
     HelpProject& m_project;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
 };
 
 class MainForm;
+class PagePropertiesPanel;
 // Builds the panes into the main window, with their pop-up commands and drags.
 KeywordPanes* InstallKeywordPanes(MainForm& m, PagePropertiesPanel& properties);

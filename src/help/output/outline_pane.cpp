@@ -1,19 +1,19 @@
 #include "help/output/outline_pane.h"
 
 #include "app/pane_host.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/project_views.h"
 #include "help/navigation/tree_drop_target.h"
 #include "help/output/outline_edit.h"
-#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 #include <QCheckBox>
 #include <QTreeView>
 
-OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
-                         QObject* parent)
-    : QObject(parent), m_project(project), m_tree(project.outline), m_host(window) {
+OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PageHost& pageHost,
+                         StatusHost& status, QObject* parent)
+    : QObject(parent), m_project(project), m_tree(project.outline), m_pageHost(pageHost), m_status(status) {
     QTreeView* view = MakeContentsView(host, QStringLiteral("TreeDoc"), m_tree);
     m_bookBox = new QCheckBox(QStringLiteral("Book/Folder (contains other topics)"), host);
     m_bookBox->setObjectName(QStringLiteral("CheckDocIsBook"));
@@ -23,18 +23,10 @@ OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project
     settings.commitOn = TreePaneController::CommitOn::EveryPress;
     settings.acceptLabel = [this](const QString& text) { return TreeDoc_AfterLabelEdit(text); };
     settings.deleteSelected = [this] { popdocdelete_Click(); };
-    settings.commitEdits = [this, view] {
-        // Committed at once: running the event loop from inside the tree's own mouse and key
-        // handling would let the tree see later events first.
-        if (m_host.contentsPanelDirty()) {
-            view->setEnabled(false);
-            m_host.commitContentsPanel();
-            view->setEnabled(true);
-        }
-    };
-    settings.showSelected = [this] { m_host.showContentsPanel(); };
-    settings.drop = [this]() -> SideDrop& { return m_host.drop(); };
-    settings.listRow = [this](QObject* source) { return m_host.draggedTopicRow(source); };
+    settings.commitEdits = [this, view] { emit contentsPanelCommitDue(view); };
+    settings.showSelected = [this] { emit contentsPanelShowDue(); };
+    settings.drop = [this]() -> SideDrop& { return m_pageHost.drop(); };
+    settings.listRow = [this](QObject* source) { return m_pageHost.draggedTopicRow(source); };
     m_controller = new TreePaneController(view, m_tree, project, page, std::move(settings), this);
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { TreeDoc_DblClick(); });
     connect(m_bookBox, &QCheckBox::clicked, this, [this] { CheckDocIsBook_Click(); });
@@ -44,7 +36,8 @@ OutlinePane::OutlinePane(QWidget* host, PageDocument& page, HelpProject& project
 
 bool OutlinePane::TreeDoc_AfterLabelEdit(const QString& text) {
     if (!text.isEmpty()) return true;
-    MsgBox(QStringLiteral("You must enter some text for this heading."), Msg::OKOnly, m_host.messageTitle());
+    MsgBox(QStringLiteral("You must enter some text for this heading."), Msg::OKOnly,
+           m_status.messageTitle());
     return false;
 }
 
@@ -56,7 +49,7 @@ void OutlinePane::TreeDoc_DblClick() {
     }
     bool remote = false;
     const QString path = contents::NodePagePath(node->value, m_project.proj_path, &remote);
-    if (!path.isEmpty() && !remote) m_host.openPage(path);
+    if (!path.isEmpty() && !remote) m_pageHost.openPage(path);
 }
 
 void OutlinePane::popdocnewheading_Click() {
@@ -70,7 +63,7 @@ void OutlinePane::popdocnewbook_Click() {
 void OutlinePane::popdocdelete_Click() {
     const auto confirm = [this] {
         return MsgBox(QStringLiteral("Are you sure you want to delete this item and all its children?"),
-                      Msg::YesNo | Msg::Exclamation, m_host.messageTitle()) == Msg::Yes;
+                      Msg::YesNo | Msg::Exclamation, m_status.messageTitle()) == Msg::Yes;
     };
     outline::DeleteItem(m_tree, confirm);
 }

@@ -9,7 +9,8 @@
 
 class HelpProject;
 class PageDocument;
-class PaneHost;
+class PageHost;
+class StatusHost;
 class QCheckBox;
 class QTreeView;
 class QWidget;
@@ -21,10 +22,10 @@ class OutlinePane : public QObject {
     using Node = ContentsTree::Node;
 
     // Builds its tree view (TreeDoc) and book box (CheckDocIsBook) into `host`, for the host's
-    // layout to place. The window opens the nodes' pages, takes the drags and keeps the
-    // contents-node panel, which a press in this tree commits.
-    OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PaneHost& window,
-                QObject* parent = nullptr);
+    // layout to place. The window opens the nodes' pages and takes the drags; a press in this tree
+    // asks for the contents-node panel's edits to be committed (contentsPanelCommitDue).
+    OutlinePane(QWidget* host, PageDocument& page, HelpProject& project, PageHost& pageHost,
+                StatusHost& status, QObject* parent = nullptr);
 
     QTreeView* view() const { return m_controller->view(); }
     QCheckBox* bookBox() const { return m_bookBox; }
@@ -40,10 +41,18 @@ class OutlinePane : public QObject {
     void popdocdelete_Click();
     void CheckDocIsBook_Click();
 
+  signals:
+    // A press in the tree: the contents-node panel commits its edits, keeping `tree` from taking
+    // events while it does.
+    void contentsPanelCommitDue(QWidget* tree);
+    // The tree's selection was shown: so is the contents-node panel's node.
+    void contentsPanelShowDue();
+
   private:
     HelpProject& m_project;
     ContentsTree& m_tree;
-    PaneHost& m_host;
+    PageHost& m_pageHost;
+    StatusHost& m_status;
     QCheckBox* m_bookBox = nullptr;
     TreePaneController* m_controller = nullptr;
 };

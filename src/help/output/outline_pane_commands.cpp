@@ -3,13 +3,12 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "help/navigation/contents_pane.h"
 #include "help/output/outline_pane.h"
 
 #include <QTreeView>
 
 OutlinePane* InstallOutlinePane(MainForm& m, QWidget* host) {
-    auto* pane = new OutlinePane(host, m.page(), m.project(), m, &m);
+    auto* pane = new OutlinePane(host, m.page(), m.project(), m, m, &m);
 
     // The tree's pop-up menu; its commands act on the selected node.
     m.commands().bind(CommandId::DocNewHeading, [pane] { pane->popdocnewheading_Click(); });

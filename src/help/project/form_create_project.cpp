@@ -20,8 +20,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-FormCreateProject::FormCreateProject(HelpProject& project, PaneHost& host, QWidget* owner)
-    : QDialog(owner), m_project(project), m_host(host) {
+FormCreateProject::FormCreateProject(HelpProject& project, StatusHost& status, ProjectHost& projectHost,
+                                     QWidget* owner)
+    : QDialog(owner), m_project(project), m_status(status), m_projectHost(projectHost) {
     setObjectName(QStringLiteral("FormCreateProject"));
     setWindowTitle(QStringLiteral("Create New Project"));
     setWindowIcon(QIcon());
@@ -81,7 +82,7 @@ void FormCreateProject::boxesChanged() {
 }
 
 void FormCreateProject::Command1_Click() {
-    const QString projects = m_host.projectsDir();
+    const QString projects = m_status.projectsDir();
     QDir().mkpath(projects);
     const QString file = UserPrompts::instance().SaveFileName(
         QStringLiteral("Create Project"), projects, QStringLiteral("JavaHelp HelpSet Files (*.hs)"));
@@ -100,8 +101,8 @@ void FormCreateProject::OKButton_Click() {
     if (!newproject::Create(m_project, proj, EditTitle->text(), Optionjh2->isChecked()))
         MsgBox(QStringLiteral("Unable to write the project settings file ") + ProjectSettingsFile(proj) +
                    u'.',
-               Msg::OKOnly | Msg::Exclamation, m_host.messageTitle());
-    m_host.setCaption(m_project.project_title + QStringLiteral(" - ") + m_host.messageTitle());
-    m_host.makeFirstPage(this);
+               Msg::OKOnly | Msg::Exclamation, m_status.messageTitle());
+    m_status.setCaption(m_project.project_title + QStringLiteral(" - ") + m_status.messageTitle());
+    m_projectHost.makeFirstPage(this);
     accept();
 }

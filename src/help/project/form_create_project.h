@@ -4,7 +4,8 @@
 #include <QDialog>
 
 class HelpProject;
-class PaneHost;
+class StatusHost;
+class ProjectHost;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -13,7 +14,8 @@ class FormCreateProject : public QDialog {
     Q_OBJECT
   public:
     // The host gives where "Create Project" starts, takes the caption and makes the first page.
-    FormCreateProject(HelpProject& project, PaneHost& host, QWidget* owner = nullptr);
+    FormCreateProject(HelpProject& project, StatusHost& status, ProjectHost& projectHost,
+                      QWidget* owner = nullptr);
 
     QLineEdit* EditProject = nullptr;
     QPushButton* Command1 = nullptr; // "Select >>"
@@ -34,5 +36,6 @@ class FormCreateProject : public QDialog {
     void boxesChanged();
 
     HelpProject& m_project;
-    PaneHost& m_host;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
 };

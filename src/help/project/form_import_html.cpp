@@ -78,8 +78,8 @@ void FormPromptReplace::reject() {
 
 // ---- FormImportHTML
 
-FormImportHTML::FormImportHTML(HelpProject& project, PaneHost& host, QWidget* owner)
-    : QDialog(owner), m_project(project), m_host(host) {
+FormImportHTML::FormImportHTML(HelpProject& project, StatusHost& status, QWidget* owner)
+    : QDialog(owner), m_project(project), m_status(status) {
     setObjectName(QStringLiteral("FormImportHTML"));
     setWindowTitle(QStringLiteral("Import HTML File(s)"));
     setWindowIcon(QIcon());
@@ -196,7 +196,7 @@ void FormImportHTML::AddImportFile(const QString& path, bool insert) {
 
 void FormImportHTML::Command1_Click() {
     const QStringList names = UserPrompts::instance().OpenFileNames(
-        QStringLiteral("TIP: Hold down the SHIFT key to select multiple files."), m_host.projectsDir(),
+        QStringLiteral("TIP: Hold down the SHIFT key to select multiple files."), m_status.projectsDir(),
         QStringLiteral("HTML Files (*.*htm*)"));
     for (int i = 0; i < names.size(); ++i)
         AddImportFile(names[i], i > 0);
@@ -220,7 +220,7 @@ void FormImportHTML::Command4_Click() {
 
 void FormImportHTML::Command5_Click() {
     // The picture is named from the folder the pages go to, and copied there when outside it.
-    PickerPlace picker = m_host.pickerPlace();
+    PickerPlace picker = m_status.pickerPlace();
     picker.main_path.clear();
     picker.pageFolder = m_folder;
     FormImportBackground dialog(body_tag, m_project.help_mode, picker, this);
@@ -248,7 +248,7 @@ bool FormImportHTML::OKButton_Click() {
             if (replaceNone) continue;
             importing_file = target;
             prompt_return = FormPromptReplace::None;
-            FormPromptReplace prompt(importing_file, m_host.messageTitle(), prompt_return, this);
+            FormPromptReplace prompt(importing_file, m_status.messageTitle(), prompt_return, this);
             QApplication::restoreOverrideCursor();
             UserPrompts::instance().ExecModal(prompt);
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -296,7 +296,7 @@ bool FormImportHTML::OKButton_Click() {
     if (!clashes.isEmpty())
         MsgBox(htmlhelp::CaseClashMessage(clashes, m_project.proj,
                                           QStringLiteral("The second page of each pair was not imported.")),
-               Msg::OKOnly | Msg::Exclamation, m_host.messageTitle());
+               Msg::OKOnly | Msg::Exclamation, m_status.messageTitle());
     accept();
     return true;
 }

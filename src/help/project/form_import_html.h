@@ -8,7 +8,7 @@
 #include <functional>
 
 class HelpProject;
-class PaneHost;
+class StatusHost;
 class QCheckBox;
 class QFileSystemModel;
 class QLineEdit;
@@ -44,7 +44,7 @@ class FormImportHTML : public QDialog {
     Q_OBJECT
   public:
     // The host gives the background picture's picker, the message title and where "Add >>" starts.
-    FormImportHTML(HelpProject& project, PaneHost& host, QWidget* owner = nullptr);
+    FormImportHTML(HelpProject& project, StatusHost& status, QWidget* owner = nullptr);
 
     // Read and written by the background dialog and the prompt.
     QString body_tag;
@@ -81,7 +81,7 @@ class FormImportHTML : public QDialog {
 
   private:
     HelpProject& m_project;
-    PaneHost& m_host;
+    StatusHost& m_status;
     QFileSystemModel* m_dirs = nullptr;
     QString m_folder;
 };

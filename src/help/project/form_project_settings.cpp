@@ -66,9 +66,9 @@ QString ContextHelpTextFile(const QString& whats_files, const QString& proj_path
     return {};
 }
 
-FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program, PaneHost& host,
-                                         QWidget* owner)
-    : QDialog(owner), m_project(project), m_program(program), m_host(host) {
+FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Settings& program,
+                                         StatusHost& status, ProjectHost& projectHost, QWidget* owner)
+    : QDialog(owner), m_project(project), m_program(program), m_status(status), m_projectHost(projectHost) {
     setObjectName(QStringLiteral("FormProjectSettings"));
     setWindowTitle(QStringLiteral("Project Options"));
     auto* outer = new QVBoxLayout(this);
@@ -156,8 +156,8 @@ FormProjectSettings::FormProjectSettings(HelpProject& project, settings::Setting
     more->addStretch(1);
     f2->addRow(more);
     connect(Optionjh1, &QRadioButton::toggled, this, [this] { versionChanged(); });
-    connect(CommandPresent, &QPushButton::clicked, this, [this] { m_host.showPresentations(); });
-    connect(Commandjhother, &QPushButton::clicked, this, [this] { m_host.showSubhelpsets(); });
+    connect(CommandPresent, &QPushButton::clicked, this, [this] { m_projectHost.showPresentations(); });
+    connect(Commandjhother, &QPushButton::clicked, this, [this] { m_projectHost.showSubhelpsets(); });
 
     // JavaHelp
     QGroupBox* tools = tab(QStringLiteral("JavaHelp"), QStringLiteral("Set Options for Group 3"),
@@ -289,7 +289,7 @@ void FormProjectSettings::browse(QLineEdit* box, const QString& filter) {
 }
 
 bool FormProjectSettings::cmdOK_Click() {
-    const QString title = m_host.messageTitle();
+    const QString title = m_status.messageTitle();
     for (QLineEdit* box : {EditHTMLDir, EditImageDir}) {
         if (IsSubFolder(box->text())) continue;
         MsgBox(QString::fromLatin1(kFullPath), Msg::OKOnly, title);
@@ -359,11 +359,11 @@ bool FormProjectSettings::cmdOK_Click() {
 
 void FormProjectSettings::CommandDL_Click() {
     cmdOK_Click();
-    m_host.showToolsDownload();
+    m_projectHost.showToolsDownload();
 }
 
 void FormProjectSettings::Command5_Click() {
-    FormAddGraphic dialog(images, m_project.proj_path, m_host.pickerPlace(), this);
+    FormAddGraphic dialog(images, m_project.proj_path, m_status.pickerPlace(), this);
     UserPrompts::instance().ExecModal(dialog);
 }
 
@@ -385,7 +385,7 @@ void FormProjectSettings::CheckWT_Click() {
                "containing topics for What's This Help. Click the Edit button at the lower-right corner "
                "of the Project Options dialog box to start the Editor. You can also start the Editor "
                "from the Tools menu or from the Windows Start menu."),
-           Msg::OKOnly, m_host.messageTitle());
+           Msg::OKOnly, m_status.messageTitle());
 }
 
 void FormProjectSettings::CommandWT_Click() {

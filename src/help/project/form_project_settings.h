@@ -8,7 +8,8 @@
 #include <QDialog>
 
 class HelpProject;
-class PaneHost;
+class StatusHost;
+class ProjectHost;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,8 @@ class FormProjectSettings : public QDialog {
   public:
     // `program` is the program's settings file (tool locations); the dialog opens on the tab
     // whose number (1-4) the project's ProjSettingsTab holds.
-    FormProjectSettings(HelpProject& project, settings::Settings& program, PaneHost& host,
-                        QWidget* owner = nullptr);
+    FormProjectSettings(HelpProject& project, settings::Settings& program, StatusHost& status,
+                        ProjectHost& projectHost, QWidget* owner = nullptr);
 
     // Tab 1
     QLineEdit* LabelHelpSet = nullptr;
@@ -102,5 +103,6 @@ class FormProjectSettings : public QDialog {
 
     HelpProject& m_project;
     settings::Settings& m_program;
-    PaneHost& m_host;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
 };

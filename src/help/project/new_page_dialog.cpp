@@ -1,6 +1,7 @@
 #include "help/project/new_page_dialog.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
+#include "help/files/help_file_read.h"
 #include "platform/event_pump.h"
 #include "text/path_functions.h"
 

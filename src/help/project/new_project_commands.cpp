@@ -2,8 +2,8 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "help/project/form_create_project.h"
 #include "help/model/help_project.h"
+#include "help/project/form_create_project.h"
 #include "help/project/new_page.h"
 #include "platform/user_prompts.h"
 
@@ -13,7 +13,7 @@
 
 void MainForm::FileNewProject_Click() {
     if (AskSaveChanges() == 2) return;
-    FormCreateProject dialog(project(), *this, this);
+    FormCreateProject dialog(project(), *this, *this, this);
     UserPrompts::instance().ExecModal(dialog);
 }
 

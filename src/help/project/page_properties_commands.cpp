@@ -9,7 +9,7 @@
 #include <QTabBar>
 
 PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m, QWidget* place) {
-    auto* panel = new PagePropertiesPanel(place, m.page(), m.project(), m.settings(), m, &m);
+    auto* panel = new PagePropertiesPanel(place, m.page(), m.project(), m.settings(), m, m, &m);
     // The note command shows the page's notes, ready for typing.
     m.commands().bind(CommandId::ToolNote, [&m, panel] {
         m.showView(View::Properties);

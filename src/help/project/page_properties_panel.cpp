@@ -1,5 +1,7 @@
 #include "help/project/page_properties_panel.h"
+#include "help/files/help_file_read.h"
 #include "help/navigation/keyword_lists.h"
+#include "help/project/java_help_version.h"
 
 #include "app/pane_host.h"
 #include "document/help_context.h"
@@ -70,8 +72,10 @@ int rowOf(const QListWidget* list, const QString& key, bool byKey) {
 } // namespace
 
 PagePropertiesPanel::PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project,
-                                         settings::Settings& settings, PaneHost& window, QObject* parent)
-    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_host(window) {
+                                         settings::Settings& settings, StatusHost& status,
+                                         ProjectHost& projectHost, QObject* parent)
+    : QObject(parent), m_page(page), m_project(project), m_settings(settings), m_status(status),
+      m_projectHost(projectHost) {
     build(host);
 }
 
@@ -255,7 +259,7 @@ void PagePropertiesPanel::GetStatusNotes() {
     const statusnotes::Note note = statusnotes::Read(StatusFile(m_project), m_page.main_path);
     ComboStatus->setCurrentIndex(note.status);
     TextNotes->setPlainText(note.notes);
-    m_host.setNoteTip(statusnotes::Tooltip(note));
+    m_status.setNoteTip(statusnotes::Tooltip(note));
 }
 
 bool PagePropertiesPanel::SetStatusNotes() {
@@ -302,7 +306,7 @@ void PagePropertiesPanel::save() {
     }
 
     m_page.setModified(true);
-    m_host.showPageTitle(EditTitle->text());
+    m_status.showPageTitle(EditTitle->text());
     m_page.TopicPropDirty = false;
 }
 
@@ -382,7 +386,7 @@ void PagePropertiesPanel::Command1_Click() {
     const QString mainKey = EditKeyword->text().trimmed();
     const QString subKey = EditSubKey->text().trimmed();
     if (!subKey.isEmpty() && mainKey.isEmpty()) {
-        MsgBox("You must enter a main keyword", Msg::OKOnly, m_host.messageTitle());
+        MsgBox("You must enter a main keyword", Msg::OKOnly, m_status.messageTitle());
         EditKeyword->setFocus();
         return;
     }
@@ -447,7 +451,7 @@ void PagePropertiesPanel::CommandAddFromIndex_Click() {
 }
 
 void PagePropertiesPanel::CommandSeeAlso_Click() {
-    m_host.seeAlso();
+    m_projectHost.seeAlso();
 }
 
 void PagePropertiesPanel::LoadGlossProperties() {
@@ -485,16 +489,9 @@ void PagePropertiesPanel::delglossentry_Click() {
     if (keywords::DeleteEntry(m_project.glossary, m_project.glossary.selected()) ==
         keywords::EntryDeletion::HasSubEntries)
         MsgBox("You must delete all of this glossary entry's sub-entries first", Msg::OKOnly,
-               m_host.messageTitle());
+               m_status.messageTitle());
 }
 
 bool PagePropertiesPanel::CheckJHVer() {
-    if (m_project.is_jh2) return true;
-    if (MsgBox(
-            "This feature is suppored only by JavaHelp 2.0. Would you like to change your project settings "
-            "to target JavaHelp 2.0?",
-            Msg::YesNo | Msg::Question, m_host.messageTitle()) != Msg::Yes)
-        return false;
-    m_project.is_jh2 = true;
-    return true;
+    return OfferJavaHelp2(m_project, m_status.messageTitle());
 }

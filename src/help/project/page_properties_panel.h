@@ -10,7 +10,8 @@
 class HelpProject;
 class MainForm;
 class PageDocument;
-class PaneHost;
+class StatusHost;
+class ProjectHost;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
@@ -30,7 +31,7 @@ class PagePropertiesPanel : public QObject {
   public:
     // Builds the panel into host; the window shows the page title and the note tooltip.
     PagePropertiesPanel(QWidget* host, PageDocument& page, HelpProject& project, settings::Settings& settings,
-                        PaneHost& window, QObject* parent = nullptr);
+                        StatusHost& status, ProjectHost& projectHost, QObject* parent = nullptr);
 
     // Fills the boxes from the page's head (the source view's text).
     void load();
@@ -97,7 +98,8 @@ class PagePropertiesPanel : public QObject {
     PageDocument& m_page;
     HelpProject& m_project;
     settings::Settings& m_settings;
-    PaneHost& m_host;
+    StatusHost& m_status;
+    ProjectHost& m_projectHost;
     QFormLayout* m_attributes = nullptr;
 };
 

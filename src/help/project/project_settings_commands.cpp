@@ -1,8 +1,8 @@
 // The project options from the main window: on the "Files" tab, or on the tab a caller chose.
 #include "app/main_form.h"
+#include "help/model/help_project.h"
 #include "help/output/tool_commands.h"
 #include "help/project/form_project_settings.h"
-#include "help/model/help_project.h"
 #include "platform/user_prompts.h"
 
 void MainForm::ShowProjectSettings() {
@@ -11,7 +11,7 @@ void MainForm::ShowProjectSettings() {
 }
 
 void MainForm::OpenProjectSettings() {
-    FormProjectSettings dialog(project(), settings(), *this, this);
+    FormProjectSettings dialog(project(), settings(), *this, *this, this);
     UserPrompts::instance().ExecModal(dialog);
     // The viewer's location is kept by the window from start-up on.
     javahelp_viewer = helptools::JavaHelpToolPath(settings().text(settings::javahelp_viewer),

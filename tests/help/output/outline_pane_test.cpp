@@ -2,17 +2,19 @@
 // opening a node's page and "Word Processor Options...". Its drags are tried with the contents'.
 #include "app/command_table.h"
 #include "app/file_pane.h"
-#include "settings/settings.h"
-#include "help/model/node_tag.h"
-#include "help/output/outline_pane.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/navigation/contents_pane.h"
+#include "help/output/outline_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
+#include "settings/settings.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -49,6 +51,27 @@ class OutlinePaneTest : public StartedForm {
                      : tree->addAtEnd({text, tag, image, image});
     }
 };
+
+// Guards: the contents-node panel's pending edit lost, or the outline left disabled, when a key
+// in the outline tree commits it.
+TEST_F(OutlinePaneTest, AKeyInTheTreeCommitsTheContentsPanelsPendingEdit) {
+    startWithProject();
+    ContentsTree& contents = form->project().contents;
+    Node* entry = contents.addAtEnd({"Entry", NodeTag{}, 3, 3});
+    auto* panel = testutil::child<ContentsPane>(*form);
+    contents.setSelected(entry);
+    panel->EditFrame->setText("f");
+    ASSERT_TRUE(panel->TocPropDirty);
+    tree->setSelected(node("Heading"));
+
+    pane->view()->setFocus();
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(pane->view(), &home);
+    EXPECT_FALSE(panel->TocPropDirty);
+    EXPECT_EQ(entry->value.tag, (NodeTag{"", "", ",f,,,"}));
+    EXPECT_EQ(panel->TocPropNode, entry);
+    EXPECT_TRUE(pane->view()->isEnabled());
+}
 
 TEST_F(OutlinePaneTest, MenuCommandsBookBoxAndRenaming) {
     startWithProject();

@@ -1,8 +1,8 @@
 #include "help/project/list_rows.h"
 #include "help/project/page_properties_panel.h"
 
-#include "settings/settings.h"
 #include "help/model/help_project.h"
+#include "settings/settings.h"
 #include "support/page_fixture.h"
 #include "support/test_pane_host.h"
 
@@ -21,13 +21,14 @@ class PagePropertiesPanelTest : public PageFixture {
     HelpProject project;
     settings::Settings ini;
     QWidget host;
-    TestPaneHost window;
+    TestStatusHost window;
+    TestProjectHost projectHost;
     QStringList& titles = window.pageTitles; // what the panel showed as the page title
     std::unique_ptr<PagePropertiesPanel> panel;
 
     void SetUp() override {
         PageFixture::SetUp();
-        panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, window);
+        panel = std::make_unique<PagePropertiesPanel>(&host, *doc, project, ini, window, projectHost);
     }
     void TearDown() override {
         panel.reset();

@@ -6,11 +6,11 @@
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"
 
-#include "settings/settings.h"
 #include "dialogs/form_image.h"
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/model/help_project.h"
+#include "settings/settings.h"
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
 #include "support/test_util.h"
@@ -39,7 +39,8 @@ class ProjectDialogs : public ::testing::Test {
     QTemporaryDir dir;
     settings::Settings program;
     HelpProject p;
-    TestPaneHost window;
+    TestStatusHost window;
+    TestProjectHost projectHost;
     PickerPlace& picker = window.picker;
     QString proj;
 
@@ -126,7 +127,7 @@ TEST_F(ProjectDialogs, OptionsStoreToolsProjectKeysAndPictureRows) {
     p.aliases.append({"pic1", "Images/b.jpg"});
     p.whats_files = "wt_guide.h,wt_guide.txt";
     p.ProjSettingsTab = 4;
-    FormProjectSettings d(p, program, window);
+    FormProjectSettings d(p, program, window, projectHost);
     EXPECT_EQ(d.tbsOptions->currentIndex(), 3);
     EXPECT_EQ(d.helpContext(), 5026);
     EXPECT_EQ(d.EditTOCFile->text(), "guideTOC.xml");
@@ -179,7 +180,7 @@ TEST_F(ProjectDialogs, OptionsRefuseFoldersOutsideTheProject) {
     const char* const refused[] = {"/abs", "../x", "a/../../x", "C:x"};
     for (const char* folder : refused) {
         for (const bool images : {false, true}) {
-            FormProjectSettings d(p, program, window);
+            FormProjectSettings d(p, program, window, projectHost);
             d.setAttribute(Qt::WA_DontShowOnScreen);
             d.show();
             QLineEdit* box = images ? d.EditImageDir : d.EditHTMLDir;
@@ -201,7 +202,7 @@ TEST_F(ProjectDialogs, OptionsRefuseFoldersOutsideTheProject) {
 TEST_F(ProjectDialogs, OptionsTabsVersionsAndCancel) {
     p.is_jh2 = false;
     p.ProjSettingsTab = 2;
-    FormProjectSettings d(p, program, window);
+    FormProjectSettings d(p, program, window, projectHost);
     EXPECT_EQ(d.helpContext(), 5023);
     EXPECT_FALSE(d.CheckJavaFav->isEnabled());
     EXPECT_FALSE(d.CheckjavaGloss->isEnabled());
@@ -236,7 +237,7 @@ TEST_F(ProjectDialogs, OptionsTabsVersionsAndCancel) {
 // With no project open only the tool locations are kept: no settings file, no folder.
 TEST_F(ProjectDialogs, OptionsWithoutAProjectStoreOnlyTheTools) {
     HelpProject none;
-    FormProjectSettings d(none, program, window);
+    FormProjectSettings d(none, program, window, projectHost);
     d.EditImageDir->setText("Images");
     d.EditJARPath->setText("/usr/bin/jar");
     ASSERT_TRUE(d.cmdOK_Click());
@@ -247,7 +248,7 @@ TEST_F(ProjectDialogs, OptionsWithoutAProjectStoreOnlyTheTools) {
 }
 
 TEST_F(ProjectDialogs, NewProjectDialogAsksBeforeReplacingAProject) {
-    FormCreateProject d(p, window);
+    FormCreateProject d(p, window, projectHost);
     EXPECT_FALSE(d.OKButton->isEnabled());
     d.EditProject->setText(proj);
     EXPECT_FALSE(d.OKButton->isEnabled());

@@ -45,13 +45,7 @@ void HelpProject::Open(const QString& projectFile, const Reader& readFiles) {
     else if (!QFileInfo(last_file_path).isDir())
         last_file_path = proj_path;
 
-    topics.clear();
-    aliases.clear();
-    index.clear();
-    glossary.clear();
-    contents.clear();
-    outline.clear();
-    current_topic_index = 0;
+    clearModels();
     files_read.clear(); // the readers record each file they read
     java_utf8_files.clear();
 
@@ -82,12 +76,6 @@ void HelpProject::Close() {
     saveDialogue.given.clear();
     open_messages.clear();
     java_encode = encoding;
-    current_topic_index = 0;
-    topics.clear();
-    aliases.clear();
-    index.clear();
-    glossary.clear();
-    contents.clear();
-    outline.clear();
+    clearModels();
     markUnchanged();
 }

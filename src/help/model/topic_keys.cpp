@@ -101,6 +101,27 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
     }
 }
 
+// What is left of a key's row once references went: the references kept; with none, the row
+// stays as the head of its sub-entries, or goes, with a parent row that named nothing else.
+void keepOrRemove(EntryList& list, int row, const QString& fullKey, const QString& kept) {
+    if (!kept.isEmpty()) {
+        if (kept != list[row].refs) list.setRefs(row, kept);
+        return;
+    }
+    if (row + 1 < list.size() && list[row + 1].fullKey.contains(fullKey + kLevelSeparator)) {
+        list.setRefs(row, {}); // the head of its sub-entries stays
+        return;
+    }
+    const qsizetype sep = fullKey.indexOf(kLevelSeparator);
+    const QString parent = sep < 0 ? QString() : fullKey.left(sep);
+    const bool parentGoes = sep >= 0 && row > 0 &&
+                            list[row - 1].text.compare(parent, Qt::CaseInsensitive) == 0 &&
+                            list[row - 1].refs.isEmpty() &&
+                            (row + 1 >= list.size() ||
+                             !list[row + 1].fullKey.contains(parent + kLevelSeparator, Qt::CaseInsensitive));
+    list.removeAt(row);
+    if (parentGoes) list.removeAt(row - 1);
+}
 } // namespace
 
 void HelpProject::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
@@ -126,27 +147,7 @@ void HelpProject::DeleteKeyFromIndex(const QString& key, const QString& path) {
     for (const QString& item : items)
         if (path.isEmpty() || !item.endsWith(end)) kept += item + topicrefs::kItemEnd;
     kept += tail;
-    if (!kept.isEmpty()) {
-        if (kept != index[row].refs) index.setRefs(row, kept);
-        return;
-    }
-    if (row + 1 < index.size() && index[row + 1].fullKey.contains(fullKey + kLevelSeparator)) {
-        index.setRefs(row, {}); // the head of its sub-entries stays
-        return;
-    }
-    const qsizetype sep = fullKey.indexOf(kLevelSeparator);
-    if (sep >= 0) {
-        const QString parent = fullKey.left(sep);
-        const bool parentGoes =
-            row > 0 && index[row - 1].text.compare(parent, Qt::CaseInsensitive) == 0 &&
-            index[row - 1].refs.isEmpty() &&
-            (row + 1 >= index.size() ||
-             !index[row + 1].fullKey.contains(parent + kLevelSeparator, Qt::CaseInsensitive));
-        index.removeAt(row);
-        if (parentGoes) index.removeAt(row - 1);
-        return;
-    }
-    index.removeAt(row);
+    keepOrRemove(index, row, fullKey, kept);
 }
 
 void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
@@ -169,23 +170,7 @@ void HelpProject::DeleteKeyFromGloss(const QString& key, const QString& path) {
     QString kept;
     for (const QString& item : topicrefs::items(glossary[row].refs))
         if (!goes(item)) kept += item + topicrefs::kItemEnd;
-    if (!kept.isEmpty()) {
-        if (kept != glossary[row].refs) glossary.setRefs(row, kept);
-        return;
-    }
-    if (row + 1 < glossary.size() && glossary[row + 1].fullKey.contains(fullKey + kLevelSeparator)) {
-        glossary.setRefs(row, {}); // the head of its sub-entries stays
-        return;
-    }
-    const qsizetype sep = fullKey.indexOf(kLevelSeparator);
-    const QString parent = sep < 0 ? QString() : fullKey.left(sep);
-    const bool parentGoes =
-        sep >= 0 && row > 0 && glossary[row - 1].text.compare(parent, Qt::CaseInsensitive) == 0 &&
-        glossary[row - 1].refs.isEmpty() &&
-        (row + 1 >= glossary.size() ||
-         !glossary[row + 1].fullKey.contains(parent + kLevelSeparator, Qt::CaseInsensitive));
-    glossary.removeAt(row);
-    if (parentGoes) glossary.removeAt(row - 1);
+    keepOrRemove(glossary, row, fullKey, kept);
 }
 
 void HelpProject::RenameTopicInIndex(const QString& new_title, const QString& old_title,

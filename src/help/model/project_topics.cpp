@@ -1,8 +1,8 @@
 // Adding a topic to the project and taking one out.
 #include "help/model/help_project.h"
 
-#include "text/path_functions.h"
 #include "help/model/node_tag.h"
+#include "text/path_functions.h"
 
 namespace {
 constexpr int kBookImage = 1;
