@@ -125,14 +125,11 @@ inline std::vector<DialogCase> DialogsOnAPage::everyDialog() {
         {"Find",
          [](DialogsOnAPage&) { return std::make_unique<FindTextDialog>(FindTextDialog::Finder{}, nullptr); }},
         {"Replace in Files",
-         [](DialogsOnAPage& t) { return std::make_unique<DialogGlobalReplace>(nullptr, *t.form); }},
-        {"Publish",
          [](DialogsOnAPage& t) {
-             FtpPanelContext c;
-             c.settings = &t.form->settings();
-             c.localFolder = [&t] { return t.site.path(); };
-             return std::make_unique<FormFTP>(std::move(c));
+             return std::make_unique<DialogGlobalReplace>(nullptr, *t.form, *t.form, *t.form);
          }},
+        {"Publish",
+         [](DialogsOnAPage& t) { return std::make_unique<FormFTP>(t.form->settings(), *t.form, *t.form); }},
         {"Settings", [](DialogsOnAPage& t) { return std::make_unique<FormSettings>(t.form->settings()); }},
         {"Spelling", [](DialogsOnAPage&) { return std::make_unique<SpellDialog>(); }},
         {"Spelling Options",
