@@ -336,6 +336,7 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_largePage = utf8Length(text, DHTMLEdit::kUnfocusedTypingBytes) >= DHTMLEdit::kUnfocusedTypingBytes;
     m_composing = false;
     m_keysAtPage = 0;
+    m_displayHeld = false;
     m_sourceText = text;
     m_sourceXhtml = -1;
     keep(text, 0); // a document's changes are counted from its load
@@ -1138,6 +1139,7 @@ void DHTMLEdit::releaseKeys() {
         if (target) QCoreApplication::sendEvent(target, event);
         delete event;
     }
+    if (!m_holdKeys && std::exchange(m_displayHeld, false)) emit DisplayChanged();
 }
 
 bool DHTMLEdit::isTypedText(QObject* target, QEvent* event) const {
@@ -1413,7 +1415,13 @@ bool DHTMLEdit::insertPictureFromDialog() {
 
 void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     if (kind == QLatin1String("display")) {
-        emit DisplayChanged();
+        // While typed keys wait for the page, the program's answer to the change (the toolbar's
+        // states read back, which blocks input while it waits) would only hold them up: it
+        // comes once they are in.
+        if (m_holdKeys)
+            m_displayHeld = true;
+        else
+            emit DisplayChanged();
         return;
     }
     if (kind == QLatin1String("print")) {

@@ -350,6 +350,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
     int m_keysAtPage = 0;          // key presses sent to the page whose key-down it has not reported
     bool m_waitKeysAtPage = false; // keys are held until it has
+    bool m_displayHeld = false;    // the page changed while keys were held: told once they are in
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     int m_recoveries = 0; // page displays restarted since a load last ended well
