@@ -184,6 +184,7 @@ void BM_TypeBurst(benchmark::State& state) {
         double behind = 0;
         for (int k = 0; k < kKeys; ++k)
             behind = std::max(behind, double(shown[k] - sent[k]));
+        // TYPING_BENCH_KEYS=1 lists when each key was sent and shown.
         if (qEnvironmentVariableIsSet("TYPING_BENCH_KEYS"))
             for (int k = 0; k < kKeys; ++k)
                 fprintf(stderr, "key %d sent %lld shown %lld\n", k, sent[k], shown[k]);

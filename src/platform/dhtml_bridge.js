@@ -4855,7 +4855,8 @@ const api = {
         drawCaret();
         return true;
     },
-    // An input method's finished text, typed at the selection.
+    // Typed text at the selection: a run of keys that waited for the page, or an input method's
+    // finished text.
     typeText(text) {
         // Typed text, as a plain key's: a composition is over, the body is left again.
         if (unfocused) { composing = false; pressed = false; releaseFocus(); }
