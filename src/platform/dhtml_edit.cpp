@@ -1126,7 +1126,7 @@ void DHTMLEdit::releaseKeys() {
             m_heldKeys += held;
             return;
         }
-        if (isTypedText(held.first().first, held.first().second)) {
+        if (isTypedText(held.first().first, held.first().second) && m_keysAtPage >= 0) {
             if (m_keysAtPage > 0) {
                 holdForKeysAtPage();
                 m_heldKeys += held;
@@ -1484,7 +1484,12 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == focusProxy() && typesUnfocused() && isTypingKey(key)) event->accept();
         return true;
     }
-    if (isTypedText(watched, event) && event->type() == QEvent::KeyPress) {
+    // After a click the page may still have it queued: the next key goes the way the click
+    // went, and its key-down notice tells that both are in.
+    if (m_keysAtPage < 0 && !m_holdKeys && event->type() == QEvent::KeyPress && watched == focusProxy() &&
+        !isModifierKey(static_cast<QKeyEvent*>(event)))
+        m_keysAtPage = 0;
+    else if (isTypedText(watched, event) && event->type() == QEvent::KeyPress && m_keysAtPage >= 0) {
         // The key's text goes in through the bridge; keys that come while the page is still
         // busy with earlier ones join it in one run (see releaseKeys).
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1509,6 +1514,11 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched == focusProxy() && !m_busy && m_bridge->ready() &&
         typesUnfocused() && !isModifierKey(static_cast<QKeyEvent*>(event)))
         ++m_keysAtPage;
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick) &&
+        watched == focusProxy() && m_keysAtPage == 0)
+        m_keysAtPage = -1;
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
