@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QWebEngineScript>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -124,37 +125,117 @@ BENCHMARK(BM_TypeOneKey)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A burst of keys faster than the page takes them: 100 keys at 16 a second, as a typist sends
-// them (not waiting for the page); the time: from the last key until the page shows them all.
+// A burst of keys as a typist sends them, not waiting for the page: 100 keys at 10 or 16 a
+// second (second argument). The page is asked for its text every 25 ms meanwhile, without
+// holding the keys up. The time: from the last key until the page shows them all
+// ("behind_last_ms"); "behind_max_ms" is the most any key waited to be shown; "inserts" the
+// changes the page made for them.
 void BM_TypeBurst(benchmark::State& state) {
     TypedPage page;
     if (!page.open(int(state.range(0)))) {
         state.SkipWithError("the page did not open");
         return;
     }
-    constexpr int kKeys = 100, kGapMs = 1000 / 16;
+    script(*page.view, "window.inserts = 0; document.addEventListener('input', (e) => {"
+                       " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
+    constexpr int kKeys = 100;
+    const qint64 gapMs = 1000 / state.range(1);
+    const QString length = QStringLiteral("document.getElementById('p0').textContent.length");
+    std::vector<double> last, most;
     for (auto _ : state) {
         QWidget* input = page.view->focusProxy();
+        std::vector<qint64> sent(kKeys, -1), shown(kKeys, -1);
         QElapsedTimer t;
         t.start();
+        bool asking = false;
+        int seen = 0;
+        const auto ask = [&] {
+            asking = true;
+            page.view->page()->runJavaScript(
+                length, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                    asking = false;
+                    const qint64 now = t.elapsed();
+                    for (const int n = std::min(kKeys, v.toInt() - page.base - page.typed); seen < n; ++seen)
+                        shown[seen] = now;
+                });
+        };
+        qint64 lastAsk = -100;
+        const auto poll = [&] {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (!asking && t.elapsed() - lastAsk >= 25) {
+                lastAsk = t.elapsed();
+                ask();
+            }
+        };
         for (int k = 0; k < kKeys; ++k) {
-            while (t.elapsed() < qint64(k) * kGapMs)
-                QApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (t.elapsed() < k * gapMs)
+                poll();
+            sent[k] = t.elapsed();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
             QApplication::sendEvent(input, &press);
             QApplication::sendEvent(input, &release);
         }
+        while (seen < kKeys && t.elapsed() < sent.back() + 120000)
+            poll();
+        while (asking)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
         page.typed += kKeys;
-        t.restart();
-        while (script(*page.view, "document.getElementById('p0').textContent.length").toInt() <
-                   page.base + page.typed &&
-               t.elapsed() < 120000) {
-        }
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        double behind = 0;
+        for (int k = 0; k < kKeys; ++k)
+            behind = std::max(behind, double(shown[k] - sent[k]));
+        // TYPING_BENCH_KEYS=1 lists when each key was sent and shown.
+        if (qEnvironmentVariableIsSet("TYPING_BENCH_KEYS"))
+            for (int k = 0; k < kKeys; ++k)
+                fprintf(stderr, "key %d sent %lld shown %lld\n", k, sent[k], shown[k]);
+        last.push_back(double(shown.back() - sent.back()));
+        most.push_back(behind);
+        state.SetIterationTime(last.back() / 1e3);
     }
+    state.counters["behind_last_ms"] = median(last);
+    state.counters["behind_max_ms"] = median(most);
+    state.counters["inserts"] = script(*page.view, "window.inserts").toDouble() / double(state.iterations());
 }
-BENCHMARK(BM_TypeBurst)->Arg(5120)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeBurst)
+    ->Args({5120, 10})
+    ->Args({5120, 16})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Where a key's time goes on a long page, each part waited for on its own: the bridge typing one
+// character ("insert_ms", its layout included), the drawing of the page that follows
+// ("frame_ms": the next call waits for it), the formatting toolbar's states ("toolbar_ms") and the
+// changed state ("dirty_ms").
+void BM_KeyParts(benchmark::State& state) {
+    TypedPage page;
+    if (!page.open(int(state.range(0)))) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    DesignBridge* bridge = page.view->bridge();
+    std::vector<double> insert, frame, toolbar, dirty;
+    QElapsedTimer t;
+    const auto timed = [&](std::vector<double>& into, const auto& fn) {
+        t.restart();
+        fn();
+        into.push_back(t.nsecsElapsed() / 1e6);
+    };
+    for (auto _ : state) {
+        QElapsedTimer all;
+        all.start();
+        timed(insert, [&] { bridge->call(QStringLiteral("typeText"), {QStringLiteral("x")}); });
+        timed(frame, [&] { bridge->call(QStringLiteral("isDirty")); });
+        timed(toolbar, [&] { page.form->UpdateFormatButtons(); });
+        timed(dirty, [&] { page.view->IsDirty(); });
+        state.SetIterationTime(all.nsecsElapsed() / 1e9);
+    }
+    state.counters["insert_ms"] = median(insert);
+    state.counters["frame_ms"] = median(frame);
+    state.counters["toolbar_ms"] = median(toolbar);
+    state.counters["dirty_ms"] = median(dirty);
+}
+BENCHMARK(BM_KeyParts)->Arg(1024)->Arg(5120)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeping the page text fresh against a crash of the page display, as the program does once the
 // keys pause: after one typed key, brought up to date by the change (the time); whole_ms is the

@@ -4217,6 +4217,23 @@ function moved() {
     displayChanged();
     return true;
 }
+// Keys typed while the page was busy go in as one run. A blank at either end of the run or next
+// to another goes in on its own: the engine spaces blanks by what stands beside them when each
+// is typed (a no-break space where a plain one would not show), and they must come out as the
+// same keys typed one at a time give.
+function typedPieces(text) {
+    const chars = [...text], pieces = [];
+    const blank = (i) => i >= 0 && i < chars.length && isBlankChar(chars[i]);
+    let run = '';
+    chars.forEach((c, i) => {
+        if (!blank(i) || (i > 0 && i < chars.length - 1 && !blank(i - 1) && !blank(i + 1))) { run += c; return; }
+        if (run) pieces.push(run);
+        pieces.push(c);
+        run = '';
+    });
+    if (run) pieces.push(run);
+    return pieces;
+}
 function insertTyped(text) {
     return runTyping('insertText', () => { if (!typedAcross('insertText', text)) document.execCommand('insertText', false, text); }, text);
 }
@@ -4956,8 +4973,14 @@ const api = {
         drawCaret();
         return true;
     },
-    // An input method's finished text, typed at the selection.
-    typeText(text) { if (selRange()) insertTyped(String(text)); return true; },
+    // Typed text at the selection: a run of keys that waited for the page, or an input method's
+    // finished text.
+    typeText(text) {
+        // Typed text, as a plain key's: a composition is over, the body is left again.
+        if (unfocused) { composing = false; pressed = false; releaseFocus(); }
+        if (selRange()) for (const piece of typedPieces(String(text))) insertTyped(piece);
+        return true;
+    },
     // An input method starts composing: it needs the focused editable (see releaseFocus).
     compose() {
         composing = true;

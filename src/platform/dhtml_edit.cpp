@@ -236,6 +236,38 @@ bool isTypingKey(const QKeyEvent* k) {
     return mods == Qt::NoModifier && !t.isEmpty() && t.at(0).isPrint();
 }
 
+// A key that only types its text: the bridge inserts it as typed text.
+bool typesText(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = k->text();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
+}
+
+bool isModifierKey(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key-down the page would report for a key whose text the bridge types.
+DHTMLEvent typedKeyDown(const QKeyEvent* k) {
+    DHTMLEvent e;
+    e.type = QStringLiteral("keydown");
+    const int key = k->key();
+    e.keyCode = (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ? key : 0;
+    e.shiftKey = k->modifiers() & Qt::ShiftModifier;
+    return e;
+}
+
 } // namespace
 
 DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
@@ -275,6 +307,7 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
             });
     // Keys held for a document that is gone go to the view as they came.
     connect(m_bridge, &DesignBridge::documentReset, this, [this] {
+        m_keysAtPage = 0;
         if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
     });
     m_accessibilityActive = QAccessible::isActive();
@@ -302,6 +335,8 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     m_largePage = utf8Length(text, DHTMLEdit::kUnfocusedTypingBytes) >= DHTMLEdit::kUnfocusedTypingBytes;
     m_composing = false;
+    m_keysAtPage = 0;
+    m_displayHeld = false;
     m_sourceText = text;
     m_sourceXhtml = -1;
     keep(text, 0); // a document's changes are counted from its load
@@ -1087,11 +1122,69 @@ void DHTMLEdit::SetFocus() {
 
 void DHTMLEdit::releaseKeys() {
     m_holdKeys = false;
-    const auto held = std::exchange(m_heldKeys, {});
-    for (const auto& [target, event] : held) {
+    m_waitKeysAtPage = false;
+    auto held = std::exchange(m_heldKeys, {});
+    while (!held.isEmpty()) {
+        if (m_holdKeys) { // the page took a call again: the rest waits behind it, in order
+            m_heldKeys += held;
+            return;
+        }
+        if (isTypedText(held.first().first, held.first().second) && m_keysAtPage >= 0) {
+            if (m_keysAtPage > 0) {
+                holdForKeysAtPage();
+                m_heldKeys += held;
+                return;
+            }
+            typeHeldRun(held);
+            continue;
+        }
+        const auto [target, event] = held.takeFirst();
         if (target) QCoreApplication::sendEvent(target, event);
         delete event;
     }
+    if (!m_holdKeys && std::exchange(m_displayHeld, false)) emit DisplayChanged();
+}
+
+bool DHTMLEdit::isTypedText(QObject* target, QEvent* event) const {
+    if (target != focusProxy() || m_busy || m_composing || !m_bridge->ready() || !typesUnfocused())
+        return false;
+    if (event->type() == QEvent::KeyPress) return typesText(static_cast<QKeyEvent*>(event));
+    if (event->type() != QEvent::InputMethod) return false;
+    const auto* im = static_cast<QInputMethodEvent*>(event);
+    return im->preeditString().isEmpty() && im->replacementLength() == 0 && !im->commitString().isEmpty();
+}
+
+void DHTMLEdit::typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held) {
+    // Keys that waited for the page go in as one run of text, one change and one frame for
+    // them all. Their releases follow the run, so a key-up still means its text is in.
+    QString run;
+    QList<QPair<QPointer<QObject>, QEvent*>> releases;
+    while (!held.isEmpty()) {
+        const auto [target, event] = held.first();
+        if (event->type() == QEvent::KeyRelease) {
+            releases.append(held.takeFirst());
+            continue;
+        }
+        if (!isTypedText(target, event)) break;
+        run += event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->text()
+                                                 : static_cast<QInputMethodEvent*>(event)->commitString();
+        delete held.takeFirst().second;
+    }
+    held = releases + held;
+    postHoldingKeys(QStringLiteral("typeText"), {run});
+}
+
+void DHTMLEdit::holdForKeysAtPage() {
+    // A key sent to the page may still wait in its queue: text posted now could overtake it.
+    // Its key-down notice releases what follows (see onBridgeEvent).
+    const quint64 ticket = ++m_focusTicket;
+    m_holdKeys = true;
+    m_waitKeysAtPage = true;
+    QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
+        if (ticket != m_focusTicket) return;
+        m_keysAtPage = 0;
+        releaseKeys();
+    });
 }
 
 void DHTMLEdit::setShowBorders(bool on) {
@@ -1325,7 +1418,13 @@ bool DHTMLEdit::insertPictureFromDialog() {
 
 void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     if (kind == QLatin1String("display")) {
-        emit DisplayChanged();
+        // While typed keys wait for the page, the program's answer to the change (the toolbar's
+        // states read back, which blocks input while it waits) would only hold them up: it
+        // comes once they are in.
+        if (m_holdKeys)
+            m_displayHeld = true;
+        else
+            emit DisplayChanged();
         return;
     }
     if (kind == QLatin1String("print")) {
@@ -1350,9 +1449,16 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
         emit onclick(e);
     else if (kind == QLatin1String("dblclick"))
         emit ondblclick(e);
-    else if (kind == QLatin1String("keydown"))
+    else if (kind == QLatin1String("keydown")) {
+        if (m_keysAtPage > 0 && --m_keysAtPage == 0 && m_waitKeysAtPage) {
+            m_waitKeysAtPage = false;
+            const quint64 ticket = ++m_focusTicket;
+            QTimer::singleShot(0, this, [this, ticket] {
+                if (ticket == m_focusTicket) releaseKeys();
+            });
+        }
         emit onkeydown(e);
-    else if (kind == QLatin1String("keyup"))
+    } else if (kind == QLatin1String("keyup"))
         emit onkeyup(e);
 }
 
@@ -1381,12 +1487,41 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == focusProxy() && typesUnfocused() && isTypingKey(key)) event->accept();
         return true;
     }
+    // After a click the page may still have it queued: the next key goes the way the click
+    // went, and its key-down notice tells that both are in.
+    if (m_keysAtPage < 0 && !m_holdKeys && event->type() == QEvent::KeyPress && watched == focusProxy() &&
+        !isModifierKey(static_cast<QKeyEvent*>(event)))
+        m_keysAtPage = 0;
+    else if (isTypedText(watched, event) && event->type() == QEvent::KeyPress && m_keysAtPage >= 0) {
+        // The key's text goes in through the bridge; keys that come while the page is still
+        // busy with earlier ones join it in one run (see releaseKeys).
+        auto* key = static_cast<QKeyEvent*>(event);
+        m_event = typedKeyDown(key);
+        emit onkeydown(m_event);
+        if (!m_holdKeys && m_keysAtPage == 0) {
+            postHoldingKeys(QStringLiteral("typeText"), {key->text()});
+            return true;
+        }
+        if (!m_holdKeys) holdForKeysAtPage();
+        m_heldKeys.append({watched, event->clone()});
+        return true;
+    }
     if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
                        event->type() == QEvent::InputMethod)) {
         m_heldKeys.append({watched, event->clone()});
         return true;
     }
     if (watched == focusProxy() && filterUnfocused(watched, event)) return true;
+    // Keys that reach the page of a view typed into unfocused: text typed after one waits for
+    // its key-down notice.
+    if (event->type() == QEvent::KeyPress && watched == focusProxy() && !m_busy && m_bridge->ready() &&
+        typesUnfocused() && !isModifierKey(static_cast<QKeyEvent*>(event)))
+        ++m_keysAtPage;
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick) &&
+        watched == focusProxy() && m_keysAtPage == 0)
+        m_keysAtPage = -1;
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
@@ -1428,6 +1563,11 @@ bool DHTMLEdit::filterUnfocused(QObject* watched, QEvent* event) {
         return true;
     }
     if (im->commitString().isEmpty()) return false;
+    if (m_keysAtPage > 0) {
+        holdForKeysAtPage();
+        m_heldKeys.append({watched, event->clone()});
+        return true;
+    }
     postHoldingKeys(QStringLiteral("typeText"), {im->commitString()});
     return true;
 }

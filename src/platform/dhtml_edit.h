@@ -281,6 +281,12 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
     void releaseKeys();
+    // A key press or input-method commit that only types text, on a view typed into unfocused.
+    bool isTypedText(QObject* target, QEvent* event) const;
+    // Posts the typed text at the front of held as one run; the events after it stay in held.
+    void typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held);
+    // Holds the keys that follow until the page has heard every key sent to it.
+    void holdForKeysAtPage();
     // Posts a call to the page and holds the keys that follow until it is done, so that they
     // reach the page after it.
     void postHoldingKeys(const QString& name, const QVariantList& args, QEvent* first = nullptr,
@@ -341,6 +347,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
+    int m_keysAtPage = 0;          // key presses sent to the page whose key-down it has not reported
+    bool m_waitKeysAtPage = false; // keys are held until it has
+    bool m_displayHeld = false;    // the page changed while keys were held: told once they are in
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     int m_recoveries = 0; // page displays restarted since a load last ended well

@@ -48,6 +48,29 @@ class LongPageTyping : public TypingFormTest {
         QApplication::sendEvent(input(), &e);
         ASSERT_TRUE(testutil::waitFor([&] { return edited() != before; }));
     }
+    // Keys as a fast typist sends them, none waiting for the page; "\b" is Backspace, "\n" Enter.
+    void burst(const QString& keys) {
+        const int want = keyups + int(keys.size());
+        for (const QChar c : keys)
+            sendKey(c);
+        ASSERT_TRUE(keyHandled(want));
+    }
+    // The same keys, each waited for.
+    void typeSlowly(const QString& keys) {
+        for (const QChar c : keys) {
+            const int want = keyups + 1;
+            sendKey(c);
+            ASSERT_TRUE(keyHandled(want));
+        }
+    }
+    void sendKey(QChar c) {
+        if (c == '\b')
+            QTest::keyClick(input(), Qt::Key_Backspace);
+        else if (c == '\n')
+            QTest::keyClick(input(), Qt::Key_Return);
+        else
+            QTest::keyClick(input(), c.toLatin1());
+    }
     // A double click as Qt delivers it to a widget: press, release, then the second press as a
     // double-click event, release.
     void doubleClick(const QPoint& p) {
@@ -170,6 +193,7 @@ const Case kCases[] = {
          t.key(Qt::Key_Home, Qt::ControlModifier);
          t.type("s");
      }},
+    {"burst", [](LongPageTyping& t) { t.burst("XYZ abc\b\bde\nfg  h\bij k"); }},
     {"cut and paste",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
@@ -228,6 +252,38 @@ TEST_F(LongPageTyping, KeysTypedWhileThePageTakesTheFocusActOnce) {
         settle();
         EXPECT_EQ(js("document.getElementById('p1').textContent").toString(), "AlphaQavo charlie");
     }
+}
+
+// Keys typed faster than a long page takes them all arrive, in order, Backspace and Enter among
+// them; the text that waited for the page goes in as a few runs, not key by key, and the saved
+// page is the one the same keys give typed one at a time.
+TEST_F(LongPageTyping, ABurstOfKeysArrivesWholeAndInOrder) {
+    const QString keys = "Quick brown\b\bwn fox \n jumps  over\b\b\ber the lazy dog.";
+    const auto typed = [&](bool fast) {
+        openPage(true);
+        js("window.inserts = 0; document.addEventListener('input', (e) => {"
+           " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
+        caret("p1", 19);
+        settle();
+        if (fast)
+            burst(keys);
+        else
+            typeSlowly(keys);
+        settle();
+        const int inserts = js("window.inserts").toInt();
+        EXPECT_TRUE(form->SaveHTML(form->page().main_path));
+        return std::make_pair(inserts, QString::fromUtf8(testutil::readFile(form->page().main_path)));
+    };
+    const auto [slowInserts, slow] = typed(false);
+    const auto [fastInserts, fast] = typed(true);
+    EXPECT_TRUE(slow.contains("<p id=\"p1\">Alpha bravo charlieQuick brown fox"))
+        << slow.left(300).toStdString();
+    EXPECT_TRUE(slow.contains("er the lazy dog.</p>")) << slow.left(300).toStdString();
+    EXPECT_EQ(fast, slow);
+    // One insert a key when each is waited for; sent at once, the text between the other keys
+    // goes in as one run (blanks next to blanks or ending a run on their own).
+    EXPECT_GE(slowInserts, int(keys.size() - keys.count('\b') - keys.count('\n')));
+    EXPECT_LT(fastInserts * 3, slowInserts);
 }
 
 // A click puts the caret where it lands and a double click selects the word, and the keys that
