@@ -23,7 +23,7 @@ void MainForm::openPage(const QString& path) {
 
 void MainForm::reloadOpenPage() {
     if (page().isUnnamed()) return;
-    LoadFile(page().main_path);
+    LoadFile(page().filePath());
 }
 
 // Only a named page with changes is written: an unchanged one is on disk already, and rewriting
@@ -31,7 +31,7 @@ void MainForm::reloadOpenPage() {
 bool MainForm::saveOpenPage() {
     if (page().isUnnamed()) return true;
     if (page().view() == View::Source) CommitSourceView();
-    return !page().isModified() || SaveHTML(page().main_path);
+    return !page().isModified() || page().save(page().filePath());
 }
 
 std::optional<QString> MainForm::openPageHtml() {

@@ -38,7 +38,7 @@ FormFTP* CreateFormFTP(MainForm& form, QWidget* place, FilePane& files, const QS
     // The open page with unsaved changes is not sent as last saved without a word.
     c.readyToSend = [&form](const QStringList& paths) {
         PageDocument& page = form.page();
-        if (page.isUnnamed() || !page.isModified() || !paths.contains(page.main_path)) return true;
+        if (page.isUnnamed() || !page.isModified() || !paths.contains(page.filePath())) return true;
         const int answer = MsgBox(page.displayName() +
                                       " has changes that are not saved.\n\nSave them before it is sent? Yes "
                                       "saves the page and sends it; No sends the page as it was last saved.",

@@ -119,7 +119,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
     select("c.html");
     pane().ListTopics_DblClick();
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // Shift: a second program on the row's page; this window keeps its page.
     QString program;
@@ -136,7 +136,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, AppPaths::programExecutable());
     EXPECT_EQ(args, QStringList{"nosplash-" + path("A.htm")});
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // Nothing opens on the publishing view.
     {
@@ -145,13 +145,13 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
         pane().ListTopics_DblClick();
         form->showView(View::Normal);
     }
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // A row whose path carries a bookmark opens the file.
     setText("A.htm", 7, path("A.htm") + "#top");
     select("A.htm");
     pane().poplstopen_Click();
-    EXPECT_EQ(form->page().main_path, path("A.htm"));
+    EXPECT_EQ(form->page().filePath(), path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
     QHeaderView* header = pane().ListTopics->header();
@@ -191,7 +191,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->page().main_path, path("b.htm"));
+    EXPECT_EQ(form->page().filePath(), path("b.htm"));
 
     // A file that cannot be deleted keeps its row (here: a folder under a file's name).
     setText("A.htm", 7, path("sub"));
@@ -212,7 +212,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     pane().poplstdelete_Click();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
-    EXPECT_TRUE(form->page().project_dirty);
+    EXPECT_TRUE(form->page().projectChanged());
 
     pane().mnulistpop_Click();
     for (QAction* a : {pane().poplstopen, pane().poplstnewtopic, pane().poplstdelete})
@@ -244,7 +244,7 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     prompts.answer(Msg::Yes);
     pane().poplstdelete_Click();
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->page().main_path, path("b.htm"));
+    EXPECT_EQ(form->page().filePath(), path("b.htm"));
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Text of b.htm"));
 }
 
@@ -282,12 +282,12 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         EXPECT_EQ(prompts.messages(), QStringList{"Delete " + path("A.htm") + "?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm.tmp.htm")));
-        EXPECT_EQ(form->page().main_path, path("b.htm"));
+        EXPECT_EQ(form->page().filePath(), path("b.htm"));
         EXPECT_FALSE(form->page().isModified());
         EXPECT_EQ(rows(), QStringList({"b.htm", "c.html"}));
         // Back leads to the page before the deleted one.
         form->GoBack();
-        EXPECT_EQ(form->page().main_path, path("c.html"));
+        EXPECT_EQ(form->page().filePath(), path("c.html"));
         EXPECT_FALSE(prompts.sawMessage("Error: File " + path("A.htm") + " does not exist."));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
     }

@@ -341,7 +341,7 @@ TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
 
         // A dialog's round trip through the page text, then typing goes on.
         if (!form->page().GetSelection()) return seen << "no selection";
-        form->page().sel.docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
+        form->page().selection().docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
         if (!form->page().WriteBackDocbuf()) return seen << "not written back";
         form->page().waitWhileBusy();
         form->page().design().SetFocus();

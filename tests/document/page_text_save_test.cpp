@@ -24,11 +24,11 @@ class PageTextSaveTest : public TypingFormTest {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         openPath(path);
         form->page().waitWhileBusy();
-        EXPECT_EQ(form->page().main_path, path);
+        EXPECT_EQ(form->page().filePath(), path);
         return path;
     }
     QByteArray save(const QString& path) {
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         form->page().setModified(false);
         return testutil::readFile(path);
     }
@@ -144,7 +144,7 @@ TEST_F(PageTextSaveTest, ALinkRoundABlockIsWrittenOnce) {
                               "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>");
     openPath(path);
     form->page().waitWhileBusy();
-    ASSERT_EQ(form->page().main_path, path);
+    ASSERT_EQ(form->page().filePath(), path);
     EXPECT_EQ(save(path), QByteArray("<html><head><title>Old</title></head><body>\n"
                                      "<p></p><h2><a name=\"top\">Contents</a></h2><p></p>\n"
                                      "<p></p><div><a href=\"next.htm\">Next chapter</a></div><p></p>\n"
