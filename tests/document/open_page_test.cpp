@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTreeView>
 
 namespace {
@@ -50,6 +51,26 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     open(missing);
     EXPECT_TRUE(prompts.sawMessage("Error: File " + missing + " does not exist."));
     EXPECT_EQ(form->page().filePath(), untitled);
+}
+
+TEST_F(OpenPageTest, ThePageTellsWhenItOpensChangesAndIsSaved) {
+    start();
+    const QString a = simple("a.htm", "Alpha");
+    QSignalSpy opened(&form->page(), &PageDocument::opened);
+    QSignalSpy changed(&form->page(), &PageDocument::changed);
+    QSignalSpy saved(&form->page(), &PageDocument::saved);
+    open(a);
+    open(site.path() + "/missing.htm"); // not opened: nothing told
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    edit("more");
+    EXPECT_TRUE(form->page().isModified());
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(form->page().save(site.path() + "/copy.htm")); // a copy leaves the page changed
+    EXPECT_EQ(saved.count(), 0);
+    ASSERT_TRUE(form->page().save(a));
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(form->page().isModified());
 }
 
 TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
