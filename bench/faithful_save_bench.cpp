@@ -39,7 +39,7 @@ static void BM_PreservingSaveAfterOneEdit1MB(benchmark::State& state) {
         state.PauseTiming();
         if (!editOneParagraph(form.page().design(), n++)) state.SkipWithError("edit failed");
         state.ResumeTiming();
-        if (!form.SaveHTML(path)) state.SkipWithError("save failed");
+        if (!form.page().save(path)) state.SkipWithError("save failed");
     }
     form.page().setModified(false);
 }

@@ -60,7 +60,7 @@ struct LargePage {
         form->Form_Load({"tarnwillow", "nosplash-" + path});
         view = &form->page().design();
         form->page().waitWhileBusy(300000);
-        if (view->Busy() || form->page().main_path != path) return false;
+        if (view->Busy() || form->page().filePath() != path) return false;
         form->setPreserveHtml(true);
         view->setSourceCodePreservation(true);
         view->SetFocus();

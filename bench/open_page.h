@@ -25,22 +25,22 @@ struct OpenPage {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && (design.Busy() || design.DocumentHTML().isEmpty()))
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        page.main_path = path;
+        page.setFilePath(path);
     }
     // Until the design view is done with a change, then the caret goes back as the window does it;
     // nothing of the document is read back.
     void waitIdle() {
         page.waitWhileBusy(60000);
-        if (page.DoRestoreSelection) {
+        if (page.restoringSelection()) {
             page.RestoreSelection();
-            page.DoRestoreSelection = false;
+            page.setRestoringSelection(false);
         }
     }
     // A page dialog's write-back, the yardstick of the inserts: the page's text and the selection
     // read, a word added at the caret, the text put back.
     bool dialogWriteBack() {
         if (!page.GetSelection()) return false;
-        page.sel.docbuf.insert(page.sel.SelStart - 1, QStringLiteral("<B>w</B>"));
+        page.selection().docbuf.insert(page.selection().SelStart - 1, QStringLiteral("<B>w</B>"));
         const bool ok = page.WriteBackDocbuf();
         waitIdle();
         return ok;

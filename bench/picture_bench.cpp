@@ -59,8 +59,8 @@ static void BM_InsertPictureWithMap1MB(benchmark::State& state) {
         ctx.page = &form.page();
         ctx.storePage = [&form] {
             form.page().setModified(true);
-            form.SetDirty();
-            form.SaveDocument(false);
+            form.page().saveEdits();
+            form.page().saveDocument(false);
         };
         FormImage dialog(ctx);
         dialog.setAttribute(Qt::WA_DontShowOnScreen);

@@ -31,12 +31,12 @@ void BM_OpenOn20000Topics(benchmark::State& state) {
         r.fullPath = open.dir.path() + QString("/t%1.htm").arg(i);
         rows.append(r);
     }
-    rows[12345].fullPath = open.page.main_path;
+    rows[12345].fullPath = open.page.filePath();
     project.topics.setRows(rows);
     FormJavaPopup dialog(open.page, project);
     for (auto _ : state)
         dialog.Form_Load();
-    if (dialog.ListTopics->topLevelItemCount() != 20000 || dialog.selectedRowPath() != open.page.main_path)
+    if (dialog.ListTopics->topLevelItemCount() != 20000 || dialog.selectedRowPath() != open.page.filePath())
         state.SkipWithError("list not filled");
 }
 BENCHMARK(BM_OpenOn20000Topics)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

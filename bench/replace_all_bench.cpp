@@ -75,7 +75,7 @@ struct OpenPage {
         form->Form_Load({"tarnwillow", "nosplash-" + path});
         form->page().waitWhileBusy(300000);
         std::fprintf(stderr, "page of %d matches open after %.1f s\n", matches, t.elapsed() / 1000.0);
-        if (form->page().design().Busy() || form->page().main_path != path) return false;
+        if (form->page().design().Busy() || form->page().filePath() != path) return false;
         form->setPreserveHtml(preserve);
         form->page().design().setSourceCodePreservation(preserve);
         return true;

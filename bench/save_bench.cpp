@@ -16,7 +16,7 @@ static void BM_SavePage1MB(benchmark::State& state) {
     form.Form_Load({"tarnwillow", "nosplash-" + path});
     for (auto _ : state) {
         form.page().setModified(true);
-        if (!form.SaveHTML(path)) state.SkipWithError("save failed");
+        if (!form.page().save(path)) state.SkipWithError("save failed");
     }
     form.page().setModified(false);
 }

@@ -48,12 +48,12 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
         page.SaveSelection();
         if (!page.GetSelection()) return "selection not found";
         const int td =
-            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
+            int(page.selection().docbuf.lastIndexOf("<td", page.selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
         // A colour of its own each time: every round trip changes the page.
-        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
+        page.selection().docbuf = TagValue(page.selection().docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
         if (!page.WriteBackDocbuf()) return "write-back refused";
         QDeadlineTimer deadline(30000);
-        while ((form.page().design().Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.restoringSelection()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return nullptr;
     };
@@ -128,14 +128,14 @@ static void BM_FirstRoundTrip(benchmark::State& state) {
             break;
         }
         const int td =
-            int(page.sel.docbuf.lastIndexOf("<td", page.sel.SelStart - 1, Qt::CaseInsensitive)) + 1;
-        page.sel.docbuf = TagValue(page.sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+            int(page.selection().docbuf.lastIndexOf("<td", page.selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
+        page.selection().docbuf = TagValue(page.selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
         if (!page.WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;
         }
         QDeadlineTimer deadline(30000);
-        while ((form.page().design().Busy() || page.DoRestoreSelection) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.restoringSelection()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         page.setModified(false);

@@ -59,7 +59,7 @@ struct TypedPage {
         form->Form_Load({"tarnwillow", "nosplash-" + path});
         view = &form->page().design();
         form->page().waitWhileBusy(300000);
-        if (view->Busy() || form->page().main_path != path) return false;
+        if (view->Busy() || form->page().filePath() != path) return false;
         form->setPreserveHtml(preserve);
         view->setSourceCodePreservation(preserve);
         view->SetFocus();

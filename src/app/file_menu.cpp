@@ -32,7 +32,7 @@ void MainForm::OpenProject_Click(bool open_new_window) {
     } else {
         const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
         const QString start =
-            m_lastDialogFile.isEmpty() ? QFileInfo(page().main_path).absolutePath() : m_lastDialogFile;
+            m_lastDialogFile.isEmpty() ? QFileInfo(page().filePath()).absolutePath() : m_lastDialogFile;
         chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
         if (chosen.isEmpty()) return;
         m_lastDialogFile = chosen;
@@ -56,16 +56,16 @@ void MainForm::newwin_Click() {
 
 bool MainForm::FileSave_Click() {
     // What the Page Properties panel shows is what gets written.
-    if (page().TopicPropDirty) pageProperties->save();
+    if (page().propertiesEdited()) pageProperties->save();
     if (currentView() == View::Source) CommitSourceView();
     if (page().isUnnamed()) {
-        page().main_path.clear();
+        page().setFilePath({});
         return FileSaveAs_Click();
     }
     const QString kept = StatusPanel1->text();
     StatusPanel1->setText("Saving Page...");
     PumpEvents();
-    const bool ok = SaveCurrentPage();
+    const bool ok = page().saveCurrentPage();
     if (ok) {
         StatusPanel1->setText("Page Saved.");
         PumpEvents();
@@ -77,15 +77,15 @@ bool MainForm::FileSave_Click() {
 }
 
 bool MainForm::FileSaveAs_Click() {
-    if (page().TopicPropDirty) pageProperties->save();
-    const QString wasPath = page().main_path;
+    if (page().propertiesEdited()) pageProperties->save();
+    const QString wasPath = page().filePath();
     QString path;
     for (;;) {
         path = UserPrompts::instance().SaveFileName(
-            "Save As", page().main_path.isEmpty() ? m_lastDialogFile : page().main_path,
+            "Save As", page().filePath().isEmpty() ? m_lastDialogFile : page().filePath(),
             "HTML Files (*.htm*)");
         if (path.isEmpty()) {
-            if (page().main_path.isEmpty()) page().main_path = wasPath;
+            if (page().filePath().isEmpty()) page().setFilePath(wasPath);
             return false;
         }
         // Only the file name decides whether an extension is missing ("my.site/index").
@@ -97,10 +97,10 @@ bool MainForm::FileSaveAs_Click() {
             break;
     }
     m_lastDialogFile = path;
-    const QString previous = page().main_path;
-    page().main_path = path; // links are made relative to the new place
-    if (!SaveHTML(path, previous)) {
-        page().main_path = previous;
+    const QString previous = page().filePath();
+    page().setFilePath(path); // links are made relative to the new place
+    if (!page().save(path, previous)) {
+        page().setFilePath(previous);
         return false;
     }
     page().waitWhileBusy();
@@ -111,7 +111,7 @@ bool MainForm::FileSaveAs_Click() {
 }
 
 void MainForm::FileNew_Click() {
-    if (project().new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
+    if (project().new_topic_template) page().save(DHTMLEdit1->CurrentDocumentPath());
     project().new_topic_template = false;
     ShowNewPageDialog();
 }
@@ -154,14 +154,14 @@ void MainForm::UpdateRecentMenu() {
     if (page().isUnnamed()) return;
     int found = -1;
     for (int i = 0; i < recent.recent_list.size(); ++i)
-        if (recent.recent_list[i].section('|', 0, 0) == page().main_path) {
+        if (recent.recent_list[i].section('|', 0, 0) == page().filePath()) {
             found = i;
             break;
         }
-    if (!recent.opened.contains(page().main_path)) recent.opened << page().main_path;
+    if (!recent.opened.contains(page().filePath())) recent.opened << page().filePath();
     if (found == 0) return;
     if (found > 0) recent.recent_list.removeAt(found);
-    recent.recent_list.prepend(page().main_path + "| ");
+    recent.recent_list.prepend(page().filePath() + "| ");
     while (recent.recent_list.size() > 25)
         recent.recent_list.removeLast();
     fillRecentMenu();
@@ -181,11 +181,11 @@ void MainForm::recent_Click(int Index) {
 // ---- Back ----
 
 void MainForm::GoBack() {
-    if (page().back_history.isEmpty()) return;
-    const QString target = page().back_history.last();
-    page().going_back = true;
+    if (page().backHistory().isEmpty()) return;
+    const QString target = page().backHistory().last();
+    page().pauseHistory(true);
     LoadFile(target);
-    page().going_back = false;
+    page().pauseHistory(false);
     // A load that was cancelled or failed keeps the entry for the next try.
-    if (page().main_path == target) page().back_history.removeLast();
+    if (page().filePath() == target) page().dropLastBack();
 }

@@ -312,7 +312,7 @@ void FilePane::File1_PathChange() {
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
                          m_status.textExtensions());
-    selectRow(m_project.indexOfPath(m_page.main_path));
+    selectRow(m_project.indexOfPath(m_page.filePath()));
     m_pageHost.folderListed();
 }
 
@@ -338,13 +338,13 @@ void FilePane::mnurefreshfilelist_Click() {
 }
 
 void FilePane::pageFolderChanged() {
-    const QString folder = pageFolder(m_page.main_path, m_status.programDir());
+    const QString folder = pageFolder(m_page.filePath(), m_status.programDir());
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }
 
 void FilePane::ShowPageFolder() {
-    const QString folder = pageFolder(m_page.main_path, m_status.programDir());
+    const QString folder = pageFolder(m_page.filePath(), m_status.programDir());
     if (folder.isEmpty()) return;
     {
         const QSignalBlocker block(Drive1);
@@ -375,7 +375,7 @@ void FilePane::File1_OLEStartDrag() {
     QListWidgetItem* item = File1->currentItem();
     if (!item) return;
     QString target = JoinPath(File1_Path(), item->text());
-    if (!m_page.isUnnamed()) target = ::MakeRelPathRel(target, m_page.main_path);
+    if (!m_page.isUnnamed()) target = ::MakeRelPathRel(target, m_page.filePath());
     m_pageHost.drop().DropHTML = filelist::dropLink(target, "Page Title");
     m_pageHost.drop().DragState = 1;
 }
@@ -413,7 +413,7 @@ void FilePane::ListTopics_OLEStartDrag() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString file = m_project.topics[row].fullPath.section('#', 0, 0);
-    const QString target = m_page.isUnnamed() ? file : ::MakeRelPathRel(file, m_page.main_path);
+    const QString target = m_page.isUnnamed() ? file : ::MakeRelPathRel(file, m_page.filePath());
     const filelist::PageTitle title = filelist::readPageTitle(file);
     QString text = title.kind == filelist::PageTitle::Found ? title.text.simplified() : QString();
     if (text.isEmpty()) text = m_project.topics[row].title;
@@ -502,7 +502,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         const QString text = m_page.design().DocumentHTML(&read);
         // Never an empty text for a page that did not answer: its changes are given up anyway.
         m_page.markSaved(read ? text : m_page.design().KeptText());
-        m_page.TopicPropDirty = false;
+        m_page.setPropertiesEdited(false);
     }
     // Its index references, its contents nodes and its row; the next row is selected.
     const int next = m_project.RemoveTopic(selectedRow());
@@ -517,24 +517,23 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         }
         if (deleteFiles && m_page.pagePath() == path) {
             // Nothing else opened: the empty page, which has no name and enters no history.
-            m_page.going_back = true;
+            m_page.pauseHistory(true);
             const QString blank = m_status.programDir() + "_blank.htm";
             if (QFileInfo(blank).isFile())
                 m_pageHost.openPage(blank);
             else
                 m_page.design().NewDocument();
-            m_page.going_back = false;
-            m_page.main_path.clear();
+            m_page.pauseHistory(false);
+            m_page.setFilePath({});
             m_page.setModified(false);
         }
     }
     if (deleteFiles) {
         // Go Back must not lead to a page that is gone.
-        m_page.back_history.removeIf(
-            [&](const QString& p) { return PageDocument::withoutSideCopy(p) == path; });
+        m_page.forgetInHistory(path);
         m_pageHost.pageFileDeleted();
     }
-    m_page.project_dirty = true;
+    m_page.setProjectChanged(true);
 }
 
 void FilePane::OpenTopicProperties() {

@@ -195,6 +195,7 @@ void MainForm::buildWidgets() {
     Source1->setObjectName("Source1");
     Source1->setAccessibleName("HTML source");
     m_page = std::make_unique<PageDocument>(*DHTMLEdit1, *Source1, [this] { return currentView(); });
+    wirePage();
     watchPageOnDisk();
     WebBrowser1 = new WebBrowser(central);
     WebBrowser1->setObjectName("WebBrowser1");

@@ -116,8 +116,6 @@ class MainForm : public QMainWindow,
     void setJavaHelpEdition(bool on) { is_javahelp_edition = on; }
     // Start-up is under way: no text counts as a blank page.
     void setStartingUp(bool on) { is_init2 = on; }
-    // Every save of the open page refuses, as a write that fails does.
-    void setSaveSuppressed(bool on) { suppress_save = on; }
     QString javaHelpViewer() const { return javahelp_viewer; }
     void setJavaHelpViewer(const QString& path) { javahelp_viewer = path; }
     // The spelling dictionaries: the main one (a Hunspell .dic) and the user's own word list.
@@ -144,18 +142,9 @@ class MainForm : public QMainWindow,
     void helpcontents_Click();
     MainLayout& layoutModel() { return m_layout; }
 
-    // ---- Open page: loading and saving ----
+    // ---- Open page: loading and saving (the page opens and saves itself: page()) ----
     // Opens the page at path; reload_no_prompt: it is read again without asking to save first.
     void LoadFile(const QString& path, bool reload_no_prompt = false);
-    // Why the design view does not take a page with this text, as the message shown; empty when
-    // it does.
-    static QString refusedPage(const QString& fileName, const QString& text);
-    // Each returns true when the page really was written. movedFrom: the page's old path when it
-    // is saved into another place, whose relative addresses are rewritten for the new one.
-    bool SaveHTML(const QString& path, const QString& movedFrom = QString());
-    bool SetDirty();
-    bool SaveCurrentPage();
-    bool SaveDocument(bool promptUser);
     // 0 nothing to ask, 1 saved, 2 Cancel (also: the save failed), 7 discarded.
     int AskSaveChanges();
     void DeleteTempCopies();
@@ -555,7 +544,6 @@ class MainForm : public QMainWindow,
     bool side_pane_hidden = false;
     bool source_view_active = false;
     bool style_names_loaded = false;
-    bool suppress_save = false;
     QString preview_temp_path;
     QTimer TimerValidate;
     QTimer formatRefresh; // the formatting toolbar follows display changes through it
@@ -602,7 +590,9 @@ class MainForm : public QMainWindow,
     FindState m_find;
     SideDrop m_drop;
     bool m_unloaded = false;
-    bool m_loading = false;
-    QString m_loadTarget;     // the page the running (or last) load went for
+    // The page's questions and the window's part in opening and saving it; what the window shows
+    // of the page follows its signals (document/open_page_commands.cpp).
+    void wirePage();
+    void pageOpened();
     QString m_lastDialogFile; // the open and save dialogs start here
 };

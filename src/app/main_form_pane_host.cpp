@@ -26,7 +26,7 @@ void MainForm::openPage(const QString& path) {
 
 void MainForm::reloadOpenPage() {
     if (page().isUnnamed()) return;
-    LoadFile(page().main_path);
+    LoadFile(page().filePath());
 }
 
 // Only a named page with changes is written: an unchanged one is on disk already, and rewriting
@@ -34,7 +34,7 @@ void MainForm::reloadOpenPage() {
 bool MainForm::saveOpenPage() {
     if (page().isUnnamed()) return true;
     if (page().view() == View::Source) CommitSourceView();
-    return !page().isModified() || SaveHTML(page().main_path);
+    return !page().isModified() || page().save(page().filePath());
 }
 
 std::optional<QString> MainForm::openPageHtml() {
@@ -190,7 +190,7 @@ QIcon MainForm::fileIcon(int picture) const {
 
 // The open page with unsaved changes is not sent as last saved without a word.
 bool MainForm::readyToSend(const QStringList& paths) {
-    if (page().isUnnamed() || !page().isModified() || !paths.contains(page().main_path)) return true;
+    if (page().isUnnamed() || !page().isModified() || !paths.contains(page().filePath())) return true;
     const int answer =
         MsgBox(page().displayName() + " has changes that are not saved.\n\nSave them before it is sent? Yes "
                                       "saves the page and sends it; No sends the page as it was last saved.",

@@ -66,7 +66,7 @@ void MainForm::buildMainToolbar() {
             }
         },
         [this] {
-            return currentView() == View::Normal ? !page().back_history.isEmpty()
+            return currentView() == View::Normal ? !page().backHistory().isEmpty()
                                                  : currentView() == View::Preview;
         });
     c.bind(
@@ -89,7 +89,7 @@ void MainForm::printPage() {
     // Printing to a file proposes the page's own name in its folder.
     QString pdfName;
     if (!page().isUnnamed()) {
-        const QFileInfo info(page().main_path);
+        const QFileInfo info(page().filePath());
         pdfName = info.absolutePath() + "/" + info.completeBaseName() + ".pdf";
     }
     if (currentView() == View::Normal) {

@@ -41,7 +41,7 @@ void MainForm::Form_Unload() {
     settings().set(settings::pos_h, num(g.height() * 15));
     settings().setFlag(settings::pos_max, isMaximized());
     // An unnamed page is no file to reopen.
-    settings().set(settings::last_file, page().isUnnamed() ? QString() : page().main_path);
+    settings().set(settings::last_file, page().isUnnamed() ? QString() : page().filePath());
     settings().setFlag(settings::showpane, commands().action(CommandId::ViewSidePane)->isChecked());
     if (!preview_temp_path.isEmpty()) QFile::remove(preview_temp_path);
     // Another window of the program may have stored its list since this one read it: its pages

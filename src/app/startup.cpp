@@ -104,7 +104,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     PageTextFile firstText;
     const bool firstPageFollows = !firstPage.isEmpty() && filename::IsFile(firstPage) &&
                                   firstText.LoadFile(firstPage) &&
-                                  refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
+                                  PageDocument::refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
     // An empty document until the first page is in.
     if (firstPageFollows) {
         DHTMLEdit1->setSourceCodePreservation(settings().text(settings::preserveHTML) == "1");
@@ -145,7 +145,9 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // Nothing is dragged or changed yet.
     drop().DragState = -1;
     style_box_sync = false;
-    page().project_dirty = page().TopicPropDirty = project().new_topic_template = false;
+    page().setProjectChanged(false);
+    page().setPropertiesEdited(false);
+    project().new_topic_template = false;
     page().setModified(false);
 
     // Locations. An empty "main dir" means the program's own folder.
@@ -166,10 +168,10 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // The empty page enters no back history and is not a page of the user's. It is left out
     // when a first page follows, unless that page cannot be opened.
     auto loadBlankPage = [this] {
-        page().going_back = true;
+        page().pauseHistory(true);
         LoadFile(main_dir + "_blank.htm");
-        page().going_back = false;
-        page().main_path.clear(); // the empty page has no name of its own
+        page().pauseHistory(false);
+        page().setFilePath({}); // the empty page has no name of its own
         UpdateCaption();
     };
     if (!firstPageFollows) loadBlankPage();

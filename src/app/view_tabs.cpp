@@ -34,11 +34,11 @@ void MainForm::CommitSourceView() {
     StatusPanel1->setText("Loading Page...");
     StatusPanel1->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = page().commitSourceText(page().sourceViewText, Source1->Text());
+    const bool loaded = page().commitSourceText(page().sourceViewText(), Source1->Text());
     QApplication::restoreOverrideCursor();
     StatusPanel1->setText(kept);
     if (!loaded && DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
-        page().DoRestoreSelection = false;
+        page().setRestoringSelection(false);
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return; // the source view keeps the text and its changed state
@@ -50,7 +50,7 @@ void MainForm::CommitSourceView() {
 QString MainForm::previewCopyPath() const {
     QString dir;
     if (!page().isUnnamed()) {
-        dir = QFileInfo(page().main_path).absolutePath();
+        dir = QFileInfo(page().filePath()).absolutePath();
     } else {
         // A page without a folder of its own is previewed from a folder only this user can
         // reach (the shared temporary folder would let others plant or read the copy).
@@ -125,7 +125,7 @@ void MainForm::TabStrip2_Click() {
     PictureFTP->hide();
     filePane->leaveAllFilesView();
     save_sourceblank_error();
-    if (page().TopicPropDirty) pageProperties->save();
+    if (page().propertiesEdited()) pageProperties->save();
     if (contentsPane && contentsPane->TocPropDirty) contentsPane->SaveTocNodeProperties();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
@@ -169,7 +169,7 @@ void MainForm::TabStrip2_Click() {
         ArrangeViewPanes();
         break;
     }
-    if (in_startup && page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
+    if (in_startup && page().filePath().contains('.')) WebBrowser1->Navigate(page().filePath());
 }
 
 void MainForm::enterSourceView() {
@@ -196,20 +196,20 @@ void MainForm::enterSourceView() {
 
     // The source view always shows the page as it is now, never an older text.
     int shift = 0;
-    Source1->setText(FixupHTML(text, page().sel.SelStart, &shift));
+    Source1->setText(FixupHTML(text, page().selection().SelStart, &shift));
     if (Source1->Text().size() < text.size())
         Source1->setText(text);
     else
         sel_shift = shift;
     Source1->ResetChanged();
-    page().sourceViewText = Source1->Text();
+    page().setSourceViewText(Source1->Text());
     page().SaveSelection();
     source_view_active = true;
-    placeSourceCaret(page().sel.SelStart + sel_shift);
+    placeSourceCaret(page().selection().SelStart + sel_shift);
 }
 
 void MainForm::placeSourceCaret(int position) {
-    page().sel.SelStart = position;
+    page().selection().SelStart = position;
     const QString text = Source1->Text();
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
@@ -228,21 +228,21 @@ void MainForm::enterPreview() {
     showOnly(WebBrowser1);
     ArrangeViewPanes();
     if (in_startup) {
-        if (page().main_path.contains('.')) WebBrowser1->Navigate(page().main_path);
+        if (page().filePath().contains('.')) WebBrowser1->Navigate(page().filePath());
         return;
     }
     if (page().isModified()) {
         const QString copy = previewCopyPath();
-        const QString path = page().main_path;
+        const QString path = page().filePath();
         // Links in the copy are made relative as for the page itself.
-        if (SaveHTML(copy)) {
+        if (page().save(copy)) {
             WebBrowser1->Navigate(copy);
             preview_temp_path = copy;
         }
-        page().main_path = path;
+        page().setFilePath(path);
         page().setModified(true);
-    } else if (page().main_path.contains('.')) {
-        WebBrowser1->Navigate(page().main_path);
+    } else if (page().filePath().contains('.')) {
+        WebBrowser1->Navigate(page().filePath());
     }
 }
 

@@ -105,10 +105,10 @@ void FormCellProp::Form_Load(int mode) {
     ComboHoriz->setCurrentIndex(0);
     ComboVert->setCurrentIndex(0);
     if (!found) return;
-    const CellPlace place = FindCurrentCell(m_doc.sel.docbuf, m_doc.sel.SelStart - 1);
+    const CellPlace place = FindCurrentCell(m_doc.selection().docbuf, m_doc.selection().SelStart - 1);
     if (place.td < 0) return;
     m_cell = true;
-    const CellProps p = ReadCellProps(m_doc.sel.docbuf, place.td + 1);
+    const CellProps p = ReadCellProps(m_doc.selection().docbuf, place.td + 1);
     ShowBoxProps(*this, p);
     ComboHoriz->setCurrentIndex(p.hAlign);
     ComboVert->setCurrentIndex(p.vAlign);
@@ -177,7 +177,7 @@ void FormCellProp::OkCmd_Click() {
         return;
     SizeError error = SizeError::None;
     const QString text =
-        WriteCellProps(m_doc.sel.docbuf, m_doc.sel.SelStart, scope, p, m_doc.main_path, &error);
+        WriteCellProps(m_doc.selection().docbuf, m_doc.selection().SelStart, scope, p, m_doc.filePath(), &error);
     if (error != SizeError::None) {
         const bool width = error == SizeError::Width;
         MsgBox(width ? "You must specify a valid width for the table cell."
@@ -187,10 +187,10 @@ void FormCellProp::OkCmd_Click() {
         return;
     }
     if (!text.isNull()) {
-        const QString before = m_doc.sel.docbuf;
-        m_doc.sel.docbuf = text;
+        const QString before = m_doc.selection().docbuf;
+        m_doc.selection().docbuf = text;
         // Refused when another page was loaded meanwhile: nothing is written then.
-        if (!m_doc.WriteBackDocbuf()) m_doc.sel.docbuf = before;
+        if (!m_doc.WriteBackDocbuf()) m_doc.selection().docbuf = before;
     }
     accept();
 }

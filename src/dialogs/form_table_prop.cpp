@@ -85,7 +85,7 @@ void FormTableProp::OkCmd_Click() {
     readTableLayout(p);
     readColours(p);
     SizeError error = SizeError::None;
-    const QString markup = WriteTableProps(m_seltext, 1, p, m_doc.main_path, &error);
+    const QString markup = WriteTableProps(m_seltext, 1, p, m_doc.filePath(), &error);
     if (error != SizeError::None) {
         const bool width = error == SizeError::Width;
         MsgBox(width ? "You must specify a valid width for the table."

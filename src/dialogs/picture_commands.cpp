@@ -29,21 +29,20 @@ void MainForm::ShowFormImage(int image_mode) {
     context.mainWindow = this;
     for (const TopicRow& row : project().topics)
         context.topics.append({row.title, row.fullPath});
-    context.m_strImageMap = page().m_strImageMap;
-    context.m_strImageSrc = page().m_strImageSrc;
+    context.m_strImageMap = page().imageMap();
+    context.m_strImageSrc = page().imageMapUse();
     context.lngMapCount = project().lngMapCount;
     context.storePage = [this] {
         // The page is written at once; one that has no file yet stays changed, and so does one
         // whose edits went only to its side copy until it is saved.
         page().setModified(true);
-        SetDirty();
-        SaveDocument(false);
+        page().saveEdits();
+        page().saveDocument(false);
         if (page().isUnnamed() || !settings().flag(settings::saveimmed)) page().setModified(true);
         UpdateToolbars();
     };
     ::ShowFormImage(context, this);
-    page().m_strImageMap = context.m_strImageMap;
-    page().m_strImageSrc = context.m_strImageSrc;
+    page().setImageMap(context.m_strImageMap, context.m_strImageSrc);
     project().lngMapCount = context.lngMapCount;
 }
 

@@ -29,7 +29,7 @@ bool MainForm::mayOverwritePage(const QString& path) {
     if (path.isEmpty() || path != disk.path() || disk.check() != DiskState::Changed) return true;
     // Leaving the page for another one (the load's own save question) cannot load it again.
     QStringList buttons{"Overwrite it", "Reload it", "Cancel"};
-    if (m_loading) buttons.removeAt(1);
+    if (page().loading()) buttons.removeAt(1);
     const QString chosen = buttons.value(
         UserPrompts::instance().Choose(changedSinceOpened(path), buttons, Msg::Exclamation, APP_NAME));
     if (chosen == "Overwrite it") return true;
@@ -46,7 +46,7 @@ void MainForm::offerDiskChange() {
     if (disk.path().isEmpty() || disk.path() != page().pagePath() || m_unloaded || is_closing) return;
     // Not in the middle of something: a load, a save, a Replace All run or a dialog. The next
     // activation (or change) offers it.
-    if (m_loading || disk.held() || DHTMLEdit1->Busy() || QApplication::activeModalWidget() ||
+    if (page().loading() || disk.held() || DHTMLEdit1->Busy() || QApplication::activeModalWidget() ||
         (replaceDialog && replaceDialog->running())) {
         if (disk.pending() != DiskState::Same && isActiveWindow())
             QTimer::singleShot(500, this, [this] { offerDiskChange(); });

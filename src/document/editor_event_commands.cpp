@@ -99,9 +99,9 @@ void MainForm::connectDesignViewEvents() {
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
     if (is_closing || currentView() == View::Preview) return;
-    if (page().DoRestoreSelection) {
+    if (page().restoringSelection()) {
         page().RestoreSelection();
-        page().DoRestoreSelection = false;
+        page().setRestoringSelection(false);
     }
     if (!style_names_loaded) {
         // Once the page is drawn: asked now, the answers would wait for the drawing of a long page.
@@ -118,7 +118,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         if (linked) {
             project().cssfile = markup::DecodeReferences(href);
             if (!project().cssfile.isEmpty())
-                project().cssfile = MakeFullPathRel(project().cssfile, m_loadTarget);
+                project().cssfile = MakeFullPathRel(project().cssfile, page().loadTarget());
         } else {
             project().cssfile = MakeFullPath("javahelp.css");
         }
@@ -126,19 +126,17 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
 
     // A page that came back blank gets its last good text again - only the same page's text,
     // never while a page is being opened, and only once in a row.
-    const bool justRestored = page().blank_restore_done;
-    page().blank_restore_done = false;
+    const bool justRestored = page().blankRestoreDone();
+    page().setBlankRestoreDone(false);
     const QString shown = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
-    const bool samePage = !m_loading && !shown.isEmpty() && shown == page().blankGuardPath &&
-                          shown == withoutSideCopy(page().main_path);
+    const bool samePage = !page().loading() && !shown.isEmpty() && shown == page().blankGuardPath() &&
+                          shown == withoutSideCopy(page().filePath());
     if (justRestored || !samePage || !source_blank_error(1)) return;
-    const QString good = page().backup_visual_source.size() > page().backup_tag_source.size() + 30
-                             ? page().backup_visual_source
-                             : page().backup_tag_source;
+    const QString good = page().goodText();
     if (good.trimmed().isEmpty()) return;
-    page().blank_restore_done = true;
+    page().setBlankRestoreDone(true);
     DHTMLEdit1->setDocumentHTML(good);
-    if (!page().backup_baseurl.isEmpty()) DHTMLEdit1->setBaseURL(page().backup_baseurl);
+    if (!page().goodBaseUrl().isEmpty()) DHTMLEdit1->setBaseURL(page().goodBaseUrl());
 }
 
 void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
@@ -170,14 +168,14 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     }
     const int hash = int(href.indexOf('#'));
     if (hash >= 0) href = href.left(hash);
-    QString path = MakeFullPathRel(href, page().main_path);
-    if (path.isEmpty() || path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
+    QString path = MakeFullPathRel(href, page().filePath());
+    if (path.isEmpty() || path.compare(page().filePath(), Qt::CaseInsensitive) == 0) return;
     if (!QFileInfo(path).isFile()) {
         // Links write blanks and other characters %-encoded.
-        const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(href.toUtf8()), page().main_path);
+        const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(href.toUtf8()), page().filePath());
         if (QFileInfo(decoded).isFile()) path = decoded;
     }
-    if (path.compare(page().main_path, Qt::CaseInsensitive) == 0) return;
+    if (path.compare(page().filePath(), Qt::CaseInsensitive) == 0) return;
     if (QFileInfo(path).isFile()) {
         LoadFile(path);
     } else {
@@ -188,14 +186,14 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
 void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
     DomSelection sel = DHTMLEdit1->DOM().selection();
     if (sel.type() == QLatin1String("Control")) {
-        page().sel.seltext = sel.createControlRange().commonParentElement().outerHTML();
-        const QString upper = page().sel.seltext.toUpper();
-        if (page().sel.seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
+        page().selection().seltext = sel.createControlRange().commonParentElement().outerHTML();
+        const QString upper = page().selection().seltext.toUpper();
+        if (page().selection().seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
             ShowFormJavaPopup();
         if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             ShowFormImage(0);
         }
-        if (forms::isFieldMarkup(page().sel.seltext)) ShowFormField(formBuilder.field_type);
+        if (forms::isFieldMarkup(page().selection().seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();

@@ -33,11 +33,11 @@ void MainForm::CheckUseExtEd_Click() {
         }
         // The external editor gets the page as it stands on disk.
         if (!page().isUnnamed() && AskSaveChanges() != 2)
-            Shell::Start(settings().text(settings::exted), {page().main_path});
+            Shell::Start(settings().text(settings::exted), {page().filePath()});
     } else {
         use_ext_editor = false;
         if (!page().isUnnamed()) {
-            LoadFile(page().main_path);
+            LoadFile(page().filePath());
         }
     }
     settings().setFlag(settings::useexted, use_ext_editor);

@@ -31,29 +31,6 @@
 #include <QThread>
 #include <QTreeWidget>
 
-namespace {
-constexpr int kColFullPath = TopicRow::ColFullPath;
-const QString& kSideCopy = PageDocument::kSideCopy;
-
-QString cutSideCopy(const QString& path) {
-    return PageDocument::withoutSideCopy(path);
-}
-
-// The page writer's blank test: a text that lost the body the page had.
-bool saverRefuses(const QString& html, bool hasBodyTag) {
-    return hasBodyTag && !html.contains("<body", Qt::CaseInsensitive);
-}
-
-// True when the page text's body holds fewer than 10 characters.
-bool bodyIsEmpty(const QString& text) {
-    const int body = text.indexOf("<body", 0, Qt::CaseInsensitive);
-    if (body < 0) return false;
-    const int g = text.indexOf('>', body);
-    const int e = g < 0 ? -1 : text.indexOf("</body>", g, Qt::CaseInsensitive);
-    return e >= 0 && e - g < 10;
-}
-} // namespace
-
 // ---- helpers shared by the page procedures ----
 
 void MainForm::SelectCurrentTopic() {
@@ -63,166 +40,52 @@ void MainForm::SelectCurrentTopic() {
     // A project's status bar names the topic chosen in the topic list and the open page.
     if (project().proj.isEmpty()) return;
     const int shown = project().topics.selected();
-    StatusPanel2->setText(shown >= 0 ? filename::Shown(page().main_path) : QString());
+    StatusPanel2->setText(shown >= 0 ? filename::Shown(page().filePath()) : QString());
     StatusPanel1->setText(shown >= 0 ? project().topics[shown].title : QString());
-}
-
-QString MainForm::refusedPage(const QString& fileName, const QString& text) {
-    // The design view edits one document; a frameset would show as empty frames.
-    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (frameset.match(text).hasMatch())
-        return "Error occurred while loading document: Document contains a frameset.";
-    // A page nested beyond what the design view can take is refused before it is tried.
-    if (markup::NestingDepth(text) > markup::kMaxNestingDepth)
-        return fileName + " is nested too deeply to edit (more than " +
-               QString::number(markup::kMaxNestingDepth) + " levels).";
-    return {};
 }
 
 // ---- LoadFile ----
 
 void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
     // A load started from an event of a running load would interleave two pages.
-    if (m_loading) return;
-    // A copy: path may be the open page's, which a Save As below changes.
-    const QString target = path;
-    m_loadTarget = target;
-    m_loading = true;
-    struct Guard {
-        bool& f;
-        ~Guard() { f = false; }
-    } guard{m_loading};
-
+    if (page().loading()) return;
     TimerValidate.stop();
-    if (!filename::IsFile(target)) {
-        MsgBox("Error: File " + filename::Shown(target) + " does not exist.", Msg::OKOnly, APP_NAME);
-        return;
-    }
-    const View view = currentView();
+    page().open(path, reload_no_prompt);
+}
 
-    // Changes of the page being left; the source view's go into the design view first.
-    style_names_loaded = false;
-    if (view == View::Source && page().isModified()) page().replaceText(Source1->Text());
-    if (page().TopicPropDirty) pageProperties->save();
-
-    // The save question; a page that could not be written is not left.
-    // A page without a name is written through Save As.
-    auto save = [this] { return page().isUnnamed() ? FileSaveAs_Click() : SetDirty(); };
-    if (!reload_no_prompt && page().isModified()) {
-        if (settings().flag(settings::autosave) && !page().isUnnamed()) {
-            if (!SetDirty()) return;
-        } else {
-            const int answer = MsgBox("Save changes to " + page().displayName() + "?",
-                                      Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
-            if (answer == Msg::Cancel) return;
-            if (answer == Msg::Yes && !save()) return;
-            // No drops this page's edits only: side copies of other pages keep theirs.
-            page().setModified(false);
-            Source1->ResetChanged();
-        }
-    }
-
-    // The file to load: the page, or its side copy while edits are kept there.
-    QString chosen = cutSideCopy(target);
-    if (!settings().flag(settings::saveimmed)) {
-        if (const TopicRow* topic = project().rowFor(chosen, Qt::CaseInsensitive); topic && topic->sideCopy)
-            chosen += kSideCopy;
-        if (!filename::IsFile(chosen))
-            chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
-        if (!filename::IsFile(chosen)) chosen = cutSideCopy(chosen);
-    }
-
-    // A long page takes a while to read and show: say so from the start, and give the status
-    // line back when the load ends without the page.
-    struct LoadingShown {
-        QLabel* status;
-        QString kept;
-        ~LoadingShown() {
-            QApplication::restoreOverrideCursor();
-            if (status->text() == QLatin1String("Loading Page...")) status->setText(kept);
-        }
-    } loadingShown{StatusPanel1, StatusPanel1->text()};
-    StatusPanel1->setText("Loading Page...");
-    StatusPanel1->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-
-    // Read the text first: a page that cannot be read leaves the old page open.
-    PageTextFile text;
-    if (!text.LoadFile(chosen)) {
-        if (text.error() == PageTextFile::Error::NotText) {
-            MsgBox(QFileInfo(chosen).fileName() + " does not look like a web page (" + text.errorString() +
-                       ").",
-                   Msg::OKOnly | Msg::Critical, APP_NAME);
+void MainForm::wirePage() {
+    PageWindowCalls calls;
+    calls.leaving = [this] { style_names_loaded = false; };
+    calls.commitProperties = [this] { pageProperties->save(); };
+    calls.saveAs = [this] { return FileSaveAs_Click(); };
+    calls.mayOverwrite = [this](const QString& path) { return mayOverwritePage(path); };
+    calls.showLoading = [this, kept = std::make_shared<QString>()](bool on) {
+        // A long page takes a while to read and show: say so from the start, and give the status
+        // line back when the load ends without the page.
+        if (on) {
+            *kept = StatusPanel1->text();
+            StatusPanel1->setText("Loading Page...");
+            StatusPanel1->repaint();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             return;
         }
-        MsgBox("Error occurred while loading document: " + text.errorString() + ".",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return;
-    }
+        QApplication::restoreOverrideCursor();
+        if (StatusPanel1->text() == QLatin1String("Loading Page...")) StatusPanel1->setText(*kept);
+    };
+    calls.holdToolbars = [this](bool on) { on ? DisableToolbars() : UpdateToolbars(); };
+    calls.editedElsewhere = [this] { return use_ext_editor; };
+    page().attach(project(), settings(), std::move(calls));
+    connect(&page(), &PageDocument::opened, this, [this] { pageOpened(); });
+    connect(&page(), &PageDocument::written, this, [this] { WriteImageMapCount(project().lngMapCount); });
+}
 
-    if (const QString refused = refusedPage(QFileInfo(chosen).fileName(), text.Text()); !refused.isEmpty()) {
-        MsgBox(refused, Msg::OKOnly | Msg::Critical, APP_NAME);
-        return;
-    }
-
-    const QString leaving = page().main_path;
-    // An unnamed page has no file to go back to: its text is kept for a load that fails.
-    QString leavingText;
-    if (leaving.isEmpty()) {
-        bool read = false;
-        leavingText = DHTMLEdit1->DocumentHTML(&read);
-        if (!read) {
-            // Without that text a load that fails would leave nothing to go back to.
-            PageDocument::tellUnread(QFileInfo(chosen).fileName() + " was not opened");
-            return;
-        }
-    }
-    if (!DHTMLEdit1->LoadDocument(chosen, text) &&
-        DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
-        MsgBox("Error occurred while loading document: Document is primarily server side script.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return;
-    }
-    // The view ends every load, a failed one too, within deadlines that grow with the page.
-    page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
-    // The window was closed meanwhile: the program is ending, and nothing more is shown.
-    if (m_unloaded) return;
-    if (DHTMLEdit1->Busy() || DHTMLEdit1->CurrentDocumentPath() != chosen ||
-        DHTMLEdit1->LastError() != DHTMLEdit::DocError::None) {
-        // The component did not take the page: go back to the page that was open.
-        if (!leaving.isEmpty() && filename::IsFile(leaving)) {
-            DHTMLEdit1->LoadDocument(leaving, false);
-            page().waitWhileBusy(3 * DHTMLEdit1->bridge()->timeoutMs() + 15000);
-        } else if (leaving.isEmpty()) {
-            page().replaceText(leavingText);
-        }
-        MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
-               APP_NAME);
-        return;
-    }
-
-    page().rememberLeftPage(leaving);
-    page().main_path = target;
-    page().file = text;
-    page().disk().track(page().pagePath(), chosen == page().pagePath() ? text.stamp() : FileStamp());
-    page().has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
-    page().loadedBodyEmpty = bodyIsEmpty(text.Text());
-    Source1->setText(text.Text());
-    Source1->ResetChanged();
-    if (!page().blankGuardPath.isEmpty() && page().blankGuardPath != cutSideCopy(page().main_path)) {
-        page().backup_visual_source.clear();
-        page().backup_tag_source.clear();
-        page().backup_baseurl.clear();
-    }
-    page().blankGuardPath = cutSideCopy(page().main_path);
+void MainForm::pageOpened() {
     UpdateToolbars();
-    page().TopicPropDirty = false;
     UpdateCaption();
     filePane->pageFolderChanged();
     SelectCurrentTopic();
 
-    switch (view) {
+    switch (currentView()) {
     case View::Normal:
         DHTMLEdit1->SetFocus();
         break;
@@ -230,7 +93,7 @@ void MainForm::LoadFile(const QString& path, bool reload_no_prompt) {
         pageProperties->load();
         break;
     case View::Preview:
-        WebBrowser1->Navigate(chosen);
+        WebBrowser1->Navigate(DHTMLEdit1->CurrentDocumentPath());
         source_view_active = false;
         [[fallthrough]];
     default:
@@ -250,140 +113,13 @@ void MainForm::UpdateCaption() {
     QString title = DHTMLEdit1->DocumentTitle();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
-    StatusPanel2->setText(filename::Shown(page().main_path));
+    StatusPanel2->setText(filename::Shown(page().filePath()));
     setWindowTitle(title + " - " + APP_NAME);
 }
 
 // ---- Saving ----
-
-bool MainForm::SaveHTML(const QString& path, const QString& movedFrom) {
-    if (path.isEmpty() || suppress_save) return false;
-    const PageDiskWatch::Hold saving = page().disk().hold();
-    page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) {
-        MsgBox("Error occurred while saving document: the page is still loading.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return false;
-    }
-    // A page kept in its own source form is written as it was read but for the elements changed.
-    // A page the design view did not hand over in time is not written at all: neither an
-    // empty text nor the text last saved or kept stands in for its edits.
-    QString kept;
-    bool read = true;
-    if (DHTMLEdit1->SourceCodePreservation()) {
-        const bool dirty = DHTMLEdit1->IsDirty(&read);
-        if (read) kept = dirty ? DHTMLEdit1->SourcePreservingHTML() : DHTMLEdit1->DocumentHTML(&read);
-    }
-    QString html = kept;
-    if (read && kept.isEmpty()) {
-        html = DHTMLEdit1->DocumentHTML(&read);
-        if (DHTMLEdit1->SourceCodePreservation()) html = DHTMLEdit1->WithPageBodyEnd(html);
-    }
-    if (!read) {
-        MsgBox("The page could not be read from the design view, so it was not saved. The design view "
-               "may be busy: wait a moment, then save again.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return false;
-    }
-    if (saverRefuses(html, page().has_body_tag)) {
-        MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
-               Msg::OKOnly | Msg::Exclamation, APP_NAME);
-        return false;
-    }
-    // Saved into another folder, the page still reaches its style sheets, pictures and links.
-    if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
-    // Written anew, the page keeps the character references of the text it was read from.
-    html = kept.isEmpty()
-               ? markup::KeepFrameSpacing(
-                     page().file.Text(),
-                     markup::KeepReferenceSpelling(page().file.Text(), CleanPageText(html, page().main_path)))
-               : MakeFileLinksRelative(html, page().main_path);
-    if (!mayOverwritePage(path)) return false;
-    // The source view keeps its caret and scroll position across the new text.
-    int caretLine = 0, caretIndex = 0;
-    Source1->getCursorPosition(&caretLine, &caretIndex);
-    const int firstLine = Source1->firstVisibleLine();
-    Source1->setText(html);
-    Source1->setFirstVisibleLine(firstLine);
-    Source1->SetCaret(caretLine + 1, caretIndex);
-    Source1->ResetChanged();
-
-    // A short, bounded retry: another program may hold the file for a moment.
-    // The page keeps the encoding and line-ending style it was read with.
-    PageTextFile out = page().file;
-    out.setText(html);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (out.SaveFile(path)) {
-            // Only a write of the page (or its side copy) makes it unchanged; copies such as
-            // the preview or a template leave its state alone.
-            if (path == page().pagePath()) page().disk().track(path, out.stamp());
-            if (path == page().pagePath() || path == page().pagePath() + kSideCopy) page().markSaved(html);
-            WriteImageMapCount(project().lngMapCount);
-            return true;
-        }
-        QThread::msleep(50);
-        PumpEvents();
-    }
-    if (out.error() == PageTextFile::Error::FolderNotWritable)
-        MsgBox("The folder " + QFileInfo(path).absolutePath() + " does not allow new files, so " +
-                   QFileInfo(path).fileName() + " cannot be saved safely.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-    else
-        MsgBox("Error occurred while saving document: " + out.errorString() + ".",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-    return false;
-}
-
-bool MainForm::SetDirty() {
-    if (page().TopicPropDirty) pageProperties->save();
-    if (use_ext_editor) return true;
-    page().project_dirty = true;
-    // An unnamed page has no file to write yet: it stays changed until Save As.
-    if (page().isUnnamed()) return false;
-    QString target = cutSideCopy(page().main_path);
-    if (!settings().flag(settings::saveimmed)) {
-        if (project().rowFor(target, Qt::CaseInsensitive)) {
-            filePane->markSideCopy(target);
-            target += kSideCopy;
-        }
-    }
-    const bool ok = SaveHTML(target);
-    if (!settings().flag(settings::saveimmed)) page().setModified(true);
-    return ok;
-}
-
-bool MainForm::SaveCurrentPage() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    const QString path = page().pagePath();
-    bool ok = SaveHTML(path);
-    if (ok && !settings().flag(settings::saveimmed)) {
-        ok = SaveHTML(path + kSideCopy);
-        filePane->markSideCopy(path);
-    }
-    if (ok) page().project_dirty = false;
-    return ok;
-}
-
-bool MainForm::SaveDocument(bool promptUser) {
-    DisableToolbars();
-    bool result = false;
-    if (promptUser) {
-        FileSaveAs_Click();
-        result = !page().isModified();
-    } else if (!page().isUnnamed()) {
-        QString target = cutSideCopy(page().main_path);
-        if (!settings().flag(settings::saveimmed)) target += kSideCopy;
-        result = SaveHTML(target);
-    }
-    UpdateToolbars();
-    return result;
-}
-
 int MainForm::AskSaveChanges() {
-    if (page().TopicPropDirty) pageProperties->save();
+    if (page().propertiesEdited()) pageProperties->save();
     if (!page().isModified()) return 0;
     const int answer = MsgBox("Save changes to " + page().displayName() + "?",
                               Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
@@ -399,47 +135,31 @@ int MainForm::AskSaveChanges() {
 void MainForm::DeleteTempCopies() {
     if (settings().flag(settings::saveimmed)) return;
     for (const QString& path : project().sideCopyPages()) {
-        const QString copy = path + kSideCopy;
+        const QString copy = path + PageDocument::kSideCopy;
         if (QFileInfo::exists(copy)) QFile::remove(copy);
     }
-    page().project_dirty = false;
+    page().setProjectChanged(false);
 }
 
 // ---- Blank-page guards ----
-
-namespace {
-// The page text lost what the page's own file had in its body (see source_blank_error).
-bool blankText(const QString& pageText, const PageDocument& page) {
-    const QString text = pageText.toLower();
-    const int body = text.indexOf("<body");
-    if (body < 0) return page.has_body_tag; // the body the page had has vanished
-    const int g = text.indexOf('>', body);
-    if (g < 0) return false;
-    const int e = text.indexOf("</body>", g);
-    if (e < 0) return true;
-    // An empty body is blank only when the page's own file had content in it.
-    return e - g < 10 && !page.loadedBodyEmpty;
-}
-} // namespace
 
 bool MainForm::source_blank_error(int who) {
     if (is_init2) return false;
     bool read = true;
     const QString text = who == 1 ? DHTMLEdit1->DocumentHTML(&read) : Source1->Text();
     // A page the design view did not hand over is not known to be blank: nothing replaces it.
-    return read && blankText(text, page());
+    return read && page().isBlankText(text);
 }
 
 void MainForm::save_sourceblank_error() {
     // The design view is read once; a page it did not hand over leaves the last good text kept.
     bool read = false;
     const QString design = DHTMLEdit1->DocumentHTML(&read);
-    if (read && (is_init2 || !blankText(design, page()))) {
-        page().backup_visual_source = design;
-        page().backup_baseurl = DHTMLEdit1->BaseURL();
+    if (read && (is_init2 || !page().isBlankText(design))) {
+        page().keepGoodDesignText(design, DHTMLEdit1->BaseURL());
     }
-    if (!source_blank_error(2)) page().backup_tag_source = Source1->Text();
-    page().blankGuardPath = cutSideCopy(page().main_path);
+    if (!source_blank_error(2)) page().keepGoodSourceText(Source1->Text());
+    page().guardOpenPage();
 }
 
 // ---- Title and link styles ----
@@ -501,5 +221,5 @@ QString MainForm::MakeFullPath(const QString& path) {
     return ::MakeFullPath(path, project().proj_path);
 }
 QString MainForm::GetRelativePath(const QString& path) {
-    return ::GetRelativePath(path, page().main_path);
+    return ::GetRelativePath(path, page().filePath());
 }

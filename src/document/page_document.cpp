@@ -42,7 +42,7 @@ void caretAtOffset(DHTMLEdit& view, int offset) {
 const QString PageDocument::kSideCopy = QStringLiteral(".tmp.htm");
 
 PageDocument::PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView)
-    : m_design(design), m_source(source), m_view(std::move(currentView)) {
+    : QObject(nullptr), m_design(design), m_source(source), m_view(std::move(currentView)) {
     m_keepTimer.setSingleShot(true);
     QObject::connect(&m_keepTimer, &QTimer::timeout, &m_keepTimer, [this] { keepWhenIdle(); });
     // Every change to the page reports a display change; keys come first when it was typed.
@@ -63,8 +63,14 @@ QString PageDocument::withoutSideCopy(const QString& path) {
 }
 
 bool PageDocument::isModified() {
-    if (m_design.IsDirty() || (view() == View::Source && m_source.IsChanged())) m_modified = true;
+    if (m_design.IsDirty() || (view() == View::Source && m_source.IsChanged())) setModified();
     return m_modified;
+}
+
+void PageDocument::setModified(bool on) {
+    const bool news = on && !m_modified;
+    m_modified = on;
+    if (news) emit changed();
 }
 
 void PageDocument::markSaved(const QString& savedText) {
@@ -110,7 +116,7 @@ bool PageDocument::commitSourceText(const QString& shown, const QString& text, i
             m_caretHeld = false;
         else
             RestoreSelection();
-        m_modified = true;
+        setModified();
         return true;
     }
     bool read = false;
@@ -125,7 +131,7 @@ bool PageDocument::commitSourceText(const QString& shown, const QString& text, i
     if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
     m_design.setBaseURL(base);
     waitWhileBusy(waitMs);
-    m_modified = true;
+    setModified();
     return !m_design.Busy();
 }
 
@@ -274,7 +280,7 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
         // Nothing loads: the caret goes back now, where it does not stand there still.
         DoRestoreSelection = false;
         if (!caretKept) RestoreSelection();
-        m_modified = true;
+        setModified();
         return true;
     }
     // The page put whole keeps the text before it as an undo step: a page that does not hand that
@@ -293,7 +299,7 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
     // The whole load loses the page's own history: the text before stays undoable.
     m_design.setDocumentHTMLAsStep(sel.docbuf, before);
     m_design.setBaseURL(base);
-    m_modified = true;
+    setModified();
     return true;
 }
 
@@ -318,7 +324,7 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
     if (!found && m_design.SourceCodePreservation() && changeBodyTag(now, after)) {
-        m_modified = true;
+        setModified();
         return true;
     }
     if (found && snap.count >= 0) {
@@ -327,7 +333,7 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
         if (writeBackInPlace(snap, caretKept)) {
             m_snapshot = std::move(snap);
             if (join) m_design.bridge()->call(QStringLiteral("joinSteps"));
-            m_modified = true;
+            setModified();
             return true;
         }
     }
@@ -354,7 +360,7 @@ bool PageDocument::putWholeAsStep(const QString& after, const QString& before, b
     }
     m_design.setBaseURL(base);
     waitWhileBusy();
-    m_modified = true;
+    setModified();
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The open page: its file, its changed state, its back history, the blank-page guards and
-// the selection snapshot the dialogs work on. The design view and the source view show it;
-// this object knows which of them holds the current text. Dialogs take a PageDocument and
-// the services they use, never the main window.
+// The open page: its file, opening and saving it, its changed state, its back history, the
+// blank-page guards and the selection snapshot the dialogs work on. The design view and the
+// source view show it; this object knows which of them holds the current text. It tells the
+// window through its signals; dialogs take a PageDocument and the services they use, never the
+// main window.
 #include "document/page_disk_watch.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_dom.h"
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -17,8 +19,12 @@
 #include <functional>
 
 class DHTMLEdit;
+class HelpProject;
 class QEventLoop;
 class SourceEditor;
+namespace settings {
+class Settings;
+}
 
 // The view tabs, in the order the tab strip shows them.
 // TocOrganizer has no tab of its own: the contents pane's pop-up menu switches to it.
@@ -35,10 +41,33 @@ struct SelectionSnapshot {
     quint64 document = 0; // the design view's document it was read from (0: none)
 };
 
-class PageDocument {
+// What opening and saving ask of the window: its questions and the state it shows around the
+// page. A call left empty is skipped (or answers false).
+struct PageWindowCalls {
+    // The window lets go of what it showed of the page being left.
+    std::function<void()> leaving;
+    // The Page Properties panel's edits go into their files.
+    std::function<void()> commitProperties;
+    // Save As; true when the page was written.
+    std::function<bool()> saveAs;
+    // Before writing over a change another program made to path: false, do not write.
+    std::function<bool(const QString& path)> mayOverwrite;
+    // A long load is under way (on), or over (off).
+    std::function<void(bool on)> showLoading;
+    // The toolbars stand still while a save runs (on), and follow the view again after (off).
+    std::function<void(bool on)> holdToolbars;
+    // An external editor holds the page: its edits are saved there.
+    std::function<bool()> editedElsewhere;
+};
+
+class PageDocument : public QObject {
+    Q_OBJECT
   public:
     // currentView tells which view the user is on (the source view holds the text there).
     PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView);
+    // The project whose pages may keep side copies, the settings that say when edits are written,
+    // and the window's part in opening and saving.
+    void attach(HelpProject& project, settings::Settings& settings, PageWindowCalls window);
 
     DHTMLEdit& design() const { return m_design; }
     SourceEditor& source() const { return m_source; }
@@ -48,30 +77,64 @@ class PageDocument {
     // Side copies hold unsaved edits beside the page while immediate saving is off.
     static const QString kSideCopy; // ".tmp.htm"
     static QString withoutSideCopy(const QString& path);
-    QString main_path; // the open page (or its side copy); empty while the page has no name
+    // The open page (or its side copy); empty while the page has no name.
+    QString filePath() const { return main_path; }
+    // Names the page (Save As, a preview copy); empty: the page has no name.
+    void setFilePath(const QString& path) { main_path = path; }
     bool isUnnamed() const { return main_path.isEmpty(); }
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
     QString pagePath() const { return withoutSideCopy(main_path); }
-    PageTextFile file; // as read: its encoding and line endings are written back
+    // The file as read: its encoding and line endings are written back.
+    const PageTextFile& file() const { return m_file; }
+    // Takes the page the design view shows, read from path as file, as the open page.
+    void adopt(const QString& path, const PageTextFile& file);
     // The page's file as last read or written, watched for changes by other programs.
     PageDiskWatch& disk() { return m_disk; }
-    bool has_body_tag = false; // the file had a body: a text without one is never written
-    bool loadedBodyEmpty = false;
+
+    // ---- Opening and saving (the window asks its questions through PageWindowCalls)
+    // Opens the page at path, asking first to save the page left; reloadNoPrompt: it is read
+    // again without asking. Emits opened() when the page is shown.
+    void open(const QString& path, bool reloadNoPrompt = false);
+    // A load is running; the page it went for (the last one, once it has ended).
+    bool loading() const { return m_loading; }
+    QString loadTarget() const { return m_loadTarget; }
+    // Why the design view does not take a page with this text, as the message shown; empty when
+    // it does.
+    static QString refusedPage(const QString& fileName, const QString& text);
+    // Each returns true when the page really was written. movedFrom: the page's old path when it
+    // is saved into another place, whose relative addresses are rewritten for the new one.
+    bool save(const QString& path, const QString& movedFrom = QString());
+    // The edits where they are kept: the page, or its side copy while immediate saving is off.
+    bool saveEdits();
+    // The page itself (and its side copy while immediate saving is off).
+    bool saveCurrentPage();
+    // promptUser: through Save As; otherwise where saveEdits writes, whatever the project.
+    bool saveDocument(bool promptUser);
+    // Every save of the page refuses, as a write that fails does.
+    void setSaveSuppressed(bool on) { m_saveSuppressed = on; }
 
     // ---- Changed state
     // True when the page holds edits not written: marked ones, the design view's, or the source
     // view's while the user is on it.
     bool isModified();
-    void setModified(bool on = true) { m_modified = on; }
+    void setModified(bool on = true);
     // After a successful write of savedText: nothing is changed any more, in either view.
     void markSaved(const QString& savedText);
-    bool TopicPropDirty = false; // the Page Properties panel holds edits
-    bool project_dirty = false;
+    // The Page Properties panel holds edits.
+    bool propertiesEdited() const { return TopicPropDirty; }
+    void setPropertiesEdited(bool on) { TopicPropDirty = on; }
+    // The project holds changes of the page's (its side copies) not yet given up or written.
+    bool projectChanged() const { return project_dirty; }
+    void setProjectChanged(bool on) { project_dirty = on; }
     // The picture dialog and the image-map editor hand these on: the last MAP block and its
     // USEMAP value ("#" and the map name).
-    QString m_strImageMap;
-    QString m_strImageSrc;
+    QString imageMap() const { return m_strImageMap; }
+    QString imageMapUse() const { return m_strImageSrc; }
+    void setImageMap(const QString& block, const QString& use) {
+        m_strImageMap = block;
+        m_strImageSrc = use;
+    }
 
     // ---- Text
     // The page text from the view that holds it; empty, with ok false, when the design view did not
@@ -90,29 +153,45 @@ class PageDocument {
     // whole, at most waitMs. False when the design view stayed busy or refused the text (server
     // code it cannot keep apart from the markup).
     bool commitSourceText(const QString& shown, const QString& text, int waitMs = 10000);
-    QString sourceViewText; // what the source view was given when the user went to it
+    // What the source view was given when the user went to it.
+    QString sourceViewText() const { return m_sourceViewText; }
+    void setSourceViewText(const QString& text) { m_sourceViewText = text; }
     // Lets events run while the design view takes in a document, at most ms.
     void waitWhileBusy(int ms = 10000);
     // The program is ending (its window was closed): a wait under way ends now, none begins.
     void endWaits();
 
     // ---- Back history: earlier pages, most recent last (at most 4)
-    QStringList back_history;
-    bool going_back = false;
+    const QStringList& backHistory() const { return back_history; }
+    // While on, the pages left enter no history (going back, the empty page).
+    void pauseHistory(bool on) { going_back = on; }
     void rememberLeftPage(const QString& page);
+    void dropLastBack() { back_history.removeLast(); }
+    // Entries for path or its side copy leave the history (the page is gone).
+    void forgetInHistory(const QString& path);
 
     // ---- Blank-page guards: the last good text of each view
-    QString backup_visual_source;
-    QString backup_tag_source;
-    QString backup_baseurl;
-    QString blankGuardPath;          // the page the backups belong to
-    bool blank_restore_done = false; // the last load put a backup back (never twice in a row)
+    // True when text lost what the page's own file had in its body.
+    bool isBlankText(const QString& text) const;
+    // The design view's last good text and base address, and the source view's.
+    void keepGoodDesignText(const QString& text, const QString& baseUrl);
+    void keepGoodSourceText(const QString& text) { backup_tag_source = text; }
+    QString goodDesignText() const { return backup_visual_source; }
+    // The longer good text (the design view's where it is clearly longer) and its base address.
+    QString goodText() const;
+    QString goodBaseUrl() const { return backup_baseurl; }
+    // The page the good texts belong to; setting it to the open page keeps them for it.
+    QString blankGuardPath() const { return m_blankGuardPath; }
+    void guardOpenPage() { m_blankGuardPath = pagePath(); }
+    // The last load put a good text back (never twice in a row).
+    bool blankRestoreDone() const { return blank_restore_done; }
+    void setBlankRestoreDone(bool on) { blank_restore_done = on; }
 
     // ---- Selection bridge
     // GetSelection finds the selection in a marked copy of the page text; the live page, its
     // undo history and the clipboard stay as they are. When it cannot (the design view stayed
     // busy, no document), it returns false with docbuf empty and SelStart 0.
-    SelectionSnapshot sel;
+    SelectionSnapshot& selection() { return sel; }
     bool GetSelection();
     // Commits sel.docbuf the way a dialog does: caret restored after the load, base address
     // kept, page marked changed. Refuses (false, nothing written) when the last GetSelection
@@ -131,7 +210,9 @@ class PageDocument {
                     const QString& before = {});
     // GetSelection keeping the multi-cell mark of the selection taken before.
     void LocateSelectionByMarker();
-    bool DoRestoreSelection = false; // the next document complete puts the caret back
+    // The next document complete puts the caret back.
+    bool restoringSelection() const { return DoRestoreSelection; }
+    void setRestoringSelection(bool on) { DoRestoreSelection = on; }
     // Where SaveSelection found the caret, as a character offset into the page.
     int savedCaretPos();
     void setSavedCaretPos(int offset);
@@ -152,7 +233,45 @@ class PageDocument {
     // after each change wait until the run ends.
     void holdKeeping(bool hold);
 
+  signals:
+    // A page was opened and is shown.
+    void opened();
+    // The page holds edits not written (it did not before).
+    void changed();
+    // The page (or its side copy) was written and holds no edits now.
+    void saved();
+    // A file was written from the page: the page, its side copy or a copy.
+    void written(const QString& path);
+
   private:
+    QString main_path;
+    PageTextFile m_file;
+    bool has_body_tag = false; // the file had a body: a text without one is never written
+    bool loadedBodyEmpty = false;
+    bool TopicPropDirty = false;
+    bool project_dirty = false;
+    QString m_strImageMap;
+    QString m_strImageSrc;
+    QString m_sourceViewText;
+    QStringList back_history;
+    bool going_back = false;
+    QString backup_visual_source;
+    QString backup_tag_source;
+    QString backup_baseurl;
+    QString m_blankGuardPath;
+    bool blank_restore_done = false;
+    SelectionSnapshot sel;
+    bool DoRestoreSelection = false;
+    HelpProject* m_project = nullptr;
+    settings::Settings* m_settings = nullptr;
+    PageWindowCalls m_window;
+    bool m_loading = false;
+    QString m_loadTarget;
+    bool m_saveSuppressed = false;
+    bool savesImmediately() const;
+    // The file to load for the page at path: its side copy while edits are kept there.
+    QString fileToLoad(const QString& path) const;
+    void markSideCopy(const QString& pagePath);
     // The caret's offset is counted only when something needs it: while the page stays as
     // SaveSelection found it, the page holds the caret's place (counting a long page takes time).
     int m_savedCaretPos = 0;

@@ -13,15 +13,15 @@ void MainForm::saveastemplate_Click() {
     const QString folder = AppPaths::dataDir() + "Templates";
     QDir().mkpath(folder);
     const QString proposed =
-        folder + '/' + (page().isUnnamed() ? QString() : QFileInfo(page().main_path).fileName());
+        folder + '/' + (page().isUnnamed() ? QString() : QFileInfo(page().filePath()).fileName());
     QString path =
         UserPrompts::instance().SaveFileName("Save Copy as Template", proposed, "HTML Files (*.htm*)");
     if (path.isEmpty()) return;
     if (!QFileInfo(path).fileName().contains('.')) path += ".htm";
     // Edits typed in the source view or the Page Properties panel go into the copy, and stay
     // unsaved in the page.
-    if (page().TopicPropDirty) pageProperties->save();
+    if (page().propertiesEdited()) pageProperties->save();
     if (currentView() == View::Source) CommitSourceView();
-    const bool written = SaveHTML(path);
+    const bool written = page().save(path);
     if (written) MsgBox("A copy of this page has been saved to " + path, Msg::OKOnly, APP_NAME);
 }

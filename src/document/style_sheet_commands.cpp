@@ -20,13 +20,13 @@ void MainForm::editcssfile_Click() {
         return;
     }
     QString why;
-    const QString file = StyleSheetFile(href, page().isUnnamed() ? QString() : page().main_path, &why);
+    const QString file = StyleSheetFile(href, page().isUnnamed() ? QString() : page().filePath(), &why);
     if (file.isEmpty()) {
         MsgBox(why, Msg::OKOnly | Msg::Information, APP_NAME);
         return;
     }
     project().cssfile = file;
-    FormErrorLog window(project(), page().main_path, this);
+    FormErrorLog window(project(), page().filePath(), this);
     window.open_flag = 1;
     window.Form_Load();
     UserPrompts::instance().ExecModal(window);

@@ -34,7 +34,7 @@ void MainForm::ShowFormSiftwren() {
 void MainForm::formval_Click() {
     if (MsgBox(kValidationQuestion, Msg::YesNo | Msg::Question, APP_NAME) != Msg::Yes) return;
     // The tool works on the file: without the page on disk there is nothing to hand over.
-    if (!FileSave_Click() || page().isUnnamed() || !QFileInfo(page().main_path).isFile()) return;
+    if (!FileSave_Click() || page().isUnnamed() || !QFileInfo(page().filePath()).isFile()) return;
     settings().set(settings::val_comp, "0");
 
     QString tool = settings().text(settings::validation_tool).trimmed();
@@ -48,7 +48,7 @@ void MainForm::formval_Click() {
     }
     auto* proc = new QProcess(this);
     proc->setProgram(tool);
-    proc->setArguments({"tw-" + page().main_path});
+    proc->setArguments({"tw-" + page().filePath()});
     proc->setProcessChannelMode(QProcess::SeparateChannels);
     proc->start();
     if (!proc->waitForStarted(10000)) {
@@ -58,7 +58,7 @@ void MainForm::formval_Click() {
         return;
     }
     validation.validation_process = proc;
-    validation.validation_page = page().main_path;
+    validation.validation_page = page().filePath();
     connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
         proc->deleteLater();
         if (validation.validation_process != proc) return;
@@ -94,7 +94,7 @@ void MainForm::TimerValidate_Timer() {
     settings().set(settings::val_comp, "0");
     const QString handed = validation.validation_page;
     validation.validation_page.clear();
-    if (page().main_path != handed) return;
+    if (page().filePath() != handed) return;
     if (page().isModified() &&
         MsgBox(
             "The page has changed since it was handed to the validation tool. Reload it with the validation? "

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace designtext {
 namespace {
@@ -87,6 +86,38 @@ int nameEnd(const QString& t, int from) {
 }
 
 int tagEnd(const QString& t, int i);
+
+// Walks the start tags of html outside comments and the content of raw elements (script, style,
+// ...). tag is given the tag's lower-case name and where the name ends, and answers where the
+// tag's '>' is; at the end of html the walk ends.
+template <typename Tag> // int(const QString& name, int nameEnd)
+void forEachStartTag(const QString& html, Tag&& tag) {
+    const int n = int(html.size());
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(u'<', i));
+        if (lt < 0) break;
+        i = lt;
+        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
+            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        if (i + 1 >= n || !html[i + 1].isLetter()) {
+            ++i;
+            continue;
+        }
+        const int ne = nameEnd(html, i + 1);
+        const QString name = html.mid(i + 1, ne - i - 1).toLower();
+        const int p = tag(name, ne);
+        if (p >= n) break;
+        i = p + 1;
+        if (rawElements().contains(name)) {
+            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            i = close < 0 ? n : close;
+        }
+    }
+}
 
 struct Edit {
     int from;
@@ -931,22 +962,7 @@ QString EscapeMarkupInValues(const QString& html) {
     const int n = int(html.size());
     QString out;
     int copied = 0;
-    int i = 0;
-    while (i < n) {
-        const int lt = int(html.indexOf(u'<', i));
-        if (lt < 0) break;
-        i = lt;
-        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
-            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
-            i = e < 0 ? n : e + 3;
-            continue;
-        }
-        if (i + 1 >= n || !html[i + 1].isLetter()) {
-            ++i;
-            continue;
-        }
-        const int ne = nameEnd(html, i + 1);
-        const QString name = html.mid(i + 1, ne - i - 1).toLower();
+    forEachStartTag(html, [&](const QString&, int ne) {
         int p = ne;
         char16_t quote = 0;
         for (; p < n; ++p) {
@@ -965,12 +981,8 @@ QString EscapeMarkupInValues(const QString& html) {
                 break;
             }
         }
-        i = p + 1;
-        if (p < n && rawElements().contains(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-            i = close < 0 ? n : close;
-        }
-    }
+        return p;
+    });
     if (copied == 0) return html;
     out += QStringView(html).mid(copied);
     return out;
@@ -995,22 +1007,7 @@ QString ApplyXhtmlSyntax(const QString& html) {
     QString out;
     out.reserve(html.size() + html.size() / 32);
     int copied = 0;
-    int i = 0;
-    while (i < n) {
-        const int lt = int(html.indexOf(u'<', i));
-        if (lt < 0) break;
-        i = lt;
-        if (QStringView(html).mid(i, 4) == QLatin1String("<!--")) {
-            const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
-            i = e < 0 ? n : e + 3;
-            continue;
-        }
-        if (i + 1 >= n || !html[i + 1].isLetter()) {
-            ++i;
-            continue;
-        }
-        const int ne = nameEnd(html, i + 1);
-        const QString name = html.mid(i + 1, ne - i - 1).toLower();
+    forEachStartTag(html, [&](const QString& name, int ne) {
         int p = ne;
         bool inValue = false;
         while (p < n) {
@@ -1029,18 +1026,13 @@ QString ApplyXhtmlSyntax(const QString& html) {
             }
             ++p;
         }
-        if (p >= n) break;
-        if (empty.contains(name) && html[p - 1] != u'/') {
+        if (p < n && empty.contains(name) && html[p - 1] != u'/') {
             out += QStringView(html).mid(copied, p - copied);
             out += QLatin1String(" /");
             copied = p;
         }
-        i = p + 1;
-        if (rawElements().contains(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-            i = close < 0 ? n : close;
-        }
-    }
+        return p;
+    });
     if (copied == 0) return html;
     out += QStringView(html).mid(copied);
     return out;

@@ -90,7 +90,7 @@ TEST_F(AppIconsTest, WebWindowAndBrowserListShowPictures) {
         EXPECT_FALSE(drawn(a->icon()).isNull());
         EXPECT_FALSE(a->text().isEmpty());
     }
-    FormBrowser browsers(form->settings(), form->page().main_path, form->messageTitle(), form.get());
+    FormBrowser browsers(form->settings(), form->page().filePath(), form->messageTitle(), form.get());
     ASSERT_EQ(browsers.ListBrowser1->count(), 5);
     for (int i = 0; i < browsers.ListBrowser1->count(); ++i)
         EXPECT_FALSE(drawn(browsers.ListBrowser1->item(i)->icon(), 32).isNull())

@@ -51,16 +51,16 @@ class DialogsOnAPage : public StartedForm {
     PictureDialogContext pictureContext() {
         PictureDialogContext ctx;
         ctx.page = &doc();
-        ctx.main_path = doc().main_path;
+        ctx.main_path = doc().filePath();
         ctx.pageFolder = site.path();
         ctx.APP_NAME = "Tarnwillow";
-        ctx.topics = {{"Home", doc().main_path}};
+        ctx.topics = {{"Home", doc().filePath()}};
         return ctx;
     }
     ImageMapContext mapContext() {
         ImageMapContext ctx;
-        ctx.main_path = doc().main_path;
-        ctx.topics = {{"Home", doc().main_path}};
+        ctx.main_path = doc().filePath();
+        ctx.topics = {{"Home", doc().filePath()}};
         return ctx;
     }
 

@@ -73,7 +73,7 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     EXPECT_FALSE(QFileInfo::exists(firstPath));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(asked, QStringList{"deleted"});
-    EXPECT_TRUE(doc->project_dirty);
+    EXPECT_TRUE(doc->projectChanged());
 }
 
 // In a project the topic leaves the index and the contents with its file; taken out of the

@@ -124,7 +124,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 
     select("c.html");
     pane().ListTopics_DblClick();
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // Shift: a second program on the row's page; this window keeps its page.
     QString program;
@@ -141,7 +141,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     Shell::setStarter(nullptr);
     EXPECT_EQ(program, AppPaths::programExecutable());
     EXPECT_EQ(args, QStringList{"nosplash-" + path("A.htm")});
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // Nothing opens on the publishing view.
     {
@@ -150,13 +150,13 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
         pane().ListTopics_DblClick();
         form->showView(View::Normal);
     }
-    EXPECT_EQ(form->page().main_path, path("c.html"));
+    EXPECT_EQ(form->page().filePath(), path("c.html"));
 
     // A row whose path carries a bookmark opens the file.
     setText("A.htm", 7, path("A.htm") + "#top");
     select("A.htm");
     pane().poplstopen_Click();
-    EXPECT_EQ(form->page().main_path, path("A.htm"));
+    EXPECT_EQ(form->page().filePath(), path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
     QHeaderView* header = pane().ListTopics->header();
@@ -203,7 +203,7 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     ASSERT_GE(row(shownName), 0) << rows().join(", ").toStdString();
     select(shownName);
     pane().ListTopics_DblClick();
-    ASSERT_EQ(form->page().main_path, latin);
+    ASSERT_EQ(form->page().filePath(), latin);
     EXPECT_EQ(selected(), shownName);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Old text"));
     testutil::editPage(*form, "Added text");
@@ -218,13 +218,13 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     open(path("b.htm"));
     prompts.file(latin);
     form->OpenProject_Click();
-    EXPECT_EQ(form->page().main_path, latin);
+    EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_FALSE(prompts.sawMessage("Error: File " + shownName + " does not exist."));
 
     // The command line of a second window.
     TearDown();
     start("nosplash-" + latin);
-    EXPECT_EQ(form->page().main_path, latin);
+    EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Added text"));
     ::unlink(raw.constData()); // QTemporaryDir leaves such names behind
 }
@@ -249,7 +249,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_FALSE(QFileInfo::exists(path("c.html.tmp.htm")));
     EXPECT_EQ(rows(), QStringList({"A.htm", "b.htm"}));
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->page().main_path, path("b.htm"));
+    EXPECT_EQ(form->page().filePath(), path("b.htm"));
 
     // A file that cannot be deleted keeps its row (here: a folder under a file's name).
     setText("A.htm", 7, path("sub"));
@@ -270,7 +270,7 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     pane().poplstdelete_Click();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("b.htm")));
-    EXPECT_TRUE(form->page().project_dirty);
+    EXPECT_TRUE(form->page().projectChanged());
 
     pane().mnulistpop_Click();
     for (QAction* a : {pane().poplstopen, pane().poplstnewtopic, pane().poplstdelete})
@@ -302,7 +302,7 @@ TEST_F(FilePaneTest, DeletingTheOpenPageOpensTheNextRow) {
     prompts.answer(Msg::Yes);
     pane().poplstdelete_Click();
     EXPECT_EQ(selected(), "b.htm");
-    EXPECT_EQ(form->page().main_path, path("b.htm"));
+    EXPECT_EQ(form->page().filePath(), path("b.htm"));
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Text of b.htm"));
 }
 
@@ -340,12 +340,12 @@ TEST_F(FilePaneTest, DeletedOpenPageIsNeverWrittenBack) {
         EXPECT_EQ(prompts.messages(), QStringList{"Delete " + path("A.htm") + "?"});
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm.tmp.htm")));
-        EXPECT_EQ(form->page().main_path, path("b.htm"));
+        EXPECT_EQ(form->page().filePath(), path("b.htm"));
         EXPECT_FALSE(form->page().isModified());
         EXPECT_EQ(rows(), QStringList({"b.htm", "c.html"}));
         // Back leads to the page before the deleted one.
         form->GoBack();
-        EXPECT_EQ(form->page().main_path, path("c.html"));
+        EXPECT_EQ(form->page().filePath(), path("c.html"));
         EXPECT_FALSE(prompts.sawMessage("Error: File " + path("A.htm") + " does not exist."));
         EXPECT_FALSE(QFileInfo::exists(path("A.htm")));
     }

@@ -47,7 +47,7 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
         EXPECT_EQ(form.settings().text(settings::defext), ".htm");
         EXPECT_TRUE(form.programDir().endsWith('/'));
         EXPECT_TRUE(QFileInfo::exists(form.programDir() + "_blank.htm"));
-        EXPECT_TRUE(form.page().back_history.isEmpty());
+        EXPECT_TRUE(form.page().backHistory().isEmpty());
         EXPECT_TRUE(form.close());
     }
     EXPECT_EQ(ini("Settings", "last_file"), "");
@@ -86,7 +86,7 @@ TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a});
     EXPECT_FALSE(form.splashShown());
-    EXPECT_EQ(form.page().main_path, a);
+    EXPECT_EQ(form.page().filePath(), a);
     EXPECT_EQ(form.page().design().CurrentDocumentPath(), a);
     form.close();
     EXPECT_EQ(ini("Settings", "last_file"), a);
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, CommandLineOpensTheFirstPageAndNamesTheOthers) {
     const QString b = page("b.htm");
     MainForm form;
     form.Form_Load({"tarnwillow", "nosplash-" + a, b});
-    EXPECT_EQ(form.page().main_path, a);
+    EXPECT_EQ(form.page().filePath(), a);
     EXPECT_EQ(prompts.messages(), QStringList{"Only one page opens in a window. Not opened: " + b + "."});
     form.close();
 }
@@ -130,7 +130,7 @@ TEST_F(MainFormTest, NosplashInsideAPathIsPartOfThePath) {
     form.Form_Load({"tarnwillow", p});
     EXPECT_TRUE(form.splashShown());
     EXPECT_GE(t.elapsed(), 1400); // the splash closed itself
-    EXPECT_EQ(form.page().main_path, p);
+    EXPECT_EQ(form.page().filePath(), p);
     form.close();
 }
 
@@ -140,7 +140,7 @@ TEST_F(MainFormTest, AutoOpenDecidesWhetherLastFileIsReopened) {
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
-        EXPECT_EQ(form.page().main_path, a);
+        EXPECT_EQ(form.page().filePath(), a);
         form.close();
     }
     setIni("Settings", "autoopen", "0");

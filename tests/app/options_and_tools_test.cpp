@@ -180,7 +180,7 @@ TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
     EXPECT_TRUE(prompts.sawMessage("A copy of this page has been saved to " + copy));
     EXPECT_TRUE(testutil::readFile(copy).contains("unsaved edit"));
     EXPECT_FALSE(testutil::readFile(a).contains("unsaved edit"));
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(form->windowTitle(), title);
 
@@ -247,13 +247,13 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
     EXPECT_EQ(modalsShown(), modals);
 
     // The other modes name their file after the project.
-    FormErrorLog window(form->project(), form->page().main_path, form.get());
+    FormErrorLog window(form->project(), form->page().filePath(), form.get());
     form->project().proj = "/help/guide/guide.hs";
     window.open_flag = 2;
     window.Form_Load();
     EXPECT_EQ(window.windowTitle(), "JavaScript File: master.js");
     EXPECT_EQ(window.fileForMode(), "/help/guide/master.js");
-    FormErrorLog messages(form->project(), form->page().main_path, form.get());
+    FormErrorLog messages(form->project(), form->page().filePath(), form.get());
     messages.Form_Load();
     EXPECT_EQ(messages.windowTitle(), "Compiler Messages");
     EXPECT_EQ(messages.fileForMode(), "/help/guide/compiler.log");

@@ -104,7 +104,7 @@ TEST_F(ViewTabsTest, PreviewUsesACopyOnlyForUnsavedEdits) {
     EXPECT_TRUE(testutil::readFile(copy).contains("Changed"));
     EXPECT_FALSE(testutil::readFile(page).contains("Changed"));
     EXPECT_TRUE(form->page().isModified());
-    EXPECT_EQ(form->page().main_path, page);
+    EXPECT_EQ(form->page().filePath(), page);
     // The file pane never lists the copy, and drops it when it refreshes on another view.
     for (const TopicRow& row : form->project().topics)
         EXPECT_NE(row.title, "_trnwl_temp.htm");
@@ -278,7 +278,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     view(1);
     EXPECT_TRUE(enabled(CommandId::ToolGoBack));
     form->commands().action(CommandId::ToolGoBack)->trigger();
-    EXPECT_EQ(form->page().main_path, page);
+    EXPECT_EQ(form->page().filePath(), page);
     EXPECT_FALSE(enabled(CommandId::ToolGoBack));
 
     // View in Browser(s): a configured program gets the page; a missing one is asked for.
@@ -291,7 +291,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     testutil::writeFile(fake, "#!/bin/sh\n");
     QFile::setPermissions(fake, QFile::permissions(fake) | QFileDevice::ExeOwner);
     ProfileFile::WriteString("Settings", "Firefox", fake, settings.iniPath());
-    FormBrowser chooser(form->settings(), form->page().main_path, form->messageTitle(), form.get());
+    FormBrowser chooser(form->settings(), form->page().filePath(), form->messageTitle(), form.get());
     chooser.ListBrowser1_DblClick("Firefox");
     EXPECT_EQ(started, QStringList{fake + " " + page});
     prompts.file(fake);

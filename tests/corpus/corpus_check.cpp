@@ -185,7 +185,7 @@ class Checker {
         form->project().recent_proj = path;
         form->OpenProject_Click();
         form->page().waitWhileBusy();
-        if (form->page().main_path != path)
+        if (form->page().filePath() != path)
             *status = "error: not opened";
         else if (!testutil::waitFor([&] { return !form->page().design().Busy(); }, 60000))
             *status = "error: still loading";
@@ -193,7 +193,7 @@ class Checker {
     }
 
     bool save(const QString& path, const QString& mode, const QString& step, const QString& name) {
-        const bool ok = form->SaveHTML(path);
+        const bool ok = form->page().save(path);
         if (ok) {
             const QString dir = m_out + "/" + mode + "/" + step;
             QDir().mkpath(dir);
@@ -211,7 +211,7 @@ class Checker {
         if (!preserve) {
             bool read = true;
             const QString engine = form->page().design().DocumentHTML(&read);
-            const QString raw = form->page().file.text();
+            const QString raw = form->page().file().text();
             QStringList unstable;
             for (const auto& [what, text] :
                  {std::pair{QStringLiteral("engine"), engine}, std::pair{QStringLiteral("file"), raw}}) {

@@ -241,7 +241,7 @@ class DialogMarkupTest : public StartedForm, public ::testing::WithParamInterfac
         return path;
     }
     QString saved(const QString& path) {
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         return PageTextFile::decode(testutil::readFile(path)).text;
     }
     // Runs the dialog on a fresh copy; the page saved before it with the changes made, and the

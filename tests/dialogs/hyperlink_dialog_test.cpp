@@ -135,7 +135,7 @@ TEST_F(HyperLinkDialogTest, AddressesOutsideTheListAndTheOwnPage) {
     js(unlink);
     select(text("a"), 12, text("a"), 16);
     auto own = load();
-    ASSERT_TRUE(own->selectRow(doc->main_path));
+    ASSERT_TRUE(own->selectRow(doc->filePath()));
     own->ListTopics_Click();
     own->ComboBookmark->setEditText("top");
     own->OkCmd_Click();

@@ -14,7 +14,7 @@ inline void insertPicture(PageDocument& doc, const QString& site, const QString&
                           const QString& usemap = {}, const QString& mapBlock = {}) {
     PictureDialogContext ctx;
     ctx.page = &doc;
-    ctx.main_path = doc.main_path;
+    ctx.main_path = doc.filePath();
     ctx.pageFolder = site;
     ctx.APP_NAME = "Tarnwillow";
     FormImage d(ctx);

@@ -58,10 +58,10 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
              PagePropertiesPanel panel(&host, *doc, project, ini, window, projectHost);
              panel.load();
              panel.EditTitle->setText("New title");
-             ASSERT_TRUE(doc->TopicPropDirty);
+             ASSERT_TRUE(doc->propertiesEdited());
              stalled([&] { panel.save(); });
              // The edits wait in the panel for the next save.
-             EXPECT_TRUE(doc->TopicPropDirty);
+             EXPECT_TRUE(doc->propertiesEdited());
              EXPECT_EQ(panel.EditTitle->text(), "New title");
          }},
         {"topic replaced by a file's body and by the whole file",
@@ -103,7 +103,7 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
              design->setSourceCodePreservation(true);
              caret("p", 3);
              ASSERT_TRUE(doc->GetSelection());
-             doc->sel.docbuf.replace("Hello", "Changed");
+             doc->selection().docbuf.replace("Hello", "Changed");
              stalled([&] { EXPECT_FALSE(doc->WriteBackDocbuf()); });
              design->setSourceCodePreservation(false);
          }},
@@ -112,7 +112,7 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
         SCOPED_TRACE(c.name);
         open("page.htm", "<html><head><title>T</title></head><body text=\"#000080\"><p id=\"p\">Hello "
                          "world</p></body></html>\n");
-        picker.main_path = doc->main_path;
+        picker.main_path = doc->filePath();
         picker.pageFolder = site.path();
         c.action();
     }

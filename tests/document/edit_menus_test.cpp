@@ -69,7 +69,7 @@ TEST_F(EditMenusTest, ContextMenuFitsTheSelectionAndItsTableItemsWork) {
                            "Cell Properties", "Row Properties", "Column Properties", "Table Properties"}));
     item(m, "Insert Row")->trigger();
     EXPECT_EQ(count("#t tr"), 3);
-    EXPECT_TRUE(form->page().backup_visual_source.contains("id=\"t\"")); // kept before the table changed
+    EXPECT_TRUE(form->page().goodDesignText().contains("id=\"t\"")); // kept before the table changed
 
     // The properties dialogs open once the menu has closed, with the scope chosen.
     struct Case {

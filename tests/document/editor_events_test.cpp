@@ -51,10 +51,10 @@ TEST_F(EditorEventsTest, CtrlOrAltClickFollowsLinks) {
     // A plain click does nothing; Alt+click and Ctrl+click open the page.
     caret("rel", 2);
     form->DHTMLEdit1_onclick(DHTMLEvent{});
-    EXPECT_EQ(form->page().main_path, first);
+    EXPECT_EQ(form->page().filePath(), first);
     QTest::mouseClick(input(), Qt::LeftButton, Qt::ControlModifier, centreOf("rel"));
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path != first; }));
-    EXPECT_EQ(form->page().main_path, site.path() + "/sub/page2.htm");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() != first; }));
+    EXPECT_EQ(form->page().filePath(), site.path() + "/sub/page2.htm");
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Second page"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     // is still going into the design view.
     open("b.htm", "");
     EXPECT_EQ(prompts.messages(), QStringList());
-    EXPECT_TRUE(form->page().main_path.endsWith("b.htm"));
+    EXPECT_TRUE(form->page().filePath().endsWith("b.htm"));
     testutil::pause(300);
     EXPECT_FALSE(body().contains("Some good text"));
 }

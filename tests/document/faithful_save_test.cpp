@@ -67,11 +67,11 @@ class FaithfulSaveTest : public StartedForm {
         QFile::remove(path);
         EXPECT_TRUE(QFile::copy(testutil::fixture("pages/" + name), path));
         openPath(path);
-        EXPECT_EQ(form->page().main_path, path);
+        EXPECT_EQ(form->page().filePath(), path);
         return path;
     }
     QByteArray save(const QString& path) {
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         return testutil::readFile(path);
     }
 };
@@ -219,8 +219,8 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
                                    "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
         PageDocument& page = form->page();
         ASSERT_TRUE(page.GetSelection());
-        EXPECT_EQ(page.sel.docbuf, original.text); // nothing changed yet: the file's own text
-        page.sel.docbuf.insert(page.sel.SelStart - 1, " Dialog");
+        EXPECT_EQ(page.selection().docbuf, original.text); // nothing changed yet: the file's own text
+        page.selection().docbuf.insert(page.selection().SelStart - 1, " Dialog");
         ASSERT_TRUE(page.WriteBackDocbuf());
         const auto saved = PageTextFile::decode(save(path));
         const QStringList changed = changedLines(original.text, saved.text);
@@ -294,7 +294,7 @@ TEST_F(FaithfulSaveTest, ATableInsertedAndTakenBackLeavesThePageAsItWas) {
         SCOPED_TRACE(c.what);
         testutil::writeFile(path, kManual);
         openPath(path);
-        ASSERT_EQ(form->page().main_path, path);
+        ASSERT_EQ(form->page().filePath(), path);
         testutil::designScript(*form, caretInHeading);
         ASSERT_TRUE(form->page().design().ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER,
                                                       DEInsertTableParam()));
@@ -345,7 +345,7 @@ TEST_F(FaithfulSaveTest, AnInsertedTableIsTheOnlyChangeSaved) {
         SCOPED_TRACE(c.what);
         testutil::writeFile(path, kManual);
         openPath(path);
-        ASSERT_EQ(form->page().main_path, path);
+        ASSERT_EQ(form->page().filePath(), path);
         testutil::designScript(*form, QString("{const t = ") + c.caret +
                                           ".lastChild; const r = document.createRange();"
                                           "r.setStart(t, t.data.length); getSelection().removeAllRanges();"
@@ -389,7 +389,7 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
                                       "p.firstChild.appendData(' Edited'); true}");
         ASSERT_TRUE(form->page().isModified());
         ASSERT_TRUE(form->page().GetSelection());
-        EXPECT_EQ(serverBlocks(form->page().sel.docbuf), serverBlocks(in));
+        EXPECT_EQ(serverBlocks(form->page().selection().docbuf), serverBlocks(in));
 
         const QString out = QString::fromUtf8(save(path));
         EXPECT_TRUE(out.contains("Paragraph to edit. Edited"));
@@ -410,7 +410,7 @@ TEST_F(FaithfulSaveTest, PageOfServerScriptIsRefused) {
     openPath(bad);
     EXPECT_TRUE(prompts.sawMessage(
         "Error occurred while loading document: Document is primarily server side script."));
-    EXPECT_EQ(form->page().main_path, good);
+    EXPECT_EQ(form->page().filePath(), good);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("own body"));
 
     // The same text typed in the source view stays there, unchanged and still to be carried over.

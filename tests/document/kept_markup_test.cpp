@@ -103,7 +103,7 @@ class KeptMarkupTest : public TypingFormTest {
         return saved(site.path() + "/before.html");
     }
     QString saved(const QString& to = {}) {
-        EXPECT_TRUE(form->SaveHTML(to.isEmpty() ? path : to));
+        EXPECT_TRUE(form->page().save(to.isEmpty() ? path : to));
         return QString::fromUtf8(testutil::readFile(to.isEmpty() ? path : to));
     }
 

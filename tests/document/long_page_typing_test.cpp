@@ -271,8 +271,8 @@ TEST_F(LongPageTyping, ABurstOfKeysArrivesWholeAndInOrder) {
             typeSlowly(keys);
         settle();
         const int inserts = js("window.inserts").toInt();
-        EXPECT_TRUE(form->SaveHTML(form->page().main_path));
-        return std::make_pair(inserts, QString::fromUtf8(testutil::readFile(form->page().main_path)));
+        EXPECT_TRUE(form->page().save(form->page().filePath()));
+        return std::make_pair(inserts, QString::fromUtf8(testutil::readFile(form->page().filePath())));
     };
     const auto [slowInserts, slow] = typed(false);
     const auto [fastInserts, fast] = typed(true);
@@ -397,7 +397,7 @@ TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
 
         // A dialog's round trip through the page text, then typing goes on.
         if (!form->page().GetSelection()) return seen << "no selection";
-        form->page().sel.docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
+        form->page().selection().docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
         if (!form->page().WriteBackDocbuf()) return seen << "not written back";
         form->page().waitWhileBusy();
         form->page().design().SetFocus();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTreeView>
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     start();
     const QString a = simple("a.htm", "Alpha");
     open(a);
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Text of a.htm"));
     EXPECT_TRUE(form->page().source().Text().contains("Text of a.htm"));
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Alpha");
@@ -49,7 +50,27 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     const QString missing = site.path() + "/missing.htm";
     open(missing);
     EXPECT_TRUE(prompts.sawMessage("Error: File " + missing + " does not exist."));
-    EXPECT_EQ(form->page().main_path, untitled);
+    EXPECT_EQ(form->page().filePath(), untitled);
+}
+
+TEST_F(OpenPageTest, ThePageTellsWhenItOpensChangesAndIsSaved) {
+    start();
+    const QString a = simple("a.htm", "Alpha");
+    QSignalSpy opened(&form->page(), &PageDocument::opened);
+    QSignalSpy changed(&form->page(), &PageDocument::changed);
+    QSignalSpy saved(&form->page(), &PageDocument::saved);
+    open(a);
+    open(site.path() + "/missing.htm"); // not opened: nothing told
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    edit("more");
+    EXPECT_TRUE(form->page().isModified());
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(form->page().save(site.path() + "/copy.htm")); // a copy leaves the page changed
+    EXPECT_EQ(saved.count(), 0);
+    ASSERT_TRUE(form->page().save(a));
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(form->page().isModified());
 }
 
 TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
@@ -61,7 +82,7 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
     edit("first");
     prompts.answer(Msg::Cancel);
     open(b);
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(prompts.sawMessage("Save changes to " + a + "?"));
     EXPECT_FALSE(testutil::readFile(a).contains("first"));
 
@@ -69,14 +90,14 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
     prompts.answer(Msg::No);
     prompts.answer(Msg::No);
     open(b);
-    EXPECT_EQ(form->page().main_path, b);
+    EXPECT_EQ(form->page().filePath(), b);
     EXPECT_FALSE(testutil::readFile(a).contains("first"));
 
     open(a);
     edit("second");
     prompts.answer(Msg::Yes);
     open(b);
-    EXPECT_EQ(form->page().main_path, b);
+    EXPECT_EQ(form->page().filePath(), b);
     EXPECT_TRUE(testutil::readFile(a).contains("second"));
 }
 
@@ -101,7 +122,7 @@ TEST_F(OpenPageTest, FailedWriteKeepsTheOldPageOpenAndChanged) {
     QDir(site.path() + "/gone").removeRecursively(); // nowhere to write any more
     prompts.answer(Msg::Yes);
     open(b);
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
     EXPECT_FALSE(prompts.sawMessage("Page Saved."));
@@ -140,7 +161,7 @@ TEST_F(OpenPageTest, UnnamedPageSavesThroughSaveAs) {
     QDir(site.path()).mkdir("my.site");
     prompts.file(target);
     ASSERT_TRUE(form->FileSave_Click());
-    EXPECT_EQ(form->page().main_path, target + ".htm");
+    EXPECT_EQ(form->page().filePath(), target + ".htm");
     EXPECT_TRUE(testutil::readFile(target + ".htm").contains("new page text"));
     EXPECT_EQ(testutil::readFile(blank), blankBefore);
 }
@@ -157,7 +178,7 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     const QByteArray original = testutil::readFile(a);
 
     edit("kept aside");
-    ASSERT_TRUE(form->SetDirty());
+    ASSERT_TRUE(form->page().saveEdits());
     EXPECT_EQ(testutil::readFile(a), original);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("kept aside"));
     EXPECT_TRUE(form->page().isModified());
@@ -166,7 +187,7 @@ TEST_F(OpenPageTest, SideCopiesWhileImmediateSavingIsOff) {
     prompts.answer(Msg::Yes);
     open(b);
     open(a);
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("kept aside"));
 
     // File > Save writes the page and the side copy.
@@ -190,12 +211,12 @@ TEST_F(OpenPageTest, BackHistoryKeepsFourPages) {
         pages << simple(QString("p%1.htm").arg(i));
     for (const QString& p : pages)
         open(p);
-    EXPECT_EQ(form->page().back_history, pages.mid(0, 4));
+    EXPECT_EQ(form->page().backHistory(), pages.mid(0, 4));
     for (int i = 3; i >= 0; --i) {
         form->GoBack();
-        EXPECT_EQ(form->page().main_path, pages[i]);
+        EXPECT_EQ(form->page().filePath(), pages[i]);
     }
-    EXPECT_TRUE(form->page().back_history.isEmpty());
+    EXPECT_TRUE(form->page().backHistory().isEmpty());
 }
 
 TEST_F(OpenPageTest, RecentListAcrossRuns) {
@@ -311,13 +332,13 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     form->page().waitWhileBusy();
     const QByteArray before = testutil::readFile(a);
     ASSERT_FALSE(form->page().design().DocumentHTML().contains("<body"));
-    EXPECT_FALSE(form->SaveHTML(a));
+    EXPECT_FALSE(form->page().save(a));
     EXPECT_EQ(testutil::readFile(a), before);
     EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
     form->page().design().setSourceCodePreservation(false);
 }
 
-TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
+TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySavingEdits) {
     start();
     const QString a = simple("a.htm", "Old");
     open(a);
@@ -327,9 +348,9 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySetDirty) {
     EXPECT_EQ(form->page().design().DocumentTitle(), "Fish & Chips <best>");
 
     // A page without a name stays changed until Save As; nothing is written beside it.
-    form->page().main_path.clear();
+    form->page().setFilePath({});
     form->page().setModified(true);
-    EXPECT_FALSE(form->SetDirty());
+    EXPECT_FALSE(form->page().saveEdits());
     EXPECT_TRUE(form->page().isModified());
     EXPECT_FALSE(QFileInfo::exists("NEW PAGE.htm"));
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/NEW PAGE.htm"));
@@ -356,7 +377,7 @@ TEST_F(OpenPageTest, AWriteThatFailsHalfWayLeavesTheOldPage) {
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small{4096, old.rlim_max};
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = form->SaveHTML(a);
+    const bool saved = form->page().save(a);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
@@ -386,7 +407,7 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         StalledView stalled(*view);
 
         prompts.shown.clear();
-        EXPECT_FALSE(form->SaveHTML(a));
+        EXPECT_FALSE(form->page().save(a));
         EXPECT_EQ(testutil::readFile(a), original);
         ASSERT_FALSE(prompts.messages().isEmpty());
         EXPECT_TRUE(prompts.messages().last().startsWith(
@@ -405,7 +426,7 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
         // Once the view answers again, the edits are what is saved.
         stalled.resume();
         EXPECT_TRUE(form->page().isModified());
-        ASSERT_TRUE(form->SaveHTML(a));
+        ASSERT_TRUE(form->page().save(a));
         EXPECT_TRUE(testutil::readFile(a).contains("edited while stalled"));
         EXPECT_FALSE(form->page().isModified());
     }
@@ -451,7 +472,7 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverStaysAsItIs) {
             prompts.answer(Msg::No);
             prompts.answer(Msg::No);
             open(c.opened);
-            ASSERT_EQ(form->page().main_path, c.opened);
+            ASSERT_EQ(form->page().filePath(), c.opened);
         }
         form->showView(View::Normal);
         edit("edited before the stall");

@@ -11,9 +11,9 @@ TEST_F(PageDocumentTest, DialogRoundTripChangesTheSelectedElement) {
     EXPECT_FALSE(doc->isModified());
     caret("c", 2);
     ASSERT_TRUE(doc->GetSelection());
-    EXPECT_EQ(doc->sel.SelLen, 0);
-    const int td = int(doc->sel.docbuf.lastIndexOf("<td", doc->sel.SelStart - 1)) + 1;
-    doc->sel.docbuf = TagValue(doc->sel.docbuf, td, "BGCOLOR", "#FFFF00", 1);
+    EXPECT_EQ(doc->selection().SelLen, 0);
+    const int td = int(doc->selection().docbuf.lastIndexOf("<td", doc->selection().SelStart - 1)) + 1;
+    doc->selection().docbuf = TagValue(doc->selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
     ASSERT_TRUE(doc->WriteBackDocbuf());
     doc->waitWhileBusy();
     EXPECT_TRUE(body().contains("bgcolor=\"#FFFF00\"", Qt::CaseInsensitive)) << body().toStdString();
@@ -37,7 +37,7 @@ TEST_F(PageDocumentTest, ChangedStateFollowsTheViewThatHoldsTheText) {
 TEST_F(PageDocumentTest, UnnamedPageHasNoPathButAName) {
     EXPECT_TRUE(doc->isUnnamed());
     EXPECT_EQ(doc->displayName(), "NEW PAGE");
-    doc->main_path = "/site/a.htm.tmp.htm";
+    doc->setFilePath("/site/a.htm.tmp.htm");
     EXPECT_EQ(doc->pagePath(), "/site/a.htm");
     EXPECT_EQ(doc->displayName(), "/site/a.htm.tmp.htm");
 }

@@ -174,7 +174,7 @@ TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
         return enter.isAccepted() && drop.isAccepted();
     };
     ASSERT_TRUE(dropFiles(form->page().design(), {other, site.path() + "/index.htm"}));
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == other; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == other; }));
     EXPECT_EQ(prompts.messages(),
               QStringList{"Only one page opens in a window. Not opened: " + site.path() + "/index.htm."});
 
@@ -182,7 +182,7 @@ TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
     ASSERT_TRUE(dropFiles(*testutil::child<QTabBar>(*form), {site.path() + "/sub"}));
     ASSERT_TRUE(testutil::waitFor([&] { return prompts.messages().size() == 2; }));
     EXPECT_EQ(prompts.messages().last(), site.path() + "/sub is a folder.");
-    EXPECT_EQ(form->page().main_path, other);
+    EXPECT_EQ(form->page().filePath(), other);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
         EXPECT_FALSE(form->page().isModified());
         EXPECT_EQ(form->AskSaveChanges(), 0);
         openPath(b);
-        EXPECT_EQ(form->page().main_path, b);
+        EXPECT_EQ(form->page().filePath(), b);
         EXPECT_EQ(questions(), 0u);
 
         // The same from the source view.
@@ -130,7 +130,7 @@ TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
         const QString p = page(c.name, c.bytes);
         openPath(p);
         EXPECT_EQ(prompts.messages().last(), c.message);
-        EXPECT_EQ(form->page().main_path, a);
+        EXPECT_EQ(form->page().filePath(), a);
         type("Xmore");
         ASSERT_TRUE(form->FileSave_Click());
         EXPECT_EQ(testutil::readFile(p), c.bytes);
@@ -155,13 +155,13 @@ TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {
     type("Xkept");
     prompts.answer(Msg::Yes);
     form->GoBack();
-    ASSERT_EQ(form->page().main_path, b);
+    ASSERT_EQ(form->page().filePath(), b);
     ASSERT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
 
     type("Xdropped");
     prompts.answer(Msg::No);
     form->LoadFile(a); // a link to a
-    EXPECT_EQ(form->page().main_path, a);
+    EXPECT_EQ(form->page().filePath(), a);
     EXPECT_TRUE(testutil::readFile(a + ".tmp.htm").contains("Xkept"));
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Xkept"));
     EXPECT_FALSE(testutil::readFile(b).contains("Xdropped"));
@@ -182,13 +182,13 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     ASSERT_TRUE(form->FileSaveAs_Click());
     EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
     EXPECT_EQ(testutil::readFile(b), bBefore);
-    EXPECT_EQ(form->page().main_path, site.path() + "/c.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/c.htm");
 
     prompts.file(site.path() + "/b");
     prompts.answer(Msg::Yes);
     ASSERT_TRUE(form->FileSaveAs_Click());
     EXPECT_TRUE(testutil::readFile(b).contains("Xnew"));
-    EXPECT_EQ(form->page().main_path, b);
+    EXPECT_EQ(form->page().filePath(), b);
 }
 
 // Save As into another folder: every relative address still reaches the same file (style sheet,
@@ -245,7 +245,7 @@ TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
         SCOPED_TRACE(autosave);
         startWith({autosave, "last_file="});
         const QString b = simple("b.htm");
-        ASSERT_TRUE(form->page().isUnnamed()) << form->page().main_path.toStdString();
+        ASSERT_TRUE(form->page().isUnnamed()) << form->page().filePath().toStdString();
         testutil::designScript(*form, "document.body.focus(); document.execCommand('insertText', false, "
                                       "'Xunnamed'); true");
         ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
@@ -256,7 +256,7 @@ TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
         openPath(b);
         EXPECT_TRUE(prompts.sawMessage("Save changes to NEW PAGE?"));
         EXPECT_TRUE(testutil::readFile(target).contains("Xunnamed"));
-        EXPECT_EQ(form->page().main_path, b);
+        EXPECT_EQ(form->page().filePath(), b);
         form->close();
         form.reset();
         prompts.shown.clear();
@@ -271,7 +271,7 @@ TEST_F(PageStateTest, PageNamesCannotPlantSettings) {
     const QString odd = simple("x\n[Locations]\nsystem info=touch PWNED\n.htm");
     openPath(a);
     openPath(odd);
-    ASSERT_EQ(form->page().main_path, odd);
+    ASSERT_EQ(form->page().filePath(), odd);
     form->close();
     form.reset();
     const QString ini = settings.iniPath();
@@ -337,7 +337,7 @@ TEST_F(PageStateTest, CommandLinePaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine.toStdString());
         StartedForm::start(c.commandLine);
-        EXPECT_EQ(form->page().main_path, c.opened);
+        EXPECT_EQ(form->page().filePath(), c.opened);
         EXPECT_TRUE(
             form->page().design().DocumentHTML().contains("Text of " + QFileInfo(c.opened).fileName()));
         EXPECT_EQ(prompts.messages(), QStringList());
@@ -459,7 +459,7 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     form->showView(View::Properties);
     const QString title = "Tom & Jerry <b>bold</b>";
     testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText(title);
-    form->page().TopicPropDirty = true;
+    form->page().setPropertiesEdited(true);
     form->showView(View::Normal); // leaving the panel writes it into the page
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(a).contains("<title>Tom &amp; Jerry &lt;b&gt;bold&lt;/b&gt;</title>"));
@@ -595,7 +595,7 @@ TEST_F(PageStateTest, LargePagesOpen) {
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Big");
     EXPECT_EQ(prompts.messages(), QStringList());
-    EXPECT_EQ(form->page().main_path, p);
+    EXPECT_EQ(form->page().filePath(), p);
     EXPECT_EQ(form->page().design().LastError(), DHTMLEdit::DocError::None);
     EXPECT_EQ(form->windowTitle(), "Big - Tarnwillow HTML Editor");
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));

@@ -26,11 +26,11 @@ class PageTextSaveTest : public TypingFormTest {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         openPath(path);
         form->page().waitWhileBusy();
-        EXPECT_EQ(form->page().main_path, path);
+        EXPECT_EQ(form->page().filePath(), path);
         return path;
     }
     QByteArray save(const QString& path) {
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         form->page().setModified(false);
         return testutil::readFile(path);
     }
@@ -146,7 +146,7 @@ TEST_F(PageTextSaveTest, ALinkRoundABlockIsWrittenOnce) {
                               "<p id=\"edit\">Paragraph to edit.</p>\n</body></html>");
     openPath(path);
     form->page().waitWhileBusy();
-    ASSERT_EQ(form->page().main_path, path);
+    ASSERT_EQ(form->page().filePath(), path);
     EXPECT_EQ(save(path), QByteArray("<html><head><title>Old</title></head><body>\n"
                                      "<p></p><h2><a name=\"top\">Contents</a></h2><p></p>\n"
                                      "<p></p><div><a href=\"next.htm\">Next chapter</a></div><p></p>\n"
@@ -166,7 +166,7 @@ TEST_F(PageTextSaveTest, TheBlanksRoundHeadAndBodyEndStay) {
     testutil::writeFile(path, original);
     openPath(path);
     form->page().waitWhileBusy();
-    ASSERT_EQ(form->page().main_path, path);
+    ASSERT_EQ(form->page().filePath(), path);
     EXPECT_EQ(save(path), original);
 
     form->page().design().SetFocus();

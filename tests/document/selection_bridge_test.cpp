@@ -25,12 +25,12 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     const int offset = caretOffset();
 
     ASSERT_TRUE(form->page().GetSelection());
-    EXPECT_EQ(form->page().sel.docbuf, before);
-    EXPECT_EQ(form->page().sel.SelLen, 0);
-    EXPECT_EQ(form->page().sel.seltext, "");
-    EXPECT_FALSE(form->page().sel.multi_cell_selection);
-    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 6, 9), "AlphaBeta");
-    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, 4), "Beta");
+    EXPECT_EQ(form->page().selection().docbuf, before);
+    EXPECT_EQ(form->page().selection().SelLen, 0);
+    EXPECT_EQ(form->page().selection().seltext, "");
+    EXPECT_FALSE(form->page().selection().multi_cell_selection);
+    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 6, 9), "AlphaBeta");
+    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 1, 4), "Beta");
 
     // The live page, its history, the clipboard and the caret are as they were.
     EXPECT_EQ(form->page().design().DocumentHTML(), before);
@@ -46,12 +46,12 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     EXPECT_EQ(form->page().savedCaretPos(), offset);
     ASSERT_TRUE(form->page().GetSelection());
     const int td =
-        int(form->page().sel.docbuf.lastIndexOf("<td", form->page().sel.SelStart - 1, Qt::CaseInsensitive)) +
+        int(form->page().selection().docbuf.lastIndexOf("<td", form->page().selection().SelStart - 1, Qt::CaseInsensitive)) +
         1;
-    form->page().sel.docbuf = TagValue(form->page().sel.docbuf, td, "BGCOLOR", "#FF0000", 1);
+    form->page().selection().docbuf = TagValue(form->page().selection().docbuf, td, "BGCOLOR", "#FF0000", 1);
     ASSERT_TRUE(form->page().WriteBackDocbuf());
     ASSERT_TRUE(
-        testutil::waitFor([&] { return !form->page().design().Busy() && !form->page().DoRestoreSelection; }));
+        testutil::waitFor([&] { return !form->page().design().Busy() && !form->page().restoringSelection(); }));
     EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
     EXPECT_EQ(caretOffset(), offset);
     EXPECT_TRUE(form->page().isModified());
@@ -86,16 +86,16 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
         SCOPED_TRACE(c.what);
         c.select();
         ASSERT_TRUE(form->page().GetSelection());
-        EXPECT_EQ(form->page().sel.docbuf, page); // the page's own "TWZSEL28" stays
-        EXPECT_EQ(form->page().sel.seltext, c.seltext);
-        EXPECT_EQ(form->page().sel.SelLen, c.seltext.size());
-        EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 1, form->page().sel.SelLen),
-                  form->page().sel.seltext);
-        EXPECT_EQ(form->page().sel.multi_cell_selection, c.multi);
+        EXPECT_EQ(form->page().selection().docbuf, page); // the page's own "TWZSEL28" stays
+        EXPECT_EQ(form->page().selection().seltext, c.seltext);
+        EXPECT_EQ(form->page().selection().SelLen, c.seltext.size());
+        EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 1, form->page().selection().SelLen),
+                  form->page().selection().seltext);
+        EXPECT_EQ(form->page().selection().multi_cell_selection, c.multi);
         EXPECT_EQ(form->page().design().DocumentHTML(), page);
     }
     // The caret after the page's own marker text stands behind it.
-    EXPECT_EQ(form->page().sel.docbuf.mid(form->page().sel.SelStart - 12, 12), "x TWZSEL28 y");
+    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 12, 12), "x TWZSEL28 y");
     EXPECT_FALSE(form->page().design().IsDirty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
     caret("c1", 2);
     ASSERT_TRUE(form->page().GetSelection());
     const QString other = open("other.htm", "<p id=\"o\">Other page</p>");
-    ASSERT_EQ(form->page().main_path, other);
+    ASSERT_EQ(form->page().filePath(), other);
     EXPECT_FALSE(form->page().WriteBackDocbuf());
     EXPECT_TRUE(body().contains("Other page"));
     EXPECT_FALSE(body().contains("AlphaBeta"));

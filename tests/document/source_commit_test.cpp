@@ -60,7 +60,7 @@ class SourceCommitTest : public StartedForm {
         form->page().design().setSourceCodePreservation(preserve);
         const QString path = page(preserve ? "kept.htm" : "formatted.htm", text);
         openPath(path);
-        ASSERT_EQ(form->page().main_path, path);
+        ASSERT_EQ(form->page().filePath(), path);
     }
     // The source view's text with the case's change made in it.
     QString editedSource(const Case& c) {
@@ -73,7 +73,7 @@ class SourceCommitTest : public StartedForm {
     }
     QByteArray saved() {
         const QString path = site.path() + "/out.htm";
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         return testutil::readFile(path);
     }
 };

@@ -78,7 +78,7 @@ TEST_F(PagePropertiesUndoTest, TitleChangeIsOneUndoStepAndKeepsTheHistory) {
         form->showView(View::Properties);
         auto* panel = testutil::child<PagePropertiesPanel>(*form);
         panel->EditTitle->setText("New title");
-        form->page().TopicPropDirty = true;
+        form->page().setPropertiesEdited(true);
         form->showView(View::Normal); // leaving the panel writes it into the page
         ASSERT_EQ(js("document.title").toString(), "New title") << preserve;
 

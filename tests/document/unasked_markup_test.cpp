@@ -24,7 +24,7 @@ class UnaskedMarkupTest : public TypingFormTest, public ::testing::WithParamInte
         testutil::writeFile(path, text);
         openPath(path);
         form->page().waitWhileBusy();
-        EXPECT_EQ(form->page().main_path, path);
+        EXPECT_EQ(form->page().filePath(), path);
         const QByteArray saved = save();
         if (GetParam()) {
             EXPECT_EQ(saved, text);
@@ -32,7 +32,7 @@ class UnaskedMarkupTest : public TypingFormTest, public ::testing::WithParamInte
         return saved;
     }
     QByteArray save() {
-        EXPECT_TRUE(form->SaveHTML(path));
+        EXPECT_TRUE(form->page().save(path));
         return testutil::readFile(path);
     }
     static QByteArray replaced(QByteArray text, const QByteArray& from, const QByteArray& to) {
@@ -107,7 +107,7 @@ TEST_P(UnaskedMarkupTest, BulletsAndNumbersTakeTheParagraphsPlace) {
         ASSERT_TRUE(QFile::copy(path, copy));
         openPath(copy);
         form->page().waitWhileBusy();
-        ASSERT_EQ(form->page().main_path, copy);
+        ASSERT_EQ(form->page().filePath(), copy);
         path = copy;
         EXPECT_EQ(save(), withList);
     }

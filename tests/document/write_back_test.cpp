@@ -87,9 +87,9 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             const int savedAt = caretOffset(*design);
             const QString before = design->DocumentHTML();
             ASSERT_TRUE(doc->GetSelection());
-            const QString changed = c.apply(doc->sel.docbuf);
-            ASSERT_NE(changed, doc->sel.docbuf);
-            doc->sel.docbuf = changed;
+            const QString changed = c.apply(doc->selection().docbuf);
+            ASSERT_NE(changed, doc->selection().docbuf);
+            doc->selection().docbuf = changed;
             ASSERT_TRUE(doc->WriteBackDocbuf());
             const bool inPlace = !design->Busy();
             EXPECT_EQ(inPlace, c.inPlace);
@@ -107,22 +107,22 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
                 // The next round trip finds the selection in the text it wrote; the page reads
                 // the same and the selection stands where a fresh reading finds it.
                 ASSERT_TRUE(doc->GetSelection());
-                EXPECT_EQ(doc->sel.docbuf, after);
+                EXPECT_EQ(doc->selection().docbuf, after);
                 PageDocument fresh(*design, *source, [] { return View::Normal; });
                 ASSERT_TRUE(fresh.GetSelection());
-                EXPECT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
-                EXPECT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+                EXPECT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
+                EXPECT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
 
                 // A second round trip on the text the first one left: in place too, the same
                 // as loading its text whole.
-                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->sel.docbuf);
-                ASSERT_NE(second, doc->sel.docbuf);
-                doc->sel.docbuf = second;
+                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->selection().docbuf);
+                ASSERT_NE(second, doc->selection().docbuf);
+                doc->selection().docbuf = second;
                 ASSERT_TRUE(doc->WriteBackDocbuf());
                 EXPECT_FALSE(design->Busy());
                 const QString afterSecond = design->DocumentHTML();
                 ASSERT_TRUE(doc->GetSelection());
-                EXPECT_EQ(doc->sel.docbuf, afterSecond);
+                EXPECT_EQ(doc->selection().docbuf, afterSecond);
 
                 design->ExecCommand(DECMD_UNDO);
                 EXPECT_EQ(design->DocumentHTML(), after);
@@ -207,8 +207,8 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
             caret("c", 2);
             doc->SaveSelection();
             ASSERT_TRUE(doc->GetSelection());
-            doc->sel.docbuf =
-                swap("<td id=\"c\" width=\"50\">", "<td id=\"c\" width=\"50\" nowrap>")(doc->sel.docbuf);
+            doc->selection().docbuf =
+                swap("<td id=\"c\" width=\"50\">", "<td id=\"c\" width=\"50\" nowrap>")(doc->selection().docbuf);
             ASSERT_TRUE(doc->WriteBackDocbuf());
             ASSERT_FALSE(design->Busy());
 
@@ -217,19 +217,19 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
             ASSERT_TRUE(doc->GetSelection());
             PageDocument fresh(*design, *source, [] { return View::Normal; });
             ASSERT_TRUE(fresh.GetSelection());
-            EXPECT_EQ(doc->sel.docbuf, fresh.sel.docbuf);
-            EXPECT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
-            EXPECT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+            EXPECT_EQ(doc->selection().docbuf, fresh.selection().docbuf);
+            EXPECT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
+            EXPECT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
 
             // A write-back on that text, and the next round trip on what it left.
-            const QString changed = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->sel.docbuf);
-            ASSERT_NE(changed, doc->sel.docbuf);
-            doc->sel.docbuf = changed;
+            const QString changed = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->selection().docbuf);
+            ASSERT_NE(changed, doc->selection().docbuf);
+            doc->selection().docbuf = changed;
             ASSERT_TRUE(doc->WriteBackDocbuf());
             doc->waitWhileBusy(60000);
             const QString after = design->DocumentHTML();
             ASSERT_TRUE(doc->GetSelection());
-            EXPECT_EQ(doc->sel.docbuf, after);
+            EXPECT_EQ(doc->selection().docbuf, after);
             put(changed);
             EXPECT_EQ(after, design->DocumentHTML());
         }
@@ -281,18 +281,18 @@ return true;
                 PageDocument fresh(*design, *source, [] { return View::Normal; });
                 ASSERT_EQ(found, fresh.GetSelection());
                 if (!found) continue;
-                ASSERT_EQ(doc->sel.docbuf, fresh.sel.docbuf);
-                ASSERT_EQ(doc->sel.SelStart, fresh.sel.SelStart);
-                ASSERT_EQ(doc->sel.SelLen, fresh.sel.SelLen);
+                ASSERT_EQ(doc->selection().docbuf, fresh.selection().docbuf);
+                ASSERT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
+                ASSERT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
                 // A dialog's change, and the text it leaves for the next one.
-                QString changed = doc->sel.docbuf;
+                QString changed = doc->selection().docbuf;
                 changed.replace(bodyMark, QString("<body data-step=\"%1\"").arg(step));
-                if (changed == doc->sel.docbuf) continue;
-                doc->sel.docbuf = changed;
+                if (changed == doc->selection().docbuf) continue;
+                doc->selection().docbuf = changed;
                 ASSERT_TRUE(doc->WriteBackDocbuf());
                 doc->waitWhileBusy(60000);
                 ASSERT_TRUE(doc->GetSelection());
-                ASSERT_EQ(doc->sel.docbuf, design->DocumentHTML());
+                ASSERT_EQ(doc->selection().docbuf, design->DocumentHTML());
             }
         }
 }
@@ -306,9 +306,9 @@ TEST_F(WriteBackTest, ChangesToServerCodeAreLoadedWhole) {
         open("p.php", kServerPage);
         caret("c", 1);
         ASSERT_TRUE(doc->GetSelection());
-        const QString changed = change(doc->sel.docbuf);
-        ASSERT_NE(changed, doc->sel.docbuf);
-        doc->sel.docbuf = changed;
+        const QString changed = change(doc->selection().docbuf);
+        ASSERT_NE(changed, doc->selection().docbuf);
+        doc->selection().docbuf = changed;
         ASSERT_TRUE(doc->WriteBackDocbuf());
         EXPECT_TRUE(design->Busy());
         doc->waitWhileBusy(60000);
@@ -324,7 +324,7 @@ TEST_F(WriteBackTest, EarlierHistorySurvivesAndUndoGoesBackStepByStep) {
     ASSERT_NE(edited, original);
     caret("a", 1);
     ASSERT_TRUE(doc->GetSelection());
-    doc->sel.docbuf = swap("<p id=\"z\"", "<p id=\"z\" class=\"red\"")(doc->sel.docbuf);
+    doc->selection().docbuf = swap("<p id=\"z\"", "<p id=\"z\" class=\"red\"")(doc->selection().docbuf);
     ASSERT_TRUE(doc->WriteBackDocbuf());
     EXPECT_FALSE(design->Busy()); // changed in place: no reload
     EXPECT_TRUE(design->DocumentHTML().contains("class=\"red\""));
@@ -341,8 +341,8 @@ TEST_F(WriteBackTest, PageChangedSinceTheSnapshotIsLoadedWhole) {
     open("p.htm", kPage);
     caret("c", 1);
     ASSERT_TRUE(doc->GetSelection());
-    const QString changed = swap("omega", "OMEGA")(doc->sel.docbuf);
-    doc->sel.docbuf = changed;
+    const QString changed = swap("omega", "OMEGA")(doc->selection().docbuf);
+    doc->selection().docbuf = changed;
     // Something changes the page between the snapshot and the write-back: the dialog's text
     // wins, as with a whole load.
     js("document.getElementById('a').textContent = 'meanwhile'; true");

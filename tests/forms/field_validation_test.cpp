@@ -80,7 +80,7 @@ class ValidationRunTest : public StartedForm {
         start();
         form->settings().set(settings::validation_tool, testutil::fixture("fake_validator.sh"));
         openPath(pagePath);
-        ASSERT_EQ(form->page().main_path, pagePath);
+        ASSERT_EQ(form->page().filePath(), pagePath);
     }
     void TearDown() override {
         StartedForm::TearDown();
@@ -154,7 +154,7 @@ TEST_F(ValidationRunTest, AnotherPageOrNewEditsWhileWaiting) {
     EXPECT_FALSE(form->validationTimer().isActive());
     form->settings().set(settings::val_comp, "1");
     form->TimerValidate_Timer();
-    EXPECT_EQ(form->page().main_path, other);
+    EXPECT_EQ(form->page().filePath(), other);
     EXPECT_TRUE(shown().contains("Other"));
 
     openPath(pagePath);
@@ -212,7 +212,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
 
     // A new page whose Save As is cancelled: nothing is started.
     form->settings().set(settings::validation_tool, testutil::fixture("fake_validator.sh"));
-    form->page().main_path.clear(); // a page never saved
+    form->page().setFilePath({}); // a page never saved
     form->page().setModified(true);
     prompts.shown.clear();
     EXPECT_FALSE(validate());

@@ -47,7 +47,7 @@ class GlobalReplaceTest : public StartedForm {
         }
         start();
         openPath(site.path() + "/e.htm");
-        ASSERT_EQ(form->page().main_path, site.path() + "/e.htm");
+        ASSERT_EQ(form->page().filePath(), site.path() + "/e.htm");
         testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
         form->commands().run(CommandId::EditGlobalReplace);
         dialog = form->findChild<DialogGlobalReplace*>();
@@ -112,7 +112,7 @@ TEST_F(GlobalReplaceTest, DoubleClickOpensThePageAtTheNextMatch) {
     ASSERT_EQ(results(), QStringList{"b.htm"});
     dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(0));
     dialog->ListTopics_DblClick();
-    EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/b.htm");
     EXPECT_EQ(form->page().design().DOM().selection().createRange().text(), "there");
 }
 
@@ -142,7 +142,7 @@ TEST_F(GlobalReplaceTest, ReplaceAllRewritesOnlyPagesWithMatches) {
     // After Replace All a double click only opens the page.
     dialog->ListTopics->setCurrentItem(dialog->ListTopics->topLevelItem(1));
     dialog->ListTopics_DblClick();
-    EXPECT_EQ(form->page().main_path, site.path() + "/b.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/b.htm");
     EXPECT_TRUE(form->page().design().DOM().selection().createRange().text().isEmpty());
 }
 
@@ -317,11 +317,11 @@ TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
 // Guards: a failed save of the open page followed by a run over stale text.
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
-    form->setSaveSuppressed(true); // the save refuses
+    form->page().setSaveSuppressed(true); // the save refuses
     dialog->EditFind->setText("word");
     dialog->CommandFindAll->click();
     EXPECT_EQ(results(), QStringList());
-    form->setSaveSuppressed(false);
+    form->page().setSaveSuppressed(false);
     form->page().setModified(false);
 }
 

@@ -70,11 +70,11 @@ TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
     EXPECT_TRUE(item->isEnabled());
 
     openPath(site.path() + "/b.htm");
-    ASSERT_EQ(form->page().main_path, site.path() + "/b.htm");
+    ASSERT_EQ(form->page().filePath(), site.path() + "/b.htm");
     testutil::child<QTreeWidget>(*form, "ListLinks")
         ->setCurrentItem(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItem(0));
     panel->ListLinks_DblClick();
-    EXPECT_EQ(form->page().main_path, site.path() + "/index.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/index.htm");
 
     panel->CommandCloseLinks->click();
     EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());

@@ -23,9 +23,10 @@ QString PageFixture::open(const QString& name, const QString& html) {
     EXPECT_TRUE(design->LoadDocument(path));
     EXPECT_TRUE(spy.count() > 0 || spy.wait(60000));
     doc->waitWhileBusy(60000);
-    doc->main_path = path;
-    doc->file.LoadFile(path);
-    source->setText(doc->file.Text());
+    PageTextFile file;
+    file.LoadFile(path);
+    doc->adopt(path, file);
+    source->setText(doc->file().Text());
     source->ResetChanged();
     return path;
 }

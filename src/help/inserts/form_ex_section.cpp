@@ -158,7 +158,7 @@ void FormExSection::OKButton_Click() {
         reject();
         return;
     }
-    SelectionSnapshot& s = m_page.sel;
+    SelectionSnapshot& s = m_page.selection();
     const int n = DrawInsertNumber(s.docbuf, m_ctx.drawNumber ? m_ctx.drawNumber : RandomInsertNumber);
     SectionOptions o;
     o.clickText = EditClickText->text();

@@ -104,7 +104,7 @@ void FormHTMLPopup::OKButton_Click() {
     o.bold = CheckBold->isChecked();
     o.italic = CheckItalic->isChecked();
     o.underline = CheckUnderline->isChecked();
-    SelectionSnapshot& s = m_page.sel;
+    SelectionSnapshot& s = m_page.selection();
     const int n = DrawInsertNumber(s.docbuf, m_draw ? m_draw : RandomInsertNumber);
     QString text =
         s.docbuf.left(s.SelStart - 1) + TextPopupLink(n, o) + s.docbuf.mid(s.SelStart - 1 + s.SelLen);

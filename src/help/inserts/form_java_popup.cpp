@@ -254,7 +254,7 @@ void FormJavaPopup::CommandGraphic_Click() {
     QString seltext;
     // A cancelled pick leaves the box as it was.
     if (!PickGraphic(m_ctx.picker, 1, seltext, this)) return;
-    m_page.sel.seltext = seltext;
+    m_page.selection().seltext = seltext;
     EditImagePath->setText(MakeRelPathRel(seltext, m_page.pagePath()));
 }
 
@@ -315,7 +315,7 @@ void FormJavaPopup::OkCmd_Click() {
     const QString markup = JavaPopupMarkup(link, content);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SelectionSnapshot& s = m_page.sel;
+    SelectionSnapshot& s = m_page.selection();
     s.docbuf = s.docbuf.left(s.SelStart - 1) + markup + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
     m_page.WriteBackDocbuf();
     QApplication::restoreOverrideCursor();

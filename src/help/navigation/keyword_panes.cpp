@@ -254,5 +254,5 @@ void KeywordPanes::AddGlossEntryToTopic() {
         }
     if (found) return;
     terms->addItem(term);
-    m_page.TopicPropDirty = true;
+    m_page.setPropertiesEdited(true);
 }

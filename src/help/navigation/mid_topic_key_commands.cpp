@@ -13,10 +13,10 @@ void MainForm::ShowFormMidTopicKey() {
         page(),
         [this](const QString& key) {
             PagePropertiesPanel& panel = *pageProperties;
-            if (!page().TopicPropDirty) panel.load();
+            if (!page().propertiesEdited()) panel.load();
             if (panel.ListKeys->findItems(key, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
                 panel.ListKeys->addItem(key);
-                page().TopicPropDirty = true;
+                page().setPropertiesEdited(true);
             }
             panel.save();
         },

@@ -75,7 +75,7 @@ void FormMidTopicKey::OKButton_Click() {
     // The anchor goes in before what is selected, which stays as it is; a key without its
     // anchor in the page would lead nowhere.
     if (!m_page.GetSelection()) return;
-    m_page.sel.docbuf.insert(m_page.sel.SelStart - 1, QStringLiteral("<a name=\"%1\"></a>").arg(anchor));
+    m_page.selection().docbuf.insert(m_page.selection().SelStart - 1, QStringLiteral("<a name=\"%1\"></a>").arg(anchor));
     if (!m_page.WriteBackDocbuf()) return;
     if (m_fileKey) m_fileKey(keywords::MidTopicKey(mainKey, subKey));
     accept();

@@ -150,7 +150,7 @@ void MainForm::RunJavaHelpIndexer() {
 
 void MainForm::RunJavaHelpSearchTest() {
     if (!is_javahelp_edition) {
-        FormErrorLog window(project(), page().main_path, this);
+        FormErrorLog window(project(), page().filePath(), this);
         window.open_flag = 0;
         window.Form_Load();
         UserPrompts::instance().ExecModal(window);

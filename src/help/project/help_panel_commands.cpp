@@ -72,7 +72,7 @@ void MainForm::bindHelpProjectCommands() {
 
 void MainForm::Command2_Click() {
     // Pending edits of the open page's panel go into the page first.
-    if (page().TopicPropDirty) pageProperties->save();
+    if (page().propertiesEdited()) pageProperties->save();
     const QString chosen = UserPrompts::instance().OpenFileName(QStringLiteral("Word Processor"),
                                                                 settings().text(settings::word_processor),
                                                                 QStringLiteral("Programs (*)"));
@@ -106,7 +106,7 @@ void MainForm::ButtonImportTOC_Click() {
 
 void MainForm::GeneratePrintedDoc() {
     HelpProject& p = project();
-    if ((page().project_dirty || p.isModified()) &&
+    if ((page().projectChanged() || p.isModified()) &&
         MsgBox(QStringLiteral(
                    "Do you want to save your project before generating a printed document? (Recommended)"),
                Msg::YesNo, APP_NAME) == Msg::Yes)

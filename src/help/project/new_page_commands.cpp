@@ -43,7 +43,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
         const QString text = DHTMLEdit1->DocumentHTML(&read);
         // Never an empty text for a page that did not answer: its changes are given up anyway.
         page().markSaved(read ? text : DHTMLEdit1->KeptText());
-        page().TopicPropDirty = false;
+        page().setPropertiesEdited(false);
     }
     if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
     // Opening the page also brings the file pane to its folder and selects its row there.
@@ -53,10 +53,10 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
 }
 
 void MainForm::NewTemplateTopic() {
-    if (project().new_topic_template) SaveHTML(DHTMLEdit1->CurrentDocumentPath());
+    if (project().new_topic_template) page().save(DHTMLEdit1->CurrentDocumentPath());
     // A project's page is written now (to its side copy when saving is not immediate). A page
     // outside a project keeps its changed state, so opening the template asks to save it.
-    if (!project().proj.isEmpty() && page().isModified() && SetDirty()) page().setModified(false);
+    if (!project().proj.isEmpty() && page().isModified() && page().saveEdits()) page().setModified(false);
     project().new_topic_template = true;
     ShowNewPageDialog();
 }

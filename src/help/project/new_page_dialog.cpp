@@ -227,7 +227,7 @@ void FormNewTopic::Form_Load() {
 
     // The start folder is the main window's folder list's; without one, the open page's folder.
     QString start = m.startFolder;
-    if (start.isEmpty() && !m.page.isUnnamed()) start = QFileInfo(m.page.main_path).absolutePath();
+    if (start.isEmpty() && !m.page.isUnnamed()) start = QFileInfo(m.page.filePath()).absolutePath();
     // The program folder holds the empty start page but is no place for the user's pages.
     if (start.isEmpty() || QDir(start) == QDir(m.main_dir) ||
         (QFileInfo::exists(start) && !QFileInfo(start).isWritable()))

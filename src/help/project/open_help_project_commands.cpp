@@ -23,7 +23,7 @@ void MainForm::OpenHelpProject(const QString& projectFile,
     };
     project().Open(projectFile, readFiles ? readFiles : byKind);
     messages = project().open_messages + messages;
-    page().project_dirty = false;
+    page().setProjectChanged(false);
     // A file that could not be read leaves its part empty; the user hears of each one.
     for (const QString& m : messages)
         MsgBox(m, Msg::OKOnly | Msg::Exclamation, APP_NAME);

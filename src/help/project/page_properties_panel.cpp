@@ -181,10 +181,10 @@ void PagePropertiesPanel::build(QWidget* host) {
 
     // Every edit of a head box marks the panel changed, the load's own changes included.
     for (QLineEdit* e : {EditTitle, EditStyle, EditAlias, EditInteger})
-        connect(e, &QLineEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
+        connect(e, &QLineEdit::textChanged, this, [this] { m_page.setPropertiesEdited(true); });
     for (QPlainTextEdit* t : {TextMetaKeys, TextMetaDesc, TextNotes})
-        connect(t, &QPlainTextEdit::textChanged, this, [this] { m_page.TopicPropDirty = true; });
-    connect(ComboStatus, &QComboBox::currentIndexChanged, this, [this] { m_page.TopicPropDirty = true; });
+        connect(t, &QPlainTextEdit::textChanged, this, [this] { m_page.setPropertiesEdited(true); });
+    connect(ComboStatus, &QComboBox::currentIndexChanged, this, [this] { m_page.setPropertiesEdited(true); });
 
     connect(EditKeyword, &QLineEdit::textChanged, this,
             [this](const QString& t) { Command1->setEnabled(!t.isEmpty()); });
@@ -221,7 +221,7 @@ void PagePropertiesPanel::load() {
     TextMetaKeys->setPlainText(head.values.keywords);
     TextMetaDesc->setPlainText(head.values.description);
     if (head.hasStyleLink && !m_page.isUnnamed()) {
-        const QString css = MakeFullPathRel(head.values.style, m_page.main_path);
+        const QString css = MakeFullPathRel(head.values.style, m_page.filePath());
         if (!css.isEmpty()) m_project.cssfile = css;
     }
 
@@ -245,7 +245,7 @@ void PagePropertiesPanel::load() {
         showKeyList(glossaryMode());
     }
 
-    m_page.TopicPropDirty = false;
+    m_page.setPropertiesEdited(false);
 }
 
 namespace {
@@ -256,19 +256,19 @@ QString StatusFile(HelpProject& project) {
 } // namespace
 
 void PagePropertiesPanel::GetStatusNotes() {
-    const statusnotes::Note note = statusnotes::Read(StatusFile(m_project), m_page.main_path);
+    const statusnotes::Note note = statusnotes::Read(StatusFile(m_project), m_page.filePath());
     ComboStatus->setCurrentIndex(note.status);
     TextNotes->setPlainText(note.notes);
     m_status.setNoteTip(statusnotes::Tooltip(note));
 }
 
 bool PagePropertiesPanel::SetStatusNotes() {
-    return statusnotes::Write(StatusFile(m_project), m_page.main_path, ComboStatus->currentIndex(),
+    return statusnotes::Write(StatusFile(m_project), m_page.filePath(), ComboStatus->currentIndex(),
                               TextNotes->toPlainText());
 }
 
 void PagePropertiesPanel::save() {
-    if (!m_project.proj.isEmpty() && !m_page.main_path.isEmpty()) SetStatusNotes();
+    if (!m_project.proj.isEmpty() && !m_page.filePath().isEmpty()) SetStatusNotes();
     PumpEvents();
     m_page.waitWhileBusy();
     DHTMLEdit& design = m_page.design();
@@ -307,7 +307,7 @@ void PagePropertiesPanel::save() {
 
     m_page.setModified(true);
     m_status.showPageTitle(EditTitle->text());
-    m_page.TopicPropDirty = false;
+    m_page.setPropertiesEdited(false);
 }
 
 void PagePropertiesPanel::saveIndexKeys() {
@@ -363,7 +363,7 @@ void PagePropertiesPanel::removeSelectedKey(QListWidget* list) {
         list->setCurrentRow(std::min(pos, list->count() - 1));
     }
     editing_keyword = false;
-    m_page.TopicPropDirty = true;
+    m_page.setPropertiesEdited(true);
 }
 
 void PagePropertiesPanel::showKeyList(bool glossary) {
@@ -382,7 +382,7 @@ void PagePropertiesPanel::showKeyList(bool glossary) {
 }
 
 void PagePropertiesPanel::Command1_Click() {
-    m_page.TopicPropDirty = true;
+    m_page.setPropertiesEdited(true);
     const QString mainKey = EditKeyword->text().trimmed();
     const QString subKey = EditSubKey->text().trimmed();
     if (!subKey.isEmpty() && mainKey.isEmpty()) {
@@ -447,7 +447,7 @@ void PagePropertiesPanel::CommandAddFromIndex_Click() {
         return;
     }
     ListKeys->addItem(keyItem(key));
-    m_page.TopicPropDirty = true;
+    m_page.setPropertiesEdited(true);
 }
 
 void PagePropertiesPanel::CommandSeeAlso_Click() {

@@ -138,7 +138,7 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
 
     // Double-click: the page without its bookmark, in the project folder.
     pane->Tree1_DblClick();
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == intro; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == intro; }));
 
     // An entry without page or children offers a new page titled with the entry's text.
     QString offered;
@@ -155,7 +155,7 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
     tree->setSelected(web);
     pane->Tree1_DblClick();
     EXPECT_TRUE(prompts.sawMessage("This item is linked to the remote URL: http://example.org/a.htm"));
-    EXPECT_EQ(form->page().main_path, intro);
+    EXPECT_EQ(form->page().filePath(), intro);
 
     // Deleting the node the panel shows drops its pending edits.
     tree->setSelected(n);
@@ -328,7 +328,7 @@ TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     }
     form->OpenHelpProject(site.path() + "/guide.hs");
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == intro; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == intro; }));
     EXPECT_EQ(form->project().contents.selected(), form->project().contents.nodeAt(2));
     EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip1")->count(), 5);
     EXPECT_EQ(testutil::child<ContentsPane>(*form)->EditTOCText->text(), "Intro");

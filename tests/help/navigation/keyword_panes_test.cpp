@@ -38,7 +38,7 @@ class KeywordPanesTest : public StartedForm {
         testutil::writeFile(
             page, "<html><head><title>Intro</title></head><body><p id=\"p\">Some text</p></body></html>\n");
         openPath(page);
-        ASSERT_EQ(form->page().main_path, page);
+        ASSERT_EQ(form->page().filePath(), page);
         HelpProject& p = form->project();
         p.proj = site.path() + (helpMode == 1 ? "/guide.hs" : "/guide.hhp");
         p.proj_path = site.path();
@@ -101,7 +101,7 @@ TEST_F(KeywordPanesTest, DoubleClickFollowsASeeAlsoOrListsTheTopics) {
     EXPECT_EQ(rows, QStringList({"Intro|" + site.path() + "/HTML/intro.htm#top", "Out|SEE ALSO: Foo>",
                                  "Bar page|bar.htm"}));
     // The page without its anchor.
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == site.path() + "/HTML/intro.htm"; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == site.path() + "/HTML/intro.htm"; }));
     EXPECT_FALSE(form->project().showtopic_is_gloss);
 
     // Paths hidden: Display shows them again and keeps the row chosen; a relative location is
@@ -118,7 +118,7 @@ TEST_F(KeywordPanesTest, DoubleClickFollowsASeeAlsoOrListsTheTopics) {
     });
     panes->ListKeywords_DblClick();
     EXPECT_EQ(hidden, "intro.htm#top");
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == site.path() + "/bar.htm"; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == site.path() + "/bar.htm"; }));
 
     // A see-also row of the chooser selects its entry instead of opening anything.
     prompts.modal([&](QDialog& d) {
@@ -129,7 +129,7 @@ TEST_F(KeywordPanesTest, DoubleClickFollowsASeeAlsoOrListsTheTopics) {
     });
     panes->ListKeywords_DblClick();
     EXPECT_EQ(index()[index().selected()].fullKey, "Foo");
-    EXPECT_EQ(form->page().main_path, site.path() + "/bar.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/bar.htm");
 }
 
 TEST_F(KeywordPanesTest, DeletingIndexEntries) {
@@ -280,13 +280,13 @@ TEST_F(KeywordPanesTest, PanelGlossaryTermsAndTheCurrentTopic) {
     startWithProject(1);
     HelpProject& p = form->project();
     // The side copy of the page finds the page's row; the status bar names it.
-    form->page().main_path = page + PageDocument::kSideCopy;
+    form->page().setFilePath(page + PageDocument::kSideCopy);
     p.current_topic_index = 0;
     form->SelectCurrentTopic();
     EXPECT_EQ(p.current_topic_index, 1);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Intro");
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), page + PageDocument::kSideCopy);
-    form->page().main_path = page;
+    form->page().setFilePath(page);
 
     p.AddToGloss("Intro", page, "Tools" + S + "Hammer##h;");
     p.topics.setField(0, TopicRow::ColGlossKeys, "Tools" + S + "Hammer##h;");

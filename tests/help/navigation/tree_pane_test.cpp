@@ -153,7 +153,7 @@ TEST_P(TreePaneTest, NodesDroppedOnThePageBecomeLinks) {
     const QString index = write("index.htm", "<p id=\"p\">Before <span id=\"t\">X</span> after</p>");
     write("sub/my page.htm");
     openPath(index);
-    ASSERT_EQ(form->page().main_path, index);
+    ASSERT_EQ(form->page().filePath(), index);
     // A node without a page gives its text alone, escaped.
     Node* heading = node("Plain <heading>");
     pane->startDrag(heading);

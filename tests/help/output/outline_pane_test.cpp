@@ -128,7 +128,7 @@ TEST_F(OutlinePaneTest, DoubleClicksOpenPagesAndFollowBooks) {
     Node* top = node("Top", NodeTag{mine + "#top", "", ""});
     tree->setSelected(top);
     pane->TreeDoc_DblClick();
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().main_path == mine; }));
+    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == mine; }));
     Node* book = node("Book", {}, 1);
     node("Inside", {}, 3, book);
     tree->setSelected(book);
@@ -144,7 +144,7 @@ TEST_F(OutlinePaneTest, WordProcessorOptions) {
     startWithProject();
     const QString a = write("a.htm");
     openPath(a);
-    ASSERT_EQ(form->page().main_path, a);
+    ASSERT_EQ(form->page().filePath(), a);
     auto* button = testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("Command2");
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), "Word Processor Options...");
@@ -161,10 +161,10 @@ TEST_F(OutlinePaneTest, WordProcessorOptions) {
     // Pending panel edits go into the page first.
     testutil::child<PagePropertiesPanel>(*form)->load();
     testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText("New title");
-    ASSERT_TRUE(form->page().TopicPropDirty);
+    ASSERT_TRUE(form->page().propertiesEdited());
     prompts.file("/opt/other");
     button->click();
-    EXPECT_FALSE(form->page().TopicPropDirty);
+    EXPECT_FALSE(form->page().propertiesEdited());
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("New title"));
     EXPECT_EQ(form->settings().text(settings::word_processor), "/opt/other");
 }

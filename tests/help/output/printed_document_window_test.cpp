@@ -58,7 +58,7 @@ class PrintedDocumentWindowTest : public StartedForm {
         p.outline.addAtEnd({"A", NodeTag{a, "", ""}, 3, 3});
         p.outline.addAtEnd({"B", NodeTag{b, "", ""}, 3, 3});
         p.markUnchanged(); // as read from the project's files
-        page().project_dirty = false;
+        page().setProjectChanged(false);
     }
     PageDocument& page() { return form->page(); }
     void generate() {

@@ -61,7 +61,7 @@ TEST_F(HelpProjectCommands, NewProjectMakesItsFirstPageInTheProjectFolder) {
     EXPECT_EQ(form->project().project_title, "My Guide");
     EXPECT_TRUE(QFileInfo(folder + "/FirstTopic.htm").isFile());
     EXPECT_TRUE(QFileInfo(folder + "/Images").isDir());
-    EXPECT_EQ(form->page().main_path, folder + "/FirstTopic.htm");
+    EXPECT_EQ(form->page().filePath(), folder + "/FirstTopic.htm");
     EXPECT_FALSE(QFileInfo::exists(AppPaths::dataDir() + "Templates/FirstTopic.htm"));
 }
 

@@ -118,7 +118,7 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
         choose(dlg, "article.htm");
         dlg.OkCmd->click();
     });
-    EXPECT_EQ(form->page().main_path, made);
+    EXPECT_EQ(form->page().filePath(), made);
     const QString page = text(made);
     EXPECT_TRUE(page.contains("<title>My Page 2!</title>")) << page.toStdString();
     EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
@@ -170,7 +170,7 @@ TEST_F(NewPageDialogTest, NewTemplateTopicMakesATemplate) {
     EXPECT_TRUE(prompts.sawMessage("Save changes to " + site.path() + "/start.htm?"))
         << prompts.messages().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(templates + "/Letter.htm").isFile());
-    EXPECT_EQ(form->page().main_path, templates + "/Letter.htm");
+    EXPECT_EQ(form->page().filePath(), templates + "/Letter.htm");
     EXPECT_TRUE(form->project().new_topic_template);
 }
 
@@ -199,11 +199,11 @@ TEST_F(NewPageDialogTest, InsertTopicShowsTheDialog) {
 TEST_F(NewPageDialogTest, FilingKeysChangesThePage) {
     start();
     ASSERT_FALSE(form->page().isModified());
-    form->AddToIndex("Start", form->page().main_path, "Tools;");
+    form->AddToIndex("Start", form->page().filePath(), "Tools;");
     EXPECT_TRUE(form->project().index_dirty);
     EXPECT_TRUE(form->page().isModified());
     form->page().setModified(false);
-    form->AddToGloss("Start", form->page().main_path, "Term;");
+    form->AddToGloss("Start", form->page().filePath(), "Term;");
     EXPECT_TRUE(form->project().gloss_dirty);
     EXPECT_TRUE(form->page().isModified());
     form->page().setModified(false);
@@ -217,7 +217,7 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.EditTitle->setText("Listed");
         dlg.OkCmd->click();
     });
-    ASSERT_EQ(form->page().main_path, made);
+    ASSERT_EQ(form->page().filePath(), made);
     const QModelIndex current = testutil::child<FilePane>(*form)->ListTopics->currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(current.siblingAtColumn(0).data().toString(), "Listed.htm");
@@ -253,21 +253,21 @@ TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
         dlg.EditFile->setText(site.path() + "/my.site/notes");
         dlg.OkCmd->click();
     });
-    EXPECT_EQ(form->page().main_path, site.path() + "/my.site/notes.htm");
-    EXPECT_TRUE(text(form->page().main_path).contains("<title>Home</title>"));
+    EXPECT_EQ(form->page().filePath(), site.path() + "/my.site/notes.htm");
+    EXPECT_TRUE(text(form->page().filePath()).contains("<title>Home</title>"));
 }
 
 // A new page made under the open, edited page's own name is what ends up on disk and in the
 // editor: the old page's edits are neither saved over it nor shown from a side copy.
 TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
     start();
-    const QString open = form->page().main_path;
+    const QString open = form->page().filePath();
     for (const bool saveImmed : {true, false}) {
         SCOPED_TRACE(saveImmed ? "saved at once" : "side copy");
         form->settings().setFlag(settings::saveimmed, saveImmed);
         testutil::designScript(*form, "document.body.insertAdjacentText('beforeend', ' OLD EDIT'); true");
         if (!saveImmed) {
-            ASSERT_TRUE(form->SetDirty());
+            ASSERT_TRUE(form->page().saveEdits());
             ASSERT_TRUE(QFileInfo::exists(open + ".tmp.htm"));
         }
         ASSERT_TRUE(form->page().isModified());
@@ -292,7 +292,7 @@ TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
 
 TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
     start();
-    const QString before = form->page().main_path;
+    const QString before = form->page().filePath();
     testutil::writeFile(site.path() + "/plain.htm", "a file, not a folder");
     QDir(site.path()).mkdir("folder.htm");
     newPage([&](FormNewTopic& dlg) {
@@ -312,7 +312,7 @@ TEST_F(NewPageDialogTest, FailedWriteIsReportedAndNothingIsOpened) {
         EXPECT_TRUE(dlg.isVisible());
         dlg.CancelCmd->click();
     });
-    EXPECT_EQ(form->page().main_path, before);
+    EXPECT_EQ(form->page().filePath(), before);
     EXPECT_FALSE(form->project().new_topic_template);
 }
 
@@ -391,7 +391,7 @@ TEST_F(NewPageDialogTest, CloseButtonClosesTheDialogOverThePreview) {
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     });
-    EXPECT_EQ(form->page().main_path, site.path() + "/start.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/start.htm");
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/Closed.htm"));
 }
 

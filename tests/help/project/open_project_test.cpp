@@ -56,7 +56,7 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_EQ(form->windowTitle(), "User Guide - " + form->messageTitle());
     // Guards: the open page's folder listed over the topics (a save then writes no map IDs).
     form->LoadFile(intro);
-    ASSERT_EQ(form->page().main_path, intro);
+    ASSERT_EQ(form->page().filePath(), intro);
     ASSERT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");
     EXPECT_EQ(form->project().topics[0].contextNumber, "10");

@@ -44,18 +44,18 @@ TEST_F(PagePropertiesPanelTest, LoadsTheHeadAndWritesEditsIntoBothViews) {
     EXPECT_EQ(panel->EditTitle->text(), "Old");
     EXPECT_EQ(panel->EditStyle->text(), "s.css");
     EXPECT_EQ(project.cssfile, site.path() + "/s.css");
-    EXPECT_FALSE(doc->TopicPropDirty);
+    EXPECT_FALSE(doc->propertiesEdited());
     EXPECT_TRUE(panel->EditAlias->isHidden()) << "topic boxes serve a help project only";
 
     panel->EditTitle->setText("New & improved");
-    EXPECT_TRUE(doc->TopicPropDirty);
+    EXPECT_TRUE(doc->propertiesEdited());
     panel->save();
-    EXPECT_FALSE(doc->TopicPropDirty);
+    EXPECT_FALSE(doc->propertiesEdited());
     EXPECT_EQ(titles, QStringList{"New & improved"});
     for (const QString& text : {design->DocumentHTML(), source->Text()})
         EXPECT_TRUE(text.contains("<title>New &amp; improved</title>")) << text.toStdString();
     EXPECT_FALSE(source->IsChanged());
-    EXPECT_EQ(doc->main_path, path);
+    EXPECT_EQ(doc->filePath(), path);
 }
 
 TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
@@ -64,7 +64,7 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     panel->Command1_Click();
     EXPECT_TRUE(prompts.sawMessage("You must enter a main keyword"));
     EXPECT_EQ(panel->EditSubKey->text(), "Margins");
-    EXPECT_TRUE(doc->TopicPropDirty);
+    EXPECT_TRUE(doc->propertiesEdited());
 
     // Blanks are trimmed; the same key again is only selected.
     EXPECT_FALSE(panel->Command1->isEnabled());
@@ -114,14 +114,14 @@ TEST_F(PagePropertiesPanelTest, KeywordAreaAddsEditsAndDeletesKeys) {
     panel->CommandAddFromIndex_Click(); // nothing selected in the index
     EXPECT_EQ(panel->ListKeys->count(), 0);
     project.index.setSelected(entry);
-    doc->TopicPropDirty = false;
+    doc->setPropertiesEdited(false);
     panel->CommandAddFromIndex_Click();
     EXPECT_EQ(testutil::listRows(panel->ListKeys), QStringList{"Tools:Hammer"});
-    EXPECT_TRUE(doc->TopicPropDirty);
-    doc->TopicPropDirty = false;
+    EXPECT_TRUE(doc->propertiesEdited());
+    doc->setPropertiesEdited(false);
     panel->CommandAddFromIndex_Click();
     EXPECT_EQ(panel->ListKeys->count(), 1);
-    EXPECT_FALSE(doc->TopicPropDirty);
+    EXPECT_FALSE(doc->propertiesEdited());
 }
 
 TEST_F(PagePropertiesPanelTest, GlossarySwitchShowsTheTermsList) {

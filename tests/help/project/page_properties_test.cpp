@@ -39,13 +39,13 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "a, b");
     EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "About A");
     EXPECT_EQ(form->project().cssfile, site.path() + "/css/site.css");
-    EXPECT_FALSE(form->page().TopicPropDirty) << "the load's own changes do not count as edits";
+    EXPECT_FALSE(form->page().propertiesEdited()) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
     for (QLineEdit* box : {panel().EditTitle, panel().EditStyle, panel().EditAlias, panel().EditInteger}) {
-        form->page().TopicPropDirty = false;
+        form->page().setPropertiesEdited(false);
         box->setText(box->text() + "x");
-        EXPECT_TRUE(form->page().TopicPropDirty) << box->objectName().toStdString();
+        EXPECT_TRUE(form->page().propertiesEdited()) << box->objectName().toStdString();
     }
 
     const QString title = "Q&A: <\"New\"> title";
@@ -55,7 +55,7 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     panel().TextMetaDesc->setPlainText("A longer description <of> A");
     form->page().setModified(false);
     panel().save();
-    EXPECT_FALSE(form->page().TopicPropDirty);
+    EXPECT_FALSE(form->page().propertiesEdited());
     EXPECT_TRUE(form->page().isModified());
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), title);
     for (const QString& text : {form->page().design().DocumentHTML(), form->page().source().Text()}) {
@@ -120,7 +120,7 @@ TEST_F(PagePropertiesTest, SaveCommandsWriteWhatThePanelShows) {
         const QString onDisk = QString::fromUtf8(testutil::readFile(c.written));
         EXPECT_TRUE(onDisk.contains("<title>Typed title</title>")) << onDisk.toStdString();
         EXPECT_EQ(panel().EditTitle->text(), "Typed title");
-        EXPECT_FALSE(prompts.sawMessage("Save changes to " + form->page().main_path + "?"));
+        EXPECT_FALSE(prompts.sawMessage("Save changes to " + form->page().filePath() + "?"));
         form->page().setModified(false);
         form->showView(View::Normal);
     }
@@ -192,12 +192,12 @@ TEST_F(PagePropertiesTest, StatusNotesFrameShowsAndStoresThePagesEntry) {
     EXPECT_EQ(props->ComboStatus->currentText(), "In Process");
     EXPECT_EQ(props->TextNotes->toPlainText(), "First line\nSecond line");
     EXPECT_EQ(note->toolTip(), "First line Second line");
-    EXPECT_FALSE(form->page().TopicPropDirty);
+    EXPECT_FALSE(form->page().propertiesEdited());
 
     // Saved with the page's properties: "Outline" without notes is kept.
     props->ComboStatus->setCurrentIndex(1);
     props->TextNotes->clear();
-    EXPECT_TRUE(form->page().TopicPropDirty);
+    EXPECT_TRUE(form->page().propertiesEdited());
     form->showView(View::Normal);
     EXPECT_EQ(testutil::readFile(stn), "[status]\r\na.htm= 1,\r\n");
 }

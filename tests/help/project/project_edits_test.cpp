@@ -498,7 +498,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         proj = folder + "/guide.hs";
         writeProject();
         form->OpenHelpProject(proj);
-        ASSERT_EQ(form->page().main_path, page("intro.htm"));
+        ASSERT_EQ(form->page().filePath(), page("intro.htm"));
         ASSERT_FALSE(project().isModified());
         e.edit(*this);
         EXPECT_TRUE(project().isModified());
@@ -559,7 +559,7 @@ TEST_F(ProjectEditsTest, ASessionChangesOnlyWhatTheUserEdited) {
     for (const char* name : {"usage.htm", "setup.htm", "intro.htm"}) {
         testutil::child<FilePane>(*form)->selectRow(topicRow(name));
         testutil::child<FilePane>(*form)->ListTopics_DblClick();
-        ASSERT_EQ(form->page().main_path, page(name));
+        ASSERT_EQ(form->page().filePath(), page(name));
     }
     testutil::child<FilePane>(*form)->ListTopics_ColumnClick(TopicRow::ColMapId);
     ASSERT_NE(topicRow("intro.htm"), 0);

@@ -13,6 +13,6 @@ class StartedFormTest : public StartedForm {
     }
     void open(const QString& path) {
         openPath(path);
-        ASSERT_EQ(form->page().main_path, path);
+        ASSERT_EQ(form->page().filePath(), path);
     }
 };

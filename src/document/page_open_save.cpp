@@ -1,0 +1,375 @@
+// Opening and saving the page: side copies, the save question, reading and writing its file.
+#include "document/page_document.h"
+
+#include "help/model/help_project.h"
+#include "platform/design_bridge.h"
+#include "platform/dhtml_edit.h"
+#include "platform/event_pump.h"
+#include "platform/file_name.h"
+#include "platform/page_text_file.h"
+#include "platform/source_editor.h"
+#include "platform/user_prompts.h"
+#include "settings/settings.h"
+#include "text/frame_spacing.h"
+#include "text/link_values.h"
+#include "text/markup_cleanup.h"
+#include "text/nesting_depth.h"
+#include "text/reference_spelling.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+// The window titles its message boxes with the program name, as these do.
+const QString& APP_NAME = UserPrompts::defaultTitle();
+const QString& kSideCopy = PageDocument::kSideCopy;
+
+QString cutSideCopy(const QString& path) {
+    return PageDocument::withoutSideCopy(path);
+}
+
+// The page writer's blank test: a text that lost the body the page had.
+bool saverRefuses(const QString& html, bool hasBodyTag) {
+    return hasBodyTag && !html.contains("<body", Qt::CaseInsensitive);
+}
+
+// True when the page text's body holds fewer than 10 characters.
+bool bodyIsEmpty(const QString& text) {
+    const int body = text.indexOf("<body", 0, Qt::CaseInsensitive);
+    if (body < 0) return false;
+    const int g = text.indexOf('>', body);
+    const int e = g < 0 ? -1 : text.indexOf("</body>", g, Qt::CaseInsensitive);
+    return e >= 0 && e - g < 10;
+}
+} // namespace
+
+QString PageDocument::refusedPage(const QString& fileName, const QString& text) {
+    // The design view edits one document; a frameset would show as empty frames.
+    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (frameset.match(text).hasMatch())
+        return "Error occurred while loading document: Document contains a frameset.";
+    // A page nested beyond what the design view can take is refused before it is tried.
+    if (markup::NestingDepth(text) > markup::kMaxNestingDepth)
+        return fileName + " is nested too deeply to edit (more than " +
+               QString::number(markup::kMaxNestingDepth) + " levels).";
+    return {};
+}
+
+void PageDocument::open(const QString& path, bool reload_no_prompt) {
+    // A load started from an event of a running load would interleave two pages.
+    if (m_loading) return;
+    // A copy: path may be the open page's, which a Save As below changes.
+    const QString target = path;
+    m_loadTarget = target;
+    m_loading = true;
+    struct Guard {
+        bool& f;
+        ~Guard() { f = false; }
+    } guard{m_loading};
+
+    if (!filename::IsFile(target)) {
+        MsgBox("Error: File " + filename::Shown(target) + " does not exist.", Msg::OKOnly, APP_NAME);
+        return;
+    }
+    const View view = this->view();
+
+    // Changes of the page being left; the source view's go into the design view first.
+    if (m_window.leaving) m_window.leaving();
+    if (view == View::Source && isModified()) replaceText(m_source.Text());
+    if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
+
+    // The save question; a page that could not be written is not left.
+    // A page without a name is written through Save As.
+    auto save = [this] { return isUnnamed() ? m_window.saveAs && m_window.saveAs() : saveEdits(); };
+    if (!reload_no_prompt && isModified()) {
+        if (m_settings && m_settings->flag(settings::autosave) && !isUnnamed()) {
+            if (!saveEdits()) return;
+        } else {
+            const int answer = MsgBox("Save changes to " + displayName() + "?",
+                                      Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
+            if (answer == Msg::Cancel) return;
+            if (answer == Msg::Yes && !save()) return;
+            // No drops this page's edits only: side copies of other pages keep theirs.
+            setModified(false);
+            m_source.ResetChanged();
+        }
+    }
+
+    const QString chosen = fileToLoad(target);
+
+    // A long page takes a while to read and show: say so from the start, and give the status
+    // line back when the load ends without the page.
+    struct LoadingShown {
+        const std::function<void(bool)>& show;
+        ~LoadingShown() {
+            if (show) show(false);
+        }
+    } loadingShown{m_window.showLoading};
+    if (m_window.showLoading) m_window.showLoading(true);
+
+    // Read the text first: a page that cannot be read leaves the old page open.
+    PageTextFile text;
+    if (!text.LoadFile(chosen)) {
+        if (text.error() == PageTextFile::Error::NotText) {
+            MsgBox(QFileInfo(chosen).fileName() + " does not look like a web page (" + text.errorString() +
+                       ").",
+                   Msg::OKOnly | Msg::Critical, APP_NAME);
+            return;
+        }
+        MsgBox("Error occurred while loading document: " + text.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
+    if (const QString refused = refusedPage(QFileInfo(chosen).fileName(), text.Text()); !refused.isEmpty()) {
+        MsgBox(refused, Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+
+    const QString leaving = main_path;
+    // An unnamed page has no file to go back to: its text is kept for a load that fails.
+    QString leavingText;
+    if (leaving.isEmpty()) {
+        bool read = false;
+        leavingText = m_design.DocumentHTML(&read);
+        if (!read) {
+            // Without that text a load that fails would leave nothing to go back to.
+            tellUnread(QFileInfo(chosen).fileName() + " was not opened");
+            return;
+        }
+    }
+    if (!m_design.LoadDocument(chosen, text) && m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
+        MsgBox("Error occurred while loading document: Document is primarily server side script.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return;
+    }
+    // The view ends every load, a failed one too, within deadlines that grow with the page.
+    waitWhileBusy(3 * m_design.bridge()->timeoutMs() + 15000);
+    // The window was closed meanwhile: the program is ending, and nothing more is shown.
+    if (m_waitsEnded) return;
+    if (m_design.Busy() || m_design.CurrentDocumentPath() != chosen ||
+        m_design.LastError() != DHTMLEdit::DocError::None) {
+        // The component did not take the page: go back to the page that was open.
+        if (!leaving.isEmpty() && filename::IsFile(leaving)) {
+            m_design.LoadDocument(leaving, false);
+            waitWhileBusy(3 * m_design.bridge()->timeoutMs() + 15000);
+        } else if (leaving.isEmpty()) {
+            replaceText(leavingText);
+        }
+        MsgBox("Error occurred while loading document: Unexpected error.", Msg::OKOnly | Msg::Critical,
+               APP_NAME);
+        return;
+    }
+
+    rememberLeftPage(leaving);
+    main_path = target;
+    m_file = text;
+    disk().track(pagePath(), chosen == pagePath() ? text.stamp() : FileStamp());
+    has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
+    loadedBodyEmpty = bodyIsEmpty(text.Text());
+    m_source.setText(text.Text());
+    m_source.ResetChanged();
+    if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
+        backup_visual_source.clear();
+        backup_tag_source.clear();
+        backup_baseurl.clear();
+    }
+    m_blankGuardPath = cutSideCopy(main_path);
+    TopicPropDirty = false;
+    emit opened();
+}
+
+bool PageDocument::save(const QString& path, const QString& movedFrom) {
+    if (path.isEmpty() || m_saveSuppressed) return false;
+    const PageDiskWatch::Hold saving = disk().hold();
+    waitWhileBusy();
+    if (m_design.Busy()) {
+        MsgBox("Error occurred while saving document: the page is still loading.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return false;
+    }
+    // A page kept in its own source form is written as it was read but for the elements changed.
+    // A page the design view did not hand over in time is not written at all: neither an
+    // empty text nor the text last saved or kept stands in for its edits.
+    QString kept;
+    bool read = true;
+    if (m_design.SourceCodePreservation()) {
+        const bool dirty = m_design.IsDirty(&read);
+        if (read) kept = dirty ? m_design.SourcePreservingHTML() : m_design.DocumentHTML(&read);
+    }
+    QString html = kept;
+    if (read && kept.isEmpty()) {
+        html = m_design.DocumentHTML(&read);
+        if (m_design.SourceCodePreservation()) html = m_design.WithPageBodyEnd(html);
+    }
+    if (!read) {
+        MsgBox("The page could not be read from the design view, so it was not saved. The design view "
+               "may be busy: wait a moment, then save again.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+        return false;
+    }
+    if (saverRefuses(html, has_body_tag)) {
+        MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return false;
+    }
+    // Saved into another folder, the page still reaches its style sheets, pictures and links.
+    if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
+    // Written anew, the page keeps the character references of the text it was read from.
+    html = kept.isEmpty()
+               ? markup::KeepFrameSpacing(m_file.Text(), markup::KeepReferenceSpelling(
+                                                             m_file.Text(), CleanPageText(html, main_path)))
+               : MakeFileLinksRelative(html, main_path);
+    if (m_window.mayOverwrite && !m_window.mayOverwrite(path)) return false;
+    // The source view keeps its caret and scroll position across the new text.
+    int caretLine = 0, caretIndex = 0;
+    m_source.getCursorPosition(&caretLine, &caretIndex);
+    const int firstLine = m_source.firstVisibleLine();
+    m_source.setText(html);
+    m_source.setFirstVisibleLine(firstLine);
+    m_source.SetCaret(caretLine + 1, caretIndex);
+    m_source.ResetChanged();
+
+    // A short, bounded retry: another program may hold the file for a moment.
+    // The page keeps the encoding and line-ending style it was read with.
+    PageTextFile out = m_file;
+    out.setText(html);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (out.SaveFile(path)) {
+            // Only a write of the page (or its side copy) makes it unchanged; copies such as
+            // the preview or a template leave its state alone.
+            if (path == pagePath()) disk().track(path, out.stamp());
+            if (path == pagePath() || path == pagePath() + kSideCopy) {
+                markSaved(html);
+                emit saved();
+            }
+            emit written(path);
+            return true;
+        }
+        QThread::msleep(50);
+        PumpEvents();
+    }
+    if (out.error() == PageTextFile::Error::FolderNotWritable)
+        MsgBox("The folder " + QFileInfo(path).absolutePath() + " does not allow new files, so " +
+                   QFileInfo(path).fileName() + " cannot be saved safely.",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+    else
+        MsgBox("Error occurred while saving document: " + out.errorString() + ".",
+               Msg::OKOnly | Msg::Critical, APP_NAME);
+    return false;
+}
+
+bool PageDocument::saveEdits() {
+    if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
+    if (m_window.editedElsewhere && m_window.editedElsewhere()) return true;
+    project_dirty = true;
+    // An unnamed page has no file to write yet: it stays changed until Save As.
+    if (isUnnamed()) return false;
+    QString target = cutSideCopy(main_path);
+    if (!savesImmediately()) {
+        if (m_project && m_project->rowFor(target, Qt::CaseInsensitive)) {
+            markSideCopy(target);
+            target += kSideCopy;
+        }
+    }
+    const bool ok = save(target);
+    if (!savesImmediately()) setModified(true);
+    return ok;
+}
+
+bool PageDocument::saveCurrentPage() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    const QString path = pagePath();
+    bool ok = save(path);
+    if (ok && !savesImmediately()) {
+        ok = save(path + kSideCopy);
+        markSideCopy(path);
+    }
+    if (ok) project_dirty = false;
+    return ok;
+}
+
+bool PageDocument::saveDocument(bool promptUser) {
+    if (m_window.holdToolbars) m_window.holdToolbars(true);
+    bool result = false;
+    if (promptUser) {
+        if (m_window.saveAs) m_window.saveAs();
+        result = !isModified();
+    } else if (!isUnnamed()) {
+        QString target = cutSideCopy(main_path);
+        if (!savesImmediately()) target += kSideCopy;
+        result = save(target);
+    }
+    if (m_window.holdToolbars) m_window.holdToolbars(false);
+    return result;
+}
+
+// ---- Blank-page guards ----
+
+bool PageDocument::isBlankText(const QString& pageText) const {
+    const QString text = pageText.toLower();
+    const int body = text.indexOf("<body");
+    if (body < 0) return has_body_tag; // the body the page had has vanished
+    const int g = text.indexOf('>', body);
+    if (g < 0) return false;
+    const int e = text.indexOf("</body>", g);
+    if (e < 0) return true;
+    // An empty body is blank only when the page's own file had content in it.
+    return e - g < 10 && !loadedBodyEmpty;
+}
+
+void PageDocument::keepGoodDesignText(const QString& text, const QString& baseUrl) {
+    backup_visual_source = text;
+    backup_baseurl = baseUrl;
+}
+
+QString PageDocument::goodText() const {
+    return backup_visual_source.size() > backup_tag_source.size() + 30 ? backup_visual_source
+                                                                       : backup_tag_source;
+}
+
+// ---- The open page's file and its side copy ----
+
+void PageDocument::attach(HelpProject& project, settings::Settings& settings, PageWindowCalls window) {
+    m_project = &project;
+    m_settings = &settings;
+    m_window = std::move(window);
+}
+
+void PageDocument::adopt(const QString& path, const PageTextFile& file) {
+    main_path = path;
+    m_file = file;
+}
+
+bool PageDocument::savesImmediately() const {
+    return !m_settings || m_settings->flag(settings::saveimmed);
+}
+
+QString PageDocument::fileToLoad(const QString& path) const {
+    // The page, or its side copy while edits are kept there.
+    QString chosen = cutSideCopy(path);
+    if (!savesImmediately()) {
+        const TopicRow* topic = m_project ? m_project->rowFor(chosen, Qt::CaseInsensitive) : nullptr;
+        if (topic && topic->sideCopy) chosen += kSideCopy;
+        if (!filename::IsFile(chosen))
+            chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
+        if (!filename::IsFile(chosen)) chosen = cutSideCopy(chosen);
+    }
+    return chosen;
+}
+
+void PageDocument::markSideCopy(const QString& pagePath) {
+    if (!m_project) return;
+    const int i = m_project->indexOfPath(pagePath, Qt::CaseInsensitive);
+    if (i >= 0) m_project->topics.setField(i, TopicRow::ColSideCopy, "1");
+}
+
+void PageDocument::forgetInHistory(const QString& path) {
+    back_history.removeIf([&](const QString& p) { return withoutSideCopy(p) == path; });
+}
