@@ -45,6 +45,17 @@ class PageTextSaveTest : public TypingFormTest {
             ASSERT_TRUE(keyHandled(want)) << "key " << int(c.unicode());
         }
     }
+    // Types " typed" into the paragraph with id "edit" (after "Paragraph") with real keys; the page
+    // saved afterwards must be `before` with just that word added.
+    void typeWordAndSaveOnly(const QString& path, QByteArray before) {
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" typed");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        before.replace("Paragraph to edit.", "Paragraph typed to edit.");
+        EXPECT_EQ(save(path), before);
+    }
     static constexpr bool kModes[] = {true, false};
     static const char* modeName(bool preserve) { return preserve ? "preserving" : "autoformat"; }
 };
@@ -124,14 +135,7 @@ TEST_F(PageTextSaveTest, CommentsServerChoicesAndSvgStayAsWritten) {
         const QByteArray original = testutil::readFile(path);
         EXPECT_EQ(save(path), original);
 
-        form->page().design().SetFocus();
-        const QString edit = "document.getElementById('edit').firstChild";
-        select(edit, 9, edit, 9);
-        typeText(" typed");
-        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
-        QByteArray expected = original;
-        expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
-        EXPECT_EQ(save(path), expected);
+        typeWordAndSaveOnly(path, original);
     }
 }
 
@@ -169,14 +173,7 @@ TEST_F(PageTextSaveTest, TheBlanksRoundHeadAndBodyEndStay) {
     ASSERT_EQ(form->page().filePath(), path);
     EXPECT_EQ(save(path), original);
 
-    form->page().design().SetFocus();
-    const QString edit = "document.getElementById('edit').firstChild";
-    select(edit, 9, edit, 9);
-    typeText(" typed");
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
-    QByteArray expected = original;
-    expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
-    EXPECT_EQ(save(path), expected);
+    typeWordAndSaveOnly(path, original);
 }
 
 // Guards, with autoformat on: pages of three kinds came back with their references respelled.
@@ -209,13 +206,7 @@ TEST_F(PageTextSaveTest, AutoformatKeepsHowThePageSpelledItsCharacters) {
             expected.replace(from, to);
         EXPECT_EQ(save(path), expected);
 
-        form->page().design().SetFocus();
-        const QString edit = "document.getElementById('edit').firstChild";
-        select(edit, 9, edit, 9);
-        typeText(" typed");
-        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
-        expected.replace("Paragraph to edit.", "Paragraph typed to edit.");
-        EXPECT_EQ(save(path), expected);
+        typeWordAndSaveOnly(path, expected);
     }
 }
 
