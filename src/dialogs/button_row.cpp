@@ -11,21 +11,21 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name) {
 }
 } // namespace
 
-OkCancelButtons MakeOkCancelButtons(QWidget* parent, const OkCancelSpec& spec) {
+OkCancelButtons MakeOkCancelButtons(QWidget* parent, const OkCancelOptions& options) {
     OkCancelButtons b;
-    b.ok = button(parent, QStringLiteral("OK"), spec.okName);
-    if (spec.okDefault) b.ok->setDefault(true);
-    b.cancel = button(parent, QStringLiteral("Cancel"), spec.cancelName);
-    if (spec.helpName) b.help = button(parent, QString::fromUtf8(spec.helpCaption), spec.helpName);
-    if (!spec.othersAutoDefault) {
+    b.ok = button(parent, QStringLiteral("OK"), options.okName);
+    if (options.okDefault) b.ok->setDefault(true);
+    b.cancel = button(parent, QStringLiteral("Cancel"), options.cancelName);
+    if (options.helpName) b.help = button(parent, QString::fromUtf8(options.helpCaption), options.helpName);
+    if (!options.othersAutoDefault) {
         for (QPushButton* other : {b.cancel, b.help})
             if (other) other->setAutoDefault(false);
     }
-    const bool column = spec.align & Qt::AlignTop;
+    const bool column = options.align & Qt::AlignTop;
     b.layout = column ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
-    if (spec.align & Qt::AlignRight) b.layout->addStretch();
+    if (options.align & Qt::AlignRight) b.layout->addStretch();
     for (QPushButton* each : {b.ok, b.cancel, b.help})
         if (each) b.layout->addWidget(each);
-    if (!(spec.align & Qt::AlignRight)) b.layout->addStretch();
+    if (!(options.align & Qt::AlignRight)) b.layout->addStretch();
     return b;
 }

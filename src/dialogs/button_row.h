@@ -16,7 +16,7 @@ struct OkCancelButtons {
 // What differs between dialogs: the buttons' object names (tests and the help key reach them by
 // name; null leaves a button unnamed), the Help button's caption, which button Enter presses, and
 // where the buttons sit.
-struct OkCancelSpec {
+struct OkCancelOptions {
     const char* okName = "OKButton";
     const char* cancelName = "CancelButton";
     const char* helpName = nullptr; // null: no Help button
@@ -29,4 +29,4 @@ struct OkCancelSpec {
 };
 
 // "OK", "Cancel" and, when asked, Help, created on `parent` in that order; the caller connects them.
-OkCancelButtons MakeOkCancelButtons(QWidget* parent, const OkCancelSpec& spec = {});
+OkCancelButtons MakeOkCancelButtons(QWidget* parent, const OkCancelOptions& options = {});
