@@ -81,21 +81,11 @@ constexpr int kGlossaryTab = 4;
 void MainForm::ArrangeViewPanes() {
     if (contentsPane && currentView() == View::TocOrganizer) {
         // The tree over the editing area, the node panel below it.
-        QWidget* panel = contentsPane->PictureTOCEdit;
-        QTreeView* tree = contentsPane->view();
-        const QRect area = Source1->geometry();
-        const int panelHeight = std::min(area.height() / 2, panel->sizeHint().height());
-        tree->setGeometry(area.x(), area.y(), area.width(), area.height() - panelHeight);
-        panel->setGeometry(area.x(), area.y() + area.height() - panelHeight, area.width(), panelHeight);
-        tree->show();
-        tree->raise();
-        panel->show();
-        panel->raise();
-        contentsPane->FillComboIcon();
+        contentsPane->showOrganizer(Source1->geometry());
         return;
     }
     if (contentsPane) {
-        contentsPane->PictureTOCEdit->hide();
+        contentsPane->hidePanel();
         const MainLayout::Ctl side = MainLayout::Tree1;
         const float t = 15.0f;
         QTreeView* tree = contentsPane->view();
@@ -126,7 +116,7 @@ void MainForm::TabStrip2_Click() {
     filePane->leaveAllFilesView();
     save_sourceblank_error();
     if (page().propertiesEdited()) pageProperties->save();
-    if (contentsPane && contentsPane->TocPropDirty) contentsPane->SaveTocNodeProperties();
+    if (contentsPane) contentsPane->savePendingEdits();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();

@@ -16,7 +16,7 @@ void MainForm::SetupPageSideTools() {
     sideTools.CheckUseExtEd->setChecked(use_ext_editor);
     sideTools.Command3->setEnabled(!use_ext_editor);
     // The external editor owns the page's text, its title included.
-    pageProperties->EditTitle->setEnabled(!use_ext_editor);
+    pageProperties->setTitleEditable(!use_ext_editor);
 }
 
 void MainForm::CheckUseExtEd_Click() {

@@ -211,8 +211,8 @@ const std::vector<DialogCase>& xhtmlCases() {
          kWord,
          [](MainForm& f, const QString&) {
              testutil::child<PagePropertiesPanel>(f)->load();
-             testutil::child<PagePropertiesPanel>(f)->EditStyle->setText("s<1> & \"2\".css");
-             testutil::child<PagePropertiesPanel>(f)->TextMetaKeys->setPlainText("k<1> & \"2\"");
+             testutil::propertiesBox<QLineEdit>(f, "EditStyle")->setText("s<1> & \"2\".css");
+             testutil::propertiesBox<QPlainTextEdit>(f, "TextMetaKeys")->setPlainText("k<1> & \"2\"");
              testutil::child<PagePropertiesPanel>(f)->save();
          },
          {{"<head>", "<head>\n<link rel=\"stylesheet\" href=\"s&lt;1&gt; &amp; &quot;2&quot;.css\" />\n\n"

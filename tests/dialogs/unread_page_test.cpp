@@ -57,12 +57,13 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
          [&] {
              PagePropertiesPanel panel(&host, *doc, project, ini, window, projectHost);
              panel.load();
-             panel.EditTitle->setText("New title");
+             QLineEdit* title = testutil::child<QLineEdit>(host, "EditTitle");
+             title->setText("New title");
              ASSERT_TRUE(doc->propertiesEdited());
              stalled([&] { panel.save(); });
              // The edits wait in the panel for the next save.
              EXPECT_TRUE(doc->propertiesEdited());
-             EXPECT_EQ(panel.EditTitle->text(), "New title");
+             EXPECT_EQ(title->text(), "New title");
          }},
         {"topic replaced by a file's body and by the whole file",
          [&] {

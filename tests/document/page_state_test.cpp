@@ -458,7 +458,7 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     openPath(a);
     form->showView(View::Properties);
     const QString title = "Tom & Jerry <b>bold</b>";
-    testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText(title);
+    testutil::propertiesBox<QLineEdit>(*form, "EditTitle")->setText(title);
     form->page().setPropertiesEdited(true);
     form->showView(View::Normal); // leaving the panel writes it into the page
     ASSERT_TRUE(form->FileSave_Click());
@@ -516,7 +516,7 @@ TEST_F(PageStateTest, StartUpStatesAndFindDialogs) {
         startWith({exted, "exted=/bin/true"});
         EXPECT_TRUE(form->page().design().ShowBorders());
         EXPECT_TRUE(form->commands().action(CommandId::ViewBorders)->isChecked());
-        EXPECT_EQ(testutil::child<PagePropertiesPanel>(*form)->EditTitle->isEnabled(),
+        EXPECT_EQ(testutil::propertiesBox<QLineEdit>(*form, "EditTitle")->isEnabled(),
                   QString(exted) == "useexted=0");
         form->close();
         form.reset();

@@ -76,8 +76,7 @@ TEST_F(PagePropertiesUndoTest, TitleChangeIsOneUndoStepAndKeepsTheHistory) {
         ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some words QQ"); })) << preserve;
 
         form->showView(View::Properties);
-        auto* panel = testutil::child<PagePropertiesPanel>(*form);
-        panel->EditTitle->setText("New title");
+        testutil::propertiesBox<QLineEdit>(*form, "EditTitle")->setText("New title");
         form->page().setPropertiesEdited(true);
         form->showView(View::Normal); // leaving the panel writes it into the page
         ASSERT_EQ(js("document.title").toString(), "New title") << preserve;

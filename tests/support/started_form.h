@@ -51,4 +51,12 @@ QVariant designScript(MainForm& form, const QString& script);
 // Edits the page the way a user does: a paragraph pasted at the end of the design view's body
 // (one step of the editor's undo history, so the page counts as changed by itself).
 void editPage(MainForm& form, const QString& text = QStringLiteral("edited"));
+// A box of the Page Properties panel (view tab 2), by its name.
+template <class T> T* propertiesBox(const MainForm& form, const QString& name) {
+    return child<T>(*child<QWidget>(form, "PictureProperties"), name);
+}
+// A box of the contents pane's node panel (the TOC Organizer view), by its name.
+template <class T> T* tocPanelBox(const MainForm& form, const QString& name) {
+    return child<T>(*child<QWidget>(form, "PictureTOCEdit"), name);
+}
 } // namespace testutil

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
 
 namespace {
 
@@ -49,9 +50,7 @@ ContentsPane::ContentsPane(QWidget* host, PageDocument& page, HelpProject& proje
     settings.commitOn = TreePaneController::CommitOn::SelectionChange;
     settings.acceptLabel = [this](const QString& text) { return Tree1_AfterLabelEdit(text); };
     settings.deleteSelected = [this] { pop1delete_Click(); };
-    settings.commitEdits = [this] {
-        if (TocPropDirty) SaveTocNodeProperties();
-    };
+    settings.commitEdits = [this] { savePendingEdits(); };
     settings.showSelected = [this] { ShowTocNodeProperties(); };
     settings.drop = [this]() -> SideDrop& { return m_pageHost.drop(); };
     settings.listRow = [this](QObject* source) { return m_pageHost.draggedTopicRow(source); };
@@ -136,6 +135,8 @@ void ContentsPane::build(QWidget* host) {
     connect(EditWindow->lineEdit(), &QLineEdit::textEdited, this, [this] { EditWindow_Change(); });
     connect(EditWindow, &QComboBox::activated, this, [this] { EditWindow_Click(); });
     connect(CheckMarkNew, &QCheckBox::clicked, this, [this] { CheckMarkNew_Click(); });
+    connect(CommandHelp, &QPushButton::clicked, this, &ContentsPane::helpAsked);
+    connect(CommandIconList, &QPushButton::clicked, this, &ContentsPane::pictureHelpAsked);
 }
 
 bool ContentsPane::javaForm() const {
@@ -200,7 +201,7 @@ void ContentsPane::OpenContentsNodePage() {
 }
 
 void ContentsPane::mnutreepop_Click() {
-    if (TocPropDirty) SaveTocNodeProperties();
+    savePendingEdits();
 }
 
 void ContentsPane::popnewtopic_Click() {
@@ -231,6 +232,26 @@ void ContentsPane::popproperties_Click() {
 }
 
 // ---- The node panel ----
+
+void ContentsPane::showOrganizer(const QRect& area) {
+    QTreeView* tree = view();
+    const int panelHeight = std::min(area.height() / 2, PictureTOCEdit->sizeHint().height());
+    tree->setGeometry(area.x(), area.y(), area.width(), area.height() - panelHeight);
+    PictureTOCEdit->setGeometry(area.x(), area.y() + area.height() - panelHeight, area.width(), panelHeight);
+    tree->show();
+    tree->raise();
+    PictureTOCEdit->show();
+    PictureTOCEdit->raise();
+    FillComboIcon();
+}
+
+void ContentsPane::hidePanel() {
+    PictureTOCEdit->hide();
+}
+
+void ContentsPane::savePendingEdits() {
+    if (TocPropDirty) SaveTocNodeProperties();
+}
 
 void ContentsPane::FillComboIcon() {
     const bool was = TocPropLoading;

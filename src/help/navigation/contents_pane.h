@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QTreeView;
 class QWidget;
 struct SideDrop;
@@ -51,8 +52,16 @@ class ContentsPane : public QObject {
     void popproperties_Click();
 
     // ---- The node panel
+    // The TOC Organizer view: the tree over `area`, the node panel below it.
+    void showOrganizer(const QRect& area);
+    void hidePanel();
     void ShowTocNodeProperties();
     void SaveTocNodeProperties();
+    // The panel's edits, if it holds any, go to the node it shows.
+    void savePendingEdits();
+    bool hasPendingEdits() const { return TocPropDirty; }
+    // The node the panel shows, which a save writes.
+    Node* shownNode() const { return TocPropNode; }
     // Commits the panel's edits, if it holds any, at once: running the event loop from inside a
     // tree's own mouse and key handling would let that tree (`busy`, disabled meanwhile) see
     // later events first.
@@ -73,6 +82,20 @@ class ContentsPane : public QObject {
     void EditWindow_Click();
     void CheckMarkNew_Click();
 
+  signals:
+    // The panel's "Help" and "?" (help on the pictures) buttons were clicked.
+    void helpAsked();
+    void pictureHelpAsked();
+
+  private:
+    void build(QWidget* host);
+    void watchRemovals();
+    void setPanelForm();
+    bool javaForm() const;
+    void edited();
+    // The selected book's picture follows its expanded state; false without a selection.
+    bool followSelectedBook();
+
     QWidget* PictureTOCEdit = nullptr;
     QLineEdit* EditTOCText = nullptr;
     QLineEdit* EditTOCLocation = nullptr;
@@ -90,15 +113,6 @@ class ContentsPane : public QObject {
     bool TocPropDirty = false;
     bool TocPropLoading = false;
     bool BookmarksListed = false;
-
-  private:
-    void build(QWidget* host);
-    void watchRemovals();
-    void setPanelForm();
-    bool javaForm() const;
-    void edited();
-    // The selected book's picture follows its expanded state; false without a selection.
-    bool followSelectedBook();
 
     PageDocument& m_page;
     HelpProject& m_project;

@@ -8,7 +8,6 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 
-#include <QPushButton>
 #include <QTreeView>
 
 ContentsPane* InstallContentsPane(MainForm& m, OutlinePane& outline) {
@@ -17,8 +16,8 @@ ContentsPane* InstallContentsPane(MainForm& m, OutlinePane& outline) {
     QObject::connect(&outline, &OutlinePane::contentsPanelCommitDue, pane, &ContentsPane::commitPanelEdits);
     QObject::connect(&outline, &OutlinePane::contentsPanelShowDue, pane,
                      &ContentsPane::ShowTocNodeProperties);
-    QObject::connect(pane->CommandHelp, &QPushButton::clicked, &m, &MainForm::CommandHelp_Click);
-    QObject::connect(pane->CommandIconList, &QPushButton::clicked, &m, &MainForm::CommandIconList_Click);
+    QObject::connect(pane, &ContentsPane::helpAsked, &m, &MainForm::CommandHelp_Click);
+    QObject::connect(pane, &ContentsPane::pictureHelpAsked, &m, &MainForm::CommandIconList_Click);
 
     // The tree's pop-up menu.
     m.commands().bind(CommandId::TreeNewTopic, [pane] { pane->popnewtopic_Click(); });

@@ -1,7 +1,6 @@
 #include "help/navigation/keyword_panes.h"
 
 #include "app/pane_host.h"
-#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "help/navigation/keyword_lists.h"
@@ -13,7 +12,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QTreeView>
 
 const QString KeywordPanes::kIndexDrop = QStringLiteral("twz_indx_6754");
@@ -77,12 +75,11 @@ class PaneEvents : public QObject {
 };
 } // namespace
 
-KeywordPanes::KeywordPanes(QWidget* host, QListWidget* topicKeys, QListWidget* topicTerms, PageDocument& page,
-                           HelpProject& project, PageHost& pageHost, StatusHost& status,
-                           ProjectHost& projectHost, QObject* parent)
+KeywordPanes::KeywordPanes(QWidget* host, QWidget* topicKeys, QWidget* topicTerms, HelpProject& project,
+                           PageHost& pageHost, StatusHost& status, ProjectHost& projectHost, QObject* parent)
     : QObject(parent), m_keywords(MakeEntryListView(host, QStringLiteral("ListKeywords"), project.index)),
       m_gloss(MakeEntryListView(host, QStringLiteral("ListGloss"), project.glossary)), m_topicKeys(topicKeys),
-      m_topicTerms(topicTerms), m_page(page), m_project(project), m_pageHost(pageHost), m_status(status),
+      m_topicTerms(topicTerms), m_project(project), m_pageHost(pageHost), m_status(status),
       m_projectHost(projectHost) {
     m_keywords->hide();
     m_gloss->hide();
@@ -97,16 +94,10 @@ KeywordPanes::KeywordPanes(QWidget* host, QListWidget* topicKeys, QListWidget* t
 }
 
 void KeywordPanes::installDropTargets() {
-    auto* events =
-        new PaneEvents(*this, m_keywords, m_gloss, m_topicKeys->viewport(), m_topicTerms->viewport(),
-                       [this]() -> SideDrop& { return m_pageHost.drop(); });
-    m_keywords->installEventFilter(events);
-    m_gloss->installEventFilter(events);
-    for (QListWidget* list : {m_topicKeys, m_topicTerms}) {
-        list->setAcceptDrops(true);
-        list->viewport()->setAcceptDrops(true);
-        list->viewport()->installEventFilter(events);
-    }
+    auto* events = new PaneEvents(*this, m_keywords, m_gloss, m_topicKeys, m_topicTerms,
+                                  [this]() -> SideDrop& { return m_pageHost.drop(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{m_keywords, m_gloss, m_topicKeys, m_topicTerms})
+        w->installEventFilter(events);
 }
 
 // ---- Index ----
@@ -244,15 +235,5 @@ bool KeywordPanes::ListGy_OLEDragDrop() {
 void KeywordPanes::AddGlossEntryToTopic() {
     const int row = m_project.glossary.selected();
     if (row < 0) return;
-    const QString term = keywords::PanelKey(m_project.glossary[row].fullKey);
-    QListWidget* terms = m_topicTerms;
-    bool found = false;
-    for (int i = 0; i < terms->count(); ++i)
-        if (terms->item(i)->text() == term) {
-            terms->setCurrentRow(i);
-            found = true;
-        }
-    if (found) return;
-    terms->addItem(term);
-    m_page.setPropertiesEdited(true);
+    emit topicTermAdded(keywords::PanelKey(m_project.glossary[row].fullKey));
 }

@@ -7,11 +7,9 @@
 
 class EntryList;
 class HelpProject;
-class PageDocument;
 class PageHost;
 class StatusHost;
 class ProjectHost;
-class QListWidget;
 class QTreeView;
 class QWidget;
 struct SideDrop;
@@ -23,12 +21,11 @@ class KeywordPanes : public QObject {
     static const QString kIndexDrop;
 
     // Builds the two list views (ListKeywords, ListGloss) into `host`, hidden; topicKeys and
-    // topicTerms are the open topic's key lists (ListKeys, ListGy) that take their drops. The
+    // topicTerms are where the open topic's key lists (ListKeys, ListGy) take their drops. The
     // window opens the pages found, takes the drags and makes new pages ("Create New Page" reads
     // showtopic_is_gloss).
-    KeywordPanes(QWidget* host, QListWidget* topicKeys, QListWidget* topicTerms, PageDocument& page,
-                 HelpProject& project, PageHost& pageHost, StatusHost& status, ProjectHost& projectHost,
-                 QObject* parent = nullptr);
+    KeywordPanes(QWidget* host, QWidget* topicKeys, QWidget* topicTerms, HelpProject& project,
+                 PageHost& pageHost, StatusHost& status, ProjectHost& projectHost, QObject* parent = nullptr);
 
     QTreeView* indexView() const { return m_keywords; }
     QTreeView* glossaryView() const { return m_gloss; }
@@ -61,6 +58,8 @@ class KeywordPanes : public QObject {
     void indexEntryDropped();
     // The Delete key was confirmed on the glossary pane: its selected entry is to go.
     void glossaryEntryDeleteAsked();
+    // A glossary entry is to join the open topic's terms.
+    void topicTermAdded(const QString& term);
 
   private:
     void deleteIndexEntry();
@@ -73,9 +72,8 @@ class KeywordPanes : public QObject {
 
     QTreeView* m_keywords;
     QTreeView* m_gloss;
-    QListWidget* m_topicKeys;
-    QListWidget* m_topicTerms;
-    PageDocument& m_page;
+    QWidget* m_topicKeys;
+    QWidget* m_topicTerms;
     HelpProject& m_project;
     PageHost& m_pageHost;
     StatusHost& m_status;

@@ -24,12 +24,14 @@ void popupMenu(MainForm& m, QTreeView* list, const char* name, const char* capti
 } // namespace
 
 KeywordPanes* InstallKeywordPanes(MainForm& m, PagePropertiesPanel& properties) {
-    auto* panes = new KeywordPanes(m.centralWidget(), properties.ListKeys, properties.ListGy, m.page(),
-                                   m.project(), m, m, m, &m);
+    auto* panes = new KeywordPanes(m.centralWidget(), properties.indexKeysDropArea(),
+                                   properties.glossaryTermsDropArea(), m.project(), m, m, m, &m);
     QObject::connect(panes, &KeywordPanes::indexEntryDropped, &properties,
                      &PagePropertiesPanel::CommandAddFromIndex_Click);
     QObject::connect(panes, &KeywordPanes::glossaryEntryDeleteAsked, &properties,
                      &PagePropertiesPanel::delglossentry_Click);
+    QObject::connect(panes, &KeywordPanes::topicTermAdded, &properties,
+                     &PagePropertiesPanel::addGlossaryTerm);
 
     m.commands().bind(CommandId::IndexDelete, [panes] { panes->popidelete_Click(); });
     m.commands().bind(CommandId::IndexAddSeeAlso, [panes] { panes->popiaddseealso_Click(); });

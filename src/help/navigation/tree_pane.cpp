@@ -2,9 +2,9 @@
 
 #include "document/page_document.h"
 #include "document/side_drag.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/tree_drop_target.h"
-#include "help/model/help_project.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,7 +26,7 @@ TreePaneController::TreePaneController(QTreeView* view, ContentsTree& tree, Help
     TreeDropHandlers drops;
     drops.drop = [this]() -> SideDrop& { return m_settings.drop(); };
     drops.listDragEntered = [this](QObject* source) {
-        DragListItem = m_settings.listRow ? m_settings.listRow(source) : -1;
+        topicRowDragEntered(m_settings.listRow ? m_settings.listRow(source) : -1);
     };
     drops.over = [this](const QPoint& pos) { return dragOver(nodeAt(pos)); };
     drops.dropped = [this](const QPoint& pos) {
@@ -116,6 +116,14 @@ QString TreePaneController::startDrag(Node* pressed) {
     return DragNode->value.text.isEmpty() ? QStringLiteral(" ") : DragNode->value.text;
 }
 
+QString TreePaneController::startDragOfPressed() {
+    return startDrag(PubOverNode);
+}
+
+void TreePaneController::topicRowDragEntered(int row) {
+    DragListItem = row;
+}
+
 Qt::DropAction TreePaneController::dragOver(Node* target) const {
     if (m_settings.drop().DragState == 0) {
         if (!DragNode || !target || (target != DragNode && contents::InSubtree(target, DragNode)))
@@ -126,8 +134,7 @@ Qt::DropAction TreePaneController::dragOver(Node* target) const {
     return DragListItem >= 0 ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-void TreePaneController::dropOn(Node* target, bool before) {
-    tree_drag_no_delete = false;
+bool TreePaneController::dropOn(Node* target, bool before) {
     SideDrop& drop = m_settings.drop();
     if (drop.DragState == 1) {
         contents::DropTopicRow(m_project, m_tree, DragListItem, target, before);
@@ -135,25 +142,23 @@ void TreePaneController::dropOn(Node* target, bool before) {
         drop.DragState = -1;
         if (m_settings.showSelected) m_settings.showSelected();
         m_view->setFocus();
-        return;
+        return true;
     }
-    if (drop.DragState != 0) return;
+    if (drop.DragState != 0) return false;
     switch (contents::DropNode(m_tree, DragNode, target, before)) {
     case contents::DropResult::Refused:
-        return;
     case contents::DropResult::Unchanged:
-        tree_drag_no_delete = true;
-        return;
+        return false;
     case contents::DropResult::Moved:
         DragNode = nullptr;
         drop.DragState = -1;
         if (m_settings.showSelected) m_settings.showSelected();
-        return;
+        return true;
     }
+    return false;
 }
 
 void TreePaneController::completeDrag() {
-    tree_drag_no_delete = false;
     DragNode = nullptr;
     DragListItem = -1;
     m_settings.drop().DragState = -1;

@@ -50,9 +50,14 @@ class TreePaneController : public QObject {
     // ---- Dragging. `before`: the drop is on the upper half of the target's line.
     // Starts a drag of `pressed` (or the selected node); returns the text the drag carries.
     QString startDrag(Node* pressed);
+    // Starts a drag of the node pressed last (or the selected node).
+    QString startDragOfPressed();
+    // A drag of a topic row entered the tree: `row` is the row it carries (-1: none).
+    void topicRowDragEntered(int row);
     // Whether a drop on `target` (nullptr: below the last line) would be taken, and how.
     Qt::DropAction dragOver(Node* target) const;
-    void dropOn(Node* target, bool before);
+    // False when the drop was not taken or left the tree as it was (a node dropped onto itself).
+    bool dropOn(Node* target, bool before);
     void completeDrag();
     // The node at a point of the view's viewport (anywhere on its line), and whether a drop there
     // goes before it.
@@ -61,16 +66,15 @@ class TreePaneController : public QObject {
     // Whether the node is drawn bold: the tree node being dragged.
     bool shownBold(const Node* node) const;
 
-    Node* PubOverNode = nullptr; // the node pressed last
-    Node* DragNode = nullptr;
-    int DragListItem = -1; // the topic row being dragged
-    bool tree_drag_no_delete = false;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void watchRemovals();
+
+    Node* PubOverNode = nullptr; // the node pressed last
+    Node* DragNode = nullptr;
+    int DragListItem = -1; // the topic row being dragged
 
     QTreeView* m_view;
     ContentsTree& m_tree;

@@ -21,6 +21,6 @@ void InstallTreePaneSide(MainForm& m, TreePaneController& tree, const char* menu
 
     // Nodes dragged onto the page become links; inside the tree they move.
     auto* source = new SideDragSource(
-        m, view, [&tree] { return tree.startDrag(tree.PubOverNode); }, [&tree] { tree.completeDrag(); });
+        m, view, [&tree] { return tree.startDragOfPressed(); }, [&tree] { tree.completeDrag(); });
     source->offer(TreePaneController::kNodeMimeType, Qt::CopyAction | Qt::MoveAction);
 }

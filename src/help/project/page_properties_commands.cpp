@@ -13,7 +13,7 @@ PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m, QWidget* place) {
     // The note command shows the page's notes, ready for typing.
     m.commands().bind(CommandId::ToolNote, [&m, panel] {
         m.showView(View::Properties);
-        panel->TextNotes->setFocus();
+        panel->focusNotes();
     });
     return panel;
 }

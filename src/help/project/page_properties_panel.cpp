@@ -148,6 +148,11 @@ void PagePropertiesPanel::build(QWidget* host) {
     Label11->setWordWrap(true);
     ListKeys = named(new QListWidget(keywords), "ListKeys");
     ListGy = named(new QListWidget(keywords), "ListGy");
+    // The key lists take the index's and the glossary's entries dragged onto them.
+    for (QListWidget* list : {ListKeys, ListGy}) {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+    }
     auto* boxes = new QFormLayout;
     boxes->addRow("Main", EditKeyword);
     boxes->addRow("Sub-entry", EditSubKey);
@@ -333,6 +338,14 @@ void PagePropertiesPanel::saveIndexKeys() {
     m_project.topics.setField(m_project.indexOfPath(path), TopicRow::ColIndexKeys, keys);
 }
 
+void PagePropertiesPanel::setTitleEditable(bool editable) {
+    EditTitle->setEnabled(editable);
+}
+
+void PagePropertiesPanel::focusNotes() {
+    TextNotes->setFocus();
+}
+
 void PagePropertiesPanel::CommandPropHelp_Click() {
     HTMLHelpContext(5035);
 }
@@ -448,6 +461,35 @@ void PagePropertiesPanel::CommandAddFromIndex_Click() {
     }
     ListKeys->addItem(keyItem(key));
     m_page.setPropertiesEdited(true);
+}
+
+void PagePropertiesPanel::fileIndexKey(const QString& key) {
+    if (!m_page.propertiesEdited()) load();
+    if (ListKeys->findItems(key, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        ListKeys->addItem(key);
+        m_page.setPropertiesEdited(true);
+    }
+    save();
+}
+
+void PagePropertiesPanel::addGlossaryTerm(const QString& term) {
+    bool found = false;
+    for (int i = 0; i < ListGy->count(); ++i)
+        if (ListGy->item(i)->text() == term) {
+            ListGy->setCurrentRow(i);
+            found = true;
+        }
+    if (found) return;
+    ListGy->addItem(term);
+    m_page.setPropertiesEdited(true);
+}
+
+QWidget* PagePropertiesPanel::indexKeysDropArea() const {
+    return ListKeys->viewport();
+}
+
+QWidget* PagePropertiesPanel::glossaryTermsDropArea() const {
+    return ListGy->viewport();
 }
 
 void PagePropertiesPanel::CommandSeeAlso_Click() {

@@ -60,6 +60,31 @@ class PagePropertiesPanel : public QObject {
     // True when the project targets JavaHelp 2.0, after offering to switch it there.
     bool CheckJHVer();
     settings::Settings& settings() const { return m_settings; }
+    // A key taken back by "<< Edit " waits for "Add >>" to put it back in its place.
+    bool editingKey() const { return editing_keyword; }
+
+    // The title box is closed while another program edits the page, title included.
+    void setTitleEditable(bool editable);
+    // The note command: the Status/Notes box, ready for typing.
+    void focusNotes();
+    // The key joins the open topic's index keys unless they list it, and is filed with them at
+    // once.
+    void fileIndexKey(const QString& key);
+    // A glossary term dropped on the topic: selected when listed, added otherwise.
+    void addGlossaryTerm(const QString& term);
+    // Where the topic's index keys and its glossary terms take drops of the panes' entries.
+    QWidget* indexKeysDropArea() const;
+    QWidget* glossaryTermsDropArea() const;
+
+  private:
+    void build(QWidget* host);
+    bool glossaryMode() const;
+    void takeIntoBoxes(const QString& key, const QString& separator);
+    void removeSelectedKey(QListWidget* list);
+    void showKeyList(bool glossary);
+    // Files the keys added to ListKeys in the index, takes out the dropped ones and stores the
+    // list in the open page's topic row.
+    void saveIndexKeys();
 
     QLineEdit* EditTitle = nullptr;
     QLineEdit* EditStyle = nullptr;
@@ -84,16 +109,6 @@ class PagePropertiesPanel : public QObject {
     QComboBox* ComboStatus = nullptr;
     QPlainTextEdit* TextNotes = nullptr;
     bool editing_keyword = false; // a key taken back by "<< Edit " waits for "Add >>"
-
-  private:
-    void build(QWidget* host);
-    bool glossaryMode() const;
-    void takeIntoBoxes(const QString& key, const QString& separator);
-    void removeSelectedKey(QListWidget* list);
-    void showKeyList(bool glossary);
-    // Files the keys added to ListKeys in the index, takes out the dropped ones and stores the
-    // list in the open page's topic row.
-    void saveIndexKeys();
 
     PageDocument& m_page;
     HelpProject& m_project;

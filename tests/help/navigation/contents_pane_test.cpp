@@ -51,6 +51,8 @@ class ContentsPaneTest : public StartedForm {
                      : tree->addAtEnd({text, tag, image, image});
     }
     QVariant js(const QString& script) { return testutil::designScript(*form, script); }
+    // A box of the node panel, by its name.
+    template <class T> T* tocBox(const char* name) { return testutil::tocPanelBox<T>(*form, name); }
     // The window's project saved, then read back into a fresh model as the next session does.
     std::unique_ptr<HelpProject> savedAndReopened() {
         QString message;
@@ -110,13 +112,13 @@ TEST_F(ContentsPaneTest, PopUpCommandsRunById) {
     form->commands().run(CommandId::TreeOrganizer);
     EXPECT_EQ(form->currentView(), View::TocOrganizer);
     EXPECT_TRUE(pane->view()->isVisible());
-    EXPECT_TRUE(pane->PictureTOCEdit->isVisible());
+    EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureTOCEdit")->isVisible());
     EXPECT_FALSE(form->page().design().isVisible());
     EXPECT_GE(pane->view()->x(), form->page().design().x());
     emit testutil::child<QTabBar>(*form, "TabStrip2")
         ->tabBarClicked(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex());
     EXPECT_EQ(form->currentView(), View::Normal);
-    EXPECT_FALSE(pane->PictureTOCEdit->isVisible());
+    EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureTOCEdit")->isVisible());
     EXPECT_TRUE(form->page().design().isVisible());
 }
 
@@ -159,14 +161,14 @@ TEST_F(ContentsPaneTest, RenamingDeletingAndOpeningEntries) {
 
     // Deleting the node the panel shows drops its pending edits.
     tree->setSelected(n);
-    pane->EditFrame->setText("pending");
-    ASSERT_TRUE(pane->TocPropDirty);
+    tocBox<QLineEdit>("EditFrame")->setText("pending");
+    ASSERT_TRUE(pane->hasPendingEdits());
     pane->view()->setFocus();
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(pane->view(), &del);
     EXPECT_EQ(tree->count(), 2);
-    EXPECT_FALSE(pane->TocPropDirty);
-    EXPECT_TRUE(!pane->TocPropNode || tree->nodeList().contains(pane->TocPropNode));
+    EXPECT_FALSE(pane->hasPendingEdits());
+    EXPECT_TRUE(!pane->shownNode() || tree->nodeList().contains(pane->shownNode()));
 }
 
 TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
@@ -174,24 +176,24 @@ TEST_F(ContentsPaneTest, PanelShowsAndSavesTheShownNode) {
     Node* a = node("A", NodeTag{site.path() + "/sub/a.htm#top", "", "5,fr,main,1,tail"});
     Node* b = node("B");
     tree->setSelected(a);
-    EXPECT_EQ(pane->EditTOCLocation->text(), "sub/a.htm");
-    EXPECT_EQ(pane->ComboBookmark->currentText(), "top");
-    EXPECT_EQ(pane->EditIcon->text(), "5");
-    EXPECT_TRUE(pane->CheckMarkNew->isChecked());
-    EXPECT_FALSE(pane->TocPropDirty) << "filling the panel is no edit";
+    EXPECT_EQ(tocBox<QLineEdit>("EditTOCLocation")->text(), "sub/a.htm");
+    EXPECT_EQ(tocBox<QComboBox>("ComboBookmark")->currentText(), "top");
+    EXPECT_EQ(tocBox<QLineEdit>("EditIcon")->text(), "5");
+    EXPECT_TRUE(tocBox<QCheckBox>("CheckMarkNew")->isChecked());
+    EXPECT_FALSE(pane->hasPendingEdits()) << "filling the panel is no edit";
 
     // Edits go to the node shown, also when the selection moves on; the parameters of other
     // tools (the tail) stay.
-    pane->EditWindow->lineEdit()->setText("other");
+    tocBox<QComboBox>("EditWindow")->lineEdit()->setText("other");
     pane->EditWindow_Change();
-    pane->ComboBookmark->setEditText("intro");
+    tocBox<QComboBox>("ComboBookmark")->setEditText("intro");
     tree->setSelected(b);
     EXPECT_EQ(a->value.tag, (NodeTag{site.path() + "/sub/a.htm#intro", "", "5,fr,other,1,tail"}));
     EXPECT_EQ(b->value.tag, (NodeTag{}));
-    EXPECT_EQ(pane->TocPropNode, b);
+    EXPECT_EQ(pane->shownNode(), b);
 
     // Changing the view tab saves pending edits first.
-    pane->EditFrame->setText("f");
+    tocBox<QLineEdit>("EditFrame")->setText("f");
     form->showView(View::Source);
     EXPECT_EQ(b->value.tag, (NodeTag{"", "", ",f,,,"}));
     EXPECT_TRUE(form->project().toc_dirty);
@@ -215,18 +217,18 @@ TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
     Node* n = node("Setup", NodeTag{t.fullPath, "setup", "photo:;popup,tp,true,,"});
     form->commands().run(CommandId::TreeOrganizer);
     QStringList icons;
-    for (int i = 0; i < pane->ComboIcon->count(); ++i)
-        icons << pane->ComboIcon->itemText(i);
+    for (int i = 0; i < tocBox<QComboBox>("ComboIcon")->count(); ++i)
+        icons << tocBox<QComboBox>("ComboIcon")->itemText(i);
     EXPECT_EQ(icons, QStringList({"Default", "logo", "photo"}));
     tree->setSelected(n);
-    EXPECT_EQ(pane->ComboIcon->currentText(), "photo");
-    EXPECT_EQ(pane->EditWindow->currentText(), "popup");
-    EXPECT_EQ(pane->EditWindow->count(), 2);
-    EXPECT_EQ(pane->EditWindow->itemText(0), "main");
+    EXPECT_EQ(tocBox<QComboBox>("ComboIcon")->currentText(), "photo");
+    EXPECT_EQ(tocBox<QComboBox>("EditWindow")->currentText(), "popup");
+    EXPECT_EQ(tocBox<QComboBox>("EditWindow")->count(), 2);
+    EXPECT_EQ(tocBox<QComboBox>("EditWindow")->itemText(0), "main");
 
     // A bookmark target gets one alias row, reused by a second save.
     for (int save = 0; save < 2; ++save) {
-        pane->ComboBookmark->setEditText("options");
+        tocBox<QComboBox>("ComboBookmark")->setEditText("options");
         pane->ComboBookmark_Change();
         pane->SaveTocNodeProperties();
     }
@@ -236,15 +238,15 @@ TEST_F(ContentsPaneTest, JavaHelpPanelOffersPicturesAndFilesBookmarkAliases) {
 
     // A window chosen while the project targets JavaHelp 1 asks; No leaves the panel unedited.
     p.is_jh2 = false;
-    ASSERT_FALSE(pane->TocPropDirty);
+    ASSERT_FALSE(pane->hasPendingEdits());
     prompts.answer(Msg::No);
-    pane->EditWindow->setCurrentIndex(0);
+    tocBox<QComboBox>("EditWindow")->setCurrentIndex(0);
     pane->EditWindow_Click();
-    EXPECT_FALSE(pane->TocPropDirty);
+    EXPECT_FALSE(pane->hasPendingEdits());
     EXPECT_FALSE(p.is_jh2);
     prompts.answer(Msg::Yes);
     pane->EditWindow_Click();
-    EXPECT_TRUE(pane->TocPropDirty);
+    EXPECT_TRUE(pane->hasPendingEdits());
 }
 
 TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
@@ -252,26 +254,27 @@ TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
     Node* book = node("Book", {}, 1);
     for (const char* c : {"c1", "c2", "c3"})
         node(QString(c) + "a", {}, 3, node(c, {}, 1, book));
-    node("After");
+    Node* after = node("After", NodeTag{"http://y", "", ",f,,,"});
     tree->setSelected(book);
-    ASSERT_TRUE(pane->CheckTOCIsBook->isChecked());
+    ASSERT_TRUE(tocBox<QCheckBox>("CheckTOCIsBook")->isChecked());
 
     // A web address fills an empty icon box, not a filled one, nor one in capitals.
     struct Case {
         QString icon, location, expected;
     };
     for (const Case& c : {Case{"", "http://x", "13"}, Case{"", "HTTP://x", ""}, Case{"7", "http://x", "7"}}) {
-        pane->EditIcon->setText(c.icon);
-        pane->EditTOCLocation->setText(c.location);
-        EXPECT_EQ(pane->EditIcon->text(), c.expected) << c.location.toStdString();
+        tocBox<QLineEdit>("EditIcon")->setText(c.icon);
+        tocBox<QLineEdit>("EditTOCLocation")->setText(c.location);
+        EXPECT_EQ(tocBox<QLineEdit>("EditIcon")->text(), c.expected) << c.location.toStdString();
     }
-    // Changes while the panel is filled are no edits.
-    pane->TocPropDirty = false;
-    pane->TocPropLoading = true;
-    pane->EditTOCLocation->setText("http://y");
-    pane->EditFrame->setText("f");
-    pane->TocPropLoading = false;
-    EXPECT_FALSE(pane->TocPropDirty);
+    // Changes while the panel is filled are no edits: an entry with a web address and a frame
+    // shown (the pending edits go to the book first).
+    ASSERT_TRUE(pane->hasPendingEdits());
+    tree->setSelected(after);
+    EXPECT_EQ(tocBox<QLineEdit>("EditTOCLocation")->text(), "http://y");
+    EXPECT_EQ(tocBox<QLineEdit>("EditFrame")->text(), "f");
+    EXPECT_FALSE(pane->hasPendingEdits());
+    tree->setSelected(book);
 
     // The project as it was last saved.
     QString message;
@@ -279,24 +282,24 @@ TEST_F(ContentsPaneTest, BoxesActOnTheTreeAndTheIconBox) {
     ASSERT_FALSE(form->project().toc_dirty);
 
     // "Visible Text" renames the entry at once, keystroke by keystroke.
-    pane->EditTOCText->setText("Handbook");
+    tocBox<QLineEdit>("EditTOCText")->setText("Handbook");
     EXPECT_EQ(book->value.text, "Handbook");
     EXPECT_TRUE(form->project().toc_dirty);
-    pane->EditTOCText->setText("Book");
+    tocBox<QLineEdit>("EditTOCText")->setText("Book");
 
-    pane->CheckTOCIsBook->setChecked(false);
+    tocBox<QCheckBox>("CheckTOCIsBook")->setChecked(false);
     pane->CheckTOCIsBook_Click();
     QStringList top;
     for (int i = 0; i < tree->topLevelCount(); ++i)
         top << tree->topLevel(i)->value.text + QString::number(tree->topLevel(i)->childCount());
     EXPECT_EQ(top, QStringList({"Book0", "c11", "c21", "c31", "After0"}));
     EXPECT_EQ(book->value.image, 3);
-    pane->CheckTOCIsBook->setChecked(true);
+    tocBox<QCheckBox>("CheckTOCIsBook")->setChecked(true);
     pane->CheckTOCIsBook_Click();
     ASSERT_EQ(book->childCount(), 1);
     EXPECT_EQ(book->firstChild()->value, (ContentsNode{"New Topic", {}, 3, 3}));
     EXPECT_EQ(book->value.image, 1);
-    pane->EditTOCText->setText("Guide");
+    tocBox<QLineEdit>("EditTOCText")->setText("Guide");
 
     // Guards: the text and the book changes held by the tree, the contents file keeping the old
     // ones while the save reports success.
@@ -331,7 +334,7 @@ TEST_F(ContentsPaneTest, OpeningAJavaHelpProjectOpensTheFirstEntrysPage) {
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == intro; }));
     EXPECT_EQ(form->project().contents.selected(), form->project().contents.nodeAt(2));
     EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip1")->count(), 5);
-    EXPECT_EQ(testutil::child<ContentsPane>(*form)->EditTOCText->text(), "Intro");
+    EXPECT_EQ(tocBox<QLineEdit>("EditTOCText")->text(), "Intro");
     // Guards: the page's folder listed over the project's topics once the page opened.
     ASSERT_EQ(form->project().topics.size(), 1);
     EXPECT_EQ(form->project().topics[0].mapId, "IDH_INTRO");

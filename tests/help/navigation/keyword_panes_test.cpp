@@ -1,16 +1,16 @@
 // The index and glossary panes in the window: following entries, Topics Found, deleting, the
 // pop-up commands, drags onto the topic's key lists and the page, the see-also and mid-topic
 // keyword dialogs, and the panel's glossary terms.
+#include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/navigation/keyword_lists.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/navigation/mid_topic_key_dialog.h"
 #include "help/navigation/see_also_dialog.h"
 #include "help/navigation/topics_found_dialog.h"
-#include "help/model/help_project.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -56,6 +56,7 @@ class KeywordPanesTest : public StartedForm {
     EntryList& index() { return form->project().index; }
     EntryList& gloss() { return form->project().glossary; }
     PagePropertiesPanel& panel() { return *testutil::child<PagePropertiesPanel>(*form); }
+    template <class T> T* box(const char* name) { return testutil::propertiesBox<T>(*form, name); }
     QStringList items(QListWidget* list) {
         QStringList out;
         for (int i = 0; i < list->count(); ++i)
@@ -101,7 +102,8 @@ TEST_F(KeywordPanesTest, DoubleClickFollowsASeeAlsoOrListsTheTopics) {
     EXPECT_EQ(rows, QStringList({"Intro|" + site.path() + "/HTML/intro.htm#top", "Out|SEE ALSO: Foo>",
                                  "Bar page|bar.htm"}));
     // The page without its anchor.
-    ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == site.path() + "/HTML/intro.htm"; }));
+    ASSERT_TRUE(
+        testutil::waitFor([&] { return form->page().filePath() == site.path() + "/HTML/intro.htm"; }));
     EXPECT_FALSE(form->project().showtopic_is_gloss);
 
     // Paths hidden: Display shows them again and keeps the row chosen; a relative location is
@@ -156,21 +158,21 @@ TEST_F(KeywordPanesTest, IndexEntriesDraggedOntoTheKeysAndThePage) {
     startWithProject(0);
     form->AddToIndex("Intro", site.path() + "/other.htm", "Foo;Foo" + S + "Bar;");
     index().setSelected(1);
-    panel().ListKeys->clear();
+    box<QListWidget>("ListKeys")->clear();
     // Dropped twice on the topic's keys: one item.
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(panes->ListKeywords_OLEStartDrag().isEmpty());
         QMimeData mime;
         mime.setText("Bar");
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel().ListKeys->viewport(), &enter);
+        QApplication::sendEvent(box<QListWidget>("ListKeys")->viewport(), &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(panel().ListKeys->viewport(), &drop);
+        QApplication::sendEvent(box<QListWidget>("ListKeys")->viewport(), &drop);
         EXPECT_EQ(form->drop().DragState, -1);
         panes->ListKeywords_OLECompleteDrag();
     }
-    EXPECT_EQ(items(panel().ListKeys), QStringList({"Foo:Bar"}));
+    EXPECT_EQ(items(box<QListWidget>("ListKeys")), QStringList({"Foo:Bar"}));
 
     // On the page: the key joins the topic's keys and the page keeps its text.
     const QString before = bodyText();
@@ -180,7 +182,7 @@ TEST_F(KeywordPanesTest, IndexEntriesDraggedOntoTheKeysAndThePage) {
     ASSERT_TRUE(form->drop().DropPending);
     panes->ListKeywords_OLECompleteDrag();
     form->DHTMLEdit1_DisplayChanged();
-    EXPECT_EQ(items(panel().ListKeys), QStringList({"Foo:Bar", "Foo"}));
+    EXPECT_EQ(items(box<QListWidget>("ListKeys")), QStringList({"Foo:Bar", "Foo"}));
     EXPECT_EQ(bodyText(), before);
     EXPECT_TRUE(form->drop().DropHTML.isEmpty());
 
@@ -188,7 +190,7 @@ TEST_F(KeywordPanesTest, IndexEntriesDraggedOntoTheKeysAndThePage) {
     panes->ListKeywords_OLEStartDrag();
     panes->ListKeywords_OLECompleteDrag();
     form->DHTMLEdit1_DisplayChanged();
-    EXPECT_EQ(panel().ListKeys->count(), 2);
+    EXPECT_EQ(box<QListWidget>("ListKeys")->count(), 2);
 }
 
 TEST_F(KeywordPanesTest, GlossaryPaneCommands) {
@@ -213,14 +215,14 @@ TEST_F(KeywordPanesTest, GlossaryPaneCommands) {
 
     // Dragged onto the topic's terms twice: one term.
     gloss().setSelected(1);
-    panel().ListGy->clear();
+    box<QListWidget>("ListGy")->clear();
     for (int i = 0; i < 2; ++i) {
         panes->ListGloss_OLEStartDrag();
         EXPECT_TRUE(form->drop().DropHTML.isEmpty());
         EXPECT_TRUE(panes->ListGy_OLEDragDrop());
         panes->ListGloss_OLECompleteDrag();
     }
-    EXPECT_EQ(items(panel().ListGy), QStringList({"Tools:Hammer"}));
+    EXPECT_EQ(items(box<QListWidget>("ListGy")), QStringList({"Tools:Hammer"}));
     EXPECT_FALSE(panes->ListKeys_OLEDragDrop()) << "no index drag under way";
 
     form->commands().run(CommandId::GlossDelete);
@@ -268,7 +270,7 @@ TEST_F(KeywordPanesTest, MidTopicKeywordIsFiledWithItsAnchor) {
         });
         form->commands().run(CommandId::InsertMidTopicKeyword);
     }
-    EXPECT_EQ(items(panel().ListKeys), QStringList({"Print Setup:Margins##Print_Setup_Margins"}));
+    EXPECT_EQ(items(box<QListWidget>("ListKeys")), QStringList({"Print Setup:Margins##Print_Setup_Margins"}));
     const int row = keywords::FirstWithKey(index(), "Print Setup" + S + "Margins");
     ASSERT_GE(row, 0);
     EXPECT_EQ(index()[row].refs, "Intro>" + page + "#Print_Setup_Margins;:");
@@ -311,9 +313,9 @@ TEST_F(KeywordPanesTest, PanelGlossaryTermsAndTheCurrentTopic) {
     const auto glossKeys = [&](const QString& path) { return p.topics[p.indexOfPath(path)].glossaryKeys; };
 
     panel().load();
-    EXPECT_EQ(items(panel().ListGy), QStringList({"Tools:Hammer##h"}));
-    panel().ListGy->clear();
-    panel().ListGy->addItem("Saw");
+    EXPECT_EQ(items(box<QListWidget>("ListGy")), QStringList({"Tools:Hammer##h"}));
+    box<QListWidget>("ListGy")->clear();
+    box<QListWidget>("ListGy")->addItem("Saw");
     panel().save();
     EXPECT_EQ(glossKeys(page), "Saw;");
     EXPECT_EQ(glossKeys(other), "Anvil;");

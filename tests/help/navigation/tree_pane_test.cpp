@@ -1,12 +1,12 @@
 // Drags in both tree panes, the contents and the printed-document outline: topic rows and the
 // tree's own nodes onto the tree, its nodes onto the page.
 #include "app/file_pane.h"
-#include "help/navigation/contents_pane.h"
-#include "help/model/node_tag.h"
-#include "help/output/outline_pane.h"
-#include "help/model/help_project.h"
-#include "support/started_form.h"
 #include "document/page_document.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/navigation/contents_pane.h"
+#include "help/output/outline_pane.h"
+#include "support/started_form.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -102,12 +102,12 @@ TEST_P(TreePaneTest, TopicRowsAndNodesDropOntoTheTree) {
     for (const Case& c : {Case{QPoint(lb.left() + 2, lb.bottom() - 1), b, 2},
                           Case{QPoint(10, view->viewport()->height() - 5), nullptr, 3}}) {
         form->drop().DragState = 1;
-        pane->DragListItem = 0;
+        pane->topicRowDragEntered(0);
         bool before = c.target != nullptr; // set only on a line
         ASSERT_EQ(pane->nodeAt(c.at, &before), c.target) << c.top;
         EXPECT_FALSE(before);
         ASSERT_EQ(pane->dragOver(c.target), Qt::CopyAction);
-        pane->dropOn(c.target, before);
+        EXPECT_TRUE(pane->dropOn(c.target, before));
         ASSERT_EQ(tree->topLevelCount(), c.top + 1);
         Node* added = tree->topLevel(c.top);
         EXPECT_EQ(added->value, dropped);
@@ -137,15 +137,17 @@ TEST_P(TreePaneTest, TopicRowsAndNodesDropOntoTheTree) {
     EXPECT_EQ(b->childCount(), 1);
     EXPECT_EQ(tree->count(), 3);
     pane->startDrag(a);
-    pane->dropOn(a, true);
-    EXPECT_TRUE(pane->tree_drag_no_delete);
+    EXPECT_FALSE(pane->dropOn(a, true));
     pane->completeDrag();
     EXPECT_EQ(tree->topLevel(1), a);
 
-    // A drag of a topic row is forgotten once the rows change.
-    pane->DragListItem = 0;
+    // A drag of a topic row is forgotten once the rows change: a drop would add nothing.
+    form->drop().DragState = 1;
+    pane->topicRowDragEntered(0);
+    ASSERT_EQ(pane->dragOver(nullptr), Qt::CopyAction);
     p.RemoveTopic(0);
-    EXPECT_EQ(pane->DragListItem, -1);
+    EXPECT_EQ(pane->dragOver(nullptr), Qt::IgnoreAction);
+    pane->completeDrag();
 }
 
 TEST_P(TreePaneTest, NodesDroppedOnThePageBecomeLinks) {

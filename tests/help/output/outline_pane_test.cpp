@@ -60,16 +60,16 @@ TEST_F(OutlinePaneTest, AKeyInTheTreeCommitsTheContentsPanelsPendingEdit) {
     Node* entry = contents.addAtEnd({"Entry", NodeTag{}, 3, 3});
     auto* panel = testutil::child<ContentsPane>(*form);
     contents.setSelected(entry);
-    panel->EditFrame->setText("f");
-    ASSERT_TRUE(panel->TocPropDirty);
+    testutil::tocPanelBox<QLineEdit>(*form, "EditFrame")->setText("f");
+    ASSERT_TRUE(panel->hasPendingEdits());
     tree->setSelected(node("Heading"));
 
     pane->view()->setFocus();
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     QApplication::sendEvent(pane->view(), &home);
-    EXPECT_FALSE(panel->TocPropDirty);
+    EXPECT_FALSE(panel->hasPendingEdits());
     EXPECT_EQ(entry->value.tag, (NodeTag{"", "", ",f,,,"}));
-    EXPECT_EQ(panel->TocPropNode, entry);
+    EXPECT_EQ(panel->shownNode(), entry);
     EXPECT_TRUE(pane->view()->isEnabled());
 }
 
@@ -160,7 +160,7 @@ TEST_F(OutlinePaneTest, WordProcessorOptions) {
     EXPECT_EQ(form->settings().text(settings::word_processor), "/usr/bin/wordproc");
     // Pending panel edits go into the page first.
     testutil::child<PagePropertiesPanel>(*form)->load();
-    testutil::child<PagePropertiesPanel>(*form)->EditTitle->setText("New title");
+    testutil::propertiesBox<QLineEdit>(*form, "EditTitle")->setText("New title");
     ASSERT_TRUE(form->page().propertiesEdited());
     prompts.file("/opt/other");
     button->click();

@@ -1,6 +1,7 @@
 // The presentation windows dialog, the window properties dialog with its sizer, and the other
 // helpset sections: their handlers, what they store in the project and what they refuse.
 #include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/output/dialog_jh_other_sec.h"
 #include "help/output/dialog_present.h"
@@ -8,7 +9,6 @@
 #include "help/output/form_java_win_sizer.h"
 #include "help/output/presentation_commands.h"
 #include "help/output/presentation_xml.h"
-#include "help/model/help_project.h"
 #include "help/project/project_create.h"
 #include "platform/app_paths.h"
 #include "support/help_tools.h"
@@ -312,7 +312,7 @@ TEST_F(PresentationCommands, DialogsMarkTheProjectAndFillTheWindowList) {
     });
     form->showPresentations();
     EXPECT_TRUE(p.isModified());
-    EXPECT_EQ(Items(testutil::child<ContentsPane>(*form)->EditWindow), QStringList({"a"}));
+    EXPECT_EQ(Items(testutil::tocPanelBox<QComboBox>(*form, "EditWindow")), QStringList({"a"}));
 
     p.markUnchanged();
     prompts.modal([](QDialog& d) {

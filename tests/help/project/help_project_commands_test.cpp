@@ -1,15 +1,15 @@
 // The help side's operations from the main window: new project, project options, the hidden
 // toolbar keys, the help panels' buttons, moving a contents entry, the context-help editor.
 #include "document/help_context.h"
+#include "document/page_document.h"
+#include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/project/form_create_project.h"
 #include "help/project/form_project_settings.h"
-#include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/shell.h"
 #include "platform/web_browser.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +98,7 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
     EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureDocEdit")->isHidden());
     testutil::child<QWidget>(*form, "PictureDocEdit")->findChild<QPushButton*>("CommandDocHelp")->click();
     // Guards: the contents-node panel without its two buttons.
-    QWidget* nodePanel = testutil::child<ContentsPane>(*form)->PictureTOCEdit;
+    QWidget* nodePanel = testutil::child<QWidget>(*form, "PictureTOCEdit");
     for (const char* name : {"CommandHelp", "CommandIconList"}) {
         auto* button = nodePanel->findChild<QPushButton*>(name);
         ASSERT_TRUE(button) << name;

@@ -25,6 +25,7 @@ namespace {
 class PagePropertiesTest : public StartedFormTest {
   protected:
     PagePropertiesPanel& panel() { return *testutil::child<PagePropertiesPanel>(*form); }
+    template <class T> T* box(const char* name) { return testutil::propertiesBox<T>(*form, name); }
 };
 
 TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFile) {
@@ -34,25 +35,26 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
                                     "<meta name=\"description\" content=\"About A\">");
     open(a);
     panel().load();
-    EXPECT_EQ(panel().EditTitle->text(), "Old title");
-    EXPECT_EQ(panel().EditStyle->text(), "css/site.css");
-    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "a, b");
-    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "About A");
+    EXPECT_EQ(box<QLineEdit>("EditTitle")->text(), "Old title");
+    EXPECT_EQ(box<QLineEdit>("EditStyle")->text(), "css/site.css");
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaKeys")->toPlainText(), "a, b");
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaDesc")->toPlainText(), "About A");
     EXPECT_EQ(form->project().cssfile, site.path() + "/css/site.css");
     EXPECT_FALSE(form->page().propertiesEdited()) << "the load's own changes do not count as edits";
 
     // Any edit of a box marks the panel changed.
-    for (QLineEdit* box : {panel().EditTitle, panel().EditStyle, panel().EditAlias, panel().EditInteger}) {
+    for (const char* name : {"EditTitle", "EditStyle", "EditAlias", "EditInteger"}) {
         form->page().setPropertiesEdited(false);
-        box->setText(box->text() + "x");
-        EXPECT_TRUE(form->page().propertiesEdited()) << box->objectName().toStdString();
+        QLineEdit* edit = box<QLineEdit>(name);
+        edit->setText(edit->text() + "x");
+        EXPECT_TRUE(form->page().propertiesEdited()) << name;
     }
 
     const QString title = "Q&A: <\"New\"> title";
-    panel().EditTitle->setText(title);
-    panel().EditStyle->setText("css/other.css");
-    panel().TextMetaKeys->setPlainText("one, \"two\", three & four");
-    panel().TextMetaDesc->setPlainText("A longer description <of> A");
+    box<QLineEdit>("EditTitle")->setText(title);
+    box<QLineEdit>("EditStyle")->setText("css/other.css");
+    box<QPlainTextEdit>("TextMetaKeys")->setPlainText("one, \"two\", three & four");
+    box<QPlainTextEdit>("TextMetaDesc")->setPlainText("A longer description <of> A");
     form->page().setModified(false);
     panel().save();
     EXPECT_FALSE(form->page().propertiesEdited());
@@ -77,10 +79,10 @@ TEST_F(PagePropertiesTest, PanelShowsTheHeadAndWritesEditsIntoBothViewsAndTheFil
     open(page("b.htm", "<title>B</title>"));
     open(a);
     panel().load();
-    EXPECT_EQ(panel().EditTitle->text(), title);
-    EXPECT_EQ(panel().EditStyle->text(), "css/other.css");
-    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "one, \"two\", three & four");
-    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "A longer description <of> A");
+    EXPECT_EQ(box<QLineEdit>("EditTitle")->text(), title);
+    EXPECT_EQ(box<QLineEdit>("EditStyle")->text(), "css/other.css");
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaKeys")->toPlainText(), "one, \"two\", three & four");
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaDesc")->toPlainText(), "A longer description <of> A");
 }
 
 // A title typed on the panel and not yet taken into the page is written by every command
@@ -113,13 +115,13 @@ TEST_F(PagePropertiesTest, SaveCommandsWriteWhatThePanelShows) {
         const QString name = QString(c.command).replace(' ', '_') + ".htm";
         open(page(name, "<title>Old title</title>"));
         form->showView(View::Properties);
-        ASSERT_EQ(panel().EditTitle->text(), "Old title");
-        panel().EditTitle->setText("Typed title");
+        ASSERT_EQ(box<QLineEdit>("EditTitle")->text(), "Old title");
+        box<QLineEdit>("EditTitle")->setText("Typed title");
         prompts.shown.clear();
         ASSERT_TRUE(c.run());
         const QString onDisk = QString::fromUtf8(testutil::readFile(c.written));
         EXPECT_TRUE(onDisk.contains("<title>Typed title</title>")) << onDisk.toStdString();
-        EXPECT_EQ(panel().EditTitle->text(), "Typed title");
+        EXPECT_EQ(box<QLineEdit>("EditTitle")->text(), "Typed title");
         EXPECT_FALSE(prompts.sawMessage("Save changes to " + form->page().filePath() + "?"));
         form->page().setModified(false);
         form->showView(View::Normal);
@@ -135,14 +137,15 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
     open(bare);
     form->project().cssfile = "none";
     panel().load();
-    EXPECT_EQ(panel().TextMetaKeys->toPlainText(), "") << "nothing is left over from the page before";
-    EXPECT_EQ(panel().TextMetaDesc->toPlainText(), "");
-    EXPECT_EQ(panel().EditStyle->text(), "");
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaKeys")->toPlainText(), "")
+        << "nothing is left over from the page before";
+    EXPECT_EQ(box<QPlainTextEdit>("TextMetaDesc")->toPlainText(), "");
+    EXPECT_EQ(box<QLineEdit>("EditStyle")->text(), "");
     EXPECT_EQ(form->project().cssfile, "none") << "a page without a style sheet keeps the project's";
 
-    panel().EditStyle->setText("style.css");
-    panel().TextMetaKeys->setPlainText("kw");
-    panel().TextMetaDesc->setPlainText("desc");
+    box<QLineEdit>("EditStyle")->setText("style.css");
+    box<QPlainTextEdit>("TextMetaKeys")->setPlainText("kw");
+    box<QPlainTextEdit>("TextMetaDesc")->setPlainText("desc");
     panel().save();
     const QString html = form->page().design().DocumentHTML();
     const int head = int(html.indexOf("<head>"));
@@ -163,7 +166,7 @@ TEST_F(PagePropertiesTest, MissingTagsAreInsertedAfterTheHeadInOrder) {
 
 TEST_F(PagePropertiesTest, HelpButtonOpensThePanelsHelpPage) {
     start();
-    panel().CommandPropHelp->click();
+    box<QPushButton>("CommandPropHelp")->click();
     const QString expected = form->programDir() + "help/5035.htm";
     EXPECT_TRUE(QFileInfo::exists(expected));
     FormBuy* help = WebWindowOf(*form);
@@ -178,7 +181,7 @@ TEST_F(PagePropertiesTest, StatusNotesFrameShowsAndStoresThePagesEntry) {
     open(a);
     PagePropertiesPanel* props = &panel();
     props->load();
-    EXPECT_TRUE(props->FrameStatus->isHidden()) << "status notes belong to a help project";
+    EXPECT_TRUE(box<QGroupBox>("FrameStatus")->isHidden()) << "status notes belong to a help project";
 
     form->project().proj = site.path() + "/guide.hhp";
     const QString stn = site.path() + "/guide.stn";
@@ -187,16 +190,16 @@ TEST_F(PagePropertiesTest, StatusNotesFrameShowsAndStoresThePagesEntry) {
     ASSERT_TRUE(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex() != int(View::Properties));
     form->commands().run(CommandId::ToolNote);
     EXPECT_EQ(testutil::child<QTabBar>(*form, "TabStrip2")->currentIndex(), int(View::Properties));
-    EXPECT_EQ(form->focusWidget(), props->TextNotes);
-    EXPECT_FALSE(props->FrameStatus->isHidden());
-    EXPECT_EQ(props->ComboStatus->currentText(), "In Process");
-    EXPECT_EQ(props->TextNotes->toPlainText(), "First line\nSecond line");
+    EXPECT_EQ(form->focusWidget(), box<QPlainTextEdit>("TextNotes"));
+    EXPECT_FALSE(box<QGroupBox>("FrameStatus")->isHidden());
+    EXPECT_EQ(box<QComboBox>("ComboStatus")->currentText(), "In Process");
+    EXPECT_EQ(box<QPlainTextEdit>("TextNotes")->toPlainText(), "First line\nSecond line");
     EXPECT_EQ(note->toolTip(), "First line Second line");
     EXPECT_FALSE(form->page().propertiesEdited());
 
     // Saved with the page's properties: "Outline" without notes is kept.
-    props->ComboStatus->setCurrentIndex(1);
-    props->TextNotes->clear();
+    box<QComboBox>("ComboStatus")->setCurrentIndex(1);
+    box<QPlainTextEdit>("TextNotes")->clear();
     EXPECT_TRUE(form->page().propertiesEdited());
     form->showView(View::Normal);
     EXPECT_EQ(testutil::readFile(stn), "[status]\r\na.htm= 1,\r\n");

@@ -2,12 +2,14 @@
 // opens the same JavaHelp project, makes one edit the way the user does, saves, and reads the
 // saved files into a fresh model, which must show the edit.
 #include "app/file_pane.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/files/javahelp_files.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/navigation/mid_topic_key_dialog.h"
-#include "help/model/node_tag.h"
 #include "help/navigation/see_also_dialog.h"
 #include "help/output/dialog_jh_other_sec.h"
 #include "help/output/dialog_present.h"
@@ -15,11 +17,9 @@
 #include "help/project/form_add_graphic.h"
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"
-#include "help/model/help_project.h"
 #include "help/project/new_page_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +112,13 @@ class ProjectEditsTest : public StartedForm {
         if (form->currentView() != View::Properties) form->showView(View::Properties);
         return *testutil::child<PagePropertiesPanel>(*form);
     }
+    // A box of that view, by its name.
+    template <class T> T* box(const char* name) {
+        panel();
+        return testutil::propertiesBox<T>(*form, name);
+    }
+    // A box of the contents pane's node panel, by its name.
+    template <class T> T* tocBox(const char* name) { return testutil::tocPanelBox<T>(*form, name); }
     Node* entry(const QString& text) {
         for (Node* n : project().contents.nodeList())
             if (n->value.text == text) return n;
@@ -162,7 +169,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         {"Visible Text typed in the node panel",
          [](ProjectEditsTest& t) {
              t.select("Setup");
-             t.contents().EditTOCText->setText("Installing");
+             t.tocBox<QLineEdit>("EditTOCText")->setText("Installing");
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents), QStringList({"Guide", "-Installing", "-Usage", "Appendix"}));
@@ -179,7 +186,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         {"bookmark set in the node panel, saved when another entry is chosen",
          [](ProjectEditsTest& t) {
              t.select("Setup");
-             t.contents().ComboBookmark->setEditText("opts");
+             t.tocBox<QComboBox>("ComboBookmark")->setEditText("opts");
              t.select("Usage");
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
@@ -191,7 +198,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         {"book box cleared: the entries leave the book",
          [](ProjectEditsTest& t) {
              t.select("Guide");
-             t.contents().CheckTOCIsBook->click();
+             t.tocBox<QCheckBox>("CheckTOCIsBook")->click();
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents), QStringList({"Guide", "Setup", "Usage", "Appendix"}));
@@ -199,7 +206,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         {"book box ticked: a page becomes a book",
          [](ProjectEditsTest& t) {
              t.select("Appendix");
-             t.contents().CheckTOCIsBook->click();
+             t.tocBox<QCheckBox>("CheckTOCIsBook")->click();
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(shape(b.contents),
@@ -235,7 +242,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          [](ProjectEditsTest& t) {
              t.project().contents.setSelected(nullptr);
              t.form->drop().DragState = 1;
-             t.contents().controller().DragListItem = t.topicRow("usage.htm");
+             t.contents().controller().topicRowDragEntered(t.topicRow("usage.htm"));
              t.contents().controller().dropOn(nullptr, false);
          },
          [](ProjectEditsTest&, const HelpProject& b) {
@@ -292,7 +299,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
         // ---- The Page Properties panel of the open page (intro.htm)
         {"index keyword added in the panel",
          [](ProjectEditsTest& t) {
-             t.panel().EditKeyword->setText("Welcome");
+             t.box<QLineEdit>("EditKeyword")->setText("Welcome");
              t.panel().Command1_Click();
              t.panel().save();
          },
@@ -302,15 +309,15 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          }},
         {"index keyword deleted in the panel",
          [](ProjectEditsTest& t) {
-             t.panel().ListKeys->setCurrentRow(0);
+             t.box<QListWidget>("ListKeys")->setCurrentRow(0);
              t.panel().CommandDelete_Click();
              t.panel().save();
          },
          [](ProjectEditsTest&, const HelpProject& b) { EXPECT_EQ(keyRow(b.index, "Start"), -1); }},
         {"glossary term added in the panel",
          [](ProjectEditsTest& t) {
-             t.panel().OptionGloss->click();
-             t.panel().EditKeyword->setText("Bellows");
+             t.box<QRadioButton>("OptionGloss")->click();
+             t.box<QLineEdit>("EditKeyword")->setText("Bellows");
              t.panel().Command1_Click();
              t.panel().save();
          },
@@ -319,7 +326,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
          }},
         {"glossary entry dragged onto the page's terms",
          [](ProjectEditsTest& t) {
-             t.panel().OptionGloss->click();
+             t.box<QRadioButton>("OptionGloss")->click();
              t.project().glossary.setSelected(keyRow(t.project().glossary, "Anvil"));
              testutil::child<KeywordPanes>(*t.form)->AddGlossEntryToTopic();
              t.panel().save();
@@ -564,12 +571,12 @@ TEST_F(ProjectEditsTest, ASessionChangesOnlyWhatTheUserEdited) {
     testutil::child<FilePane>(*form)->ListTopics_ColumnClick(TopicRow::ColMapId);
     ASSERT_NE(topicRow("intro.htm"), 0);
     // A glossary term for the open page, then an entry renamed in the TOC Organizer's panel.
-    panel().OptionGloss->click();
-    panel().EditKeyword->setText("Bellows");
+    box<QRadioButton>("OptionGloss")->click();
+    box<QLineEdit>("EditKeyword")->setText("Bellows");
     panel().Command1_Click();
     form->commands().run(CommandId::TreeOrganizer);
     select("Usage");
-    contents().EditTOCText->setText("Using it");
+    tocBox<QLineEdit>("EditTOCText")->setText("Using it");
     QString message;
     ASSERT_TRUE(project().Save(&message)) << message.toStdString();
 
