@@ -11,8 +11,8 @@
 
 namespace {
 
-// The order of the tree: by name as shown, numbers by their value, letter case ignored; names
-// that show alike by their bytes.
+// The order of the tree: by name as shown, in the locale's collation (numbers by their value
+// where it can), letter case ignored; names that show alike by their bytes.
 bool Before(const QString& a, const QString& b) {
     static const QCollator collator = [] {
         QCollator c;

@@ -331,6 +331,12 @@ TEST_F(FilePaneTest, AFolderNamedInLatin1IsEnteredAndItsPagesOpenAndSave) {
     ASSERT_TRUE(filename::Open(plain, folder + "/plain.htm", QIODevice::ReadOnly));
     EXPECT_TRUE(plain.readAll().contains("More text"));
 
+    // A row dragged onto a page of the folder links to that very file, with the page's title.
+    select(shownName);
+    pane().ListTopics_OLEStartDrag();
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"caf%E9.htm\">Latin</a> ");
+    pane().ListTopics_OLECompleteDrag();
+
     // Opened from elsewhere, the pane follows the page into the folder.
     open(path("b.htm"));
     EXPECT_EQ(pane().Dir1_Path(), site.path());
