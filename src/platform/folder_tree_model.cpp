@@ -8,20 +8,40 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // The order of the tree: by name as shown, in the locale's collation (numbers by their value
 // where it can), letter case ignored; names that show alike by their bytes.
-bool Before(const QString& a, const QString& b) {
+const QCollator& Collator() {
     static const QCollator collator = [] {
         QCollator c;
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const int c = collator.compare(filename::Shown(a), filename::Shown(b));
+    return collator;
+}
+
+bool Before(const QString& a, const QString& b) {
+    const int c = Collator().compare(filename::Shown(a), filename::Shown(b));
     return c != 0 ? c < 0 : filename::ToBytes(a) < filename::ToBytes(b);
+}
+
+// The names in that order, each shown form made once.
+void Sort(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed; // shown, name
+    keyed.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        keyed.emplace_back(filename::Shown(name), name);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int c = Collator().compare(a.first, b.first);
+        return c != 0 ? c < 0 : filename::ToBytes(a.second) < filename::ToBytes(b.second);
+    });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = keyed[size_t(i)].second;
 }
 
 bool IsFolder(const QString& path) {
@@ -115,7 +135,7 @@ void FolderTreeModel::read(Node* node) {
     // A hidden folder a path led into stays while it is there.
     for (const auto& child : node->children)
         if (child->name.startsWith(u'.') && IsFolder(Join(folder, child->name))) names << child->name;
-    std::sort(names.begin(), names.end(), Before);
+    Sort(names);
     const QModelIndex parent = indexOf(node);
     const QSet<QString> present(names.begin(), names.end());
     // Gone first, then each new name at its place: both lists are in the same order.
@@ -125,6 +145,19 @@ void FolderTreeModel::read(Node* node) {
         node->children.erase(node->children.begin() + i);
         renumber(node, i);
         endRemoveRows();
+    }
+    // A folder read the first time (or emptied) takes its rows at once: a folder of thousands
+    // of subfolders is read in one go.
+    if (node->children.empty() && !names.isEmpty()) {
+        beginInsertRows(parent, 0, int(names.size()) - 1);
+        for (const QString& name : names) {
+            auto child = std::make_unique<Node>();
+            child->name = name;
+            child->parent = node;
+            node->children.push_back(std::move(child));
+        }
+        renumber(node, 0);
+        endInsertRows();
     }
     for (int i = 0; i < names.size(); ++i) {
         if (size_t(i) < node->children.size() && node->children[size_t(i)]->name == names[i]) continue;
