@@ -4,6 +4,7 @@
 #include "document/page_document.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
+#include "platform/file_name.h"
 
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
@@ -124,13 +125,13 @@ void MainForm::readRecentList() {
         const QString entry = settings().text(settings::recentProject(QString::number(i)));
         if (entry.isEmpty()) break;
         // Pages that have gone since the last run are dropped.
-        if (QFileInfo(entry.section('|', 0, 0)).isFile()) recent.recent_list << entry;
+        if (filename::IsFile(entry.section('|', 0, 0))) recent.recent_list << entry;
     }
     recent.num_recent = recent.recent_list.size();
 }
 
 QString MainForm::recentCaption(int i) const {
-    QString path = recent.recent_list[i].section('|', 0, 0);
+    QString path = filename::Shown(recent.recent_list[i].section('|', 0, 0));
     if (path.size() > 30) {
         const int from = path.indexOf('/', path.size() - 31);
         if (from >= 0) path = "..." + path.mid(from);
@@ -170,10 +171,10 @@ void MainForm::UpdateRecentMenu() {
 void MainForm::recent_Click(int Index) {
     if (Index >= recent.recent_list.size()) return;
     project().recent_proj = recent.recent_list[Index].section('|', 0, 0);
-    if (QFileInfo(project().recent_proj).isFile()) {
+    if (filename::IsFile(project().recent_proj)) {
         OpenProject_Click();
     } else {
-        MsgBox("Cannot find file " + project().recent_proj + ".");
+        MsgBox("Cannot find file " + filename::Shown(project().recent_proj) + ".");
         project().recent_proj.clear();
     }
 }

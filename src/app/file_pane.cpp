@@ -1,6 +1,5 @@
 #include "app/file_pane.h"
 
-#include "app/app_icons.h"
 #include "app/new_folder_dialog.h"
 #include "app/pane_host.h"
 #include "document/side_drag.h"
@@ -10,6 +9,8 @@
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
+#include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "platform/real_path.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
@@ -21,10 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
-#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -69,27 +67,6 @@ class ListKey : public QObject {
     int m_key;
     std::function<void()> m_run;
 };
-
-// The folder tree shows folders only, but the model takes the icon and type of every entry of
-// a folder it lists: files get none, which spares a look-up in the type database for each, and
-// a folder's picture is made when its row is drawn.
-class FolderIconProvider : public QFileIconProvider {
-  public:
-    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& info) const override {
-        if (!info.isDir()) return QIcon();
-        return app_icons::LazyIcon([this, info] { return QFileIconProvider::icon(info); });
-    }
-    QString type(const QFileInfo& info) const override {
-        return info.isDir() ? QFileIconProvider::type(info) : QString();
-    }
-};
-
-QAbstractFileIconProvider* folderIcons() {
-    // Outlives every model that uses it.
-    static FolderIconProvider provider;
-    return &provider;
-}
 } // namespace
 
 FilePane::FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
@@ -106,10 +83,8 @@ QString FilePane::title() const {
 void FilePane::build(QWidget* host, QWidget* listParent) {
     Drive1 = new QComboBox(host);
     Drive1->setObjectName("Drive1");
-    DirModel = new QFileSystemModel(this);
-    DirModel->setIconProvider(folderIcons());
-    DirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    DirModel->setRootPath("/");
+    // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
+    DirModel = new FolderTreeModel(this);
     Dir1 = new QTreeView(host);
     Dir1->setObjectName("Dir1");
     Dir1->setAccessibleName("Folders");
@@ -144,15 +119,8 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
         showCurrentFolder();
     });
     Dir1->installEventFilter(this);
-    Dir1->viewport()->installEventFilter(this);
-    // Folders are read in the background, moving the rows below them: a folder the pane was
-    // moved to is shown again as the folders above it come in, until the user takes the tree.
-    connect(DirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        const QString current = Dir1_Path();
-        if (m_followFolderLoads &&
-            (current == path || current.startsWith(path.endsWith('/') ? path : path + '/')))
-            showCurrentFolder();
-    });
+    // A folder opened again shows the subfolders made since it was read.
+    connect(Dir1, &QTreeView::expanded, DirModel, &FolderTreeModel::refresh);
     connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
     connect(ListTopics, &QTreeView::doubleClicked, this, [this] { ListTopics_DblClick(); });
@@ -261,11 +229,10 @@ QString FilePane::Dir1_Path() const {
 }
 
 bool FilePane::setDir1Path(const QString& path) {
-    if (!QFileInfo(path).isDir()) return false;
+    if (filename::TypeOf(path) != filename::Type::Folder) return false;
     const QModelIndex idx = DirModel->index(QDir::cleanPath(path));
     if (!idx.isValid()) return false;
     Dir1->setCurrentIndex(idx);
-    m_followFolderLoads = true;
     showCurrentFolder();
     return Dir1_Path() == QDir::cleanPath(path);
 }
@@ -290,8 +257,6 @@ void FilePane::fitCurrentFolderName() {
 
 bool FilePane::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Dir1 && e->type() == QEvent::Resize) fitCurrentFolderName();
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel || e->type() == QEvent::KeyPress)
-        m_followFolderLoads = false;
     return QObject::eventFilter(watched, e);
 }
 
@@ -463,7 +428,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
             refusal = QString(inProject ? "%1 lies outside the project folder %2, so it was not deleted."
                                         : "%1 lies outside the folder %2, so it was not deleted.")
                           .arg(shown, folder);
-        else if (inProject && (QFileInfo(file).isDir() ||
+        else if (inProject && (filename::TypeOf(file) == filename::Type::Folder ||
                                !filelist::matchesPattern(QFileInfo(file).fileName(),
                                                          filelist::kPagePattern + ";*" +
                                                              m_settings.text(settings::defext))))
@@ -475,7 +440,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         // Removing a link removes the link alone: the question says where it leads, so that no
         // one takes it for the file there.
         QString question = "Delete " + shown + "?";
-        if (QFileInfo(file).isSymLink()) {
+        if (filename::IsLink(file)) {
             const resolvedpath::Resolved real = resolvedpath::Resolve(file);
             question += "\n\nIt is a symbolic link " +
                         (real.loop ? QString("that leads round in a circle")
@@ -484,15 +449,17 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
         }
         if (MsgBox(question, Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
         // The topic goes only with the file: a file that stays must stay listed.
-        // A link that leads nowhere (or round in a circle) is there all the same.
-        if ((QFileInfo::exists(file) || QFileInfo(file).isSymLink()) && !QFile::remove(file)) {
-            MsgBox("Unable to delete " + file + ".", Msg::OKOnly | Msg::Exclamation, this->title());
+        // A link that leads nowhere (or round in a circle) is there all the same. By the name's
+        // bytes: a name that is not valid UTF-8 is deleted too, not just taken off the list.
+        if (filename::Exists(file) && !filename::Remove(file)) {
+            MsgBox("Unable to delete " + filename::Shown(file) + ".", Msg::OKOnly | Msg::Exclamation,
+                   this->title());
             return;
         }
         const QString copy = file + PageDocument::kSideCopy;
-        if (QFileInfo::exists(copy)) QFile::remove(copy);
+        if (filename::Exists(copy)) filename::Remove(copy);
         // A listed side copy leaves the list with its file (the selection follows its row).
-        if (!QFileInfo::exists(copy)) m_project.topics.removeAt(m_project.indexOfPath(copy));
+        if (!filename::Exists(copy)) m_project.topics.removeAt(m_project.indexOfPath(copy));
     }
     // The open page may be kept in its side copy: compare the page itself.
     const bool wasOpen = path == m_page.pagePath();

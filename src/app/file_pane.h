@@ -9,11 +9,11 @@
 
 class HelpProject;
 class MainForm;
+class FolderTreeModel;
 class PageHost;
 class StatusHost;
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QIcon;
 class QListWidget;
 class QMenu;
@@ -35,7 +35,7 @@ class FilePane : public QObject {
 
     QComboBox* Drive1 = nullptr;
     QTreeView* Dir1 = nullptr;
-    QFileSystemModel* DirModel = nullptr;
+    FolderTreeModel* DirModel = nullptr;
     QToolButton* CreDir = nullptr;
     QListWidget* File1 = nullptr;
     QTreeView* ListTopics = nullptr; // a view of the project's topics
@@ -108,7 +108,6 @@ class FilePane : public QObject {
     settings::Settings& m_settings;
     PageHost& m_pageHost;
     StatusHost& m_status;
-    bool m_followFolderLoads = false; // see the folder model's connection
 };
 
 // Builds the file pane into the main window: into host (its Picture2), its list into central.

@@ -2,11 +2,10 @@
 
 #include "dialogs/button_row.h"
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
 #include "settings/file_list.h"
 #include "text/path_functions.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,15 +41,16 @@ void FormNewFolder::OKButton_Click() {
     };
     const QString path = JoinPath(m_folder, Text1->text());
     bool logged = false;
-    // A folder that is already there is simply entered.
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST) {
+    // A folder that is already there is simply entered. By the bytes of the name: the folder
+    // it goes in may have a name that is not valid UTF-8.
+    if (::mkdir(filename::ToBytes(path).constData(), 0777) != 0 && errno != EEXIST) {
         logFailure(errno, QString::fromLocal8Bit(std::strerror(errno)));
         logged = true;
     }
-    if (!QFileInfo(path).isDir()) {
+    if (filename::TypeOf(path) != filename::Type::Folder) {
         if (!logged) logFailure(ENOTDIR, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     } else if (m_enter && !m_enter(path) && !logged) {
-        logFailure(ENOENT, "Cannot enter " + path);
+        logFailure(ENOENT, "Cannot enter " + filename::Shown(path));
     }
     accept();
 }

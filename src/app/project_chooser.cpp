@@ -1,12 +1,12 @@
 #include "app/project_chooser.h"
 
-#include "settings/settings.h"
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,8 +81,9 @@ void FormStartup::Form_Load() {
         QString title = bar < 0 ? QString() : entry.mid(bar + 1);
         // Entries this program adds carry a single blank as their title.
         if (title.trimmed().isEmpty()) title = "Untitled";
-        if (!QFileInfo(path).isFile()) continue;
-        new QTreeWidgetItem(ListProjects, {title, path});
+        if (!filename::IsFile(path)) continue;
+        auto* item = new QTreeWidgetItem(ListProjects, {title, filename::Shown(path)});
+        item->setData(1, Qt::UserRole, path); // the name's own bytes, for opening
     }
     if (ListProjects->topLevelItemCount() > 0) ListProjects->setCurrentItem(ListProjects->topLevelItem(0));
     Command2->setEnabled(ListProjects->currentItem() != nullptr);
@@ -101,12 +102,13 @@ void FormStartup::Command2_Click() {
     if (!item) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     run("Command2_Click", [&] {
-        const QString path = item->text(1);
+        const QString path = item->data(1, Qt::UserRole).toString();
         m_project.recent_proj = path;
-        if (QFileInfo(path).isFile()) {
+        if (filename::IsFile(path)) {
             if (m_actions.openProject) m_actions.openProject();
         } else {
-            MsgBox("Cannot find file " + path + ".", Msg::OKOnly, UserPrompts::defaultTitle());
+            MsgBox("Cannot find file " + filename::Shown(path) + ".", Msg::OKOnly,
+                   UserPrompts::defaultTitle());
             m_project.recent_proj.clear();
         }
     });

@@ -7,10 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
 #include <algorithm>
 #include <optional>
 
@@ -92,7 +90,9 @@ int pictureFor(const QString& name, bool allFiles, const QString& asciiList) {
 
 QString encodeHref(const QString& target) {
     // Unreserved characters and the sub-delimiters that are harmless in a path stay as they are.
-    return QString::fromLatin1(QUrl::toPercentEncoding(target, "/!$'()*+,;=@~"));
+    // A byte kept from a name that is not valid UTF-8 is escaped as itself, so the link finds
+    // that very file.
+    return QString::fromLatin1(filename::ToBytes(target).toPercentEncoding("/!$'()*+,;=@~"));
 }
 
 QString dropLink(const QString& target, const QString& text) {
@@ -123,8 +123,8 @@ PageTitle readPageTitle(const QString& path) {
     // Titles stand near the top; a page is not read whole for one.
     constexpr qint64 kScanBytes = 256 * 1024;
     PageTitle result;
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return result;
+    QFile f;
+    if (!filename::IsFile(path) || !filename::Open(f, path, QIODevice::ReadOnly)) return result;
     const QByteArray bytes = f.read(kScanBytes);
     if (bytes.contains('\0')) return result;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));

@@ -1,6 +1,9 @@
 #include "settings/settings.h"
 
+#include "platform/file_name.h"
 #include "platform/profile_file.h"
+
+#include <QUrl>
 
 namespace settings {
 
@@ -13,7 +16,8 @@ Entry Key::operator()(const QString& part) const {
 
 QString Settings::text(const Entry& k) const {
     if (k.store != m_store) return k.def;
-    return ProfileFile::GetString(k.section, k.name, k.def, m_file);
+    const QString value = ProfileFile::GetString(k.section, k.name, k.def, m_file);
+    return k.kind == Key::Path ? PathFromStored(value) : value;
 }
 
 bool Settings::flag(const Entry& k) const {
@@ -34,7 +38,8 @@ bool Settings::set(const Entry& k, const QString& value, QString* why) {
         if (why) *why = QStringLiteral("the key belongs to another file");
         return false;
     }
-    return ProfileFile::WriteString(k.section, k.name, value, m_file, why);
+    return ProfileFile::WriteString(k.section, k.name, k.kind == Key::Path ? StoredPath(value) : value,
+                                    m_file, why);
 }
 
 QString Settings::path() const {
@@ -49,6 +54,23 @@ bool Settings::remove(const Entry& k) {
 bool Settings::removeSection(const Entry& k) {
     if (k.store != m_store) return false;
     return ProfileFile::DeleteSection(k.section, m_file);
+}
+
+QString StoredPath(const QString& value) {
+    const QString path = value.section(u'|', 0, 0);
+    // Valid UTF-8 stays readable and as older files hold it.
+    if (!filename::HoldsRawBytes(path) || !path.startsWith(u'/')) return value;
+    return filename::ToUrl(path).toString(QUrl::FullyEncoded) + value.mid(path.size());
+}
+
+QString PathFromStored(const QString& stored) {
+    if (!stored.startsWith(QLatin1String("file:///"))) return stored;
+    const QString address = stored.section(u'|', 0, 0);
+    const QString path = filename::FromUrl(QUrl(address, QUrl::StrictMode));
+    // Only what StoredPath writes is an address here: one whose bytes are valid UTF-8 was
+    // never written so, and stays the text it is.
+    if (!filename::HoldsRawBytes(path)) return stored;
+    return path + stored.mid(address.size());
 }
 
 bool IsFileExtension(const QString& ext) {

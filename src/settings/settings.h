@@ -16,7 +16,11 @@ enum class Store {
 struct Entry;
 
 struct Key {
-    enum Kind { Text, Flag, Number };
+    // Path: a file name, alone or followed by "|" and more (the recent list's "path|title").
+    // The settings file is text: a name that is not valid UTF-8 is stored as its "file:" address
+    // with its bytes percent-escaped, and read back to the same bytes; every other value is
+    // stored as it stands.
+    enum Kind { Text, Flag, Number, Path };
     const char* section;
     const char* name;
     const char* def; // what a read gives when the key is missing
@@ -58,7 +62,7 @@ inline constexpr Key preserveHTML{"Settings", "preserveHTML", "0", Key::Flag};
 inline constexpr Key def_template{"Settings", "def_template", "_blank.htm", Key::Text};
 inline constexpr Key auto_link_style_insert{"Settings", "auto_link_style_insert", "1", Key::Flag};
 inline constexpr Key showpane{"Settings", "showpane", "1", Key::Flag};
-inline constexpr Key last_file{"Settings", "last_file", "", Key::Text};
+inline constexpr Key last_file{"Settings", "last_file", "", Key::Path};
 inline constexpr Key pos_x{"Settings", "pos_x", "", Key::Number};
 inline constexpr Key pos_y{"Settings", "pos_y", "", Key::Number};
 inline constexpr Key pos_w{"Settings", "pos_w", "", Key::Number};
@@ -105,8 +109,8 @@ inline constexpr Key hhc{"HTML Help", "hhc", "", Key::Text};
 // The viewer of compiled HTML Help files (xchm, kchmviewer).
 inline constexpr Key chm_viewer{"HTML Help", "chm viewer", "", Key::Text};
 // The recent list: numbered entries "path|title" from "0" on, ended by an empty one.
-inline constexpr Key recentProject{"Recent Projects", "%1", "", Key::Text};
-inline constexpr Key recentHtmlProject{"Recent HTML Projects", "%1", "", Key::Text};
+inline constexpr Key recentProject{"Recent Projects", "%1", "", Key::Path};
+inline constexpr Key recentHtmlProject{"Recent HTML Projects", "%1", "", Key::Path};
 // Browsers of the preview: the program of each browser by its name.
 inline constexpr Key browser{"Settings", "%1", "", Key::Text};
 // Web addresses the web window opens, by the page's key; empty gives the built-in address.
@@ -181,6 +185,10 @@ class Settings {
     QString m_file;
     Store m_store;
 };
+
+// A value of a Path key as the file holds it, and the value such a stored text gives back.
+QString StoredPath(const QString& value);
+QString PathFromStored(const QString& stored);
 
 // Pages get a link to their style sheet: only a stored "1" (or no value) turns it on, unlike
 // other flags, whose unreadable values fall back to the default.

@@ -5,6 +5,7 @@
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "platform/shell.h"
 #include "settings/file_list.h"
 #include "support/started_form.h"
@@ -22,6 +23,7 @@
 #include <QTreeView>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,16 @@ class FilePaneTest : public StartedForm {
         return sel.isEmpty() ? QString() : sel.first().data().toString();
     }
     void select(const QString& name) { pane().ListTopics->setCurrentIndex(shown()->index(row(name), 0)); }
+    // A page under a name in Latin-1 bytes, as a system in that encoding names it; false when the
+    // file system refuses the name.
+    static bool latinPage(const QByteArray& raw) {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return false;
+        QFile f;
+        if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return false;
+        f.write("<html><head><title>Latin</title></head><body><p>Old text</p></body></html>\n");
+        return true;
+    }
 };
 
 TEST_F(FilePaneTest, OpeningAPageShowsItsFolderAndRefreshSwitchesLists) {
@@ -181,13 +193,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
 // second file, whose name would hold U+FFFD.
 TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     const QByteArray raw = QFile::encodeName(site.path()) + "/caf\xE9.htm";
-    {
-        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) GTEST_SKIP() << "this file system takes no file name that is not valid UTF-8";
-        QFile f;
-        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
-        f.write("<html><head><title>Latin</title></head><body><p>Old text</p></body></html>\n");
-    }
+    if (!latinPage(raw)) GTEST_SKIP() << "this file system takes no file name that is not valid UTF-8";
     const QString latin = filename::FromBytes(raw);
     const QString shownName = QString::fromUtf8("caf\xEF\xBF\xBD.htm");
     const auto rawNames = [&] {
@@ -221,12 +227,143 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_FALSE(prompts.sawMessage("Error: File " + shownName + " does not exist."));
 
+    // Open in New Editor Window hands the name on whole (its bytes: see ShellTest).
+    QStringList args;
+    Shell::setStarter([&](const QString&, const QStringList& a) {
+        args = a;
+        return true;
+    });
+    prompts.file(latin);
+    form->newwin_Click();
+    Shell::setStarter(nullptr);
+    EXPECT_EQ(args, QStringList{"nosplash-" + latin});
+
     // The command line of a second window.
     TearDown();
     start("nosplash-" + latin);
     EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Added text"));
     ::unlink(raw.constData()); // QTemporaryDir leaves such names behind
+}
+
+// The recent list and the last page live in the settings file, which is text: such a page
+// once came back from it under another name, and neither opened at the next start.
+TEST_F(FilePaneTest, ALatin1PageIsReopenedFromTheSettingsOfTheLastRun) {
+    const QByteArray raw = QFile::encodeName(site.path()) + "/r\xE9sum\xE9.htm";
+    if (!latinPage(raw)) GTEST_SKIP() << "this file system takes no file name that is not valid UTF-8";
+    const QString latin = filename::FromBytes(raw);
+    open(path("b.htm"));
+    open(latin);
+    ASSERT_EQ(form->page().filePath(), latin);
+    TearDown(); // the run's settings are written
+    const QByteArray ini = testutil::readFile(settings.iniPath());
+    EXPECT_TRUE(ini.contains("\n0=file:///")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("\n1=" + path("b.htm").toUtf8() + "|")) << ini.toStdString();
+
+    // The next run opens it as its last page, and its recent entry names it.
+    start();
+    EXPECT_EQ(form->page().filePath(), latin);
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Old text"));
+    open(path("b.htm"));
+    QAction* entry = testutil::child<QAction>(*form, "recent1");
+    EXPECT_TRUE(entry->text().endsWith(QString::fromUtf8("/r\xEF\xBF\xBDsum\xEF\xBF\xBD.htm")))
+        << entry->text().toStdString();
+    entry->trigger();
+    EXPECT_EQ(form->page().filePath(), latin);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
+    ::unlink(raw.constData());
+}
+
+// A folder whose own name is not valid UTF-8 was missing from the folder tree, so its pages
+// could not be reached from the pane.
+TEST_F(FilePaneTest, AFolderNamedInLatin1IsEnteredAndItsPagesOpenAndSave) {
+    const QByteArray rawFolder = QFile::encodeName(site.path()) + "/d\xE9p\xF4t";
+    if (::mkdir(rawFolder.constData(), 0755) != 0) GTEST_SKIP() << "no name that is not valid UTF-8 here";
+    const QString folder = filename::FromBytes(rawFolder);
+    ASSERT_TRUE(latinPage(rawFolder + "/caf\xE9.htm"));
+    ASSERT_TRUE(latinPage(rawFolder + "/plain.htm"));
+    const QString latin = folder + filename::FromBytes("/caf\xE9.htm");
+    open(path("b.htm"));
+
+    // The tree lists it under the site folder, shown with U+FFFD for the byte; choosing it lists
+    // its pages.
+    QTreeView* tree = pane().Dir1;
+    const QModelIndex siteRow = pane().DirModel->index(site.path());
+    ASSERT_TRUE(siteRow.isValid());
+    tree->expand(siteRow);
+    QStringList names;
+    QModelIndex folderRow;
+    for (int r = 0; r < pane().DirModel->rowCount(siteRow); ++r) {
+        const QModelIndex i = pane().DirModel->index(r, 0, siteRow);
+        names << i.data().toString();
+        if (pane().DirModel->filePath(i) == folder) folderRow = i;
+    }
+    EXPECT_EQ(names, QStringList({QString::fromUtf8("d\xEF\xBF\xBDp\xEF\xBF\xBDt"), "sub"}));
+    ASSERT_TRUE(folderRow.isValid());
+    tree->setCurrentIndex(folderRow);
+    EXPECT_EQ(pane().Dir1_Path(), folder);
+    EXPECT_EQ(pane().File1_Path(), folder);
+    const QString shownName = QString::fromUtf8("caf\xEF\xBF\xBD.htm");
+    EXPECT_EQ(rows(), QStringList({shownName, "plain.htm"}));
+
+    // Its pages open and are saved under their own bytes; the tree stays on the folder.
+    select(shownName);
+    pane().ListTopics_DblClick();
+    ASSERT_EQ(form->page().filePath(), latin);
+    EXPECT_TRUE(form->page().design().DocumentHTML().contains("Old text"));
+    testutil::editPage(*form, "Added text");
+    ASSERT_TRUE(form->FileSave_Click());
+    select("plain.htm");
+    pane().ListTopics_DblClick();
+    EXPECT_EQ(form->page().filePath(), folder + "/plain.htm");
+    testutil::editPage(*form, "More text");
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(pane().Dir1_Path(), folder);
+    QList<QByteArray> onDisk;
+    for (const filename::Entry& e : filename::List(folder))
+        onDisk << filename::ToBytes(e.name);
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, QList<QByteArray>({"caf\xE9.htm", "plain.htm"}));
+    QFile saved;
+    ASSERT_TRUE(filename::Open(saved, latin, QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("Added text"));
+    QFile plain;
+    ASSERT_TRUE(filename::Open(plain, folder + "/plain.htm", QIODevice::ReadOnly));
+    EXPECT_TRUE(plain.readAll().contains("More text"));
+
+    // A row dragged onto a page of the folder links to that very file, with the page's title.
+    select(shownName);
+    pane().ListTopics_OLEStartDrag();
+    EXPECT_EQ(form->drop().DropHTML, " <a href=\"caf%E9.htm\">Latin</a> ");
+    pane().ListTopics_OLECompleteDrag();
+
+    // Opened from elsewhere, the pane follows the page into the folder.
+    open(path("b.htm"));
+    EXPECT_EQ(pane().Dir1_Path(), site.path());
+    open(latin);
+    EXPECT_EQ(pane().Dir1_Path(), folder);
+    EXPECT_EQ(selected(), shownName);
+
+    // A new folder inside it, and a deleted page leaves the disk, not only the list.
+    prompts.modal([](QDialog& d) {
+        d.findChild<QLineEdit*>("Text1")->setText("new");
+        d.findChild<QPushButton*>("OKButton")->click();
+        return d.result();
+    });
+    pane().CreDir_Click();
+    EXPECT_EQ(pane().Dir1_Path(), folder + "/new");
+    EXPECT_EQ(filename::TypeOf(folder + "/new"), filename::Type::Folder);
+    ASSERT_TRUE(pane().setDir1Path(folder));
+    select("plain.htm");
+    prompts.answer(Msg::Yes);
+    pane().poplstdelete_Click();
+    EXPECT_FALSE(filename::Exists(folder + "/plain.htm"));
+    EXPECT_EQ(rows(), QStringList({shownName}));
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::errorLogPath()));
+
+    ::unlink(filename::ToBytes(latin).constData());
+    ::rmdir((rawFolder + "/new").constData());
+    ::rmdir(rawFolder.constData());
 }
 
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {

@@ -1,5 +1,6 @@
-#include "settings/settings.h"
 #include "help/files/project_settings_file.h"
+#include "platform/file_name.h"
+#include "settings/settings.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
@@ -52,6 +53,51 @@ TEST(SettingsTableTest, AWriteThatFailsReportsIt) {
     settings::Settings ok(dir.path() + "/tarnwillow.ini");
     EXPECT_FALSE(ok.set(settings::browser("Firefox"), "two\nlines"));
     EXPECT_EQ(ok.text(settings::browser("Firefox")), "");
+}
+
+// The settings file is text: a page whose name is not valid UTF-8 ("caf\xE9.htm") once came back
+// from the recent list and last_file as another name, and did not open. Names that are valid
+// UTF-8 keep their readable form, and values older files hold read as they always did.
+TEST(SettingsTableTest, PathValuesKeepTheBytesOfTheirNames) {
+    QTemporaryDir dir;
+    const QString latin = filename::FromBytes("/p/caf\xE9 #1.htm");
+    struct Case {
+        const char* what;
+        settings::Entry key;
+        QString value;
+        QByteArray line; // as the file holds it
+    };
+    const QList<Case> cases = {
+        {"a name in UTF-8", settings::last_file, QString::fromUtf8("/p/caf\xC3\xA9.htm"),
+         "last_file=/p/caf\xC3\xA9.htm"},
+        {"a name in Latin-1", settings::last_file, latin, "last_file=file:///p/caf%E9%20%231.htm"},
+        {"a recent entry in Latin-1, with its title", settings::recentProject("0"), latin + "|T|x",
+         "0=file:///p/caf%E9%20%231.htm|T|x"},
+        {"a recent entry in UTF-8", settings::recentProject("0"), "/p/a b.htm|T", "0=/p/a b.htm|T"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.path() + "/" + QString::number(n++) + ".ini";
+        ASSERT_TRUE(settings::Settings(path).set(c.key, c.value));
+        EXPECT_TRUE(testutil::readFile(path).contains(c.line + "\n"))
+            << testutil::readFile(path).toStdString();
+        // Read back by a new reader, as the next run does.
+        EXPECT_EQ(settings::Settings(path).text(c.key), c.value);
+        EXPECT_EQ(filename::ToBytes(settings::Settings(path).text(c.key)), filename::ToBytes(c.value));
+    }
+
+    // What files of earlier runs hold reads as it did: a line in Latin-1 as Latin-1 text, an
+    // address whose bytes are UTF-8 as the text it is.
+    const QString old = dir.path() + "/old.ini";
+    testutil::writeFile(
+        old, "[Settings]\nlast_file=/p/Gr\xF6\xDF.htm\n[Recent Projects]\n0=file:///p/a%20b.htm|T\n"
+             "1=file:///p/caf%C3%A9.htm\n2=file:/p/caf%E9.htm\n");
+    const settings::Settings file(old);
+    EXPECT_EQ(file.text(settings::last_file), QString::fromLatin1("/p/Gr\xF6\xDF.htm"));
+    EXPECT_EQ(file.text(settings::recentProject("0")), "file:///p/a%20b.htm|T");
+    EXPECT_EQ(file.text(settings::recentProject("1")), "file:///p/caf%C3%A9.htm");
+    EXPECT_EQ(file.text(settings::recentProject("2")), "file:/p/caf%E9.htm");
 }
 
 TEST(SettingsTableTest, ProjectSettingsLiveBesideTheProject) {

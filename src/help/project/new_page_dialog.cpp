@@ -10,6 +10,7 @@
 #include "help/project/page_head.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/folder_tree_model.h"
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -86,11 +86,7 @@ QList<Template> ListTemplates(const QStringList& folders) {
 
 FormNewTopic::FormNewTopic(const NewPageContext& context, QWidget* parent)
     : QDialog(parent), m(context), m_folders(context.folders) {
-    if (!m_folders) {
-        m_folders = new QFileSystemModel(this);
-        m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-        m_folders->setRootPath("/");
-    }
+    if (!m_folders) m_folders = new FolderTreeModel(this);
     setObjectName("FormNewTopic");
     setWindowTitle("Create New Page");
     m_userTemplates = AppPaths::dataDir() + "Templates";

@@ -6,10 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+class FolderTreeModel;
 class HelpProject;
 class PageDocument;
 class QCheckBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -47,14 +47,14 @@ class Settings;
 
 // What the dialog works with.
 struct NewPageContext {
-    PageDocument& page;                  // its folder is the start folder when startFolder is empty
-    HelpProject& project;                // pages of a project are proposed relative to proj_path
-    settings::Settings& settings;        // the default extension and the default template
-    QString startFolder;                 // the file pane's folder
-    QString main_dir;                    // the program folder, never proposed for a page
-    QString Template_Dir;                // the program's templates (the user's own come first)
-    QFileSystemModel* folders = nullptr; // the folder tree's model; the dialog makes one without it
-    int common_flag = 0;                 // 1: the first page of a new project, made without asking
+    PageDocument& page;                 // its folder is the start folder when startFolder is empty
+    HelpProject& project;               // pages of a project are proposed relative to proj_path
+    settings::Settings& settings;       // the default extension and the default template
+    QString startFolder;                // the file pane's folder
+    QString main_dir;                   // the program folder, never proposed for a page
+    QString Template_Dir;               // the program's templates (the user's own come first)
+    FolderTreeModel* folders = nullptr; // the folder tree's model; the dialog makes one without it
+    int common_flag = 0;                // 1: the first page of a new project, made without asking
     bool create_from_toc_selected = false;
     QString tocTitle; // the title of the contents entry the page is made for
 };
@@ -122,7 +122,7 @@ class FormNewTopic : public QDialog {
                               const QString& target) const;
 
     NewPageContext m;
-    QFileSystemModel* m_folders = nullptr;
+    FolderTreeModel* m_folders = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_mainPage = nullptr;
     QString m_folder;

@@ -1,15 +1,16 @@
 #include "app/file_pane.h"
-#include "settings/settings.h"
 #include "app/web_window.h"
-#include "text/path_functions.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/new_page.h"
 #include "help/project/started_form.h"
-#include "document/page_document.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
+#include "platform/folder_tree_model.h"
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QAction>
 #include <QApplication>

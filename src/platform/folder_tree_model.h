@@ -1,0 +1,52 @@
+#pragma once
+// The folders of the disk as a tree, from "/" down, read by their names' bytes: QFileSystemModel
+// leaves out every name that is not valid UTF-8 ("caf\xE9" from a Latin-1 system), so such a
+// folder could be neither shown nor entered. Names are kept as file_name keeps them; the tree
+// shows them with U+FFFD for each kept byte. A folder's subfolders are read when it is first
+// expanded or looked up, and again each time it is expanded or a path is looked up through it.
+// Hidden folders (".name") are left out; links to folders are listed as folders.
+#include <QAbstractItemModel>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class FolderTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+  public:
+    explicit FolderTreeModel(QObject* parent = nullptr);
+    ~FolderTreeModel() override;
+
+    // The folder of a row, its bytes kept; empty for none.
+    QString filePath(const QModelIndex& index) const;
+    // The row of a folder ("/" and paths from it), its parents read on the way; invalid when
+    // the folder is not there.
+    QModelIndex index(const QString& path);
+    // Reads the folder's subfolders again: new ones come in, gone ones leave.
+    void refresh(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+  private:
+    struct Node {
+        QString name;
+        Node* parent = nullptr;
+        int row = 0;
+        bool read = false;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    Node* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(Node* node) const;
+    QString pathOf(const Node* node) const;
+    void read(Node* node);
+    static void renumber(Node* node, int from);
+
+    Node m_top; // holds "/" as its only child
+};
