@@ -156,13 +156,13 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
     FormFTP form(hosts, window, local);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
-    form.TextFTPHost->setText(server.host());
-    form.TextFTPUserName->setText("user");
-    form.TextFTPPW->setText("secret");
-    form.CheckFTPS->setChecked(false);
+    form.findChild<QLineEdit*>("TextFTPHost")->setText(server.host());
+    form.findChild<QLineEdit*>("TextFTPUserName")->setText("user");
+    form.findChild<QLineEdit*>("TextFTPPW")->setText("secret");
+    form.findChild<QCheckBox*>("CheckFTPS")->setChecked(false);
     form.CommandFTPConnect_Click();
-    if (!form.ftp_connected) return state.SkipWithError("cannot connect");
-    form.OptionFTP4->setChecked(true);
+    if (!form.connected()) return state.SkipWithError("cannot connect");
+    form.findChild<QRadioButton*>("OptionFTP4")->setChecked(true);
 
     // curl: one connection, each file under a temporary name and renamed after it arrived.
     QFile cfg(config.path() + "/curl.cfg");
@@ -184,7 +184,8 @@ void BM_FtpPublish1000Files(benchmark::State& state) {
         t.start();
         form.CommandFTPPub_Click();
         oursMs += t.nsecsElapsed() / 1e6;
-        if (form.LabelFTPStatus2->text() != "Published files - OK.") state.SkipWithError("publish failed");
+        if (form.findChild<QLabel*>("LabelFTPStatus2")->text() != "Published files - OK.")
+            state.SkipWithError("publish failed");
 
         QProcess curl;
         t.start();

@@ -169,6 +169,17 @@ void FilePane::start() {
     File1_Refresh();
 }
 
+void FilePane::placeControls(const std::function<void(QWidget*, MainLayout::Ctl)>& placeIn) {
+    placeIn(Drive1, MainLayout::Drive1);
+    placeIn(Dir1, MainLayout::Dir1);
+    placeIn(CreDir, MainLayout::CreDir);
+    placeIn(File1, MainLayout::File1);
+}
+
+int FilePane::draggedRow(const QObject* source) const {
+    return source == ListTopics ? selectedRow() : -1;
+}
+
 int FilePane::selectedRow() const {
     return m_project.topics.selected();
 }
@@ -215,6 +226,10 @@ void FilePane::File1_Refresh() {
 void FilePane::setFile1Pattern(const QString& pattern) {
     File1->setProperty(kPatternProperty, pattern);
     File1_Refresh();
+}
+
+void FilePane::setFile1PatternLater(const QString& pattern) {
+    File1->setProperty(kPatternProperty, pattern);
 }
 
 void FilePane::setFile1Path(const QString& path) {

@@ -2,10 +2,12 @@
 // The file pane: Drive1 offers "/" and the home folder, Dir1 is the folder tree, File1 holds the
 // names of Dir1's folder that match its pattern, and the file list (ListTopics) shows them as
 // rows with its pop-up menu. The rows, and which one is selected, live in the project's topics.
+#include "app/main_layout.h"
 #include "document/page_document.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class HelpProject;
 class MainForm;
@@ -33,17 +35,17 @@ class FilePane : public QObject {
     FilePane(QWidget* host, QWidget* listParent, PageDocument& page, HelpProject& project,
              settings::Settings& settings, PageHost& pageHost, StatusHost& status, QObject* parent = nullptr);
 
-    QComboBox* Drive1 = nullptr;
-    QTreeView* Dir1 = nullptr;
-    FolderTreeModel* DirModel = nullptr;
-    QToolButton* CreDir = nullptr;
-    QListWidget* File1 = nullptr;
-    QTreeView* ListTopics = nullptr; // a view of the project's topics
-    QMenu* mnulistpop = nullptr;
-    QAction* poplstopen = nullptr;
-    QAction* poplstnewtopic = nullptr;
-    QAction* poplstdelete = nullptr;
-    QAction* mnurefreshfilelist = nullptr;
+    // The file list, which the window places, stacks and shows among its side panes.
+    QTreeView* listView() const { return ListTopics; }
+    // Drive1, Dir1, CreDir and File1 take their places in the host: placeIn sets each one's
+    // geometry from the window's layout.
+    void placeControls(const std::function<void(QWidget*, MainLayout::Ctl)>& placeIn);
+    // The folder tree's model, which the New Page dialog's tree shares.
+    FolderTreeModel* folderModel() const { return DirModel; }
+    // Drags of the file list's rows and of File1's names onto the page.
+    void offerDrags(MainForm& form);
+    // The row a drag from source carries: the selected one when source is the file list, else -1.
+    int draggedRow(const QObject* source) const;
 
     // Puts the pane in the home folder and lists it (once the window's widgets exist).
     void start();
@@ -52,6 +54,8 @@ class FilePane : public QObject {
     QString File1_Pattern() const;
     void setFile1Path(const QString& path); // refills the table when the path changes
     void setFile1Pattern(const QString& pattern);
+    // The pattern the next listing uses; File1 keeps its names until then.
+    void setFile1PatternLater(const QString& pattern);
     void File1_Refresh(); // reads the folder again
     void File1_PathChange();
     void Refresh_file_list();     // the page files
@@ -102,6 +106,18 @@ class FilePane : public QObject {
     void build(QWidget* host, QWidget* listParent);
     void fitCurrentFolderName();
     QString title() const;
+
+    QComboBox* Drive1 = nullptr;
+    QTreeView* Dir1 = nullptr;
+    FolderTreeModel* DirModel = nullptr;
+    QToolButton* CreDir = nullptr;
+    QListWidget* File1 = nullptr;
+    QTreeView* ListTopics = nullptr; // a view of the project's topics
+    QMenu* mnulistpop = nullptr;
+    QAction* poplstopen = nullptr;
+    QAction* poplstnewtopic = nullptr;
+    QAction* poplstdelete = nullptr;
+    QAction* mnurefreshfilelist = nullptr;
 
     PageDocument& m_page;
     HelpProject& m_project;

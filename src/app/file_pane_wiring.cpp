@@ -16,27 +16,30 @@ FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central) {
     return new FilePane(host, central, m.page(), m.project(), m.settings(), m, m, &m);
 }
 
+void FilePane::offerDrags(MainForm& form) {
+    new SideDragSource(
+        form, ListTopics,
+        [this] {
+            ListTopics_OLEStartDrag();
+            const int row = selectedRow();
+            return m_pageHost.drop().DragState >= 0 && row >= 0 ? m_project.topics[row].title : QString();
+        },
+        [this] { ListTopics_OLECompleteDrag(); });
+    new SideDragSource(
+        form, File1,
+        [this] {
+            File1_OLEStartDrag();
+            return m_pageHost.drop().DragState >= 0 && File1->currentItem() ? File1->currentItem()->text()
+                                                                            : QString();
+        },
+        [this] { File1_OLECompleteDrag(); });
+}
+
 void MainForm::buildFilePane() {
     filePane->start();
-    FilePane* pane = filePane;
 
     // Drag sources: the file list, the hidden file list box and the form-builder palette.
-    new SideDragSource(
-        *this, pane->ListTopics,
-        [this, pane] {
-            pane->ListTopics_OLEStartDrag();
-            const int row = pane->selectedRow();
-            return drop().DragState >= 0 && row >= 0 ? project().topics[row].title : QString();
-        },
-        [pane] { pane->ListTopics_OLECompleteDrag(); });
-    new SideDragSource(
-        *this, pane->File1,
-        [this, pane] {
-            pane->File1_OLEStartDrag();
-            return drop().DragState >= 0 && pane->File1->currentItem() ? pane->File1->currentItem()->text()
-                                                                       : QString();
-        },
-        [pane] { pane->File1_OLECompleteDrag(); });
+    filePane->offerDrags(*this);
     for (QListWidget* palette : {ListForm, ListForm2}) {
         new SideDragSource(
             *this, palette,

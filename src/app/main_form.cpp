@@ -284,7 +284,7 @@ void MainForm::buildWidgets() {
     // Stacking order, back to front.
     for (QWidget* w : std::initializer_list<QWidget*>{
              PictureBackground, TabStrip1Frame, TabStrip2Frame, DHTMLEdit1, WebBrowser1, PictureProperties,
-             Source1, ProgressReport, Picture2, filePane->ListTopics, Picture3, picSplitter,
+             Source1, ProgressReport, Picture2, filePane->listView(), Picture3, picSplitter,
              CommandShowAddress, PictureLinks, PictureFTP, PictureWhiteOut})
         w->raise();
 }
@@ -385,7 +385,7 @@ void MainForm::applyLayout() {
     place(PictureFTP, MainLayout::PictureFTP);
     place(PictureWhiteOut, MainLayout::PictureWhiteOut);
     place(ProgressReport, MainLayout::ProgressReport);
-    place(filePane->ListTopics, MainLayout::ListTopics);
+    place(filePane->listView(), MainLayout::ListTopics);
     if (contentsPane) place(contentsPane->view(), MainLayout::Tree1);
     if (keywordPanes) {
         place(keywordPanes->indexView(), MainLayout::ListKeywords);
@@ -397,10 +397,7 @@ void MainForm::applyLayout() {
     place(CommandShowAddress, MainLayout::CommandShowAddress);
     place(imgSplitter, MainLayout::imgSplitter);
     place(picSplitter, MainLayout::picSplitter);
-    placeIn(filePane->Drive1, MainLayout::Drive1);
-    placeIn(filePane->Dir1, MainLayout::Dir1);
-    placeIn(filePane->CreDir, MainLayout::CreDir);
-    placeIn(filePane->File1, MainLayout::File1);
+    filePane->placeControls(placeIn);
     placeIn(CommandHide, MainLayout::CommandHide);
     placeIn(CommandHide2, MainLayout::CommandHide2);
     placeIn(ListForm2, MainLayout::ListForm2);

@@ -123,7 +123,7 @@ QString MainForm::projectsDir() const {
 }
 
 int MainForm::draggedTopicRow(const QObject* source) const {
-    return filePane && source == filePane->ListTopics ? filePane->selectedRow() : -1;
+    return filePane ? filePane->draggedRow(source) : -1;
 }
 
 QVector<TopicPage> MainForm::topicPages() const {

@@ -132,8 +132,8 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (!formFTP) formFTP = CreateFormFTP(*this, PictureFTP);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    filePane->File1->setProperty("pattern", QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
-                                                settings::newPageExtension(settings()));
+    filePane->setFile1PatternLater(QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
+                                   settings::newPageExtension(settings()));
 
     // The program presents itself as the page editor.
     is_javahelp_edition = true;
@@ -206,7 +206,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     source_view_active = false;
     // The project's models keep their own order: the topics by title, the index and the
     // glossary by full key.
-    SizeColumns(filePane->ListTopics, {3500, 2500, 4000, 20000, 0, 0, 0, 0, 0});
+    SizeColumns(filePane->listView(), {3500, 2500, 4000, 20000, 0, 0, 0, 0, 0});
     SizeColumns(keywordPanes->indexView(), {6000, 0, 0, 0});
     SizeColumns(keywordPanes->glossaryView(), {6000, 0, 0, 0});
     project().topics.sortBy(TopicRow::ColTitle);

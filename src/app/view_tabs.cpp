@@ -89,9 +89,9 @@ void MainForm::ArrangeViewPanes() {
         const MainLayout::Ctl side = MainLayout::Tree1;
         const float t = 15.0f;
         QTreeView* tree = contentsPane->view();
-        tree->setGeometry(filePane->ListTopics->x(),
-                          int(m_layout[side].Top / t) - int(MainLayout::kToolbarsHeight / t),
-                          filePane->ListTopics->width(), filePane->ListTopics->height());
+        const QTreeView* list = filePane->listView();
+        tree->setGeometry(list->x(), int(m_layout[side].Top / t) - int(MainLayout::kToolbarsHeight / t),
+                          list->width(), list->height());
         tree->setVisible(TabStrip1->currentIndex() == kContentsTab);
     }
     if (currentView() == View::Publish) return;
@@ -253,7 +253,7 @@ void MainForm::TabStrip1_Click() {
             if (w->isVisible()) w->raise();
     }
     Picture2->setVisible(files);
-    filePane->ListTopics->setVisible(files);
+    filePane->listView()->setVisible(files);
     Picture3->setVisible(palette);
     ListForm->setVisible(palette);
     ListForm2->setVisible(palette);

@@ -268,9 +268,9 @@ void FormFTP::chooseHost(int index) {
 void FormFTP::ComboFTPHosts_Click() {
     if (m_busy || ComboFTPHosts->currentIndex() < 0) return;
     const QString host = ComboFTPHosts->currentText();
-    if (host.compare(current_host, Qt::CaseInsensitive) != 0) {
+    if (host.compare(m_currentHost, Qt::CaseInsensitive) != 0) {
         m_ftp.Disconnect();
-        ftp_connected = false;
+        m_connected = false;
         showConnected(false);
         ListRemote->clear();
     }
@@ -289,7 +289,7 @@ void FormFTP::ComboFTPHosts_Click() {
             m_passwords.store(host, user, legacy);
     }
     TextFTPPW->setText(m_passwords.lookup(host, user));
-    current_host = host;
+    m_currentHost = host;
 }
 
 bool FormFTP::typedTextOk() {
@@ -372,13 +372,13 @@ void FormFTP::CommandFTPConnect_Click() {
     if (m_busy) return;
     if (CommandFTPConnect->text() == "Disconnect") {
         m_ftp.Disconnect();
-        ftp_connected = false;
+        m_connected = false;
         showConnected(false);
         ListRemote->clear();
         return;
     }
     m_ftp.Disconnect();
-    ftp_connected = false;
+    m_connected = false;
     takeHostFromAddress();
     const std::pair<QLineEdit*, const char*> checks[] = {{TextFTPHost, "You must specify an FTP host"},
                                                          {TextFTPUserName, "You must specify a user name"},
@@ -405,7 +405,7 @@ void FormFTP::CommandFTPConnect_Click() {
         if (ok || !connectFailed(host)) break;
     }
     if (!ok) return;
-    ftp_connected = true;
+    m_connected = true;
     setStatus2(" ");
     showConnected(true);
     if (!TextFTPStartDir->text().isEmpty()) {
@@ -465,7 +465,7 @@ bool FormFTP::connectFailed(const QString& host) {
 
 bool FormFTP::guard(bool withMessage, const QString& title) {
     if (m_busy) return false;
-    if (ftp_connected) return true;
+    if (m_connected) return true;
     if (withMessage) MsgBox("You must connect to an FTP host first.", Msg::OKOnly, title);
     return false;
 }
@@ -514,7 +514,7 @@ void FormFTP::RefreshRemoteList() {
         else if (m_ftp.lastFailure() == FtpFailure::ListingTooLong)
             msg("Error: Could not list " + m_ftp.GetCurrentRemoteDir() + ". " + m_ftp.LastErrorText());
         followConnection();
-        if (!ftp_connected) return;
+        if (!m_connected) return;
     }
     auto add = [this](const QString& text, const QString& date, const QString& size, int icon) {
         auto* row = new QTreeWidgetItem(ListRemote, {text, date, size});
@@ -538,8 +538,8 @@ QTreeWidgetItem* FormFTP::selectedRemote() const {
 }
 
 void FormFTP::followConnection() {
-    if (!ftp_connected || m_ftp.isOpen()) return;
-    ftp_connected = false;
+    if (!m_connected || m_ftp.isOpen()) return;
+    m_connected = false;
     showConnected(false);
     ListRemote->clear();
     setStatus2("The connection to " + TextFTPHost->text() + " was lost.");
@@ -553,7 +553,7 @@ void FormFTP::rereadRemote() {
 }
 
 void FormFTP::ListRemote_DblClick() {
-    if (m_busy || !ftp_connected) return;
+    if (m_busy || !m_connected) return;
     QTreeWidgetItem* row = selectedRemote();
     if (!row || row->text(2) != kFolderSize) return;
     QString name = row->text(0);
@@ -696,7 +696,7 @@ void FormFTP::CommandFTPPub_Click() {
     m_declined = false;
     auto cancelled = [this] {
         setStatus2("Cancelled.");
-        if (ftp_connected) rereadRemote();
+        if (m_connected) rereadRemote();
     };
     if (OptionFTP1->isChecked()) {
         const QString path = m_local.selectedLocalFile();
@@ -718,7 +718,7 @@ void FormFTP::CommandFTPPub_Click() {
             if (m_cancelled) return cancelled();
             setStatus2("FAILED to publish " + name);
             if (!m_declined) msg("Error:Cannot publish file " + name);
-            if (ftp_connected) rereadRemote();
+            if (m_connected) rereadRemote();
             return;
         }
         LabelFTPFiles->setText("1 of 1 files done");
@@ -768,7 +768,7 @@ void FormFTP::CommandFTPPub_Click() {
         if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
             // A file the server refused does not stop the others; a lost connection does.
-            if (ftp_connected && !m_declined) {
+            if (m_connected && !m_declined) {
                 notSent << name + ": " + m_ftp.LastErrorText();
                 continue;
             }
@@ -776,7 +776,7 @@ void FormFTP::CommandFTPPub_Click() {
             if (!m_declined)
                 msg("Error:Cannot publish file " + name +
                     (notSent.isEmpty() ? QString() : "\n\nNot sent before it:\n" + notSent.join('\n')));
-            if (ftp_connected) rereadRemote();
+            if (m_connected) rereadRemote();
             return;
         }
     }
@@ -838,7 +838,7 @@ void FormFTP::CommandFTPDOwnload_Click() {
     if (!transfer([&] { return m_ftp.GetFile(name, local); })) {
         if (m_cancelled) {
             setStatus2("Cancelled.");
-            if (ftp_connected) rereadRemote();
+            if (m_connected) rereadRemote();
             return;
         }
         setStatus2("FAILED to download " + name);

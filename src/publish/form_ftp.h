@@ -61,9 +61,53 @@ class FormFTP : public QWidget {
     // Chooses the host list entry at index (as a click on it does).
     void chooseHost(int index);
 
-    bool ftp_connected = false;
-    QString current_host;
+    // The panel shows a connection (it follows the control after each call).
+    bool connected() const { return m_connected; }
     bool busy() const { return m_busy; }
+
+    // Role of a remote row's picture number (index into the document image list).
+    static constexpr int IconRole = Qt::UserRole + 1;
+
+  private:
+    void buildControls();
+    void showConnected(bool on);
+    void setStatus2(const QString& text);
+    bool guard(bool withMessage, const QString& title);
+    bool aliveCheck();
+    void rereadRemote();
+    bool typedTextOk();
+    void takeHostFromAddress();
+    // Says why the connect failed; true when the user chose to trust the certificate shown,
+    // so that the connect is tried again.
+    bool connectFailed(const QString& host);
+    // After a failed call: the shown state follows the connection as the control left it.
+    void followConnection();
+    int msg(const QString& text, int style = 0, bool ownTitle = true);
+    void setBusy(bool on);
+    // One upload or download with the progress bar and Cancel; false when it failed.
+    bool transfer(const std::function<bool()>& run);
+    // Sends one file; where the server will not rename, offers to send it under its own name.
+    bool publishFile(const QString& path, const QString& name);
+    // Why a file of the folder must not be sent: it is a link that leads out of the folder (or
+    // round in a circle). Empty when it may go.
+    QString leadsOutside(const QString& path) const;
+    void writeHostList();
+    QTreeWidgetItem* selectedRemote() const;
+
+    settings::Settings& m_settings;
+    StatusHost& m_window;
+    PublishHost& m_local;
+    FtpControl m_ftp;
+    PasswordStore m_passwords;
+    bool m_connected = false;
+    QString m_currentHost; // the host whose settings fill the boxes
+    bool m_busy = false;
+    bool m_lockedRun = false;     // a run of files is being sent: the window stays locked between them
+    bool m_cancelled = false;     // Cancel was pressed during the running publish or download
+    bool m_storeDirect = false;   // this publish sends files under their own names
+    bool m_declined = false;      // the user declined that, having been told why
+    bool m_toldNoKeyring = false; // passwords cannot be stored: said once in a session
+    QList<QWidget*> m_lockable;
 
     // Controls (named as the program knows them).
     QGroupBox* FrameFTP1 = nullptr;
@@ -106,48 +150,6 @@ class FormFTP : public QWidget {
     QProgressBar* ProgressFTP = nullptr;
     QLabel* LabelFTPFiles = nullptr;
     QPushButton* CommandFTPCancel = nullptr;
-
-    // Role of a remote row's picture number (index into the document image list).
-    static constexpr int IconRole = Qt::UserRole + 1;
-
-  private:
-    void buildControls();
-    void showConnected(bool on);
-    void setStatus2(const QString& text);
-    bool guard(bool withMessage, const QString& title);
-    bool aliveCheck();
-    void rereadRemote();
-    bool typedTextOk();
-    void takeHostFromAddress();
-    // Says why the connect failed; true when the user chose to trust the certificate shown,
-    // so that the connect is tried again.
-    bool connectFailed(const QString& host);
-    // After a failed call: the shown state follows the connection as the control left it.
-    void followConnection();
-    int msg(const QString& text, int style = 0, bool ownTitle = true);
-    void setBusy(bool on);
-    // One upload or download with the progress bar and Cancel; false when it failed.
-    bool transfer(const std::function<bool()>& run);
-    // Sends one file; where the server will not rename, offers to send it under its own name.
-    bool publishFile(const QString& path, const QString& name);
-    // Why a file of the folder must not be sent: it is a link that leads out of the folder (or
-    // round in a circle). Empty when it may go.
-    QString leadsOutside(const QString& path) const;
-    void writeHostList();
-    QTreeWidgetItem* selectedRemote() const;
-
-    settings::Settings& m_settings;
-    StatusHost& m_window;
-    PublishHost& m_local;
-    FtpControl m_ftp;
-    PasswordStore m_passwords;
-    bool m_busy = false;
-    bool m_lockedRun = false;     // a run of files is being sent: the window stays locked between them
-    bool m_cancelled = false;     // Cancel was pressed during the running publish or download
-    bool m_storeDirect = false;   // this publish sends files under their own names
-    bool m_declined = false;      // the user declined that, having been told why
-    bool m_toldNoKeyring = false; // passwords cannot be stored: said once in a session
-    QList<QWidget*> m_lockable;
 };
 
 // Builds the panel into place, the main window's Publish view.

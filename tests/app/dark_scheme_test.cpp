@@ -1,6 +1,5 @@
 // Under a dark colour scheme every text stays readable: nothing paints the scheme's light text
 // on a fixed white, or fixed dark text on the scheme's dark paper.
-#include "app/file_pane.h"
 #include "app/splash_window.h"
 #include "dialog_cases.h"
 #include "document/spell_check.h"
@@ -55,14 +54,15 @@ class DarkSchemeTest : public DialogsOnAPage {
 // red on dark paper, and any fixed colour in the file pane or a dialog.
 TEST_F(DarkSchemeTest, TextAndToolsStayReadable) {
     showExposed(*form);
-    auto& pane = *testutil::child<FilePane>(*form);
-    for (QWidget* view : {static_cast<QWidget*>(pane.Drive1), static_cast<QWidget*>(pane.Dir1),
-                          static_cast<QWidget*>(pane.File1)})
+    auto& pane = *testutil::child<QWidget>(*form, "Picture2");
+    for (QWidget* view : {static_cast<QWidget*>(testutil::child<QComboBox>(pane, "Drive1")),
+                          static_cast<QWidget*>(testutil::child<QTreeView>(pane, "Dir1")),
+                          static_cast<QWidget*>(testutil::child<QListWidget>(pane, "File1"))})
         EXPECT_GE(
             testutil::contrast(view->palette().color(QPalette::Text), view->palette().color(QPalette::Base)),
             4.5)
             << testutil::describeWidget(view).toStdString();
-    expectLabelsReadable(*pane.File1->parentWidget(), "file pane");
+    expectLabelsReadable(pane, "file pane");
 
     auto* cover = testutil::child<QWidget>(*form, "PictureWhiteOut");
     cover->show();

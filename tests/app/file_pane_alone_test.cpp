@@ -36,10 +36,11 @@ class FilePaneAloneTest : public PageFixture {
         pane.reset();
         PageFixture::TearDown();
     }
+    QTreeView* list() const { return testutil::child<QTreeView>(listParent, "ListTopics"); }
     QStringList rows() const {
         QStringList r;
-        for (int i = 0; i < pane->ListTopics->model()->rowCount(); ++i)
-            r << pane->ListTopics->model()->index(i, 0).data().toString();
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            r << list()->model()->index(i, 0).data().toString();
         r.sort();
         return r;
     }
@@ -52,8 +53,8 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     pane->setFile1Path(pane->Dir1_Path());
     EXPECT_EQ(rows().size(), 2) << rows().join(", ").toStdString();
 
-    pane->ListTopics->setCurrentIndex(pane->ListTopics->model()->index(0, 0));
-    const QString firstPath = pane->ListTopics->model()->index(0, TopicRow::ColFullPath).data().toString();
+    list()->setCurrentIndex(list()->model()->index(0, 0));
+    const QString firstPath = list()->model()->index(0, TopicRow::ColFullPath).data().toString();
     pane->ListTopics_DblClick();
     EXPECT_EQ(asked, QStringList{"open " + firstPath});
 
@@ -90,12 +91,12 @@ TEST_F(FilePaneAloneTest, DeletingATopicTakesItsKeysAndNodesAlong) {
     project.toc_dirty = false;
     EXPECT_EQ(rows(), QStringList({"A", "A again", "B"})); // rows added to the model show in the list
 
-    pane->ListTopics->setCurrentIndex(pane->ListTopics->model()->index(0, 0));
+    list()->setCurrentIndex(list()->model()->index(0, 0));
     pane->RemoveTopicFromProject();
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(a + PageDocument::kSideCopy));
     EXPECT_EQ(project.topics.selected(), 0); // the row that followed
-    EXPECT_EQ(pane->ListTopics->currentIndex().row(), 0);
+    EXPECT_EQ(list()->currentIndex().row(), 0);
     QStringList nodes;
     for (const ContentsNode& n : project.contents.nodes())
         nodes << n.text;

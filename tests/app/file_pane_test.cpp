@@ -32,6 +32,9 @@ namespace {
 class FilePaneTest : public StartedForm {
   protected:
     FilePane& pane() const { return *testutil::child<FilePane>(*form); }
+    // The pane's widgets and pop-up items, by their names.
+    QTreeView* list() const { return testutil::child<QTreeView>(*form->centralWidget(), "ListTopics"); }
+    QAction* item(const char* name) const { return testutil::child<QAction>(*list(), name); }
     void SetUp() override {
         for (const char* name : {"b.htm", "A.htm", "c.html", "_trnwl_temp.htm"})
             page(name, QString("Title of %1").arg(name));
@@ -53,7 +56,7 @@ class FilePaneTest : public StartedForm {
         form->OpenProject_Click();
     }
     // What the list shows, through its view.
-    QAbstractItemModel* shown() const { return pane().ListTopics->model(); }
+    QAbstractItemModel* shown() const { return list()->model(); }
     QStringList rows() const {
         QStringList out;
         for (int i = 0; i < shown()->rowCount(); ++i)
@@ -71,10 +74,10 @@ class FilePaneTest : public StartedForm {
         return shown()->index(row(name), 0).data(TopicTable::PictureRole).toInt();
     }
     QString selected() const {
-        const auto sel = pane().ListTopics->selectionModel()->selectedRows();
+        const auto sel = list()->selectionModel()->selectedRows();
         return sel.isEmpty() ? QString() : sel.first().data().toString();
     }
-    void select(const QString& name) { pane().ListTopics->setCurrentIndex(shown()->index(row(name), 0)); }
+    void select(const QString& name) { list()->setCurrentIndex(shown()->index(row(name), 0)); }
     // A page under a name in Latin-1 bytes, as a system in that encoding names it; false when the
     // file system refuses the name.
     static bool latinPage(const QByteArray& raw) {
@@ -171,7 +174,7 @@ TEST_F(FilePaneTest, OpeningRowsAndSorting) {
     EXPECT_EQ(form->page().filePath(), path("A.htm"));
 
     // Clicking a heading sorts ascending, a second click too.
-    QHeaderView* header = pane().ListTopics->header();
+    QHeaderView* header = list()->header();
     const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
     for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
@@ -287,16 +290,17 @@ TEST_F(FilePaneTest, AFolderNamedInLatin1IsEnteredAndItsPagesOpenAndSave) {
 
     // The tree lists it under the site folder, shown with U+FFFD for the byte; choosing it lists
     // its pages.
-    QTreeView* tree = pane().Dir1;
-    const QModelIndex siteRow = pane().DirModel->index(site.path());
+    auto* tree = testutil::child<QTreeView>(*form->centralWidget(), "Dir1");
+    FolderTreeModel* model = pane().folderModel();
+    const QModelIndex siteRow = model->index(site.path());
     ASSERT_TRUE(siteRow.isValid());
     tree->expand(siteRow);
     QStringList names;
     QModelIndex folderRow;
-    for (int r = 0; r < pane().DirModel->rowCount(siteRow); ++r) {
-        const QModelIndex i = pane().DirModel->index(r, 0, siteRow);
+    for (int r = 0; r < model->rowCount(siteRow); ++r) {
+        const QModelIndex i = model->index(r, 0, siteRow);
         names << i.data().toString();
-        if (pane().DirModel->filePath(i) == folder) folderRow = i;
+        if (model->filePath(i) == folder) folderRow = i;
     }
     EXPECT_EQ(names, QStringList({QString::fromUtf8("d\xEF\xBF\xBDp\xEF\xBF\xBDt"), "sub"}));
     ASSERT_TRUE(folderRow.isValid());
@@ -369,7 +373,7 @@ TEST_F(FilePaneTest, AFolderNamedInLatin1IsEnteredAndItsPagesOpenAndSave) {
 TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     open(path("b.htm"));
     pane().mnulistpop_Click();
-    EXPECT_TRUE(pane().poplstdelete->isEnabled());
+    EXPECT_TRUE(item("poplstdelete")->isEnabled());
 
     select("c.html");
     prompts.answer(Msg::No);
@@ -410,9 +414,9 @@ TEST_F(FilePaneTest, DeleteFileAsksAndKeepsRowsTrue) {
     EXPECT_TRUE(form->page().projectChanged());
 
     pane().mnulistpop_Click();
-    for (QAction* a : {pane().poplstopen, pane().poplstnewtopic, pane().poplstdelete})
+    for (QAction* a : {item("poplstopen"), item("poplstnewtopic"), item("poplstdelete")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(pane().mnurefreshfilelist->isEnabled());
+    EXPECT_TRUE(item("mnurefreshfilelist")->isEnabled());
 }
 
 // Guards: F2 both Insert > Hyperlink and the file list's New Page: one key, one command.
@@ -425,9 +429,9 @@ TEST_F(FilePaneTest, F2OnTheFileListMakesANewPage) {
             return int(QDialog::Rejected);
         });
     form->activateWindow();
-    pane().ListTopics->setFocus();
-    ASSERT_TRUE(testutil::waitFor([&] { return pane().ListTopics->hasFocus(); }));
-    QTest::keyClick(pane().ListTopics, Qt::Key_F2);
+    list()->setFocus();
+    ASSERT_TRUE(testutil::waitFor([&] { return list()->hasFocus(); }));
+    QTest::keyClick(list(), Qt::Key_F2);
     EXPECT_EQ(opened, QStringList{"FormNewTopic"});
     // Elsewhere F2 stays Insert > Hyperlink.
     EXPECT_EQ(form->commands().action(CommandId::InsertHyperlink)->shortcut(), QKeySequence(Qt::Key_F2));
@@ -557,7 +561,7 @@ TEST_F(FilePaneTest, TheTreeShowsTheFolderOfTheOpenPageByItsWholeName) {
     for (const QString& folder : {QString("sub"), deep}) {
         SCOPED_TRACE(folder.toStdString());
         open(page(folder + "/p.htm", "Page"));
-        QTreeView* tree = pane().Dir1;
+        QTreeView* tree = testutil::child<QTreeView>(*testutil::child<QWidget>(*form, "Picture2"), "Dir1");
         const QPersistentModelIndex current = tree->currentIndex();
         ASSERT_EQ(pane().Dir1_Path(), path(folder));
         // Folders are read in the background: the tree settles once the path is in.

@@ -52,12 +52,12 @@ TEST_F(HelpKeyTest, F1OpensTheTopicOfTheFocusedWindowOrPanel) {
     // A panel of the main window with a Help button of its own: its topic, not the contents.
     asked.clear();
     form->showView(View::Publish);
-    QTest::keyClick(testutil::child<FormFTP>(*form)->TextFTPHost, Qt::Key_F1);
+    QTest::keyClick(testutil::child<QLineEdit>(*form, "TextFTPHost"), Qt::Key_F1);
     EXPECT_EQ(asked, QList<int>{8011});
 
     // Shift+F1 and Ctrl+F1 are other keys.
     asked.clear();
-    QTest::keyClick(testutil::child<FormFTP>(*form)->TextFTPHost, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(testutil::child<QLineEdit>(*form, "TextFTPHost"), Qt::Key_F1, Qt::ShiftModifier);
     pressInNextDialog(Qt::Key_F1, Qt::ControlModifier);
     form->ShowFormInsForm();
     EXPECT_TRUE(asked.isEmpty());

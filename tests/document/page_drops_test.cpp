@@ -52,8 +52,8 @@ class PageDropsTest : public StartedForm {
 
 TEST_F(PageDropsTest, FileRowDroppedOnThePageBecomesALinkAtTheDropPoint) {
     testutil::child<FilePane>(*form)->setDir1Path(site.path() + "/sub");
-    testutil::child<FilePane>(*form)->ListTopics->setCurrentIndex(
-        testutil::child<FilePane>(*form)->ListTopics->model()->index(0, 0));
+    auto* list = testutil::child<QTreeView>(*form->centralWidget(), "ListTopics");
+    list->setCurrentIndex(list->model()->index(0, 0));
     const QString link = "<a href=\"sub/my%20page.htm\">Page Title</a>";
     // The design view as it is read-only, and in edit mode.
     for (const char* mode : {"off", "on"}) {

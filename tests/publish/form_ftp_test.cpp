@@ -92,14 +92,17 @@ class FormFtpTest : public ::testing::Test {
         form->FTP_INIT();
     }
 
+    // The panel's controls, by the names the program gives them.
+    template <class T> T* ui(const char* name) const { return testutil::child<T>(*form, name); }
+
     QString ini() const { return QString::fromUtf8(testutil::readFile(settings.iniPath())); }
 
     void fill(const QString& host, const QString& user, const QString& pw, const QString& dir, bool ftps) {
-        form->TextFTPHost->setText(host);
-        form->TextFTPUserName->setText(user);
-        form->TextFTPPW->setText(pw);
-        form->TextFTPStartDir->setText(dir);
-        form->CheckFTPS->setChecked(ftps);
+        ui<QLineEdit>("TextFTPHost")->setText(host);
+        ui<QLineEdit>("TextFTPUserName")->setText(user);
+        ui<QLineEdit>("TextFTPPW")->setText(pw);
+        ui<QLineEdit>("TextFTPStartDir")->setText(dir);
+        ui<QCheckBox>("CheckFTPS")->setChecked(ftps);
     }
 
     void connectTo(FtpTestServer& server, const QString& dir = QString()) {
@@ -107,26 +110,27 @@ class FormFtpTest : public ::testing::Test {
         fill(server.host(), "user", "secret", dir, server.options().tls);
         if (server.options().tls) form->FTP().setCaCertFile(server.certFile());
         form->CommandFTPConnect_Click();
-        ASSERT_TRUE(form->ftp_connected) << prompts.messages().join(" | ").toStdString();
+        ASSERT_TRUE(form->connected()) << prompts.messages().join(" | ").toStdString();
     }
 
+    QTreeWidget* remote() const { return ui<QTreeWidget>("ListRemote"); }
     QTreeWidgetItem* row(const QString& text) const {
-        for (int i = 0; i < form->ListRemote->topLevelItemCount(); ++i)
-            if (form->ListRemote->topLevelItem(i)->text(0) == text) return form->ListRemote->topLevelItem(i);
+        for (int i = 0; i < remote()->topLevelItemCount(); ++i)
+            if (remote()->topLevelItem(i)->text(0) == text) return remote()->topLevelItem(i);
         return nullptr;
     }
     QStringList rowTexts() const {
         QStringList out;
-        for (int i = 0; i < form->ListRemote->topLevelItemCount(); ++i)
-            out << form->ListRemote->topLevelItem(i)->text(0);
+        for (int i = 0; i < remote()->topLevelItemCount(); ++i)
+            out << remote()->topLevelItem(i)->text(0);
         return out;
     }
     void select(const QString& text) {
         QTreeWidgetItem* r = row(text);
         ASSERT_TRUE(r) << text.toStdString();
-        form->ListRemote->clearSelection();
+        remote()->clearSelection();
         r->setSelected(true);
-        form->ListRemote->setCurrentItem(r);
+        remote()->setCurrentItem(r);
     }
     QString lastMessage() const {
         return prompts.messages().isEmpty() ? QString() : prompts.messages().last();
@@ -142,7 +146,7 @@ TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
     EXPECT_EQ(ProfileFile::GetSection("FTP:127.0.0.1:2121", "tarnwillow.ini"),
               (QStringList{"user=anna", "dir=/www", "ftps=1"}));
     EXPECT_FALSE(ini().contains("pa55word"));
-    EXPECT_EQ(form->ComboFTPHosts->currentText(), "127.0.0.1:2121");
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->currentText(), "127.0.0.1:2121");
 
     // Letter case does not make a second host.
     fill("Example.com", "u", "", "", false);
@@ -156,16 +160,16 @@ TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
 
     form->chooseHost(0);
     restart();
-    EXPECT_EQ(form->ComboFTPHosts->currentText(), "127.0.0.1:2121");
-    EXPECT_EQ(form->TextFTPHost->text(), "127.0.0.1:2121");
-    EXPECT_EQ(form->TextFTPUserName->text(), "anna");
-    EXPECT_EQ(form->TextFTPStartDir->text(), "/www");
-    EXPECT_TRUE(form->CheckFTPS->isChecked());
-    EXPECT_EQ(form->TextFTPPW->text(), keyringRun() ? "pa55word" : "");
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->currentText(), "127.0.0.1:2121");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPHost")->text(), "127.0.0.1:2121");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPUserName")->text(), "anna");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPStartDir")->text(), "/www");
+    EXPECT_TRUE(ui<QCheckBox>("CheckFTPS")->isChecked());
+    EXPECT_EQ(ui<QLineEdit>("TextFTPPW")->text(), keyringRun() ? "pa55word" : "");
     if (!keyringRun()) {
         form->CommandFTPConnect_Click();
         EXPECT_EQ(lastMessage(), "You must specify a password");
-        EXPECT_TRUE(form->TextFTPPW->hasFocus() || !form->isActiveWindow());
+        EXPECT_TRUE(ui<QLineEdit>("TextFTPPW")->hasFocus() || !form->isActiveWindow());
     }
 
     // "-": No keeps everything, Yes removes entry and section.
@@ -179,7 +183,7 @@ TEST_F(FormFtpTest, StoredHostsKeepNoPasswordInTheSettingsFile) {
     form->CommandFTPDel_Click();
     EXPECT_FALSE(ini().contains("[FTP:127.0.0.1:2121]"));
     EXPECT_EQ(ProfileFile::GetString("Settings", "FTPList", "", "tarnwillow.ini"), "Example.com,");
-    EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->currentIndex(), -1);
     EXPECT_EQ(PasswordStore().lookup("127.0.0.1:2121", "anna"), "");
 }
 
@@ -200,20 +204,20 @@ TEST_F(FormFtpTest, WithoutAKeyringThePasswordIsKeptForTheSessionAndThatIsSaidOn
     EXPECT_EQ(prompts.messages(), QStringList{said});
     EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
     form->chooseHost(1);
-    EXPECT_EQ(form->TextFTPPW->text(), "pa55word"); // kept for the session
+    EXPECT_EQ(ui<QLineEdit>("TextFTPPW")->text(), "pa55word"); // kept for the session
     restart();
     form->chooseHost(1);
-    EXPECT_EQ(form->TextFTPPW->text(), "");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPPW")->text(), "");
 }
 
 TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
     ProfileFile::WriteString("Settings", "FTPList", "a,,b,", "tarnwillow.ini");
     ProfileFile::WriteString("Settings", "LastFTP", "zzz", "tarnwillow.ini");
     form->FTP_INIT();
-    EXPECT_EQ(form->ComboFTPHosts->count(), 1);
-    EXPECT_EQ(form->ComboFTPHosts->itemText(0), "a");
-    EXPECT_EQ(form->ComboFTPHosts->currentIndex(), -1);
-    EXPECT_EQ(form->TextFTPHost->text(), "");
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->count(), 1);
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->itemText(0), "a");
+    EXPECT_EQ(ui<QComboBox>("ComboFTPHosts")->currentIndex(), -1);
+    EXPECT_EQ(ui<QLineEdit>("TextFTPHost")->text(), "");
 
     const std::pair<const char*, const char*> hosts[] = {
         {"", "You must specify an FTP host"},
@@ -234,18 +238,18 @@ TEST_F(FormFtpTest, HostListReadingAndTypedTextChecks) {
     ProfileFile::WriteString("FTP:a", "user", "old", "tarnwillow.ini");
     ProfileFile::WriteString("FTP:a", "pw", "legacy-pw", "tarnwillow.ini");
     form->chooseHost(0);
-    EXPECT_EQ(form->TextFTPPW->text(), "legacy-pw");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPPW")->text(), "legacy-pw");
     EXPECT_EQ(ini().contains("legacy-pw"), !keyringRun());
-    EXPECT_FALSE(form->CheckFTPS->isChecked()); // stored before FTPS was offered: used unencrypted
+    EXPECT_FALSE(ui<QCheckBox>("CheckFTPS")->isChecked()); // stored before FTPS was offered: used unencrypted
     if (keyringRun()) form->passwords().remove("a", "old");
 
     // The FTPS note shows while the box is unticked.
-    form->CheckFTPS->setChecked(false);
-    EXPECT_TRUE(form->LabelFTPSWarn->isVisible());
-    EXPECT_EQ(form->LabelFTPSWarn->text(),
+    ui<QCheckBox>("CheckFTPS")->setChecked(false);
+    EXPECT_TRUE(ui<QLabel>("LabelFTPSWarn")->isVisible());
+    EXPECT_EQ(ui<QLabel>("LabelFTPSWarn")->text(),
               "Not encrypted: the password and files cross the network in the clear.");
-    form->CheckFTPS->setChecked(true);
-    EXPECT_FALSE(form->LabelFTPSWarn->isVisible());
+    ui<QCheckBox>("CheckFTPS")->setChecked(true);
+    EXPECT_FALSE(ui<QLabel>("LabelFTPSWarn")->isVisible());
 
     form->CommandFTPHelp_Click();
     EXPECT_EQ(helpContext, 8011);
@@ -270,21 +274,21 @@ TEST_F(FormFtpTest, ConnectShowsTheRemoteFolder) {
     form->CommandFTPConnect_Click();
     EXPECT_EQ(lastMessage(),
               "Unable to connect to " + server.host() + ". Please check your user name and password.");
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Connecting to " + server.host() + "...Please wait...");
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Not Connected");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Connecting to " + server.host() + "...Please wait...");
+    EXPECT_FALSE(form->connected());
 
     prompts.shown.clear();
     connectTo(server, "nope");
     EXPECT_EQ(
         prompts.messages(),
         QStringList{"Could not navigate to starting directory: nope The default directory will be used."});
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Connected");
-    EXPECT_EQ(form->LabelFTPStatus->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_EQ(form->CommandFTPConnect->text(), "Disconnect");
-    EXPECT_EQ(form->LabelHostFTP->text(), "Directory on Remote Host (" + server.host() + "): ");
-    EXPECT_EQ(form->LabelFTPStatus2->text(), " ");
-    EXPECT_EQ(form->LabelFTPDir->text(), "/");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Connected");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(ui<QPushButton>("CommandFTPConnect")->text(), "Disconnect");
+    EXPECT_EQ(ui<QLabel>("LabelHostFTP")->text(), "Directory on Remote Host (" + server.host() + "): ");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), " ");
+    EXPECT_EQ(ui<QLabel>("LabelFTPDir")->text(), "/");
     ASSERT_TRUE(row(" .."));
     EXPECT_EQ(rowTexts().first(), " ..");
     EXPECT_EQ(row(" ..")->text(2), "***");
@@ -301,10 +305,10 @@ TEST_F(FormFtpTest, ConnectShowsTheRemoteFolder) {
     }
 
     form->CommandFTPConnect_Click(); // Disconnect
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
-    EXPECT_EQ(form->LabelFTPStatus->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
-    EXPECT_EQ(form->LabelHostFTP->text(), "Directory on Remote Host:");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Not Connected");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(remote()->topLevelItemCount(), 0);
+    EXPECT_EQ(ui<QLabel>("LabelHostFTP")->text(), "Directory on Remote Host:");
 }
 
 // Remote folder commands change the server's disk and re-read the list.
@@ -361,14 +365,14 @@ TEST_F(FormFtpTest, RemoteFolderCommands) {
 
     select(" full");
     form->ListRemote_DblClick();
-    EXPECT_EQ(form->LabelFTPDir->text(), "/full");
+    EXPECT_EQ(ui<QLabel>("LabelFTPDir")->text(), "/full");
     EXPECT_TRUE(row("f.txt"));
     select("f.txt");
     form->ListRemote_DblClick(); // a file row: nothing
-    EXPECT_EQ(form->LabelFTPDir->text(), "/full");
+    EXPECT_EQ(ui<QLabel>("LabelFTPDir")->text(), "/full");
     select(" ..");
     form->ListRemote_DblClick();
-    EXPECT_EQ(form->LabelFTPDir->text(), "/");
+    EXPECT_EQ(ui<QLabel>("LabelFTPDir")->text(), "/");
 
     // The server goes away: the next command finds out and says so.
     server.stop();
@@ -376,8 +380,8 @@ TEST_F(FormFtpTest, RemoteFolderCommands) {
     EXPECT_EQ(
         lastMessage(),
         "Error: Your FTP connection has timed out. You must click the Connect button and reconnect first.");
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Not Connected");
+    EXPECT_FALSE(form->connected());
     form->mnuftprefresh_Click();
     EXPECT_EQ(lastMessage(), "You must connect to an FTP host first.");
 }
@@ -393,18 +397,18 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     testutil::writeFile(site.path() + "/pic.png", png);
 
     selected = "page.htm";
-    form->OptionFTP1->setChecked(true);
+    ui<QRadioButton>("OptionFTP1")->setChecked(true);
     form->CommandFTPPub_Click();
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published page.htm - OK.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Published page.htm - OK.");
     EXPECT_EQ(testutil::readFile(server.root() + "/page.htm"), page);
     selected = "pic.png";
     form->CommandFTPPub_Click();
     EXPECT_EQ(testutil::readFile(server.root() + "/pic.png"), png);
     EXPECT_TRUE(row("pic.png"));
     // A finished upload reads 100 %, with the count of files beside it.
-    EXPECT_EQ(form->ProgressFTP->value(), form->ProgressFTP->maximum());
-    EXPECT_GT(form->ProgressFTP->maximum(), 0);
-    EXPECT_EQ(form->LabelFTPFiles->text(), "1 of 1 files done");
+    EXPECT_EQ(ui<QProgressBar>("ProgressFTP")->value(), ui<QProgressBar>("ProgressFTP")->maximum());
+    EXPECT_GT(ui<QProgressBar>("ProgressFTP")->maximum(), 0);
+    EXPECT_EQ(ui<QLabel>("LabelFTPFiles")->text(), "1 of 1 files done");
     selected.clear();
 
     // The HTML and graphics walks choose by name.
@@ -415,42 +419,42 @@ TEST_F(FormFtpTest, PublishSendsFilesByteForByte) {
     for (const char* n : {"page.html", "page.shtml", "PAGE.HTM", "page.php", "photo.JPG", "photo.jpeg",
                           "image.bmp", "page.htm.tmp.htm"})
         testutil::writeFile(site.path() + "/" + n, "data\n");
-    form->OptionFTP2->setChecked(true);
+    ui<QRadioButton>("OptionFTP2")->setChecked(true);
     form->CommandFTPPub_Click();
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Published files - OK.");
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml"}));
-    EXPECT_EQ(form->ProgressFTP->value(), form->ProgressFTP->maximum());
-    EXPECT_EQ(form->LabelFTPFiles->text(), "3 of 3 files done");
+    EXPECT_EQ(ui<QProgressBar>("ProgressFTP")->value(), ui<QProgressBar>("ProgressFTP")->maximum());
+    EXPECT_EQ(ui<QLabel>("LabelFTPFiles")->text(), "3 of 3 files done");
     // The window, locked through the run of files, answers again after it.
     EXPECT_FALSE(form->busy());
-    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
-    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
-    form->OptionFTP3->setChecked(true);
+    EXPECT_TRUE(ui<QPushButton>("CommandFTPPub")->isEnabled());
+    EXPECT_FALSE(ui<QPushButton>("CommandFTPCancel")->isEnabled());
+    ui<QRadioButton>("OptionFTP3")->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(filesIn(server.root()), (QStringList{"PAGE.HTM", "page.html", "page.shtml", "photo.JPG"}));
 
     // A read-only folder refuses each file: the walk goes past them and names them all, once.
     select(" ro");
     form->ListRemote_DblClick();
-    ASSERT_EQ(form->LabelFTPDir->text(), "/ro");
+    ASSERT_EQ(ui<QLabel>("LabelFTPDir")->text(), "/ro");
     prompts.shown.clear();
-    form->OptionFTP4->setChecked(true);
+    ui<QRadioButton>("OptionFTP4")->setChecked(true);
     form->CommandFTPPub_Click();
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith("These files were not sent:\n\nPAGE.HTM: 550 "))
         << prompts.messages()[0].toStdString();
     EXPECT_EQ(prompts.messages()[0].count('\n'), 2 + 6);
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish 7 of 7 files");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "FAILED to publish 7 of 7 files");
     EXPECT_EQ(filesIn(server.root() + "/ro"), QStringList{});
-    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
-    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
+    EXPECT_TRUE(ui<QPushButton>("CommandFTPPub")->isEnabled());
+    EXPECT_FALSE(ui<QPushButton>("CommandFTPCancel")->isEnabled());
 
     // Nothing to send still re-reads and reports success.
     QDir(site.path()).removeRecursively();
     QDir().mkpath(site.path());
-    form->OptionFTP3->setChecked(true);
+    ui<QRadioButton>("OptionFTP3")->setChecked(true);
     form->CommandFTPPub_Click();
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published files - OK.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Published files - OK.");
 }
 
 // A run of files goes past the ones that cannot go and names each with why: links that lead out
@@ -471,7 +475,7 @@ TEST_F(FormFtpTest, PublishGoesPastFilesThatCannotGoAndNamesThem) {
     ASSERT_TRUE(QFile::link("loop.htm", site.path() + "/loop.htm"));
     ASSERT_TRUE(QFile::link("a.htm", site.path() + "/same.htm")); // a link within the folder goes
 
-    form->OptionFTP2->setChecked(true);
+    ui<QRadioButton>("OptionFTP2")->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(filesIn(server.root()), (QStringList{"a.htm", longName, "same.htm", "z.htm"}));
     EXPECT_EQ(testutil::readFile(server.root() + "/" + longName), "nnnnnnnn");
@@ -482,11 +486,11 @@ TEST_F(FormFtpTest, PublishGoesPastFilesThatCannotGoAndNamesThem) {
                                               secret +
                                               "\n"
                                               "refused.htm: 553 Name not allowed by site policy."});
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish 3 of 7 files");
-    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "FAILED to publish 3 of 7 files");
+    EXPECT_TRUE(ui<QPushButton>("CommandFTPPub")->isEnabled());
 
     selected = "passwd.htm";
-    form->OptionFTP1->setChecked(true);
+    ui<QRadioButton>("OptionFTP1")->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_EQ(lastMessage(),
               "Error:Cannot publish file passwd.htm: it leads outside the folder, to " + secret + ".");
@@ -508,7 +512,7 @@ TEST_F(FormFtpTest, DownloadIntoTheLocalFolder) {
     for (const char* name : {"pic.png", "page.htm"}) {
         select(name);
         form->CommandFTPDOwnload_Click();
-        EXPECT_EQ(form->LabelFTPStatus2->text(), QString("Downloaded %1 - OK.").arg(name));
+        EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), QString("Downloaded %1 - OK.").arg(name));
     }
     EXPECT_EQ(testutil::readFile(site.path() + "/pic.png"), png);
     EXPECT_EQ(testutil::readFile(site.path() + "/page.htm"), page);
@@ -546,8 +550,8 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
 
     // The panel shows the connection as it is: the next command works.
     auto stillWorks = [&] {
-        EXPECT_TRUE(form->ftp_connected);
-        EXPECT_EQ(form->LabelFTPStatus->text(), "Connected");
+        EXPECT_TRUE(form->connected());
+        EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Connected");
         prompts.shown.clear();
         form->mnuftprefresh_Click();
         EXPECT_TRUE(prompts.shown.empty()) << lastMessage().toStdString();
@@ -559,7 +563,7 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
     select("big.png");
     form->CommandFTPDOwnload_Click();
     EXPECT_EQ(lastMessage(), "Error: Could not download file.");
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to download big.png");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "FAILED to download big.png");
     EXPECT_EQ(testutil::readFile(site.path() + "/big.png"), QByteArray("mine"));
     EXPECT_EQ(filesIn(site.path()), QStringList{"big.png"});
     stillWorks();
@@ -569,8 +573,8 @@ TEST_F(FormFtpTest, InterruptedTransfersLeaveFilesAsTheyWere) {
     select("big.png");
     server.stop();
     form->CommandFTPDOwnload_Click();
-    EXPECT_FALSE(form->ftp_connected);
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
+    EXPECT_FALSE(form->connected());
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Not Connected");
 }
 
 // Cancel while the window keeps answering: the transfer stops, nothing half done remains.
@@ -587,29 +591,29 @@ TEST_F(FormFtpTest, CancelStopsTheTransferWhileTheWindowAnswers) {
     bool busySeen = false;
     // The click arrives through the event loop, as a user's would, once bytes are moving.
     QObject::connect(&form->FTP(), &FtpControl::progress, form.get(), [&](qint64 done, qint64) {
-        if (done > 0 && form->CommandFTPCancel->isEnabled()) {
-            busySeen = form->busy() && !form->CommandFTPPub->isEnabled();
+        if (done > 0 && ui<QPushButton>("CommandFTPCancel")->isEnabled()) {
+            busySeen = form->busy() && !ui<QPushButton>("CommandFTPPub")->isEnabled();
             ++clicksSeen;
-            form->CommandFTPCancel->click();
+            ui<QPushButton>("CommandFTPCancel")->click();
         }
     });
-    form->OptionFTP3->setChecked(true);
+    ui<QRadioButton>("OptionFTP3")->setChecked(true);
     form->CommandFTPPub_Click();
     EXPECT_GE(clicksSeen, 1);
     EXPECT_TRUE(busySeen);
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Cancelled.");
     EXPECT_EQ(testutil::readFile(server.root() + "/big.png"), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(server.root() + "/z2.png")); // the walk stopped
     EXPECT_EQ(filesIn(server.root()), QStringList{"big.png"});
-    EXPECT_TRUE(form->ftp_connected);
-    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+    EXPECT_TRUE(form->connected());
+    EXPECT_TRUE(ui<QPushButton>("CommandFTPPub")->isEnabled());
 
     // Download cancelled: the local file stays as it was.
     testutil::writeFile(server.root() + "/big.png", pngBytes(20 * 1024 * 1024));
     form->RefreshRemoteList();
     select("big.png");
     form->CommandFTPDOwnload_Click();
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Cancelled.");
     EXPECT_EQ(filesIn(site.path()), (QStringList{"big.png", "z2.png"}));
     EXPECT_EQ(testutil::readFile(site.path() + "/big.png").size(), 20 * 1024 * 1024);
     EXPECT_TRUE(row("big.png"));
@@ -631,7 +635,7 @@ TEST_F(FormFtpTest, EncryptedConnection) {
     form->FTP().setCaCertFile(QString()); // the system's authorities do not know it
     prompts.answer(Msg::No);
     form->CommandFTPConnect_Click();
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_FALSE(form->connected());
     EXPECT_TRUE(lastMessage().startsWith("Unable to connect to " + server.host() +
                                          ". Its certificate cannot be trusted"));
 
@@ -639,7 +643,7 @@ TEST_F(FormFtpTest, EncryptedConnection) {
     ASSERT_TRUE(plain.start());
     fill(plain.host(), "user", "secret", "", true);
     form->CommandFTPConnect_Click();
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_FALSE(form->connected());
     EXPECT_EQ(lastMessage(), "Unable to connect to " + plain.host() +
                                  ". The server does not offer an encrypted connection (FTPS).");
 }
@@ -653,11 +657,11 @@ TEST_F(FormFtpTest, PasswordIsNeverWrittenOrShown) {
     fill(server.host(), "user", "Zq9-wrong-Zq9", "", false);
     form->CommandFTPAdd_Click();
     form->CommandFTPConnect_Click();
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_FALSE(form->connected());
     fill(server.host(), "user", "Zq9-secret-Zq9", "nope", false);
     form->CommandFTPAdd_Click();
     form->CommandFTPConnect_Click();
-    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(form->connected());
     restart();
     for (const auto& s : prompts.shown)
         EXPECT_FALSE(s.text.contains("Zq9")) << s.text.toStdString();
@@ -676,19 +680,19 @@ TEST_F(FormFtpTest, ChoosingAnotherHostDisconnects) {
     fill(server.host(), "user", "secret", "", false);
     form->CommandFTPAdd_Click();
     form->CommandFTPConnect_Click();
-    ASSERT_TRUE(form->ftp_connected);
-    form->TextFTPStartDir->setText("edited");
+    ASSERT_TRUE(form->connected());
+    ui<QLineEdit>("TextFTPStartDir")->setText("edited");
     form->chooseHost(0);
-    EXPECT_TRUE(form->ftp_connected);
-    EXPECT_EQ(form->TextFTPStartDir->text(), "");
-    EXPECT_EQ(form->TextFTPPW->text(), "secret");
-    EXPECT_GT(form->ListRemote->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->connected());
+    EXPECT_EQ(ui<QLineEdit>("TextFTPStartDir")->text(), "");
+    EXPECT_EQ(ui<QLineEdit>("TextFTPPW")->text(), "secret");
+    EXPECT_GT(remote()->topLevelItemCount(), 0);
 
     fill("other.example", "u", "p", "", true);
     form->CommandFTPAdd_Click();
-    EXPECT_FALSE(form->ftp_connected);
-    EXPECT_EQ(form->LabelFTPStatus->text(), "Not Connected");
-    EXPECT_EQ(form->ListRemote->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->connected());
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus")->text(), "Not Connected");
+    EXPECT_EQ(remote()->topLevelItemCount(), 0);
     EXPECT_FALSE(form->FTP().IsConnected());
 }
 
@@ -709,7 +713,7 @@ TEST_F(FormFtpTest, PublishToAServerThatRefusesRenames) {
     EXPECT_TRUE(prompts.messages().last().startsWith(
         "The server does not allow renaming files, so page.html cannot be sent under a temporary name"));
     EXPECT_EQ(prompts.shown.back().style, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "FAILED to publish page.html");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "FAILED to publish page.html");
     EXPECT_EQ(testutil::readFile(server.root() + "/page.html"), QByteArray("old"));
     EXPECT_EQ(filesIn(server.root()), (QStringList{"later.htm", "page.html"}));
     EXPECT_TRUE(row("later.htm"));
@@ -717,7 +721,7 @@ TEST_F(FormFtpTest, PublishToAServerThatRefusesRenames) {
 
     prompts.answer(Msg::Yes);
     form->CommandFTPPub_Click();
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Published page.html - OK.");
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Published page.html - OK.");
     EXPECT_EQ(testutil::readFile(server.root() + "/page.html"), QByteArray("new page\n"));
     EXPECT_EQ(filesIn(server.root()), (QStringList{"later.htm", "page.html"}));
 }
@@ -752,7 +756,7 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
         fill(c.host, "user", c.password, "", c.ftps);
         form->CommandFTPConnect_Click();
         EXPECT_EQ(lastMessage(), c.message);
-        EXPECT_FALSE(form->ftp_connected);
+        EXPECT_FALSE(form->connected());
     }
 
     FtpTestServer::Options o;
@@ -769,7 +773,7 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
     fill(secure.host(), "user", "secret", "", true);
     prompts.answer(Msg::No);
     form->CommandFTPConnect_Click();
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_FALSE(form->connected());
     EXPECT_TRUE(lastMessage().startsWith("Unable to connect to " + secure.host() +
                                          ". Its certificate cannot be trusted: self-signed certificate."))
         << lastMessage().toStdString();
@@ -779,12 +783,12 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
 
     prompts.answer(Msg::Yes);
     form->CommandFTPConnect_Click();
-    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(form->connected());
     EXPECT_EQ(ProfileFile::GetString(sec, "cert_sha256", "", "tarnwillow.ini"), fingerprint);
     form->CommandFTPConnect_Click(); // Disconnect
     prompts.shown.clear();
     form->CommandFTPConnect_Click();
-    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_TRUE(form->connected());
     EXPECT_TRUE(prompts.shown.empty());
 
     // Another certificate for that host is refused again.
@@ -794,7 +798,7 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
     form->CommandFTPConnect_Click(); // Disconnect
     prompts.answer(Msg::No);
     form->CommandFTPConnect_Click();
-    EXPECT_FALSE(form->ftp_connected);
+    EXPECT_FALSE(form->connected());
     EXPECT_TRUE(lastMessage().contains("not the one you trusted")) << lastMessage().toStdString();
     EXPECT_EQ(ProfileFile::GetString(sec, "cert_sha256", "", "tarnwillow.ini"), other);
 }
@@ -802,20 +806,20 @@ TEST_F(FormFtpTest, ConnectFailuresSayWhatHappened) {
 // A host stored before FTPS was offered has no "ftps" key and was used without it; a new host
 // starts with FTPS on. An address typed as "ftp://host:port/" connects to that host.
 TEST_F(FormFtpTest, OlderHostsAndTypedAddresses) {
-    EXPECT_TRUE(form->CheckFTPS->isChecked());
+    EXPECT_TRUE(ui<QCheckBox>("CheckFTPS")->isChecked());
     FtpTestServer server;
     ASSERT_TRUE(server.start());
     ProfileFile::WriteString("Settings", "FTPList", server.host() + ",", "tarnwillow.ini");
     ProfileFile::WriteString("Settings", "LastFTP", server.host(), "tarnwillow.ini");
     ProfileFile::WriteString("FTP:" + server.host(), "user", "user", "tarnwillow.ini");
     form->FTP_INIT();
-    EXPECT_EQ(form->TextFTPUserName->text(), "user");
-    EXPECT_FALSE(form->CheckFTPS->isChecked());
+    EXPECT_EQ(ui<QLineEdit>("TextFTPUserName")->text(), "user");
+    EXPECT_FALSE(ui<QCheckBox>("CheckFTPS")->isChecked());
 
     fill("ftp://" + server.host() + "/", "user", "secret", "", false);
     form->CommandFTPConnect_Click();
-    EXPECT_TRUE(form->ftp_connected) << lastMessage().toStdString();
-    EXPECT_EQ(form->TextFTPHost->text(), server.host());
+    EXPECT_TRUE(form->connected()) << lastMessage().toStdString();
+    EXPECT_EQ(ui<QLineEdit>("TextFTPHost")->text(), server.host());
 }
 
 // Cancel stops a listing that does not end; the connection stays usable.
@@ -826,16 +830,16 @@ TEST_F(FormFtpTest, CancelStopsAnEndlessListing) {
     ASSERT_TRUE(server.start());
     int clicks = 0;
     QObject::connect(&form->FTP(), &FtpControl::progress, form.get(), [&](qint64, qint64) {
-        if (form->CommandFTPCancel->isEnabled()) {
+        if (ui<QPushButton>("CommandFTPCancel")->isEnabled()) {
             ++clicks;
-            form->CommandFTPCancel->click();
+            ui<QPushButton>("CommandFTPCancel")->click();
         }
     });
     connectTo(server);
     EXPECT_GE(clicks, 1);
-    EXPECT_EQ(form->LabelFTPStatus2->text(), "Cancelled.");
-    EXPECT_TRUE(form->ftp_connected);
+    EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Cancelled.");
+    EXPECT_TRUE(form->connected());
     EXPECT_TRUE(form->FTP().IsConnected());
-    EXPECT_FALSE(form->CommandFTPCancel->isEnabled());
-    EXPECT_TRUE(form->CommandFTPPub->isEnabled());
+    EXPECT_FALSE(ui<QPushButton>("CommandFTPCancel")->isEnabled());
+    EXPECT_TRUE(ui<QPushButton>("CommandFTPPub")->isEnabled());
 }

@@ -28,8 +28,8 @@ TEST_F(FtpWiringTest, PublishViewShowsThePanelAndShutDownKeepsTheLastHost) {
     start();
     ASSERT_TRUE(testutil::child<FormFTP>(*form));
     EXPECT_EQ(testutil::child<FormFTP>(*form)->parentWidget(), testutil::child<QWidget>(*form, "PictureFTP"));
-    EXPECT_EQ(testutil::child<FormFTP>(*form)->ComboFTPHosts->currentText(), "two.example");
-    EXPECT_EQ(testutil::child<FormFTP>(*form)->TextFTPUserName->text(), "bob");
+    EXPECT_EQ(testutil::child<QComboBox>(*form, "ComboFTPHosts")->currentText(), "two.example");
+    EXPECT_EQ(testutil::child<QLineEdit>(*form, "TextFTPUserName")->text(), "bob");
 
     testutil::writeFile(site.path() + "/page.htm", "<p>x</p>\n");
     testutil::child<FilePane>(*form)->setDir1Path(site.path());
@@ -57,17 +57,17 @@ TEST_F(FtpWiringTest, PublishingTheOpenPageWithUnsavedChangesAsksFirst) {
     start();
     openPath(path);
     auto* ftp = testutil::child<FormFTP>(*form);
-    ftp->TextFTPHost->setText(server.host());
-    ftp->TextFTPUserName->setText("user");
-    ftp->TextFTPPW->setText("secret");
-    ftp->CheckFTPS->setChecked(false);
+    testutil::child<QLineEdit>(*ftp, "TextFTPHost")->setText(server.host());
+    testutil::child<QLineEdit>(*ftp, "TextFTPUserName")->setText("user");
+    testutil::child<QLineEdit>(*ftp, "TextFTPPW")->setText("secret");
+    testutil::child<QCheckBox>(*ftp, "CheckFTPS")->setChecked(false);
     ftp->CommandFTPConnect_Click();
-    ASSERT_TRUE(ftp->ftp_connected) << ftp->LabelFTPStatus2->text().toStdString() << " "
-                                    << prompts.messages().join(" | ").toStdString();
+    ASSERT_TRUE(ftp->connected()) << testutil::child<QLabel>(*ftp, "LabelFTPStatus2")->text().toStdString()
+                                  << " " << prompts.messages().join(" | ").toStdString();
     const int row = form->project().topics.indexOfPath(path, Qt::CaseSensitive);
     ASSERT_GE(row, 0);
     form->project().topics.setSelected(row);
-    ftp->OptionFTP1->setChecked(true);
+    testutil::child<QRadioButton>(*ftp, "OptionFTP1")->setChecked(true);
     testutil::editPage(*form, "typed since");
     const QString question = path + " has changes that are not saved.";
 

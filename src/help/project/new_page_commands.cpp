@@ -14,9 +14,9 @@
 #include <QLineEdit>
 
 NewPageContext MainForm::newPageContext() {
-    return NewPageContext{page(),   project(),    settings(),         filePane->Dir1_Path(),
-                          main_dir, Template_Dir, filePane->DirModel, 0,
-                          false,    QString()};
+    return NewPageContext{
+        page(), project(), settings(), filePane->Dir1_Path(), main_dir, Template_Dir, filePane->folderModel(),
+        0,      false,     QString()};
 }
 
 void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents) {

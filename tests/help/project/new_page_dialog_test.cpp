@@ -125,9 +125,7 @@ TEST_F(NewPageDialogTest, MakesThePageFromTheChosenTemplateAndOpensIt) {
     EXPECT_TRUE(page.contains("<h1>My Page 2!</h1>")) << page.toStdString();
     EXPECT_FALSE(page.contains("[TITLE]"));
     EXPECT_TRUE(QFileInfo(site.path() + "/article.css").isFile()) << "the template's style sheet comes along";
-    EXPECT_EQ(testutil::child<FilePane>(*form)->DirModel->filePath(
-                  testutil::child<FilePane>(*form)->Dir1->currentIndex()),
-              site.path());
+    EXPECT_EQ(testutil::child<FilePane>(*form)->Dir1_Path(), site.path());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
@@ -219,7 +217,8 @@ TEST_F(NewPageDialogTest, TheNewPageIsListedAndSelected) {
         dlg.OkCmd->click();
     });
     ASSERT_EQ(form->page().filePath(), made);
-    const QModelIndex current = testutil::child<FilePane>(*form)->ListTopics->currentIndex();
+    const QModelIndex current =
+        testutil::child<QTreeView>(*form->centralWidget(), "ListTopics")->currentIndex();
     ASSERT_TRUE(current.isValid());
     EXPECT_EQ(current.siblingAtColumn(0).data().toString(), "Listed.htm");
     EXPECT_EQ(current.siblingAtColumn(7).data().toString(), made);
