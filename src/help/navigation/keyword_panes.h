@@ -51,8 +51,6 @@ class KeywordPanes : public QObject {
     // The selected glossary entry as a term of the open topic.
     void AddGlossEntryToTopic();
 
-    int DragListItem = -1; // the row being dragged
-
   signals:
     // An index entry was dropped on the open topic's keys: the selected entry is to be filed.
     void indexEntryDropped();
@@ -69,6 +67,8 @@ class KeywordPanes : public QObject {
     // A drag of the list's selected entry: its drag state and what it leaves for the page.
     QString startDrag(EntryList& list, int state, const QString& dropHtml);
     void endDrag();
+
+    int DragListItem = -1; // the row being dragged
 
     QTreeView* m_keywords;
     QTreeView* m_gloss;
