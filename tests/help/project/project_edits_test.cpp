@@ -2,12 +2,14 @@
 // opens the same JavaHelp project, makes one edit the way the user does, saves, and reads the
 // saved files into a fresh model, which must show the edit.
 #include "app/file_pane.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/files/javahelp_files.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/navigation/mid_topic_key_dialog.h"
-#include "help/model/node_tag.h"
 #include "help/navigation/see_also_dialog.h"
 #include "help/output/dialog_jh_other_sec.h"
 #include "help/output/dialog_present.h"
@@ -15,11 +17,9 @@
 #include "help/project/form_add_graphic.h"
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"
-#include "help/model/help_project.h"
 #include "help/project/new_page_dialog.h"
 #include "help/project/page_properties_panel.h"
 #include "support/started_form.h"
-#include "document/page_document.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,7 +334,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditMainKey->setText("Hooks");
                  d.OKButton_Click();
              });
-             t.form->ShowFormMidTopicKey();
+             t.form->commands().run(CommandId::DialogMidTopicKeyword);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              EXPECT_TRUE(refsOf(b.index, "Hooks").endsWith(">" + t.page("intro.htm#Hooks") + ";:"));
@@ -350,7 +350,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.CheckJavaFTS->setChecked(true);
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(b.project_title, "Manual");
@@ -369,7 +369,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditMapID->setText("photo");
                  d.OKButton->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              const int photo = b.aliases.indexOfMapId("photo");
@@ -384,7 +384,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.Command6->click();
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest&, const HelpProject& b) { EXPECT_EQ(b.aliases.indexOfMapId("logo"), -1); }},
         {"project options: the contents file renamed",
@@ -393,7 +393,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditTOCFile->setText("Contents.xml");
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              EXPECT_EQ(b.hhcfile, t.folder + "/Contents.xml");
