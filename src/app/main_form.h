@@ -137,7 +137,6 @@ class MainForm : public QMainWindow,
     // The side pane's width at start-up and when it is shown again, in twips: 2800, or room for
     // folder and file names in the program's font where that is wider and the window is large.
     float standardPaneWidth() const;
-    void helpcontents_Click();
     MainLayout& layoutModel() { return m_layout; }
 
     // ---- Open page: loading and saving (the page opens and saves itself: page()) ----
@@ -152,11 +151,8 @@ class MainForm : public QMainWindow,
     void offerDiskChange();
 
     // ---- File menu and recent list ----
-    // open_new_window: the chosen page opens in a new editor window.
-    void OpenProject_Click(bool open_new_window = false);
     bool FileSave_Click();
     bool FileSaveAs_Click();
-    void FileNew_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
     // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
     void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
@@ -345,6 +341,10 @@ class MainForm : public QMainWindow,
     void DeleteTempCopies();
     void fileopen_Click();
     void newwin_Click();
+    // open_new_window: the chosen page opens in a new editor window.
+    void OpenProject_Click(bool open_new_window = false);
+    void FileNew_Click();
+    void helpcontents_Click();
     // The bookmark dialog, also run by its command (CommandId::DialogBookmark).
     void ShowFormBookmark();
     // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).

@@ -39,7 +39,7 @@ class OptionsAndToolsTest : public StartedForm {
     }
     void open(const QString& p) {
         form->project().recent_proj = p;
-        form->OpenProject_Click();
+        form->commands().run(CommandId::ToolOpen);
     }
     int modalsShown() const {
         int n = 0;

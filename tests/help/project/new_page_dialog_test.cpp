@@ -1,15 +1,15 @@
 #include "app/file_pane.h"
-#include "settings/settings.h"
 #include "app/web_window.h"
-#include "text/path_functions.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "help/project/new_page.h"
 #include "help/project/started_form.h"
-#include "document/page_document.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
+#include "settings/settings.h"
+#include "text/path_functions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,7 +95,7 @@ class NewPageDialogTest : public StartedFormTest {
             drive(dlg);
             return dlg.result();
         });
-        form->FileNew_Click();
+        form->commands().run(CommandId::FileNew);
     }
     static void choose(FormNewTopic& dlg, const QString& name) {
         const auto found = dlg.FileTemplate->findItems(name, Qt::MatchExactly);

@@ -428,7 +428,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditTitle->setText("Extras");
                  d.OkCmd_Click();
              });
-             t.form->FileNew_Click();
+             t.form->commands().run(CommandId::FileNew);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              const int row = b.indexOfPath(t.page("Extras.htm"));
