@@ -2,7 +2,6 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "document/page_side_tool_commands.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 
@@ -55,5 +54,5 @@ void MainForm::buildFilePane() {
 
     commands().bind(CommandId::FileSaveAsTemplate, [this] { saveastemplate_Click(); });
     menus.fileMenu->insertAction(menus.fileExtrasAnchor, commands().action(CommandId::FileSaveAsTemplate));
-    CreatePageSideTools(*this, sideTools, PictureProperties);
+    createPageSideTools(PictureProperties);
 }

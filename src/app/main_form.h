@@ -130,16 +130,13 @@ class MainForm : public QMainWindow,
     void Form_Load(const QStringList& arguments);
     // Returns true when the window may close (false: the user chose Cancel).
     bool Form_QueryUnload();
-    void Form_Unload();
 
     // ---- Layout and side panes ----
-    void Form_Resize();
     void SizeControls(float& X);
     void SizeControls(float&& X) { SizeControls(X); }
     // The side pane's width at start-up and when it is shown again, in twips: 2800, or room for
     // folder and file names in the program's font where that is wider and the window is large.
     float standardPaneWidth() const;
-    void helpcontents_Click();
     MainLayout& layoutModel() { return m_layout; }
 
     // ---- Open page: loading and saving (the page opens and saves itself: page()) ----
@@ -147,7 +144,6 @@ class MainForm : public QMainWindow,
     void LoadFile(const QString& path, bool reload_no_prompt = false);
     // 0 nothing to ask, 1 saved, 2 Cancel (also: the save failed), 7 discarded.
     int AskSaveChanges();
-    void DeleteTempCopies();
     bool source_blank_error(int who);
     void save_sourceblank_error();
     void SetHTMLTitle(const QString& newtit);
@@ -155,13 +151,8 @@ class MainForm : public QMainWindow,
     void offerDiskChange();
 
     // ---- File menu and recent list ----
-    // open_new_window: the chosen page opens in a new editor window.
-    void OpenProject_Click(bool open_new_window = false);
-    void fileopen_Click();
-    void newwin_Click();
     bool FileSave_Click();
     bool FileSaveAs_Click();
-    void FileNew_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
     // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
     void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
@@ -171,10 +162,6 @@ class MainForm : public QMainWindow,
     void GoBack();
 
     // ---- Menus and toolbars ----
-    // The bookmark dialog, also run by its command (CommandId::DialogBookmark).
-    void ShowFormBookmark();
-    // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).
-    void ShowFormMidTopicKey();
     // The see-also dialog, modeless (help/navigation/see_also_commands.cpp).
     void ShowSeeAlsoDialog();
     // Where the graphic picker works for the open page.
@@ -192,18 +179,14 @@ class MainForm : public QMainWindow,
     void NewTemplateTopic();
     void NewGlossaryTopic();
     // Project options, import and the help panels' commands (src/help/project).
-    void ShowProjectSettings(); // on the "Files" tab
     void OpenProjectSettings(); // on the tab project().ProjSettingsTab holds
     void ShowImportHTML();
     void OpenContextHelpEditor();
     void MoveContentsNodeUp();
-    void CommandDocHelp_Click();
-    void CommandGenDoc_Click();
     void ButtonImportTOC_Click();
     void CommandHelp_Click();     // the contents-node panel's "Help"
     void CommandIconList_Click(); // the contents-node panel's "?" beside the icon box
     // Help tool runs and the topic report (src/help/output).
-    void RunHelpFile();
     void runhelpworkshop_Click();
     void RunJavaHelpIndexer();
     void RunJavaHelpSearchTest();
@@ -266,23 +249,12 @@ class MainForm : public QMainWindow,
         int field_type = 0;
         int PaletteClickCount = 0;
     } formBuilder;
-    void ShowFormInsForm();
-    void formval_Click();
     void TimerValidate_Timer();
     struct ValidationRun {
         QString validation_page;                // the page handed to the validation tool
         QProcess* validation_process = nullptr; // the tool while it runs
     };
 
-    // Options dialog and page side tools.
-    void mnuomsettings_Click();
-    void editcssfile_Click();
-    void saveastemplate_Click();
-    void CheckUseExtEd_Click();
-    void Command3_Click(); // "Set Page Background..."
-    void Command4_Click(); // "Edit..." beside the style sheet box
-    // Source view colours and the external-editor box as start-up leaves them.
-    void SetupPageSideTools();
     struct SideTools {
         QWidget* PageSideTools = nullptr; // holds the three on the Page Properties panel
         QCheckBox* CheckUseExtEd = nullptr;
@@ -307,13 +279,9 @@ class MainForm : public QMainWindow,
 
     // Edit menu, find and replace.
     void Edit_Click();
-    void DoFindNext();
 
     // Insert menu.
     void insert_Click();
-    void insertpopup_Click();
-    void horizline_Click();
-    void InsertHTML_Click();
 
     // Table and positioning menus.
     void table_Click();
@@ -367,6 +335,41 @@ class MainForm : public QMainWindow,
   private:
     // The window's own handlers and steps: bound by its command table, its timers and events,
     // or called by its other members.
+    // Reached through the command table, the panels' buttons, start-up and shut-down.
+    void Form_Unload();
+    void Form_Resize();
+    void DeleteTempCopies();
+    void fileopen_Click();
+    void newwin_Click();
+    // open_new_window: the chosen page opens in a new editor window.
+    void OpenProject_Click(bool open_new_window = false);
+    void FileNew_Click();
+    void helpcontents_Click();
+    // The bookmark dialog, also run by its command (CommandId::DialogBookmark).
+    void ShowFormBookmark();
+    // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).
+    void ShowFormMidTopicKey();
+    void ShowProjectSettings(); // on the "Files" tab
+    void CommandDocHelp_Click();
+    void CommandGenDoc_Click();
+    void RunHelpFile();
+    void ShowFormInsForm();
+    void formval_Click();
+    void mnuomsettings_Click();
+    void editcssfile_Click();
+    void saveastemplate_Click();
+    void CheckUseExtEd_Click();
+    void Command3_Click(); // "Set Page Background..."
+    void Command4_Click(); // "Edit..." beside the style sheet box
+    // Source view colours and the external-editor box as start-up leaves them.
+    void SetupPageSideTools();
+    void DoFindNext();
+    void insertpopup_Click();
+    void horizline_Click();
+    void InsertHTML_Click();
+    // Builds the external-editor box and the two buttons at the foot of place, the Page Properties
+    // panel (document/page_side_tool_commands.cpp).
+    void createPageSideTools(QWidget* place);
     // The design view keeps the page's own markup (off: the View menu's Autoformat is on).
     bool preservesHtml() const { return preserve_html; }
     void imgSplitter_MouseDown();

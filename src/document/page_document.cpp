@@ -1,8 +1,7 @@
 #include "document/page_document.h"
 
-#include "platform/design_bridge.h"
+#include "document/design_page_view.h"
 #include "platform/design_text.h"
-#include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
@@ -29,8 +28,8 @@ constexpr int kHeldCaret = -2;
 constexpr int kKeepAfterTypingMs = 1000;
 constexpr int kKeepSoonMs = 100;
 
-void caretAtOffset(DHTMLEdit& view, int offset) {
-    TextRange r = view.DOM().body().createTextRange();
+void caretAtOffset(PageView& view, int offset) {
+    TextRange r = view.dom().body().createTextRange();
     if (r.isNull()) return;
     r.collapse(true); // the start of the document
     r.move(QStringLiteral("character"), offset);
@@ -42,18 +41,23 @@ void caretAtOffset(DHTMLEdit& view, int offset) {
 const QString PageDocument::kSideCopy = QStringLiteral(".tmp.htm");
 
 PageDocument::PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView)
-    : QObject(nullptr), m_design(design), m_source(source), m_view(std::move(currentView)) {
+    : PageDocument(*new DesignPageView(design), source, std::move(currentView)) {
+    m_design = &design;
+}
+
+PageDocument::PageDocument(PageView& view, SourceEditor& source, std::function<View()> currentView)
+    : QObject(nullptr), m_pageView(view), m_source(source), m_view(std::move(currentView)) {
     m_keepTimer.setSingleShot(true);
     QObject::connect(&m_keepTimer, &QTimer::timeout, &m_keepTimer, [this] { keepWhenIdle(); });
     // Every change to the page reports a display change; keys come first when it was typed.
-    QObject::connect(&m_design, &DHTMLEdit::onkeydown, &m_keepTimer, [this] {
+    QObject::connect(&m_pageView, &PageView::keyPressed, &m_keepTimer, [this] {
         m_lastKey.start();
         m_keepTimer.start(kKeepAfterTypingMs);
     });
-    QObject::connect(&m_design, &DHTMLEdit::DisplayChanged, &m_keepTimer, [this] { keepSoon(); });
+    QObject::connect(&m_pageView, &PageView::displayChanged, &m_keepTimer, [this] { keepSoon(); });
     // The text kept for the page before is not needed any more.
-    QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &m_keepTimer, [this] {
-        if (m_kept.document != m_design.bridge()->generation()) m_kept = {};
+    QObject::connect(&m_pageView, &PageView::documentComplete, &m_keepTimer, [this] {
+        if (m_kept.document != m_pageView.documentId()) m_kept = {};
     });
 }
 
@@ -63,7 +67,7 @@ QString PageDocument::withoutSideCopy(const QString& path) {
 }
 
 bool PageDocument::isModified() {
-    if (m_design.IsDirty() || (view() == View::Source && m_source.IsChanged())) setModified();
+    if (m_pageView.isChanged() || (view() == View::Source && m_source.IsChanged())) setModified();
     return m_modified;
 }
 
@@ -76,14 +80,14 @@ void PageDocument::setModified(bool on) {
 void PageDocument::markSaved(const QString& savedText) {
     m_modified = false;
     m_source.ResetChanged();
-    m_design.MarkSaved(savedText);
+    m_pageView.markSaved(savedText);
 }
 
 QString PageDocument::currentText(bool* ok) {
     if (ok) *ok = true;
     if (view() == View::Source) return m_source.Text();
     waitWhileBusy();
-    return m_design.DocumentHTML(ok);
+    return m_pageView.text(ok);
 }
 
 void PageDocument::tellUnread(const QString& outcome) {
@@ -94,25 +98,25 @@ void PageDocument::tellUnread(const QString& outcome) {
 
 bool PageDocument::replaceText(const QString& html, int waitMs) {
     if (DoRestoreSelection) resolveSavedCaret(); // the page holding the caret's place goes
-    const QString base = m_design.BaseURL();
-    m_design.setDocumentHTML(html);
-    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
-    m_design.setBaseURL(base);
+    const QString base = m_pageView.baseUrl();
+    m_pageView.setText(html);
+    if (m_pageView.refusedServerCode()) return false; // the old text stays
+    m_pageView.setBaseUrl(base);
     waitWhileBusy(waitMs);
-    return !m_design.Busy();
+    return !m_pageView.busy();
 }
 
 bool PageDocument::commitSourceText(const QString& shown, const QString& text, int waitMs) {
     waitWhileBusy(waitMs);
-    if (m_design.Busy()) return false;
-    if (!m_design.SourceCodePreservation())
+    if (m_pageView.busy()) return false;
+    if (!m_pageView.keepsSource())
         return changeText([&](const QString& now) { return text == now ? QString() : text; }) ||
-               m_design.LastError() != DHTMLEdit::DocError::ServerScript;
-    if (m_design.PatchSourceText(shown, text)) {
+               !m_pageView.refusedServerCode();
+    if (m_pageView.patchSourceText(shown, text)) {
         m_snapshot = {};
         DoRestoreSelection = false;
         // Nothing loaded: a caret whose node stayed stays where it was.
-        if (m_design.PatchCaretKept())
+        if (m_pageView.patchCaretKept())
             m_caretHeld = false;
         else
             RestoreSelection();
@@ -120,34 +124,34 @@ bool PageDocument::commitSourceText(const QString& shown, const QString& text, i
         return true;
     }
     bool read = false;
-    const QString before = m_design.DocumentHTML(&read);
+    const QString before = m_pageView.text(&read);
     DoRestoreSelection = true;
     resolveSavedCaret(); // the page holding the caret's place goes
-    const QString base = m_design.BaseURL();
+    const QString base = m_pageView.baseUrl();
     if (read)
-        m_design.setDocumentHTMLAsStep(text, before);
+        m_pageView.setTextAsStep(text, before);
     else
-        m_design.setDocumentHTML(text);
-    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) return false; // the old text stays
-    m_design.setBaseURL(base);
+        m_pageView.setText(text);
+    if (m_pageView.refusedServerCode()) return false; // the old text stays
+    m_pageView.setBaseUrl(base);
     waitWhileBusy(waitMs);
     setModified();
-    return !m_design.Busy();
+    return !m_pageView.busy();
 }
 
 void PageDocument::waitWhileBusy(int ms) {
-    if (m_waitsEnded || !m_design.Busy()) return;
+    if (m_waitsEnded || !m_pageView.busy()) return;
     // A real event loop, not processEvents(): handlers of the document's completion call into
     // the page and wait for its answers, which must keep arriving meanwhile.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&m_design, &DHTMLEdit::DocumentComplete, &loop, &QEventLoop::quit);
+    QObject::connect(&m_pageView, &PageView::documentComplete, &loop, &QEventLoop::quit);
     deadline.start(ms);
     m_waits.append(&loop);
     // Once the application quits, every loop returns at once: only endWaits stops the waiting.
-    while (!m_waitsEnded && m_design.Busy() && deadline.isActive())
+    while (!m_waitsEnded && m_pageView.busy() && deadline.isActive())
         loop.exec();
     m_waits.removeOne(&loop);
 }
@@ -168,17 +172,15 @@ void PageDocument::rememberLeftPage(const QString& page) {
 bool PageDocument::GetSelection() {
     sel.document = 0;
     waitWhileBusy(kBusyWaitMs);
-    DesignBridge* bridge = m_design.bridge();
-    const bool preserve = m_design.SourceCodePreservation();
+    const bool preserve = m_pageView.keepsSource();
     // The text of the last round trip serves while the page stays as it was then.
     Snapshot held = std::exchange(m_snapshot, {});
-    if (preserve || held.document != bridge->generation()) held.count = -1;
+    if (preserve || held.document != m_pageView.documentId()) held.count = -1;
     QVariantList args{kSelMarker, kSelEndMarker, preserve};
     if (held.count >= 0) args.append(held.count);
     QVariantMap found;
     bool ok = false;
-    if (!m_design.Busy() && bridge->ready())
-        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+    if (!m_pageView.busy() && m_pageView.ready()) found = m_pageView.markedSelection(args, &ok);
     bool same = ok && held.count >= 0 && found.value(QStringLiteral("same")).toBool();
     if (same) {
         // The page changed since: the bridge brought its text up to date and tells what changed.
@@ -188,12 +190,12 @@ bool PageDocument::GetSelection() {
     if (!same && held.count >= 0 && ok && found.value(QStringLiteral("same")).toBool()) {
         held.count = -1;
         args.resize(3);
-        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+        found = m_pageView.markedSelection(args, &ok);
     } else if (same && found.value(QStringLiteral("length")).toLongLong() != held.design.size()) {
         // Not the text held here after all: read it whole.
         held.count = -1;
         args.resize(3);
-        found = bridge->call(QStringLiteral("markedSelection"), args, &ok).toMap();
+        found = m_pageView.markedSelection(args, &ok);
     }
     int start = ok ? found.value(QStringLiteral("start"), -1).toInt() : -1;
     int end = ok ? found.value(QStringLiteral("end"), -1).toInt() : -1;
@@ -206,16 +208,16 @@ bool PageDocument::GetSelection() {
         // The page's own text: server code back in place, the engine's table bodies gone.
         held = {};
         held.design = found.value(QStringLiteral("html")).toString();
-        html = m_design.fromDesign(held.design, {&start, &end}, &held.stretches);
+        html = m_pageView.fromDesign(held.design, {&start, &end}, &held.stretches);
         held.page = html;
         held.count = ok ? found.value(QStringLiteral("seq"), -1).toLongLong() : -1;
-        held.document = bridge->generation();
+        held.document = m_pageView.documentId();
     }
     // Kept in its source form: the loaded text with the changed elements and the ones holding
     // the selection written anew, the marks found in it.
     const QVariant parts = found.value(QStringLiteral("parts"));
     if (ok && start >= 0 && parts.userType() == QMetaType::QVariantList) {
-        const QString kept = m_design.spliceSource(parts.toList());
+        const QString kept = m_pageView.spliceSource(parts.toList());
         const qsizetype a = kept.indexOf(kSelMarker), b = kept.indexOf(kSelEndMarker);
         if (a >= 0 && b > a && kept.indexOf(kSelMarker, a + 1) < 0 &&
             kept.indexOf(kSelEndMarker, b + 1) < 0) {
@@ -240,7 +242,7 @@ bool PageDocument::GetSelection() {
     sel.SelStart = start + 1;
     sel.SelLen = end - start;
     sel.seltext = sel.docbuf.mid(start, sel.SelLen);
-    sel.document = bridge->generation();
+    sel.document = m_pageView.documentId();
     return true;
 }
 
@@ -249,13 +251,13 @@ bool PageDocument::WriteBackDocbuf() {
 }
 
 bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>& more) {
-    if (sel.SelStart < 1 || sel.docbuf.isEmpty() || sel.document == 0 || m_design.Busy() ||
-        sel.document != m_design.bridge()->generation())
+    if (sel.SelStart < 1 || sel.docbuf.isEmpty() || sel.document == 0 || m_pageView.busy() ||
+        sel.document != m_pageView.documentId())
         return false;
     sel.document = 0; // one snapshot, one write
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
-    const bool inPlace = snap.count >= 0 && !m_design.SourceCodePreservation();
+    const bool inPlace = snap.count >= 0 && !m_pageView.keepsSource();
     // The second change goes along in the same call: the page is not drawn between the two.
     const QString then = inPlace && more ? more(sel.docbuf) : QString();
     bool thenDone = false;
@@ -269,7 +271,7 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
             sel.docbuf = now;
             bool kept = false;
             if (writeBackInPlace(snap, kept)) {
-                m_design.bridge()->call(QStringLiteral("joinSteps"));
+                m_pageView.joinSteps();
             } else {
                 m_snapshot = {};
                 if (!caretKept) RestoreSelection();
@@ -286,7 +288,7 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
     // The page put whole keeps the text before it as an undo step: a page that does not hand that
     // text over is left as it is.
     bool read = false;
-    const QString before = m_design.DocumentHTML(&read);
+    const QString before = m_pageView.text(&read);
     if (!read) {
         tellUnread(QStringLiteral("the change was not made"));
         return false;
@@ -294,11 +296,11 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
     DoRestoreSelection = true;
     resolveSavedCaret();
     if (more) sel.docbuf = more(sel.docbuf);
-    const QString base = m_design.BaseURL();
+    const QString base = m_pageView.baseUrl();
     sel.docbuf = inPageSyntax(before, sel.docbuf);
     // The whole load loses the page's own history: the text before stays undoable.
-    m_design.setDocumentHTMLAsStep(sel.docbuf, before);
-    m_design.setBaseURL(base);
+    m_pageView.setTextAsStep(sel.docbuf, before);
+    m_pageView.setBaseUrl(base);
     setModified();
     return true;
 }
@@ -306,15 +308,15 @@ bool PageDocument::WriteBackDocbuf(const std::function<QString(const QString&)>&
 bool PageDocument::changeText(const std::function<QString(const QString&)>& change, bool join,
                               const QString& before) {
     waitWhileBusy();
-    if (m_design.Busy()) return false;
+    if (m_pageView.busy()) return false;
     // The text is taken the way the dialogs' round trip takes it, so that the change can go in
     // place; the picker's answer in seltext stays.
     const QString seltext = sel.seltext;
-    const bool found = !m_design.SourceCodePreservation() && GetSelection();
+    const bool found = !m_pageView.keepsSource() && GetSelection();
     sel.seltext = seltext;
     sel.document = 0;
     bool read = true;
-    const QString now = found ? sel.docbuf : m_design.DocumentHTML(&read);
+    const QString now = found ? sel.docbuf : m_pageView.text(&read);
     if (!read) {
         tellUnread(QStringLiteral("the change was not made"));
         return false;
@@ -323,7 +325,7 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
     if (after.isNull() || after == now) return false;
     Snapshot snap = std::exchange(m_snapshot, {});
     bool caretKept = false;
-    if (!found && m_design.SourceCodePreservation() && changeBodyTag(now, after)) {
+    if (!found && m_pageView.keepsSource() && changeBodyTag(now, after)) {
         setModified();
         return true;
     }
@@ -332,7 +334,7 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
         // Nothing loads and the selection stays where it is.
         if (writeBackInPlace(snap, caretKept)) {
             m_snapshot = std::move(snap);
-            if (join) m_design.bridge()->call(QStringLiteral("joinSteps"));
+            if (join) m_pageView.joinSteps();
             setModified();
             return true;
         }
@@ -344,7 +346,7 @@ bool PageDocument::changeText(const std::function<QString(const QString&)>& chan
 QString PageDocument::inPageSyntax(const QString& before, const QString& after) const {
     // Only a page kept in its source form goes to the file as the dialog wrote it; otherwise the
     // design view writes every tag anew.
-    if (!m_design.SourceCodePreservation() || !designtext::IsXhtml(after)) return after;
+    if (!m_pageView.keepsSource() || !designtext::IsXhtml(after)) return after;
     return markup::XhtmlSyntaxInChange(before, after);
 }
 
@@ -352,13 +354,13 @@ bool PageDocument::putWholeAsStep(const QString& after, const QString& before, b
     SaveSelection();
     resolveSavedCaret();
     DoRestoreSelection = true;
-    const QString base = m_design.BaseURL();
-    m_design.setDocumentHTMLAsStep(inPageSyntax(before, after), before, coversLastStep);
-    if (m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
+    const QString base = m_pageView.baseUrl();
+    m_pageView.setTextAsStep(inPageSyntax(before, after), before, coversLastStep);
+    if (m_pageView.refusedServerCode()) {
         DoRestoreSelection = false;
         return false; // the old text stays
     }
-    m_design.setBaseURL(base);
+    m_pageView.setBaseUrl(base);
     waitWhileBusy();
     setModified();
     return true;
@@ -402,7 +404,7 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCar
     const QString newPart = after.mid(pageFrom, pageTo + delta - pageFrom);
     if (codeAround(after, pageFrom, pageTo + delta)) return false;
     // A change before this one (then: after with it made) travels in the same call.
-    DHTMLEdit::EarlierPart earlier;
+    DesignEarlierPart earlier;
     if (then) {
         const Differing e = differing(after, *then);
         int pFrom = e.from, pTo = e.toA, from = 0, to = 0;
@@ -417,7 +419,7 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCar
             }
         }
     }
-    const DHTMLEdit::Patched r = m_design.PatchDocumentHTML(
+    const DesignPatch r = m_pageView.patch(
         snap.count, designFrom, snap.design.mid(designFrom, designTo - designFrom), newPart, after,
         m_caretHeld ? kHeldCaret : m_savedCaretPos, putCaret, earlier.at >= 0 ? &earlier : nullptr);
     if (!r.ok) return false;
@@ -432,7 +434,7 @@ bool PageDocument::writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCar
         // The later stretch first: the earlier one keeps its offset.
         snap.design.replace(r.at, r.length, r.html);
         if (r.earlierDone) snap.design.replace(r.earlierAt, r.earlierLength, r.earlierHtml);
-        snap.page = m_design.fromDesign(snap.design, {}, &snap.stretches);
+        snap.page = m_pageView.fromDesign(snap.design, {}, &snap.stretches);
         return true;
     }
     // The snapshot follows the page; where it cannot, the next round trip reads the page whole.
@@ -453,7 +455,7 @@ bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QStr
         if (!codeInside && s.code && sEnd >= at) return false; // touching counts
     }
     QList<designtext::Stretch> inside;
-    const QString page = m_design.fromDesign(html, {}, &inside);
+    const QString page = m_pageView.fromDesign(html, {}, &inside);
     if (!codeInside)
         for (const designtext::Stretch& t : std::as_const(inside))
             if (t.code) return false;
@@ -507,7 +509,7 @@ bool PageDocument::changeBodyTag(const QString& before, const QString& dialogTex
     // The body the page knows: the first one of the text.
     const int first = int(before.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive));
     if (first != lt) return false;
-    return m_design.SetBodyTag(before, lt, endBefore, after, endAfter);
+    return m_pageView.setBodyTag(before, lt, endBefore, after, endAfter);
 }
 
 bool PageDocument::catchUp(Snapshot& snap, const QVariantList& spans) {
@@ -530,7 +532,7 @@ void PageDocument::LocateSelectionByMarker() {
 
 void PageDocument::SaveSelection() {
     m_caretHeld = false;
-    DomSelection s = m_design.DOM().selection();
+    DomSelection s = m_pageView.dom().selection();
     const QString type = s.type();
     if (type == QLatin1String("Control")) {
         m_savedCaretPos = 0;
@@ -538,9 +540,8 @@ void PageDocument::SaveSelection() {
     }
     // A caret stays as it is (selecting has the page drawn again, and on a long page that
     // takes time); the page holds its place.
-    if (type == QLatin1String("None") && m_design.bridge()->ready()) {
-        bool ok = false;
-        m_caretHeld = m_design.bridge()->call(QStringLiteral("holdCaret"), {}, &ok).toBool() && ok;
+    if (type == QLatin1String("None") && m_pageView.ready()) {
+        m_caretHeld = m_pageView.holdCaret();
         if (m_caretHeld) return;
     }
     TextRange r = s.createRange();
@@ -556,7 +557,7 @@ void PageDocument::resolveSavedCaret() {
     if (!m_caretHeld) return;
     m_caretHeld = false;
     bool ok = false;
-    const int offset = m_design.bridge()->call(QStringLiteral("heldCaretOffset"), {}, &ok).toInt();
+    const int offset = m_pageView.heldCaretOffset(&ok);
     if (ok && offset >= 0) m_savedCaretPos = offset;
 }
 
@@ -571,15 +572,15 @@ void PageDocument::setSavedCaretPos(int offset) {
 }
 
 void PageDocument::RestoreSelection() {
-    caretAtOffset(m_design, savedCaretPos());
+    caretAtOffset(m_pageView, savedCaretPos());
 }
 
 void PageDocument::GotoDocStart() {
-    caretAtOffset(m_design, 1);
+    caretAtOffset(m_pageView, 1);
 }
 
 DomElement PageDocument::GetSelParentElement() {
-    DomSelection s = m_design.DOM().selection();
+    DomSelection s = m_pageView.dom().selection();
     const QString type = s.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = s.createRange();
@@ -613,8 +614,8 @@ void PageDocument::holdKeeping(bool hold) {
 void PageDocument::keepWhenIdle() {
     // A load keeps the text it puts in. Timers also run in the waits of calls to the page: the
     // text is read after the call, not inside it.
-    if (m_keepHeld || m_design.Busy() || !m_design.bridge()->ready()) return;
-    if (m_design.bridge()->callDepth() > 0) {
+    if (m_keepHeld || m_pageView.busy() || !m_pageView.ready()) return;
+    if (m_pageView.inCall()) {
         m_keepTimer.start(kKeepSoonMs);
         return;
     }
@@ -622,19 +623,18 @@ void PageDocument::keepWhenIdle() {
 }
 
 bool PageDocument::keepText() {
-    DesignBridge* bridge = m_design.bridge();
-    if (m_design.Busy() || !bridge->ready()) return false;
-    const qint64 count = m_design.ChangeCount();
+    if (m_pageView.busy() || !m_pageView.ready()) return false;
+    const qint64 count = m_pageView.changeCount();
     if (count < 0) return false;
-    if (count == m_design.KeptCount()) {
-        m_design.KeepCurrent(count);
+    if (count == m_pageView.keptCount()) {
+        m_pageView.keepCurrent(count);
         return true;
     }
     // A page kept in its source form keeps the loaded text with the changed elements written anew.
-    const bool preserve = m_design.SourceCodePreservation();
-    if (preserve || m_kept.document != bridge->generation()) m_kept = {};
+    const bool preserve = m_pageView.keepsSource();
+    if (preserve || m_kept.document != m_pageView.documentId()) m_kept = {};
     bool ok = false;
-    QVariantMap found = bridge->call(QStringLiteral("keptText"), {m_kept.count, preserve}, &ok).toMap();
+    QVariantMap found = m_pageView.keptText(m_kept.count, preserve, &ok);
     if (!ok) return false;
     qint64 seq = found.value(QStringLiteral("seq"), -1).toLongLong();
     if (found.value(QStringLiteral("same")).toBool()) {
@@ -642,35 +642,35 @@ bool PageDocument::keepText() {
         const bool same = catchUp(m_kept, found.value(QStringLiteral("spans")).toList());
         if (same && found.value(QStringLiteral("length")).toLongLong() == m_kept.design.size()) {
             m_kept.count = seq;
-            m_design.KeepText(m_kept.page, seq);
+            m_pageView.keepText(m_kept.page, seq);
             return true;
         }
         m_kept = {};
-        found = bridge->call(QStringLiteral("keptText"), {-1, false}, &ok).toMap();
+        found = m_pageView.keptText(-1, false, &ok);
         if (!ok) return false;
         seq = found.value(QStringLiteral("seq"), -1).toLongLong();
     }
     const QVariant parts = found.value(QStringLiteral("parts"));
     if (parts.userType() == QMetaType::QVariantList) {
-        const QString text = m_design.spliceSource(parts.toList());
+        const QString text = m_pageView.spliceSource(parts.toList());
         if (!text.isEmpty()) {
-            m_design.KeepText(text, seq);
+            m_pageView.keepText(text, seq);
             return true;
         }
         // Parts that overlap: the whole text, read after seq, is at least as new.
-        found = {{QStringLiteral("html"), bridge->call(QStringLiteral("documentHTML"), {}, &ok)}};
+        found = {{QStringLiteral("html"), m_pageView.markup(&ok)}};
         if (!ok) return false;
     }
     const QString html = found.value(QStringLiteral("html")).toString();
     if (html.isEmpty()) return false;
     if (preserve) {
-        m_design.KeepText(m_design.fromDesign(html), seq);
+        m_pageView.keepText(m_pageView.fromDesign(html), seq);
         return true;
     }
     m_kept.design = html;
-    m_kept.page = m_design.fromDesign(html, {}, &m_kept.stretches);
+    m_kept.page = m_pageView.fromDesign(html, {}, &m_kept.stretches);
     m_kept.count = seq;
-    m_kept.document = bridge->generation();
-    m_design.KeepText(m_kept.page, seq);
+    m_kept.document = m_pageView.documentId();
+    m_pageView.keepText(m_kept.page, seq);
     return true;
 }

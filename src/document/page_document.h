@@ -20,6 +20,7 @@
 
 class DHTMLEdit;
 class HelpProject;
+class PageView;
 class QEventLoop;
 class SourceEditor;
 namespace settings {
@@ -65,11 +66,16 @@ class PageDocument : public QObject {
   public:
     // currentView tells which view the user is on (the source view holds the text there).
     PageDocument(DHTMLEdit& design, SourceEditor& source, std::function<View()> currentView);
+    // Over another view of the page; design() is not there to call.
+    PageDocument(PageView& view, SourceEditor& source, std::function<View()> currentView);
     // The project whose pages may keep side copies, the settings that say when edits are written,
     // and the window's part in opening and saving.
     void attach(HelpProject& project, settings::Settings& settings, PageWindowCalls window);
 
-    DHTMLEdit& design() const { return m_design; }
+    // The design view itself, for the dialogs and commands that work on its document; the
+    // document's own work goes through pageView().
+    DHTMLEdit& design() const { return *m_design; }
+    PageView& pageView() const { return m_pageView; }
     SourceEditor& source() const { return m_source; }
     View view() const { return m_view ? m_view() : View::Normal; }
 
@@ -277,7 +283,8 @@ class PageDocument : public QObject {
     int m_savedCaretPos = 0;
     bool m_caretHeld = false;
     void resolveSavedCaret();
-    DHTMLEdit& m_design;
+    PageView& m_pageView;
+    DHTMLEdit* m_design = nullptr;
     SourceEditor& m_source;
     PageDiskWatch m_disk;
     std::function<View()> m_view;

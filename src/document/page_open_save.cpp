@@ -1,9 +1,8 @@
 // Opening and saving the page: side copies, the save question, reading and writing its file.
 #include "document/page_document.h"
 
+#include "document/page_view.h"
 #include "help/model/help_project.h"
-#include "platform/design_bridge.h"
-#include "platform/dhtml_edit.h"
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 #include "platform/page_text_file.h"
@@ -134,28 +133,27 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     QString leavingText;
     if (leaving.isEmpty()) {
         bool read = false;
-        leavingText = m_design.DocumentHTML(&read);
+        leavingText = m_pageView.text(&read);
         if (!read) {
             // Without that text a load that fails would leave nothing to go back to.
             tellUnread(QFileInfo(chosen).fileName() + " was not opened");
             return;
         }
     }
-    if (!m_design.LoadDocument(chosen, text) && m_design.LastError() == DHTMLEdit::DocError::ServerScript) {
+    if (!m_pageView.load(chosen, text) && m_pageView.refusedServerCode()) {
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }
     // The view ends every load, a failed one too, within deadlines that grow with the page.
-    waitWhileBusy(3 * m_design.bridge()->timeoutMs() + 15000);
+    waitWhileBusy(3 * m_pageView.answerMs() + 15000);
     // The window was closed meanwhile: the program is ending, and nothing more is shown.
     if (m_waitsEnded) return;
-    if (m_design.Busy() || m_design.CurrentDocumentPath() != chosen ||
-        m_design.LastError() != DHTMLEdit::DocError::None) {
+    if (m_pageView.busy() || m_pageView.loadedPath() != chosen || m_pageView.loadFailed()) {
         // The component did not take the page: go back to the page that was open.
         if (!leaving.isEmpty() && filename::IsFile(leaving)) {
-            m_design.LoadDocument(leaving, false);
-            waitWhileBusy(3 * m_design.bridge()->timeoutMs() + 15000);
+            m_pageView.reload(leaving);
+            waitWhileBusy(3 * m_pageView.answerMs() + 15000);
         } else if (leaving.isEmpty()) {
             replaceText(leavingText);
         }
@@ -186,7 +184,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     if (path.isEmpty() || m_saveSuppressed) return false;
     const PageDiskWatch::Hold saving = disk().hold();
     waitWhileBusy();
-    if (m_design.Busy()) {
+    if (m_pageView.busy()) {
         MsgBox("Error occurred while saving document: the page is still loading.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         return false;
@@ -196,14 +194,14 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     // empty text nor the text last saved or kept stands in for its edits.
     QString kept;
     bool read = true;
-    if (m_design.SourceCodePreservation()) {
-        const bool dirty = m_design.IsDirty(&read);
-        if (read) kept = dirty ? m_design.SourcePreservingHTML() : m_design.DocumentHTML(&read);
+    if (m_pageView.keepsSource()) {
+        const bool dirty = m_pageView.isChanged(&read);
+        if (read) kept = dirty ? m_pageView.sourcePreservingText() : m_pageView.text(&read);
     }
     QString html = kept;
     if (read && kept.isEmpty()) {
-        html = m_design.DocumentHTML(&read);
-        if (m_design.SourceCodePreservation()) html = m_design.WithPageBodyEnd(html);
+        html = m_pageView.text(&read);
+        if (m_pageView.keepsSource()) html = m_pageView.withPageBodyEnd(html);
     }
     if (!read) {
         MsgBox("The page could not be read from the design view, so it was not saved. The design view "

@@ -1,7 +1,5 @@
 // The side tools at the foot of the Page Properties panel: the external-editor box and the
 // page background and style sheet buttons.
-#include "document/page_side_tool_commands.h"
-
 #include "app/main_form.h"
 
 #include <QCheckBox>
@@ -34,7 +32,8 @@ class FootKeeper : public QObject {
 };
 } // namespace
 
-void CreatePageSideTools(MainForm& form, MainForm::SideTools& t, QWidget* place) {
+void MainForm::createPageSideTools(QWidget* place) {
+    SideTools& t = sideTools;
     t.PageSideTools = new QWidget(place);
     t.PageSideTools->setObjectName("PageSideTools");
     t.CheckUseExtEd = new QCheckBox("Use External HTML Editor", t.PageSideTools);
@@ -51,9 +50,9 @@ void CreatePageSideTools(MainForm& form, MainForm::SideTools& t, QWidget* place)
     row->addWidget(t.Command4);
     new FootKeeper(place, t.PageSideTools);
     // Every change of the box runs the switch, also the one the switch itself makes.
-    QObject::connect(t.CheckUseExtEd, &QCheckBox::toggled, &form, [&form] { form.CheckUseExtEd_Click(); });
-    QObject::connect(t.Command3, &QPushButton::clicked, &form, [&form] { form.Command3_Click(); });
-    QObject::connect(t.Command4, &QPushButton::clicked, &form, [&form] { form.Command4_Click(); });
+    connect(t.CheckUseExtEd, &QCheckBox::toggled, this, [this] { CheckUseExtEd_Click(); });
+    connect(t.Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(t.Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
 // ---- The buttons ----

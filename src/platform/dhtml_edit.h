@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/design_patch.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
@@ -86,24 +87,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // one undo step, the rest of the page and its history stay. Answers the stretch of the
     // design view's text now written anew; not ok, with nothing changed, when the document
     // changed since or the change needs a whole load.
-    struct Patched {
-        bool ok = false;
-        int at = 0, length = 0;          // the stretch of the text before
-        QString html;                    // and what stands there now
-        qint64 count = -1;               // the change count now
-        bool literalNbspChanged = false; // how the page writes no-break spaces changed
-        bool caretKept = false;          // a caret stands at character caret
-        int caret = -1;                  // the held caret's character, where it was counted before the change
-        bool earlierDone = false;        // the earlier part went in too, in the same undo step
-        int earlierAt = 0, earlierLength = 0;
-        QString earlierHtml;
-    };
-    // A second change in the same call, in the text before the first: pageText is the page text
-    // with both made.
-    struct EarlierPart {
-        int at = -1;
-        QString oldPart, newPart, pageText;
-    };
+    // (See platform/design_patch.h.)
+    using Patched = DesignPatch;
+    using EarlierPart = DesignEarlierPart;
     // putCaret: a caret known by its character that does not stand there is put there (and shown
     // with the page's next drawing).
     Patched PatchDocumentHTML(qint64 changeCount, int at, const QString& oldPart, const QString& newPart,

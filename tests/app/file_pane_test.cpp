@@ -53,7 +53,7 @@ class FilePaneTest : public StartedForm {
     }
     void open(const QString& p) {
         form->project().recent_proj = p;
-        form->OpenProject_Click();
+        form->commands().run(CommandId::ToolOpen);
     }
     // What the list shows, through its view.
     QAbstractItemModel* shown() const { return list()->model(); }
@@ -226,7 +226,7 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     // The Open dialog's answer.
     open(path("b.htm"));
     prompts.file(latin);
-    form->OpenProject_Click();
+    form->commands().run(CommandId::ToolOpen);
     EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_FALSE(prompts.sawMessage("Error: File " + shownName + " does not exist."));
 

@@ -40,13 +40,13 @@ TEST_F(HelpKeyTest, F1OpensTheTopicOfTheFocusedWindowOrPanel) {
     // A dialog: the topic its Help button opens.
     asked.clear();
     pressInNextDialog(Qt::Key_F1);
-    form->ShowFormInsForm();
+    form->commands().run(CommandId::FormInsertForm);
     EXPECT_EQ(asked, QList<int>{1022});
 
     // A dialog without a Help button: the contents.
     asked.clear();
     pressInNextDialog(Qt::Key_F1);
-    form->mnuomsettings_Click();
+    form->commands().run(CommandId::ToolsSettings);
     EXPECT_EQ(asked, QList<int>{1000});
 
     // A panel of the main window with a Help button of its own: its topic, not the contents.
@@ -59,7 +59,7 @@ TEST_F(HelpKeyTest, F1OpensTheTopicOfTheFocusedWindowOrPanel) {
     asked.clear();
     QTest::keyClick(testutil::child<QLineEdit>(*form, "TextFTPHost"), Qt::Key_F1, Qt::ShiftModifier);
     pressInNextDialog(Qt::Key_F1, Qt::ControlModifier);
-    form->ShowFormInsForm();
+    form->commands().run(CommandId::FormInsertForm);
     EXPECT_TRUE(asked.isEmpty());
 }
 

@@ -1,9 +1,8 @@
-#include "settings/file_list.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
-#include "document/page_document.h"
 #include "app/settings_dialog.h"
 #include "app/text_file_window.h"
+#include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
@@ -11,6 +10,7 @@
 #include "platform/shell.h"
 #include "platform/source_editor.h"
 #include "platform/speller.h"
+#include "settings/file_list.h"
 #include "support/started_form.h"
 
 #include <QCheckBox>
@@ -39,7 +39,7 @@ class OptionsAndToolsTest : public StartedForm {
     }
     void open(const QString& p) {
         form->project().recent_proj = p;
-        form->OpenProject_Click();
+        form->commands().run(CommandId::ToolOpen);
     }
     int modalsShown() const {
         int n = 0;
@@ -63,7 +63,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
         d.findChild<QPushButton*>("CancelButton")->click();
         return d.result();
     });
-    form->mnuomsettings_Click();
+    form->commands().run(CommandId::ToolsSettings);
     EXPECT_EQ(testutil::readFile(settings.iniPath()), before);
     EXPECT_TRUE(form->settings().flag(settings::autoopen));
     EXPECT_FALSE(form->settings().flag(settings::autosave));
@@ -82,7 +82,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
         d.findChild<QPushButton*>("OKButton")->click();
         return d.result();
     });
-    form->mnuomsettings_Click();
+    form->commands().run(CommandId::ToolsSettings);
     EXPECT_EQ(ini("autoopen"), "0");
     EXPECT_EQ(ini("autosave"), "0");
     EXPECT_EQ(ini("auto_link_style_insert"), "0");
@@ -112,7 +112,7 @@ TEST_F(OptionsAndToolsTest, SettingsDialogWritesAtOkOnly) {
         d.findChild<QPushButton*>("OKButton")->click();
         return d.result();
     });
-    form->mnuomsettings_Click();
+    form->commands().run(CommandId::ToolsSettings);
     const int chosen = SpellLanguages::installed().last();
     EXPECT_EQ(form->mainDictionary(), SpellLanguages::installedDictionary(chosen));
     EXPECT_EQ(form->settings().text(settings::main_dictionary), form->mainDictionary());
@@ -174,7 +174,7 @@ TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
 
     const QString folder = AppPaths::dataDir() + "Templates";
     prompts.file(folder + "/mine"); // typed without an extension
-    form->saveastemplate_Click();
+    form->commands().run(CommandId::FileSaveAsTemplate);
     const QString copy = folder + "/mine.htm";
     EXPECT_EQ(prompts.shown[prompts.shown.size() - 2].text, "Save Copy as Template");
     EXPECT_TRUE(prompts.sawMessage("A copy of this page has been saved to " + copy));
@@ -186,7 +186,7 @@ TEST_F(OptionsAndToolsTest, TemplateCopyLeavesThePageAsItWas) {
 
     // Cancel writes nothing.
     const size_t shown = prompts.shown.size();
-    form->saveastemplate_Click();
+    form->commands().run(CommandId::FileSaveAsTemplate);
     EXPECT_EQ(prompts.shown.size(), shown + 1);
 }
 
@@ -209,7 +209,7 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
         return d.result();
     });
     QDir().mkpath(site.path() + "/css");
-    form->editcssfile_Click();
+    form->commands().run(CommandId::ToolsEditStyleSheet);
     EXPECT_EQ(testutil::readFile(css), QByteArray("p { color: red; }\nh1 {}"));
 
     // Each opening reads the file afresh; Cancel writes nothing.
@@ -221,7 +221,7 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
         d.findChild<QPushButton*>("Command2")->click();
         return d.result();
     });
-    form->editcssfile_Click();
+    form->commands().run(CommandId::ToolsEditStyleSheet);
     EXPECT_EQ(testutil::readFile(css), QByteArray("body {\r\n}\r\n"));
 
     // A save that fails keeps the window open with the typed text.
@@ -236,13 +236,13 @@ TEST_F(OptionsAndToolsTest, StyleSheetOfTheOpenPageInTheTextWindow) {
         d.findChild<QPushButton*>("Command2")->click();
         return d.result();
     });
-    form->editcssfile_Click();
+    form->commands().run(CommandId::ToolsEditStyleSheet);
     EXPECT_FALSE(QFileInfo::exists(site.path() + "/missing/x.css"));
 
     // A page that links none says so: the last page's style sheet is not offered.
     open(page("c.htm"));
     const int modals = modalsShown();
-    form->editcssfile_Click();
+    form->commands().run(CommandId::ToolsEditStyleSheet);
     EXPECT_TRUE(prompts.sawMessage("This page does not link a style sheet."));
     EXPECT_EQ(modalsShown(), modals);
 

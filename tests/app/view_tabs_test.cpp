@@ -274,7 +274,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     const QString second = site.path() + "/second.htm";
     testutil::writeFile(second, "<html><head><title>Second</title></head><body><p>2</p></body></html>");
     form->project().recent_proj = second;
-    form->OpenProject_Click();
+    form->commands().run(CommandId::ToolOpen);
     view(1);
     EXPECT_TRUE(enabled(CommandId::ToolGoBack));
     form->commands().action(CommandId::ToolGoBack)->trigger();
@@ -304,7 +304,7 @@ TEST_F(ViewTabsTest, BackButtonBrowsersAndHelp) {
     Shell::setStarter(nullptr);
 
     // Help > Help Topics opens the help index in the web window.
-    form->helpcontents_Click();
+    form->commands().run(CommandId::HelpTopics);
     FormBuy* help = WebWindowOf(*form);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(testutil::waitFor(

@@ -183,7 +183,7 @@ class Checker {
         form->setPreserveHtml(preserve);
         form->page().design().setSourceCodePreservation(preserve);
         form->project().recent_proj = path;
-        form->OpenProject_Click();
+        form->commands().run(CommandId::ToolOpen);
         form->page().waitWhileBusy();
         if (form->page().filePath() != path)
             *status = "error: not opened";

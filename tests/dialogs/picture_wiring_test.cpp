@@ -94,7 +94,7 @@ TEST_F(PictureWiringTest, PageBackgroundKeepsTheCaret) {
         f.OKButton->click();
         return f.result();
     });
-    form->Command3_Click();
+    testutil::child<QPushButton>(*form, "Command3")->click(); // "Set Page Background..."
     EXPECT_TRUE(testutil::waitFor([&] { return !form->page().restoringSelection(); }, 10000));
     EXPECT_EQ(js("document.body.getAttribute('bgcolor')").toString(), "#FFFFFF");
     EXPECT_EQ(caretOffset(), at);

@@ -242,7 +242,7 @@ TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
             d.OkCmd_Click();
             return dialog.result();
         });
-        form->ShowFormBookmark();
+        form->commands().run(CommandId::DialogBookmark);
         ASSERT_TRUE(body().contains("<a name=\"here\"></a>")) << body().toStdString();
         ASSERT_TRUE(
             testutil::waitFor([&] { return form->page().design().KeptText().contains("\"here\""); }, 60000));

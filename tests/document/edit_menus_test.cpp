@@ -147,7 +147,7 @@ TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
         "i.htm",
         "<p id=\"p\">Hello world</p><p id=\"w\">old words</p><p id=\"q\"><img id=\"i\" src=\"pic.png\"></p>");
     caret("p", 5);
-    form->horizline_Click();
+    form->commands().run(CommandId::InsertHorizontalLine);
     EXPECT_EQ(count("hr"), 1);
     form->Edit_Click();
     EXPECT_TRUE(form->commands().action(CommandId::EditUndo)->isEnabled());
@@ -169,7 +169,7 @@ TEST_F(EditMenusTest, InsertUndoRedoAndHtmlCode) {
         d.findChild<QPushButton*>("CmdOK")->click();
         return int(QDialog::Accepted);
     });
-    form->InsertHTML_Click();
+    form->commands().run(CommandId::InsertHTML);
     EXPECT_EQ(count("#n"), 1);
     EXPECT_EQ(js("document.getElementById('w').textContent").toString(), "old new");
 }

@@ -31,7 +31,7 @@ class FindReplaceTest : public DesignFormTest {
 
 TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
     open("f.htm", "<p id=\"p\">cat dog Cat bird cat</p>");
-    form->DoFindNext(); // nothing searched yet: nothing happens
+    form->commands().run(CommandId::EditFindNext); // nothing searched yet: nothing happens
     EXPECT_TRUE(prompts.messages().isEmpty());
 
     caret("p", 0);
@@ -62,7 +62,7 @@ TEST_F(FindReplaceTest, FindNextWalksTheHitsAndTheMenuRepeatsTheSearch) {
 
     // The menu's Find Next repeats the last search, direction and options included.
     select(text("p"), 17, text("p"), 20);
-    form->DoFindNext();
+    form->commands().run(CommandId::EditFindNext);
     EXPECT_EQ(selected(), qMakePair(0, 3));
 
     // An empty search is refused.

@@ -228,9 +228,9 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
     ASSERT_EQ(form->recent.recent_list.size(), 1);
     QFile::remove(gone);
     prompts.file(a);
-    form->fileopen_Click();
+    form->commands().run(CommandId::FileOpen);
     prompts.file(longer);
-    form->fileopen_Click();
+    form->commands().run(CommandId::FileOpen);
     EXPECT_EQ(form->recent.recent_list, QStringList({longer + "| ", a + "| ", gone + "|Gone"}));
     EXPECT_EQ(form->recent.recentItems[1]->text(), form->recentCaption(1)); // the rule: RecentCaptions
     EXPECT_TRUE(form->recent.recentItems[0]->text().contains("&&"));
@@ -278,7 +278,7 @@ TEST_F(OpenPageTest, OpenInNewEditorWindowStartsASecondProgram) {
         return true;
     });
     prompts.file(a);
-    form->newwin_Click();
+    form->commands().run(CommandId::FileNewWindow);
     Shell::setStarter(nullptr);
     EXPECT_TRUE(program.endsWith("/tarnwillow")) << program.toStdString();
     EXPECT_EQ(args, QStringList{"nosplash-" + a});
@@ -464,7 +464,7 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverStaysAsItIs) {
              EXPECT_EQ(form->currentView(), View::Normal);
              EXPECT_FALSE(form->sourceViewActive());
          }},
-        {"Edit Style Sheet", sheet, [&] { form->editcssfile_Click(); }, [] {}},
+        {"Edit Style Sheet", sheet, [&] { form->commands().run(CommandId::ToolsEditStyleSheet); }, [] {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,12 @@
 // The open page without a main window: what a dialog relies on.
-#include "text/tag_value.h"
+#include "document/page_view.h"
+#include "platform/page_text_file.h"
 #include "support/page_fixture.h"
+#include "text/tag_value.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +46,105 @@ TEST_F(PageDocumentTest, UnnamedPageHasNoPathButAName) {
     doc->setFilePath("/site/a.htm.tmp.htm");
     EXPECT_EQ(doc->pagePath(), "/site/a.htm");
     EXPECT_EQ(doc->displayName(), "/site/a.htm.tmp.htm");
+}
+
+// A view of the page that takes a page in after an event-loop turn, or fails to when told, and
+// writes down what the document asked of it.
+class FakeView : public PageView {
+  public:
+    QStringList calls;
+    bool takes = true;
+    QString shown = QStringLiteral("<html><body><p>unnamed page</p></body></html>");
+
+    bool load(const QString& path, const PageTextFile& file) override {
+        calls << "load " + QFileInfo(path).fileName();
+        startLoad(takes ? path : QString(), file.Text());
+        return true;
+    }
+    void reload(const QString& path) override {
+        calls << "reload " + QFileInfo(path).fileName();
+        startLoad(path, {});
+    }
+    bool busy() const override { return m_busy; }
+    QString loadedPath() const override { return m_path; }
+    bool loadFailed() const override { return m_failed; }
+    bool refusedServerCode() const override { return false; }
+    int answerMs() const override { return 1000; }
+    quint64 documentId() const override { return m_id; }
+    QString text(bool* ok) override {
+        calls << "text";
+        if (ok) *ok = true;
+        return shown;
+    }
+    void setText(const QString& html) override {
+        calls << "setText " + html;
+        startLoad(QString(), html, true);
+    }
+    void setTextAsStep(const QString& html, const QString&, bool) override { setText(html); }
+    QString baseUrl() const override { return {}; }
+    void setBaseUrl(const QString&) override {}
+    bool keepsSource() const override { return false; }
+    QString sourcePreservingText(bool* ok) override { return text(ok); }
+    QString withPageBodyEnd(const QString& html) const override { return html; }
+    bool isChanged(bool* answered) override {
+        if (answered) *answered = true;
+        return false;
+    }
+    void markSaved(const QString&) override {}
+
+  private:
+    bool m_busy = false, m_failed = false;
+    QString m_path;
+    quint64 m_id = 1;
+    // path empty: the page is not taken (a put keeps no path and fails not).
+    void startLoad(const QString& path, const QString& html, bool put = false) {
+        m_busy = true;
+        QTimer::singleShot(0, this, [this, path, html, put] {
+            m_busy = false;
+            m_failed = path.isEmpty() && !put;
+            m_path = path;
+            if (!m_failed) shown = html;
+            ++m_id;
+            emit documentComplete();
+        });
+    }
+};
+
+// A page the view does not take leaves the page that was open: a named one is read into the view
+// again, an unnamed one gets its text back, the user is told, and nothing of the new page is kept.
+TEST(PageOverAViewTest, APageTheViewDoesNotTakeLeavesThePageThatWasOpen) {
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    const QString a = site.path() + "/a.htm", b = site.path() + "/b.htm";
+    testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
+    testutil::writeFile(b, "<html><body><p>page b</p></body></html>\n");
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named page open" : "unnamed page open");
+        FakeView fake;
+        SourceEditor source;
+        PageDocument doc(fake, source, [] { return View::Normal; });
+        QSignalSpy opened(&doc, &PageDocument::opened);
+        if (named) {
+            doc.open(a);
+            ASSERT_EQ(doc.filePath(), a);
+        }
+        const QString sourceBefore = source.Text();
+        fake.calls.clear();
+        fake.takes = false;
+        prompts.shown.clear();
+        doc.open(b);
+        const QStringList expected = named ? QStringList{"load b.htm", "reload a.htm"}
+                                           : QStringList{"text", "load b.htm", "setText " + fake.shown};
+        EXPECT_EQ(fake.calls, expected);
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{"Error occurred while loading document: Unexpected error."});
+        EXPECT_EQ(doc.filePath(), named ? a : QString());
+        EXPECT_EQ(opened.count(), named ? 1 : 0);
+        EXPECT_EQ(source.Text(), sourceBefore);
+        EXPECT_TRUE(doc.backHistory().isEmpty());
+        EXPECT_FALSE(doc.loading());
+    }
 }
 
 } // namespace

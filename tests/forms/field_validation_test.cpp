@@ -2,9 +2,9 @@
 // handshake with the validation tool (a stand-in script that records how it was started).
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "settings/settings.h"
 #include "forms/field_validation.h"
 #include "platform/profile_file.h"
+#include "settings/settings.h"
 #include "support/started_form.h"
 
 #include <QEventLoop>
@@ -98,7 +98,7 @@ class ValidationRunTest : public StartedForm {
     bool validate() {
         QFile::remove(log);
         prompts.answer(Msg::Yes);
-        form->formval_Click();
+        form->commands().run(CommandId::FormValidation);
         return form->validationProcess() &&
                testutil::waitFor([&] { return testutil::readFile(log).endsWith('\n'); }, 10000);
     }
@@ -115,7 +115,7 @@ class ValidationRunTest : public StartedForm {
 TEST_F(ValidationRunTest, NoThenYesThenReload) {
     edit("Edited");
     prompts.answer(Msg::No);
-    form->formval_Click();
+    form->commands().run(CommandId::FormValidation);
     EXPECT_EQ(prompts.messages(), QStringList{question});
     EXPECT_FALSE(testutil::readFile(pagePath).contains("Edited"));
     EXPECT_EQ(valComp(), "<none>");
@@ -205,7 +205,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
     form->settings().set(settings::validation_tool, site.filePath("no-such-tool"));
     prompts.shown.clear();
     prompts.answer(Msg::Yes);
-    form->formval_Click();
+    form->commands().run(CommandId::FormValidation);
     EXPECT_TRUE(prompts.sawMessage(
         "The field validation tool could not be started: " + site.filePath("no-such-tool") + "."));
     EXPECT_FALSE(form->validationTimer().isActive());

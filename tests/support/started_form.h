@@ -41,7 +41,7 @@ class StartedForm : public ::testing::Test {
     // Opens a page as File > Open does, without the dialog.
     void openPath(const QString& path) {
         form->project().recent_proj = path;
-        form->OpenProject_Click();
+        form->commands().run(CommandId::ToolOpen);
     }
 };
 

@@ -24,7 +24,7 @@ TEST_F(JavaPopupCommandsTest, InsertCommandsShowTheLinkDialog) {
         });
     };
     expectLinkDialog();
-    form->insertpopup_Click();
+    form->commands().run(CommandId::InsertPopup);
     expectLinkDialog();
     form->commands().run(CommandId::InsertPopup);
     expectLinkDialog();
@@ -42,7 +42,7 @@ TEST_F(JavaPopupCommandsTest, InsertCommandsShowTheLinkDialog) {
             others << d.objectName();
             return int(QDialog::Rejected);
         });
-    form->insertpopup_Click();
+    form->commands().run(CommandId::InsertPopup);
     form->commands().run(CommandId::InsertExpandingSection);
     form->commands().run(CommandId::DialogExpandingSection);
     EXPECT_EQ(others, (QStringList{"FormHTMLPopup", "FormExSection", "FormExSection"}));

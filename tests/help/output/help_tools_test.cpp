@@ -79,7 +79,7 @@ TEST_F(HelpTools, ViewerCommands) {
 
     testutil::writeFile(programDir + "VIEWER.JAR", "PK");
     form->settings().set(settings::javahelp_viewer, programDir + "VIEWER.JAR");
-    form->RunHelpFile();
+    form->commands().run(CommandId::ToolRun);
     EXPECT_EQ(started[1].program, programDir + "VIEWER.JAR");
     EXPECT_EQ(started[1].state, Shell::WindowState::Normal);
 
@@ -87,7 +87,7 @@ TEST_F(HelpTools, ViewerCommands) {
     form->settings().set(settings::javahelp_viewer, "");
     QFile::remove(programDir + "hsviewer.jar");
     expectToolsTab();
-    form->RunHelpFile();
+    form->commands().run(CommandId::ToolRun);
     EXPECT_TRUE(prompts.sawMessage("You must specify the location of the JavaHelp Viewer (hsviewer.jar or "
                                    "hsviewer.exe)."));
     EXPECT_EQ(started.size(), 2u);

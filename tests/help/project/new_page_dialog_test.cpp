@@ -96,7 +96,7 @@ class NewPageDialogTest : public StartedFormTest {
             drive(dlg);
             return dlg.result();
         });
-        form->FileNew_Click();
+        form->commands().run(CommandId::FileNew);
     }
     static void choose(FormNewTopic& dlg, const QString& name) {
         const auto found = dlg.FileTemplate->findItems(name, Qt::MatchExactly);

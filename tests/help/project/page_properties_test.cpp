@@ -106,7 +106,7 @@ TEST_F(PagePropertiesTest, SaveCommandsWriteWhatThePanelShows) {
         {"Save Copy as Template", templ,
          [&] {
              prompts.file(templ);
-             form->saveastemplate_Click();
+             form->commands().run(CommandId::FileSaveAsTemplate);
              return true;
          }},
     };

@@ -341,7 +341,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditMainKey->setText("Hooks");
                  d.OKButton_Click();
              });
-             t.form->ShowFormMidTopicKey();
+             t.form->commands().run(CommandId::DialogMidTopicKeyword);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              EXPECT_TRUE(refsOf(b.index, "Hooks").endsWith(">" + t.page("intro.htm#Hooks") + ";:"));
@@ -357,7 +357,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.CheckJavaFTS->setChecked(true);
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest&, const HelpProject& b) {
              EXPECT_EQ(b.project_title, "Manual");
@@ -376,7 +376,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditMapID->setText("photo");
                  d.OKButton->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              const int photo = b.aliases.indexOfMapId("photo");
@@ -391,7 +391,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.Command6->click();
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest&, const HelpProject& b) { EXPECT_EQ(b.aliases.indexOfMapId("logo"), -1); }},
         {"project options: the contents file renamed",
@@ -400,7 +400,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditTOCFile->setText("Contents.xml");
                  d.cmdOK->click();
              });
-             t.form->ShowProjectSettings();
+             t.form->commands().run(CommandId::ToolProjectSettings);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              EXPECT_EQ(b.hhcfile, t.folder + "/Contents.xml");
@@ -435,7 +435,7 @@ TEST_F(ProjectEditsTest, EveryEditOfAPaneOrDialogIsSavedAndReadBack) {
                  d.EditTitle->setText("Extras");
                  d.OkCmd_Click();
              });
-             t.form->FileNew_Click();
+             t.form->commands().run(CommandId::FileNew);
          },
          [](ProjectEditsTest& t, const HelpProject& b) {
              const int row = b.indexOfPath(t.page("Extras.htm"));

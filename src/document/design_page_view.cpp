@@ -1,0 +1,164 @@
+#include "document/design_page_view.h"
+
+#include "platform/design_bridge.h"
+#include "platform/design_text.h"
+#include "platform/dhtml_edit.h"
+
+DesignPageView::DesignPageView(DHTMLEdit& edit) : PageView(&edit), m_edit(edit) {
+    connect(&edit, &DHTMLEdit::DocumentComplete, this, &PageView::documentComplete);
+    connect(&edit, &DHTMLEdit::DisplayChanged, this, &PageView::displayChanged);
+    connect(&edit, &DHTMLEdit::onkeydown, this, &PageView::keyPressed);
+}
+
+bool DesignPageView::load(const QString& path, const PageTextFile& file) {
+    return m_edit.LoadDocument(path, file);
+}
+
+void DesignPageView::reload(const QString& path) {
+    m_edit.LoadDocument(path, false);
+}
+
+bool DesignPageView::busy() const {
+    return m_edit.Busy();
+}
+
+QString DesignPageView::loadedPath() const {
+    return m_edit.CurrentDocumentPath();
+}
+
+bool DesignPageView::loadFailed() const {
+    return m_edit.LastError() != DHTMLEdit::DocError::None;
+}
+
+bool DesignPageView::refusedServerCode() const {
+    return m_edit.LastError() == DHTMLEdit::DocError::ServerScript;
+}
+
+int DesignPageView::answerMs() const {
+    return m_edit.bridge()->timeoutMs();
+}
+
+quint64 DesignPageView::documentId() const {
+    return m_edit.bridge()->generation();
+}
+
+QString DesignPageView::text(bool* ok) {
+    return m_edit.DocumentHTML(ok);
+}
+
+void DesignPageView::setText(const QString& html) {
+    m_edit.setDocumentHTML(html);
+}
+
+void DesignPageView::setTextAsStep(const QString& html, const QString& before, bool coversLastStep) {
+    m_edit.setDocumentHTMLAsStep(html, before, coversLastStep);
+}
+
+QString DesignPageView::baseUrl() const {
+    return m_edit.BaseURL();
+}
+
+void DesignPageView::setBaseUrl(const QString& url) {
+    m_edit.setBaseURL(url);
+}
+
+bool DesignPageView::keepsSource() const {
+    return m_edit.SourceCodePreservation();
+}
+
+QString DesignPageView::sourcePreservingText(bool* ok) {
+    return m_edit.SourcePreservingHTML(ok);
+}
+
+QString DesignPageView::withPageBodyEnd(const QString& html) const {
+    return m_edit.WithPageBodyEnd(html);
+}
+
+bool DesignPageView::isChanged(bool* answered) {
+    return m_edit.IsDirty(answered);
+}
+
+void DesignPageView::markSaved(const QString& text) {
+    m_edit.MarkSaved(text);
+}
+
+DesignPatch DesignPageView::patch(qint64 count, int at, const QString& oldPart, const QString& newPart,
+                                  const QString& pageText, int caret, bool putCaret,
+                                  const DesignEarlierPart* earlier) {
+    return m_edit.PatchDocumentHTML(count, at, oldPart, newPart, pageText, caret, putCaret, earlier);
+}
+
+bool DesignPageView::patchSourceText(const QString& shown, const QString& after) {
+    return m_edit.PatchSourceText(shown, after);
+}
+
+bool DesignPageView::patchCaretKept() const {
+    return m_edit.PatchCaretKept();
+}
+
+bool DesignPageView::setBodyTag(const QString& before, int at, int endBefore, const QString& after,
+                                int endAfter) {
+    return m_edit.SetBodyTag(before, at, endBefore, after, endAfter);
+}
+
+void DesignPageView::joinSteps() {
+    m_edit.bridge()->call(QStringLiteral("joinSteps"));
+}
+
+QString DesignPageView::fromDesign(const QString& html, const QList<int*>& positions,
+                                   QList<designtext::Stretch>* stretches) const {
+    return m_edit.fromDesign(html, positions, stretches);
+}
+
+QString DesignPageView::spliceSource(const QVariantList& parts) const {
+    return m_edit.spliceSource(parts);
+}
+
+QVariantMap DesignPageView::markedSelection(const QVariantList& args, bool* ok) {
+    return m_edit.bridge()->call(QStringLiteral("markedSelection"), args, ok).toMap();
+}
+
+DomDocument DesignPageView::dom() {
+    return m_edit.DOM();
+}
+
+bool DesignPageView::holdCaret() {
+    bool ok = false;
+    return m_edit.bridge()->call(QStringLiteral("holdCaret"), {}, &ok).toBool() && ok;
+}
+
+int DesignPageView::heldCaretOffset(bool* ok) {
+    return m_edit.bridge()->call(QStringLiteral("heldCaretOffset"), {}, ok).toInt();
+}
+
+bool DesignPageView::ready() const {
+    return m_edit.bridge()->ready();
+}
+
+bool DesignPageView::inCall() const {
+    return m_edit.bridge()->callDepth() > 0;
+}
+
+qint64 DesignPageView::changeCount() {
+    return m_edit.ChangeCount();
+}
+
+qint64 DesignPageView::keptCount() const {
+    return m_edit.KeptCount();
+}
+
+void DesignPageView::keepCurrent(qint64 count) {
+    m_edit.KeepCurrent(count);
+}
+
+void DesignPageView::keepText(const QString& text, qint64 count) {
+    m_edit.KeepText(text, count);
+}
+
+QVariantMap DesignPageView::keptText(qint64 count, bool keepsSource, bool* ok) {
+    return m_edit.bridge()->call(QStringLiteral("keptText"), {count, keepsSource}, ok).toMap();
+}
+
+QString DesignPageView::markup(bool* ok) {
+    return m_edit.bridge()->call(QStringLiteral("documentHTML"), {}, ok).toString();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The design view (DHTMLEdit) as the open page's view.
+#include "document/page_view.h"
+
+class DHTMLEdit;
+
+class DesignPageView final : public PageView {
+    Q_OBJECT
+  public:
+    explicit DesignPageView(DHTMLEdit& edit);
+    DHTMLEdit& edit() const { return m_edit; }
+
+    bool load(const QString& path, const PageTextFile& file) override;
+    void reload(const QString& path) override;
+    bool busy() const override;
+    QString loadedPath() const override;
+    bool loadFailed() const override;
+    bool refusedServerCode() const override;
+    int answerMs() const override;
+    quint64 documentId() const override;
+
+    QString text(bool* ok = nullptr) override;
+    void setText(const QString& html) override;
+    void setTextAsStep(const QString& html, const QString& before, bool coversLastStep = false) override;
+    QString baseUrl() const override;
+    void setBaseUrl(const QString& url) override;
+    bool keepsSource() const override;
+    QString sourcePreservingText(bool* ok = nullptr) override;
+    QString withPageBodyEnd(const QString& html) const override;
+    bool isChanged(bool* answered = nullptr) override;
+    void markSaved(const QString& text) override;
+
+    DesignPatch patch(qint64 count, int at, const QString& oldPart, const QString& newPart,
+                      const QString& pageText, int caret, bool putCaret,
+                      const DesignEarlierPart* earlier) override;
+    bool patchSourceText(const QString& shown, const QString& after) override;
+    bool patchCaretKept() const override;
+    bool setBodyTag(const QString& before, int at, int endBefore, const QString& after,
+                    int endAfter) override;
+    void joinSteps() override;
+    QString fromDesign(const QString& html, const QList<int*>& positions = {},
+                       QList<designtext::Stretch>* stretches = nullptr) const override;
+    QString spliceSource(const QVariantList& parts) const override;
+
+    QVariantMap markedSelection(const QVariantList& args, bool* ok) override;
+    DomDocument dom() override;
+    bool holdCaret() override;
+    int heldCaretOffset(bool* ok) override;
+
+    bool ready() const override;
+    bool inCall() const override;
+    qint64 changeCount() override;
+    qint64 keptCount() const override;
+    void keepCurrent(qint64 count) override;
+    void keepText(const QString& text, qint64 count) override;
+    QVariantMap keptText(qint64 count, bool keepsSource, bool* ok) override;
+    QString markup(bool* ok) override;
+
+  private:
+    DHTMLEdit& m_edit;
+};
