@@ -237,7 +237,7 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
         return true;
     });
     prompts.file(latin);
-    form->newwin_Click();
+    form->commands().run(CommandId::FileNewWindow);
     Shell::setStarter(nullptr);
     EXPECT_EQ(args, QStringList{"nosplash-" + latin});
 
