@@ -4247,12 +4247,15 @@ function typedPieces(text) {
     if (run) pieces.push(run);
     return pieces;
 }
+// True when the text went straight into the text node.
 function insertTyped(text) {
-    const inPlace = goesOnTyping();
-    return runTyping('insertText', () => {
-        if (typedAcross('insertText', text) || (inPlace && typedInPlace(text))) return;
+    const goesOn = goesOnTyping();
+    let inPlace = false;
+    runTyping('insertText', () => {
+        if (typedAcross('insertText', text) || (inPlace = goesOn && typedInPlace(text))) return;
         document.execCommand('insertText', false, text);
     }, text);
+    return inPlace;
 }
 // The caret stands where the last typed text ended, nothing else happened since.
 function goesOnTyping() {
@@ -4265,14 +4268,15 @@ function goesOnTyping() {
 // after, which on a long page are most of a key's cost. Setting the selection lays out the page
 // too: the text goes in before the character ahead of the caret, and that character after it,
 // which moves the caret along as the document moves a point after a change. Blanks only single and
-// inside the text; not at the end of a link, which the engine's insert leaves. False, with nothing
-// done, anywhere else.
+// inside the text, and after it at most a plain blank before more text; not at the end of a link,
+// which the engine's insert leaves. False, with nothing done, anywhere else.
 function typedInPlace(text) {
     const r = selRange();
     if (!r || !r.collapsed || !/^[^\s\u00a0]+( [^\s\u00a0]+)*$/.test(text)) return false;
     const n = r.startContainer, o = r.startOffset;
     if (n.nodeType !== TEXT || o === 0 || isBlankChar(n.data[o - 1]) || inPre(n)) return false;
-    if (o < n.length ? isBlankChar(n.data[o]) : !!elementOf(n).closest('a')) return false;
+    const next = n.data[o] === ' ' ? o + 1 : o;
+    if (next < n.length ? isBlankChar(n.data[next]) : next > o || !!elementOf(n).closest('a')) return false;
     n.insertData(o - 1, n.data[o - 1] + text);
     n.deleteData(o + text.length, 1);
     if (r.startContainer !== n || r.startOffset !== o + text.length) caretAt(n, o + text.length);
@@ -5018,11 +5022,13 @@ const api = {
     },
     // Typed text at the selection: a run of keys that waited for the page, or an input method's
     // finished text.
+    // Answers whether all of it went straight into the text (see typedInPlace).
     typeText(text) {
         // Typed text, as a plain key's: a composition is over, the body is left again.
         if (unfocused) { composing = false; pressed = false; releaseFocus(); }
-        if (selRange()) for (const piece of typedPieces(String(text))) insertTyped(piece);
-        return true;
+        let all = !!selRange();
+        if (all) for (const piece of typedPieces(String(text))) all = insertTyped(piece) && all;
+        return all;
     },
     // An input method starts composing: it needs the focused editable (see releaseFocus).
     compose() {

@@ -1182,7 +1182,14 @@ void DHTMLEdit::sendTypedRun() {
     const auto next = std::find_if(m_heldKeys.cbegin(), m_heldKeys.cend(), [](const auto& held) {
         return held.second->type() != QEvent::KeyRelease;
     });
-    if (next != m_heldKeys.cend() && isTypedText(next->first, next->second)) typeHeldRun(m_heldKeys);
+    if (next == m_heldKeys.cend() || !isTypedText(next->first, next->second)) return;
+    // Only text the page puts straight in, which costs it next to nothing: text after a blank, or
+    // where the last text did not go straight in, lays out the whole page; it waits and goes in
+    // together with what comes meanwhile.
+    const QString text = next->second->type() == QEvent::KeyPress
+                             ? static_cast<QKeyEvent*>(next->second)->text()
+                             : static_cast<QInputMethodEvent*>(next->second)->commitString();
+    if (m_textGoesOn && !m_sentEndsBlank && !text.front().isSpace()) typeHeldRun(m_heldKeys);
 }
 
 void DHTMLEdit::holdForKeysAtPage() {
@@ -1591,8 +1598,14 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
     m_textInFlight = name == QLatin1String("typeText");
+    if (m_textInFlight) {
+        const QString text = args.value(0).toString();
+        m_sentEndsBlank = text.isEmpty() || text.back().isSpace();
+    }
     if (first) m_heldKeys.append({target, first->clone()});
-    m_bridge->post(name, args, [this, ticket](bool) {
+    const bool typed = m_textInFlight;
+    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool ok, const QVariant& value) {
+        if (typed) m_textGoesOn = ok && value.toBool();
         if (ticket == m_focusTicket) releaseKeys();
     });
     // Nor does a page that never answers keep them.
