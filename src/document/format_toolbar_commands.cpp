@@ -10,11 +10,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
 #include <QToolBar>
+#include <memory>
 
 namespace {
 struct FormatButton {
@@ -111,7 +113,16 @@ void MainForm::buildFormatMenu() {
     formatRefresh.setSingleShot(true);
     formatRefresh.setInterval(30);
     connect(&formatRefresh, &QTimer::timeout, this, [this] { UpdateFormatButtons(); });
-    connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this] { formatRefresh.start(); });
+    // Reading the states back lays out the page, which on a long page holds up the keys that
+    // follow: while the user types there, the toolbar follows once the keys pause.
+    auto lastKey = std::make_shared<QElapsedTimer>();
+    connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this, [lastKey] { lastKey->start(); });
+    connect(DHTMLEdit1, &DHTMLEdit::DisplayChanged, this, [this, lastKey] {
+        constexpr int kAfterTypingMs = 500;
+        const bool typing =
+            DHTMLEdit1->typesUnfocused() && lastKey->isValid() && lastKey->elapsed() < kAfterTypingMs;
+        formatRefresh.start(typing ? kAfterTypingMs : 30);
+    });
 }
 
 void MainForm::center_kb_Click() {

@@ -4083,6 +4083,19 @@ function caretBox(r) {
     return { x: b.left + (parseFloat(cs.borderLeftWidth) || 0) + (parseFloat(cs.paddingLeft) || 0),
         y: b.top + (parseFloat(cs.borderTopWidth) || 0) + (parseFloat(cs.paddingTop) || 0), h };
 }
+// The same with the next frame's layout: after a change, drawn now it would lay out the page
+// once more, which on a long page costs as much as the change's own frame.
+let caretFrame = 0, caretReveal = false;
+function drawCaretSoon(reveal) {
+    caretReveal = caretReveal || !!reveal;
+    if (caretFrame) return;
+    caretFrame = requestAnimationFrame(() => {
+        caretFrame = 0;
+        const r = caretReveal;
+        caretReveal = false;
+        drawCaret(r);
+    });
+}
 // Draws the caret of a collapsed selection in the page, or none; reveal scrolls it into view.
 function drawCaret(reveal) {
     const r = unfocused && !bodyFocused() && document.hasFocus() ? selRange() : null;
@@ -4234,8 +4247,42 @@ function typedPieces(text) {
     if (run) pieces.push(run);
     return pieces;
 }
+// True when the text went straight into the text node.
 function insertTyped(text) {
-    return runTyping('insertText', () => { if (!typedAcross('insertText', text)) document.execCommand('insertText', false, text); }, text);
+    const goesOn = goesOnTyping();
+    let inPlace = false;
+    runTyping('insertText', () => {
+        if (typedAcross('insertText', text) || (inPlace = goesOn && typedInPlace(text))) return;
+        document.execCommand('insertText', false, text);
+    }, text);
+    return inPlace;
+}
+// The caret stands where the last typed text ended, nothing else happened since.
+function goesOnTyping() {
+    const s = saveSel();
+    return !!(group && group.kind === 'typing' && typingEnd && s) && s.every((x, i) => x === typingEnd[i]);
+}
+// Text going on from typed text, after a character that is no blank and before none, goes
+// straight into the text node: what the engine's insert gives there (its look and place were
+// settled by the text before), without the layouts of the whole page the engine runs before and
+// after, which on a long page are most of a key's cost. Setting the selection lays out the page
+// too: the text goes in before the character ahead of the caret, and that character after it,
+// which moves the caret along as the document moves a point after a change. Blanks only single and
+// inside the text, and after it at most a plain blank before more text; not at the end of a link,
+// which the engine's insert leaves. False, with nothing done, anywhere else.
+function typedInPlace(text) {
+    const r = selRange();
+    if (!r || !r.collapsed || !/^[^\s\u00a0]+( [^\s\u00a0]+)*$/.test(text)) return false;
+    const n = r.startContainer, o = r.startOffset;
+    if (n.nodeType !== TEXT || o === 0 || isBlankChar(n.data[o - 1]) || inPre(n)) return false;
+    const next = n.data[o] === ' ' ? o + 1 : o;
+    if (next < n.length ? isBlankChar(n.data[next]) : next > o || !!elementOf(n).closest('a')) return false;
+    n.insertData(o - 1, n.data[o - 1] + text);
+    n.deleteData(o + text.length, 1);
+    if (r.startContainer !== n || r.startOffset !== o + text.length) caretAt(n, o + text.length);
+    // As the engine's insert tells it.
+    root().dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
+    return true;
 }
 // One typed change as the engine's own typing makes it: the same undo steps, events and caret.
 function runTyping(inputType, fn, data) {
@@ -4247,7 +4294,7 @@ function runTyping(inputType, fn, data) {
         ownInput = false;
         releaseFocus();
         endInput();
-        drawCaret(true);
+        drawCaretSoon(true);
     }
     return true;
 }
@@ -4906,7 +4953,7 @@ const api = {
         window.addEventListener('blur', () => { if (unfocused) drawCaret(); });
         document.addEventListener('selectionchange', () => {
             displayChanged();
-            if (unfocused) { releaseFocus(); drawCaret(); }
+            if (unfocused) { releaseFocus(); drawCaretSoon(); }
         });
         document.addEventListener('drop', () => { closeTyping(); displayChanged(); }, true);
         for (const kind of ['copy', 'cut', 'paste']) document.addEventListener(kind, onClipboard, true);
@@ -4975,11 +5022,13 @@ const api = {
     },
     // Typed text at the selection: a run of keys that waited for the page, or an input method's
     // finished text.
+    // Answers whether all of it went straight into the text (see typedInPlace).
     typeText(text) {
         // Typed text, as a plain key's: a composition is over, the body is left again.
         if (unfocused) { composing = false; pressed = false; releaseFocus(); }
-        if (selRange()) for (const piece of typedPieces(String(text))) insertTyped(piece);
-        return true;
+        let all = !!selRange();
+        if (all) for (const piece of typedPieces(String(text))) all = insertTyped(piece) && all;
+        return all;
     },
     // An input method starts composing: it needs the focused editable (see releaseFocus).
     compose() {

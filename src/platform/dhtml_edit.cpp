@@ -1123,6 +1123,7 @@ void DHTMLEdit::SetFocus() {
 void DHTMLEdit::releaseKeys() {
     m_holdKeys = false;
     m_waitKeysAtPage = false;
+    m_textInFlight = false;
     auto held = std::exchange(m_heldKeys, {});
     while (!held.isEmpty()) {
         if (m_holdKeys) { // the page took a call again: the rest waits behind it, in order
@@ -1174,12 +1175,30 @@ void DHTMLEdit::typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held) {
     postHoldingKeys(QStringLiteral("typeText"), {run});
 }
 
+void DHTMLEdit::sendTypedRun() {
+    m_runQueued = false;
+    if (!m_holdKeys || !m_textInFlight || m_waitKeysAtPage || m_keysAtPage != 0) return;
+    // Releases of typed keys may stand before the text; anything else keeps it waiting.
+    const auto next = std::find_if(m_heldKeys.cbegin(), m_heldKeys.cend(), [](const auto& held) {
+        return held.second->type() != QEvent::KeyRelease;
+    });
+    if (next == m_heldKeys.cend() || !isTypedText(next->first, next->second)) return;
+    // Only text the page puts straight in, which costs it next to nothing: text after a blank, or
+    // where the last text did not go straight in, lays out the whole page; it waits and goes in
+    // together with what comes meanwhile.
+    const QString text = next->second->type() == QEvent::KeyPress
+                             ? static_cast<QKeyEvent*>(next->second)->text()
+                             : static_cast<QInputMethodEvent*>(next->second)->commitString();
+    if (m_textGoesOn && !m_sentEndsBlank && !text.front().isSpace()) typeHeldRun(m_heldKeys);
+}
+
 void DHTMLEdit::holdForKeysAtPage() {
     // A key sent to the page may still wait in its queue: text posted now could overtake it.
     // Its key-down notice releases what follows (see onBridgeEvent).
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
     m_waitKeysAtPage = true;
+    m_textInFlight = false;
     QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
         if (ticket != m_focusTicket) return;
         m_keysAtPage = 0;
@@ -1504,6 +1523,8 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!m_holdKeys) holdForKeysAtPage();
         m_heldKeys.append({watched, event->clone()});
+        if (m_textInFlight && !std::exchange(m_runQueued, true))
+            QTimer::singleShot(0, this, [this] { sendTypedRun(); });
         return true;
     }
     if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
@@ -1576,8 +1597,15 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
                                 QObject* target) {
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
+    m_textInFlight = name == QLatin1String("typeText");
+    if (m_textInFlight) {
+        const QString text = args.value(0).toString();
+        m_sentEndsBlank = text.isEmpty() || text.back().isSpace();
+    }
     if (first) m_heldKeys.append({target, first->clone()});
-    m_bridge->post(name, args, [this, ticket](bool) {
+    const bool typed = m_textInFlight;
+    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool ok, const QVariant& value) {
+        if (typed) m_textGoesOn = ok && value.toBool();
         if (ticket == m_focusTicket) releaseKeys();
     });
     // Nor does a page that never answers keep them.

@@ -271,6 +271,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool isTypedText(QObject* target, QEvent* event) const;
     // Posts the typed text at the front of held as one run; the events after it stay in held.
     void typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held);
+    // Typed text that came while earlier text is on its way to the page follows it at once, as
+    // one run with what came with it, when the page puts it straight in; the page takes the calls
+    // in order.
+    void sendTypedRun();
     // Holds the keys that follow until the page has heard every key sent to it.
     void holdForKeysAtPage();
     // Posts a call to the page and holds the keys that follow until it is done, so that they
@@ -336,6 +340,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     int m_keysAtPage = 0;          // key presses sent to the page whose key-down it has not reported
     bool m_waitKeysAtPage = false; // keys are held until it has
     bool m_displayHeld = false;    // the page changed while keys were held: told once they are in
+    bool m_textInFlight = false;   // keys are held only for typed text sent to the page
+    bool m_runQueued = false;      // sendTypedRun is due
+    bool m_textGoesOn = false;     // the last typed text answered went straight into the page's text
+    bool m_sentEndsBlank = true;   // the last typed text sent ended with a blank
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     int m_recoveries = 0; // page displays restarted since a load last ended well

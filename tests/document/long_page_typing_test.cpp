@@ -194,6 +194,25 @@ const Case kCases[] = {
          t.type("s");
      }},
     {"burst", [](LongPageTyping& t) { t.burst("XYZ abc\b\bde\nfg  h\bij k"); }},
+    // Text going on inside a word, at a paragraph's end and at the end of a bold word.
+    {"going on",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right);
+         t.key(Qt::Key_Right);
+         t.type("ab");
+         t.burst("cd e");
+         t.key(Qt::Key_End);
+         t.type("xy");
+         t.burst("z w");
+         t.key(Qt::Key_Backspace);
+         t.type("qr");
+         t.key(Qt::Key_Down);
+         t.key(Qt::Key_Home);
+         for (int i = 0; i < 10; ++i)
+             t.key(Qt::Key_Right);
+         t.type("st");
+         t.burst("uv");
+     }},
     {"cut and paste",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
