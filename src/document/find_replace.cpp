@@ -14,11 +14,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 
 namespace {
 constexpr int kSearchDown = 9999999;
@@ -258,7 +260,9 @@ void FormReplace::Command1_Click() {
 }
 
 // The page finds the run's matches once and replaces them in passes. The passes after the first
-// join its undo step.
+// join its undo step. Meanwhile the page is neither shown nor tells of its changes: either would
+// have it laid out again after each pass, which on a long page takes longer than the replacing.
+// It is laid out once, when the run ends.
 int FormReplace::replaceAll(bool down, int flags) {
     DHTMLEdit& view = m_page.design();
     const QString find = EditFind->text(), html = EditReplace->text();
@@ -285,6 +289,9 @@ int FormReplace::replaceAll(bool down, int flags) {
     m_running = true;
     m_cancel = false;
     m_page.holdKeeping(true);
+    const QPointer<QWebEnginePage> shown = view.page();
+    const bool wasShown = shown->isVisible();
+    shown->setVisible(false);
     showProgress(done + pass.left);
     while (pass.left > 0) {
         Progress->setMaximum(done + pass.left);
@@ -299,6 +306,9 @@ int FormReplace::replaceAll(bool down, int flags) {
         if (lastKeep <= kQuickKeepMs) keep();
     }
     Progress->hide();
+    if (shown) shown->setVisible(wasShown);
+    // The caret where the next search would start; the page takes in the run.
+    if (view.bridge()->generation() == document) view.EndReplaceRun();
     m_running = false;
     m_page.holdKeeping(false);
     return survived();

@@ -641,6 +641,12 @@ DHTMLEdit::ReplacePass DHTMLEdit::ReplaceAllPass(const QString& find, const QStr
     return pass;
 }
 
+void DHTMLEdit::EndReplaceRun() {
+    // Not waited for: the page lays itself out for the whole run meanwhile, and calls made after
+    // this one wait for that in turn.
+    if (!m_busy) m_bridge->post(QStringLiteral("replaceRunEnd"));
+}
+
 QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     bool answered = true;
     if (!ok) ok = &answered;

@@ -194,13 +194,17 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // before it (up) replaced as ReplaceAll does, at most limit of them (0: no bound) and for
     // about ms milliseconds (0: no bound). goOn continues the run of the pass before, whose
     // matches the page holds, and makes the pass one undo step with it. Answers how many and how
-    // many matches are left; count -1 when the page did not answer.
+    // many matches are left; count -1 when the page did not answer. A run of more than one pass
+    // ends with EndReplaceRun; until then the page does not tell of its changes.
     struct ReplacePass {
         int count = -1;
         int left = 0;
     };
     ReplacePass ReplaceAllPass(const QString& find, const QString& html, int flags, bool down, bool goOn,
                                int limit, int ms);
+    // Ends a run of passes, done or stopped: the caret goes where its next search would start.
+    // Sent without waiting for the page to take in the run.
+    void EndReplaceRun();
 
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.
