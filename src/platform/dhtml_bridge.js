@@ -2146,7 +2146,10 @@ function replaceInNode(n, edits, text, caret) {
         kept = co;
         for (const [a, b] of edits) if (b <= co) kept += text.length - (b - a);
     }
-    n.data = out + data.slice(at);
+    // A few replacements go in where they stand, which the engine takes in faster than a new text.
+    if (edits.length <= 4) {
+        for (let k = edits.length - 1; k >= 0; k--) n.replaceData(edits[k][0], edits[k][1] - edits[k][0], text);
+    } else n.data = out + data.slice(at);
     if (kept >= 0) {
         if (live) caret.setStart(n, kept), caret.collapse(true);
         else caret.off = kept;
