@@ -14,13 +14,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 
 namespace {
 constexpr int kSearchDown = 9999999;
@@ -289,9 +287,7 @@ int FormReplace::replaceAll(bool down, int flags) {
     m_running = true;
     m_cancel = false;
     m_page.holdKeeping(true);
-    const QPointer<QWebEnginePage> shown = view.page();
-    const bool wasShown = shown->isVisible();
-    shown->setVisible(false);
+    view.FreezeDisplay(true);
     showProgress(done + pass.left);
     while (pass.left > 0) {
         Progress->setMaximum(done + pass.left);
@@ -306,9 +302,9 @@ int FormReplace::replaceAll(bool down, int flags) {
         if (lastKeep <= kQuickKeepMs) keep();
     }
     Progress->hide();
-    if (shown) shown->setVisible(wasShown);
     // The caret where the next search would start; the page takes in the run.
     if (view.bridge()->generation() == document) view.EndReplaceRun();
+    view.FreezeDisplay(false);
     m_running = false;
     m_page.holdKeeping(false);
     return survived();

@@ -18,6 +18,7 @@ namespace designtext {
 struct Stretch;
 }
 class FindTextDialog;
+class QLabel;
 class QMenu;
 
 // The design view's editing component: a web view with the page in edit mode, driven
@@ -205,6 +206,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Ends a run of passes, done or stopped: the caret goes where its next search would start.
     // Sent without waiting for the page to take in the run.
     void EndReplaceRun();
+    // For a long run of changes: the page is not shown (so not laid out after each change) and
+    // its last picture stands in its place until, shown again, it has taken in what was sent.
+    void FreezeDisplay(bool on);
 
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.
@@ -348,6 +352,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QList<int> m_menuStates;
     QPointer<QMenu> m_menu;
     QPointer<FindTextDialog> m_find;
+    QPointer<QLabel> m_still; // the picture FreezeDisplay shows
+    bool m_stillWasShown = false;
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;

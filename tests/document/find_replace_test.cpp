@@ -181,6 +181,17 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
             d->CheckCase->setChecked(c.matchCase);
             prompts.shown.clear();
             QSignalSpy told(&form->page().design(), &DHTMLEdit::DisplayChanged);
+            // Between passes the page is not shown, its picture stands in for it.
+            const auto still = [&] { return form->page().design().findChild<QLabel*>("still"); };
+            bool pictured = false;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, d, [&] {
+                if (!d->Progress || !d->Progress->isVisible()) return;
+                poll.stop();
+                pictured = still() && !form->page().design().page()->isVisible();
+            });
+            if (passSize) poll.start();
             d->Command1->click();
             EXPECT_FALSE(d->running());
             results[passSize ? 1 : 0] = body();
@@ -189,7 +200,8 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
             // hears of the change, however many passes the run took.
             carets[passSize ? 1 : 0] = selected();
             EXPECT_TRUE(form->page().design().page()->isVisible());
-            EXPECT_TRUE(testutil::waitFor([&] { return told.count() > 0; }, 30000));
+            EXPECT_TRUE(testutil::waitFor([&] { return told.count() > 0 && !still(); }, 30000));
+            EXPECT_EQ(pictured, passSize != 0);
             // Passes show their progress; one Undo takes the whole run back.
             if (passSize) {
                 EXPECT_TRUE(d->Progress && !d->Progress->isVisible());
