@@ -1,7 +1,8 @@
 // In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
-// with one match in about every 160 bytes, with the page kept in its source form and without
-// ("seconds", "replacements"), and how long after a click on Cancel the progress window closes,
-// the click coming at several moments of the run ("cancel_ms").
+// with one match in about every 160 bytes, with the page kept in its source form and without:
+// until the page has taken the run in and answers again ("seconds"), and until the count is said
+// ("said_s"); and how long after a click on Cancel the run stops and says its count, the click
+// coming at several moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/find_replace.h"
@@ -115,6 +116,8 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         dialog.Command1_Click();
+        state.counters["said_s"] = t.nsecsElapsed() / 1e9;
+        page.form->page().design().ChangeCount();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["seconds"] = t.nsecsElapsed() / 1e9;
     }
@@ -130,11 +133,11 @@ BENCHMARK(BM_ReplaceAll5MB)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Cancel clicked a while after the progress window shows (0, 0.7 or 1.4 s; range(1)), the run
-// being the whole 5 MB page (back to "the" in the second run): how long after the click the
-// window closes ("cancel_ms"). A click that comes while the page works waits for the page: the
-// time is taken from when the click was due. The page must then hold as many replacements as
-// the run said it made ("consistent" 1).
+// Cancel clicked a while after the progress window shows (0, 0.2 or 0.4 s; range(1)), the run
+// being the whole 5 MB page (back to "the" in the second run): how long after the click the run
+// has stopped and its count is said ("cancel_ms"). A click that comes while the page works waits
+// for the page: the time is taken from when the click was due ("clicked" 0 when the run was over
+// before). The page must then hold as many replacements as the run said it made ("consistent" 1).
 void BM_ReplaceAllCancel5MB(benchmark::State& state) {
     OpenPage page;
     if (!page.open(state.range(0) != 0)) {
@@ -147,6 +150,7 @@ void BM_ReplaceAllCancel5MB(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         qint64 due = -1;
+        bool clicked = false;
         QTimer press;
         press.setInterval(1);
         QObject::connect(&press, &QTimer::timeout, [&] {
@@ -154,14 +158,16 @@ void BM_ReplaceAllCancel5MB(benchmark::State& state) {
             if (due < 0) due = t.elapsed() + state.range(1);
             if (t.elapsed() < due) return;
             press.stop();
+            clicked = true;
             if (auto* cancel = dialog.Progress->findChild<QPushButton*>()) cancel->click();
         });
         press.start();
         dialog.Command1_Click();
         const qint64 closed = t.elapsed();
-        const double ms = due >= 0 ? double(closed - due) : -1;
+        const double ms = clicked ? double(closed - due) : 0;
         state.SetIterationTime(std::max(ms, 0.0) / 1e3);
         state.counters["cancel_ms"] = ms;
+        state.counters["clicked"] = clicked ? 1 : 0;
         const int made = said.count();
         const int now = int(page.form->page().design().DocumentHTML().count("THE"));
         state.counters["replaced"] = made;
@@ -171,7 +177,7 @@ void BM_ReplaceAllCancel5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllCancel5MB)
     ->ArgNames({"preserve", "after_ms"})
-    ->ArgsProduct({{0, 1}, {0, 700, 1400}})
+    ->ArgsProduct({{0, 1}, {0, 200, 400}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -258,7 +258,9 @@ void FormReplace::Command1_Click() {
 }
 
 // The page finds the run's matches once and replaces them in passes. The passes after the first
-// join its undo step.
+// join its undo step. Meanwhile the page is neither shown nor tells of its changes: either would
+// have it laid out again after each pass, which on a long page takes longer than the replacing.
+// It is laid out once, when the run ends.
 int FormReplace::replaceAll(bool down, int flags) {
     DHTMLEdit& view = m_page.design();
     const QString find = EditFind->text(), html = EditReplace->text();
@@ -285,6 +287,7 @@ int FormReplace::replaceAll(bool down, int flags) {
     m_running = true;
     m_cancel = false;
     m_page.holdKeeping(true);
+    view.FreezeDisplay(true);
     showProgress(done + pass.left);
     while (pass.left > 0) {
         Progress->setMaximum(done + pass.left);
@@ -299,6 +302,9 @@ int FormReplace::replaceAll(bool down, int flags) {
         if (lastKeep <= kQuickKeepMs) keep();
     }
     Progress->hide();
+    // The caret where the next search would start; the page takes in the run.
+    if (view.bridge()->generation() == document) view.EndReplaceRun();
+    view.FreezeDisplay(false);
     m_running = false;
     m_page.holdKeeping(false);
     return survived();

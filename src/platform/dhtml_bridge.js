@@ -41,8 +41,11 @@ function connectHost() {
 // One notice per burst of changes. Timers do not run in this world (the page's scripts are
 // switched off), microtasks do.
 let displayQueued = false;
+// Held while Replace All runs in passes: each notice has the program read the page back, which
+// lays it out again.
+let displayHeld = false;
 function displayChanged() {
-    if (displayQueued) return;
+    if (displayQueued || displayHeld) return;
     displayQueued = true;
     queueMicrotask(() => { displayQueued = false; post('display'); });
 }
@@ -194,10 +197,15 @@ function modelReader(from, after) {
         afterNode = parent;
         afterOff = idx + 1;
     }
-    function text(node, pre) {
-        const d = node.data;
+    function text(node, pre, d = node.data) {
         const L = d.length;
         let i = 0;
+        // Words of the node one blank apart read as its own text: pushed as one part.
+        let runA = -1, runB = -1;
+        const flushRun = () => {
+            if (runA >= 0) parts.push(runA === 0 && runB === L ? d : d.slice(runA, runB));
+            runA = -1;
+        };
         while (i < L) {
             const c = d.charCodeAt(i);
             if (pre) {
@@ -224,22 +232,36 @@ function modelReader(from, after) {
             }
             let j = i + 1;
             while (j < L && !isWs(d.charCodeAt(j))) j++;
-            beforeContent(node, i);
-            const seg = textSegFor(node);
-            grow(j - i);
-            for (let k = i; k < j; k++) dom[count++ - from] = k;
-            seg.n += j - i;
-            parts.push(i === 0 && j === L ? d : d.slice(i, j));
+            if (runA >= 0 && i === runB + 1 && spaceNode === node && spaceOff === runB && !breakNode &&
+                d.charCodeAt(runB) === 32) {
+                // The pending blank is the one character before the word.
+                grow(j - runB);
+                for (let k = runB; k < j; k++) dom[count++ - from] = k;
+                curSeg.n += j - runB;
+                spaceNode = null;
+                runB = j;
+            } else {
+                flushRun();
+                beforeContent(node, i);
+                const seg = textSegFor(node);
+                grow(j - i);
+                for (let k = i; k < j; k++) dom[count++ - from] = k;
+                seg.n += j - i;
+                runA = i;
+                runB = j;
+            }
             afterNode = node;
             afterOff = j;
             i = j;
         }
+        flushRun();
     }
     // Child n of el, the i-th.
     function visit(n, el, i, pre) {
         const type = n.nodeType;
         if (type === TEXT) {
-            if (n.length) text(n, pre);
+            const d = n.data;
+            if (d.length) text(n, pre, d);
             return;
         }
         if (type !== ELEMENT) return;
@@ -2124,7 +2146,10 @@ function replaceInNode(n, edits, text, caret) {
         kept = co;
         for (const [a, b] of edits) if (b <= co) kept += text.length - (b - a);
     }
-    n.data = out + data.slice(at);
+    // A few replacements go in where they stand, which the engine takes in faster than a new text.
+    if (edits.length <= 4) {
+        for (let k = edits.length - 1; k >= 0; k--) n.replaceData(edits[k][0], edits[k][1] - edits[k][0], text);
+    } else n.data = out + data.slice(at);
     if (kept >= 0) {
         if (live) caret.setStart(n, kept), caret.collapse(true);
         else caret.off = kept;
@@ -2246,8 +2271,10 @@ function replaceRun(needle, html, flags, up, goOn, limit, ms) {
             at = up ? offsetOf(m, s.startContainer, s.startOffset) : offsetOf(m, s.endContainer, s.endOffset);
         }
         const rebuilt = performance.now();
+        const was = run;
         replacing = run = startRun(needle, html, flags, up, at);
         if (goOn) run.rebuild = performance.now() - rebuilt;
+        if (was) run.share = was.share;
     }
     if (run.i >= run.pts.length) return none;
     // The replacing leaves its share of the pass to taking in the changes it made.
@@ -2256,10 +2283,16 @@ function replaceRun(needle, html, flags, up, goOn, limit, ms) {
     const hadSelection = getSelection().rangeCount > 0;
     const top = undoStack[undoStack.length - 1];
     let replaced = 0, took = 0;
-    const count = edit('paste', () => {
-        replaced = performance.now();
-        try { return pass(); } finally { took = performance.now() - replaced; }
-    });
+    displayHeld = true;
+    let count = 0;
+    try {
+        count = edit('paste', () => {
+            replaced = performance.now();
+            try { return pass(); } finally { took = performance.now() - replaced; }
+        });
+    } finally {
+        displayHeld = false;
+    }
     function pass() {
         let done = run.up ? 0 : replaceForward(run, stop, deadline);
         if (run.i < stop && !(deadline && performance.now() > deadline && done)) {
@@ -2283,14 +2316,23 @@ function replaceRun(needle, html, flags, up, goOn, limit, ms) {
     if (goOn && undoStack[undoStack.length - 1] !== top) writeBackApi.joinSteps();
     flushObserver();
     run.seq = mutationSeq;
-    // A page without a selection (never shown) is not laid out for one.
-    if (hadSelection && runCaretHolds(run.caret)) selectRange(liveRangeAt(run.caret.node, run.caret.off));
+    // A run of one pass ends here; one of several ends with replaceRunEnd.
+    const left = run.pts.length - run.i;
+    if (!left && !goOn) endRun(hadSelection);
     // What taking in the changes cost, against the replacing.
     const all = performance.now() - replaced;
     if (count && all > 1) run.share = Math.min(0.9, Math.max(0.05, took / all));
-    const left = run.pts.length - run.i;
-    if (!left) replacing = null;
     return { count, left };
+}
+// The run ends (all done, or stopped between passes): the caret goes where the next search would
+// start, and the program hears of the change. A page without a selection (never shown) is not
+// laid out for one.
+function endRun(hadSelection = getSelection().rangeCount > 0) {
+    const run = replacing;
+    replacing = null;
+    if (run && hadSelection && runCaretHolds(run.caret)) selectRange(liveRangeAt(run.caret.node, run.caret.off));
+    displayChanged();
+    return true;
 }
 // Every match from the end of the selection on replaced in one pass. Answers how many.
 function replaceAllFrom(needle, html, flags) {
@@ -5045,6 +5087,7 @@ const api = {
     },
     replaceAll: replaceAllFrom,
     replaceRun,
+    replaceRunEnd() { return endRun(); },
     controlElement() { return putElement(selControl()); },
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },

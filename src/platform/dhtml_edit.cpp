@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -639,6 +640,42 @@ DHTMLEdit::ReplacePass DHTMLEdit::ReplaceAllPass(const QString& find, const QStr
     pass.count = v.value(QStringLiteral("count")).toInt();
     pass.left = v.value(QStringLiteral("left")).toInt();
     return pass;
+}
+
+void DHTMLEdit::EndReplaceRun() {
+    // Not waited for: the page lays itself out for the whole run meanwhile, and calls made after
+    // this one wait for that in turn.
+    if (!m_busy) m_bridge->post(QStringLiteral("replaceRunEnd"));
+}
+
+namespace {
+constexpr int kStillMaxMs = 30000;
+} // namespace
+
+void DHTMLEdit::FreezeDisplay(bool on) {
+    if (on == !m_still.isNull()) return;
+    if (on) {
+        m_stillWasShown = page()->isVisible();
+        m_still = new QLabel(this);
+        m_still->setObjectName(QStringLiteral("still"));
+        m_still->setPixmap(grab());
+        m_still->setGeometry(rect());
+        m_still->show();
+        m_still->raise();
+        page()->setVisible(false);
+        return;
+    }
+    page()->setVisible(m_stillWasShown);
+    // Taken away a little after the page has answered, once it has drawn itself again (or has
+    // started anew); never left for long.
+    QLabel* still = m_still;
+    m_still.clear();
+    const auto drop = [still] { QTimer::singleShot(100, still, &QObject::deleteLater); };
+    connect(m_bridge, &DesignBridge::documentReset, still, drop);
+    m_bridge->whenIdle([still = QPointer<QLabel>(still), drop] {
+        if (still) drop();
+    });
+    QTimer::singleShot(kStillMaxMs, still, &QObject::deleteLater);
 }
 
 QString DHTMLEdit::SourcePreservingHTML(bool* ok) {

@@ -19,6 +19,7 @@ namespace designtext {
 struct Stretch;
 }
 class FindTextDialog;
+class QLabel;
 class QMenu;
 
 // The design view's editing component: a web view with the page in edit mode, driven
@@ -180,13 +181,20 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // before it (up) replaced as ReplaceAll does, at most limit of them (0: no bound) and for
     // about ms milliseconds (0: no bound). goOn continues the run of the pass before, whose
     // matches the page holds, and makes the pass one undo step with it. Answers how many and how
-    // many matches are left; count -1 when the page did not answer.
+    // many matches are left; count -1 when the page did not answer. A run of more than one pass
+    // ends with EndReplaceRun; until then the page does not tell of its changes.
     struct ReplacePass {
         int count = -1;
         int left = 0;
     };
     ReplacePass ReplaceAllPass(const QString& find, const QString& html, int flags, bool down, bool goOn,
                                int limit, int ms);
+    // Ends a run of passes, done or stopped: the caret goes where its next search would start.
+    // Sent without waiting for the page to take in the run.
+    void EndReplaceRun();
+    // For a long run of changes: the page is not shown (so not laid out after each change) and
+    // its last picture stands in its place until, shown again, it has taken in what was sent.
+    void FreezeDisplay(bool on);
 
     // ---- Options
     // Outlines every table and cell (borderless ones too) while editing; never saved.
@@ -334,6 +342,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QList<int> m_menuStates;
     QPointer<QMenu> m_menu;
     QPointer<FindTextDialog> m_find;
+    QPointer<QLabel> m_still; // the picture FreezeDisplay shows
+    bool m_stillWasShown = false;
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;

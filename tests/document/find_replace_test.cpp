@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -160,6 +162,7 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
                          .toStdString());
         QString results[2];
         QString messages[2];
+        QPair<int, int> carets[2];
         for (int passSize : {0, 3}) {
             open("f.htm", manyMatches());
             const QString before = body();
@@ -177,10 +180,28 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
             d->CheckWholeWords->setChecked(c.wholeWords);
             d->CheckCase->setChecked(c.matchCase);
             prompts.shown.clear();
+            QSignalSpy told(&form->page().design(), &DHTMLEdit::DisplayChanged);
+            // Between passes the page is not shown, its picture stands in for it.
+            const auto still = [&] { return form->page().design().findChild<QLabel*>("still"); };
+            bool pictured = false;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, d, [&] {
+                if (!d->Progress || !d->Progress->isVisible()) return;
+                poll.stop();
+                pictured = still() && !form->page().design().page()->isVisible();
+            });
+            if (passSize) poll.start();
             d->Command1->click();
             EXPECT_FALSE(d->running());
             results[passSize ? 1 : 0] = body();
             messages[passSize ? 1 : 0] = prompts.messages().join('|');
+            // The caret stands where the next search starts, the page is shown and the window
+            // hears of the change, however many passes the run took.
+            carets[passSize ? 1 : 0] = selected();
+            EXPECT_TRUE(form->page().design().page()->isVisible());
+            EXPECT_TRUE(testutil::waitFor([&] { return told.count() > 0 && !still(); }, 30000));
+            EXPECT_EQ(pictured, passSize != 0);
             // Passes show their progress; one Undo takes the whole run back.
             if (passSize) {
                 EXPECT_TRUE(d->Progress && !d->Progress->isVisible());
@@ -192,6 +213,7 @@ TEST_F(FindReplaceTest, ReplaceAllInPassesGivesTheOnePassResultAsOneUndoStep) {
         }
         EXPECT_EQ(results[1], results[0]);
         EXPECT_EQ(messages[1], messages[0]);
+        EXPECT_EQ(carets[1], carets[0]);
         EXPECT_TRUE(messages[0].endsWith("replacements made.")) << messages[0].toStdString();
     }
 }
