@@ -10,6 +10,7 @@
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/model/help_project.h"
+#include "platform/folder_tree_model.h"
 #include "settings/settings.h"
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -451,7 +451,7 @@ TEST_F(ImportDialog, TheKeysMoveTheTargetFolder) {
     ASSERT_TRUE(testutil::waitFor([&] { return d->Dir1->model()->rowCount(html) == 2; }));
     d->Dir1->setFocus();
     const auto shown = [&] {
-        return static_cast<QFileSystemModel*>(d->Dir1->model())->filePath(d->Dir1->currentIndex());
+        return static_cast<FolderTreeModel*>(d->Dir1->model())->filePath(d->Dir1->currentIndex());
     };
     QStringList reached;
     for (int i = 0; i < 2; ++i) {
