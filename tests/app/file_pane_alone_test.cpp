@@ -196,6 +196,7 @@ TEST_F(FilePaneAloneTest, DeletingALinkNamesWhereItLeadsAndKeepsThatFile) {
 TEST_F(FilePaneAloneTest, TheDeleteQuestionShowsABytesNameAsThePaneDoes) {
     const QString d = filename::FromBytes(filename::ToBytes(site.path()) + "/d\xE9j\xE0");
     ASSERT_EQ(::mkdir(filename::ToBytes(d).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(d));
     const QString page = d + "/" + filename::FromBytes("caf\xE9.htm");
     const QString link = d + "/lien.htm";
     QFile f;

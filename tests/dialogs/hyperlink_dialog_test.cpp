@@ -304,6 +304,7 @@ TEST_F(HyperLinkDialogTest, AFolderAndPageNamedInLatin1AreOfferedAndLinkedByThei
     const QString folder = filename::FromBytes(base + "/d\xE9j\xE0");
     const QString target = folder + filename::FromBytes("/caf\xE9.htm");
     ASSERT_EQ(::mkdir(filename::ToBytes(folder).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(folder));
     QFile f;
     ASSERT_TRUE(filename::Open(f, target, QIODevice::WriteOnly));
     f.write("<html><head><title>Caf</title></head><body><a name=\"sec\"></a>c</body></html>\n");

@@ -135,13 +135,16 @@ TEST_F(DiskChangeTest, AChangeWhileOpenIsOfferedAndADeletionIsSaid) {
 // Guards: a page whose name is not valid UTF-8 was not watched, so another program's change went
 // unnoticed while it was open.
 TEST_F(DiskChangeTest, APageNamedInLatin1IsWatchedToo) {
+    const QByteArray base = filename::ToBytes(site.path());
+    const testutil::RemovedAtEnd file(base + "/caf\xE9.htm"), folder(base + "/d\xE9j\xE0");
     for (const QByteArray& name : {QByteArray("caf\xE9.htm"), QByteArray("d\xE9j\xE0/page.htm")}) {
         SCOPED_TRACE(name.toStdString());
         if (form->page().isModified()) prompts.answer(Msg::No); // leaving the page before
-        const QString path = filename::FromBytes(filename::ToBytes(site.path()) + '/' + name);
+        const QString path = filename::FromBytes(base + '/' + name);
         ASSERT_TRUE(filename::HoldsRawBytes(path));
-        if (name.contains('/'))
+        if (name.contains('/')) {
             ASSERT_EQ(::mkdir(filename::ToBytes(path.section('/', 0, -2)).constData(), 0700), 0);
+        }
         writeInPlace(path, "<html><head><title>T</title></head><body><p id=\"p\">mine</p></body></html>\n");
         openPath(path);
         form->page().waitWhileBusy();
@@ -172,6 +175,7 @@ TEST_F(DiskChangeTest, APageNamedInLatin1IsWatchedToo) {
         prompts.choose("Overwrite it");
         EXPECT_TRUE(form->FileSave_Click());
     }
+    open("end.htm", "<p>end</p>"); // the named pages go with the test
 }
 
 // The window's activation is where a change seen meanwhile is offered.
