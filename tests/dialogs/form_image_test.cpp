@@ -328,21 +328,23 @@ TEST_F(FormImageTest, APictureNamedInLatin1IsShownCopiedAndWrittenByItsBytes) {
 
     // The folder is in the tree as shown, and choosing it there lists the picture.
     QAbstractItemModel* tree = dlg->Dir1->model();
-    const QModelIndex parent = tree->index(0, 0); // "/"
-    QModelIndex at = parent;
+    // The subfolder of that name, once the folder is open and read.
+    const auto child = [&](const QModelIndex& parent, const QString& name) {
+        dlg->Dir1->expand(parent);
+        QModelIndex found;
+        testutil::waitFor([&] {
+            for (int i = 0; i < tree->rowCount(parent); ++i)
+                if (tree->index(i, 0, parent).data().toString() == name) found = tree->index(i, 0, parent);
+            return found.isValid();
+        });
+        return found;
+    };
+    QModelIndex at = tree->index(0, 0); // "/"
     for (const QString& part : elsewhere.path().split('/', Qt::SkipEmptyParts)) {
-        dlg->Dir1->expand(at);
-        QModelIndex next;
-        for (int i = 0; i < tree->rowCount(at); ++i)
-            if (tree->index(i, 0, at).data().toString() == part) next = tree->index(i, 0, at);
-        ASSERT_TRUE(next.isValid()) << part.toStdString();
-        at = next;
+        at = child(at, part);
+        ASSERT_TRUE(at.isValid()) << part.toStdString();
     }
-    dlg->Dir1->expand(at);
-    QModelIndex shown;
-    for (int i = 0; i < tree->rowCount(at); ++i)
-        if (tree->index(i, 0, at).data().toString() == QString::fromUtf8("d\uFFFDj\uFFFD"))
-            shown = tree->index(i, 0, at);
+    const QModelIndex shown = child(at, QString::fromUtf8("d\uFFFDj\uFFFD"));
     ASSERT_TRUE(shown.isValid());
     dlg->Dir1->setCurrentIndex(shown);
     EXPECT_EQ(dlg->fileFolder(), folder);

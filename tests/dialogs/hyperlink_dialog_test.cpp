@@ -319,10 +319,12 @@ TEST_F(HyperLinkDialogTest, AFolderAndPageNamedInLatin1AreOfferedAndLinkedByThei
     ASSERT_TRUE(here.isValid());
     d->Dir1->expand(here);
     QModelIndex row;
-    for (int i = 0; i < d->Dir1->model()->rowCount(here); ++i)
-        if (d->Dir1->model()->index(i, 0, here).data().toString() == QString::fromUtf8("d\uFFFDj\uFFFD"))
-            row = d->Dir1->model()->index(i, 0, here);
-    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(testutil::waitFor([&] {
+        for (int i = 0; i < d->Dir1->model()->rowCount(here); ++i)
+            if (d->Dir1->model()->index(i, 0, here).data().toString() == QString::fromUtf8("d\uFFFDj\uFFFD"))
+                row = d->Dir1->model()->index(i, 0, here);
+        return row.isValid();
+    }));
     d->Dir1->setCurrentIndex(row);
     EXPECT_EQ(d->folder(), folder);
     ASSERT_EQ(d->ListTopics->topLevelItemCount(), 1);
