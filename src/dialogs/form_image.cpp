@@ -9,6 +9,8 @@
 #include "document/page_document.h"
 #include "help/files/project_settings_file.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
 #include "settings/file_list.h"
@@ -20,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,10 +59,26 @@ const QSize kPreviewBox(149, 145);
 
 const QString kNoPicture = QStringLiteral("Please select an image to insert or press Cancel.");
 
+// A file's whole bytes written to a new place the safe way.
+bool copyFile(const QString& source, const QString& target) {
+    QFile in;
+    if (!filename::Open(in, source, QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && bytes.size() == in.size() &&
+           SafeWrite::writeFile(target, bytes);
+}
+
+// The file's name as the disk holds it (the item shows it).
+constexpr int kNameRole = Qt::UserRole;
+QString fileName(const QListWidgetItem* item) {
+    return item->data(kNameRole).toString();
+}
+
 bool SameContent(const QString& a, const QString& b) {
-    QFile fa(a), fb(b);
+    QFile fa, fb;
+    if (!filename::Open(fa, a, QIODevice::ReadOnly) || !filename::Open(fb, b, QIODevice::ReadOnly))
+        return false;
     if (fa.size() != fb.size()) return false;
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
     while (!fa.atEnd()) {
         if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
     }
@@ -135,9 +152,9 @@ void FormImage::buildWindow() {
     auto* filePart = new QWidget(this);
     auto* top = new QHBoxLayout(filePart);
     top->setContentsMargins(0, 0, 0, 0);
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    m_dirModel->setRootPath(QStringLiteral("/"));
+    // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
+    m_dirModel = new FolderTreeModel(this);
+    m_dirModel->showHidden(true);
     Dir1 = new QTreeView(filePart);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setModel(m_dirModel);
@@ -146,10 +163,8 @@ void FormImage::buildWindow() {
     Dir1->header()->hide();
     Dir1->setMinimumSize(160, 180);
     top->addWidget(Dir1, 1);
-    // The tree fills in as folders are read: keep the file list's folder in view meanwhile.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (picture::IsInsideFolder(m_folder, loaded)) Dir1->scrollTo(Dir1->currentIndex());
-    });
+    // A folder opened again shows the subfolders made since it was read.
+    connect(Dir1, &QTreeView::expanded, m_dirModel, &FolderTreeModel::refresh);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& idx) {
                 const QString path = m_dirModel->filePath(idx);
@@ -335,10 +350,14 @@ void FormImage::setFileFolder(const QString& folder) {
     {
         const QSignalBlocker block(File1);
         File1->clear();
-        File1->addItems(filelist::listFolder(
-            m_folder,
-            QString::fromLatin1(
-                kFileTypes[ComboType->currentIndex() < 0 ? 1 : ComboType->currentIndex()].pattern)));
+        const QStringList names = filelist::listFolder(
+            m_folder, QString::fromLatin1(
+                          kFileTypes[ComboType->currentIndex() < 0 ? 1 : ComboType->currentIndex()].pattern));
+        // Each name shown with U+FFFD for a byte that is not UTF-8; the item keeps the name itself.
+        for (const QString& name : names) {
+            auto* item = new QListWidgetItem(filename::Shown(name), File1);
+            item->setData(kNameRole, name);
+        }
         File1->setCurrentRow(-1);
     }
     const QModelIndex idx = m_dirModel->index(m_folder);
@@ -351,7 +370,7 @@ void FormImage::setFileFolder(const QString& folder) {
 
 bool FormImage::selectFile(const QString& name) {
     for (int i = 0; i < File1->count(); ++i) {
-        if (File1->item(i)->text() != name) continue;
+        if (fileName(File1->item(i)) != name) continue;
         const QSignalBlocker block(File1);
         File1->setCurrentRow(i);
         File1_Click();
@@ -433,9 +452,11 @@ void FormImage::Form_Load() {
         const QString src = picture::PictureSource(m_strImgTag);
         if (!src.isEmpty()) full = MakeFullPathRel(src, baseDocument());
         // The program writes blanks and the like percent-encoded.
-        if (src.contains(u'%') && !QFileInfo::exists(full)) {
-            const QString decoded = MakeFullPathRel(QUrl::fromPercentEncoding(src.toUtf8()), baseDocument());
-            if (QFileInfo::exists(decoded)) full = decoded;
+        // A byte escaped from a name that is not UTF-8 stays that byte.
+        if (src.contains(u'%') && !filename::Exists(full)) {
+            const QString decoded = MakeFullPathRel(
+                filename::FromBytes(QByteArray::fromPercentEncoding(src.toUtf8())), baseDocument());
+            if (filename::Exists(decoded)) full = decoded;
         }
         m_strExistingFile = full;
     } else {
@@ -443,13 +464,14 @@ void FormImage::Form_Load() {
     }
     const QFileInfo where(full);
     const QString startFolder =
-        full.startsWith(u'/') && QFileInfo(where.path()).isDir() ? where.path() : m_ctx.pageFolder;
+        full.startsWith(u'/') && filename::TypeOf(where.path()) == filename::Type::Folder ? where.path()
+                                                                                          : m_ctx.pageFolder;
     setFileFolder(startFolder.isEmpty() ? QDir::homePath() : startFolder);
     if (full.startsWith(u'/')) selectFile(where.fileName());
 
     if (m_strImgTag.isEmpty()) return;
     // The image-map editor draws on the edited picture even when the type list hides its file.
-    if (m_strPictureFile.isEmpty() && QFileInfo(m_strExistingFile).isFile())
+    if (m_strPictureFile.isEmpty() && filename::IsFile(m_strExistingFile))
         m_strPictureFile = m_strExistingFile;
 
     const PictureFields f = picture::ReadPictureTag(m_strImgTag);
@@ -484,10 +506,11 @@ void FormImage::Form_Load() {
 void FormImage::File1_Click() {
     QListWidgetItem* item = File1->currentItem();
     if (!item) return;
-    m_strPictureFile = JoinPath(m_folder, item->text());
+    m_strPictureFile = JoinPath(m_folder, fileName(item));
     if (!CheckPreview->isChecked()) return;
-    QImageReader reader(m_strPictureFile);
-    const QImage img = reader.read();
+    QFile file;
+    QImage img;
+    if (filename::Open(file, m_strPictureFile, QIODevice::ReadOnly)) img = QImageReader(&file).read();
     if (img.isNull()) {
         // Not a picture Qt can read (a metafile among them): no preview, the boxes stay.
         Image1->clear();
@@ -535,25 +558,26 @@ bool FormImage::refuse(const QString& text, int style, const QString& title, QWi
 }
 
 bool FormImage::CopyIntoPageFolder(QString& path) {
-    const QString name = File1->currentItem()->text();
+    const QString name = fileName(File1->currentItem());
     const QString source = JoinPath(m_folder, name);
     path = source;
     if (m_ctx.pageFolder.isEmpty() || picture::IsInsideFolder(m_folder, m_ctx.pageFolder)) return true;
 
     const QString target = JoinPath(m_ctx.pageFolder, name);
-    const QString unable =
-        QStringLiteral("Unable to copy ") + source + QStringLiteral(" into the page's folder.");
-    const QFileInfo t(target);
+    const QString unable = QStringLiteral("Unable to copy ") + filename::Shown(source) +
+                           QStringLiteral(" into the page's folder.");
     bool useTarget = false;
-    if (t.exists() || t.isSymLink()) {
-        if (t.isFile() && SameContent(source, target)) {
+    if (filename::Exists(target)) {
+        const bool isFile = filename::IsFile(target);
+        if (isFile && SameContent(source, target)) {
             useTarget = true;
-        } else if (!t.isFile()) {
+        } else if (!isFile) {
             refuse(unable, Msg::OKOnly | Msg::Exclamation, m_ctx.APP_NAME);
             return false;
         } else {
             const int answer =
-                MsgBox(QStringLiteral("The page's folder already holds a different file named ") + name +
+                MsgBox(QStringLiteral("The page's folder already holds a different file named ") +
+                           filename::Shown(name) +
                            QStringLiteral(". Replace it with the picture you chose?\n\nNo keeps the file "
                                           "already in the folder and uses it for this picture."),
                        Msg::YesNoCancel | Msg::Question, m_ctx.APP_NAME);
@@ -561,19 +585,13 @@ bool FormImage::CopyIntoPageFolder(QString& path) {
                 m_bOkReady = true;
                 return false;
             }
-            if (answer == Msg::Yes) {
-                QFile in(source);
-                QByteArray bytes;
-                if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
-                if (in.error() != QFileDevice::NoError || bytes.size() != in.size() ||
-                    !SafeWrite::writeFile(target, bytes)) {
-                    refuse(unable, Msg::OKOnly | Msg::Exclamation, m_ctx.APP_NAME);
-                    return false;
-                }
+            if (answer == Msg::Yes && !copyFile(source, target)) {
+                refuse(unable, Msg::OKOnly | Msg::Exclamation, m_ctx.APP_NAME);
+                return false;
             }
             useTarget = true;
         }
-    } else if (QFile::copy(source, target)) {
+    } else if (copyFile(source, target)) {
         useTarget = true;
     } else {
         refuse(unable, Msg::OKOnly | Msg::Exclamation, m_ctx.APP_NAME);
@@ -583,8 +601,8 @@ bool FormImage::CopyIntoPageFolder(QString& path) {
         path = target;
         setFileFolder(m_ctx.pageFolder);
         const QSignalBlocker block(File1);
-        const auto found = File1->findItems(name, Qt::MatchExactly);
-        if (!found.isEmpty()) File1->setCurrentItem(found.first());
+        for (int i = 0; i < File1->count(); ++i)
+            if (fileName(File1->item(i)) == name) File1->setCurrentRow(i);
     }
     return true;
 }
@@ -598,7 +616,7 @@ void FormImage::Command1_Click() {
     // The edited picture's own file, selected when the dialog opened, is no choice of the user's:
     // it stays where it is and its SRC as written.
     if (mode == 0 && hasFile && m_bEditExisting && !m_strExistingFile.isEmpty() &&
-        QDir::cleanPath(JoinPath(m_folder, File1->currentItem()->text())) ==
+        QDir::cleanPath(JoinPath(m_folder, fileName(File1->currentItem()))) ==
             QDir::cleanPath(m_strExistingFile))
         hasFile = false;
     const bool keepsOwnFile = mode == 0 && !hasFile && m_bEditExisting;

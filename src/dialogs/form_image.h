@@ -15,7 +15,7 @@
 class PageDocument;
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
+class FolderTreeModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -140,7 +140,7 @@ class FormImage : public QDialog {
     void placeMapBlock(const QString& before);
 
     PictureDialogContext& m_ctx;
-    QFileSystemModel* m_dirModel = nullptr;
+    FolderTreeModel* m_dirModel = nullptr;
     QString m_folder;
     QString m_strImgTag;
     bool m_bEditExisting = false;

@@ -2,21 +2,21 @@
 // address box, the bookmark list of the target page and the Preview tab.
 #include "dialogs/hyperlink_dialog.h"
 
-#include "settings/file_list.h"
 #include "dialogs/link_address.h"
 #include "dialogs/undo_step.h"
 #include "document/bookmark_list.h"
 #include "document/help_context.h"
-#include "text/markup_text.h"
 #include "document/page_document.h"
+#include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
+#include "platform/user_prompts.h"
+#include "settings/file_list.h"
+#include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_value.h"
-#include "platform/dhtml_edit.h"
-#include "platform/user_prompts.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,9 +49,9 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
 
     build(this, "Local Document:");
     EditExtURL->setText("http://");
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    m_dirModel->setRootPath("/");
+    // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
+    m_dirModel = new FolderTreeModel(this);
+    m_dirModel->showHidden(true);
     Dir1 = new QTreeView(Picture1);
     Dir1->setObjectName("Dir1");
     Dir1->setModel(m_dirModel);
@@ -126,11 +126,8 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     connect(ListTopics, &QTreeWidget::itemActivated, this, [this] { OkCmd_Click(); });
     connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
-    // The folders are read in the background: show the current one once its parent is in.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (path == m_folder || path == QFileInfo(m_folder).absolutePath())
-            Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
-    });
+    // A folder opened again shows the subfolders made since it was read.
+    connect(Dir1, &QTreeView::expanded, m_dirModel, &FolderTreeModel::refresh);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { File1_PathChange(m_dirModel->filePath(i)); });
 }
@@ -152,7 +149,7 @@ void FormHyperLink::setFolder(const QString& folder) {
     if (idx.isValid()) {
         const QSignalBlocker block(Dir1->selectionModel());
         Dir1->setCurrentIndex(idx);
-        Dir1->scrollTo(idx);
+        Dir1->scrollTo(idx, QAbstractItemView::PositionAtCenter);
     }
     File1_PathChange(folder);
 }
@@ -168,7 +165,7 @@ void FormHyperLink::File1_PathChange(const QString& folder) {
         if (name.contains(filelist::kPreviewCopy)) continue;
         const int picture = filelist::pictureFor(name, true, m_ctx.asciiList);
         auto* row = new QTreeWidgetItem(ListTopics);
-        row->setText(0, name);
+        row->setText(0, filename::Shown(name));
         row->setData(0, kPictureRole, picture);
         if (m_ctx.fileIcon) row->setIcon(0, m_ctx.fileIcon(picture));
         row->setText(kColFullPath, JoinPath(folder, name));

@@ -13,9 +13,9 @@
 #include <functional>
 #include <optional>
 
+class FolderTreeModel;
 class PageDocument;
 class QCheckBox;
-class QFileSystemModel;
 class QPushButton;
 class QRadioButton;
 class QLineEdit;
@@ -82,7 +82,7 @@ class FormHyperLink : public QDialog, public LinkTargetPicker {
 
     PageDocument& m_page;
     HyperLinkContext m_ctx;
-    QFileSystemModel* m_dirModel = nullptr;
+    FolderTreeModel* m_dirModel = nullptr;
     QString m_folder;
     DomElement m_link; // the link found at load
     bool editing_link = false;

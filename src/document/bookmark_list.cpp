@@ -1,12 +1,12 @@
 #include "document/bookmark_list.h"
 
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -98,9 +98,9 @@ QStringList AnchorNames(const QString& html) {
 
 std::optional<QStringList> PageAnchorNames(const QString& page, bool saveImmed) {
     QString file = page;
-    if (!saveImmed && QFileInfo(page + ".tmp.htm").isFile()) file = page + ".tmp.htm";
-    QFile f(file);
-    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!saveImmed && filename::IsFile(page + ".tmp.htm")) file = page + ".tmp.htm";
+    QFile f;
+    if (!filename::IsFile(file) || !filename::Open(f, file, QIODevice::ReadOnly)) return std::nullopt;
     return AnchorNames(decodePage(f.readAll()));
 }
 
@@ -112,12 +112,12 @@ std::optional<QStringList> BookmarksOf(const BookmarkSource& source) {
     }
     if (source.pagesOnly && !source.page.toLower().contains(QLatin1String(".htm"))) return std::nullopt;
     const QString side = source.page + ".tmp.htm";
-    const QString file = !source.saveImmed && QFileInfo(side).isFile() ? side : source.page;
-    if (!QFileInfo(file).isFile()) return std::nullopt;
+    const QString file = !source.saveImmed && filename::IsFile(side) ? side : source.page;
+    if (!filename::IsFile(file)) return std::nullopt;
     std::optional<QStringList> names = PageAnchorNames(source.page, source.saveImmed);
     if (!names && !source.logForm.isEmpty()) {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
+        QFile f;
+        filename::Open(f, file, QIODevice::ReadOnly);
         AppPaths::writeErrorLog(source.logForm, source.logProc, int(f.error()),
                                 f.errorString() + " (" + file + ")");
         names = QStringList();

@@ -5,6 +5,7 @@
 #include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "platform/user_prompts.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 namespace {
 QString changedSinceOpened(const QString& path) {
-    return path + " has been changed by another program since it was opened.";
+    return filename::Shown(path) + " has been changed by another program since it was opened.";
 }
 } // namespace
 
@@ -60,8 +61,9 @@ void MainForm::offerDiskChange() {
     if (state == DiskState::Missing) {
         // The page is still here: it counts as changed, so that leaving it asks to save it.
         page().setModified(true);
-        MsgBox(path + " has been deleted or moved by another program since it was opened. The page is "
-                      "still open here: save it to write it again.",
+        MsgBox(filename::Shown(path) +
+                   " has been deleted or moved by another program since it was opened. The page is "
+                   "still open here: save it to write it again.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }

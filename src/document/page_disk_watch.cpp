@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kSettleMs = 100;
+constexpr int kPollMs = 1000;
 
 FileStamp stampByReading(const QString& path) {
     QFile f;
@@ -26,6 +27,8 @@ PageDiskWatch::PageDiskWatch() {
     const auto soon = [this] { m_settle.start(); };
     QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, soon);
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, soon);
+    m_poll.setInterval(kPollMs);
+    QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { poll(); });
 }
 
 void PageDiskWatch::track(const QString& path, const FileStamp& stamp) {
@@ -37,18 +40,22 @@ void PageDiskWatch::track(const QString& path, const FileStamp& stamp) {
     m_settle.stop();
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty()) m_watcher.removePaths(watched);
+    // QFileSystemWatcher passes a path to the system as UTF-8, which has no form for a kept byte.
+    m_polled = StampNow(path);
+    if (filename::HoldsRawBytes(path))
+        m_poll.start();
+    else
+        m_poll.stop();
     arm();
 }
 
 void PageDiskWatch::arm() {
-    if (m_path.isEmpty()) return;
+    if (m_path.isEmpty() || filename::HoldsRawBytes(m_path)) return;
     // The folder sees the file replaced by a new one (a rename over it) or deleted; the file's own
     // watch ends with it and is set again on the new file.
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir()) m_watcher.addPath(folder);
-    // The watcher cannot take a name that is not UTF-8: the folder's watch sees that file's changes.
-    if (!m_watcher.files().contains(m_path) && !filename::HoldsRawBytes(m_path) && QFileInfo(m_path).isFile())
-        m_watcher.addPath(m_path);
+    if (!m_watcher.files().contains(m_path) && QFileInfo(m_path).isFile()) m_watcher.addPath(m_path);
 }
 
 DiskState PageDiskWatch::check() {
@@ -69,6 +76,14 @@ DiskState PageDiskWatch::news() {
 void PageDiskWatch::look() {
     m_pending = news();
     if (m_pending != DiskState::Same && noticed) noticed();
+}
+
+void PageDiskWatch::poll() {
+    // Only a move of the file is looked at, as a watcher's event would be.
+    const FileStamp now = StampNow(m_path);
+    if (now.sameTime(m_polled) || (!now.known && !m_polled.known)) return;
+    m_polled = now;
+    m_settle.start();
 }
 
 void PageDiskWatch::told() {

@@ -2,7 +2,8 @@
 // The open page's file on disk: what the program last read or wrote there, and whether another
 // program changed, replaced or deleted it since. A watcher on the file and its folder notices a
 // change while the page is open (also after an editor replaced the file by a new one); the window
-// offers a reload, and a save asks before it writes over such a change.
+// offers a reload, and a save asks before it writes over such a change. The watcher cannot take a
+// name that is not valid UTF-8: such a file's size and time are looked at every second instead.
 #include "platform/file_stamp.h"
 
 #include <QFileSystemWatcher>
@@ -48,9 +49,12 @@ class PageDiskWatch {
   private:
     void arm();
     void look();
+    void poll();
 
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // a save by another program comes as several events: looked at once
+    QTimer m_poll;   // for a file the watcher cannot take
+    FileStamp m_polled;
     QString m_path;
     FileStamp m_stamp;
     DiskState m_pending = DiskState::Same;

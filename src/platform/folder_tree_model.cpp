@@ -131,10 +131,11 @@ void FolderTreeModel::read(Node* node) {
     const QString folder = pathOf(node);
     QStringList names;
     for (const filename::Entry& e : filename::List(folder))
-        if (e.type == filename::Type::Folder && !e.name.startsWith(u'.')) names << e.name;
+        if (e.type == filename::Type::Folder && (m_hidden || !e.name.startsWith(u'.'))) names << e.name;
     // A hidden folder a path led into stays while it is there.
-    for (const auto& child : node->children)
-        if (child->name.startsWith(u'.') && IsFolder(Join(folder, child->name))) names << child->name;
+    if (!m_hidden)
+        for (const auto& child : node->children)
+            if (child->name.startsWith(u'.') && IsFolder(Join(folder, child->name))) names << child->name;
     Sort(names);
     const QModelIndex parent = indexOf(node);
     const QSet<QString> present(names.begin(), names.end());

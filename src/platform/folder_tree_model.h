@@ -4,7 +4,7 @@
 // folder could be neither shown nor entered. Names are kept as file_name keeps them; the tree
 // shows them with U+FFFD for each kept byte. A folder's subfolders are read when it is first
 // expanded or looked up, and again each time it is expanded or a path is looked up through it.
-// Hidden folders (".name") are left out; links to folders are listed as folders.
+// Hidden folders (".name") are left out unless asked for; links to folders are listed as folders.
 #include <QAbstractItemModel>
 #include <QString>
 
@@ -24,6 +24,8 @@ class FolderTreeModel : public QAbstractItemModel {
     QModelIndex index(const QString& path);
     // Reads the folder's subfolders again: new ones come in, gone ones leave.
     void refresh(const QModelIndex& index);
+    // Lists hidden folders too, from the next read on.
+    void showHidden(bool shown) { m_hidden = shown; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -49,4 +51,5 @@ class FolderTreeModel : public QAbstractItemModel {
     static void renumber(Node* node, int from);
 
     Node m_top; // holds "/" as its only child
+    bool m_hidden = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/web_browser.h"
+
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
 #include "platform/scheme_file_reply.h"
 
 #include <QWebEngineCertificateError>
@@ -225,7 +227,7 @@ QWebEngineProfile* WebBrowser::windowProfile() {
 
 void WebBrowser::Navigate(const QString& address) {
     if (address.startsWith('/'))
-        load(QUrl::fromLocalFile(address));
+        load(filename::ToUrl(address));
     else
         load(QUrl::fromUserInput(address));
 }

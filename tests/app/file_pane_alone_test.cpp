@@ -3,15 +3,20 @@
 #include "help/files/htmlhelp_project.h"
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"
+#include "platform/file_name.h"
 #include "settings/file_list.h"
 #include "settings/settings.h"
 #include "support/page_fixture.h"
 #include "support/test_pane_host.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTreeView>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +188,37 @@ TEST_F(FilePaneAloneTest, DeletingALinkNamesWhereItLeadsAndKeepsThatFile) {
         EXPECT_FALSE(QFileInfo(d + "/" + name).isSymLink()) << name.toStdString();
     }
     EXPECT_EQ(testutil::readFile(outside + "/secret.htm"), "secret");
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// Guards: the question named a file whose name is not valid UTF-8 with a stray code for each byte
+// that is not UTF-8, instead of the U+FFFD the file pane shows.
+TEST_F(FilePaneAloneTest, TheDeleteQuestionShowsABytesNameAsThePaneDoes) {
+    const QString d = filename::FromBytes(filename::ToBytes(site.path()) + "/d\xE9j\xE0");
+    ASSERT_EQ(::mkdir(filename::ToBytes(d).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(d));
+    const QString page = d + "/" + filename::FromBytes("caf\xE9.htm");
+    const QString link = d + "/lien.htm";
+    QFile f;
+    ASSERT_TRUE(filename::Open(f, page, QIODevice::WriteOnly));
+    f.write("<html><head><title>T</title></head></html>\n");
+    f.close();
+    ASSERT_EQ(::symlink(filename::ToBytes(page).constData(), filename::ToBytes(link).constData()), 0);
+    ASSERT_TRUE(pane->setDir1Path(d));
+    pane->setFile1Path(pane->Dir1_Path());
+    ASSERT_EQ(rows().size(), 2) << rows().join(", ").toStdString();
+
+    const QString shownDir = site.path() + QString::fromUtf8("/d\uFFFDj\uFFFD");
+    const QString shownPage = shownDir + QString::fromUtf8("/caf\uFFFD.htm");
+    prompts.answer(Msg::Yes);
+    pane->selectRow(project.indexOfPath(link));
+    pane->poplstdelete_Click();
+    EXPECT_EQ(prompts.shown.back().text, "Delete " + shownDir + "/lien.htm?\n\nIt is a symbolic link to " +
+                                             shownPage + ": only the link is deleted.");
+    pane->selectRow(project.indexOfPath(page));
+    pane->poplstdelete_Click();
+    EXPECT_EQ(prompts.shown.back().text, "Delete " + shownPage + "?");
+    EXPECT_FALSE(filename::Exists(page));
     EXPECT_TRUE(rows().isEmpty());
 }
 

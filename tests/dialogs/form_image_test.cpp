@@ -2,6 +2,7 @@
 #include "dialogs/form_image.h"
 
 #include "help/files/project_settings_file.h"
+#include "platform/file_name.h"
 #include "platform/profile_file.h"
 #include "support/page_fixture.h"
 
@@ -16,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -302,6 +306,66 @@ TEST_F(FormImageTest, NewPictureSourceIsPercentEncoded) {
     load();
     dlg->Command1_Click();
     EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "my%20photo.png");
+}
+
+// Guards: the folder tree left out a folder whose name is not valid UTF-8, and a picture named so
+// could be neither previewed, copied nor written into the page.
+TEST_F(FormImageTest, APictureNamedInLatin1IsShownCopiedAndWrittenByItsBytes) {
+    const QString folder = filename::FromBytes(filename::ToBytes(elsewhere.path()) + "/d\xE9j\xE0");
+    const QString name = filename::FromBytes("caf\xE9.jpg");
+    ASSERT_EQ(::mkdir(filename::ToBytes(folder).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(folder)),
+        copied(filename::ToBytes(site.path() + "/" + name));
+    QFile in(testutil::fixture("pic.png")), out;
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(filename::Open(out, folder + "/" + name, QIODevice::WriteOnly));
+    out.write(in.readAll());
+    out.close();
+    openPage("<p id=\"p\">Hello</p>");
+    caret("p", 5);
+    load();
+    dlg->CheckPreview->setChecked(true);
+
+    // The folder is in the tree as shown, and choosing it there lists the picture.
+    QAbstractItemModel* tree = dlg->Dir1->model();
+    // The subfolder of that name, once the folder is open and read.
+    const auto child = [&](const QModelIndex& parent, const QString& name) {
+        dlg->Dir1->expand(parent);
+        QModelIndex found;
+        testutil::waitFor([&] {
+            for (int i = 0; i < tree->rowCount(parent); ++i)
+                if (tree->index(i, 0, parent).data().toString() == name) found = tree->index(i, 0, parent);
+            return found.isValid();
+        });
+        return found;
+    };
+    QModelIndex at = tree->index(0, 0); // "/"
+    for (const QString& part : elsewhere.path().split('/', Qt::SkipEmptyParts)) {
+        at = child(at, part);
+        ASSERT_TRUE(at.isValid()) << part.toStdString();
+    }
+    const QModelIndex shown = child(at, QString::fromUtf8("d\uFFFDj\uFFFD"));
+    ASSERT_TRUE(shown.isValid());
+    dlg->Dir1->setCurrentIndex(shown);
+    EXPECT_EQ(dlg->fileFolder(), folder);
+    ASSERT_EQ(dlg->File1->count(), 1);
+    EXPECT_EQ(dlg->File1->item(0)->text(), QString::fromUtf8("caf\uFFFD.jpg"));
+    ASSERT_TRUE(dlg->selectFile(name));
+    EXPECT_EQ(dlg->EditWidth->text(), "37"); // the preview read it
+
+    // Copied into the page's folder under the same bytes, and named there percent-escaped.
+    dlg->Command1_Click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(filename::IsFile(site.path() + "/" + name));
+    EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "caf%E9.jpg");
+    // Opened again, the picture finds its file (a PNG under a JPEG name: the list of GIF and JPEG
+    // files shows it).
+    js("var r = document.createRange(); r.selectNode(document.querySelector('img'));"
+       "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    load();
+    EXPECT_EQ(dlg->fileFolder(), QDir::cleanPath(site.path()));
+    ASSERT_NE(dlg->File1->currentItem(), nullptr);
+    EXPECT_EQ(dlg->File1->currentItem()->text(), QString::fromUtf8("caf\uFFFD.jpg"));
 }
 
 // Guards: a map block put in twice or left out, an old block not replaced, a new picture

@@ -1,16 +1,21 @@
 // The hyperlink dialog against a real design view: what it shows for the selection, what OK,
 // Remove Link and the pickers do to the page.
 #include "dialogs/hyperlink_dialog.h"
+#include "platform/file_name.h"
 #include "platform/web_browser.h"
 #include "support/page_fixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -290,6 +295,54 @@ TEST_F(HyperLinkDialogTest, PreviewShowsTheTarget) {
     d->TabStrip1->setCurrentIndex(1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(d->previewBrowser()->url().toLocalFile().endsWith("/b.htm"));
+}
+
+// Guards: the folder tree left out folders whose names are not valid UTF-8, so no page inside
+// one could be linked; the file list showed such names with stray characters.
+TEST_F(HyperLinkDialogTest, AFolderAndPageNamedInLatin1AreOfferedAndLinkedByTheirBytes) {
+    const QByteArray base = filename::ToBytes(site.path());
+    const QString folder = filename::FromBytes(base + "/d\xE9j\xE0");
+    const QString target = folder + filename::FromBytes("/caf\xE9.htm");
+    ASSERT_EQ(::mkdir(filename::ToBytes(folder).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(folder));
+    QFile f;
+    ASSERT_TRUE(filename::Open(f, target, QIODevice::WriteOnly));
+    f.write("<html><head><title>Caf</title></head><body><a name=\"sec\"></a>c</body></html>\n");
+    f.close();
+    open("p.htm", page("<p id=\"a\">Visit us</p>"));
+    select(text("a"), 0, text("a"), 5);
+    auto d = load();
+    d->show();
+
+    // The folder shows in the tree (U+FFFD for each byte) and lists its page when chosen.
+    const QModelIndex here = d->Dir1->currentIndex();
+    ASSERT_TRUE(here.isValid());
+    d->Dir1->expand(here);
+    QModelIndex row;
+    ASSERT_TRUE(testutil::waitFor([&] {
+        for (int i = 0; i < d->Dir1->model()->rowCount(here); ++i)
+            if (d->Dir1->model()->index(i, 0, here).data().toString() == QString::fromUtf8("d\uFFFDj\uFFFD"))
+                row = d->Dir1->model()->index(i, 0, here);
+        return row.isValid();
+    }));
+    d->Dir1->setCurrentIndex(row);
+    EXPECT_EQ(d->folder(), folder);
+    ASSERT_EQ(d->ListTopics->topLevelItemCount(), 1);
+    EXPECT_EQ(d->ListTopics->topLevelItem(0)->text(0), QString::fromUtf8("caf\uFFFD.htm"));
+
+    // Chosen, its bookmarks are read and its preview shows it.
+    ASSERT_TRUE(d->selectRow(target));
+    d->ListTopics_Click();
+    d->ComboBookmark_DropDown();
+    ASSERT_EQ(d->ComboBookmark->count(), 1);
+    EXPECT_EQ(d->ComboBookmark->itemText(0), "sec");
+    d->TabStrip1->setCurrentIndex(1);
+    EXPECT_TRUE(testutil::waitFor([&] { return d->previewBrowser()->title() == "Caf"; }, 30000));
+    d->TabStrip1->setCurrentIndex(0);
+
+    // The link names the file by its bytes, percent-escaped, as a drag from the file pane does.
+    d->OkCmd_Click();
+    EXPECT_EQ(linkHtml(), "<a href=\"d%E9j%E0/caf%E9.htm\">Visit</a>");
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "design_form.h"
 
 #include "document/page_disk_watch.h"
+#include "platform/file_name.h"
 #include "platform/safe_write.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,8 +25,8 @@ class DiskChangeTest : public DesignFormTest {
     }
     // Written in place, as an editor that keeps the file's inode does.
     static void writeInPlace(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QFile f;
+        ASSERT_TRUE(filename::Open(f, path, QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
     // Waits until the watcher has seen the change, then lets the window be activated (the offer
@@ -127,6 +130,52 @@ TEST_F(DiskChangeTest, AChangeWhileOpenIsOfferedAndADeletionIsSaid) {
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(path).contains("edited here"));
     EXPECT_TRUE(choices().isEmpty());
+}
+
+// Guards: a page whose name is not valid UTF-8 was not watched, so another program's change went
+// unnoticed while it was open.
+TEST_F(DiskChangeTest, APageNamedInLatin1IsWatchedToo) {
+    const QByteArray base = filename::ToBytes(site.path());
+    const testutil::RemovedAtEnd file(base + "/caf\xE9.htm"), folder(base + "/d\xE9j\xE0");
+    for (const QByteArray& name : {QByteArray("caf\xE9.htm"), QByteArray("d\xE9j\xE0/page.htm")}) {
+        SCOPED_TRACE(name.toStdString());
+        if (form->page().isModified()) prompts.answer(Msg::No); // leaving the page before
+        const QString path = filename::FromBytes(base + '/' + name);
+        ASSERT_TRUE(filename::HoldsRawBytes(path));
+        if (name.contains('/')) {
+            ASSERT_EQ(::mkdir(filename::ToBytes(path.section('/', 0, -2)).constData(), 0700), 0);
+        }
+        writeInPlace(path, "<html><head><title>T</title></head><body><p id=\"p\">mine</p></body></html>\n");
+        openPath(path);
+        form->page().waitWhileBusy();
+        ASSERT_EQ(form->page().pagePath(), path);
+        // Named as shown: each kept byte as U+FFFD.
+        const QString changed =
+            filename::Shown(path) + " has been changed by another program since it was opened.";
+        ASSERT_FALSE(changed.contains(QChar(0xDCE9)));
+
+        prompts.shown.clear();
+        prompts.answer(Msg::Yes);
+        writeInPlace(path, kTheirs);
+        noticeThenActivate(changed + "\n\nReload it?");
+        EXPECT_TRUE(body().contains("theirs")) << body().toStdString();
+
+        // A save over a further change asks, naming the file as shown.
+        testutil::editPage(*form, "edited here");
+        QByteArray third = kTheirs;
+        third.replace("theirs", "third");
+        ASSERT_TRUE(SafeWrite::writeFile(path, third));
+        prompts.choose("Cancel");
+        EXPECT_FALSE(form->FileSave_Click());
+        ASSERT_FALSE(choices().isEmpty());
+        EXPECT_EQ(choices().last().text, changed);
+        QFile onDisk;
+        ASSERT_TRUE(filename::Open(onDisk, path, QIODevice::ReadOnly));
+        EXPECT_EQ(onDisk.readAll(), third);
+        prompts.choose("Overwrite it");
+        EXPECT_TRUE(form->FileSave_Click());
+    }
+    open("end.htm", "<p>end</p>"); // the named pages go with the test
 }
 
 // The window's activation is where a change seen meanwhile is offered.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <filesystem>
 
 #include <linux/capability.h>
 #include <linux/securebits.h>
@@ -85,6 +86,10 @@ QString TempSettings::configDir() const {
 }
 
 namespace testutil {
+RemovedAtEnd::~RemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(m_path.toStdString()), ignored);
+}
 QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

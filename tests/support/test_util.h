@@ -48,6 +48,18 @@ class PermissionsHold {
 };
 
 namespace testutil {
+// Removes the file or folder (with all it holds) at the end of the scope, by its bytes: a
+// QTemporaryDir cannot remove a name that is not valid UTF-8.
+class RemovedAtEnd {
+  public:
+    explicit RemovedAtEnd(QByteArray path) : m_path(std::move(path)) {}
+    ~RemovedAtEnd();
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+  private:
+    QByteArray m_path;
+};
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);
 QString fixture(const QString& name); // path of tests/fixtures/<name>

@@ -170,7 +170,8 @@ bool BreaksLine(QStringView text) {
 QString ShowControls(QStringView text) {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
+    // A byte kept from a file name that is not UTF-8 shows as U+FFFD, as the file pane shows it.
+    for (const QChar c : filename::Shown(text.toString())) {
         const char16_t u = c.unicode();
         if (u == u'\n')
             shown += QLatin1String("\\n");

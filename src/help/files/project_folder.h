@@ -60,7 +60,8 @@ bool HasControlCharacter(QStringView text);
 // Characters that end a line for some reader: the same less the tab and the controls that end
 // no line.
 bool BreaksLine(QStringView text);
-// The text with those characters written as "\n", "\r", "\t" or "\x1F", for messages.
+// The text with those characters written as "\n", "\r", "\t" or "\x1F", for messages; a byte
+// kept from a file name that is not UTF-8 as U+FFFD.
 QString ShowControls(QStringView text);
 
 // The first name of the project that its line-by-line files cannot hold as one entry: a topic's

@@ -9,6 +9,8 @@
 #include "help/project/form_import_background.h"
 #include "help/project/page_import.h"
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
 
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -111,15 +112,16 @@ FormImportHTML::FormImportHTML(HelpProject& project, StatusHost& status, QWidget
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     Command4->setToolTip(QStringLiteral("Create New Folder"));
-    m_dirs = new QFileSystemModel(this);
-    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_dirs->setRootPath(QDir::rootPath());
+    // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
+    m_dirs = new FolderTreeModel(this);
     Dir1 = new QTreeView(place);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
+    // A folder opened again shows the subfolders made since it was read.
+    connect(Dir1, &QTreeView::expanded, m_dirs, &FolderTreeModel::refresh);
     placeLay->addWidget(EditFile, 0, 0);
     placeLay->addWidget(Command4, 0, 1);
     placeLay->addWidget(Dir1, 1, 0, 1, 2);
@@ -170,9 +172,9 @@ FormImportHTML::FormImportHTML(HelpProject& project, StatusHost& status, QWidget
 }
 
 bool FormImportHTML::setFolder(const QString& folder) {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+    if (folder.isEmpty() || filename::TypeOf(folder) != filename::Type::Folder) return false;
     m_folder = QDir::cleanPath(folder);
-    EditFile->setText(m_folder);
+    EditFile->setText(filename::Shown(m_folder));
     const QModelIndex index = m_dirs->index(m_folder);
     if (Dir1->currentIndex() != index) Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);

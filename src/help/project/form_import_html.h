@@ -7,10 +7,10 @@
 #include <QDialog>
 #include <functional>
 
+class FolderTreeModel;
 class HelpProject;
 class StatusHost;
 class QCheckBox;
-class QFileSystemModel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -82,6 +82,6 @@ class FormImportHTML : public QDialog {
   private:
     HelpProject& m_project;
     StatusHost& m_status;
-    QFileSystemModel* m_dirs = nullptr;
+    FolderTreeModel* m_dirs = nullptr;
     QString m_folder;
 };

@@ -3,6 +3,7 @@
 #include "settings/file_list.h"
 #include "text/path_functions.h"
 #include "help/model/help_project.h"
+#include "platform/file_name.h"
 #include "platform/page_text_file.h"
 
 #include <QFileInfo>
@@ -83,7 +84,7 @@ QString RewriteText(const QString& text, const QString& flags, const QString& bo
 ImportResult ImportFileToProject(HelpProject& project, const QString& fname, const QString& flags,
                                  const QString& bodyTag) {
     ImportResult result;
-    if (!QFileInfo(fname).isFile()) return result;
+    if (!filename::IsFile(fname)) return result;
     const filelist::PageTitle title = filelist::readPageTitle(fname);
     if (title.kind != filelist::PageTitle::Nothing) {
         TopicRow row;

@@ -10,6 +10,8 @@
 #include "document/help_context.h"
 #include "help/files/project_settings_file.h"
 #include "help/model/help_project.h"
+#include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "settings/settings.h"
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
@@ -20,15 +22,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QTreeView>
+#include <sys/stat.h>
 
 namespace {
 
@@ -451,7 +454,7 @@ TEST_F(ImportDialog, TheKeysMoveTheTargetFolder) {
     ASSERT_TRUE(testutil::waitFor([&] { return d->Dir1->model()->rowCount(html) == 2; }));
     d->Dir1->setFocus();
     const auto shown = [&] {
-        return static_cast<QFileSystemModel*>(d->Dir1->model())->filePath(d->Dir1->currentIndex());
+        return static_cast<FolderTreeModel*>(d->Dir1->model())->filePath(d->Dir1->currentIndex());
     };
     QStringList reached;
     for (int i = 0; i < 2; ++i) {
@@ -468,6 +471,28 @@ TEST_F(ImportDialog, TheKeysMoveTheTargetFolder) {
     ASSERT_TRUE(d->OKButton_Click());
     EXPECT_TRUE(QFile::exists(chosen + "/x.htm"));
     EXPECT_GE(p.indexOfPath(chosen + "/x.htm"), 0);
+}
+
+// Guards: the folder tree left out a folder whose name is not valid UTF-8, so no page could be
+// imported into it.
+TEST_F(ImportDialog, AFolderNamedInLatin1CanTakeThePages) {
+    const QString latin1 = filename::FromBytes(filename::ToBytes(target) + "/d\xE9j\xE0");
+    QDir().mkpath(target);
+    ASSERT_EQ(::mkdir(filename::ToBytes(latin1).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(latin1));
+    auto d = open();
+    const QModelIndex html = d->Dir1->currentIndex();
+    d->Dir1->expand(html);
+    ASSERT_EQ(d->Dir1->model()->rowCount(html), 1);
+    const QModelIndex row = d->Dir1->model()->index(0, 0, html);
+    EXPECT_EQ(row.data().toString(), QString::fromUtf8("d\uFFFDj\uFFFD"));
+    d->Dir1->setCurrentIndex(row);
+    EXPECT_EQ(d->folder(), latin1);
+    EXPECT_EQ(d->EditFile->text(), filename::Shown(latin1));
+    d->List1->addItem(page("x.htm", "<html><head><title>X</title></head><body>x</body></html>\n"));
+    ASSERT_TRUE(d->OKButton_Click());
+    EXPECT_TRUE(filename::IsFile(latin1 + "/x.htm"));
+    EXPECT_GE(p.indexOfPath(latin1 + "/x.htm"), 0);
 }
 
 // Guards: the background picture named from the page open in the editor, while the imported
