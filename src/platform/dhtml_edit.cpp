@@ -37,6 +37,8 @@ namespace {
 const QString kBlankPage =
     QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
 constexpr int kBridgeTimeoutMs = 15000;
+// A document still being read is asked again after so long.
+constexpr int kReinstallMs = 50;
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
@@ -350,6 +352,7 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_hasOffsets = m_preserve;
     m_busy = true;
     m_installing = false;
+    m_loadClock.start();
     m_bridge->reset();
     // Reading, laying out and serialising a document take time in proportion to its length,
     // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
@@ -407,11 +410,18 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
     TracePhase("design-bridge-answered");
     m_installing = false;
     if (!ok) {
-        // The page still showed the document this load replaced, or had not read all of its
-        // own yet: the load's own end comes next and installs again.
-        if (error.contains(QLatin1String("another document")) ||
-            error.contains(QLatin1String("still loading")))
+        // The page still showed the document this load replaced: the load's own end comes next
+        // and installs again.
+        if (error.contains(QLatin1String("another document"))) return;
+        // This load's own document, not read to its end yet. That end is not always reported: a
+        // load asked again over one still under way (onLoadFinished) is reported finished once,
+        // possibly before the document it leaves is read. Asked again shortly, within the deadline.
+        if (error.contains(QLatin1String("still loading")) && m_loadClock.elapsed() < m_bridge->timeoutMs()) {
+            QTimer::singleShot(kReinstallMs, this, [this, doc, attempt] {
+                if (m_busy && !m_installing && doc == m_docId) installBridge(attempt);
+            });
             return;
+        }
         if (attempt < 2) {
             installBridge(attempt + 1);
             return;

@@ -317,6 +317,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;
+    QElapsedTimer m_loadClock; // since the load began
     quint64 m_reloadedDoc = 0; // the document whose load was asked for a second time
     quint64 m_installTicket = 0;
     int m_installAttempt = 0;
