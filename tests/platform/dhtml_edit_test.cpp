@@ -356,6 +356,35 @@ TEST_F(DesignView, FileOpenedWhileAPutIsGoingInIsTheOneShown) {
     }
 }
 
+// A load the engine reports finished while its document is still being read (as happens to a
+// load asked again over one still under way, whose real end is then never reported) completes
+// once the document is read, without waiting for another report.
+TEST_F(DesignView, LoadReportedFinishedBeforeItsDocumentIsReadStillCompletes) {
+    putBody("<p>before</p>");
+    QWebEnginePage* engine = edit->page();
+    QSignalSpy completed(edit.get(), &DHTMLEdit::DocumentComplete);
+    {
+        // The engine's own report of the load's end never reaches the view.
+        const QSignalBlocker unreported(engine);
+        edit->setDocumentHTML("<html><head><title>t</title></head><body><p>after</p></body></html>");
+        ASSERT_TRUE(testutil::waitFor([&] {
+            return testutil::runScript(*engine, "document.readyState === 'complete' && "
+                                                "document.body.innerHTML.includes('after')")
+                .toBool();
+        }));
+        // Only an early one does, while the document still reads as not read to its end.
+        ASSERT_TRUE(testutil::runScript(*engine, "Object.defineProperty(document, 'readyState', "
+                                                 "{configurable: true, get: () => 'loading'}); true")
+                        .toBool());
+    }
+    emit engine->loadFinished(true);
+    ASSERT_TRUE(testutil::waitFor([&] { return edit->bridge()->lastError() == "still loading"; }));
+    ASSERT_TRUE(testutil::runScript(*engine, "delete document.readyState").toBool());
+    ASSERT_TRUE(testutil::waitFor([&] { return completed.count() > 0 && !edit->Busy(); }, 60000));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::None);
+    EXPECT_EQ(body(), "<p>after</p>");
+}
+
 // A page read ahead is taken over by the open of the same file with the same text: one engine
 // load and one completion, also when the read ended long before. Any other text or file is
 // loaded afresh, so a page changed on disk meanwhile never shows its old text.
