@@ -126,7 +126,8 @@ BENCHMARK(BM_TypeOneKey)
     ->Unit(benchmark::kMillisecond);
 
 // A burst of keys as a typist sends them, not waiting for the page: 100 keys at 10 or 16 a
-// second (second argument). The page is asked for its text every 25 ms meanwhile, without
+// second (second argument), all "x" or, with a third argument of 1, words with blanks between
+// them ("the quick brown fox "). The page is asked for its text every 25 ms meanwhile, without
 // holding the keys up. The time: from the last key until the page shows them all
 // ("behind_last_ms"); "behind_max_ms" is the most any key waited to be shown; "inserts" the
 // changes the page made for them.
@@ -140,6 +141,7 @@ void BM_TypeBurst(benchmark::State& state) {
                        " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
     constexpr int kKeys = 100;
     const qint64 gapMs = 1000 / state.range(1);
+    const QString words = QStringLiteral("the quick brown fox ");
     const QString length = QStringLiteral("document.getElementById('p0').textContent.length");
     std::vector<double> last, most;
     for (auto _ : state) {
@@ -171,8 +173,10 @@ void BM_TypeBurst(benchmark::State& state) {
             while (t.elapsed() < k * gapMs)
                 poll();
             sent[k] = t.elapsed();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+            const QChar c = state.range(2) ? words[k % words.size()] : QChar('x');
+            const int code = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'a');
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, c);
+            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, c);
             QApplication::sendEvent(input, &press);
             QApplication::sendEvent(input, &release);
         }
@@ -197,8 +201,9 @@ void BM_TypeBurst(benchmark::State& state) {
     state.counters["inserts"] = script(*page.view, "window.inserts").toDouble() / double(state.iterations());
 }
 BENCHMARK(BM_TypeBurst)
-    ->Args({5120, 10})
-    ->Args({5120, 16})
+    ->Args({5120, 10, 0})
+    ->Args({5120, 16, 0})
+    ->Args({5120, 10, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
