@@ -32,7 +32,9 @@ TEST(FolderTreeModelTest, ListsFoldersByTheirBytesAndFollowsTheDisk) {
 
     FolderTreeModel model;
     EXPECT_EQ(Shown(model, {}), QStringList{"/"});
-    const QModelIndex top = model.index(dir.path());
+    // Persistent: other programs make and remove folders beside it, and each look-up reads the
+    // folders on its way again, so its row may move.
+    const QPersistentModelIndex top = model.index(dir.path());
     ASSERT_TRUE(top.isValid());
     EXPECT_EQ(model.filePath(top), dir.path());
     EXPECT_TRUE(model.canFetchMore(top));
