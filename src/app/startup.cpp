@@ -91,7 +91,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     // One window edits one page: the first named opens, the others are named as not opened.
     QStringList notOpened;
     for (const QString& name : line.pages)
-        notOpened << QFileInfo(name).absoluteFilePath();
+        notOpened << filename::Absolute(name);
     command_open = notOpened.isEmpty() ? QString() : notOpened.takeFirst();
 
     // The first page: the command line's file, else the last file when "autoopen" is set.

@@ -2,9 +2,11 @@
 
 #include "platform/page_text_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,6 +139,14 @@ QStringList Arguments(int argc, const char* const* argv) {
     for (int i = 0; i < argc; ++i)
         args << FromBytes(QByteArray(argv[i]));
     return args;
+}
+
+QString Absolute(const QString& path) {
+    if (path.isEmpty()) return path;
+    if (path.startsWith(u'/')) return QDir::cleanPath(path);
+    char buffer[PATH_MAX];
+    const QString here = ::getcwd(buffer, sizeof buffer) ? FromBytes(QByteArray(buffer)) : QDir::currentPath();
+    return QDir::cleanPath(here + u'/' + path);
 }
 
 Type TypeOf(const QString& path) {

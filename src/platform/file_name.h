@@ -34,6 +34,9 @@ QString FromUrl(const QUrl& url);
 QUrl ToUrl(const QString& path);
 // The program's arguments with their bytes kept.
 QStringList Arguments(int argc, const char* const* argv);
+// The path made absolute from the working folder and cleaned, its bytes kept (QFileInfo would
+// turn them into U+FFFD).
+QString Absolute(const QString& path);
 
 enum class Type { Missing, File, Folder, Other };
 // What the path names, links followed.

@@ -246,6 +246,17 @@ TEST_F(FilePaneTest, APageNamedInLatin1OpensAndIsSavedUnderItsOwnName) {
     start("nosplash-" + latin);
     EXPECT_EQ(form->page().filePath(), latin);
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("Added text"));
+
+    // A name relative to the working folder, as a shell passes it: it was once made absolute
+    // through QFileInfo, which lost the byte, and the page was not found.
+    TearDown();
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(site.path()));
+    prompts.shown.clear();
+    start(filename::FromBytes("nosplash-caf\xE9.htm"));
+    QDir::setCurrent(here);
+    EXPECT_EQ(form->page().filePath(), latin);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("; ").toStdString();
     ::unlink(raw.constData()); // QTemporaryDir leaves such names behind
 }
 

@@ -6,6 +6,7 @@
 #include "settings/file_list.h"
 #include "support/test_util.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -100,6 +101,13 @@ class FileNameOnDisk : public ::testing::Test {
 TEST_F(FileNameOnDisk, TheNameArrivesWholeFromEveryPlaceItComesFrom) {
     const char* argv[] = {"tarnwillow", latin.constData()};
     EXPECT_EQ(filename::Arguments(2, argv), QStringList({"tarnwillow", page}));
+    // A name given relative to the working folder, as a shell gives it.
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(filename::Absolute(filename::FromBytes("./sub/../caf\xE9.html")), page);
+    EXPECT_TRUE(filename::IsFile(filename::Absolute(filename::FromBytes("caf\xE9.html"))));
+    QDir::setCurrent(here);
+    EXPECT_EQ(filename::Absolute("/a/./b/../c.htm"), "/a/c.htm");
     const QUrl url = QUrl::fromEncoded("file://" + latin.toPercentEncoding("/"));
     EXPECT_EQ(filename::FromUrl(url), page);
     EXPECT_EQ(filename::ToUrl(page), url);
