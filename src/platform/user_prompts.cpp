@@ -140,7 +140,11 @@ QString QtUserPrompts::OpenFileName(const QString& caption, const QString& dir, 
 }
 
 QStringList QtUserPrompts::OpenFileNames(const QString& caption, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileNames(activeParent(), caption, dir, filter);
+    QStringList paths;
+    for (const QUrl& url : QFileDialog::getOpenFileUrls(activeParent(), caption, filename::ToUrl(dir), filter,
+                                                        nullptr, {}, {QStringLiteral("file")}))
+        if (const QString path = filename::FromUrl(url); !path.isEmpty()) paths << path;
+    return paths;
 }
 
 QString QtUserPrompts::SaveFileName(const QString& caption, const QString& dir, const QString& filter) {
