@@ -39,10 +39,6 @@ class LinksPanel : public QObject {
     void CommandCloseLinks_Click();
     void ListLinks_DblClick();
 
-    QLabel* LabelLinks = nullptr;
-    QPushButton* LinkHelp = nullptr;
-    QPushButton* CommandCloseLinks = nullptr;
-
   signals:
     // A page is being read (its file name); LabelLinks shows it.
     void progress(const QString& fileName);
@@ -57,6 +53,9 @@ class LinksPanel : public QObject {
     void place();
     void done(const QVector<BrokenLinkRow>& rows);
 
+    QLabel* LabelLinks = nullptr;
+    QPushButton* LinkHelp = nullptr;
+    QPushButton* CommandCloseLinks = nullptr;
     QWidget* m_panel;
     QTreeWidget* m_list;
     QPointer<QAction> m_menuItem;

@@ -64,7 +64,7 @@ TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
                                     "\"Top\" linked to Bookmark: #nosuch in file: "}));
     EXPECT_EQ(rows(2), QStringList({"index.htm", "index.htm"}));
     EXPECT_EQ(rows(3), QStringList({site.path() + "/index.htm", site.path() + "/index.htm"}));
-    EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "LabelLinks")->text(), "Completed. Broken links are listed below.");
     EXPECT_EQ(prompts.messages(), QStringList{kDone});
     EXPECT_EQ(prompts.shown.back().title, form->messageTitle());
     EXPECT_TRUE(item->isEnabled());
@@ -76,7 +76,7 @@ TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
     panel->ListLinks_DblClick();
     EXPECT_EQ(form->page().filePath(), site.path() + "/index.htm");
 
-    panel->CommandCloseLinks->click();
+    testutil::child<QPushButton>(*form, "CommandCloseLinks")->click();
     EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());
     EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(),
               2); // rows stay until the next check
@@ -91,7 +91,7 @@ TEST_F(LinksPanelTest, WindowStaysResponsiveAndItemIsDisabledWhileChecking) {
     testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
     QStringList progress;
     QObject::connect(panel, &LinksPanel::progress, [&](const QString& name) {
-        EXPECT_EQ(panel->LabelLinks->text(), "Checking " + name);
+        EXPECT_EQ(testutil::child<QLabel>(*form, "LabelLinks")->text(), "Checking " + name);
         progress << name;
     });
     prompts.shown.clear();
@@ -157,7 +157,7 @@ TEST_F(LinksPanelTest, EmptyFolderStillCompletes) {
     ASSERT_TRUE(form->project().topics.isEmpty());
     check();
     EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(), 0);
-    EXPECT_EQ(panel->LabelLinks->text(), "Completed. Broken links are listed below.");
+    EXPECT_EQ(testutil::child<QLabel>(*form, "LabelLinks")->text(), "Completed. Broken links are listed below.");
     EXPECT_EQ(prompts.messages(), QStringList{kDone});
 }
 
