@@ -85,13 +85,8 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     Drive1->setObjectName("Drive1");
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     DirModel = new FolderTreeModel(this);
-    Dir1 = new QTreeView(host);
-    Dir1->setObjectName("Dir1");
+    Dir1 = MakeFolderTreeView(DirModel, host);
     Dir1->setAccessibleName("Folders");
-    Dir1->setModel(DirModel);
-    for (int c = 1; c < DirModel->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->setHeaderHidden(true);
     // Folders deep down a path keep their names readable: a small step per level, and the tree
     // scrolls sideways instead of cutting names short.
     Dir1->setIndentation(Dir1->fontMetrics().averageCharWidth() * 2);
@@ -119,8 +114,6 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
         showCurrentFolder();
     });
     Dir1->installEventFilter(this);
-    // A folder opened again shows the subfolders made since it was read.
-    connect(Dir1, &QTreeView::expanded, DirModel, &FolderTreeModel::refresh);
     connect(CreDir, &QToolButton::clicked, this, [this] { CreDir_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
     connect(ListTopics, &QTreeView::doubleClicked, this, [this] { ListTopics_DblClick(); });

@@ -155,16 +155,9 @@ void FormImage::buildWindow() {
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     m_dirModel = new FolderTreeModel(this);
     m_dirModel->showHidden(true);
-    Dir1 = new QTreeView(filePart);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setModel(m_dirModel);
-    for (int c = 1; c < m_dirModel->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->header()->hide();
+    Dir1 = MakeFolderTreeView(m_dirModel, filePart);
     Dir1->setMinimumSize(160, 180);
     top->addWidget(Dir1, 1);
-    // A folder opened again shows the subfolders made since it was read.
-    connect(Dir1, &QTreeView::expanded, m_dirModel, &FolderTreeModel::refresh);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& idx) {
                 const QString path = m_dirModel->filePath(idx);

@@ -52,12 +52,7 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     m_dirModel = new FolderTreeModel(this);
     m_dirModel->showHidden(true);
-    Dir1 = new QTreeView(Picture1);
-    Dir1->setObjectName("Dir1");
-    Dir1->setModel(m_dirModel);
-    for (int c = 1; c < m_dirModel->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->setHeaderHidden(true);
+    Dir1 = MakeFolderTreeView(m_dirModel, Picture1);
     CheckShowAllTypes = new QCheckBox("Show All File Types", Picture1);
     CheckShowAllTypes->setObjectName("CheckShowAllTypes");
     ComboTarget = new QComboBox(Picture1);
@@ -126,8 +121,6 @@ FormHyperLink::FormHyperLink(PageDocument& page, HyperLinkContext context, QWidg
     connect(ListTopics, &QTreeWidget::itemActivated, this, [this] { OkCmd_Click(); });
     connect(ComboBookmark, &DropDownCombo::dropDown, this, [this] { ComboBookmark_DropDown(); });
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { TabStrip1_Click(i); });
-    // A folder opened again shows the subfolders made since it was read.
-    connect(Dir1, &QTreeView::expanded, m_dirModel, &FolderTreeModel::refresh);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { File1_PathChange(m_dirModel->filePath(i)); });
 }

@@ -39,6 +39,12 @@ const QString kBlankPage =
 constexpr int kBridgeTimeoutMs = 15000;
 // A document still being read is asked again after so long.
 constexpr int kReinstallMs = 50;
+
+// The text of a typed key or of an input method's finished text (see DHTMLEdit::isTypedText).
+QString typedTextOf(const QEvent* event) {
+    return event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event)->text()
+                                             : static_cast<const QInputMethodEvent*>(event)->commitString();
+}
 const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
@@ -1214,8 +1220,7 @@ void DHTMLEdit::typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held) {
             continue;
         }
         if (!isTypedText(target, event)) break;
-        run += event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->text()
-                                                 : static_cast<QInputMethodEvent*>(event)->commitString();
+        run += typedTextOf(event);
         delete held.takeFirst().second;
     }
     held = releases + held;
@@ -1233,9 +1238,7 @@ void DHTMLEdit::sendTypedRun() {
     // Only text the page puts straight in, which costs it next to nothing: text after a blank, or
     // where the last text did not go straight in, lays out the whole page; it waits and goes in
     // together with what comes meanwhile.
-    const QString text = next->second->type() == QEvent::KeyPress
-                             ? static_cast<QKeyEvent*>(next->second)->text()
-                             : static_cast<QInputMethodEvent*>(next->second)->commitString();
+    const QString text = typedTextOf(next->second);
     if (m_textGoesOn && !m_sentEndsBlank && !text.front().isSpace()) typeHeldRun(m_heldKeys);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileIconProvider>
 #include <QIcon>
 #include <QSet>
+#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -25,9 +26,14 @@ const QCollator& Collator() {
     return collator;
 }
 
-bool Before(const QString& a, const QString& b) {
-    const int c = Collator().compare(filename::Shown(a), filename::Shown(b));
+// Whether name a, shown as shownA, goes before name b, shown as shownB.
+bool Before(const QString& shownA, const QString& a, const QString& shownB, const QString& b) {
+    const int c = Collator().compare(shownA, shownB);
     return c != 0 ? c < 0 : filename::ToBytes(a) < filename::ToBytes(b);
+}
+
+bool Before(const QString& a, const QString& b) {
+    return Before(filename::Shown(a), a, filename::Shown(b), b);
 }
 
 // The names in that order, each shown form made once.
@@ -36,10 +42,8 @@ void Sort(QStringList& names) {
     keyed.reserve(size_t(names.size()));
     for (const QString& name : names)
         keyed.emplace_back(filename::Shown(name), name);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        const int c = Collator().compare(a.first, b.first);
-        return c != 0 ? c < 0 : filename::ToBytes(a.second) < filename::ToBytes(b.second);
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return Before(a.first, a.second, b.first, b.second); });
     for (qsizetype i = 0; i < names.size(); ++i)
         names[i] = keyed[size_t(i)].second;
 }
@@ -55,11 +59,15 @@ QString Join(const QString& folder, const QString& name) {
 } // namespace
 
 FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent) {
-    auto root = std::make_unique<Node>();
-    root->name = QStringLiteral("/");
-    root->parent = &m_top;
-    m_top.children.push_back(std::move(root));
+    m_top.children.push_back(newNode(QStringLiteral("/"), &m_top));
     m_top.read = true;
+}
+
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::newNode(const QString& name, Node* parent) {
+    auto node = std::make_unique<Node>();
+    node->name = name;
+    node->parent = parent;
+    return node;
 }
 
 FolderTreeModel::~FolderTreeModel() = default;
@@ -106,10 +114,7 @@ QModelIndex FolderTreeModel::index(const QString& path) {
             [](const std::unique_ptr<Node>& c, const QString& name) { return Before(c->name, name); });
         const int row = int(at - node->children.begin());
         beginInsertRows(indexOf(node), row, row);
-        auto child = std::make_unique<Node>();
-        child->name = part;
-        child->parent = node;
-        node->children.insert(at, std::move(child));
+        node->children.insert(at, newNode(part, node));
         renumber(node, row);
         endInsertRows();
         node = node->children[size_t(row)].get();
@@ -151,22 +156,15 @@ void FolderTreeModel::read(Node* node) {
     // of subfolders is read in one go.
     if (node->children.empty() && !names.isEmpty()) {
         beginInsertRows(parent, 0, int(names.size()) - 1);
-        for (const QString& name : names) {
-            auto child = std::make_unique<Node>();
-            child->name = name;
-            child->parent = node;
-            node->children.push_back(std::move(child));
-        }
+        for (const QString& name : names)
+            node->children.push_back(newNode(name, node));
         renumber(node, 0);
         endInsertRows();
     }
     for (int i = 0; i < names.size(); ++i) {
         if (size_t(i) < node->children.size() && node->children[size_t(i)]->name == names[i]) continue;
         beginInsertRows(parent, i, i);
-        auto child = std::make_unique<Node>();
-        child->name = names[i];
-        child->parent = node;
-        node->children.insert(node->children.begin() + i, std::move(child));
+        node->children.insert(node->children.begin() + i, newNode(names[i], node));
         renumber(node, i);
         endInsertRows();
     }
@@ -226,4 +224,13 @@ bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
 void FolderTreeModel::fetchMore(const QModelIndex& parent) {
     Node* node = nodeOf(parent);
     if (!node->read) read(node);
+}
+
+QTreeView* MakeFolderTreeView(FolderTreeModel* model, QWidget* parent) {
+    auto* view = new QTreeView(parent);
+    view->setObjectName(QStringLiteral("Dir1"));
+    view->setModel(model);
+    view->setHeaderHidden(true);
+    QObject::connect(view, &QTreeView::expanded, model, &FolderTreeModel::refresh);
+    return view;
 }

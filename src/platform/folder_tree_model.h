@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QTreeView;
+class QWidget;
+
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:
@@ -44,6 +47,7 @@ class FolderTreeModel : public QAbstractItemModel {
         bool read = false;
         std::vector<std::unique_ptr<Node>> children;
     };
+    static std::unique_ptr<Node> newNode(const QString& name, Node* parent);
     Node* nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(Node* node) const;
     QString pathOf(const Node* node) const;
@@ -53,3 +57,7 @@ class FolderTreeModel : public QAbstractItemModel {
     Node m_top; // holds "/" as its only child
     bool m_hidden = false;
 };
+
+// A tree of the model's folders named "Dir1", without a header; a folder expanded again shows the
+// subfolders made since it was read.
+QTreeView* MakeFolderTreeView(FolderTreeModel* model, QWidget* parent);

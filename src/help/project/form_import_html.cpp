@@ -114,14 +114,7 @@ FormImportHTML::FormImportHTML(HelpProject& project, StatusHost& status, QWidget
     Command4->setToolTip(QStringLiteral("Create New Folder"));
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     m_dirs = new FolderTreeModel(this);
-    Dir1 = new QTreeView(place);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setModel(m_dirs);
-    for (int c = 1; c < m_dirs->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->header()->hide();
-    // A folder opened again shows the subfolders made since it was read.
-    connect(Dir1, &QTreeView::expanded, m_dirs, &FolderTreeModel::refresh);
+    Dir1 = MakeFolderTreeView(m_dirs, place);
     placeLay->addWidget(EditFile, 0, 0);
     placeLay->addWidget(Command4, 0, 1);
     placeLay->addWidget(Dir1, 1, 0, 1, 2);

@@ -145,12 +145,7 @@ void FormNewTopic::buildControls() {
     EditFile->setObjectName("EditFile");
     fileLayout->addWidget(EditFile);
     auto* folderRow = new QHBoxLayout;
-    Dir1 = new QTreeView(fileFrame);
-    Dir1->setObjectName("Dir1");
-    Dir1->setModel(m_folders);
-    for (int c = 1; c < m_folders->columnCount(); ++c)
-        Dir1->hideColumn(c);
-    Dir1->setHeaderHidden(true);
+    Dir1 = MakeFolderTreeView(m_folders, fileFrame);
     Dir1->setMinimumHeight(140);
     Command2 = new QToolButton(fileFrame);
     Command2->setObjectName("Command2");
