@@ -727,6 +727,7 @@ function selType() {
     return r.collapsed ? 'None' : 'Text';
 }
 function selectRange(r) {
+    caretToSet = false;
     const s = getSelection();
     s.removeAllRanges();
     s.addRange(r.cloneRange());
@@ -3652,9 +3653,12 @@ function keepBlanksAt(at, typed) {
         head += tw;
         tail = '';
     }
-    const text = hcore + head + typed + tail + tcore;
+    const text = hcore + head + typed + tail + tcore, caret = h + head.length + typed.length;
+    const r = selRange();
+    // Setting the caret lays out the page: only where it is not there already.
     if (text !== b) at.node.data = text;
-    caretAt(at.node, h + head.length + typed.length);
+    else if (r && r.collapsed && r.startContainer === at.node && r.startOffset === caret) return true;
+    caretAt(at.node, caret);
     return true;
 }
 function keepBlanks(recs, typed, caret) {
@@ -3953,6 +3957,7 @@ function controlTarget(t) {
     return null;
 }
 function onMouseDown(e) {
+    syncCaret();
     pressed = true;
     if (!inRoot(e.target)) return;
     const ctl = controlTarget(e.target);
@@ -3976,6 +3981,7 @@ function onMouseDown(e) {
 function closeTyping() { typingEnd = null; }
 function onKeyDown(e) {
     post('keydown', eventInfo(e));
+    if (e.ctrlKey || e.altKey || e.metaKey || ([...e.key].length !== 1 && !MODIFIERS.has(e.key))) syncCaret();
     if (e.ctrlKey && !e.altKey) {
         const k = e.keyCode;
         // With nothing left here, the host may hold a whole page put to take back.
@@ -4295,6 +4301,7 @@ function insertTyped(text) {
     let inPlace = false;
     runTyping('insertText', () => {
         if (typedAcross('insertText', text) || (inPlace = goesOn && typedInPlace(text))) return;
+        syncCaret();
         document.execCommand('insertText', false, text);
     }, text);
     return inPlace;
@@ -4304,27 +4311,65 @@ function goesOnTyping() {
     const s = saveSel();
     return !!(group && group.kind === 'typing' && typingEnd && s) && s.every((x, i) => x === typingEnd[i]);
 }
-// Text going on from typed text, after a character that is no blank and before none, goes
-// straight into the text node: what the engine's insert gives there (its look and place were
-// settled by the text before), without the layouts of the whole page the engine runs before and
-// after, which on a long page are most of a key's cost. Setting the selection lays out the page
-// too: the text goes in before the character ahead of the caret, and that character after it,
-// which moves the caret along as the document moves a point after a change. Blanks only single and
-// inside the text, and after it at most a plain blank before more text; not at the end of a link,
-// which the engine's insert leaves. False, with nothing done, anywhere else.
+// Text going on from typed text goes straight into the text node: what the engine's insert gives
+// there (its look and place were settled by the text before), without the layouts of the whole
+// page the engine runs before and after, which on a long page are most of a key's cost. Setting
+// the selection lays out the page too: the text goes in before the character ahead of the caret,
+// and that character after it, which moves the caret along as the document moves a point after a
+// change. Words, single blanks between them, and after them at most a plain blank before more
+// text; not at the end of a link, which the engine's insert leaves. The character before is no
+// blank, or a single blank after one that is not: a no-break space the engine made to show a blank
+// at a line's end turns plain again, as the engine's insert turns it. A lone blank goes in as the
+// engine spaces it (see blankInPlace). False, with nothing done, anywhere else.
 function typedInPlace(text) {
     const r = selRange();
-    if (!r || !r.collapsed || !/^[^\s\u00a0]+( [^\s\u00a0]+)*$/.test(text)) return false;
+    if (!r || !r.collapsed) return false;
     const n = r.startContainer, o = r.startOffset;
-    if (n.nodeType !== TEXT || o === 0 || isBlankChar(n.data[o - 1]) || inPre(n)) return false;
+    if (n.nodeType !== TEXT || o === 0 || inPre(n)) return false;
+    if (text === ' ') return blankInPlace(n, o);
+    if (!/^[^\s\u00a0]+( [^\s\u00a0]+)*$/.test(text)) return false;
+    let before = n.data[o - 1];
+    if (isBlankChar(before)) {
+        if (o < 2 || isBlankChar(n.data[o - 2])) return false;
+        if (before === '\u00a0' && madeIn(n, n.data).has(o - 1)) before = ' ';
+        else if (before !== ' ') return false;
+    }
     const next = n.data[o] === ' ' ? o + 1 : o;
     if (next < n.length ? isBlankChar(n.data[next]) : next > o || !!elementOf(n).closest('a')) return false;
-    n.insertData(o - 1, n.data[o - 1] + text);
+    return putTyped(n, o, before, text);
+}
+// A lone blank after a character that is no blank: a plain blank before more text, a no-break
+// space at the end of a block's last line, where a plain one would not show. Anywhere else
+// (before a blank or an element, in white space kept by a style, at the end of a link) it is left
+// to the engine.
+function blankInPlace(n, o) {
+    if (isBlankChar(n.data[o - 1]) || preformatted(n)) return false;
+    if (o < n.length) return !isBlankChar(n.data[o]) && putTyped(n, o, n.data[o - 1], ' ');
+    if (elementOf(n).closest('a') || lineGoesOn(n, o)) return false;
+    return putTyped(n, o, n.data[o - 1], '\u00a0');
+}
+// The character before the caret written as before, then text, the caret after it.
+function putTyped(n, o, before, text) {
+    const typed = text === '\u00a0' ? ' ' : text;
+    const r = selRange();
+    n.insertData(o - 1, before + text);
     n.deleteData(o + text.length, 1);
     if (r.startContainer !== n || r.startOffset !== o + text.length) caretAt(n, o + text.length);
+    else caretToSet = true;
     // As the engine's insert tells it.
-    root().dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: text }));
+    root().dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: typed }));
     return true;
+}
+// The caret of text put in place moved with the text, as the document moves a point: the engine's
+// own selection stays where the typing began (an Enter then split the block there). It is set
+// anew, which lays the page out, once anything but more typing needs it.
+let caretToSet = false;
+function syncCaret() {
+    if (!caretToSet) return;
+    const r = selRange();
+    if (r) selectRange(r);
+    caretToSet = false;
+    releaseFocus();
 }
 // One typed change as the engine's own typing makes it: the same undo steps, events and caret.
 function runTyping(inputType, fn, data) {
@@ -5187,6 +5232,7 @@ Object.assign(api, writeBackApi, sourcePatchApi);
 tw.call = function (name, args, released) {
     if (released) for (const id of released) handles.delete(id);
     const f = api[name];
+    if (name !== 'typeText') syncCaret();
     if (!f) return { ok: false, e: 'unknown call ' + name };
     try {
         const v = f.apply(null, args || []);

@@ -1235,11 +1235,10 @@ void DHTMLEdit::sendTypedRun() {
         return held.second->type() != QEvent::KeyRelease;
     });
     if (next == m_heldKeys.cend() || !isTypedText(next->first, next->second)) return;
-    // Only text the page puts straight in, which costs it next to nothing: text after a blank, or
-    // where the last text did not go straight in, lays out the whole page; it waits and goes in
-    // together with what comes meanwhile.
-    const QString text = typedTextOf(next->second);
-    if (m_textGoesOn && !m_sentEndsBlank && !text.front().isSpace()) typeHeldRun(m_heldKeys);
+    // Only while typed text goes straight into the page's text, which costs it next to nothing:
+    // where the last text did not, each insert lays out the whole page, and what comes meanwhile
+    // waits to go in together.
+    if (m_textGoesOn) typeHeldRun(m_heldKeys);
 }
 
 void DHTMLEdit::holdForKeysAtPage() {
@@ -1648,10 +1647,6 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
     m_textInFlight = name == QLatin1String("typeText");
-    if (m_textInFlight) {
-        const QString text = args.value(0).toString();
-        m_sentEndsBlank = text.isEmpty() || text.back().isSpace();
-    }
     if (first) m_heldKeys.append({target, first->clone()});
     const bool typed = m_textInFlight;
     m_bridge->postForAnswer(name, args, [this, ticket, typed](bool ok, const QVariant& value) {

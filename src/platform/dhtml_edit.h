@@ -354,7 +354,6 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool m_textInFlight = false;   // keys are held only for typed text sent to the page
     bool m_runQueued = false;      // sendTypedRun is due
     bool m_textGoesOn = false;     // the last typed text answered went straight into the page's text
-    bool m_sentEndsBlank = true;   // the last typed text sent ended with a blank
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     int m_recoveries = 0; // page displays restarted since a load last ended well

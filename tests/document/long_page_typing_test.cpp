@@ -213,6 +213,46 @@ const Case kCases[] = {
          t.type("st");
          t.burst("uv");
      }},
+    // Keys other than text right after text that went on: they act where that text ended.
+    {"keys after text going on",
+     [](LongPageTyping& t) {
+         t.type("ab");
+         t.key(Qt::Key_Return);
+         t.type("cd");
+         t.key(Qt::Key_Left, Qt::ShiftModifier);
+         t.type("XY");
+         t.key(Qt::Key_Backspace);
+         t.type("z");
+         t.key(Qt::Key_Up);
+         t.type("w");
+     }},
+    // Blanks typed as text goes on: inside a word, at a paragraph's end (one left there), two in a
+    // row, before a blank, at the end of a bold word that text follows, and a run of them.
+    {"blanks",
+     [](LongPageTyping& t) {
+         t.key(Qt::Key_Right);
+         t.key(Qt::Key_Right);
+         t.type("x y");
+         t.key(Qt::Key_End);
+         t.type("z w ");
+         t.key(Qt::Key_Down);
+         t.key(Qt::Key_End);
+         t.type("q  r ");
+         t.key(Qt::Key_Backspace);
+         t.type(" s");
+         t.key(Qt::Key_Home);
+         for (int i = 0; i < 5; ++i)
+             t.key(Qt::Key_Right);
+         t.type("a b");
+         t.key(Qt::Key_Down);
+         t.key(Qt::Key_End);
+         t.burst("mn op q ");
+         t.key(Qt::Key_Up);
+         t.key(Qt::Key_Home);
+         for (int i = 0; i < 10; ++i)
+             t.key(Qt::Key_Right);
+         t.type("c d");
+     }},
     {"cut and paste",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
