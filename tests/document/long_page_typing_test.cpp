@@ -18,7 +18,8 @@ namespace {
 // The part of the page the keys work on, the same in both pages.
 const QString kEdited =
     "<div id=\"edit\"><p id=\"p1\">Alpha bravo charlie</p>"
-    "<p id=\"p2\">Delta <b id=\"b\">echo</b> foxtrot</p><p id=\"p3\">Golf hotel india</p></div>";
+    "<p id=\"p2\">Delta <b id=\"b\">echo</b> foxtrot</p><p id=\"p3\">Golf hotel india</p>"
+    "<p id=\"p4\">Juliet <i id=\"i\">kilo</i></p></div>";
 
 // A tail that takes the page past the length typed into unfocused.
 QString filler() {
@@ -227,7 +228,8 @@ const Case kCases[] = {
          t.type("w");
      }},
     // Blanks typed as text goes on: inside a word, at a paragraph's end (one left there), two in a
-    // row, before a blank, at the end of a bold word that text follows, and a run of them.
+    // row, before a blank, at the end of a bold word that text follows, in a run of keys, and at
+    // the end of an italic word that ends its paragraph.
     {"blanks",
      [](LongPageTyping& t) {
          t.key(Qt::Key_Right);
@@ -252,6 +254,9 @@ const Case kCases[] = {
          for (int i = 0; i < 10; ++i)
              t.key(Qt::Key_Right);
          t.type("c d");
+         // At the end of an italic word that ends its paragraph.
+         t.caret("i", 4);
+         t.type("e f g ");
      }},
     {"cut and paste",
      [](LongPageTyping& t) {
