@@ -52,5 +52,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("tarnwillow");
     // Taken from argv (less what Qt took for itself) rather than QApplication::arguments(), which
     // turns a page name that is not valid UTF-8 into another name.
-    return MainForm::run(filename::Arguments(argc, argv));
+    const QStringList arguments = filename::Arguments(argc, argv);
+    // What is left that looks like an option is no one's: said, not taken for a page's name.
+    if (const CommandLine line = ParseCommandLine(arguments); !line.unknownOptions.isEmpty()) {
+        std::fputs(UnknownOptionText(line.unknownOptions).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    return MainForm::run(arguments);
 }
