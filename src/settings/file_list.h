@@ -12,6 +12,8 @@ inline const QString kAllFiles = QStringLiteral("*.*");
 inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*");
 // The pages the tools over a whole folder read: those of the file list and XHTML pages.
 inline const QString kSitePagePattern = kPagePattern + QStringLiteral(";*.xhtml");
+// The file dialogs' filter for pages: HTML and XHTML pages (.htm, .html, .xht, .xhtml).
+inline const QString kPageDialogFilter = QStringLiteral("HTML Files (*.htm* *.xht*)");
 // The preview copy of the open page; it never shows in the file list.
 inline const QString kPreviewCopy = QStringLiteral("_trnwl_temp.htm");
 

@@ -69,8 +69,8 @@ static QString takeFile(std::deque<QString>& q) {
     return f;
 }
 
-QString ScriptedPrompts::OpenFileName(const QString& caption, const QString&, const QString&) {
-    shown.push_back({"open", caption, 0, {}});
+QString ScriptedPrompts::OpenFileName(const QString& caption, const QString&, const QString& filter) {
+    shown.push_back({"open", caption, 0, {}, {}, filter});
     return takeFile(m_files);
 }
 QStringList ScriptedPrompts::OpenFileNames(const QString& caption, const QString&, const QString&) {
@@ -80,8 +80,8 @@ QStringList ScriptedPrompts::OpenFileNames(const QString& caption, const QString
     m_fileLists.pop_front();
     return paths;
 }
-QString ScriptedPrompts::SaveFileName(const QString& caption, const QString&, const QString&) {
-    shown.push_back({"save", caption, 0, {}});
+QString ScriptedPrompts::SaveFileName(const QString& caption, const QString&, const QString& filter) {
+    shown.push_back({"save", caption, 0, {}, {}, filter});
     return takeFile(m_files);
 }
 QString ScriptedPrompts::FolderName(const QString& caption, const QString&) {
