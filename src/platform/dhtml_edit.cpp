@@ -5,6 +5,7 @@
 #include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/phase_trace.h"
+#include "platform/safe_write.h"
 #include "platform/user_prompts.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -31,6 +33,7 @@
 #include <QWebEngineSettings>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1716,23 +1719,22 @@ void DHTMLEdit::PrintDocument(const QString& pdfName) {
 
 bool DHTMLEdit::PrintDocument(const std::shared_ptr<QPrinter>& printer) {
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        const QString file = printer->outputFileName();
-        bool done = false;
-        bool ok = false;
+        // The engine hands the document over and it is written here: as any file the user makes
+        // (the engine's own writing leaves it readable by its owner alone), whole or not at all.
+        auto pdf = std::make_shared<std::optional<QByteArray>>();
         QEventLoop wait;
-        const auto finished = connect(page(), &QWebEnginePage::pdfPrintingFinished, this,
-                                      [&](const QString& path, bool success) {
-                                          if (path != file) return;
-                                          done = true;
-                                          ok = success;
-                                          wait.quit();
-                                      });
-        page()->printToPdf(file, printer->pageLayout(), printer->pageRanges());
+        QPointer<QEventLoop> waiting(&wait);
+        page()->printToPdf(
+            [pdf, waiting](const QByteArray& bytes) {
+                *pdf = bytes;
+                if (waiting) waiting->quit();
+            },
+            printer->pageLayout(), printer->pageRanges());
         // An engine that never answers does not hold the window for ever.
         QTimer::singleShot(120000, &wait, &QEventLoop::quit);
-        if (!done) wait.exec();
-        disconnect(finished);
-        return ok;
+        if (!pdf->has_value()) wait.exec();
+        return pdf->has_value() && !(*pdf)->isEmpty() &&
+               SafeWrite::writeFile(printer->outputFileName(), **pdf).ok;
     }
     // The printer has to live until the engine has finished with it.
     connect(
