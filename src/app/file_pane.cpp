@@ -11,6 +11,7 @@
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 #include "platform/folder_tree_model.h"
+#include "platform/folder_watch.h"
 #include "platform/real_path.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -102,6 +104,9 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     File1->setAccessibleName("Files");
 
     ListTopics = MakeTopicListView(listParent, m_project.topics, ImageListDoc);
+    // Files other programs make, delete or rename in the folder shown come and go in the list.
+    m_watch = new FolderWatch(FolderWatch::Entries::All, this);
+    connect(m_watch, &FolderWatch::changed, this, [this] { followDisk(); });
     ListTopics->setAccessibleName("Pages");
 
     File1->setProperty(kPatternProperty, filelist::kPagePattern);
@@ -214,6 +219,27 @@ QString FilePane::File1_Pattern() const {
 void FilePane::File1_Refresh() {
     File1->clear();
     File1->addItems(filelist::listFolder(File1_Path(), File1_Pattern()));
+    m_watch->setFolders({File1_Path()});
+}
+
+void FilePane::followDisk() {
+    // A row being dragged keeps its place until the drag is over.
+    if (m_pageHost.drop().DragState >= 0) {
+        QTimer::singleShot(500, this, [this] { followDisk(); });
+        return;
+    }
+    const QStringList names = filelist::listFolder(File1_Path(), File1_Pattern());
+    QStringList shown;
+    for (int i = 0; i < File1->count(); ++i)
+        shown << File1->item(i)->text();
+    if (names == shown) return;
+    File1->clear();
+    File1->addItems(names);
+    const int row = selectedRow();
+    const QString selected = row >= 0 ? m_project.topics[row].fullPath : QString();
+    fillTable();
+    if (const int still = selected.isEmpty() ? -1 : m_project.indexOfPath(selected); still >= 0)
+        selectRow(still);
 }
 
 void FilePane::setFile1Pattern(const QString& pattern) {
@@ -280,13 +306,17 @@ void FilePane::Dir1_Change() {
 }
 
 void FilePane::File1_PathChange() {
+    fillTable();
+    m_pageHost.folderListed();
+}
+
+void FilePane::fillTable() {
     QStringList names;
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
                          m_status.textExtensions());
     selectRow(m_project.indexOfPath(m_page.filePath()));
-    m_pageHost.folderListed();
 }
 
 void FilePane::Refresh_file_list() {
