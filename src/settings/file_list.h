@@ -45,6 +45,10 @@ QString encodeHref(const QString& target);
 // encoded and the text escaped.
 QString dropLink(const QString& target, const QString& text);
 
+// What a drop of a picture file on the page inserts: <img src="target" width=".." height="..">,
+// the target encoded; a size that is not known (0 or less) is left out.
+QString dropPicture(const QString& target, int width, int height);
+
 // What the title scan of a page found.
 struct PageTitle {
     enum Kind {
