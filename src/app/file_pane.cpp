@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
@@ -85,10 +86,14 @@ QString FilePane::title() const {
 void FilePane::build(QWidget* host, QWidget* listParent) {
     Drive1 = new QComboBox(host);
     Drive1->setObjectName("Drive1");
+    // The pane has no room for a label beside the box: an unseen one names it for a screen
+    // reader (which hears a combo box by its value otherwise).
+    auto* placesLabel = new QLabel("Places", host);
+    placesLabel->setBuddy(Drive1);
+    placesLabel->hide();
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     DirModel = new FolderTreeModel(this);
     Dir1 = MakeFolderTreeView(DirModel, host);
-    Dir1->setAccessibleName("Folders");
     // Folders deep down a path keep their names readable: a small step per level, and the tree
     // scrolls sideways instead of cutting names short.
     Dir1->setIndentation(Dir1->fontMetrics().averageCharWidth() * 2);
@@ -99,6 +104,7 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     CreDir->setObjectName("CreDir");
     CreDir->setText("+");
     CreDir->setToolTip("New Folder");
+    CreDir->setAccessibleName(CreDir->toolTip());
     File1 = new QListWidget(host);
     File1->setObjectName("File1");
     File1->setAccessibleName("Files");

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "platform/file_name.h"
 #include "platform/phase_trace.h"
+#include "platform/shown_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     TracePhase("application");
     nameTheProgram();
     QGuiApplication::setDesktopFileName("tarnwillow");
+    // Every dialog has its boxes labelled for a screen reader.
+    showndialogs::ReadyEveryDialog();
     // Taken from argv (less what Qt took for itself) rather than QApplication::arguments(), which
     // turns a page name that is not valid UTF-8 into another name.
     const QStringList arguments = filename::Arguments(argc, argv);

@@ -265,6 +265,7 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
 QTreeView* MakeFolderTreeView(FolderTreeModel* model, QWidget* parent) {
     auto* view = new QTreeView(parent);
     view->setObjectName(QStringLiteral("Dir1"));
+    view->setAccessibleName(QStringLiteral("Folders"));
     view->setModel(model);
     view->setHeaderHidden(true);
     QObject::connect(view, &QTreeView::expanded, model, &FolderTreeModel::refresh);
