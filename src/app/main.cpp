@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     TracePhase("application");
     nameTheProgram();
     QGuiApplication::setDesktopFileName("tarnwillow");
-    // Every dialog has its boxes labelled for a screen reader.
+    // Every dialog has its boxes labelled for a screen reader and fits the screen, whatever its
+    // size and scale.
     showndialogs::ReadyEveryDialog();
     // Taken from argv (less what Qt took for itself) rather than QApplication::arguments(), which
     // turns a page name that is not valid UTF-8 into another name.

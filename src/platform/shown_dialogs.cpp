@@ -1,6 +1,7 @@
 #include "platform/shown_dialogs.h"
 
 #include "platform/accessible_labels.h"
+#include "platform/window_fit.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -39,6 +40,7 @@ class Readier : public QObject {
             dialog->setProperty(kLabelled, true);
             accessiblelabels::LabelInputs(*dialog);
         }
+        windowfit::FitToScreen(*dialog);
         return false;
     }
 };

@@ -191,7 +191,6 @@ void FormNewTopic::buildControls() {
     previewBar->addWidget(Command4);
     previewLayout->addLayout(previewBar);
     m_stack->addWidget(PicturePreview);
-    resize(560, 600);
 
     connect(EditTitle, &QLineEdit::textChanged, this, [this] { EditTitle_Change(); });
     connect(CheckHome, &QCheckBox::clicked, this, [this] { EditTitle_Change(); });
