@@ -23,6 +23,18 @@ QByteArray EncodeLines(const QString& text);
 // of bytes the code page could not read (each read as U+FFFD).
 QStringList DecodeLines(const QByteArray& bytes, bool markup = true, const QString& codePage = {},
                         int* unreadable = nullptr);
+// A line of a file that names no charset (the project file, the alias file, the map header), read
+// by itself: as UTF-8 when its bytes are UTF-8, else in the code page (Windows-1252 without one).
+// The writers put texts in the code page and file names as the bytes that name the files on
+// disk, which are UTF-8 where the disk's names are, so one file may hold both.
+struct PlainLine {
+    QString text;
+    QByteArray bytes; // the line's bytes as read, without its end; none for a file read by its mark
+    QString encoding; // the encoding it was read in; empty for a file read by its mark
+};
+// The lines of such a file; `unreadable` as for DecodeLines.
+QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& codePage = {},
+                                    int* unreadable = nullptr);
 // "3 characters in the code page windows-1251 could not be read".
 QString UnreadableBytes(int count, const QString& codePage);
 // The ANSI code page of an HTML Help language as an encoding name: the LCID at the start of a
