@@ -15,6 +15,13 @@ bool IsUtf8(const QString& encoding) {
     return encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
 }
 
+// ASCII is the same bytes in every code page of a language (their first half is ASCII).
+bool IsAscii(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
 bool Known(const QString& codePage) {
     return !codePage.isEmpty() && QStringEncoder(codePage.toLatin1().constData()).isValid();
 }
@@ -57,6 +64,7 @@ QByteArray Nearest(QStringView character, const QString& codePage) {
 } // namespace
 
 QByteArray CodePageBytes(const QString& text, const QString& codePage) {
+    if (IsAscii(text)) return text.toLatin1();
     if (!Known(codePage)) return text.toUtf8();
     if (std::optional<QByteArray> whole = Held(text, codePage)) return *whole;
     QByteArray out;
@@ -68,7 +76,7 @@ QByteArray CodePageBytes(const QString& text, const QString& codePage) {
 }
 
 QString Unheld(const QString& text, const QString& codePage) {
-    if (!Known(codePage) || Held(text, codePage)) return {};
+    if (IsAscii(text) || !Known(codePage) || Held(text, codePage)) return {};
     QString out;
     EachCharacter(text, [&](QStringView c) {
         if (!out.contains(c) && !Held(c, codePage)) out += c;

@@ -254,7 +254,15 @@ TEST(HtmlHelpProjectFile, TextsTheCodePageCannotHoldAreChangedOnlyWhenTheUserAgr
     p.saveDialogue.ask = nullptr;
     p.project_title = QString::fromUtf8("Ω");
     EXPECT_FALSE(p.Save(&message));
-    EXPECT_TRUE(testutil::readFile(d + "/guide.hhp").contains("Title=Ubersicht"));
+    const QByteArray saved = testutil::readFile(d + "/guide.hhp");
+    EXPECT_TRUE(saved.contains("Title=Ubersicht"));
+
+    // One value set: in the code page, the other lines as they were.
+    ASSERT_TRUE(htmlhelp::Sethhp(p.proj, "OPTIONS", "Title", QString::fromUtf8("Справка")));
+    QByteArray expected = saved;
+    expected.replace("Title=Ubersicht ? " + QByteArray(cp1251(QString::fromUtf8("Справка"))),
+                     "Title=" + QByteArray(cp1251(QString::fromUtf8("Справка"))));
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), expected);
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the
