@@ -181,6 +181,7 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     prompts.file(site.path() + "/c");
     ASSERT_TRUE(form->FileSaveAs_Click());
     EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
+    EXPECT_TRUE(prompts.shown.back().style & Msg::DefaultButton2) << "Enter keeps the file";
     EXPECT_EQ(testutil::readFile(b), bBefore);
     EXPECT_EQ(form->page().filePath(), site.path() + "/c.htm");
 
