@@ -9,9 +9,9 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "settings/settings.h"
+#include "text/charset_escapes.h"
 #include "text/frame_spacing.h"
 #include "text/link_values.h"
-#include "text/charset_escapes.h"
 #include "text/markup_cleanup.h"
 #include "text/nesting_depth.h"
 #include "text/reference_spelling.h"
@@ -296,7 +296,8 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
                                            {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")},
                                            Msg::Exclamation, APP_NAME) != 0)
             return false;
-        if (!changeText([](const QString& text) { return markup::DeclareCharset(text, QStringLiteral("UTF-8")); }))
+        if (!changeText(
+                [](const QString& text) { return markup::DeclareCharset(text, QStringLiteral("UTF-8")); }))
             return notDeclared();
         m_movingToUtf8 = true;
         const bool ok = save(path, movedFrom);

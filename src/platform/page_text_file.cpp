@@ -184,8 +184,8 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
 
 bool isAsciiLabelChar(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' ||
-           u == '.' || u == ':';
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+           u == '_' || u == '.' || u == ':';
 }
 
 // One name for every label of the same charset (lower case), so that a declaration changed to
@@ -515,7 +515,8 @@ std::pair<QString, bool> PageTextFile::writing() const {
     if (!m_loaded) {
         // A new file takes the charset its text declares, when that charset is usable.
         if (isLatin1Alias(declared)) return {latinWriting(declared, {}), m_bom};
-        if (!declared.isEmpty() && !isUtf8Alias(declared) && QStringEncoder(declared.toLatin1().constData()).isValid())
+        if (!declared.isEmpty() && !isUtf8Alias(declared) &&
+            QStringEncoder(declared.toLatin1().constData()).isValid())
             return {declared, m_bom};
         return {kUtf8, m_bom};
     }

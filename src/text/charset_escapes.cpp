@@ -381,8 +381,8 @@ void Escaper::script(int from, int to, ScriptKind kind) {
                 int wl;
                 const bool wl_lacks = lacks(j, &wc, &wl);
                 const QChar::Category wcat = QChar::category(wc);
-                if (!(wc == u'_' || wc == u'$' || QChar::isLetterOrNumber(wc) || wcat == QChar::Mark_NonSpacing ||
-                      wcat == QChar::Mark_SpacingCombining))
+                if (!(wc == u'_' || wc == u'$' || QChar::isLetterOrNumber(wc) ||
+                      wcat == QChar::Mark_NonSpacing || wcat == QChar::Mark_SpacingCombining))
                     break;
                 if (wl_lacks) {
                     if (json)
@@ -407,7 +407,8 @@ void Escaper::script(int from, int to, ScriptKind kind) {
 
 // The XML declaration's encoding value, as [start, length), or start -1.
 std::pair<qsizetype, qsizetype> XmlEncodingSpan(const QString& html) {
-    static const QRegularExpression decl(QStringLiteral("^\\s*<\\?xml\\b[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)"));
+    static const QRegularExpression decl(
+        QStringLiteral("^\\s*<\\?xml\\b[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)"));
     const QRegularExpressionMatch m = decl.match(html);
     if (!m.hasMatch()) return {-1, 0};
     return {m.capturedStart(1), m.capturedLength(1)};

@@ -9,13 +9,13 @@ namespace markup {
 
 // Where in a page a character stands that no escape or reference can take the place of.
 enum class Unescapable {
-    Comment,       // an HTML comment, a declaration, CDATA
-    Markup,        // a tag's or attribute's name
-    ScriptCode,    // a script outside its strings, templates and regular expressions, its comments too
-    OtherScript,   // a script that is no JavaScript or JSON (a template, another language)
-    StyleComment,  // a comment of a style sheet
-    RawText,       // an element whose text the parser takes as it stands (xmp, iframe, plaintext, ...)
-    ServerCode,    // server code ("<% %>", "<? ?>")
+    Comment,      // an HTML comment, a declaration, CDATA
+    Markup,       // a tag's or attribute's name
+    ScriptCode,   // a script outside its strings, templates and regular expressions, its comments too
+    OtherScript,  // a script that is no JavaScript or JSON (a template, another language)
+    StyleComment, // a comment of a style sheet
+    RawText,      // an element whose text the parser takes as it stands (xmp, iframe, plaintext, ...)
+    ServerCode,   // server code ("<% %>", "<? ?>")
 };
 
 struct UnwritableChar {

@@ -236,9 +236,10 @@ QByteArray pageIn(const char* charset, const QString& text) {
 // browsers and here; both forms of the declaration, both save modes. A charset nothing can write
 // was taken without a word.
 TEST_F(PageTextSaveTest, ACharsetChangedInTheSourceViewIsWrittenInIt) {
-    const QString page = QString::fromUtf8("<!DOCTYPE html>\n<html>\n<head>\n%1\n<title>Привет</title>\n</head>\n"
-                                           "<body>\n<p id=\"edit\">Съешь же ещё этих мягких булок.%2</p>\n"
-                                           "</body>\n</html>\n");
+    const QString page =
+        QString::fromUtf8("<!DOCTYPE html>\n<html>\n<head>\n%1\n<title>Привет</title>\n</head>\n"
+                          "<body>\n<p id=\"edit\">Съешь же ещё этих мягких булок.%2</p>\n"
+                          "</body>\n</html>\n");
     const QString word = QString::fromUtf8(" Слово");
     const struct {
         const char* name;
@@ -282,10 +283,10 @@ TEST_F(PageTextSaveTest, ACharsetChangedInTheSourceViewIsWrittenInIt) {
             prompts.shown.clear();
             EXPECT_FALSE(editSource("koi8-r", "koi8-x", ""));
             EXPECT_EQ(testutil::readFile(path), pageIn("KOI8-R", text("koi8-r", word)));
-            EXPECT_TRUE(prompts.sawMessage(
-                "The page was not saved: it declares the character set \"koi8-x\", which this program does not "
-                "know or cannot write. Its file stays in KOI8-R. Correct the charset in the page's declaration "
-                "(UTF-8 suits every page) and save again."))
+            EXPECT_TRUE(prompts.sawMessage("The page was not saved: it declares the character set "
+                                           "\"koi8-x\", which this program does not know or cannot "
+                                           "write. Its file stays in KOI8-R. Correct the charset in the "
+                                           "page's declaration (UTF-8 suits every page) and save again."))
                 << prompts.messages().join('\n').toStdString();
             EXPECT_TRUE(form->page().isModified());
 
@@ -305,13 +306,16 @@ TEST_F(PageTextSaveTest, ACharsetChangedInTheSourceViewIsWrittenInIt) {
 // there as "&#8364;" and "&#8594;", which neither the script nor the style sheet decodes; in a
 // comment, where nothing stands for them, changed without a word.
 TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
-    const QByteArray original = "<!DOCTYPE html>\n<html>\n<head>\n"
-                                "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n"
-                                "<title>Gr\xf6\xdf" "e</title>\n"
-                                "<style>p.price:after { content: \"\"; }</style>\n"
-                                "<script>var s = \"Gr\xf6\xdf" "e\";</script>\n"
-                                "</head>\n<body>\n<!-- price list -->\n"
-                                "<p id=\"edit\" class=\"price\">Paragraph to edit.</p>\n</body>\n</html>\n";
+    const QByteArray original =
+        "<!DOCTYPE html>\n<html>\n<head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n"
+        "<title>Gr\xf6\xdf"
+        "e</title>\n"
+        "<style>p.price:after { content: \"\"; }</style>\n"
+        "<script>var s = \"Gr\xf6\xdf"
+        "e\";</script>\n"
+        "</head>\n<body>\n<!-- price list -->\n"
+        "<p id=\"edit\" class=\"price\">Paragraph to edit.</p>\n</body>\n</html>\n";
     const QString added = QString::fromUtf8(" \xe2\x86\x92 5 \xe2\x82\xac");
     for (const bool preserve : kModes) {
         SCOPED_TRACE(modeName(preserve));
@@ -345,12 +349,13 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
         EXPECT_FALSE(editSource("price list", "price list" + added));
         EXPECT_EQ(testutil::readFile(path), expected);
         ASSERT_EQ(prompts.shown.size(), 1u);
-        EXPECT_EQ(prompts.shown[0].text,
-                  QString::fromUtf8("The page's character set, ISO-8859-1, cannot hold these characters, and where "
-                                    "they stand no character reference or escape can take their place:\n\n"
-                                    "\"\xe2\x86\x92\" (U+2192) in a comment\n\"\xe2\x82\xac\" (U+20AC) in a "
-                                    "comment\n\nSave the page in UTF-8 instead, with its charset declaration "
-                                    "changed to UTF-8? Cancel leaves the file as it is."));
+        EXPECT_EQ(
+            prompts.shown[0].text,
+            QString::fromUtf8("The page's character set, ISO-8859-1, cannot hold these characters, and where "
+                              "they stand no character reference or escape can take their place:\n\n"
+                              "\"\xe2\x86\x92\" (U+2192) in a comment\n\"\xe2\x82\xac\" (U+20AC) in a "
+                              "comment\n\nSave the page in UTF-8 instead, with its charset declaration "
+                              "changed to UTF-8? Cancel leaves the file as it is."));
         EXPECT_EQ(prompts.shown[0].buttons, (QStringList{"Save as UTF-8", "Cancel"}));
         EXPECT_TRUE(form->page().isModified());
 

@@ -302,7 +302,8 @@ void FormNewTopic::EditTitle_Change() {
         return;
     }
     const QString stem = newpage::FileStem(title);
-    const QString folder = m.project.new_topic_template ? QString() : ::FolderPart(m_folder, m.project.proj_path);
+    const QString folder =
+        m.project.new_topic_template ? QString() : ::FolderPart(m_folder, m.project.proj_path);
     // Titles in other scripts make the same stem ("______"): a name already taken is not offered
     // again while the user picks the names. (The first page of a new project is made unasked, and
     // asks before it writes over a file of its name.)

@@ -451,7 +451,8 @@ TEST_F(NewPageDialogTest, CyrillicTitlesGetFreeNamesAndPagesTheEngineReads) {
     ASSERT_EQ(form->page().filePath(), first);
     const QByteArray made = testutil::readFile(first);
     // The page says what a browser reads it in, rather than leave it to guess.
-    EXPECT_TRUE(made.startsWith("<html>\n<head>\n<meta charset=\"utf-8\">\n<title>\xd0\x9f")) << made.toStdString();
+    EXPECT_TRUE(made.startsWith("<html>\n<head>\n<meta charset=\"utf-8\">\n<title>\xd0\x9f"))
+        << made.toStdString();
     newPage([&](FormNewTopic& dlg) {
         EXPECT_EQ(dlg.FileTemplate->currentItem()->text(), "_blank.htm");
         dlg.EditTitle->setText(QString::fromUtf8("Пакет!"));
