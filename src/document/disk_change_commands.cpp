@@ -31,8 +31,9 @@ bool MainForm::mayOverwritePage(const QString& path) {
     // Leaving the page for another one (the load's own save question) cannot load it again.
     QStringList buttons{"Overwrite it", "Reload it", "Cancel"};
     if (page().loading()) buttons.removeAt(1);
-    const QString chosen = buttons.value(
-        UserPrompts::instance().Choose(changedSinceOpened(path), buttons, Msg::Exclamation, APP_NAME));
+    // Enter writes over nobody's work: Cancel is the default.
+    const QString chosen = buttons.value(UserPrompts::instance().Choose(
+        changedSinceOpened(path), buttons, Msg::Exclamation, APP_NAME, int(buttons.size()) - 1));
     if (chosen == "Overwrite it") return true;
     if (chosen == "Reload it") {
         disk.told(); // a reload that fails does not ask again for the same change

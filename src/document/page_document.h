@@ -274,6 +274,7 @@ class PageDocument : public QObject {
     bool m_loading = false;
     QString m_loadTarget;
     bool m_saveSuppressed = false;
+    bool m_movingToUtf8 = false; // a save after the page's declaration was changed to UTF-8
     bool savesImmediately() const;
     // The file to load for the page at path: its side copy while edits are kept there.
     QString fileToLoad(const QString& path) const;

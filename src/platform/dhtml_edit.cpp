@@ -94,6 +94,7 @@ DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     case PageTextFile::Error::DiskFull:
         return DHTMLEdit::DocError::DiskFull;
     case PageTextFile::Error::NotText:
+    case PageTextFile::Error::UnknownCharset:
         return DHTMLEdit::DocError::InvalidArgument;
     case PageTextFile::Error::Unknown:
         break;

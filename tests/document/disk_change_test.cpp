@@ -56,6 +56,7 @@ TEST_F(DiskChangeTest, ASaveOverAChangeMadeElsewhereAsksAndEachAnswerDoesWhatItS
         ASSERT_EQ(choices().size(), 1);
         EXPECT_EQ(choices()[0].text, path + " has been changed by another program since it was opened.");
         EXPECT_EQ(choices()[0].buttons, QStringList({"Overwrite it", "Reload it", "Cancel"}));
+        EXPECT_EQ(choices()[0].defaultButton, 2) << "Enter writes over nobody's work";
         const QByteArray onDisk = testutil::readFile(path);
         if (answer == "Overwrite it") {
             EXPECT_TRUE(saved);

@@ -18,6 +18,7 @@ class ScriptedPrompts : public UserPrompts {
         int style = 0;
         QString title;
         QStringList buttons; // a question whose buttons say what they do ("choose")
+        int defaultButton = 0; // its default button
     };
     ScriptedPrompts();
     ~ScriptedPrompts() override;
@@ -42,7 +43,8 @@ class ScriptedPrompts : public UserPrompts {
     bool sawMessage(const QString& text) const;
 
     int MsgBox(const QString& text, int style, const QString& title) override;
-    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) override;
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+               int defaultButton) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;
