@@ -4,7 +4,7 @@
 // program records what it did to each page (results.tsv), and checks itself that the save's
 // clean-up gives the same text when run again.
 //
-// corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog]
+// corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog,recode]
 //              [--limit N] [--shard I/N] [--page NAME]
 // The pages are those of DIR/manifest.tsv. Pages already in OUT/results.tsv are not done again,
 // so a run stopped part way goes on where it stopped.
@@ -15,6 +15,7 @@
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "platform/source_editor.h"
 #include "support/started_form.h"
 #include "support/test_support.h"
 #include "support/web_script.h"
@@ -28,7 +29,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -145,6 +148,8 @@ class Checker {
                     status = doJoin(page, path, mode, step);
                 else if (step == "dialog")
                     status = doDialog(page, path, mode, step);
+                else if (step == "recode")
+                    status = doRecode(page, path, mode, step);
                 else
                     status = "error: unknown step";
             }
@@ -319,6 +324,44 @@ class Checker {
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
+    // The charset the page declares changed in the HTML Source view, as an author moves a page
+    // to another charset: a legacy one to UTF-8, a UTF-8 one to windows-1251. Back in the
+    // design view a word is typed, and the page saved. The text the source view showed is kept
+    // for the judge.
+    QString doRecode(const Page& page, const QString& path, const QString& mode, const QString& step) {
+        auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
+        tabs->setCurrentIndex(int(View::Source));
+        if (!form->sourceViewActive()) return "error: the HTML source is not shown";
+        QString text = form->page().source().Text();
+        static const QRegularExpression declared(
+            R"((<meta\b[^>]*?charset\s*=\s*["']?)([A-Za-z0-9_.:-]+))",
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = declared.match(text);
+        if (!m.hasMatch()) {
+            tabs->setCurrentIndex(int(View::Normal));
+            return "na: the page declares no charset";
+        }
+        const QString from = m.captured(2);
+        const QString to = from.compare("utf-8", Qt::CaseInsensitive) == 0 ||
+                                   from.compare("utf8", Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("windows-1251")
+                               : QStringLiteral("UTF-8");
+        m_detail["from"] = from;
+        m_detail["to"] = to;
+        // What the source view showed is what the author changed: the judge's reference.
+        const QString shown = m_out + "/" + mode + "/recode-shown";
+        QDir().mkpath(shown);
+        testutil::writeFile(shown + "/" + flat(page.name), text.toUtf8());
+        text.replace(m.capturedStart(2), m.capturedLength(2), to);
+        form->page().source().setText(text);
+        tabs->setCurrentIndex(int(View::Normal));
+        form->page().waitWhileBusy();
+        if (!testutil::waitFor([&] { return !form->page().design().Busy(); }, 60000))
+            return "error: still loading";
+        settle();
+        return doType(page, path, mode, step);
+    }
+
     void record(const Page& page, const QString& mode, const QString& step, const QString& status) {
         QTextStream out(&m_results);
         out << page.name << '\t' << page.generator << '\t' << mode << '\t' << step << '\t' << status << '\t'
@@ -378,7 +421,7 @@ int main(int argc, char** argv) {
     args.addOption({"pages", "Folder of the pages and their manifest.tsv.", "dir"});
     args.addOption({"out", "Folder for the saved pages and results.tsv.", "dir"});
     args.addOption({"modes", "preserve,default", "list", "preserve,default"});
-    args.addOption({"steps", "save,type,join,dialog", "list", "save,type,join,dialog"});
+    args.addOption({"steps", "save,type,join,dialog,recode", "list", "save,type,join,dialog,recode"});
     args.addOption({"limit", "At most this many pages.", "n", "0"});
     args.addOption({"shard", "Only the pages i, i+n, i+2n, ... (i/n).", "i/n", "0/1"});
     args.addOption({"page", "Only this page of the manifest.", "name"});
