@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -82,7 +83,8 @@ const char* kTypeCaret = R"JS((() => {
 })())JS";
 
 // A place for Delete: the end of the visible text of a block whose next sibling is a block of
-// the same kind, with nothing but white space between them; neither holds another block.
+// the same kind, with nothing but white space between them; neither holds another block, and
+// the second does not start with a line break.
 const char* kJoinCaret = R"JS((() => {
   const blocks = 'p,div,ul,ol,dl,table,pre,h1,h2,h3,h4,h5,h6,blockquote,li,dd,dt,form,hr';
   const visibleText = (e) => e.textContent.trim().length > 0 && e.getClientRects().length > 0;
@@ -91,6 +93,13 @@ const char* kJoinCaret = R"JS((() => {
       if (n.nodeType !== 3 || n.data.trim()) return false;
     return true;
   };
+  // Delete before a block whose first line is empty (it starts with a line break) takes that
+  // line break away and joins nothing.
+  const startsWithBreak = (e) => {
+    for (let n = e.firstChild; n; n = n.nextSibling)
+      if (n.nodeType !== 3 || n.data.trim()) return n.nodeName === 'BR';
+    return false;
+  };
   for (const tag of ['p', 'li', 'dd', 'div']) {
     const all = [...document.body.getElementsByTagName(tag)];
     for (let k = 0; k < all.length; ++k) {
@@ -98,7 +107,7 @@ const char* kJoinCaret = R"JS((() => {
       if (!b || b.tagName !== a.tagName || !onlySpaceBetween(a, b)) continue;
       if (a.closest('pre,script,style,svg,math,[contenteditable=false]')) continue;
       if (a.querySelector(blocks) || b.querySelector(blocks)) continue;
-      if (!visibleText(a) || !visibleText(b)) continue;
+      if (!visibleText(a) || !visibleText(b) || startsWithBreak(b)) continue;
       // The last text node of a with visible text, and the place after its last visible character.
       const w = document.createTreeWalker(a, NodeFilter.SHOW_TEXT);
       let last = null;
@@ -137,8 +146,8 @@ class Checker {
         for (const QString& step : steps) {
             m_detail = QJsonObject();
             m_messagesBefore = int(prompts.shown.size());
-            QString status;
-            const QString path = openCopy(page, mode, step, preserve, &status);
+            QString status = step == "recode" ? notToRecode(page) : QString();
+            const QString path = status.isEmpty() ? openCopy(page, mode, step, preserve, &status) : QString();
             if (status.isEmpty()) {
                 if (step == "save")
                     status = doSave(page, path, mode, step, preserve);
@@ -324,6 +333,26 @@ class Checker {
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
+    static const QRegularExpression& charsetDeclaration() {
+        static const QRegularExpression declared(R"((<meta\b[^>]*?charset\s*=\s*["']?)([A-Za-z0-9_.:-]+))",
+                                                 QRegularExpression::CaseInsensitiveOption);
+        return declared;
+    }
+
+    // Why the page is left out of the charset change, read from its file (it is not opened): it
+    // declares no charset, or it is ASCII text declared UTF-8, whose bytes read the same in
+    // windows-1251 (the legacy pages and those with other characters show what the change does).
+    QString notToRecode(const Page& page) const {
+        const QByteArray bytes = testutil::readFile(m_pages + "/" + page.name);
+        const PageTextFile::Decoded file = PageTextFile::decodeText(bytes);
+        const QRegularExpressionMatch m = charsetDeclaration().match(file.text);
+        if (!m.hasMatch()) return "na: the page declares no charset";
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii && m.captured(2).compare("utf-8", Qt::CaseInsensitive) == 0)
+            return "na: ASCII text declared UTF-8";
+        return {};
+    }
+
     // The charset the page declares changed in the HTML Source view, as an author moves a page
     // to another charset: a legacy one to UTF-8, a UTF-8 one to windows-1251. Back in the
     // design view a word is typed, and the page saved. The text the source view showed is kept
@@ -333,10 +362,7 @@ class Checker {
         tabs->setCurrentIndex(int(View::Source));
         if (!form->sourceViewActive()) return "error: the HTML source is not shown";
         QString text = form->page().source().Text();
-        static const QRegularExpression declared(
-            R"((<meta\b[^>]*?charset\s*=\s*["']?)([A-Za-z0-9_.:-]+))",
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = declared.match(text);
+        const QRegularExpressionMatch m = charsetDeclaration().match(text);
         if (!m.hasMatch()) {
             tabs->setCurrentIndex(int(View::Normal));
             return "na: the page declares no charset";

@@ -726,7 +726,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         gather_installed(corpus, args.per_source)
         gather_generated(corpus, args.per_source, work)
-        gather_document_tools(corpus, max(args.per_source // 2, 12), work)
+        gather_document_tools(corpus, max(args.per_source * 2 // 5, 8), work)
     gather_charsets(corpus, max(args.per_source, 24))
     with tempfile.TemporaryDirectory() as work:
         gather_legacy_charsets(corpus, max(args.per_source // 6, 4), work)

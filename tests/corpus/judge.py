@@ -46,7 +46,7 @@ DECLARED = re.compile(r"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:-]+)""", re
 # mark as UTF-8).
 READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
            "windows-1252": "cp1252", "shift_jis": "cp932", "sjis": "cp932", "gb2312": "gbk",
-           "euc-kr": "cp949", "big5": "big5hkscs", "utf-16": "utf-8", "utf-16le": "utf-8",
+           "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
            "utf-16be": "utf-8", "unicode": "utf-8"}
 
 
@@ -159,6 +159,8 @@ class Reader(HTMLParser):
         end = at + len(raw)
         if tag == "body":
             self.body_tags.append((at, end))
+        if tag == "title":
+            self.words.append(" ")  # a title's words are its own, apart from the text round it
         # A block start ends an open paragraph; an item ends the item before it.
         if self.stack and (tag in BLOCKS and self.stack[-1][0] == "p"):
             self.close_to(len(self.stack) - 1, at)
@@ -184,6 +186,8 @@ class Reader(HTMLParser):
 
     def handle_endtag(self, tag):
         at = self.place()
+        if tag == "title":
+            self.words.append(" ")
         close = self.text.find(">", at)
         end = close + 1 if close >= 0 else len(self.text)
         for i in range(len(self.stack) - 1, -1, -1):
@@ -243,14 +247,20 @@ def list_change(name, a, b):
     return f"{name} differ"
 
 
+def first_of_each(names):
+    return list(dict.fromkeys(names))
+
+
 def judge_save(mode, original, saved):
     if mode == "preserve":
         return ("pass", "") if saved == original else ("fail", "bytes differ")
     a, _ = read(original)
     b, _ = read(saved)
+    # An anchor the engine repeats (an <a name> left open, opened again in each block after it)
+    # still leads where it led: the names in their first order count.
     reasons = [r for r in (list_change("text", a.visible().split(), b.visible().split()),
                            list_change("links", a.links, b.links),
-                           list_change("anchors", a.anchors, b.anchors)) if r]
+                           list_change("anchors", first_of_each(a.anchors), first_of_each(b.anchors))) if r]
     return ("fail", "; ".join(reasons)) if reasons else ("pass", "")
 
 
@@ -276,9 +286,27 @@ def enclosing(spans, start, end, tags=None):
     return best
 
 
-def typed_text(data):
-    text = strict_decode(data)
-    return None if text is None else html.unescape(text)
+def page_codec(page):
+    """The codec a page's bytes are read in (a UTF-16 page's as unmarked gives them: UTF-8)."""
+    mark, codec = bom(page)
+    if codec:
+        return codec
+    cs = declared_charset(page)
+    if cs:
+        return codec_of(cs)
+    try:
+        page.decode("utf-8")
+        return "utf-8"
+    except UnicodeDecodeError:
+        return "cp1252"  # as the program and browsers here read a page that declares nothing
+
+
+def typed_text(data, page):
+    """The characters of data, a part of page, read in the page's charset."""
+    try:
+        return html.unescape(data.decode(page_codec(page)))
+    except (LookupError, UnicodeDecodeError):
+        return None
 
 
 def judge_type(reference, saved, detail):
@@ -291,7 +319,7 @@ def judge_type(reference, saved, detail):
     # the reference. (The shortest difference may start inside the word when the text before
     # the place ends as the word does.)
     if ea == p:
-        inserted = typed_text(saved[p:eb])
+        inserted = typed_text(saved[p:eb], saved)
         if inserted is not None and inserted in (WORD[i:] + WORD[:i] for i in range(len(WORD))):
             return "pass", ""
         return "fail", f"the word was written as {saved[p:eb]!r}"
@@ -309,9 +337,8 @@ def judge_type(reference, saved, detail):
 
 def block_text(data, start, end):
     """The visible text of data[start:end], read in the page's charset."""
-    cs = declared_charset(data)
     try:
-        part = data[start:end].decode(codec_of(cs) if cs else "utf-8")
+        part = data[start:end].decode(page_codec(data))
     except (LookupError, UnicodeDecodeError):
         part = decode(data[start:end])
     return Reader(part).visible()
@@ -389,7 +416,10 @@ def judge_join(reference, saved, detail):
 
 
 def decode_range(data, span):
-    return decode(data[span[1]:span[2]])
+    try:
+        return data[span[1]:span[2]].decode(page_codec(data))
+    except (LookupError, UnicodeDecodeError):
+        return decode(data[span[1]:span[2]])
 
 
 def strip_tags(s):
@@ -522,12 +552,15 @@ def judge_recode(ref_text, saved, detail):
     if "\r" not in ref_text:
         text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
     verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)
-    if verdict != "pass" and not marked and detail.get("from"):
+    if verdict == "fail" and not marked and detail.get("from"):
         # The same bytes read in the charset the page declared before.
         before = strict_decode(saved, detail["from"])
-        if before is not None and compare_recoded(ref_text, before.replace("\r\n", "\n") if "\r" not in ref_text
-                                                  else before, holder(codec_of(detail["from"])), detail)[0] == "pass":
-            return "fail", f"written in {detail['from']} under the declaration {to}"
+        if before is not None:
+            old = compare_recoded(ref_text, before.replace("\r\n", "\n") if "\r" not in ref_text else before,
+                                  holder(codec_of(detail["from"])), detail)
+            if old[0] in ("pass", "inside"):
+                return "fail", f"written in {detail['from']} under the declaration {to}" + (
+                    f"; besides, {old[1]}" if old[1] else "")
     return verdict, reason
 
 
