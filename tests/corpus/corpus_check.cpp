@@ -53,8 +53,9 @@ struct Page {
     QString generator;
 };
 
-// A place for the caret: after a single space that follows a word and comes before a letter,
-// in a visible text node of a paragraph (else of any text block), outside code and scripts.
+// A place for the caret: after a single space that follows a word and comes before a letter (of
+// any script), in a visible text node of a paragraph (else of any text block), outside code and
+// scripts.
 const char* kTypeCaret = R"JS((() => {
   const out = /^(SCRIPT|STYLE|TEXTAREA|TITLE|SELECT|OPTION|NOSCRIPT|TEMPLATE)$/;
   const find = (prefer) => {
@@ -65,7 +66,7 @@ const char* kTypeCaret = R"JS((() => {
         continue;
       if (prefer && !p.closest(prefer)) continue;
       if (!p.getClientRects().length) continue;
-      const m = /[A-Za-z,.;:] (?=[A-Za-z])/.exec(n.data);
+      const m = /[\p{L},.;:] (?=\p{L})/u.exec(n.data);
       if (!m) continue;
       return [n, m.index + 2];
     }

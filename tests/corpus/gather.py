@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from judge import HIDDEN_PARTS, holder
+
 MAX_BYTES = 400_000  # longer pages are kept out: the check must stay a matter of minutes
 HOME = os.path.expanduser("~")
 
@@ -561,19 +563,13 @@ LEGACY = [
     ("Big5", ["zh_TW"], "BIG5", "big5"),
     ("EUC-KR", ["ko"], "EUC-KR", "euc_kr"),
 ]
-HIDDEN_PARTS = re.compile(r"<script\b.*?</script\s*>|<style\b.*?</style\s*>|<!--.*?-->", re.I | re.S)
 
 
 def in_charset(text, charset, iconv_name, codec):
     """The page's text in a legacy charset, declaring it: characters the charset lacks are written
     as character references, as a careful author does. None when such a character is in a script,
     a style sheet or a comment, where no reference would be read."""
-    def holds(c):
-        try:
-            c.encode(codec)
-            return True
-        except UnicodeEncodeError:
-            return False
+    holds = holder(codec)
     for m in HIDDEN_PARTS.finditer(text):
         if not all(holds(c) for c in m.group(0)):
             return None
