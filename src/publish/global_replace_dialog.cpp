@@ -6,6 +6,7 @@
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "platform/page_text_file.h"
 #include "platform/real_path.h"
 #include "platform/save_temp.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +35,8 @@
 #include <QWebEnginePage>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int kScope = 9999999;
@@ -195,9 +197,10 @@ bool PageMayContain(const QString& pageText, const QString& find, bool matchCase
 }
 
 bool Writable(const QString& path) {
-    const QFileInfo info(path);
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.isFile() && info.isWritable() && (info.permissions() & anyWrite);
+    // By the name's bytes: a name that is not UTF-8 is no file to QFileInfo.
+    struct stat st {};
+    return ::stat(filename::ToBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) && filename::Writable(path);
 }
 
 } // namespace globalreplace
@@ -477,7 +480,7 @@ void DialogGlobalReplace::CommandFindAll_Click() {
 
 int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
     const QString& path = topic.location;
-    if (QFileInfo(path).isDir()) return 0; // a folder named like a page
+    if (filename::TypeOf(path) == filename::Type::Folder) return 0; // a folder named like a page
     // A link in the folder that leads elsewhere would have the run change a file outside it.
     resolvedpath::Resolved real;
     if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_projectHost.projectFolder()),

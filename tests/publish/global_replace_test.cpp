@@ -5,6 +5,7 @@
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "support/started_form.h"
 
 #include <QCheckBox>
@@ -315,6 +316,35 @@ TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
 }
 
 // Guards: a failed save of the open page followed by a run over stale text.
+// Guards: a page whose name is not UTF-8 was said to be read-only and left as it was.
+TEST_F(GlobalReplaceTest, PagesWhoseNamesAreNotUtf8AreChanged) {
+    const QByteArray base = filename::ToBytes(site.path());
+    // One changed in its text, one through the design view (its match is split by markup).
+    const QByteArray inText = base + "/caf\xE9.htm", inView = base + "/d\xE9j\xE0.htm";
+    const testutil::RemovedAtEnd removeText(inText), removeView(inView);
+    const auto write = [](const QByteArray& path, const QByteArray& bytes) {
+        QFile f;
+        ASSERT_TRUE(filename::Open(f, filename::FromBytes(path), QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const auto readBack = [](const QByteArray& path) {
+        QFile f;
+        return filename::Open(f, filename::FromBytes(path), QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write(inText, "<html><body><p>a word here</p></body></html>\n");
+    write(inView, "<html><body><p>w<i>or</i>d split</p></body></html>\n");
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    EXPECT_EQ(prompts.messages().mid(1), QStringList{"7 replacements made throughout the project."});
+    EXPECT_EQ(results().filter("Not changed"), QStringList());
+    EXPECT_EQ(readBack(inText), "<html><body><p>a term here</p></body></html>\n");
+    EXPECT_EQ(readBack(inView), "<html><body><p>term split</p></body></html>\n");
+}
+
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
     form->page().setSaveSuppressed(true); // the save refuses
