@@ -99,11 +99,12 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
     return buttons.size() > 1 ? Msg::Cancel : Msg::OK;
 }
 
-int UserPrompts::Choose(const QString&, const QStringList& buttons, int, const QString&) {
+int UserPrompts::Choose(const QString&, const QStringList& buttons, int, const QString&, int) {
     return int(buttons.size()) - 1;
 }
 
-int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) {
+int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+                          int defaultButton) {
     QMessageBox box(activeParent());
     box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
     box.setText(text);
@@ -116,7 +117,7 @@ int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int i
         made << box.addButton(buttons[i], i + 1 == buttons.size() && i > 0 ? QMessageBox::RejectRole
                                                                            : QMessageBox::AcceptRole);
     if (!made.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(made.first()));
+        box.setDefaultButton(qobject_cast<QPushButton*>(made.value(defaultButton, made.first())));
         box.setEscapeButton(made.last());
     }
     box.exec();
