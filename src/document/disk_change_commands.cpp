@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWebEnginePage>
 
 namespace {
 QString changedSinceOpened(const QString& path) {
@@ -34,6 +35,12 @@ void MainForm::watchPageOnDisk() {
     page().disk().noticed = [this] {
         if (isActiveWindow()) QTimer::singleShot(0, this, [this] { offerDiskChange(); });
     };
+    // A restarted display shows the page as kept before it stopped, which another writer of the
+    // file (a Replace All run) may have left behind.
+    connect(DHTMLEdit1->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) ++m_designRestarts;
+            });
 }
 
 bool MainForm::mayOverwritePage(const QString& path) {

@@ -587,6 +587,7 @@ void DialogGlobalReplace::Command1_Click() {
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
     if (!saveOpenPage()) return;
+    const int restarts = m_pageHost.designRestarts();
     rememberFind(EditFind->text(), flags(), kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
@@ -609,7 +610,9 @@ void DialogGlobalReplace::Command1_Click() {
         ListTopics->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Not changed: ") + why, t.location}));
     Progress->setValue(done);
-    m_pageHost.reloadOpenPage();
+    // The open page was saved before the run. A design view that restarted since shows it as kept
+    // then, marked changed: its file, as the run left it, is what the page is now.
+    m_pageHost.reloadOpenPage(m_pageHost.designRestarts() != restarts);
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
     if (!failed.isEmpty()) {

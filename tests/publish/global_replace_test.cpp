@@ -345,6 +345,44 @@ TEST_F(GlobalReplaceTest, PagesWhoseNamesAreNotUtf8AreChanged) {
     EXPECT_EQ(readBack(inView), "<html><body><p>term split</p></body></html>\n");
 }
 
+// Guards: a design view that stopped during Replace All came back with the open page as it was
+// before the run, marked changed: the run ended with "Save changes?", and Enter at the question
+// that followed wrote that old text over the replacements.
+TEST_F(GlobalReplaceTest, ADesignViewThatStopsDuringReplaceAllShowsWhatTheRunWrote) {
+    openPath(site.path() + "/a.htm");
+    ASSERT_EQ(form->page().filePath(), site.path() + "/a.htm");
+    DHTMLEdit& design = form->page().design();
+    // Killed once the open page has been replaced on disk, and back before the run goes on.
+    qint64 killed = 0;
+    QObject::connect(dialog->Progress, &QProgressBar::valueChanged, dialog, [&](int done) {
+        if (killed || done < 1) return;
+        killed = design.page()->renderProcessPid();
+        ASSERT_GT(killed, 0);
+        ASSERT_EQ(kill(pid_t(killed), SIGKILL), 0);
+        ASSERT_TRUE(testutil::waitFor([&] {
+            const qint64 now = design.page()->renderProcessPid();
+            return now > 0 && now != killed && !design.Busy() && form->page().isModified();
+        }));
+    });
+    dialog->EditFind->setText("word");
+    dialog->CheckWholeWords->setChecked(true);
+    dialog->EditReplace->setText("term");
+    prompts.shown.clear();
+    dialog->Command1->click();
+    ASSERT_GT(killed, 0);
+    EXPECT_EQ(read("a.htm").count("term"), 3);
+    form->page().waitWhileBusy();
+    EXPECT_EQ(testutil::designScript(*form, "document.body.innerHTML").toString().count("term"), 3);
+    EXPECT_FALSE(form->page().isModified());
+    for (const ScriptedPrompts::Shown& shown : prompts.shown) {
+        EXPECT_NE(shown.kind, "choose") << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.startsWith("Save changes")) << shown.text.toStdString();
+    }
+    // Saved again, the page keeps the replacements.
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(read("a.htm").count("term"), 3);
+}
+
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
     form->page().setSaveSuppressed(true); // the save refuses
