@@ -338,10 +338,6 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
     for (const QString& name : SupportFiles())
         if (QFileInfo(folder + u'/' + name).isFile()) out << name;
 
-    out << QString() << QStringLiteral("[ALIAS]")
-        << QStringLiteral("#include ") + MakeRelPathRel(AliasFileName(project), proj);
-    out << QString() << QStringLiteral("[MAP]");
-    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
     // or ">". A name of blanks alone reads as none.
     const auto include = [&out](QString name) {
@@ -351,6 +347,10 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
         if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
         out << QStringLiteral("#include ") + name;
     };
+    out << QString() << QStringLiteral("[ALIAS]");
+    include(MakeRelPathRel(AliasFileName(project), proj));
+    out << QString() << QStringLiteral("[MAP]");
+    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     include(MakeRelPathRel(project.java_map_file, proj));
     for (const QString& h : ListEntries(project.other_h_files))
         include(h);
