@@ -70,6 +70,14 @@ class GlobalReplaceTest : public StartedForm {
         dialog->CheckCase->setChecked(matchCase);
         dialog->CommandFindAll->click();
     }
+    // Replace All of whole words, with the messages shown from here on.
+    void replaceWholeWords(const QString& find, const QString& with) {
+        dialog->EditFind->setText(find);
+        dialog->CheckWholeWords->setChecked(true);
+        dialog->EditReplace->setText(with);
+        prompts.shown.clear();
+        dialog->Command1->click();
+    }
     void expectUntouched() {
         for (const QString& n : untouched) {
             const QString p = site.path() + "/" + n;
@@ -166,11 +174,7 @@ TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
     const QString b = site.path() + "/b.htm";
     const QByteArray bytes = read("b.htm");
     QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(read("b.htm"), bytes);
     EXPECT_EQ(results(), QStringList({"a.htm", "Not changed: it is read-only"}));
     EXPECT_EQ(results(1)[1], b);
@@ -187,11 +191,7 @@ TEST_F(GlobalReplaceTest, LinkLeadingOutOfTheFolderIsNotWrittenThrough) {
     testutil::writeFile(secret, secretBytes);
     ASSERT_TRUE(QFile::link(secret, site.path() + "/passwd.htm"));
     testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(testutil::readFile(secret), secretBytes);
     EXPECT_TRUE(QFileInfo(site.path() + "/passwd.htm").isSymLink());
     const QString why = "it leads outside the folder, to " + secret;
@@ -222,11 +222,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewCannotLoadAreNamedAndTheOthersReplac
         ~Resume() { kill(pid_t(pid), SIGCONT); }
     } resume{pid};
 
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(results(),
               QStringList({"a.htm", "b.htm", "d2.htm",
                            "Not changed: the design view stopped working while loading it",
@@ -278,11 +274,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
         }
     } resume{stopped};
 
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     ASSERT_GT(stopped, 0);
     const QString unanswered =
         "the design view did not give the changed page back (no answer from the page in time)";
@@ -334,11 +326,7 @@ TEST_F(GlobalReplaceTest, PagesWhoseNamesAreNotUtf8AreChanged) {
     write(inText, "<html><body><p>a word here</p></body></html>\n");
     write(inView, "<html><body><p>w<i>or</i>d split</p></body></html>\n");
     testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(prompts.messages().mid(1), QStringList{"7 replacements made throughout the project."});
     EXPECT_EQ(results().filter("Not changed"), QStringList());
     EXPECT_EQ(readBack(inText), "<html><body><p>a term here</p></body></html>\n");
@@ -364,11 +352,7 @@ TEST_F(GlobalReplaceTest, ADesignViewThatStopsDuringReplaceAllShowsWhatTheRunWro
             return now > 0 && now != killed && !design.Busy() && form->page().isModified();
         }));
     });
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     ASSERT_GT(killed, 0);
     EXPECT_EQ(read("a.htm").count("term"), 3);
     form->page().waitWhileBusy();
