@@ -34,9 +34,9 @@ class UserPrompts {
 
     // Shows a message; returns one of Msg::Answer. An empty title means the program's name.
     virtual int MsgBox(const QString& text, int style = Msg::OKOnly, const QString& title = {}) = 0;
-    // A question whose buttons say what they do ("Overwrite it", "Cancel"): defaultButton (the
-    // index) is the default, the last is also what Escape and the close box answer. Returns the
-    // button's index; a set of prompts that shows nothing answers the last.
+    // A question whose buttons say what they do ("Overwrite it", "Cancel"): defaultButton (an
+    // index) is what Enter answers, the last is also what Escape and the close box answer.
+    // Returns the button's index; a set of prompts that shows nothing answers the last.
     virtual int Choose(const QString& text, const QStringList& buttons, int icon = Msg::Question,
                        const QString& title = {}, int defaultButton = 0);
     // Returns false when the user cancelled.

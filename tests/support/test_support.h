@@ -18,7 +18,7 @@ class ScriptedPrompts : public UserPrompts {
         int style = 0;
         QString title;
         QStringList buttons; // a question whose buttons say what they do ("choose")
-        int defaultButton = 0; // its default button
+        int defaultButton = 0; // of those, the one Enter answers
     };
     ScriptedPrompts();
     ~ScriptedPrompts() override;
@@ -27,7 +27,7 @@ class ScriptedPrompts : public UserPrompts {
     // (OK / Yes); a file dialog with none is cancelled.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
     // The button (by its text) the next question with its own buttons gets; with none queued
-    // it gets its first.
+    // it gets its default, as Enter would.
     void choose(const QString& button) { m_choices.push_back(button); }
     void file(const QString& path) { m_files.push_back(path); }
     // The answer of the next several-files dialog (an empty list: cancelled).

@@ -393,10 +393,6 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
     for (const QString& name : SupportFiles())
         if (QFileInfo(folder + u'/' + name).isFile()) out << Line(name);
 
-    out << Line() << Line(QStringLiteral("[ALIAS]"))
-        << Line(QStringLiteral("#include "), MakeRelPathRel(DiskPath(AliasFileName(project)), proj));
-    out << Line() << Line(QStringLiteral("[MAP]"));
-    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
     // or ">". A name of blanks alone reads as none.
     const auto include = [&out](QString name) {
@@ -406,6 +402,10 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
         if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
         out << Line(QStringLiteral("#include "), name);
     };
+    out << Line() << Line(QStringLiteral("[ALIAS]"));
+    include(MakeRelPathRel(DiskPath(AliasFileName(project)), proj));
+    out << Line() << Line(QStringLiteral("[MAP]"));
+    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     include(MakeRelPathRel(DiskPath(project.java_map_file), proj));
     for (const QString& h : ListEntries(project.other_h_files))
         include(h);

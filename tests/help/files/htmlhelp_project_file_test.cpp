@@ -415,6 +415,17 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     messages.clear();
     EXPECT_FALSE(ReadHtmlHelpProject(missing, &messages));
     EXPECT_EQ(messages, QStringList({"Unable to read Project file " + d + "/nothing.hhp: File not found."}));
+
+    // A contents file that is a link to itself is said, as a save says it, not read as empty.
+    ASSERT_TRUE(QFile::remove(d + "/guide.hhc"));
+    ASSERT_TRUE(QFile::link("guide.hhc", d + "/guide.hhc"));
+    HelpProject looping;
+    looping.proj = d + "/guide.hhp";
+    messages.clear();
+    ASSERT_TRUE(ReadHtmlHelpProject(looping, &messages));
+    EXPECT_TRUE(messages.contains("Unable to read Table of Contents file " + d +
+                                  "/guide.hhc: it is a symbolic link that leads round in a circle."))
+        << messages.join('\n').toStdString();
 }
 
 TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
