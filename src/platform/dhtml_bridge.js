@@ -47,7 +47,61 @@ let displayHeld = false;
 function displayChanged() {
     if (displayQueued || displayHeld) return;
     displayQueued = true;
-    queueMicrotask(() => { displayQueued = false; post('display'); });
+    queueMicrotask(() => { displayQueued = false; post('display', { caret: caretSpot() }); });
+}
+// Where the caret is, in terms that survive the page being written out and read again (the host
+// puts the caret back there in a restarted display): the path of element indexes from the body
+// to the caret's element, the elements before the caret in it and the characters between the
+// last of them and the caret. null without a caret in the body.
+function caretSpot() {
+    const r = selRange();
+    const rt = root();
+    if (!r || !rt) return null;
+    const node = r.startContainer;
+    const el = node.nodeType === ELEMENT ? node : node.parentNode;
+    if (!el || !inRoot(el)) return null;
+    let chars = node.nodeType === TEXT ? r.startOffset : 0;
+    let before = node.nodeType === ELEMENT ? node.childNodes[r.startOffset - 1] || null : node.previousSibling;
+    for (; before && before.nodeType !== ELEMENT; before = before.previousSibling)
+        if (before.nodeType === TEXT) chars += before.data.length;
+    let after = 0;
+    for (; before; before = before.previousElementSibling) after++;
+    const path = [];
+    for (let e = el; e !== rt; e = e.parentNode) {
+        let i = 0;
+        for (let x = e.previousElementSibling; x; x = x.previousElementSibling) i++;
+        path.push(i);
+    }
+    return { path: path.reverse(), after, chars };
+}
+// Puts the caret at a place caretSpot gave, as near as the document allows.
+function putCaretSpot(place) {
+    const rt = root();
+    if (!rt || !place || !Array.isArray(place.path)) return false;
+    let el = rt;
+    for (const i of place.path) {
+        let c = el.firstElementChild;
+        for (let k = 0; c && k < i; k++) c = c.nextElementSibling;
+        if (!c || isAtomic(c) || SKIP.has(tag(c))) break;
+        el = c;
+    }
+    let c = el.firstChild;
+    for (let k = 0; c && k < place.after; c = c.nextSibling) if (c.nodeType === ELEMENT) k++;
+    let left = Math.max(0, Number(place.chars) || 0);
+    const r = document.createRange();
+    r.selectNodeContents(el);
+    r.collapse(false);
+    for (; c && c.nodeType !== ELEMENT; c = c.nextSibling) {
+        if (c.nodeType !== TEXT) continue;
+        if (left <= c.data.length) { r.setStart(c, left); break; }
+        left -= c.data.length;
+        r.setStart(c, c.data.length);
+    }
+    if (c && c.nodeType === ELEMENT) r.setStartBefore(c);
+    r.collapse(true);
+    selectRange(r);
+    revealSoon(r);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -5181,6 +5235,7 @@ const api = {
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },
     selectionData,
+    putCaretSpot,
     pasteSelection(html, outside) { pasteSelection(html, outside === true); return true; },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {
