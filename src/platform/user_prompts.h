@@ -24,6 +24,9 @@ enum Style : int {
     Information = 64,
     DefaultButton2 = 256,
     DefaultButton3 = 512,
+    // Keys that come while the user is still typing do not answer the box: a message that comes
+    // up in the middle of typing is not closed unread by the next blank or Enter.
+    NotClosedByTyping = 1 << 20,
 };
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 } // namespace Msg
