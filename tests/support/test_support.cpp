@@ -46,7 +46,7 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
 int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
                             int defaultButton) {
     shown.push_back({"choose", text, icon, title, buttons, defaultButton});
-    if (m_choices.empty()) return 0;
+    if (m_choices.empty()) return defaultButton;
     const QString wanted = m_choices.front();
     m_choices.pop_front();
     const int at = int(buttons.indexOf(wanted));
