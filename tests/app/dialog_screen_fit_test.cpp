@@ -1,5 +1,6 @@
 // Every dialog fits the screen at double scale: on a 1600 x 1000 screen at QT_SCALE_FACTOR=2 (800 x
 // 500 to the program) each opens wholly on the screen, with its buttons there to be pressed.
+#include "app/browser_preview.h"
 #include "app/text_file_window.h"
 #include "app/web_window.h"
 #include "dialog_cases.h"
@@ -81,6 +82,10 @@ TEST_F(DialogScreenFitTest, EveryDialogFitsADoubleScaleScreen) {
                          w->open_flag = 1;
                          w->Form_Load();
                          return w;
+                     }});
+    cases.push_back({"View in Browsers", [this](DialogsOnAPage&) {
+                         return std::make_unique<FormBrowser>(form->settings(), doc().filePath(),
+                                                              form->messageTitle(), form.get());
                      }});
     cases.push_back({"Web Window", [](DialogsOnAPage&) { return std::make_unique<FormBuy>(nullptr); }});
     // The main window, maximised as it starts, lies on the screen too.
