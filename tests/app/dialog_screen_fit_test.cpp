@@ -13,7 +13,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -27,8 +29,8 @@ bool answersTheDialog(const QPushButton* b) {
            qobject_cast<const QDialogButtonBox*>(b->parentWidget());
 }
 
-// What is off the screen: the window itself, or one of its answering buttons (also one hidden by
-// a scrolled area). Empty when all is on it.
+// What is off the screen: the window itself, or one of its answering buttons (also one in a
+// scrolled area). Empty when all is on it.
 QStringList offScreen(QWidget& window) {
     QStringList out;
     const QRect screen = window.screen()->availableGeometry();
@@ -41,10 +43,23 @@ QStringList offScreen(QWidget& window) {
     for (QPushButton* b : window.findChildren<QPushButton*>()) {
         if (b->window() != &window || !b->isVisibleTo(&window) || !answersTheDialog(b)) continue;
         const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
-        if (!screen.contains(at) || b->visibleRegion().boundingRect() != b->rect())
-            out << "the button " + b->text() + " (" + b->objectName() + ")";
+        // One that scrolls away with the content is on the screen only by chance.
+        bool scrolls = false;
+        for (QWidget* p = b->parentWidget(); p && p != &window; p = p->parentWidget())
+            scrolls = scrolls || qobject_cast<QScrollArea*>(p);
+        if (!screen.contains(at) || b->visibleRegion().boundingRect() != b->rect() || scrolls)
+            out << "the button " + b->text() + " (" + b->objectName() + ")" +
+                       (scrolls ? " in the scrolled part" : "");
     }
     return out;
+}
+
+// The controls of a window in the order Tab goes to them (passing those that hand the focus on).
+QList<QWidget*> tabOrder(QWidget& window) {
+    QList<QWidget*> order;
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) order << w;
+    return order;
 }
 
 TEST_F(DialogScreenFitTest, EveryDialogFitsADoubleScaleScreen) {
@@ -96,9 +111,16 @@ TEST_F(DialogScreenFitTest, EveryDialogFitsADoubleScaleScreen) {
         // The publishing window is no dialog of its own: it lies in the main window's Publish view.
         if (c.name == "Publish") continue;
         std::unique_ptr<QWidget> dialog = c.open(*this);
+        const QList<QWidget*> tab = tabOrder(*dialog);
         dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << c.name.toStdString();
         const QStringList faults = offScreen(*dialog);
         EXPECT_TRUE(faults.isEmpty()) << c.name.toStdString() << ": " << faults.join(", ").toStdString();
+        // Fitted into a scrolled part, the controls keep their Tab order (and the first the focus).
+        if (!dialog->findChild<QScrollArea*>("ContentScrollArea")) continue;
+        QList<QWidget*> fitted = tabOrder(*dialog);
+        fitted.removeIf([&](QWidget* w) { return !tab.contains(w); });
+        EXPECT_EQ(fitted, tab) << c.name.toStdString() << ": Tab goes another way in the scrolled dialog";
     }
 }
 
