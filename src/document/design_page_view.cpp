@@ -15,7 +15,7 @@ bool DesignPageView::load(const QString& path, const PageTextFile& file) {
 }
 
 void DesignPageView::reload(const QString& path) {
-    m_edit.LoadDocument(path, false);
+    m_edit.LoadDocument(path);
 }
 
 bool DesignPageView::busy() const {

@@ -85,8 +85,8 @@ class PageDocument : public QObject {
     static QString withoutSideCopy(const QString& path);
     // The open page (or its side copy); empty while the page has no name.
     QString filePath() const { return main_path; }
-    // Names the page (Save As, a preview copy); empty: the page has no name.
-    void setFilePath(const QString& path) { main_path = path; }
+    // The page shown is the empty page: it has no name and holds no edits.
+    void markUnnamed();
     bool isUnnamed() const { return main_path.isEmpty(); }
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
@@ -111,6 +111,9 @@ class PageDocument : public QObject {
     // Each returns true when the page really was written. movedFrom: the page's old path when it
     // is saved into another place, whose relative addresses are rewritten for the new one.
     bool save(const QString& path, const QString& movedFrom = QString());
+    // Writes the page to path and names it so, its relative addresses rewritten for the new
+    // place; the page keeps its name when the write fails.
+    bool saveAs(const QString& path);
     // The edits where they are kept: the page, or its side copy while immediate saving is off.
     bool saveEdits();
     // The page itself (and its side copy while immediate saving is off).

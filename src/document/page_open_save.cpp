@@ -343,6 +343,14 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     return false;
 }
 
+bool PageDocument::saveAs(const QString& path) {
+    const QString previous = main_path;
+    main_path = path; // links are made relative to the new place
+    if (save(path, previous)) return true;
+    main_path = previous;
+    return false;
+}
+
 bool PageDocument::saveEdits() {
     if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
     if (m_window.editedElsewhere && m_window.editedElsewhere()) return true;
@@ -421,6 +429,11 @@ void PageDocument::attach(HelpProject& project, settings::Settings& settings, Pa
     m_project = &project;
     m_settings = &settings;
     m_window = std::move(window);
+}
+
+void PageDocument::markUnnamed() {
+    main_path.clear();
+    setModified(false);
 }
 
 void PageDocument::adopt(const QString& path, const PageTextFile& file) {

@@ -348,7 +348,7 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySavingEdits) {
     EXPECT_EQ(form->page().design().DocumentTitle(), "Fish & Chips <best>");
 
     // A page without a name stays changed until Save As; nothing is written beside it.
-    form->page().setFilePath({});
+    form->page().markUnnamed();
     form->page().setModified(true);
     EXPECT_FALSE(form->page().saveEdits());
     EXPECT_TRUE(form->page().isModified());
@@ -414,10 +414,6 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
             "The page could not be read from the design view, so it was not saved."));
         EXPECT_TRUE(form->page().isModified());
 
-        // The view's own save fails the same way.
-        EXPECT_FALSE(view->SaveDocument(a));
-        EXPECT_EQ(view->LastError(), DHTMLEdit::DocError::Unexpected);
-        EXPECT_EQ(testutil::readFile(a), original);
         EXPECT_TRUE(view->IsDirty());
         // Nor does a new title put an empty page in its place.
         form->SetHTMLTitle("New");

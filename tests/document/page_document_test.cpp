@@ -4,6 +4,7 @@
 #include "support/page_fixture.h"
 #include "text/tag_value.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
@@ -43,7 +44,7 @@ TEST_F(PageDocumentTest, ChangedStateFollowsTheViewThatHoldsTheText) {
 TEST_F(PageDocumentTest, UnnamedPageHasNoPathButAName) {
     EXPECT_TRUE(doc->isUnnamed());
     EXPECT_EQ(doc->displayName(), "NEW PAGE");
-    doc->setFilePath("/site/a.htm.tmp.htm");
+    doc->adopt("/site/a.htm.tmp.htm", PageTextFile());
     EXPECT_EQ(doc->pagePath(), "/site/a.htm");
     EXPECT_EQ(doc->displayName(), "/site/a.htm.tmp.htm");
 }
@@ -145,6 +146,34 @@ TEST(PageOverAViewTest, APageTheViewDoesNotTakeLeavesThePageThatWasOpen) {
         EXPECT_TRUE(doc.backHistory().isEmpty());
         EXPECT_FALSE(doc.loading());
     }
+}
+
+// Save As names the page where it was written, its relative addresses rebased for the new
+// folder; a write that fails leaves the page its name and its edits.
+TEST(PageOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    const QString a = site.path() + "/a.htm";
+    testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
+    FakeView fake;
+    SourceEditor source;
+    PageDocument doc(fake, source, [] { return View::Normal; });
+    doc.open(a);
+    fake.shown = "<html><body><img src=\"pic.png\"></body></html>";
+    doc.setModified();
+
+    EXPECT_FALSE(doc.saveAs(site.path() + "/missing/b.htm"));
+    EXPECT_EQ(doc.filePath(), a);
+    EXPECT_TRUE(doc.isModified());
+
+    QDir(site.path()).mkdir("sub");
+    const QString b = site.path() + "/sub/b.htm";
+    ASSERT_TRUE(doc.saveAs(b));
+    EXPECT_EQ(doc.filePath(), b);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_TRUE(testutil::readFile(b).contains("src=\"../pic.png\"")) << testutil::readFile(b).constData();
+    EXPECT_FALSE(testutil::readFile(a).contains("img"));
 }
 
 } // namespace
