@@ -1476,6 +1476,11 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
         PrintDocument();
         return;
     }
+    if (kind == QLatin1String("dirty")) {
+        // What a document being replaced says of itself is no news of the next one.
+        if (!m_busy) emit DirtyChanged(data.value(QStringLiteral("dirty")).toBool());
+        return;
+    }
     if (kind == QLatin1String("pageStep")) {
         ExecCommand(data.value(QStringLiteral("redo")).toBool() ? DECMD_REDO : DECMD_UNDO);
         return;

@@ -238,6 +238,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void DocumentComplete();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
+    // The page changed since it was loaded, put or saved (true), or an undo or redo took it back
+    // to the state it was saved in (false).
+    void DirtyChanged(bool dirty);
     // A handler calls SetContextMenu to have a menu shown.
     void ShowContextMenu(const QPoint& pos);
     void ContextMenuAction(int itemIndex);

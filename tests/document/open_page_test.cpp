@@ -40,12 +40,12 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     EXPECT_TRUE(form->page().source().Text().contains("Text of a.htm"));
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Alpha");
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), a);
-    EXPECT_EQ(form->windowTitle(), "Alpha - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), "Alpha[*] - Tarnwillow HTML Editor");
 
     const QString untitled = page("u.htm", "<html><head></head><body><p>x</p></body></html>");
     open(untitled);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "[No Title]");
-    EXPECT_EQ(form->windowTitle(), "[No Title] - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), "[No Title][*] - Tarnwillow HTML Editor");
 
     const QString missing = site.path() + "/missing.htm";
     open(missing);
