@@ -339,9 +339,11 @@ TEST_F(DesignRecoveryTest, SteadyTypingSurvivesAKilledDisplayAndKeysDuringTheRes
         prompts.shown.clear();
         ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
         // Typing goes on while the display starts again.
+        // A display just killed has no process (pid 0) before the engine reports its end: not back yet.
         const auto back = [&] {
-            return form->page().design().page()->renderProcessPid() != pid && !form->page().design().Busy() &&
-                   form->page().design().bridge()->ready();
+            const qint64 now = form->page().design().page()->renderProcessPid();
+            return now > 0 && now != pid && !form->page().design().Busy() &&
+                   form->page().design().bridge()->ready() && !stoppedMessage().isEmpty();
         };
         QElapsedTimer restart;
         restart.start();
