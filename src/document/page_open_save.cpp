@@ -230,6 +230,8 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     }
     m_blankGuardPath = cutSideCopy(main_path);
     TopicPropDirty = false;
+    // What the view told of the document it showed before is no change of this one.
+    setViewChanged(false);
     emit opened();
 }
 

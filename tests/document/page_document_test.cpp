@@ -181,18 +181,26 @@ TEST(PageOverAViewTest, APageTheViewDoesNotTakeLeavesThePageThatWasOpen) {
     }
 }
 
-// The page learns of its changes from the view as they happen, and tells each flip of its state
-// once; an undo or redo that takes the view back to the saved state leaves the page unchanged.
-TEST(PageOverAViewTest, TheViewTellsThePageWhenItChanges) {
+// One page, a.htm, open over the fake view.
+class OpenOverAViewTest : public ::testing::Test {
+  protected:
     TempSettings settings;
     ScriptedPrompts prompts;
     QTemporaryDir site;
     const QString a = site.path() + "/a.htm";
-    testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
     FakeView fake;
     SourceEditor source;
-    PageDocument doc(fake, source, [] { return View::Normal; });
-    doc.open(a);
+    PageDocument doc{fake, source, [] { return View::Normal; }};
+
+    void SetUp() override {
+        testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
+        doc.open(a);
+    }
+};
+
+// The page learns of its changes from the view as they happen, and tells each flip of its state
+// once; an undo or redo that takes the view back to the saved state leaves the page unchanged.
+TEST_F(OpenOverAViewTest, TheViewTellsThePageWhenItChanges) {
     QSignalSpy flips(&doc, &PageDocument::modifiedChanged);
     const auto told = [&flips] {
         QList<bool> out;
@@ -235,16 +243,7 @@ TEST(PageOverAViewTest, TheViewTellsThePageWhenItChanges) {
 
 // Save As names the page where it was written, its relative addresses rebased for the new
 // folder; a write that fails leaves the page its name and its edits.
-TEST(PageOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {
-    TempSettings settings;
-    ScriptedPrompts prompts;
-    QTemporaryDir site;
-    const QString a = site.path() + "/a.htm";
-    testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
-    FakeView fake;
-    SourceEditor source;
-    PageDocument doc(fake, source, [] { return View::Normal; });
-    doc.open(a);
+TEST_F(OpenOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {
     fake.shown = "<html><body><img src=\"pic.png\"></body></html>";
     doc.setModified();
 
