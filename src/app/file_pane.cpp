@@ -1,7 +1,7 @@
 #include "app/file_pane.h"
 
 #include "app/new_folder_dialog.h"
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
@@ -313,7 +313,7 @@ void FilePane::Dir1_Change() {
 
 void FilePane::File1_PathChange() {
     fillTable();
-    m_pageHost.folderListed();
+    emit folderListed();
 }
 
 void FilePane::fillTable() {
@@ -535,14 +535,13 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
             else
                 m_page.design().NewDocument();
             m_page.pauseHistory(false);
-            m_page.setFilePath({});
-            m_page.setModified(false);
+            m_page.markUnnamed();
         }
     }
     if (deleteFiles) {
         // Go Back must not lead to a page that is gone.
         m_page.forgetInHistory(path);
-        m_pageHost.pageFileDeleted();
+        emit pageFileDeleted();
     }
     m_page.setProjectChanged(true);
 }

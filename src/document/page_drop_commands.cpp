@@ -283,6 +283,5 @@ void MainForm::PasteAtPoint(const QString& html, const QPointF& viewPos) {
 void MainForm::PasteAtSelection(const QString& html) {
     page().waitWhileBusy();
     bool ok = false;
-    const bool done = DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok).toBool();
-    if (ok && done) page().setModified(true);
+    DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok);
 }
