@@ -13,3 +13,10 @@ foreach(option --help --version)
     message(FATAL_ERROR "--version printed:\n${out}")
   endif()
 endforeach()
+
+# An option no one knows is refused with the usage text and exit status 2, not taken for a page.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --bogus page.htm
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown option '--bogus'.*Usage: .*tarnwillow")
+  message(FATAL_ERROR "--bogus: exit ${rc}\n${out}\n${err}")
+endif()

@@ -9,19 +9,19 @@ namespace {
 using C = CommandId;
 // id, name, caption, shortcut, icon, tooltip, checkable, hidden
 const CommandInfo kRows[] = {
-    {C::FileNew, "FileNew", "&New Page...", nullptr, nullptr, nullptr, false, false},
+    {C::FileNew, "FileNew", "&New Page...", "Ctrl+N", nullptr, nullptr, false, false},
     {C::FileOpen, "fileopen", "&Open...", "Ctrl+O", nullptr, nullptr, false, false},
     {C::FileNewWindow, "newwin", "Open in New Editor &Window", nullptr, nullptr, nullptr, false, false},
     {C::FileSave, "FileSave", "&Save ", "Ctrl+S", nullptr, nullptr, false, false},
-    {C::FileSaveAs, "FileSaveAs", "Save &As...", nullptr, nullptr, nullptr, false, false},
-    {C::FilePrint, "fileprint", "&Print...", nullptr, nullptr, nullptr, false, false},
+    {C::FileSaveAs, "FileSaveAs", "Save &As...", "Ctrl+Shift+S", nullptr, nullptr, false, false},
+    {C::FilePrint, "fileprint", "&Print...", "Ctrl+P", nullptr, nullptr, false, false},
     {C::FileWebTemplates, "webtemplates", "Get Website Templates...", nullptr, nullptr, nullptr, false,
      false},
     {C::FileViewInBrowsers, "viewbrowse", "View Current Page in Browser(s)...", nullptr, nullptr, nullptr,
      false, false},
     {C::FileSaveAsTemplate, "saveastemplate", "Save Copy of Page as Template...", nullptr, nullptr, nullptr,
      false, false},
-    {C::FileExit, "fileexit", "E&xit", nullptr, nullptr, nullptr, false, false},
+    {C::FileExit, "fileexit", "E&xit", "Ctrl+Q", nullptr, nullptr, false, false},
     {C::EditUndo, "EditUndo", "&Undo", "Ctrl+Z", nullptr, nullptr, false, false},
     {C::EditRedo, "EditRedo", "&Redo", "Ctrl+Y", nullptr, nullptr, false, false},
     {C::EditCut, "EditCut", "Cu&t", "Ctrl+X", nullptr, nullptr, false, false},

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
+#include "settings/file_list.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +35,7 @@ void MainForm::OpenProject_Click(bool open_new_window) {
         const QString title = open_new_window ? "Open HTML Page in New Editor Window" : "Open HTML Page";
         const QString start =
             m_lastDialogFile.isEmpty() ? QFileInfo(page().filePath()).absolutePath() : m_lastDialogFile;
-        chosen = UserPrompts::instance().OpenFileName(title, start, "HTML Files (*.htm*)");
+        chosen = UserPrompts::instance().OpenFileName(title, start, filelist::kPageDialogFilter);
         if (chosen.isEmpty()) return;
         m_lastDialogFile = chosen;
         if (open_new_window) {
@@ -80,7 +81,7 @@ bool MainForm::FileSaveAs_Click() {
     for (;;) {
         path = UserPrompts::instance().SaveFileName(
             "Save As", page().filePath().isEmpty() ? m_lastDialogFile : page().filePath(),
-            "HTML Files (*.htm*)");
+            filelist::kPageDialogFilter);
         if (path.isEmpty()) return false;
         // Only the file name decides whether an extension is missing ("my.site/index").
         if (QFileInfo(path).fileName().contains('.')) break;

@@ -11,6 +11,7 @@
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 #include "platform/folder_tree_model.h"
+#include "platform/folder_watch.h"
 #include "platform/real_path.h"
 #include "platform/shell.h"
 #include "platform/user_prompts.h"
@@ -26,9 +27,11 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -83,10 +86,14 @@ QString FilePane::title() const {
 void FilePane::build(QWidget* host, QWidget* listParent) {
     Drive1 = new QComboBox(host);
     Drive1->setObjectName("Drive1");
+    // The pane has no room for a label beside the box: an unseen one names it for a screen
+    // reader (which hears a combo box by its value otherwise).
+    auto* placesLabel = new QLabel("Places", host);
+    placesLabel->setBuddy(Drive1);
+    placesLabel->hide();
     // Read by the names' bytes: QFileSystemModel leaves out folders whose names are not UTF-8.
     DirModel = new FolderTreeModel(this);
     Dir1 = MakeFolderTreeView(DirModel, host);
-    Dir1->setAccessibleName("Folders");
     // Folders deep down a path keep their names readable: a small step per level, and the tree
     // scrolls sideways instead of cutting names short.
     Dir1->setIndentation(Dir1->fontMetrics().averageCharWidth() * 2);
@@ -97,11 +104,15 @@ void FilePane::build(QWidget* host, QWidget* listParent) {
     CreDir->setObjectName("CreDir");
     CreDir->setText("+");
     CreDir->setToolTip("New Folder");
+    CreDir->setAccessibleName(CreDir->toolTip());
     File1 = new QListWidget(host);
     File1->setObjectName("File1");
     File1->setAccessibleName("Files");
 
     ListTopics = MakeTopicListView(listParent, m_project.topics, ImageListDoc);
+    // Files other programs make, delete or rename in the folder shown come and go in the list.
+    m_watch = new FolderWatch(FolderWatch::Entries::All, this);
+    connect(m_watch, &FolderWatch::changed, this, [this] { followDisk(); });
     ListTopics->setAccessibleName("Pages");
 
     File1->setProperty(kPatternProperty, filelist::kPagePattern);
@@ -214,6 +225,27 @@ QString FilePane::File1_Pattern() const {
 void FilePane::File1_Refresh() {
     File1->clear();
     File1->addItems(filelist::listFolder(File1_Path(), File1_Pattern()));
+    m_watch->setFolders({File1_Path()});
+}
+
+void FilePane::followDisk() {
+    // A row being dragged keeps its place until the drag is over.
+    if (m_pageHost.drop().DragState >= 0) {
+        QTimer::singleShot(500, this, [this] { followDisk(); });
+        return;
+    }
+    const QStringList names = filelist::listFolder(File1_Path(), File1_Pattern());
+    QStringList shown;
+    for (int i = 0; i < File1->count(); ++i)
+        shown << File1->item(i)->text();
+    if (names == shown) return;
+    File1->clear();
+    File1->addItems(names);
+    const int row = selectedRow();
+    const QString selected = row >= 0 ? m_project.topics[row].fullPath : QString();
+    fillTable();
+    if (const int still = selected.isEmpty() ? -1 : m_project.indexOfPath(selected); still >= 0)
+        selectRow(still);
 }
 
 void FilePane::setFile1Pattern(const QString& pattern) {
@@ -280,13 +312,17 @@ void FilePane::Dir1_Change() {
 }
 
 void FilePane::File1_PathChange() {
+    fillTable();
+    emit folderListed();
+}
+
+void FilePane::fillTable() {
     QStringList names;
     for (int i = 0; i < File1->count(); ++i)
         names << File1->item(i)->text();
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
                          m_status.textExtensions());
     selectRow(m_project.indexOfPath(m_page.filePath()));
-    emit folderListed();
 }
 
 void FilePane::Refresh_file_list() {

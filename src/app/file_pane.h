@@ -11,6 +11,7 @@
 
 class HelpProject;
 class FolderTreeModel;
+class FolderWatch;
 class PageHost;
 class StatusHost;
 class QAbstractItemView;
@@ -113,12 +114,18 @@ class FilePane : public QObject {
 
   private:
     void build(QWidget* host, QWidget* listParent);
+    // Refills the table from File1 and selects the open page's row.
+    void fillTable();
+    // Lists File1's folder again after another program changed it; nothing happens when the
+    // names listed are still the same.
+    void followDisk();
     void fitCurrentFolderName();
     QString title() const;
 
     QComboBox* Drive1 = nullptr;
     QTreeView* Dir1 = nullptr;
     FolderTreeModel* DirModel = nullptr;
+    FolderWatch* m_watch = nullptr; // File1's folder
     QToolButton* CreDir = nullptr;
     QListWidget* File1 = nullptr;
     QTreeView* ListTopics = nullptr; // a view of the project's topics

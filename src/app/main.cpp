@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "platform/file_name.h"
 #include "platform/phase_trace.h"
+#include "platform/shown_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,7 +51,16 @@ int main(int argc, char** argv) {
     TracePhase("application");
     nameTheProgram();
     QGuiApplication::setDesktopFileName("tarnwillow");
+    // Every dialog has its boxes labelled for a screen reader and fits the screen, whatever its
+    // size and scale.
+    showndialogs::ReadyEveryDialog();
     // Taken from argv (less what Qt took for itself) rather than QApplication::arguments(), which
     // turns a page name that is not valid UTF-8 into another name.
-    return MainForm::run(filename::Arguments(argc, argv));
+    const QStringList arguments = filename::Arguments(argc, argv);
+    // What is left that looks like an option is no one's: said, not taken for a page's name.
+    if (const CommandLine line = ParseCommandLine(arguments); !line.unknownOptions.isEmpty()) {
+        std::fputs(UnknownOptionText(line.unknownOptions).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    return MainForm::run(arguments);
 }

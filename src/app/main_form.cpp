@@ -124,9 +124,16 @@ void MainForm::buildWidgets() {
         box->setAccessibleName(name);
         box->setToolTip(name);
     }
-    Toolbar1->addWidget(ComboStyle);
-    Toolbar1->addWidget(FontCombo);
-    Toolbar1->addWidget(FontSizeCombo);
+    // Each box has a label: it says what the box sets, and a screen reader names the box by it
+    // (a combo box is otherwise heard as the value it shows).
+    for (const auto& [box, text] : {std::pair{ComboStyle, "Style:"}, std::pair{FontCombo, "Font:"},
+                                    std::pair{FontSizeCombo, "Size:"}}) {
+        auto* label = new QLabel(text, Toolbar1);
+        label->setBuddy(box);
+        label->setContentsMargins(6, 0, 2, 0);
+        Toolbar1->addWidget(label);
+        Toolbar1->addWidget(box);
+    }
 
     QStatusBar* StatusBar1 = statusBar();
     StatusBar1->setObjectName("StatusBar1");
@@ -233,6 +240,7 @@ void MainForm::buildWidgets() {
     CommandHide->setObjectName("CommandHide");
     CommandHide->setText("X");
     CommandHide->setToolTip("Hide Files/Form Builder Pane");
+    CommandHide->setAccessibleName(CommandHide->toolTip());
     connect(CommandHide, &QToolButton::clicked, this, [this] { CommandHide_Click(); });
 
     // Form builder pane.
@@ -245,12 +253,15 @@ void MainForm::buildWidgets() {
     hint->setGeometry(0, 20, 180, 50);
     ListForm2 = new QListWidget(Picture3);
     ListForm2->setObjectName("ListForm2");
+    ListForm2->setAccessibleName("Forms");
     ListForm = new QListWidget(Picture3);
     ListForm->setObjectName("ListForm");
+    ListForm->setAccessibleName("Form fields");
     CommandHide2 = new QToolButton(Picture3);
     CommandHide2->setObjectName("CommandHide2");
     CommandHide2->setText("X");
     CommandHide2->setToolTip("Hide Files/Form Builder Pane");
+    CommandHide2->setAccessibleName(CommandHide2->toolTip());
     connect(CommandHide2, &QToolButton::clicked, this, [this] { CommandHide2_Click(); });
     Picture3->hide();
 
@@ -258,11 +269,14 @@ void MainForm::buildWidgets() {
     PictureLinks = new QWidget(central);
     PictureLinks->setObjectName("PictureLinks");
     ListLinks = makeList(PictureLinks, "ListLinks");
+    ListLinks->setAccessibleName("Broken links");
     PictureLinks->hide();
 
     CommandShowAddress = new QPushButton(QString("> ").repeated(32), central);
     CommandShowAddress->setObjectName("CommandShowAddress");
     CommandShowAddress->setToolTip("Show Files/Form Builder Pane");
+    // Heard by what it does, not as its row of arrows.
+    CommandShowAddress->setAccessibleName(CommandShowAddress->toolTip());
     CommandShowAddress->setStyleSheet("text-align: top; padding: 0px;");
     CommandShowAddress->hide();
     connect(CommandShowAddress, &QPushButton::clicked, this, [this] { CommandShowAddress_Click(); });

@@ -244,6 +244,8 @@ class MainForm : public QMainWindow,
     void ListForm_Click();
     // Puts the design view's caret at a point of the view (pixels of the view).
     void PlaceCaretAt(const QPointF& viewPos);
+    // Puts markup into the page at a point of the design view, as a drop there does.
+    void PasteAtPoint(const QString& html, const QPointF& viewPos);
     // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
     struct FormBuilderState {
         int field_type = 0;

@@ -138,6 +138,7 @@ void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[
     EditBkImage->setObjectName(QStringLiteral("EditBkImage"));
     Command1 = new QPushButton(QStringLiteral("..."), background);
     Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setToolTip(QStringLiteral("Choose the background picture"));
     Command1->setMaximumWidth(32);
     bgLay->addWidget(CheckUseBkImage, 1, 0, 1, 3);
     auto* imageRow = new QHBoxLayout;

@@ -167,6 +167,7 @@ void FormImage::buildWindow() {
     auto* filesCol = new QVBoxLayout;
     File1 = new QListWidget(filePart);
     File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(QStringLiteral("Files"));
     File1->setMinimumSize(150, 150);
     filesCol->addWidget(File1, 1);
     auto* Label1 = new QLabel(QStringLiteral("List Files of Type"), filePart);

@@ -38,6 +38,7 @@ void LinkTargetPicker::build(QWidget* dialog, const QString& listCaption) {
     Option1->setObjectName("Option1");
     ListTopics = new QTreeWidget(Picture1);
     ListTopics->setObjectName("ListTopics");
+    ListTopics->setAccessibleName(QString(listCaption).remove(u'&'));
     ListTopics->setColumnCount(2);
     ListTopics->setHeaderHidden(true);
     ListTopics->setRootIsDecorated(false);

@@ -86,6 +86,7 @@ QGroupBox* ColourBoxes::makeColourGroup(QDialog& owner, PageDocument* page, bool
         CheckUseBkImage = new QCheckBox("Use Background Image");
         EditBkImage = new QLineEdit;
         Command1 = new QPushButton("...");
+        Command1->setToolTip("Choose the background picture");
         addRow(row, CheckUseBkImage, EditBkImage, Command1);
         QObject::connect(Command1, &QPushButton::clicked, &owner, [this, page] {
             const QString folder = page->isUnnamed() ? QString() : QFileInfo(page->pagePath()).absolutePath();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
@@ -81,6 +82,9 @@ void MainForm::buildFormatToolbar() {
     FontSizeCombo->setEditable(true);
     FontCombo->setInsertPolicy(QComboBox::NoInsert);
     FontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+    // The text box inside takes the focus: it is what a screen reader names (else by its value).
+    for (QComboBox* box : {FontCombo, FontSizeCombo})
+        box->lineEdit()->setAccessibleName(box->accessibleName());
 }
 
 void MainForm::buildFormatMenu() {

@@ -6,13 +6,17 @@
 #include "help/project/page_properties_panel.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "platform/user_prompts.h"
+#include "settings/file_list.h"
+#include "text/path_functions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -63,8 +67,19 @@ class SideDropTarget : public QObject {
     MainForm& m_form;
 };
 
-// Files dropped on the window from another program (a file manager): the first opens as a page,
-// as File > Open would open it; a folder, and the files after the first, are named.
+// The size of a picture file as its header gives it; invalid when the file is no picture Qt reads.
+QSize pictureSize(const QString& path) {
+    QFile file;
+    if (!filename::Open(file, path, QIODevice::ReadOnly)) return {};
+    QImageReader reader(&file);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+// Files dropped on the window from another program (a file manager). Pictures dropped on the page
+// in the design view go in at the drop point, as a file dragged from the file pane does: their
+// address relative to the page, their size read from the picture. Otherwise the first file opens
+// as a page, as File > Open would open it; a folder, and the files after the first, are named.
+// Names are kept by their bytes.
 class OutsideFileDrop : public QObject {
   public:
     OutsideFileDrop(MainForm& form) : QObject(&form), m_form(form) { setObjectName("OutsideFileDrop"); }
@@ -79,25 +94,55 @@ class OutsideFileDrop : public QObject {
         if (!w || w->window() != &m_form || drop->source() || m_form.drop().DragState >= 0) return false;
         QStringList files;
         for (const QUrl& url : drop->mimeData()->urls())
-            if (url.isLocalFile()) files << QFileInfo(url.toLocalFile()).absoluteFilePath();
+            if (const QString path = filename::FromUrl(url); !path.isEmpty())
+                files << filename::Absolute(path);
         if (files.isEmpty()) return false;
+        QWidget* design = &m_form.page().design();
+        const bool onPage = m_form.currentView() == View::Normal && (w == design || design->isAncestorOf(w));
+        QList<QSize> sizes;
+        for (const QString& file : files)
+            if (const QSize size = pictureSize(file); size.isValid()) sizes << size;
+        const bool pictures = sizes.size() == files.size();
+        // Pictures go only where there is a page to put them in.
+        if (pictures && !onPage) return false;
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        // Opened once the drop is over: the source program is not held by a save question.
-        if (t == QEvent::Drop) QTimer::singleShot(0, &m_form, [this, files] { open(files); });
+        if (t != QEvent::Drop) return true;
+        if (pictures) {
+            const QPointF at =
+                w == design ? drop->position() : QPointF(w->mapTo(design, drop->position().toPoint()));
+            insertPictures(files, sizes, at);
+        } else {
+            // Opened once the drop is over: the source program is not held by a save question.
+            QTimer::singleShot(0, &m_form, [this, files] { open(files); });
+        }
         return true;
     }
 
   private:
+    void insertPictures(const QStringList& files, const QList<QSize>& sizes, const QPointF& at) {
+        QString markup;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString target =
+                m_form.page().isUnnamed() ? files[i] : ::MakeRelPathRel(files[i], m_form.page().filePath());
+            markup += filelist::dropPicture(target, sizes[i].width(), sizes[i].height());
+        }
+        // Put in once the drop is over: the source program is not held while the page takes it.
+        QTimer::singleShot(0, &m_form, [this, markup, at] { m_form.PasteAtPoint(markup, at); });
+    }
+
     void open(QStringList files) {
         const QString first = files.takeFirst();
-        if (QFileInfo(first).isDir())
-            MsgBox(first + " is a folder.", Msg::OKOnly, m_form.messageTitle());
+        if (filename::TypeOf(first) == filename::Type::Folder)
+            MsgBox(filename::Shown(first) + " is a folder.", Msg::OKOnly, m_form.messageTitle());
         else
             m_form.openPage(first);
-        if (!files.isEmpty())
+        if (!files.isEmpty()) {
+            for (QString& file : files)
+                file = filename::Shown(file);
             MsgBox("Only one page opens in a window. Not opened: " + files.join(", ") + ".", Msg::OKOnly,
                    m_form.messageTitle());
+        }
     }
 
     MainForm& m_form;
@@ -228,6 +273,11 @@ void MainForm::PlaceCaretAt(const QPointF& viewPos) {
     // Sent, not waited for: the drop is still being answered; a paste sent later lands here.
     DHTMLEdit1->bridge()->post(QStringLiteral("caretAtPoint"), {viewPos.x() / zoom, viewPos.y() / zoom});
     DHTMLEdit1->SetFocus();
+}
+
+void MainForm::PasteAtPoint(const QString& html, const QPointF& viewPos) {
+    PlaceCaretAt(viewPos);
+    PasteAtSelection(html);
 }
 
 void MainForm::PasteAtSelection(const QString& html) {

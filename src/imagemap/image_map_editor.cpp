@@ -254,6 +254,8 @@ void frmImageEd::buildWindow() {
     topics->chosen = [this] { ListTopics_Click(); };
     ListTopics = topics;
     ListTopics->setObjectName("ListTopics");
+    // No label stands by it: a screen reader names it by what it lists, the pages a hotspot links to.
+    ListTopics->setAccessibleName("Pages");
     ListTopics->setColumnCount(2);
     ListTopics->setHeaderHidden(true);
     ListTopics->setRootIsDecorated(false);

@@ -3307,11 +3307,19 @@ function setOptions(o) {
         + 'background: #eef3ff url("data:image/svg+xml;utf8,<svg xmlns=\'http://www.w3.org/2000/svg\' '
         + 'width=\'84\' height=\'16\'><text x=\'4\' y=\'12\' font-family=\'sans-serif\' font-size=\'11\' '
         + 'fill=\'%233060c0\'>Pop-up link</text></svg>") no-repeat; }'];
-    if (o.borders) rules.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
+    // The editing aids are the screen's: paper gets the page as a reader sees it, without them,
+    // and without a caret or a selection.
+    const aids = [];
+    if (o.borders) aids.push('table, td, th, caption { outline: 1px dotted #a0a0a0; outline-offset: -1px; }');
     if (o.details) {
-        rules.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');
-        rules.push('form { outline: 1px dashed #c08080; outline-offset: 1px; }');
+        aids.push('a[name]:not([href])::before { content: "\\2693"; color: #808080; font-size: 80%; }');
+        aids.push('form { outline: 1px dashed #c08080; outline-offset: 1px; }');
     }
+    if (aids.length) rules.push('@media screen { ' + aids.join('\n') + ' }');
+    // The caret drawn on long pages stays in place but unseen (made anew it would lose its place).
+    rules.push('@media print { * { caret-color: transparent !important; } '
+        + 'html::after { visibility: hidden !important; } '
+        + '::selection { background-color: transparent !important; } }');
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
     if (o.clip) clipMark = String(o.clip);

@@ -5,6 +5,7 @@
 #include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/phase_trace.h"
+#include "platform/safe_write.h"
 #include "platform/user_prompts.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -31,6 +33,7 @@
 #include <QWebEngineSettings>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -1577,6 +1580,9 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         m_heldKeys.append({watched, event->clone()});
         return true;
     }
+    if (watched == focusProxy() && event->type() == QEvent::KeyPress &&
+        leavesByKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == focusProxy() && filterUnfocused(watched, event)) return true;
     // Keys that reach the page of a view typed into unfocused: text typed after one waits for
     // its key-down notice.
@@ -1591,6 +1597,38 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
+}
+
+bool DHTMLEdit::leavesByKey(const QKeyEvent* key) {
+    // Tab belongs to the page (it types a tab); Ctrl+Tab and Ctrl+Shift+Tab lead out of it to the
+    // window's next and previous control, as in the toolkit's own text boxes, with the focus shown.
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+            Qt::ControlModifier)
+        return false;
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    // From the view as a whole, not from the engine's widget inside it that holds the focus (which
+    // the engine puts elsewhere in the window's chain): Ctrl+Shift+Tab then leads to the control
+    // that Tab came from.
+    QWidget* w = this;
+    for (int steps = 0; steps < 10000; ++steps) {
+        w = back ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == this) return true;
+        if (isAncestorOf(w) || w->window() != window() || !w->isVisibleTo(window()) || !w->isEnabled())
+            continue;
+        // The text box inside a box is reached through the box, where the box stands in the chain.
+        if ((w->parentWidget() && w->parentWidget()->focusProxy() == w) ||
+            (w->focusProxy() && w->focusProxy()->isAncestorOf(w)))
+            continue;
+        QWidget* taker = w;
+        while (taker->focusProxy())
+            taker = taker->focusProxy();
+        if (!(taker->focusPolicy() & Qt::TabFocus) || !taker->isEnabled()) continue;
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    return true;
 }
 
 bool DHTMLEdit::filterUnfocused(QObject* watched, QEvent* event) {
@@ -1712,23 +1750,22 @@ void DHTMLEdit::PrintDocument(const QString& pdfName) {
 
 bool DHTMLEdit::PrintDocument(const std::shared_ptr<QPrinter>& printer) {
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        const QString file = printer->outputFileName();
-        bool done = false;
-        bool ok = false;
+        // The engine hands the document over and it is written here: as any file the user makes
+        // (the engine's own writing leaves it readable by its owner alone), whole or not at all.
+        auto pdf = std::make_shared<std::optional<QByteArray>>();
         QEventLoop wait;
-        const auto finished = connect(page(), &QWebEnginePage::pdfPrintingFinished, this,
-                                      [&](const QString& path, bool success) {
-                                          if (path != file) return;
-                                          done = true;
-                                          ok = success;
-                                          wait.quit();
-                                      });
-        page()->printToPdf(file, printer->pageLayout(), printer->pageRanges());
+        QPointer<QEventLoop> waiting(&wait);
+        page()->printToPdf(
+            [pdf, waiting](const QByteArray& bytes) {
+                *pdf = bytes;
+                if (waiting) waiting->quit();
+            },
+            printer->pageLayout(), printer->pageRanges());
         // An engine that never answers does not hold the window for ever.
         QTimer::singleShot(120000, &wait, &QEventLoop::quit);
-        if (!done) wait.exec();
-        disconnect(finished);
-        return ok;
+        if (!pdf->has_value()) wait.exec();
+        return pdf->has_value() && !(*pdf)->isEmpty() &&
+               SafeWrite::writeFile(printer->outputFileName(), **pdf).ok;
     }
     // The printer has to live until the engine has finished with it.
     connect(

@@ -291,6 +291,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void postHoldingKeys(const QString& name, const QVariantList& args, QEvent* first = nullptr,
                          QObject* target = nullptr);
     // Input methods and shortcuts of a view typed into unfocused; true when the event was taken.
+    // Ctrl+Tab and Ctrl+Shift+Tab: the focus goes on to the next or previous control of the window.
+    bool leavesByKey(const QKeyEvent* key);
     bool filterUnfocused(QObject* watched, QEvent* event);
     void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();

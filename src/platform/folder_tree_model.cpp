@@ -1,6 +1,7 @@
 #include "platform/folder_tree_model.h"
 
 #include "platform/file_name.h"
+#include "platform/folder_watch.h"
 
 #include <QCollator>
 #include <QFileIconProvider>
@@ -58,9 +59,43 @@ QString Join(const QString& folder, const QString& name) {
 
 } // namespace
 
-FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent) {
+FolderTreeModel::FolderTreeModel(QObject* parent)
+    : QAbstractItemModel(parent), m_watch(new FolderWatch(FolderWatch::Entries::Folders, this)) {
     m_top.children.push_back(newNode(QStringLiteral("/"), &m_top));
     m_top.read = true;
+    m_rewatch.setSingleShot(true);
+    m_rewatch.setInterval(0);
+    connect(&m_rewatch, &QTimer::timeout, this, &FolderTreeModel::watchReadFolders);
+    // Folders other programs make, remove or rename show up (and go) where the tree was read.
+    connect(m_watch, &FolderWatch::changed, this, [this](const QStringList& folders) {
+        for (const QString& folder : folders)
+            if (Node* node = readNodeOf(folder)) read(node);
+    });
+}
+
+FolderTreeModel::Node* FolderTreeModel::readNodeOf(const QString& path) const {
+    Node* node = m_top.children.front().get();
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        const auto found = std::find_if(node->children.begin(), node->children.end(),
+                                        [&](const std::unique_ptr<Node>& c) { return c->name == part; });
+        if (found == node->children.end()) return nullptr;
+        node = found->get();
+    }
+    return node->read ? node : nullptr;
+}
+
+void FolderTreeModel::watchReadFolders() {
+    QStringList folders;
+    std::vector<const Node*> todo{m_top.children.front().get()};
+    while (!todo.empty()) {
+        const Node* node = todo.back();
+        todo.pop_back();
+        if (!node->read) continue;
+        folders << pathOf(node);
+        for (const auto& child : node->children)
+            todo.push_back(child.get());
+    }
+    m_watch->setFolders(folders);
 }
 
 std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::newNode(const QString& name, Node* parent) {
@@ -173,6 +208,7 @@ void FolderTreeModel::read(Node* node) {
         // The expander of a folder without subfolders goes.
         if (node->children.empty() && parent.isValid()) emit dataChanged(parent, parent);
     }
+    m_rewatch.start();
 }
 
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -229,6 +265,7 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
 QTreeView* MakeFolderTreeView(FolderTreeModel* model, QWidget* parent) {
     auto* view = new QTreeView(parent);
     view->setObjectName(QStringLiteral("Dir1"));
+    view->setAccessibleName(QStringLiteral("Folders"));
     view->setModel(model);
     view->setHeaderHidden(true);
     QObject::connect(view, &QTreeView::expanded, model, &FolderTreeModel::refresh);

@@ -3,14 +3,17 @@
 // leaves out every name that is not valid UTF-8 ("caf\xE9" from a Latin-1 system), so such a
 // folder could be neither shown nor entered. Names are kept as file_name keeps them; the tree
 // shows them with U+FFFD for each kept byte. A folder's subfolders are read when it is first
-// expanded or looked up, and again each time it is expanded or a path is looked up through it.
-// Hidden folders (".name") are left out unless asked for; links to folders are listed as folders.
+// expanded or looked up, and again each time it is expanded or a path is looked up through it, or
+// a folder is made, removed or renamed in it (every folder read is watched). Hidden folders
+// (".name") are left out unless asked for; links to folders are listed as folders.
 #include <QAbstractItemModel>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
 
+class FolderWatch;
 class QTreeView;
 class QWidget;
 
@@ -53,9 +56,15 @@ class FolderTreeModel : public QAbstractItemModel {
     QString pathOf(const Node* node) const;
     void read(Node* node);
     static void renumber(Node* node, int from);
+    // The read node of that path, nullptr when the tree holds none (nothing is read on the way).
+    Node* readNodeOf(const QString& path) const;
+    // Watches the folders read so far (soon after a read, once for several reads).
+    void watchReadFolders();
 
     Node m_top; // holds "/" as its only child
     bool m_hidden = false;
+    FolderWatch* m_watch = nullptr;
+    QTimer m_rewatch;
 };
 
 // A tree of the model's folders named "Dir1", without a header; a folder expanded again shows the

@@ -104,6 +104,12 @@ void FormFTP::buildControls() {
     TextFTPPW->setEchoMode(QLineEdit::Password);
     g->addWidget(label(LabelFTPStartDir, "LabelFTPStartDir", "Starting Directory (Optional)"), 4, 0);
     g->addWidget(edit(TextFTPStartDir, "TextFTPStartDir"), 4, 1, 1, 3);
+    // Each box is named by its own label (a screen reader would otherwise say the frame's title).
+    Label1ftp->setBuddy(ComboFTPHosts);
+    LabelFTPHost->setBuddy(TextFTPHost);
+    LabelFTPUserName->setBuddy(TextFTPUserName);
+    LabelFTPPassword->setBuddy(TextFTPPW);
+    LabelFTPStartDir->setBuddy(TextFTPStartDir);
     CheckFTPS = new QCheckBox("Use encrypted connection (FTPS)", this);
     CheckFTPS->setObjectName("CheckFTPS");
     CheckFTPS->setChecked(true);
@@ -123,6 +129,8 @@ void FormFTP::buildControls() {
     g->addWidget(label(LabelFTPsss, "LabelFTPsss", "Add or Remove this host from the list:"), 7, 0, 1, 2);
     g->addWidget(button(CommandFTPAdd, "CommandFTPAdd", "+", &FormFTP::CommandFTPAdd_Click), 7, 2);
     g->addWidget(button(CommandFTPDel, "CommandFTPDel", "-", &FormFTP::CommandFTPDel_Click), 7, 3);
+    CommandFTPAdd->setAccessibleName("Add this host");
+    CommandFTPDel->setAccessibleName("Remove this host");
     g->addWidget(button(CommandFTPConnect, "CommandFTPConnect", "Connect", &FormFTP::CommandFTPConnect_Click),
                  8, 0, 1, 2);
     g->addWidget(button(CommandFTPHelp, "CommandFTPHelp", "Help", &FormFTP::CommandFTPHelp_Click), 8, 2, 1,
@@ -210,6 +218,8 @@ void FormFTP::buildControls() {
     auto* right = new QVBoxLayout;
     right->addWidget(LabelFTPStatus2);
     right->addWidget(LabelHostFTP);
+    LabelHostFTP->setBuddy(ListRemote);
+    ListRemote->setAccessibleName("Remote files");
     right->addWidget(LabelFTPDir);
     right->addWidget(ListRemote, 1);
     right->addWidget(LabelFTPTIp2);

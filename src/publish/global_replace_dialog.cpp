@@ -242,6 +242,7 @@ DialogGlobalReplace::DialogGlobalReplace(QWidget* owner, PageHost& pageHost, Sta
     LabelFoundIn->setObjectName(QStringLiteral("LabelFoundIn"));
     ListTopics = new QTreeWidget(this);
     ListTopics->setObjectName(QStringLiteral("ListTopics"));
+    ListTopics->setAccessibleName(QStringLiteral("Pages"));
     ListTopics->setRootIsDecorated(false);
     ListTopics->setColumnCount(2);
     ListTopics->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Location")});

@@ -99,6 +99,12 @@ QString dropLink(const QString& target, const QString& text) {
     return QStringLiteral(" <a href=\"%1\">%2</a> ").arg(encodeHref(target), markup::EscapeText(text));
 }
 
+QString dropPicture(const QString& target, int width, int height) {
+    QString tag = QStringLiteral("<img src=\"%1\"").arg(encodeHref(target));
+    if (width > 0 && height > 0) tag += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
+    return tag + u'>';
+}
+
 QStringList MergeRecentList(const QStringList& ours, const QStringList& opened, const QStringList& stored,
                             int max) {
     const auto pathOf = [](const QString& entry) { return entry.section(u'|', 0, 0); };

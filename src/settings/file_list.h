@@ -12,6 +12,8 @@ inline const QString kAllFiles = QStringLiteral("*.*");
 inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*");
 // The pages the tools over a whole folder read: those of the file list and XHTML pages.
 inline const QString kSitePagePattern = kPagePattern + QStringLiteral(";*.xhtml");
+// The file dialogs' filter for pages: HTML and XHTML pages (.htm, .html, .xht, .xhtml).
+inline const QString kPageDialogFilter = QStringLiteral("HTML Files (*.htm* *.xht*)");
 // The preview copy of the open page; it never shows in the file list.
 inline const QString kPreviewCopy = QStringLiteral("_trnwl_temp.htm");
 
@@ -42,6 +44,10 @@ QString encodeHref(const QString& target);
 // What a drop of a file on the page inserts: " <a href="target">text</a> ", the target
 // encoded and the text escaped.
 QString dropLink(const QString& target, const QString& text);
+
+// What a drop of a picture file on the page inserts: <img src="target" width=".." height="..">,
+// the target encoded; a size that is not known (0 or less) is left out.
+QString dropPicture(const QString& target, int width, int height);
 
 // What the title scan of a page found.
 struct PageTitle {

@@ -4,6 +4,7 @@
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"
 #include "platform/file_name.h"
+#include "platform/folder_tree_model.h"
 #include "settings/file_list.h"
 #include "settings/settings.h"
 #include "support/page_fixture.h"
@@ -223,6 +224,57 @@ TEST_F(FilePaneAloneTest, TheDeleteQuestionShowsABytesNameAsThePaneDoes) {
     EXPECT_EQ(prompts.shown.back().text, "Delete " + shownPage + "?");
     EXPECT_FALSE(filename::Exists(page));
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// The pane follows the disk: pages and folders another program makes, renames or deletes in the
+// folder shown come and go without a refresh, names that are not UTF-8 among them, and the row
+// the user selected stays selected.
+TEST_F(FilePaneAloneTest, FollowsFilesAndFoldersOtherProgramsMake) {
+    const QString d = filename::FromBytes(filename::ToBytes(site.path()) + "/d\xE9j\xE0");
+    ASSERT_EQ(::mkdir(filename::ToBytes(d).constData(), 0700), 0);
+    const testutil::RemovedAtEnd removed(filename::ToBytes(d));
+    ASSERT_TRUE(pane->setDir1Path(d));
+    pane->setFile1Path(pane->Dir1_Path());
+    EXPECT_TRUE(rows().isEmpty());
+    auto made = [](const QString& path) {
+        QFile f;
+        ASSERT_TRUE(filename::Open(f, path, QIODevice::WriteOnly));
+        f.write("<html><head><title>N</title></head></html>\n");
+    };
+    const QString latin = d + "/" + filename::FromBytes("caf\xE9.htm");
+    made(latin);
+    made(d + "/new.htm");
+    const auto listed = [&](const QStringList& want) {
+        return testutil::waitFor([&] { return rows() == want; }, 10000);
+    };
+    EXPECT_TRUE(listed({QString::fromUtf8("caf\uFFFD.htm"), "new.htm"})) << rows().join(", ").toStdString();
+    EXPECT_GE(project.indexOfPath(latin), 0); // by its bytes
+
+    pane->selectRow(project.indexOfPath(d + "/new.htm"));
+    ASSERT_EQ(
+        ::rename(filename::ToBytes(latin).constData(), filename::ToBytes(d + "/renamed.htm").constData()), 0);
+    EXPECT_TRUE(listed({"new.htm", "renamed.htm"})) << rows().join(", ").toStdString();
+    EXPECT_EQ(pane->selectedRow(), project.indexOfPath(d + "/new.htm"));
+    ASSERT_TRUE(filename::Remove(d + "/renamed.htm"));
+    EXPECT_TRUE(listed({"new.htm"})) << rows().join(", ").toStdString();
+
+    // A folder made beside the one shown appears in the folder tree.
+    FolderTreeModel& tree = *pane->folderModel();
+    const QModelIndex parent = tree.index(site.path());
+    ASSERT_TRUE(parent.isValid());
+    auto subfolders = [&] {
+        QStringList names;
+        for (int r = 0; r < tree.rowCount(parent); ++r)
+            names << tree.filePath(tree.index(r, 0, parent));
+        return names;
+    };
+    ASSERT_TRUE(QDir(site.path()).mkdir("made-elsewhere"));
+    EXPECT_TRUE(
+        testutil::waitFor([&] { return subfolders().contains(site.path() + "/made-elsewhere"); }, 10000))
+        << subfolders().join(", ").toStdString();
+    ASSERT_TRUE(QDir(site.path()).rmdir("made-elsewhere"));
+    EXPECT_TRUE(
+        testutil::waitFor([&] { return !subfolders().contains(site.path() + "/made-elsewhere"); }, 10000));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -245,6 +246,36 @@ TEST_F(OpenPageTest, RecentListAcrossRuns) {
     start();
     EXPECT_EQ(form->recent.recent_list.size(), 2);
     EXPECT_FALSE(form->recent.recentItems[2]->isVisible());
+}
+
+// The Open and Save As dialogs list XHTML pages beside HTML ones, and an XHTML page chosen there
+// opens.
+TEST_F(OpenPageTest, FileDialogsListXhtmlPages) {
+    start();
+    const QString book = simple("book.xhtml");
+    prompts.file(book);
+    form->commands().run(CommandId::FileOpen);
+    EXPECT_EQ(form->page().filePath(), book);
+    form->FileSaveAs_Click(); // cancelled: no file queued
+    QStringList filters;
+    for (const auto& s : prompts.shown)
+        if (s.kind == "open" || s.kind == "save") filters << s.filter;
+    ASSERT_EQ(filters.size(), 2);
+    for (const QString& filter : filters) {
+        // "Name (*.a *.b)": the patterns between the parentheses.
+        const QStringList patterns = filter.section('(', 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+        auto listed = [&](const QString& name) {
+            for (const QString& p : patterns)
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+                        .match(name)
+                        .hasMatch())
+                    return true;
+            return false;
+        };
+        for (const char* name : {"a.htm", "a.html", "a.xhtml", "a.xht"})
+            EXPECT_TRUE(listed(name)) << name << " in " << filter.toStdString();
+        EXPECT_FALSE(listed("a.txt")) << filter.toStdString();
+    }
 }
 
 // Captions of the recent pages: a path over 30 characters is shown from the first "/" among its

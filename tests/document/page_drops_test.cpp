@@ -4,11 +4,15 @@
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "support/started_form.h"
 #include <QWebEngineScript>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -183,6 +187,68 @@ TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
     ASSERT_TRUE(testutil::waitFor([&] { return prompts.messages().size() == 2; }));
     EXPECT_EQ(prompts.messages().last(), site.path() + "/sub is a folder.");
     EXPECT_EQ(form->page().filePath(), other);
+
+    // A page whose name is not UTF-8 (a file manager sends its bytes percent-escaped).
+    const QString latin = site.path() + "/" + filename::FromBytes("caf\xE9.htm");
+    const testutil::RemovedAtEnd removed(filename::ToBytes(latin));
+    QFile f;
+    ASSERT_TRUE(filename::Open(f, latin, QIODevice::WriteOnly));
+    f.write("<html><head><title>Caf</title></head><body><p>Latin</p></body></html>\n");
+    f.close();
+    QMimeData mime;
+    mime.setData("text/uri-list", filename::ToUrl(latin).toEncoded() + "\r\n");
+    const QPoint p(20, 20);
+    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->page().design(), &enter);
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->page().design(), &drop);
+    EXPECT_TRUE(testutil::waitFor([&] { return form->page().filePath() == latin; }))
+        << prompts.messages().join("\n").toStdString();
+}
+
+// A picture dragged in from a file manager goes in where it was let go, as a file dragged from the
+// file pane does: its address relative to the page, its size read from the picture. On a part of
+// the window that holds no page it is not taken.
+TEST_F(PageDropsTest, PicturesDroppedFromAnotherProgramGoInAtTheDropPoint) {
+    QDir(site.path()).mkdir("pics");
+    ASSERT_TRUE(QFile::copy(testutil::fixture("imagemap/photo.gif"), site.path() + "/pics/photo one.gif"));
+    ASSERT_TRUE(QFile::copy(testutil::fixture("pic.png"), site.path() + "/pics/pic.png"));
+    const QImage png(site.path() + "/pics/pic.png");
+    // The data a file manager puts on a drag: the files' addresses, one a line.
+    QMimeData mime;
+    mime.setData("text/uri-list",
+                 QUrl::fromLocalFile(site.path() + "/pics/photo one.gif").toEncoded() + "\r\n" +
+                     QUrl::fromLocalFile(site.path() + "/pics/pic.png").toEncoded() + "\r\n");
+    const auto send = [&](QWidget& on, const QPoint& p) {
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &enter);
+        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &move);
+        if (!move.isAccepted()) return false;
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &drop);
+        return drop.isAccepted();
+    };
+    EXPECT_FALSE(send(*testutil::child<QTabBar>(*form), QPoint(20, 10)));
+
+    // Let go in the middle of a word: "Keep th|is text".
+    const QVariantList at =
+        js("var r = document.createRange(); var t = document.getElementById('q').firstChild;"
+           " r.setStart(t, 7); r.setEnd(t, 7); var b = r.getClientRects()[0] ||"
+           " r.getBoundingClientRect(); [b.left, (b.top + b.bottom) / 2]")
+            .toList();
+    ASSERT_EQ(at.size(), 2);
+    const qreal zoom = form->page().design().zoomFactor();
+    ASSERT_TRUE(
+        send(form->page().design(), QPoint(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom))));
+    const QString pictures = "<img src=\"pics/photo%20one.gif\" width=\"300\" height=\"200\">"
+                             "<img src=\"pics/pic.png\" width=\"" +
+                             QString::number(png.width()) + "\" height=\"" + QString::number(png.height()) +
+                             "\">";
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains(pictures); })) << body().toStdString();
+    EXPECT_EQ(js("document.getElementById('q').innerHTML").toString(), "Keep th" + pictures + "is text");
+    EXPECT_TRUE(form->page().isModified());
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
 }
 
 } // namespace

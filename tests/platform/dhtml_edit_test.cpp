@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +28,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1255,5 +1257,58 @@ TEST_F(DesignView, PrintsAPdfThatHoldsThePagesWords) {
     });
     edit->PrintDocument(path("chapter.pdf"));
     EXPECT_EQ(proposed, path("chapter.pdf"));
+}
+
+// The first page of a PDF file drawn in grey at 100 dots per inch.
+QImage firstPage(const QString& pdf) {
+    QProcess draw;
+    draw.start("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-gray", "-png", "-singlefile", pdf, pdf});
+    if (!draw.waitForFinished(60000)) return {};
+    return QImage(pdf + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Paper gets the page as a reader sees it: a border-less table's dotted editing outline, the
+// selection and the caret stay on the screen, and the print matches the same page printed from a
+// plain browser view (the preview). The file is made as any file the user makes, under the umask.
+TEST_F(DesignView, PrintHoldsNoEditingAidsAndIsMadeUnderTheUmask) {
+    const QString page = "<html><head><title>t</title></head><body><p id=\"p\">Willow baskets</p>"
+                         "<table cellpadding=\"8\"><tr><td>one</td><td>two</td></tr>"
+                         "<tr><td>three</td><td>four</td></tr></table></body></html>";
+    edit->setShowBorders(true); // as View > Borders is at start
+    put(page);
+    edit->SetFocus();
+    ASSERT_TRUE(js(testutil::selectRangeScript(testutil::firstTextOf("p"), 0, testutil::firstTextOf("p"), 6))
+                    .toBool());
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path("design.pdf"));
+    const mode_t was = ::umask(022);
+    const bool printed = edit->PrintDocument(printer);
+    ::umask(was);
+    ASSERT_TRUE(printed);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("design.pdf")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    QWebEnginePage plain;
+    QSignalSpy loaded(&plain, &QWebEnginePage::loadFinished);
+    plain.setHtml(page);
+    ASSERT_TRUE(testutil::waitFor([&] { return loaded.count() > 0; }, 60000));
+    QSignalSpy done(&plain, &QWebEnginePage::pdfPrintingFinished);
+    plain.printToPdf(path("preview.pdf"), printer->pageLayout(), printer->pageRanges());
+    ASSERT_TRUE(testutil::waitFor([&] { return done.count() > 0; }, 60000));
+
+    const QImage design = firstPage(path("design.pdf"));
+    const QImage preview = firstPage(path("preview.pdf"));
+    ASSERT_FALSE(design.isNull());
+    ASSERT_EQ(design.size(), preview.size());
+    int differ = 0;
+    for (int y = 0; y < design.height(); ++y) {
+        const uchar* a = design.constScanLine(y);
+        const uchar* b = preview.constScanLine(y);
+        for (int x = 0; x < design.width(); ++x)
+            if (std::abs(int(a[x]) - int(b[x])) > 40) ++differ;
+    }
+    EXPECT_EQ(differ, 0) << "pixels that differ from the preview's print";
 }
 } // namespace

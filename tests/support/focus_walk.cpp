@@ -115,11 +115,15 @@ QString describeWidget(const QWidget* w) {
              text.isEmpty() ? QString() : " (" + text + ")");
 }
 
+bool isKeyboardControl(const QWidget* w, const QWidget* window) {
+    return w->window() == window && isControl(w) && !isInnerPart(w, window);
+}
+
 QList<QWidget*> keyboardControls(QWidget& window) {
     QList<QWidget*> out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (w->window() != &window || !w->isVisibleTo(&window) || !w->isEnabled()) continue;
-        if (isControl(w) && !isInnerPart(w, &window)) out << w;
+        if (!w->isVisibleTo(&window) || !w->isEnabled()) continue;
+        if (isKeyboardControl(w, &window)) out << w;
     }
     return out;
 }

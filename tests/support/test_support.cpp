@@ -45,7 +45,7 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
 
 int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
                             int defaultButton) {
-    shown.push_back({"choose", text, icon, title, buttons, defaultButton});
+    shown.push_back({"choose", text, icon, title, buttons, {}, defaultButton});
     if (m_choices.empty()) return defaultButton;
     const QString wanted = m_choices.front();
     m_choices.pop_front();
@@ -70,8 +70,8 @@ static QString takeFile(std::deque<QString>& q) {
     return f;
 }
 
-QString ScriptedPrompts::OpenFileName(const QString& caption, const QString&, const QString&) {
-    shown.push_back({"open", caption, 0, {}});
+QString ScriptedPrompts::OpenFileName(const QString& caption, const QString&, const QString& filter) {
+    shown.push_back({"open", caption, 0, {}, {}, filter});
     return takeFile(m_files);
 }
 QStringList ScriptedPrompts::OpenFileNames(const QString& caption, const QString&, const QString&) {
@@ -81,8 +81,8 @@ QStringList ScriptedPrompts::OpenFileNames(const QString& caption, const QString
     m_fileLists.pop_front();
     return paths;
 }
-QString ScriptedPrompts::SaveFileName(const QString& caption, const QString&, const QString&) {
-    shown.push_back({"save", caption, 0, {}});
+QString ScriptedPrompts::SaveFileName(const QString& caption, const QString&, const QString& filter) {
+    shown.push_back({"save", caption, 0, {}, {}, filter});
     return takeFile(m_files);
 }
 QString ScriptedPrompts::FolderName(const QString& caption, const QString&) {

@@ -18,6 +18,7 @@ class ScriptedPrompts : public UserPrompts {
         int style = 0;
         QString title;
         QStringList buttons; // a question whose buttons say what they do ("choose")
+        QString filter;      // a file dialog's filter
         int defaultButton = 0; // of those, the one Enter answers
     };
     ScriptedPrompts();

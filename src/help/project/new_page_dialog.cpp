@@ -166,14 +166,20 @@ void FormNewTopic::buildControls() {
     fileLayout->addLayout(folderRow);
     column->addWidget(fileFrame);
 
-    const OkCancelButtons buttons = MakeOkCancelButtons(
-        m_mainPage, {.okName = "OkCmd", .cancelName = "CancelCmd", .helpName = "CommandHelp"});
+    m_stack->addWidget(m_mainPage);
+    // The buttons sit below the pages, not in the first: where the dialog has to scroll on a small
+    // screen they stay at its edge. The preview has its own.
+    const OkCancelButtons buttons =
+        MakeOkCancelButtons(this, {.okName = "OkCmd", .cancelName = "CancelCmd", .helpName = "CommandHelp"});
     OkCmd = buttons.ok;
     OkCmd->setEnabled(false);
     CancelCmd = buttons.cancel;
     CommandHelp = buttons.help;
-    column->addLayout(buttons.layout);
-    m_stack->addWidget(m_mainPage);
+    outer->addLayout(buttons.layout);
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this] {
+        for (QPushButton* b : {OkCmd, CancelCmd, CommandHelp})
+            b->setVisible(m_stack->currentWidget() == m_mainPage);
+    });
 
     // The preview covers the whole dialog while it shows.
     PicturePreview = new QWidget(m_stack);
@@ -201,7 +207,6 @@ void FormNewTopic::buildControls() {
     previewBar->addWidget(Command4);
     previewLayout->addLayout(previewBar);
     m_stack->addWidget(PicturePreview);
-    resize(560, 600);
 
     connect(EditTitle, &QLineEdit::textChanged, this, [this] { EditTitle_Change(); });
     connect(CheckHome, &QCheckBox::clicked, this, [this] { EditTitle_Change(); });

@@ -148,6 +148,8 @@ void PagePropertiesPanel::build(QWidget* host) {
     Label11->setWordWrap(true);
     ListKeys = named(new QListWidget(keywords), "ListKeys");
     ListGy = named(new QListWidget(keywords), "ListGy");
+    ListKeys->setAccessibleName("Index keywords of the page");
+    ListGy->setAccessibleName("Glossary keywords of the page");
     // The key lists take the index's and the glossary's entries dragged onto them.
     for (QListWidget* list : {ListKeys, ListGy}) {
         list->setAcceptDrops(true);
