@@ -1194,11 +1194,59 @@ function contentChanged(el) {
 
 // The outermost changed elements with a place in the loaded text: offset, name, where the next
 // placed element starts and their markup now. null when a change has no such element round it.
-function changedParts() {
+// level 0 also gives, for an element of the page's own in which only text changed (typed text),
+// that text before and its edits, for the host to write into the page's own text of it; level 1
+// writes every change anew; each level above writes the elements round the changes anew, one
+// more element of the page's own up each time (where the page's text round a change reads
+// otherwise than the document, the markup the parser mended round it).
+function changedParts(level = 1) {
     flushObserver();
-    return partsOf([]);
+    return partsOf([], { text: level === 0, widen: Math.max(0, level - 1) });
 }
-function partsOf(extra) {
+// The element with a place in the loaded text at el or round it, then k more up.
+function placedUp(el, k) {
+    let x = el;
+    while (x && !sourceAt.has(x)) x = x.parentElement;
+    for (let i = 0; i < k && x; i++) {
+        x = x.parentElement;
+        while (x && !sourceAt.has(x)) x = x.parentElement;
+    }
+    return x;
+}
+// Whether el changed in nothing but the text of its children.
+function onlyTextChanged(el) {
+    const o = origin.get(el);
+    if (!o) return true;
+    if (o.attrs && attributesChanged(el)) return false;
+    if (o.kids === null) return false;
+    if (o.kids) {
+        const now = el.childNodes;
+        if (now.length !== o.kids.length) return false;
+        for (let i = 0; i < now.length; i++) if (now[i] !== o.kids[i]) return false;
+    }
+    return true;
+}
+// The text of el (its text nodes one after another) as it was, and the edits that make it the
+// text it is now; null when el holds no text of its own (a template's).
+function textPartOf(el) {
+    let old = '';
+    const edits = [];
+    const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let n = w.nextNode(); n; n = w.nextNode()) {
+        const o = origin.get(n);
+        const was = o && o.data !== undefined && o.data !== null ? o.data : n.data;
+        if (was !== n.data) {
+            const now = n.data;
+            let p = 0, q = 0;
+            while (p < was.length && p < now.length && was[p] === now[p]) p++;
+            while (q < was.length - p && q < now.length - p && was[was.length - 1 - q] === now[now.length - 1 - q]) q++;
+            edits.push({ from: old.length + p, to: old.length + was.length - q, text: now.slice(p, now.length - q), after: p > 0 });
+        }
+        old += was;
+    }
+    return { text: true, at: sourceAt.get(el), name: tag(el), next: nextSourceOffset(el), old, edits };
+}
+function partsOf(extra, how = {}) {
     // Those taken out are covered by the change of their old parent.
     const changedNow = [...touched].filter((t) => t.isConnected && ownChange(t));
     const whole = new Map(); // element written anew whole: its part
@@ -1214,11 +1262,23 @@ function partsOf(extra) {
         return true;
     };
     for (const t of extra) if (t.isConnected && !wholeOf(t)) return null;
+    // Typed text in an element of the page's own that changed in nothing else.
+    const texts = new Map();
+    if (how.text) {
+        for (const t of changedNow) {
+            if (!onlyTextChanged(t)) continue;
+            const e = placedUp(t, 0);
+            if (!e || texts.has(e) || tag(e) === 'html') continue;
+            if (changedNow.some((u) => e.contains(u) && !onlyTextChanged(u))) continue;
+            texts.set(e, textPartOf(e));
+        }
+    }
+    const textual = (t) => { for (const e of texts.keys()) if (e.contains(t)) return true; return false; };
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
     for (const t of changedNow) {
-        if (whole.has(t) || spans.has(t)) continue;
+        if (whole.has(t) || spans.has(t) || textual(t)) continue;
         const own = sourceAt.has(t);
         // A start tag of the page's own with changed attributes is written anew by itself.
         if (attributesChanged(t)) {
@@ -1237,10 +1297,20 @@ function partsOf(extra) {
         else unplaced.push(t);
     }
     for (const t of unplaced) if (!coveredBy(whole, spans, t, null) && !wholeOf(t)) return null;
+    if (how.widen) {
+        // Each part's element, or the one round it, written anew whole.
+        const subjects = [...spans.keys(), ...tags.keys()].map((e) => placedUp(e, how.widen - 1))
+            .concat([...whole.keys()].map((e) => placedUp(e, how.widen)));
+        whole.clear();
+        spans.clear();
+        tags.clear();
+        for (const e of subjects) if (!e || !wholeOf(e)) return null;
+    }
     // A part inside what another part writes anew is written by that one.
     const parts = [];
     for (const [e, part] of whole) if (!coveredBy(whole, spans, e, part)) parts.push(part);
     for (const [e, part] of spans) if (!coveredBy(whole, spans, e, part)) parts.push(part);
+    for (const [e, part] of texts) if (!coveredBy(whole, spans, e, null)) parts.push(part);
     for (const [e, part] of tags) {
         if (coveredBy(whole, spans, e, part)) continue;
         // The body as the host last wrote its tag: that text, as written.
@@ -1275,18 +1345,27 @@ function spanOf(el) {
     const edited = (n) => { const d = n.nodeType !== ELEMENT && origin.get(n); return d && d.data !== undefined && d.data !== n.data; };
     for (let i = 0; i < a; i++) if (edited(now[i])) { a = i; break; }
     for (let i = 0; i < b; i++) if (edited(now[now.length - 1 - i])) { b = i; break; }
-    // The span's ends at the start of an element of the page's own.
-    const anchor = (n) => n.nodeType === ELEMENT && sourceAt.has(n);
-    while (a > 0 && !(a < was.length && anchor(was[a]))) a--;
-    while (b > 0 && !anchor(was[was.length - b])) b--;
+    // So does a child beside it whose children changed (a join's first block): both are written
+    // as one, and what moved between them keeps its spelling.
+    const joined = (n) => n && n.nodeType === ELEMENT && ownChange(n) && !onlyTextChanged(n);
+    for (let i = a - 1; i >= 0 && (was[i].nodeType === TEXT || joined(was[i])); i--) if (joined(was[i])) a = i;
+    for (let i = b; i > 0 && (was[was.length - i].nodeType === TEXT || joined(was[was.length - i])); i--)
+        if (joined(was[was.length - i])) b = i - 1;
+    // The span's ends at the start of an element of the page's own, or at the end of one.
+    const anchor = (n) => n && n.nodeType === ELEMENT && sourceAt.has(n);
+    const place = (n) => ({ at: sourceAt.get(n), name: tag(n), next: nextSourceOffset(n) });
+    while (a > 0 && !(a < was.length && anchor(was[a])) && !anchor(was[a - 1])) a--;
+    while (b > 0 && !anchor(was[was.length - b]) && !(was.length - b - 1 >= a && anchor(was[was.length - b - 1]))) b--;
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
+    else if (a > 0) part.startAfter = place(was[a - 1]);
     // (a line break starting preformatted text is written by the element's own serialisation)
     else if (sourceAt.has(el) && !['pre', 'textarea', 'listing'].includes(tag(el))) {
         part.at = sourceAt.get(el);
         part.afterTag = true;
     } else return null;
-    if (b > 0) part.to = sourceAt.get(was[was.length - b]);
+    if (b > 0 && anchor(was[was.length - b])) part.to = sourceAt.get(was[was.length - b]);
+    else if (b > 0) part.endAfter = place(was[was.length - b - 1]);
     else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
     else return null;
     part.html = part.nodes.map(markupOf).join('');

@@ -259,6 +259,19 @@ const QByteArray kTemplates = "<P>One more.</P>\n<P>Two more.</P>\n<template id=
 // A block the body's end tag closes, before line breaks after "</BODY>" and "</HTML>".
 const QByteArray kOpenAtBodyEnd =
     "<DIV>If you are not redirected, please go <a href=\"index.html\">here</a>.\n    ";
+// An old page: a paragraph a font's end tag closes, and inline markup closed out of order.
+const QByteArray kFontClosed = "<CENTER><FONT FACE=Arial SIZE=2><P>First para text here.</FONT>\n<P>Second "
+                               "para.\n</CENTER>\n<P>Far <b><i>x</b> y</i> away</P>\n";
+const QByteArray kMisnestedInline =
+    "<p>One <code><strong>alpha</code> beta</strong> two</p>\n<p>Then "
+    "<code><strong>a</code></strong> more</p>\n<P>Far <b><i>x</b> y</i> away</P>\n";
+const QByteArray kCrossedEnd = "<p>Alpha <b>bold</p> tail</b>\n<p>Other</p>\n";
+// Character references as a generator writes them.
+const QByteArray kReferences = "<p>It&#x27;s a &quot;test&quot; here</p>\n<p>Next &#x27;one&#x27;</p>\n";
+// A template page: text of the template language round the markup, a value in a link.
+const QByteArray kJinja =
+    "{% extends \"base.html\" %}\n{% block body %}\n<p>Go <a href=\"{{ url_for('index') "
+    "}}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n{% endblock %}\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -298,9 +311,34 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
         // Guards: "</P\n>" dropped, "&quot;" and ">" on the paragraph's other lines respelled.
         {"typing in tags broken over lines", head + kDocBook + tail, "Fi|rst", zz, "First", "Fizzrst"},
-        // (the engine's spelling only in the line the two blocks now share)
         {"joining tags broken over lines", head + kDocBook + tail, "a > b|", end,
-         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n", "say \"hi\" a &gt; bSecond block.\n  \n"},
+         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n",
+         "say &quot;hi&quot; a > bSecond block.\n  \n"},
+        // Guards: the whole page written in the engine's form (lower case, quoted values, "</p>"
+        // added, far paragraphs mended), "</BODY>\n</HTML>" joined.
+        {"typing in a paragraph a font's end tag closes", head + kFontClosed + tail, "Fi|rst", zz, "First",
+         "Fizzrst"},
+        {"typing in misnested inline markup", head + kMisnestedInline + tail, "alp|ha", zz, "alpha",
+         "alpzzha"},
+        {"typing after it", head + kMisnestedInline + tail, "tw|o", zz, " two", " twzzo"},
+        {"typing where the parser mended a paragraph's end", head + kCrossedEnd + tail, "Al|pha", zz, "Alpha",
+         "Alzzpha"},
+        // (only the two blocks joined, in the engine's form but where the page spells them alike)
+        {"joining a paragraph of misnested inline markup", head + kMisnestedInline + tail, "two|", end,
+         "<p>One <code><strong>alpha</code> beta</strong> two</p>\n<p>Then <code><strong>a</code></strong> "
+         "more</p>",
+         "<p>One <code><strong>alpha</strong></code><strong> beta</strong> twoThen "
+         "<code><strong>a</strong></code> "
+         "more</p>\n"},
+        // Guards: the references written as characters.
+        {"typing between references", head + kReferences + tail, "he|re", zz, "here", "hezzre"},
+        {"joining blocks with references", head + kReferences + tail, "here|", end,
+         "here</p>\n<p>Next &#x27;one&#x27;</p>\n", "hereNext &#x27;one&#x27;</p>\n\n"},
+        // Guards: the template's values and blanks far from the join in the engine's form, and
+        // "<html><head></head><body>" and "</body></html>" round the page.
+        {"joining on a template page", kJinja, "now|", end, "now</p>\n<p>Second {{ name }}</p>\n",
+         "nowSecond {{ name }}</p>\n\n"},
+        {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
         // Guards: "</P>" and "</LI>" added.
         {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
          "Alzzpha"},
@@ -340,26 +378,6 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         EXPECT_EQ(prompts.messages().size(), shown);
         form->page().setModified(false);
     }
-}
-
-// Where the page's text round an edit cannot be kept as it reads (markup the parser mended
-// across the edited element's end), the whole page is saved in the engine's form, the edit in it.
-TEST_F(KeptMarkupTest, AnEditThatCannotBeKeptApartSavesTheWholePage) {
-    setPreserve(true);
-    path = site.path() + "/crossed.html";
-    testutil::writeFile(path, "<html><body><p>Alpha <b>bold</p> tail</b>\n<p>Other</p></body></html>\n");
-    openPath(path);
-    form->page().waitWhileBusy();
-    form->page().design().SetFocus();
-    settle();
-    selectSpec("Al|pha", "Al|pha");
-    type("zz");
-    settle();
-    const qsizetype shown = prompts.messages().size();
-    // The line break the parser moved into the body goes back after the page's last tag.
-    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>"
-                       "</body></html>\n");
-    EXPECT_EQ(prompts.messages().size(), shown);
 }
 
 // A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag
