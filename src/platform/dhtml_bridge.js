@@ -3222,7 +3222,7 @@ const commands = {
             const ctl = selControl();
             if (ctl) { const p = ctl.parentNode, i = indexOf(ctl); ctl.remove(); caretAt(p, i); return; }
             const r = selRange();
-            if (!deleteJoining(true)) document.execCommand(r && !r.collapsed ? 'delete' : 'forwardDelete');
+            if (!deleteJoining(true)) engineDelete(r && !r.collapsed ? 'delete' : 'forwardDelete');
         },
     },
     5035: { status: () => ENABLED, exec: () => { const r = document.createRange(); r.selectNodeContents(root()); selectRange(r); } },
@@ -3916,6 +3916,61 @@ function dropLooks(recs, had) {
     if (changed) caretAt(node, off);
 }
 
+// Where the bridge leaves a join to the engine (white space kept by a style, a line break), the
+// engine writes the look the moved text had into style attributes and spans round it, from the
+// computed styles of its old place: the page's own style sheet then applies twice (a body font size
+// of .9em shows smaller again). The user asked for none of it: as in the bridge's own joins, the
+// moved text takes the look of where it goes. A style the page itself gave a moved element stays.
+function dropCopiedStyles(recs) {
+    const declarations = (v) => {
+        if (!v) return [];
+        const d = document.createElement('span');
+        d.setAttribute('style', v);
+        return [...d.style].map((p) => p + ':' + d.style.getPropertyValue(p));
+    };
+    // Each element's style before the change: as its first change of it found it.
+    const before = new Map();
+    for (const r of recs)
+        if (r.type === 'attributes' && r.attributeName === 'style' && !before.has(r.target)) before.set(r.target, r.oldValue);
+    const styleBefore = (e) => (before.has(e) ? before.get(e) : e.getAttribute('style'));
+    // Elements the page had (those taken out, and moved back in), and those the change made.
+    const had = new Set(), made = new Set();
+    for (const r of recs)
+        for (const n of r.removedNodes || []) if (n.nodeType === ELEMENT) for (const e of [n, ...n.querySelectorAll('*')]) had.add(e);
+    for (const r of recs)
+        for (const n of r.addedNodes || [])
+            if (n.nodeType === ELEMENT) for (const e of [n, ...n.querySelectorAll('*')]) if (!had.has(e)) made.add(e);
+    // A made element may take a style the page gave one of those it had: its copy.
+    const own = new Set();
+    for (const e of had) for (const x of declarations(styleBefore(e))) own.add(x);
+    const sel = saveSel();
+    let changed = false;
+    for (const e of new Set([...made, ...had, ...before.keys()])) {
+        if (!e.isConnected || !e.hasAttribute('style')) continue;
+        const allowed = made.has(e) ? own : new Set(declarations(styleBefore(e)));
+        const kept = [...e.style].filter((p) => allowed.has(p + ':' + e.style.getPropertyValue(p)));
+        if (kept.length === e.style.length) continue;
+        changed = true;
+        if (kept.length) e.setAttribute('style', kept.map((p) => p + ': ' + e.style.getPropertyValue(p) + ';').join(' '));
+        else e.removeAttribute('style');
+        if (LOOKS.has(tag(e)) && !e.attributes.length) {
+            // A selection in the wrapper itself goes to the same place in its parent.
+            for (const k of [0, 2]) if (sel && sel[k] === e) [sel[k], sel[k + 1]] = [e.parentNode, indexOf(e) + sel[k + 1]];
+            e.replaceWith(...e.childNodes);
+        }
+    }
+    if (changed) restoreSel(sel);
+}
+// The engine's delete, without the looks it copies into what it moves.
+function engineDelete(kind) {
+    flushObserver();
+    const from = group ? group.recs.length : 0;
+    const done = document.execCommand(kind);
+    flushObserver();
+    if (group) dropCopiedStyles(group.recs.slice(from));
+    return done;
+}
+
 // ---------------------------------------------------------------------------------------
 // Clipboard
 
@@ -4014,7 +4069,7 @@ function onClipboard(e) {
     if (!d.html && !d.text) return;
     e.clipboardData.setData('text/html', clipMark + d.html);
     if (d.text) e.clipboardData.setData('text/plain', d.text);
-    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) document.execCommand('delete'); });
+    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) engineDelete('delete'); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -4139,6 +4194,7 @@ function endInput() {
             afterSplit(recs);
             noteSplitSpaces(input.before, input.after);
         }
+        if (input.type in DELETES) dropCopiedStyles(recs);
         if (input.looks) dropLooks(recs, input.looks);
         if (input.cell) dropPlaceholder(input.cell, input.data);
         flushObserver();

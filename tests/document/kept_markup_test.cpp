@@ -22,9 +22,9 @@ namespace {
 
 // A stretch of a manual page as a documentation generator writes it. The style sheet gives the
 // blocks the different looks the engine writes into style spans when it joins them.
-const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: 12px } p { font-size: "
+const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: .9em } p { font-size: "
                       "14.4px } h2, h3 { color: rgb(116, 36, 15) } ul.tight { font-size: small; color: "
-                      "#206020 }</style>\n</head>\n<body>\n";
+                      "#206020 } code.literal { white-space: pre-wrap }</style>\n</head>\n<body>\n";
 const QString kBody =
     "<ul>\n<li class=\"listitem\"><p>Function Wrapping</p></li>\n</ul>\n"
     "<div class=\"sect1\">\n"
@@ -38,6 +38,7 @@ const QString kBody =
     "<p>separate them with the <code class=\"option\">-c</code> option.\n    </p>\n"
     "<h3><a name=\"relay\"></a>In combination with GDB</h3>\n"
     "<p>For example:</p>\n<pre class=\"programlisting\">valgrind --tool=memcheck\n  prog</pre>\n"
+    "<p>Run it as <code class=\"literal\">valgrind --help</code></p>\n<p>It <b>lists</b> every option.</p>\n"
     "<p>Email: <a class=\"ulink\" href=\"mailto:valgrind@valgrind.org\" "
     "target=\"_top\">valgrind@valgrind.org</a>\n</p>\n"
     "</div>\n";
@@ -167,6 +168,12 @@ const Edit kEdits[] = {
          t.type("New");
      },
      "<li>Short item</li>\n</ul>\n", "<li>Short item</li>\n</ul><p>New</p>\n", 3},
+    // Guards: the engine's own join (text whose white space a style keeps) writing the moved text
+    // in a span of the body's font size, and its bold text with that size too.
+    {"delete at the end of text whose blanks a style keeps", "valgrind --help|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
+     "--help</code></p>\n<p>It <b>lists</b> every option.</p>\n",
+     "--help</code>It <b>lists</b> every option.</p>\n", 1},
     // Guards: the blanks before the end tag turned into a blank between the two texts.
     {"delete before the blanks ending a paragraph", "option.|", nullptr,
      [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
