@@ -365,6 +365,12 @@ QString WithoutEmptyParserCopies(const QString& html) {
             if (p + 1 >= n || html[p] != u'<' || !(IsAsciiLetter(html[p + 1]) || html[p + 1] == u'/')) break;
             const int e = TagAfter(html, p, limits);
             if (e < 0) break;
+            // Another link between: the empty one is a link the next one closed (links do not nest),
+            // not a copy.
+            const QChar next = p + 2 < n ? html[p + 2] : QChar();
+            if (name == QLatin1String("a") && html[p + 1].toLower() == u'a' &&
+                (markup::IsBlank(next) || next == u'>') && QStringView(html).mid(p, e - p) != start)
+                break;
             if (QStringView(html).mid(p, e - p) == start) {
                 // A copy holds what the block held; written empty too, both are the page's own.
                 int q = e;

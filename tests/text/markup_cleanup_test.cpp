@@ -152,6 +152,12 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
          "<a name=\"faq\"></a><h3 class=\"title\">\n<a name=\"faq\"></a>1. Background</h3>"},
         {"both holding only blanks", "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>",
          "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>"},
+        // The outer of two nested links, which the inner one closed, with the same link after them.
+        {"nested links",
+         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
+         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>",
+         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
+         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CleanPageText(QString::fromUtf8(c.in), "/site/index.htm"), QString::fromUtf8(c.out))
