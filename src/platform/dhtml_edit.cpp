@@ -1822,6 +1822,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
         m_pendingText = text;
         m_pendingDirty = true;
     }
+    emit DisplayRestarted();
     QTimer::singleShot(0, this, [retry, age] {
         UserPrompts::instance().MsgBox(
             retry

@@ -240,6 +240,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
 
   signals:
     void DocumentComplete();
+    // The page display died: the document, with its selection and every element taken from it, is
+    // gone, and the page is shown again from the text kept for it (see KeptText).
+    void DisplayRestarted();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
     // A handler calls SetContextMenu to have a menu shown.
