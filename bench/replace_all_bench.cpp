@@ -1,7 +1,7 @@
 // In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
 // with one match in about every 160 bytes, with the page kept in its source form and without:
-// until the page has taken the run in and answers again ("seconds"), and until the count is said
-// ("said_s"); and how long after a click on Cancel the run stops and says its count, the click
+// until the page answers input again ("seconds": a key sent to it after the count is said comes
+// back from the page), and until the count is said ("said_s"); and how long after a click on Cancel the run stops and says its count, the click
 // coming at several moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -93,6 +94,25 @@ struct OpenPage {
     FindState find;
     std::unique_ptr<FormReplace> dialog;
 
+    // Sends the page a Shift key, as the user's next key, and waits until the page reports it.
+    bool answersInput() {
+        DHTMLEdit& view = form->page().design();
+        bool answered = false;
+        const auto heard = QObject::connect(&view, &DHTMLEdit::onkeydown, [&](const DHTMLEvent& e) {
+            if (e.keyCode == 16) answered = true;
+        });
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(view.focusProxy(), &press);
+        QApplication::sendEvent(view.focusProxy(), &release);
+        QElapsedTimer t;
+        t.start();
+        while (!answered && t.elapsed() < 300000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::disconnect(heard);
+        return answered;
+    }
+
     ~OpenPage() {
         dialog.reset();
         if (!form) return;
@@ -117,7 +137,10 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         t.start();
         dialog.Command1_Click();
         state.counters["said_s"] = t.nsecsElapsed() / 1e9;
-        page.form->page().design().ChangeCount();
+        if (!page.answersInput()) {
+            state.SkipWithError("the page did not answer a key");
+            return;
+        }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["seconds"] = t.nsecsElapsed() / 1e9;
     }

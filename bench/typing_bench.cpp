@@ -1,6 +1,6 @@
 // Typing into the design view of the started program: one key, until the design view shows it
-// ("shown_ms"), and until the program has handled it (its display-change work done:
-// "settled_ms"). A key's cost must not grow with the page.
+// ("shown_ms": a frame of the page drawn after its text holds the key), and until the program has
+// handled it (its display-change work done: "settled_ms"). A key's cost must not grow with the page.
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/page_document.h"
@@ -36,6 +36,14 @@ QVariant script(DHTMLEdit& view, const QString& code) {
     return result;
 }
 
+// How many characters of the first paragraph a drawn frame of the page showed, at least: each ask
+// has the page's next frame note the length it has now, and answers what an earlier frame noted.
+// The text holds a key at once; what the user waits for is the layout and the frame after it.
+const QString kFramedLength = QStringLiteral(
+    "(() => { const n = document.getElementById('p0').textContent.length;"
+    " requestAnimationFrame(() => { if (n > (window.twBenchFramed || 0)) window.twBenchFramed = n; });"
+    " return window.twBenchFramed || 0; })()");
+
 // The started program with a bench page of kb kilobytes open and the caret at the end of its
 // first paragraph, the keyboard focus in the design view.
 struct TypedPage {
@@ -69,7 +77,7 @@ struct TypedPage {
         base = script(*view, "document.getElementById('p0').textContent.length").toInt();
         return true;
     }
-    // Types one key and waits until the design view shows it.
+    // Types one key and waits until a frame of the design view shows it.
     void typeKey(const QElapsedTimer& t) {
         QWidget* input = view->focusProxy();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
@@ -77,8 +85,7 @@ struct TypedPage {
         QApplication::sendEvent(input, &press);
         QApplication::sendEvent(input, &release);
         ++typed;
-        while (script(*view, "document.getElementById('p0').textContent.length").toInt() < base + typed &&
-               t.elapsed() < 60000) {
+        while (script(*view, kFramedLength).toInt() < base + typed && t.elapsed() < 60000) {
         }
     }
     ~TypedPage() {
@@ -127,9 +134,9 @@ BENCHMARK(BM_TypeOneKey)
 
 // A burst of keys as a typist sends them, not waiting for the page: 100 keys at 10 or 16 a
 // second (second argument), all "x" or, with a third argument of 1, words with blanks between
-// them ("the quick brown fox "). The page is asked for its text every 25 ms meanwhile, without
-// holding the keys up. The time: from the last key until the page shows them all
-// ("behind_last_ms"); "behind_max_ms" is the most any key waited to be shown; "inserts" the
+// them ("the quick brown fox "). The page is asked what its frames showed every 25 ms meanwhile,
+// without holding the keys up. The time: from the last key until a frame of the page shows them
+// all ("behind_last_ms"); "behind_max_ms" is the most any key waited to be shown; "inserts" the
 // changes the page made for them.
 void BM_TypeBurst(benchmark::State& state) {
     TypedPage page;
@@ -142,7 +149,6 @@ void BM_TypeBurst(benchmark::State& state) {
     constexpr int kKeys = 100;
     const qint64 gapMs = 1000 / state.range(1);
     const QString words = QStringLiteral("the quick brown fox ");
-    const QString length = QStringLiteral("document.getElementById('p0').textContent.length");
     std::vector<double> last, most;
     for (auto _ : state) {
         QWidget* input = page.view->focusProxy();
@@ -154,7 +160,7 @@ void BM_TypeBurst(benchmark::State& state) {
         const auto ask = [&] {
             asking = true;
             page.view->page()->runJavaScript(
-                length, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                kFramedLength, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
                     asking = false;
                     const qint64 now = t.elapsed();
                     for (const int n = std::min(kKeys, v.toInt() - page.base - page.typed); seen < n; ++seen)

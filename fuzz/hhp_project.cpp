@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Open(read, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &hhp)) return 0;
     // A name holding a line break is one the save refuses, saying which.
     if (!helpfiles::UnwritableName(read).isEmpty()) return 0;
-    const QByteArray written = htmlhelp::ProjectFileText(read, hhp.lines(), false);
+    const QByteArray written = htmlhelp::ProjectFileText(read, hhp, false);
 
     HelpProject reread;
     htmlhelp::HhpText again;
     FUZZ_CHECK(Open(reread, written, &again));
     helpfuzz::SameRows(Rows(read), Rows(reread), "project file");
-    FUZZ_CHECK(htmlhelp::ProjectFileText(reread, again.lines(), false) == written);
+    FUZZ_CHECK(htmlhelp::ProjectFileText(reread, again, false) == written);
     return 0;
 }

@@ -93,8 +93,9 @@ bool MainForm::FileSaveAs_Click() {
         if (QFileInfo(path).fileName().contains('.')) break;
         path += settings::newPageExtension(settings());
         // The dialog asked about the name as typed, not about the one completed here.
-        if (!QFileInfo::exists(path) || MsgBox(path + " already exists.\nDo you want to replace it?",
-                                               Msg::YesNo | Msg::Exclamation, APP_NAME) == Msg::Yes)
+        if (!QFileInfo::exists(path) ||
+            MsgBox(path + " already exists.\nDo you want to replace it?",
+                   Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2, APP_NAME) == Msg::Yes)
             break;
     }
     m_lastDialogFile = path;

@@ -288,7 +288,8 @@ class MainForm : public QMainWindow,
 
     // ---- The roles the window plays for its panes and project dialogs (app/main_form_pane_host.cpp) ----
     void openPage(const QString& path) override;
-    void reloadOpenPage() override;
+    void reloadOpenPage(bool unasked) override;
+    int designRestarts() const override { return m_designRestarts; }
     bool saveOpenPage() override;
     std::optional<QString> openPageHtml() override;
     void newPage() override;
@@ -593,6 +594,7 @@ class MainForm : public QMainWindow,
     FindState m_find;
     SideDrop m_drop;
     bool m_unloaded = false;
+    int m_designRestarts = 0; // the design view's display stopped and started again
     // The page's questions and the window's part in opening and saving it; what the window shows
     // of the page follows its signals (document/open_page_commands.cpp).
     void wirePage();

@@ -30,8 +30,12 @@ class PageHost {
 
     // Opens the page in the editor, after the save question for the one open.
     virtual void openPage(const QString& path) = 0;
-    // Reads the open page again (a page without a name stays as it is).
-    virtual void reloadOpenPage() = 0;
+    // Reads the open page again (a page without a name stays as it is); unasked: without the
+    // question whether to save its changes first, which the file then replaces.
+    virtual void reloadOpenPage(bool unasked) = 0;
+    // How often the design view's display stopped and was started again: after a restart it shows
+    // the page as it was kept before, not what a site-wide run has written since.
+    virtual int designRestarts() const = 0;
     // Writes the open page when it has a name and changes; false (after saying why) when it failed.
     virtual bool saveOpenPage() = 0;
     // The open page's text from the design view; nothing while the view is busy.

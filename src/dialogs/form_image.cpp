@@ -573,7 +573,7 @@ bool FormImage::CopyIntoPageFolder(QString& path) {
                            filename::Shown(name) +
                            QStringLiteral(". Replace it with the picture you chose?\n\nNo keeps the file "
                                           "already in the folder and uses it for this picture."),
-                       Msg::YesNoCancel | Msg::Question, m_ctx.APP_NAME);
+                       Msg::YesNoCancel | Msg::Question | Msg::DefaultButton3, m_ctx.APP_NAME);
             if (answer == Msg::Cancel) {
                 m_bOkReady = true;
                 return false;

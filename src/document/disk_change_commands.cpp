@@ -10,10 +10,22 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWebEnginePage>
 
 namespace {
 QString changedSinceOpened(const QString& path) {
     return filename::Shown(path) + " has been changed by another program since it was opened.";
+}
+
+// What stands in the place of the page's file now that it is none.
+QString noLongerAFile(const QString& path) {
+    if (filename::TypeOf(path) == filename::Type::Folder)
+        return filename::Shown(path) +
+               " is now a folder: another program has put it in the place of the page's file since the "
+               "page was opened.";
+    return filename::Shown(path) +
+           " is no longer a regular file: another program has put something else (a pipe or a device) in "
+           "the place of the page's file since the page was opened.";
 }
 } // namespace
 
@@ -23,16 +35,39 @@ void MainForm::watchPageOnDisk() {
     page().disk().noticed = [this] {
         if (isActiveWindow()) QTimer::singleShot(0, this, [this] { offerDiskChange(); });
     };
+    // A restarted display shows the page as kept before it stopped, which another writer of the
+    // file (a Replace All run) may have left behind.
+    connect(DHTMLEdit1->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) ++m_designRestarts;
+            });
 }
 
 bool MainForm::mayOverwritePage(const QString& path) {
     PageDiskWatch& disk = page().disk();
-    if (path.isEmpty() || path != disk.path() || disk.check() != DiskState::Changed) return true;
-    // Leaving the page for another one (the load's own save question) cannot load it again.
+    if (path.isEmpty() || path != disk.path()) return true;
+    const DiskState state = disk.check();
+    if (state == DiskState::Same || state == DiskState::Missing) return true;
+    if (state == DiskState::NotFile && filename::TypeOf(path) == filename::Type::Folder) {
+        // No file takes a folder's place: the page can only go under another name. Leaving the
+        // page for another one (the load's own save question) cannot run Save As as well.
+        const QString said = noLongerAFile(path) + " The page cannot be saved under that name.";
+        if (page().loading()) {
+            MsgBox(said + " Save it with Save As.", Msg::OKOnly | Msg::Exclamation, APP_NAME);
+            return false;
+        }
+        if (UserPrompts::instance().Choose(said + "\n\nSave it under another name?", {"Save As...", "Cancel"},
+                                           Msg::Exclamation, APP_NAME, 1) == 0)
+            FileSaveAs_Click();
+        return false;
+    }
+    // Leaving the page for another one (the load's own save question) cannot load it again, and
+    // what is no file cannot be loaded. Enter answers the button that writes nothing.
     QStringList buttons{"Overwrite it", "Reload it", "Cancel"};
-    if (page().loading()) buttons.removeAt(1);
-    const QString chosen = buttons.value(
-        UserPrompts::instance().Choose(changedSinceOpened(path), buttons, Msg::Exclamation, APP_NAME));
+    if (page().loading() || state == DiskState::NotFile) buttons.removeAt(1);
+    const QString chosen = buttons.value(UserPrompts::instance().Choose(
+        state == DiskState::NotFile ? noLongerAFile(path) : changedSinceOpened(path), buttons,
+        Msg::Exclamation, APP_NAME, int(buttons.size()) - 1));
     if (chosen == "Overwrite it") return true;
     if (chosen == "Reload it") {
         disk.told(); // a reload that fails does not ask again for the same change
@@ -58,6 +93,13 @@ void MainForm::offerDiskChange() {
     if (state == DiskState::Same) return;
     const QString path = disk.path();
     disk.told();
+    if (state == DiskState::NotFile) {
+        // Nothing to reload from: the page stays, as changed, for Save As.
+        page().setModified(true);
+        MsgBox(noLongerAFile(path) + " The page is still open here: save it with Save As.",
+               Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        return;
+    }
     if (state == DiskState::Missing) {
         // The page is still here: it counts as changed, so that leaving it asks to save it.
         page().setModified(true);

@@ -11,7 +11,8 @@ constexpr int kPollMs = 1000;
 
 FileStamp stampByReading(const QString& path) {
     QFile f;
-    if (!filename::Open(f, path, QIODevice::ReadOnly)) return {};
+    // Only a regular file is opened: a pipe would wait for a writer.
+    if (!StampNow(path).known || !filename::Open(f, path, QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return {};
     FileStamp stamp = StampOfHandle(f.handle());
@@ -41,7 +42,7 @@ void PageDiskWatch::track(const QString& path, const FileStamp& stamp) {
     const QStringList watched = m_watcher.files() + m_watcher.directories();
     if (!watched.isEmpty()) m_watcher.removePaths(watched);
     // QFileSystemWatcher passes a path to the system as UTF-8, which has no form for a kept byte.
-    m_polled = StampNow(path);
+    m_polled = EntryNow(path);
     if (filename::HoldsRawBytes(path))
         m_poll.start();
     else
@@ -66,10 +67,14 @@ DiskState PageDiskWatch::check() {
 DiskState PageDiskWatch::news() {
     arm();
     const DiskState now = check();
-    // Told already of the file as it stands: only a further change is news.
-    if (now != DiskState::Same && now == m_toldState &&
-        (now == DiskState::Missing || StampNow(m_path).sameTime(m_toldStamp)))
-        return DiskState::Same;
+    // Told already of the file as it stands: only a further change is news. A folder in the
+    // page's place is news once, whatever is put in it afterwards.
+    if (now != DiskState::Same && now == m_toldState) {
+        const FileStamp there = EntryNow(m_path);
+        if (now == DiskState::Missing ||
+            (now == DiskState::NotFile ? there.sameEntry(m_toldStamp) : there.sameOnDisk(m_toldStamp)))
+            return DiskState::Same;
+    }
     return now;
 }
 
@@ -80,14 +85,14 @@ void PageDiskWatch::look() {
 
 void PageDiskWatch::poll() {
     // Only a move of the file is looked at, as a watcher's event would be.
-    const FileStamp now = StampNow(m_path);
-    if (now.sameTime(m_polled) || (!now.known && !m_polled.known)) return;
+    const FileStamp now = EntryNow(m_path);
+    if (now.sameOnDisk(m_polled) || (!now.known && !m_polled.known)) return;
     m_polled = now;
     m_settle.start();
 }
 
 void PageDiskWatch::told() {
     m_toldState = check();
-    m_toldStamp = StampNow(m_path);
+    m_toldStamp = EntryNow(m_path);
     m_pending = DiskState::Same;
 }

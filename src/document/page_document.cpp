@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,6 +28,9 @@ constexpr int kHeldCaret = -2;
 // How soon the page text is kept after the keys pause, and after a change that was not typed (a
 // command, a dialog): a burst of changes is read once.
 constexpr int kKeepAfterTypingMs = 1000;
+// Steady typing has no pause: the text is read at least this often all the same, so that a
+// display that stops loses no more than the last moment's keys.
+constexpr int kKeepWhileTypingMs = 1500;
 constexpr int kKeepSoonMs = 100;
 
 void caretAtOffset(PageView& view, int offset) {
@@ -53,7 +57,8 @@ PageDocument::PageDocument(PageView& view, SourceEditor& source, std::function<V
     // Every change to the page reports a display change; keys come first when it was typed.
     QObject::connect(&m_pageView, &PageView::keyPressed, &m_keepTimer, [this] {
         m_lastKey.start();
-        m_keepTimer.start(kKeepAfterTypingMs);
+        if (!m_unkept.isValid()) m_unkept.start();
+        m_keepTimer.start(keepDelayWhileTyping());
     });
     QObject::connect(&m_pageView, &PageView::displayChanged, &m_keepTimer, [this] { keepSoon(); });
     // The text kept for the page before is not needed any more.
@@ -605,10 +610,16 @@ void PageDocument::MarkSelectionElement() {
     if (!el.isNull()) el.insertAdjacentHTML(QStringLiteral("AfterBegin"), QStringLiteral("SEL1"));
 }
 
+int PageDocument::keepDelayWhileTyping() const {
+    if (!m_unkept.isValid()) return kKeepAfterTypingMs;
+    return int(std::clamp<qint64>(kKeepWhileTypingMs - m_unkept.elapsed(), 0, kKeepAfterTypingMs));
+}
+
 void PageDocument::keepSoon() {
-    // While the user types, the text is read once the keys pause: never between two keys.
+    if (!m_unkept.isValid()) m_unkept.start();
+    // While the user types, the text is read once the keys pause, or when what it lacks grows old.
     if (m_lastKey.isValid() && m_lastKey.elapsed() < kKeepAfterTypingMs) {
-        m_keepTimer.start(kKeepAfterTypingMs);
+        m_keepTimer.start(keepDelayWhileTyping());
         return;
     }
     if (!m_keepTimer.isActive() || m_keepTimer.remainingTime() > kKeepSoonMs) m_keepTimer.start(kKeepSoonMs);
@@ -631,6 +642,12 @@ void PageDocument::keepWhenIdle() {
 }
 
 bool PageDocument::keepText() {
+    if (!readKeptText()) return false;
+    m_unkept.invalidate();
+    return true;
+}
+
+bool PageDocument::readKeptText() {
     if (m_pageView.busy() || !m_pageView.ready()) return false;
     const qint64 count = m_pageView.changeCount();
     if (count < 0) return false;

@@ -231,7 +231,8 @@ class PageDocument : public QObject {
     // ---- Kept text
     // When the design view's page display dies, the design view shows the page text it kept
     // again. That text is kept fresh here, read in idle time after each change: a second after
-    // typing pauses, right after anything else (a command, a dialog), and brought up to date by
+    // typing pauses and every moment or two of steady typing, right after anything else (a
+    // command, a dialog), and brought up to date by
     // what changed where it can, so that a long page is not read whole each time.
     // Reads it now; false when the page did not answer.
     bool keepText();
@@ -274,6 +275,7 @@ class PageDocument : public QObject {
     bool m_loading = false;
     QString m_loadTarget;
     bool m_saveSuppressed = false;
+    bool m_movingToUtf8 = false; // a save after the page's declaration was changed to UTF-8
     bool savesImmediately() const;
     // The file to load for the page at path: its side copy while edits are kept there.
     QString fileToLoad(const QString& path) const;
@@ -308,6 +310,11 @@ class PageDocument : public QObject {
     QTimer m_keepTimer;
     bool m_keepHeld = false;
     QElapsedTimer m_lastKey;
+    // Since the first change the kept text does not hold yet (invalid: it holds them all).
+    QElapsedTimer m_unkept;
+    // How long to wait before reading the text while keys come.
+    int keepDelayWhileTyping() const;
+    bool readKeptText();
     void keepSoon();
     void keepWhenIdle();
     // putCaret: a caret the page does not hold where it stood is put there. then: the text after

@@ -9,6 +9,7 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "settings/settings.h"
+#include "text/charset_escapes.h"
 #include "text/frame_spacing.h"
 #include "text/link_values.h"
 #include "text/markup_cleanup.h"
@@ -32,6 +33,58 @@ QString cutSideCopy(const QString& path) {
 // The page writer's blank test: a text that lost the body the page had.
 bool saverRefuses(const QString& html, bool hasBodyTag) {
     return hasBodyTag && !html.contains("<body", Qt::CaseInsensitive);
+}
+
+// Why a page that declares a charset the program cannot write was not saved.
+QString unknownCharsetMessage(const QString& declared, const QString& kept) {
+    return "The page was not saved: it declares the character set \"" + declared +
+           "\", which this program does not know or cannot write. Its file stays in " +
+           PageTextFile::displayName(kept) +
+           ". Correct the charset in the page's declaration (UTF-8 suits every page) and save again.";
+}
+
+// The question when the page's charset lacks characters that stand where nothing can take their
+// place.
+QString unwritableQuestion(const QString& encoding, const QList<markup::UnwritableChar>& chars) {
+    using W = markup::Unescapable;
+    QString list;
+    const int shown = qMin<int>(int(chars.size()), 10);
+    for (int i = 0; i < shown; ++i) {
+        const markup::UnwritableChar& u = chars[i];
+        const char* where = "";
+        switch (u.where) {
+        case W::Comment:
+            where = "in a comment";
+            break;
+        case W::Markup:
+            where = "in the name of a tag or attribute";
+            break;
+        case W::ScriptCode:
+            where = "in a script, outside its strings";
+            break;
+        case W::OtherScript:
+            where = "in a script that is not JavaScript";
+            break;
+        case W::StyleComment:
+            where = "in a comment of a style sheet";
+            break;
+        case W::RawText:
+            where = "in an element whose text the browser shows as it stands";
+            break;
+        case W::ServerCode:
+            where = "in server code";
+            break;
+        }
+        list += "\"" + QString::fromUcs4(&u.ch, 1) + "\" (U+" +
+                QString::number(uint(u.ch), 16).toUpper().rightJustified(4, u'0') + ") " + where + "\n";
+    }
+    if (chars.size() > shown) list += "and " + QString::number(chars.size() - shown) + " more\n";
+    return "The page's character set, " + PageTextFile::displayName(encoding) +
+           ", cannot hold these characters, and where they stand no character reference or escape "
+           "can take their place:\n\n" +
+           list +
+           "\nSave the page in UTF-8 instead, with its charset declaration changed to UTF-8? Cancel "
+           "leaves the file as it is.";
 }
 
 // True when the page text's body holds fewer than 10 characters.
@@ -221,6 +274,38 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
                ? markup::KeepFrameSpacing(m_file.Text(), markup::KeepReferenceSpelling(
                                                              m_file.Text(), CleanPageText(html, main_path)))
                : MakeFileLinksRelative(html, main_path);
+    // The page is written in the charset it declares now. What that charset lacks is written as
+    // the page's parser reads it back; where nothing can stand for it the page may move to UTF-8.
+    PageTextFile out = m_file;
+    out.setText(html);
+    const QString encoding = out.writingEncoding();
+    if (encoding.isEmpty()) {
+        MsgBox(unknownCharsetMessage(out.declaredNow(), m_file.encoding()), Msg::OKOnly | Msg::Exclamation,
+               APP_NAME);
+        return false;
+    }
+    const markup::CharsetEscapes escaped = markup::EscapeForCharset(html, PageTextFile::holds(encoding));
+    if (!escaped.unwritable.isEmpty()) {
+        const auto notDeclared = [] {
+            MsgBox("The page was not saved: its charset declaration could not be changed to UTF-8.",
+                   Msg::OKOnly | Msg::Critical, APP_NAME);
+            return false;
+        };
+        if (m_movingToUtf8) return notDeclared();
+        if (UserPrompts::instance().Choose(unwritableQuestion(encoding, escaped.unwritable),
+                                           {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")},
+                                           Msg::Exclamation, APP_NAME) != 0)
+            return false;
+        if (!changeText(
+                [](const QString& text) { return markup::DeclareCharset(text, QStringLiteral("UTF-8")); }))
+            return notDeclared();
+        m_movingToUtf8 = true;
+        const bool ok = save(path, movedFrom);
+        m_movingToUtf8 = false;
+        return ok;
+    }
+    out.setText(escaped.text);
+
     if (m_window.mayOverwrite && !m_window.mayOverwrite(path)) return false;
     // The source view keeps its caret and scroll position across the new text.
     int caretLine = 0, caretIndex = 0;
@@ -232,9 +317,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     m_source.ResetChanged();
 
     // A short, bounded retry: another program may hold the file for a moment.
-    // The page keeps the encoding and line-ending style it was read with.
-    PageTextFile out = m_file;
-    out.setText(html);
+    // The page keeps the line-ending style it was read with.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (out.SaveFile(path)) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as

@@ -14,6 +14,7 @@
 // Resources of a static library are registered by hand, from the global namespace.
 static void initPlatformResources() {
     Q_INIT_RESOURCE(platform);
+    Q_INIT_RESOURCE(sanitizer);
 }
 
 namespace {
@@ -23,11 +24,12 @@ QString resourceText(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The channel library and our bridge, read once.
+// The channel library, the sanitiser of pasted markup and our bridge, read once.
 const QString& bridgeSource() {
     static const QString source = [] {
         initPlatformResources();
         return resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QStringLiteral("\n;\n") +
+               resourceText(QStringLiteral(":/tarnwillow/purify.js")) + QStringLiteral("\n;\n") +
                resourceText(QStringLiteral(":/tarnwillow/dhtml_bridge.js"));
     }();
     return source;

@@ -47,7 +47,61 @@ let displayHeld = false;
 function displayChanged() {
     if (displayQueued || displayHeld) return;
     displayQueued = true;
-    queueMicrotask(() => { displayQueued = false; post('display'); });
+    queueMicrotask(() => { displayQueued = false; post('display', { caret: caretSpot() }); });
+}
+// Where the caret is, in terms that survive the page being written out and read again (the host
+// puts the caret back there in a restarted display): the path of element indexes from the body
+// to the caret's element, the elements before the caret in it and the characters between the
+// last of them and the caret. null without a caret in the body.
+function caretSpot() {
+    const r = selRange();
+    const rt = root();
+    if (!r || !rt) return null;
+    const node = r.startContainer;
+    const el = node.nodeType === ELEMENT ? node : node.parentNode;
+    if (!el || !inRoot(el)) return null;
+    let chars = node.nodeType === TEXT ? r.startOffset : 0;
+    let before = node.nodeType === ELEMENT ? node.childNodes[r.startOffset - 1] || null : node.previousSibling;
+    for (; before && before.nodeType !== ELEMENT; before = before.previousSibling)
+        if (before.nodeType === TEXT) chars += before.data.length;
+    let after = 0;
+    for (; before; before = before.previousElementSibling) after++;
+    const path = [];
+    for (let e = el; e !== rt; e = e.parentNode) {
+        let i = 0;
+        for (let x = e.previousElementSibling; x; x = x.previousElementSibling) i++;
+        path.push(i);
+    }
+    return { path: path.reverse(), after, chars };
+}
+// Puts the caret at a place caretSpot gave, as near as the document allows.
+function putCaretSpot(place) {
+    const rt = root();
+    if (!rt || !place || !Array.isArray(place.path)) return false;
+    let el = rt;
+    for (const i of place.path) {
+        let c = el.firstElementChild;
+        for (let k = 0; c && k < i; k++) c = c.nextElementSibling;
+        if (!c || isAtomic(c) || SKIP.has(tag(c))) break;
+        el = c;
+    }
+    let c = el.firstChild;
+    for (let k = 0; c && k < place.after; c = c.nextSibling) if (c.nodeType === ELEMENT) k++;
+    let left = Math.max(0, Number(place.chars) || 0);
+    const r = document.createRange();
+    r.selectNodeContents(el);
+    r.collapse(false);
+    for (; c && c.nodeType !== ELEMENT; c = c.nextSibling) {
+        if (c.nodeType !== TEXT) continue;
+        if (left <= c.data.length) { r.setStart(c, left); break; }
+        left -= c.data.length;
+        r.setStart(c, c.data.length);
+    }
+    if (c && c.nodeType === ELEMENT) r.setStartBefore(c);
+    r.collapse(true);
+    selectRange(r);
+    revealSoon(r);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -3985,39 +4039,83 @@ function selectionData() {
 }
 // Marks markup this program put on the clipboard (the host's per-run mark, from the options).
 let clipMark = '';
-// What of markup from another program would run when the page is opened: script elements,
-// frames and plug-ins, base and refresh, event handlers, script addresses in links. Any web
-// page decides what its copy puts on the clipboard.
-const runningElements = 'script,iframe,frame,frameset,object,embed,applet,base,meta[http-equiv]';
-const linkAttributes = new Set(['href', 'src', 'action', 'formaction', 'xlink:href', 'background',
-    'lowsrc', 'dynsrc', 'data', 'codebase', 'cite', 'poster', 'longdesc', 'usemap', 'ping', 'srcset']);
-// The values an SVG animation gives to another attribute (an href among them).
-const animatedValues = new Set(['to', 'from', 'values', 'by']);
-// Pictures and media may come as data: addresses; anywhere else such an address is a page.
-const dataTags = new Set(['img', 'source', 'video', 'audio', 'track', 'input']);
-function runsScript(el, name, value) {
-    // The engine ignores blanks and control characters in an address's scheme.
-    const v = String(value).replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
-    if (animatedValues.has(name)) return /(java|vb|live)script:|data:/.test(v);
-    if (!linkAttributes.has(name)) return false;
-    if (/^(java|vb|live)script:/.test(v)) return true;
-    return v.startsWith('data:') && !(dataTags.has(tag(el)) && (name === 'src' || name === 'srcset'));
+// Markup from another program goes through an allow-list sanitiser (any web page decides what
+// its copy puts on the clipboard): ordinary page markup stays, event handlers, script elements,
+// frames, plug-ins and script addresses go, and foreign content (SVG, MathML) is read as the
+// engine reads it. Such markup may read differently once written and read again, so the result
+// is read again until it no longer changes.
+let pastePurifier = null;
+// Script in style text, as old engines ran it: escapes and comments do not hide it.
+function cssRunsScript(text) {
+    const v = String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
+        .replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (m, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd))
+        .replace(/\\(.)/g, '$1').replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
+    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding/.test(v);
 }
-function dropRunning(frag) {
-    for (const n of frag.querySelectorAll(runningElements)) n.remove();
-    for (const el of frag.querySelectorAll('*')) {
-        for (const a of Array.from(el.attributes)) {
-            const name = a.name.toLowerCase();
-            if (name.startsWith('on') || name === 'srcdoc' || runsScript(el, name, a.value)) el.removeAttributeNode(a);
+// A style attribute without its declarations that would run script ('' when none is left).
+function cssWithoutScript(text, probe) {
+    probe.setAttribute('style', text);
+    const st = probe.style;
+    for (let i = st.length - 1; i >= 0; --i)
+        if (cssRunsScript(st.getPropertyValue(st[i]))) st.removeProperty(st[i]);
+    const out = st.cssText;
+    return cssRunsScript(out) ? '' : out;
+}
+function purifier() {
+    if (pastePurifier) return pastePurifier;
+    const p = DOMPurify(window);
+    const probe = document.implementation.createHTMLDocument('').createElement('span');
+    p.addHook('uponSanitizeElement', (node, data) => {
+        if (data.tagName === 'style' && cssRunsScript(node.textContent)) node.textContent = '';
+    });
+    p.addHook('uponSanitizeAttribute', (node, data) => {
+        if (data.attrName !== 'style' || !cssRunsScript(data.attrValue)) return;
+        data.attrValue = cssWithoutScript(data.attrValue, probe);
+        if (!data.attrValue) data.keepAttr = false;
+    });
+    p.setConfig({
+        // The presentational attributes pages are written with, beside the sanitiser's own list.
+        ADD_ATTR: ['target', 'hspace', 'vspace', 'frame', 'rules', 'bordercolor', 'bordercolorlight',
+            'bordercolordark', 'abbr', 'axis', 'char', 'charoff', 'nohref', 'compact', 'longdesc'],
+        // Local files too: a page opened from disk copies its links and pictures as file addresses.
+        ALLOWED_URI_REGEXP: /^(?:(?:(?:f|ht)tps?|file|mailto|tel|callto|sms|cid|xmpp):|[^a-z]|[a-z+.\-]+(?:[^a-z+.\-:]|$))/i,
+    });
+    pastePurifier = p;
+    return p;
+}
+// The markup as read by the engine, each element's attributes in the order of their names (the
+// sanitiser writes them back in another order): two markups read alike give the same text.
+function markupAsRead(html) {
+    const d = document.implementation.createHTMLDocument('');
+    d.body.innerHTML = html;
+    const sortAttributes = (root) => {
+        for (const el of root.querySelectorAll('*')) {
+            const attrs = Array.from(el.attributes).sort((x, y) => (x.name < y.name ? -1 : x.name > y.name ? 1 : 0));
+            for (const a of attrs) el.removeAttributeNode(a);
+            for (const a of attrs) el.setAttributeNode(a);
+            if (tag(el) === 'template') sortAttributes(el.content);
         }
-        if (tag(el) === 'template') dropRunning(el.content);
-    }
+    };
+    sortAttributes(d.body);
+    return d.body.innerHTML;
 }
 function withoutScripts(html) {
-    // A template's content is parsed inert: nothing in it loads or runs meanwhile.
-    const t = document.createElement('template');
-    t.innerHTML = String(html);
-    dropRunning(t.content);
+    const p = purifier();
+    // A sanitiser that cannot work here would hand the markup back as it came.
+    if (!p.isSupported) throw new Error('the markup cleaner does not work in this view');
+    let out = p.sanitize(String(html));
+    for (let round = 0; round < 8; ++round) {
+        const next = p.sanitize(out);
+        // The sanitiser writes attributes back in reverse: after an even number of passes they
+        // stand as they came.
+        if (markupAsRead(next) === markupAsRead(out)) return next;
+        out = next;
+    }
+    // Markup that reads differently every time goes in as its text.
+    const d = document.implementation.createHTMLDocument('');
+    d.body.innerHTML = out;
+    const t = document.createElement('div');
+    t.textContent = d.body.textContent;
     return t.innerHTML;
 }
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
@@ -5272,6 +5370,7 @@ const api = {
     emptySelection() { getSelection().removeAllRanges(); return true; },
     body() { return putElement(root()); },
     selectionData,
+    putCaretSpot,
     pasteSelection(html, outside) { pasteSelection(html, outside === true); return true; },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {

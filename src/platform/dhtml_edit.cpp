@@ -94,6 +94,7 @@ DHTMLEdit::DocError fromFileError(PageTextFile::Error e) {
     case PageTextFile::Error::DiskFull:
         return DHTMLEdit::DocError::DiskFull;
     case PageTextFile::Error::NotText:
+    case PageTextFile::Error::UnknownCharset:
         return DHTMLEdit::DocError::InvalidArgument;
     case PageTextFile::Error::Unknown:
         break;
@@ -317,6 +318,7 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
     // Keys held for a document that is gone go to the view as they came.
     connect(m_bridge, &DesignBridge::documentReset, this, [this] {
         m_keysAtPage = 0;
+        m_caretPlace = {};
         if (m_holdKeys) QTimer::singleShot(1, this, [this] { releaseKeys(); });
     });
     m_accessibilityActive = QAccessible::isActive();
@@ -446,7 +448,11 @@ void DHTMLEdit::finishLoad(quint64 doc, int attempt, bool ok, const QString& err
         m_preloadError = m_error;
         return;
     }
+    const bool restarted = std::exchange(m_restarting, false);
     emit DocumentComplete();
+    // After the handlers, which may put the caret at the start of a loaded page.
+    if (restarted && ok && m_caretAfterRestart.isValid())
+        call(QStringLiteral("putCaretSpot"), {std::exchange(m_caretAfterRestart, {})});
 }
 
 void DHTMLEdit::setSourceCodePreservation(bool on) {
@@ -1237,6 +1243,18 @@ void DHTMLEdit::SetFocus() {
     postHoldingKeys(QStringLiteral("focus"), {});
 }
 
+void DHTMLEdit::dropHeldKeys() {
+    ++m_focusTicket;
+    m_holdKeys = false;
+    m_waitKeysAtPage = false;
+    m_textInFlight = false;
+    m_runQueued = false;
+    m_keysAtPage = 0;
+    m_displayHeld = false;
+    for (const auto& held : std::exchange(m_heldKeys, {}))
+        delete held.second;
+}
+
 void DHTMLEdit::releaseKeys() {
     m_holdKeys = false;
     m_waitKeysAtPage = false;
@@ -1550,6 +1568,7 @@ bool DHTMLEdit::insertPictureFromDialog() {
 
 void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     if (kind == QLatin1String("display")) {
+        m_caretPlace = data.value(QStringLiteral("caret"));
         // While typed keys wait for the page, the program's answer to the change (the toolbar's
         // states read back, which blocks input while it waits) would only hold them up: it
         // comes once they are in.
@@ -1602,6 +1621,20 @@ bool DHTMLEdit::event(QEvent* event) {
 }
 
 bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed while the page display starts again would land wherever the fresh document puts
+    // its caret (its start): they go nowhere, shortcuts included.
+    if (m_restarting) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
     // The engine runs the edit command of a shortcut it took apart from the key press that
     // follows: a held Ctrl+Z whose shortcut went through undid twice. Such a shortcut waits
     // with its key; any other still goes to the window's own shortcuts at once.
@@ -1813,6 +1846,9 @@ void DHTMLEdit::onRenderProcessTerminated() {
     const bool retry = ++m_recoveries <= 2;
     const QString text = m_keptText;
     const QString age = howLong(m_keptAt.isValid() ? m_keptAt.elapsed() : 0);
+    dropHeldKeys();
+    m_caretAfterRestart = m_caretPlace;
+    m_restarting = true;
     if (retry && startLoad(text, true)) {
         m_preservedText = text;
     } else {
@@ -1821,6 +1857,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
         m_busy = false;
         m_pendingText = text;
         m_pendingDirty = true;
+        m_restarting = false;
     }
     emit DisplayRestarted();
     QTimer::singleShot(0, this, [retry, age] {
@@ -1834,7 +1871,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
                                  "Saving writes it as it was %1 before it stopped. Save it, then open it "
                                  "again.")
                       .arg(age),
-            Msg::OKOnly | Msg::Exclamation);
+            Msg::OKOnly | Msg::Exclamation | Msg::NotClosedByTyping);
     });
 }
 

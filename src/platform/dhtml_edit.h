@@ -278,6 +278,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool showFindDialog();
     void fail(DocError e) { m_error = e; }
     void releaseKeys();
+    // Keys held for a page that is gone go nowhere.
+    void dropHeldKeys();
     // A key press or input-method commit that only types text, on a view typed into unfocused.
     bool isTypedText(QObject* target, QEvent* event) const;
     // Posts the typed text at the front of held as one run; the events after it stay in held.
@@ -359,6 +361,11 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool m_textGoesOn = false;     // the last typed text answered went straight into the page's text
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
+    // Where the caret was at the page's last display change (see caretSpot in the bridge), and
+    // where a restarted display puts it.
+    QVariant m_caretPlace, m_caretAfterRestart;
+    // The page display is being started again after it stopped: keys go nowhere meanwhile.
+    bool m_restarting = false;
     int m_recoveries = 0; // page displays restarted since a load last ended well
     // The change count the kept text was the page's at (-1 not known), and since when it is known.
     qint64 m_keptCount = -1;

@@ -7,11 +7,18 @@
 #include <sys/stat.h>
 
 namespace {
+qint64 nanoseconds(const struct timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 FileStamp fromStat(const struct stat& st) {
     FileStamp s;
     s.known = true;
     s.size = st.st_size;
-    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.modified = nanoseconds(st.st_mtim);
+    s.changed = nanoseconds(st.st_ctim);
+    s.device = quint64(st.st_dev);
+    s.inode = quint64(st.st_ino);
     return s;
 }
 } // namespace
@@ -28,21 +35,45 @@ FileStamp StampOfHandle(int fd) {
     return fromStat(st);
 }
 
+FileStamp EntryNow(const QString& path) {
+    const QByteArray name = filename::ToBytes(path);
+    struct stat st {};
+    if (path.isEmpty() || (::stat(name.constData(), &st) != 0 && ::lstat(name.constData(), &st) != 0))
+        return {};
+    return fromStat(st);
+}
+
 QByteArray Digest(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 DiskState CompareWithDisk(const QString& path, FileStamp& stamp) {
     const FileStamp now = StampNow(path);
-    if (!now.known) return filename::Exists(path) ? DiskState::Changed : DiskState::Missing;
-    if (now.sameTime(stamp)) return DiskState::Same;
+    if (!now.known) {
+        switch (filename::TypeOf(path)) {
+        case filename::Type::Folder:
+        case filename::Type::Other:
+            return DiskState::NotFile;
+        case filename::Type::File:
+            return DiskState::Changed; // gone and back between the two looks
+        case filename::Type::Missing:
+            break;
+        }
+        // A link that leads nowhere is something in the file's place all the same.
+        return filename::Exists(path) ? DiskState::Changed : DiskState::Missing;
+    }
+    if (now.sameOnDisk(stamp)) return DiskState::Same;
     if (!stamp.known || stamp.digest.isEmpty() || now.size != stamp.size) return DiskState::Changed;
     QFile f;
     if (!filename::Open(f, path, QIODevice::ReadOnly)) return DiskState::Changed;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&f) || f.error() != QFileDevice::NoError || hash.result() != stamp.digest)
         return DiskState::Changed;
-    stamp.size = now.size;
-    stamp.modified = now.modified;
+    // Taken after the read: a write while it was read shows as a change next time.
+    const FileStamp read = StampOfHandle(f.handle());
+    if (!read.sameOnDisk(now)) return DiskState::Changed;
+    const QByteArray digest = stamp.digest;
+    stamp = now;
+    stamp.digest = digest;
     return DiskState::Same;
 }

@@ -1,4 +1,5 @@
 #include "platform/ftp_control.h"
+#include "platform/file_name.h"
 #include "platform/secret_memory.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +33,7 @@ using Slist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 Slist makeList(const QStringList& items) {
     curl_slist* l = nullptr;
     for (const QString& s : items)
-        l = curl_slist_append(l, s.toUtf8().constData());
+        l = curl_slist_append(l, filename::ToBytes(s).constData());
     return Slist(l, &curl_slist_free_all);
 }
 
@@ -53,10 +53,11 @@ bool plainName(const QString& name) {
 // server can hold can also be sent.
 QString sideName(const QString& name, const char* suffix) {
     const QString plain = u'.' + name + QLatin1String(suffix);
-    if (plain.toUtf8().size() <= 255) return plain;
+    if (filename::ToBytes(plain).size() <= 255) return plain;
     return u'.' +
-           QString::fromLatin1(
-               QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24)) +
+           QString::fromLatin1(QCryptographicHash::hash(filename::ToBytes(name), QCryptographicHash::Sha256)
+                                   .toHex()
+                                   .left(24)) +
            QLatin1String(suffix);
 }
 
@@ -180,7 +181,7 @@ struct FtpSession {
         const QStringList parts = path.split('/', Qt::SkipEmptyParts);
         QByteArrayList enc;
         for (const QString& p : parts)
-            enc << QUrl::toPercentEncoding(p);
+            enc << filename::ToBytes(p).toPercentEncoding(); // a local name's bytes, as they are
         out += enc.join('/');
         if (folder && !parts.isEmpty()) out += '/';
         return out;
@@ -511,9 +512,9 @@ struct FtpSession {
             return false;
         }
         if (!live()) return false;
-        QFile f(local);
-        if (!f.open(QIODevice::ReadOnly)) {
-            error = "Cannot read " + local + ": " + f.errorString();
+        QFile f;
+        if (!filename::Open(f, local, QIODevice::ReadOnly)) {
+            error = "Cannot read " + filename::Shown(local) + ": " + f.errorString();
             return false;
         }
         const qint64 size = f.size();

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -147,6 +151,15 @@ bool decodeNamed(const QByteArray& bytes, const QString& name, QString& out) {
     return enc.isValid() && QByteArray(enc(out)) == bytes;
 }
 
+// The bytes of one character in the named encoding; false when the encoding has no such character
+// (it would not read back as it).
+bool encodeOne(const QString& one, const QString& name, QByteArray& bytes) {
+    QStringEncoder e(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder d(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    bytes = e(one);
+    return !e.hasError() && QString(d(bytes)) == one;
+}
+
 QByteArray encodeNamed(const QString& text, const QString& name) {
     QStringEncoder enc(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!enc.isValid()) return QByteArray(QStringEncoder(QStringConverter::Utf8)(text));
@@ -158,10 +171,8 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
     for (qsizetype i = 0; i < text.size();) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const QString one = text.mid(i, pair ? 2 : 1);
-        QStringEncoder e(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        QStringDecoder d(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        const QByteArray b = e(one);
-        if (!e.hasError() && QString(d(b)) == one) {
+        QByteArray b;
+        if (encodeOne(one, name, b)) {
             out += b;
             i += one.size();
         } else {
@@ -169,6 +180,55 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
         }
     }
     return out;
+}
+
+bool isAsciiLabelChar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+           u == '_' || u == '.' || u == ':';
+}
+
+// One name for every label of the same charset (lower case), so that a declaration changed to
+// another name of the charset the page is in changes nothing.
+QString canonicalCharset(const QString& label) {
+    if (label.isEmpty()) return {};
+    if (const Latin family = latinFamily(label); family != Latin::None)
+        return QStringLiteral("latin-") + QString::number(int(family));
+    QStringDecoder d(label.toLatin1().constData());
+    if (d.isValid() && d.name()) return QString::fromLatin1(d.name()).toLower();
+    return label;
+}
+
+// A charset a page can be written in: the codecs know it both ways, and it writes ASCII as
+// ASCII, so that the page's markup (its declaration too) reads the same in it.
+bool writableNamed(const QString& label) {
+    QStringEncoder e(label.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder d(label.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!e.isValid() || !d.isValid()) return false;
+    QString ascii = QStringLiteral("\t\n\r");
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    const QByteArray bytes = e(ascii);
+    return !e.hasError() && bytes == ascii.toLatin1();
+}
+
+// The encoding and mark a page is written in once its text declares label (lower case, not empty)
+// in place of the charset it was read in (current, with a mark when hadBom).
+std::pair<QString, bool> newCharset(const QString& label, const QString& current, bool hadBom) {
+    if (label == "utf-8" || label == "utf8" || label == "unicode-1-1-utf-8") return {kUtf8, hadBom};
+    // UTF-16 and UTF-32 are written with their mark, without which no reader tells them.
+    const bool u16 = label.startsWith("utf-16") || label == "unicode" || label == "ucs-2";
+    const bool u32 = label.startsWith("utf-32");
+    if (u16 || u32) {
+        const QString kind = u16 ? QStringLiteral("UTF-16") : QStringLiteral("UTF-32");
+        if (label.endsWith("le")) return {kind + "LE", true};
+        if (label.endsWith("be")) return {kind + "BE", true};
+        if (current.startsWith(kind, Qt::CaseInsensitive)) return {current, true};
+        return {kind + "LE", true};
+    }
+    if (latinFamily(label) != Latin::None) return {latinWriting(label, {}), false};
+    if (writableNamed(label)) return {label, false};
+    return {};
 }
 
 QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
@@ -186,18 +246,73 @@ QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
 
 } // namespace
 
-QString PageTextFile::declaredCharset(const QByteArray& bytes) {
-    const QByteArray head = bytes.left(65536);
-    const qsizetype at = head.toLower().indexOf("charset=");
-    if (at < 0) return {};
+std::pair<qsizetype, qsizetype> PageTextFile::declaredCharsetSpan(QStringView text) {
+    const QStringView head = text.left(65536);
+    // ASCII letters only: the charset name is written in them.
+    qsizetype at = -1;
+    for (qsizetype k = head.indexOf(u"charset=", 0, Qt::CaseInsensitive); k >= 0;
+         k = head.indexOf(u"charset=", k + 1, Qt::CaseInsensitive)) {
+        if (head.mid(k, 7).toLatin1().toLower() == "charset") {
+            at = k;
+            break;
+        }
+    }
+    if (at < 0) return {-1, 0};
     qsizetype i = at + 8;
-    while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' '))
+    while (i < head.size() && (head[i] == u'"' || head[i] == u'\'' || head[i] == u' '))
         ++i;
     qsizetype j = i;
-    while (j < head.size() && (QChar::isLetterOrNumber(head[j]) || head[j] == '-' || head[j] == '_' ||
-                               head[j] == '.' || head[j] == ':'))
+    while (j < head.size() && isAsciiLabelChar(head[j]))
         ++j;
-    return QString::fromLatin1(head.mid(i, j - i));
+    return {i, j - i};
+}
+
+QString PageTextFile::declaredCharset(const QByteArray& bytes) {
+    // Byte for character, so that the positions are the bytes'.
+    const QString head = QString::fromLatin1(bytes.left(65536));
+    const auto [at, length] = declaredCharsetSpan(head);
+    return at < 0 ? QString() : head.mid(at, length);
+}
+
+QString PageTextFile::declaredNow() const {
+    const auto [at, length] = declaredCharsetSpan(m_text);
+    return at < 0 ? QString() : m_text.mid(at, length);
+}
+
+QString PageTextFile::displayName(const QString& encoding) {
+    QStringDecoder d(encoding.toLatin1().constData());
+    return d.isValid() && d.name() ? QString::fromLatin1(d.name()) : encoding;
+}
+
+std::function<bool(char32_t)> PageTextFile::holds(const QString& encoding) {
+    const QString e = encoding.toLower();
+    static const QStringList unicode = {"utf-8", "utf-16le", "utf-16be", "utf-32le", "utf-32be", ""};
+    if (unicode.contains(e)) return [](char32_t) { return true; };
+    switch (latinFamily(e)) {
+    case Latin::Iso88591:
+        return [](char32_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); };
+    case Latin::Ascii:
+        return [](char32_t c) { return c < 0x80; };
+    case Latin::Cp1252:
+        return [](char32_t c) {
+            return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ||
+                   std::find(std::begin(kCp1252High), std::end(kCp1252High), c) != std::end(kCp1252High);
+        };
+    case Latin::None:
+        break;
+    }
+    // What the encoder cannot write is written in UTF-8 (see encodeNamed).
+    if (!QStringEncoder(e.toLatin1().constData()).isValid()) return [](char32_t) { return true; };
+    auto known = std::make_shared<QHash<char32_t, bool>>();
+    return [e, known](char32_t c) {
+        if (c < 0x80) return true;
+        const auto at = known->constFind(c);
+        if (at != known->constEnd()) return *at;
+        QByteArray bytes;
+        const bool held = encodeOne(QString::fromUcs4(&c, 1), e, bytes);
+        known->insert(c, held);
+        return held;
+    };
 }
 
 PageTextFile::LineEnding PageTextFile::detectLineEnding(const QString& text) {
@@ -332,6 +447,10 @@ void PageTextFile::fail(Error e) {
     case Error::FolderNotWritable:
         m_errorString = QStringLiteral("no new files in the folder");
         break;
+    case Error::UnknownCharset:
+        m_errorString = QStringLiteral("it declares the character set \"%1\", which cannot be written")
+                            .arg(declaredNow());
+        break;
     }
 }
 
@@ -384,26 +503,38 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_bom = d.bom;
     m_lineEnding = d.lineEnding;
     m_loaded = true;
+    m_declared = declaredCharset(bytes).toLower();
     m_encodingSet = false;
     m_stamp = stamp;
     return true;
 }
 
+std::pair<QString, bool> PageTextFile::writing() const {
+    if (m_encodingSet) return {m_encoding, m_bom};
+    const QString declared = declaredNow().toLower();
+    if (!m_loaded) {
+        // A new file takes the charset its text declares, when that charset is usable.
+        if (isLatin1Alias(declared)) return {latinWriting(declared, {}), m_bom};
+        if (!declared.isEmpty() && !isUtf8Alias(declared) &&
+            QStringEncoder(declared.toLatin1().constData()).isValid())
+            return {declared, m_bom};
+        return {kUtf8, m_bom};
+    }
+    if (canonicalCharset(declared) == canonicalCharset(m_declared)) return {m_encoding, m_bom};
+    // The declaration names another charset now: the text is written in it. Without one, a
+    // byte-order mark still names the file's; otherwise UTF-8 is what a reader takes.
+    if (declared.isEmpty()) return m_bom ? std::pair{m_encoding, true} : std::pair{kUtf8, false};
+    return newCharset(declared, m_encoding, m_bom);
+}
+
 bool PageTextFile::SaveFile(const QString& path) {
     fail(Error::None);
-    QString encoding = m_encoding;
-    if (!m_loaded && !m_encodingSet) {
-        // A new file takes the charset its text declares, when that charset is usable.
-        const QString declared = declaredCharset(m_text.left(65536).toLatin1()).toLower();
-        if (isLatin1Alias(declared))
-            encoding = latinWriting(declared, {});
-        else if (!declared.isEmpty() && !isUtf8Alias(declared) &&
-                 QStringEncoder(declared.toLatin1().constData()).isValid())
-            encoding = declared;
-        else
-            encoding = kUtf8;
+    const auto [encoding, bom] = writing();
+    if (encoding.isEmpty()) {
+        fail(Error::UnknownCharset);
+        return false;
     }
-    const QByteArray bytes = encode(m_text, encoding, m_bom, m_lineEnding);
+    const QByteArray bytes = encode(m_text, encoding, bom, m_lineEnding);
     const QString folder = QFileInfo(path).absolutePath();
     if (path.isEmpty() || filename::TypeOf(folder) != filename::Type::Folder) {
         fail(Error::PathNotFound);
@@ -434,6 +565,8 @@ bool PageTextFile::SaveFile(const QString& path) {
         return false;
     }
     m_encoding = encoding;
+    m_bom = bom;
+    if (m_loaded) m_declared = declaredNow().toLower(); // the file as written from now on
     m_stamp = written.stamp;
     m_stamp.digest = Digest(bytes);
     return true;

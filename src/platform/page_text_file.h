@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <utility>
 
 // A page file read as text and written back in its own form.
 //
@@ -13,7 +15,8 @@
 // Characters the encoding cannot hold are written as numeric character references. A page
 // declaring ISO-8859-1 or US-ASCII is read as Windows-1252 (as browsers read it) and written in
 // the charset it declares, unless its bytes already go beyond that charset.
-// A file that was never read is written in the charset its text declares, else UTF-8.
+// A file that was never read is written in the charset its text declares, else UTF-8. A file
+// whose text now declares another charset than it did when it was read is written in that one.
 class PageTextFile {
   public:
     enum class LineEnding { None, LF, CRLF, CR, Mixed };
@@ -25,7 +28,8 @@ class PageTextFile {
         DiskFull,
         Unknown,
         NotText,
-        FolderNotWritable
+        FolderNotWritable,
+        UnknownCharset
     };
 
     bool LoadFile(const QString& path);
@@ -53,6 +57,15 @@ class PageTextFile {
     // "US-ASCII", or another charset name the text codecs know.
     QString encoding() const { return m_encoding; }
     bool hasBom() const { return m_bom; }
+    // The encoding SaveFile writes Text() in: the file's own while the text declares the charset it
+    // declared when read (by any of its names), else the charset it declares now (UTF-8 when it
+    // declares none, unless a byte-order mark names the file's). Empty when the text declares a
+    // charset the program cannot write (an unknown name, one that does not keep ASCII as it is).
+    QString writingEncoding() const { return writing().first; }
+    // The charset the text declares now, as written there ("" when none).
+    QString declaredNow() const;
+    // The charset as people know it ("KOI8-R", "windows-1251", "UTF-8").
+    static QString displayName(const QString& encoding);
     LineEnding lineEnding() const { return m_lineEnding; }
     bool isLoaded() const { return m_loaded; }
     // The file as this object last read or wrote it: size, time and the digest of its bytes.
@@ -63,7 +76,8 @@ class PageTextFile {
     // "Disk is full", "Unknown error", or "it holds binary data" for a file that is no text
     // (NUL characters in every reading: a picture, a program, UTF-16 without its mark), or
     // "no new files in the folder" when no temporary file can be made beside the target
-    // (the file is then never written in place).
+    // (the file is then never written in place), or, for a text declaring a charset the program
+    // cannot write, "the character set \"x\" it declares is unknown".
     QString errorString() const { return m_errorString; }
 
     struct Decoded {
@@ -83,16 +97,23 @@ class PageTextFile {
     static QByteArray encode(const QString& text, const QString& encoding, bool bom, LineEnding style);
     // The value of the first charset= in the text ("" when none).
     static QString declaredCharset(const QByteArray& bytes);
+    // Where that value stands in a text: its start and its length; start -1 when none.
+    static std::pair<qsizetype, qsizetype> declaredCharsetSpan(QStringView text);
+    // Whether the encoding holds the character, so that it is written as itself.
+    static std::function<bool(char32_t)> holds(const QString& encoding);
     static LineEnding detectLineEnding(const QString& text);
 
   private:
     void fail(Error e);
+    // The encoding and byte-order mark SaveFile writes in (encoding empty: none it can write).
+    std::pair<QString, bool> writing() const;
 
     QString m_text;
     QString m_encoding = QStringLiteral("UTF-8");
     bool m_bom = false;
     LineEnding m_lineEnding = LineEnding::None;
     bool m_loaded = false;      // read from a file: write back in its form
+    QString m_declared;         // the charset the file declared when read, lower case
     bool m_encodingSet = false; // encoding given by the caller
     Error m_error = Error::None;
     QString m_errorString;

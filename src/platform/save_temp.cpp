@@ -156,14 +156,16 @@ bool SaveTemp::commit() {
         fail(code == ENOSPC ? QFileDevice::ResourceError : QFileDevice::WriteError, systemError(code));
         return false;
     }
-    m_stamp = StampOfHandle(m_fd);
+    const bool renamed =
+        ::rename(filename::ToBytes(m_temp).constData(), filename::ToBytes(m_final).constData()) == 0;
+    const int code = errno;
+    // Taken after the rename, which moves the file's change time.
+    m_stamp = renamed ? StampOfHandle(m_fd) : FileStamp();
     ::close(m_fd);
     m_fd = -1;
-    if (::rename(filename::ToBytes(m_temp).constData(), filename::ToBytes(m_final).constData()) != 0) {
-        const int code = errno;
+    if (!renamed) {
         ::unlink(filename::ToBytes(m_temp).constData());
         m_temp.clear();
-        m_stamp = {};
         fail(QFileDevice::RenameError, systemError(code));
         return false;
     }

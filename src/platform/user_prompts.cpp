@@ -5,14 +5,53 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <optional>
 
 namespace {
 UserPrompts* g_installed = nullptr;
+
+// Lets keys reach a box only after a pause in the typing: each key within kTypingGapMs of the one
+// before (the first within kTypingGapMs of the box showing) is held back, and its release too.
+class TypingGuard : public QObject {
+  public:
+    explicit TypingGuard(QWidget* box) : m_box(box) {
+        m_lastKey.start();
+        qApp->installEventFilter(this);
+    }
+    ~TypingGuard() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || (w != m_box && !m_box->isAncestorOf(w))) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (t == QEvent::KeyRelease) return m_heldBack.remove(key);
+        const bool typing = m_lastKey.elapsed() < kTypingGapMs;
+        if (t == QEvent::ShortcutOverride) {
+            if (typing) event->accept(); // no shortcut of the box either
+            return typing;
+        }
+        m_lastKey.restart();
+        if (typing) m_heldBack.insert(key);
+        return typing;
+    }
+
+  private:
+    static constexpr int kTypingGapMs = 1000;
+    QWidget* m_box;
+    QElapsedTimer m_lastKey;
+    QSet<int> m_heldBack;
+};
 
 QWidget* activeParent() {
     QWidget* w = QApplication::activeModalWidget();
@@ -90,6 +129,8 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
     // A box asked during work under a busy cursor takes the ordinary pointer while it is up.
     const bool busy = QApplication::overrideCursor();
     if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    std::optional<TypingGuard> guard;
+    if (style & Msg::NotClosedByTyping) guard.emplace(&box);
     const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
     if (busy) QApplication::restoreOverrideCursor();
     for (const B& b : buttons)
@@ -99,11 +140,12 @@ int QtUserPrompts::MsgBox(const QString& text, int style, const QString& title) 
     return buttons.size() > 1 ? Msg::Cancel : Msg::OK;
 }
 
-int UserPrompts::Choose(const QString&, const QStringList& buttons, int, const QString&) {
+int UserPrompts::Choose(const QString&, const QStringList& buttons, int, const QString&, int) {
     return int(buttons.size()) - 1;
 }
 
-int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) {
+int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+                          int defaultButton) {
     QMessageBox box(activeParent());
     box.setWindowTitle(title.isEmpty() ? defaultTitle() : title);
     box.setText(text);
@@ -116,7 +158,7 @@ int QtUserPrompts::Choose(const QString& text, const QStringList& buttons, int i
         made << box.addButton(buttons[i], i + 1 == buttons.size() && i > 0 ? QMessageBox::RejectRole
                                                                            : QMessageBox::AcceptRole);
     if (!made.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(made.first()));
+        box.setDefaultButton(qobject_cast<QPushButton*>(made.value(defaultButton, made.first())));
         box.setEscapeButton(made.last());
     }
     box.exec();

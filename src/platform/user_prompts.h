@@ -24,6 +24,9 @@ enum Style : int {
     Information = 64,
     DefaultButton2 = 256,
     DefaultButton3 = 512,
+    // Keys that come while the user is still typing do not answer the box: a message that comes
+    // up in the middle of typing is not closed unread by the next blank or Enter.
+    NotClosedByTyping = 1 << 20,
 };
 enum Answer : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 } // namespace Msg
@@ -34,11 +37,11 @@ class UserPrompts {
 
     // Shows a message; returns one of Msg::Answer. An empty title means the program's name.
     virtual int MsgBox(const QString& text, int style = Msg::OKOnly, const QString& title = {}) = 0;
-    // A question whose buttons say what they do ("Overwrite it", "Cancel"): the first is the
-    // default, the last is also what Escape and the close box answer. Returns the button's index;
-    // a set of prompts that shows nothing answers the last.
+    // A question whose buttons say what they do ("Overwrite it", "Cancel"): defaultButton (an
+    // index) is what Enter answers, the last is also what Escape and the close box answer.
+    // Returns the button's index; a set of prompts that shows nothing answers the last.
     virtual int Choose(const QString& text, const QStringList& buttons, int icon = Msg::Question,
-                       const QString& title = {});
+                       const QString& title = {}, int defaultButton = 0);
     // Returns false when the user cancelled.
     virtual bool InputBox(const QString& prompt, const QString& title, QString& value) = 0;
     // File dialogs return the empty text when cancelled.
@@ -64,7 +67,8 @@ class UserPrompts {
 class QtUserPrompts : public UserPrompts {
   public:
     int MsgBox(const QString& text, int style, const QString& title) override;
-    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) override;
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+               int defaultButton) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;

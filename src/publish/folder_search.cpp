@@ -1,6 +1,7 @@
 #include "publish/folder_search.h"
 
 #include "document/displayed_text.h"
+#include "platform/file_name.h"
 #include "platform/page_text_file.h"
 
 #include <QFile>
@@ -194,8 +195,8 @@ bool BytePrefilter::scan(const char* data, qsizetype size) const {
 bool PageFileMatches(const QString& path, const QString& find, int flags, const BytePrefilter& filter) {
     // Read once with plain reads: a mapping per page costs more than the page (each unmapping
     // stops every thread of the search).
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!filename::Open(file, path, QIODevice::ReadOnly)) return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return false;
     file.close();

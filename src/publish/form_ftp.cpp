@@ -1,5 +1,6 @@
 #include "publish/form_ftp.h"
 #include "app/pane_host.h"
+#include "platform/file_name.h"
 
 #include "platform/real_path.h"
 #include "platform/user_prompts.h"
@@ -667,13 +668,13 @@ bool FormFTP::publishFile(const QString& path, const QString& name) {
     if (m_cancelled || m_storeDirect || m_ftp.lastFailure() != FtpFailure::RenameRefused) return false;
     // The old file is still there; replacing it in one step is impossible on this server.
     const int answer =
-        msg("The server does not allow renaming files, so " + name +
+        msg("The server does not allow renaming files, so " + filename::Shown(name) +
                 " cannot be sent under a temporary name and then put in place of the old one. The file on "
                 "the server was left as it was.\n\nSend " +
-                name +
+                filename::Shown(name) +
                 " straight under its own name? If the transfer breaks off, the server is left with an "
                 "incomplete " +
-                name + ".",
+                filename::Shown(name) + ".",
             Msg::YesNo | Msg::Question | Msg::DefaultButton2);
     if (answer != Msg::Yes) {
         m_declined = true;
@@ -703,12 +704,13 @@ void FormFTP::CommandFTPPub_Click() {
         if (path.isEmpty() || ftprules::isEditorCopy(path)) return;
         if (!m_local.readyToSend({path})) return;
         const QString name = fileNameOf(path);
+        const QString shown = filename::Shown(name); // the name as the eye sees it
         if (const QString why = leadsOutside(path); !why.isEmpty()) {
-            setStatus2("FAILED to publish " + name);
-            msg("Error:Cannot publish file " + name + ": " + why + ".");
+            setStatus2("FAILED to publish " + shown);
+            msg("Error:Cannot publish file " + shown + ": " + why + ".");
             return;
         }
-        setStatus2("Publishing " + name + "... Please Wait ...");
+        setStatus2("Publishing " + shown + "... Please Wait ...");
         LabelFTPFiles->setText("1 of 1 files");
         if (ftprules::isTextFile(path, m_window.textExtensions()))
             m_ftp.SetTypeAscii();
@@ -716,13 +718,13 @@ void FormFTP::CommandFTPPub_Click() {
             m_ftp.SetTypeBinary();
         if (!publishFile(path, name)) {
             if (m_cancelled) return cancelled();
-            setStatus2("FAILED to publish " + name);
-            if (!m_declined) msg("Error:Cannot publish file " + name);
+            setStatus2("FAILED to publish " + shown);
+            if (!m_declined) msg("Error:Cannot publish file " + shown);
             if (m_connected) rereadRemote();
             return;
         }
         LabelFTPFiles->setText("1 of 1 files done");
-        setStatus2("Published " + name + " - OK.");
+        setStatus2("Published " + shown + " - OK.");
         rereadRemote();
         return;
     }
@@ -755,12 +757,13 @@ void FormFTP::CommandFTPPub_Click() {
     for (int i = 0; i < sends.size(); ++i) {
         const QString& path = sends[i].first;
         const QString name = fileNameOf(path);
+        const QString shown = filename::Shown(name); // the name as the eye sees it
         LabelFTPFiles->setText(QString("%1 of %2 files").arg(i + 1).arg(sends.size()));
         if (const QString why = leadsOutside(path); !why.isEmpty()) {
-            notSent << name + ": " + why;
+            notSent << shown + ": " + why;
             continue;
         }
-        setStatus2("Publishing " + name + "... Please Wait ...");
+        setStatus2("Publishing " + shown + "... Please Wait ...");
         if (sends[i].second)
             m_ftp.SetTypeAscii();
         else
@@ -769,12 +772,12 @@ void FormFTP::CommandFTPPub_Click() {
             if (m_cancelled) return cancelled();
             // A file the server refused does not stop the others; a lost connection does.
             if (m_connected && !m_declined) {
-                notSent << name + ": " + m_ftp.LastErrorText();
+                notSent << shown + ": " + m_ftp.LastErrorText();
                 continue;
             }
-            setStatus2("FAILED to publish " + name);
+            setStatus2("FAILED to publish " + shown);
             if (!m_declined)
-                msg("Error:Cannot publish file " + name +
+                msg("Error:Cannot publish file " + shown +
                     (notSent.isEmpty() ? QString() : "\n\nNot sent before it:\n" + notSent.join('\n')));
             if (m_connected) rereadRemote();
             return;

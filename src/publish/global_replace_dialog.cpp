@@ -6,6 +6,7 @@
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "platform/page_text_file.h"
 #include "platform/real_path.h"
 #include "platform/save_temp.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +35,8 @@
 #include <QWebEnginePage>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int kScope = 9999999;
@@ -195,9 +197,10 @@ bool PageMayContain(const QString& pageText, const QString& find, bool matchCase
 }
 
 bool Writable(const QString& path) {
-    const QFileInfo info(path);
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.isFile() && info.isWritable() && (info.permissions() & anyWrite);
+    // By the name's bytes: a name that is not UTF-8 is no file to QFileInfo.
+    struct stat st {};
+    return ::stat(filename::ToBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) && filename::Writable(path);
 }
 
 } // namespace globalreplace
@@ -477,7 +480,7 @@ void DialogGlobalReplace::CommandFindAll_Click() {
 
 int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
     const QString& path = topic.location;
-    if (QFileInfo(path).isDir()) return 0; // a folder named like a page
+    if (filename::TypeOf(path) == filename::Type::Folder) return 0; // a folder named like a page
     // A link in the folder that leads elsewhere would have the run change a file outside it.
     resolvedpath::Resolved real;
     if (!resolvedpath::Inside(path, resolvedpath::ListedFolder(path, m_projectHost.projectFolder()),
@@ -584,6 +587,7 @@ void DialogGlobalReplace::Command1_Click() {
     LabelFoundIn->setText(kReplacedIn);
     // A failed save of the open page stops the run before any file is touched.
     if (!saveOpenPage()) return;
+    const int restarts = m_pageHost.designRestarts();
     rememberFind(EditFind->text(), flags(), kScope);
     const QVector<Topic> all = pages();
     setRunning(true, int(all.size()));
@@ -606,7 +610,9 @@ void DialogGlobalReplace::Command1_Click() {
         ListTopics->addTopLevelItem(
             new QTreeWidgetItem(QStringList{QStringLiteral("Not changed: ") + why, t.location}));
     Progress->setValue(done);
-    m_pageHost.reloadOpenPage();
+    // The open page was saved before the run. A design view that restarted since shows it as kept
+    // then, marked changed: its file, as the run left it, is what the page is now.
+    m_pageHost.reloadOpenPage(m_pageHost.designRestarts() != restarts);
     MsgBox(QString::number(total_replacements) + QStringLiteral(" replacements made throughout the project."),
            Msg::OKOnly, title);
     if (!failed.isEmpty()) {

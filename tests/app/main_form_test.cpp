@@ -205,9 +205,12 @@ TEST_F(MainFormTest, FailedSaveAtCloseKeepsTheWindowOpen) {
     QFile::remove(a);
     QDir(site.path()).mkdir("a.htm"); // a folder where the page was: the write must fail
     prompts.answer(Msg::Yes);
-    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.close()); // the offer of Save As is declined
     EXPECT_TRUE(form.page().isModified());
-    EXPECT_TRUE(prompts.messages().last().startsWith("Error occurred while saving document: "));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().kind, "choose");
+    EXPECT_TRUE(prompts.shown.back().text.startsWith(a + " is now a folder"))
+        << prompts.shown.back().text.toStdString();
     prompts.answer(Msg::No);
     EXPECT_TRUE(form.close());
 }

@@ -4,7 +4,7 @@
 // program records what it did to each page (results.tsv), and checks itself that the save's
 // clean-up gives the same text when run again.
 //
-// corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog]
+// corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog,recode]
 //              [--limit N] [--shard I/N] [--page NAME]
 // The pages are those of DIR/manifest.tsv. Pages already in OUT/results.tsv are not done again,
 // so a run stopped part way goes on where it stopped.
@@ -15,6 +15,7 @@
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "platform/source_editor.h"
 #include "support/started_form.h"
 #include "support/test_support.h"
 #include "support/web_script.h"
@@ -28,10 +29,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -49,8 +53,9 @@ struct Page {
     QString generator;
 };
 
-// A place for the caret: after a single space that follows a word and comes before a letter,
-// in a visible text node of a paragraph (else of any text block), outside code and scripts.
+// A place for the caret: after a single space that follows a word and comes before a letter (of
+// any script), in a visible text node of a paragraph (else of any text block), outside code and
+// scripts.
 const char* kTypeCaret = R"JS((() => {
   const out = /^(SCRIPT|STYLE|TEXTAREA|TITLE|SELECT|OPTION|NOSCRIPT|TEMPLATE)$/;
   const find = (prefer) => {
@@ -61,7 +66,7 @@ const char* kTypeCaret = R"JS((() => {
         continue;
       if (prefer && !p.closest(prefer)) continue;
       if (!p.getClientRects().length) continue;
-      const m = /[A-Za-z,.;:] (?=[A-Za-z])/.exec(n.data);
+      const m = /[\p{L},.;:] (?=\p{L})/u.exec(n.data);
       if (!m) continue;
       return [n, m.index + 2];
     }
@@ -79,7 +84,8 @@ const char* kTypeCaret = R"JS((() => {
 })())JS";
 
 // A place for Delete: the end of the visible text of a block whose next sibling is a block of
-// the same kind, with nothing but white space between them; neither holds another block.
+// the same kind, with nothing but white space between them; neither holds another block, and
+// the second does not start with a line break.
 const char* kJoinCaret = R"JS((() => {
   const blocks = 'p,div,ul,ol,dl,table,pre,h1,h2,h3,h4,h5,h6,blockquote,li,dd,dt,form,hr';
   const visibleText = (e) => e.textContent.trim().length > 0 && e.getClientRects().length > 0;
@@ -88,6 +94,13 @@ const char* kJoinCaret = R"JS((() => {
       if (n.nodeType !== 3 || n.data.trim()) return false;
     return true;
   };
+  // Delete before a block whose first line is empty (it starts with a line break) takes that
+  // line break away and joins nothing.
+  const startsWithBreak = (e) => {
+    for (let n = e.firstChild; n; n = n.nextSibling)
+      if (n.nodeType !== 3 || n.data.trim()) return n.nodeName === 'BR';
+    return false;
+  };
   for (const tag of ['p', 'li', 'dd', 'div']) {
     const all = [...document.body.getElementsByTagName(tag)];
     for (let k = 0; k < all.length; ++k) {
@@ -95,7 +108,7 @@ const char* kJoinCaret = R"JS((() => {
       if (!b || b.tagName !== a.tagName || !onlySpaceBetween(a, b)) continue;
       if (a.closest('pre,script,style,svg,math,[contenteditable=false]')) continue;
       if (a.querySelector(blocks) || b.querySelector(blocks)) continue;
-      if (!visibleText(a) || !visibleText(b)) continue;
+      if (!visibleText(a) || !visibleText(b) || startsWithBreak(b)) continue;
       // The last text node of a with visible text, and the place after its last visible character.
       const w = document.createTreeWalker(a, NodeFilter.SHOW_TEXT);
       let last = null;
@@ -134,8 +147,8 @@ class Checker {
         for (const QString& step : steps) {
             m_detail = QJsonObject();
             m_messagesBefore = int(prompts.shown.size());
-            QString status;
-            const QString path = openCopy(page, mode, step, preserve, &status);
+            QString status = step == "recode" ? notToRecode(page) : QString();
+            const QString path = status.isEmpty() ? openCopy(page, mode, step, preserve, &status) : QString();
             if (status.isEmpty()) {
                 if (step == "save")
                     status = doSave(page, path, mode, step, preserve);
@@ -145,6 +158,8 @@ class Checker {
                     status = doJoin(page, path, mode, step);
                 else if (step == "dialog")
                     status = doDialog(page, path, mode, step);
+                else if (step == "recode")
+                    status = doRecode(page, path, mode, step);
                 else
                     status = "error: unknown step";
             }
@@ -319,6 +334,61 @@ class Checker {
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
+    static const QRegularExpression& charsetDeclaration() {
+        static const QRegularExpression declared(R"((<meta\b[^>]*?charset\s*=\s*["']?)([A-Za-z0-9_.:-]+))",
+                                                 QRegularExpression::CaseInsensitiveOption);
+        return declared;
+    }
+
+    // Why the page is left out of the charset change, read from its file (it is not opened): it
+    // declares no charset, or it is ASCII text declared UTF-8, whose bytes read the same in
+    // windows-1251 (the legacy pages and those with other characters show what the change does).
+    QString notToRecode(const Page& page) const {
+        const QByteArray bytes = testutil::readFile(m_pages + "/" + page.name);
+        const PageTextFile::Decoded file = PageTextFile::decodeText(bytes);
+        const QRegularExpressionMatch m = charsetDeclaration().match(file.text);
+        if (!m.hasMatch()) return "na: the page declares no charset";
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii && m.captured(2).compare("utf-8", Qt::CaseInsensitive) == 0)
+            return "na: ASCII text declared UTF-8";
+        return {};
+    }
+
+    // The charset the page declares changed in the HTML Source view, as an author moves a page
+    // to another charset: a legacy one to UTF-8, a UTF-8 one to windows-1251. Back in the
+    // design view a word is typed, and the page saved. The text the source view showed is kept
+    // for the judge.
+    QString doRecode(const Page& page, const QString& path, const QString& mode, const QString& step) {
+        auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
+        tabs->setCurrentIndex(int(View::Source));
+        if (!form->sourceViewActive()) return "error: the HTML source is not shown";
+        QString text = form->page().source().Text();
+        const QRegularExpressionMatch m = charsetDeclaration().match(text);
+        if (!m.hasMatch()) {
+            tabs->setCurrentIndex(int(View::Normal));
+            return "na: the page declares no charset";
+        }
+        const QString from = m.captured(2);
+        const QString to = from.compare("utf-8", Qt::CaseInsensitive) == 0 ||
+                                   from.compare("utf8", Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("windows-1251")
+                               : QStringLiteral("UTF-8");
+        m_detail["from"] = from;
+        m_detail["to"] = to;
+        // What the source view showed is what the author changed: the judge's reference.
+        const QString shown = m_out + "/" + mode + "/recode-shown";
+        QDir().mkpath(shown);
+        testutil::writeFile(shown + "/" + flat(page.name), text.toUtf8());
+        text.replace(m.capturedStart(2), m.capturedLength(2), to);
+        form->page().source().setText(text);
+        tabs->setCurrentIndex(int(View::Normal));
+        form->page().waitWhileBusy();
+        if (!testutil::waitFor([&] { return !form->page().design().Busy(); }, 60000))
+            return "error: still loading";
+        settle();
+        return doType(page, path, mode, step);
+    }
+
     void record(const Page& page, const QString& mode, const QString& step, const QString& status) {
         QTextStream out(&m_results);
         out << page.name << '\t' << page.generator << '\t' << mode << '\t' << step << '\t' << status << '\t'
@@ -378,7 +448,7 @@ int main(int argc, char** argv) {
     args.addOption({"pages", "Folder of the pages and their manifest.tsv.", "dir"});
     args.addOption({"out", "Folder for the saved pages and results.tsv.", "dir"});
     args.addOption({"modes", "preserve,default", "list", "preserve,default"});
-    args.addOption({"steps", "save,type,join,dialog", "list", "save,type,join,dialog"});
+    args.addOption({"steps", "save,type,join,dialog,recode", "list", "save,type,join,dialog,recode"});
     args.addOption({"limit", "At most this many pages.", "n", "0"});
     args.addOption({"shard", "Only the pages i, i+n, i+2n, ... (i/n).", "i/n", "0/1"});
     args.addOption({"page", "Only this page of the manifest.", "name"});

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+from judge import HIDDEN_PARTS, holder
+
 MAX_BYTES = 400_000  # longer pages are kept out: the check must stay a matter of minutes
 HOME = os.path.expanduser("~")
 
@@ -52,6 +54,9 @@ def installed_sources():
                           doc + "/gcc-12-base/*.html", doc + "/xtrans-dev/*.html*",
                           "/usr/libexec/valgrind/*.html",
                           "/usr/lib/google-cloud-sdk/platform/gsutil/third_party/chardet/tests/*/*.html"]),
+        ("old hand-written", [doc + "/alpine/tech-notes/*.html", doc + "/xfig/html/[!b]*.html",
+                              doc + "/ncurses-doc/html/*.html", doc + "/w3m/*.html", doc + "/w3m/de/*.html"]),
+        ("ncurses man2html", [doc + "/ncurses-doc/html/man/*.html"]),
         ("hand-written changelog", [doc + "/sqlite3/changelog.html.gz", doc + "/ccache/changelog.html.gz"]),
         ("template pages", ["/usr/lib/google-cloud-sdk/platform/google_appengine/google/appengine/tools/"
                             "devappserver2/admin/templates/*.html",
@@ -75,7 +80,12 @@ def read_page(path):
 
 
 def looks_like_page(data):
+    for bom, codec in ((b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be")):
+        if data.startswith(bom):
+            data = data[2:8002].decode(codec, "replace").encode("utf-8")
     head = data[:4000].lower()
+    if b"<frameset" in data.lower():
+        return False  # the program opens no frameset page for editing
     return b"<" in head and (b"<html" in head or b"<p" in head or b"<body" in head or b"<h1" in head
                             or b"<!doctype" in head or b"<table" in head)
 
@@ -276,13 +286,225 @@ def gather_generated(corpus, per_source, work):
                     taken += 1
 
 
+def text_of(path):
+    """A source file's text (a compressed one unpacked), or None."""
+    try:
+        return read_page(path).decode("utf-8")
+    except (OSError, UnicodeDecodeError, EOFError):
+        return None
+
+
+def unpacked(path, work, name=None):
+    """The path of the source itself, or of an unpacked copy in work when it is compressed."""
+    if not path.endswith(".gz"):
+        return path
+    out = os.path.join(work, "unpacked", name or os.path.basename(path)[:-3])
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "wb") as f:
+        f.write(read_page(path))
+    return out
+
+
+def asciidoctor(path, work, name):
+    """The page Asciidoctor makes of the document at path, or None. Its safe mode writes only
+    inside the document's folder, so the document is copied into a folder of its own."""
+    folder = os.path.join(work, "adoc", name)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "doc.adoc"), "wb") as f:
+        f.write(read_page(path))
+    ok = run(["asciidoctor", "-S", "safe", "-o", "doc.html", "doc.adoc"], cwd=folder)
+    return os.path.join(folder, "doc.html") if ok else None
+
+
+def output_of(cmd, data=None, cwd=None):
+    try:
+        return subprocess.run(cmd, input=data, cwd=cwd, check=True, capture_output=True, timeout=300).stdout
+    except (OSError, subprocess.SubprocessError):
+        return None
+
+
+def markdown_sources():
+    doc = "/usr/share/doc"
+    paths = glob.glob(doc + "/*/*.md") + glob.glob(doc + "/*/*.md.gz")
+    # Real documents with some text in them; a file that is only a link or two tells little.
+    return [p for p in sample(paths, 0, "markdown") if len(read_page(p)) > 1500]
+
+
+def man_pages(section_glob, seed):
+    """English manual pages with a page of their own (not a .so link to another)."""
+    paths = glob.glob(f"/usr/share/man/{section_glob}/*.gz")
+    out = []
+    for p in sample(paths, 0, seed):
+        try:
+            src = read_page(p)
+        except (OSError, EOFError):
+            continue
+        if len(src) > 3000 and not src.startswith(b".so "):
+            out.append((p, src))
+    return out
+
+
+def man2html(src):
+    """man2html's page; it writes a CGI header before the page, which is no part of it."""
+    out = output_of(["man2html", "-r"], src)
+    if out is None:
+        return None
+    start = out.find(b"<!DOCTYPE")
+    return out[start:] if start >= 0 else out[out.find(b"\n\n") + 2:]
+
+
+SPHINX_MODULES = ["json", "textwrap", "shlex", "difflib", "fractions", "statistics", "string", "csv",
+                  "heapq", "bisect", "fnmatch", "zipfile", "calendar", "ipaddress"]
+
+# Keeps a Markdown document's pictures out of the office document made from it: they name
+# addresses on the network, which the gathering never fetches.
+NO_IMAGES = "function Image(el) return el.caption end\n"
+
+
+def gather_document_tools(corpus, per_source, work):
+    """Pages made by documentation tools installed from Debian, run on documents installed with
+    the system: Markdown, AsciiDoc and manual pages, C headers, Python modules, office documents."""
+    markdown = markdown_sources()
+
+    if shutil.which("pandoc"):
+        taken = 0
+        for p in markdown:
+            if taken >= per_source:
+                break
+            title = os.path.basename(os.path.dirname(p))
+            out = output_of(["pandoc", "-f", "gfm", "-t", "html5", "-s", "--metadata", f"pagetitle={title}",
+                             unpacked(p, work, f"pandoc-{taken}.md")])
+            if out and corpus.add(out, "pandoc (generated)", p):
+                taken += 1
+
+    if shutil.which("cmark"):
+        taken = 0
+        for p in reversed(markdown):
+            if taken >= per_source // 2:
+                break
+            out = output_of(["cmark", unpacked(p, work, f"cmark-{taken}.md")])
+            if out and corpus.add(out, "cmark (generated)", p):
+                taken += 1
+
+    if shutil.which("asciidoctor"):
+        sources = sorted(glob.glob("/usr/share/doc/*/*.adoc.gz") + glob.glob("/usr/share/doc/*/*.adoc")
+                         + glob.glob("/usr/share/rubygems-integration/all/gems/asciidoctor-*/data/reference/*.adoc"))
+        taken = 0
+        for i, p in enumerate(sources):
+            if taken >= per_source:
+                break
+            dest = asciidoctor(p, work, f"adoc-{i}")
+            if dest and corpus.add(
+                    read_page(dest), "Asciidoctor (generated)", p):
+                taken += 1
+
+    if shutil.which("sphinx-build"):
+        src = os.path.join(work, "sphinx", "src")
+        os.makedirs(src, exist_ok=True)
+        with open(os.path.join(src, "conf.py"), "w") as f:
+            f.write("project = 'Standard modules'\nextensions = ['sphinx.ext.autodoc']\n")
+        with open(os.path.join(src, "index.rst"), "w") as f:
+            f.write("Standard modules\n================\n\nSome modules of Python's library, as their "
+                    "docstrings tell.\n\n.. toctree::\n   :maxdepth: 1\n\n"
+                    + "".join(f"   {m}\n" for m in SPHINX_MODULES))
+        for m in SPHINX_MODULES:
+            with open(os.path.join(src, m + ".rst"), "w") as f:
+                f.write(f"The ``{m}`` module\n{'=' * (len(m) + 15)}\n\n.. automodule:: {m}\n   :members:\n")
+        out = os.path.join(work, "sphinx", "html")
+        if run(["sphinx-build", "-q", "-b", "html", src, out]):
+            pages = [os.path.join(out, m + ".html") for m in SPHINX_MODULES] + [
+                os.path.join(out, n) for n in ("index.html", "genindex.html", "py-modindex.html", "search.html")]
+            for p in pages[:per_source]:
+                if os.path.isfile(p):
+                    corpus.add(read_page(p), "Sphinx (generated)", p)
+
+    # Manual pages through three converters, each on pages of its own.
+    converters = [
+        ("groff -Thtml (generated)", "man1", lambda src, cwd: output_of(
+            ["groff", "-t", "-man", "-Thtml", "-P-D" + cwd], src, cwd=cwd)),
+        ("mandoc -Thtml (generated)", "man[578]", lambda src, cwd: output_of(["mandoc", "-Thtml"], src, cwd=cwd)),
+        ("man2html (generated)", "man[1-8]", lambda src, cwd: man2html(src)),
+    ]
+    used = set()
+    for generator, section, convert in converters:
+        if not shutil.which(generator.split()[0]):
+            continue
+        cwd = os.path.join(work, "man", section)
+        os.makedirs(cwd, exist_ok=True)
+        taken = 0
+        for p, src in man_pages(section, generator):
+            if taken >= per_source // 2:
+                break
+            if p in used:
+                continue
+            out = convert(src, cwd)
+            if out and corpus.add(out, generator, p):
+                used.add(p)
+                taken += 1
+
+    if shutil.which("doxygen"):
+        headers = [h for h in ["/usr/include/x86_64-linux-gnu/curl", "/usr/include/hunspell",
+                               "/usr/include/zlib.h", "/usr/include/expat.h"] if os.path.exists(h)]
+        dox = os.path.join(work, "doxygen")
+        os.makedirs(dox, exist_ok=True)
+        with open(os.path.join(dox, "Doxyfile"), "w") as f:
+            f.write("PROJECT_NAME = \"Installed C headers\"\nOUTPUT_DIRECTORY = out\nGENERATE_LATEX = NO\n"
+                    "EXTRACT_ALL = YES\nQUIET = YES\nWARNINGS = NO\nHAVE_DOT = NO\nRECURSIVE = YES\n"
+                    "FILE_PATTERNS = *.h *.hxx\nINPUT = " + " ".join(headers) + "\n")
+        if headers and run(["doxygen", "Doxyfile"], cwd=dox):
+            pages = [p for p in glob.glob(os.path.join(dox, "out", "html", "*.html"))]
+            taken = 0
+            for p in sample(pages, 0, "doxygen"):
+                if taken >= per_source:
+                    break
+                if corpus.add(read_page(p), "Doxygen (generated)", p):
+                    taken += 1
+
+    soffice = shutil.which("soffice")
+    if soffice:
+        # The office suite's own templates (letters, faxes, agendas, an index example), and
+        # office documents made from Markdown documents, exported as web pages in one run.
+        docs = sample(glob.glob("/usr/lib/libreoffice/share/template/common/**/*.ot[tp]", recursive=True)
+                      + glob.glob("/usr/lib/libreoffice/share/template/common/**/*.odt", recursive=True),
+                      0, "office")
+        docs = [d for d in docs if d.endswith((".ott", ".odt"))][:per_source // 2]
+        office = os.path.join(work, "office")
+        os.makedirs(office, exist_ok=True)
+        with open(os.path.join(office, "no-images.lua"), "w") as f:
+            f.write(NO_IMAGES)
+        inputs = {}
+        for i, d in enumerate(docs):
+            copy = os.path.join(office, f"t{i}-" + os.path.basename(d))
+            shutil.copy(d, copy)
+            inputs[copy] = d
+        for i, p in enumerate(markdown[-per_source // 2:]):
+            docx = os.path.join(office, f"m{i}.docx")
+            if run(["pandoc", "-f", "gfm", "--lua-filter", os.path.join(office, "no-images.lua"), "-o", docx,
+                    unpacked(p, work, f"office-{i}.md")]):
+                inputs[docx] = p + " (as an office document)"
+        if inputs and run([soffice, "-env:UserInstallation=file://" + os.path.join(office, "profile"),
+                           "--headless", "--norestore", "--convert-to", "html:HTML (StarWriter)",
+                           "--outdir", os.path.join(office, "html")] + sorted(inputs)):
+            for copy, origin in sorted(inputs.items()):
+                page = os.path.join(office, "html", os.path.splitext(os.path.basename(copy))[0] + ".html")
+                if os.path.isfile(page):
+                    corpus.add(read_page(page), "LibreOffice Writer export", origin)
+
+
 CHARSET_META = re.compile(rb"<meta[^>]*charset[^>]*>", re.I)
 
 
+CHARSET_LABEL = re.compile(rb"""(charset\s*=\s*["']?)([A-Za-z0-9_.:-]+)""", re.I)
+
+
 def declare_charset(data, charset):
+    """The page declaring charset: the label of its own declaration changed (either form of the
+    meta tag), else a declaration put at the start of its head."""
     meta = b'<meta http-equiv="Content-Type" content="text/html; charset=' + charset.encode() + b'">'
-    if CHARSET_META.search(data):
-        return CHARSET_META.sub(lambda m: meta, data, count=1)
+    found = CHARSET_META.search(data)
+    if found:
+        tag = CHARSET_LABEL.sub(lambda m: m.group(1) + charset.encode(), found.group(0), count=1)
+        return data[:found.start()] + tag + data[found.end():]
     head = re.search(rb"<head[^>]*>", data, re.I)
     if head:
         return data[:head.end()] + meta + data[head.end():]
@@ -324,6 +546,129 @@ def gather_charsets(corpus, per_source):
         out = declare_charset(out, cs)
         if corpus.add(out, f"{gen}, in {cs}", name + f" (converted to {cs})"):
             taken += 1
+
+
+# Legacy charsets, with the languages whose real pages they are written in, the name iconv
+# writes them by and the Python codec that tells which characters they hold. Shift_JIS is
+# written as Windows-31J, as browsers read a page that declares it.
+LEGACY = [
+    ("KOI8-R", ["ru"], "KOI8-R", "koi8_r"),
+    ("windows-1251", ["uk", "ru"], "WINDOWS-1251", "cp1251"),
+    ("ISO-8859-2", ["pl", "cs", "hu"], "ISO-8859-2", "iso8859_2"),
+    ("windows-1250", ["cs", "hu", "pl"], "WINDOWS-1250", "cp1250"),
+    ("ISO-8859-7", ["el"], "ISO-8859-7", "iso8859_7"),
+    ("Shift_JIS", ["ja"], "CP932", "cp932"),
+    ("EUC-JP", ["ja"], "EUC-JP", "euc_jp"),
+    ("GB2312", ["zh_CN"], "GB2312", "gb2312"),
+    ("Big5", ["zh_TW"], "BIG5", "big5"),
+    ("EUC-KR", ["ko"], "EUC-KR", "euc_kr"),
+]
+
+
+def in_charset(text, charset, iconv_name, codec):
+    """The page's text in a legacy charset, declaring it: characters the charset lacks are written
+    as character references, as a careful author does. None when such a character is in a script,
+    a style sheet or a comment, where no reference would be read."""
+    holds = holder(codec)
+    for m in HIDDEN_PARTS.finditer(text):
+        if not all(holds(c) for c in m.group(0)):
+            return None
+    text = "".join(c if ord(c) < 128 or holds(c) else f"&#{ord(c)};" for c in text)
+    out = output_of(["iconv", "-f", "UTF-8", "-t", iconv_name], text.encode("utf-8"))
+    if out is None:
+        out = text.encode(codec)
+    return declare_charset(out, charset)
+
+
+def localized_sources(lang, work, count):
+    """Real pages in a language: its manual pages through man2html and through pandoc, then
+    hand-written pages and AsciiDoc documents in it. (page bytes in UTF-8, generator, origin)"""
+    pages = []
+    mans = sample(glob.glob(f"/usr/share/man/{lang}/man*/*.gz"), 0, "localized " + lang)
+    for i, p in enumerate(mans):
+        if len(pages) >= count:
+            break
+        try:
+            src = read_page(p)
+        except (OSError, EOFError):
+            continue
+        if src.startswith(b".so ") or len(src) < 1500:
+            continue
+        if i % 2 == 0 and shutil.which("man2html"):
+            page, gen = man2html(src), "man2html (generated)"
+        elif shutil.which("pandoc"):
+            page, gen = output_of(["pandoc", "-f", "man", "-t", "html5", "-s", "--metadata",
+                                   "pagetitle=" + os.path.basename(p).split(".")[0]], src), "pandoc (generated)"
+        else:
+            continue
+        if page:
+            pages.append((page, gen, p))
+    hand = {"ja": ["/usr/share/doc/xfig/html/japanese/*.html", "/usr/share/doc/w3m/ja/*.html"]}.get(lang, [])
+    for p in sample([f for pat in hand for f in glob.glob(pat)], 0, "hand " + lang):
+        pages.insert(len(pages) // 3, (read_page(p), "old hand-written", p))
+    adoc = {"ja": "README-jp", "zh_CN": "README-zh_CN"}.get(lang)
+    if adoc and shutil.which("asciidoctor") and os.path.exists(f"/usr/share/doc/asciidoctor/{adoc}.adoc.gz"):
+        src = f"/usr/share/doc/asciidoctor/{adoc}.adoc.gz"
+        dest = asciidoctor(src, work, adoc)
+        if dest:
+            pages.insert(1, (read_page(dest), "Asciidoctor (generated)", src))
+    return pages
+
+
+def gather_legacy_charsets(corpus, per_charset, work):
+    """Real pages in the languages legacy charsets were made for, converted into them with iconv;
+    and a few of each in UTF-8 as they came."""
+    sources, used = {}, {}
+    for charset, langs, iconv_name, codec in LEGACY:
+        taken = 0
+        for lang in langs:
+            if lang not in sources:
+                sources[lang] = localized_sources(lang, work, 2 * per_charset + 1)
+                # One page of each language as it came, in UTF-8.
+                for page, gen, origin in sources[lang][:1]:
+                    corpus.add(page, f"{gen}, in UTF-8 ({lang})", origin)
+                used[lang] = 1
+            # Two charsets of one language take different pages while there are enough.
+            pages = sources[lang][used[lang]:] + sources[lang][1:used[lang]]
+            for page, gen, origin in pages:
+                if taken >= per_charset:
+                    break
+                used[lang] += 1
+                out = in_charset(page.decode("utf-8"), charset, iconv_name, codec)
+                if out and corpus.add(out, f"{gen}, in {charset}", origin + f" (converted to {charset})"):
+                    taken += 1
+            if taken >= per_charset:
+                break
+
+
+def gather_bom_pages(corpus, per_kind):
+    """Copies of UTF-8 pages with a byte-order mark: UTF-8 with its mark, and UTF-16 in both byte
+    orders declaring UTF-16."""
+    candidates = [r for r in corpus.rows if "," not in r[1] and not r[1].startswith("template")]
+    kinds = [("UTF-8 with BOM", "utf-8-sig", None), ("UTF-16LE", "utf-16-le", "UTF-16"),
+             ("UTF-16BE", "utf-16-be", "UTF-16")]
+    taken = {k[0]: 0 for k in kinds}
+    k = 0
+    for name, gen, data in copies_of(corpus, candidates, "bom"):
+        if all(n >= per_kind for n in taken.values()):
+            break
+        if len(data) > MAX_BYTES // 2 or data.startswith((b"\xef\xbb\xbf", b"\xff\xfe", b"\xfe\xff")):
+            continue
+        try:
+            text = data.decode("utf-8")
+        except UnicodeDecodeError:
+            continue
+        label, codec, declared = kinds[k % len(kinds)]
+        k += 1
+        if taken[label] >= per_kind:
+            continue
+        if declared:
+            text = declare_charset(text.encode("utf-8"), declared).decode("utf-8")
+            out = ("\ufeff" + text).encode(codec)
+        else:
+            out = text.encode(codec)
+        if corpus.add(out, f"{gen}, in {label}", name + f" (as {label})"):
+            taken[label] += 1
 
 
 def gather_server_pages(corpus, per_source):
@@ -377,7 +722,11 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         gather_installed(corpus, args.per_source)
         gather_generated(corpus, args.per_source, work)
+        gather_document_tools(corpus, max(args.per_source * 2 // 5, 8), work)
     gather_charsets(corpus, max(args.per_source, 24))
+    with tempfile.TemporaryDirectory() as work:
+        gather_legacy_charsets(corpus, max(args.per_source // 6, 4), work)
+    gather_bom_pages(corpus, max(args.per_source // 6, 4))
     gather_server_pages(corpus, max(args.per_source // 2, 16))
     corpus.write_manifest()
     gens = {}

@@ -10,6 +10,12 @@ parser as the independent reader.
   join    only the two joined blocks change; no anchor is lost, no span is added, no text changes
           but the white space between the blocks.
   dialog  only the body start tag changes, and in it only the background colour.
+  recode  the page's charset declaration changed in the HTML source (a legacy charset to UTF-8,
+          UTF-8 to windows-1251) and a word typed: the saved file declares the new charset and,
+          read in it, is the reference's text with the new declaration and the word (judged as
+          type). Characters the new charset lacks may be written as the escape of the part of
+          the page they are in (a reference, a JavaScript or CSS escape), never in a comment.
+A page with a byte-order mark keeps it in every step but recode.
 
 Usage: judge.py PAGES_DIR OUT_DIR  (writes OUT_DIR/judged.tsv and OUT_DIR/report.txt)
 """
@@ -33,25 +39,63 @@ HIDDEN = {"script", "style", "template", "noscript"}
 LINK_ATTRS = {"href", "src", "background", "action", "usemap", "longdesc", "lowsrc", "cite", "data"}
 
 
+BOMS = ((b"\xef\xbb\xbf", "utf-8"), (b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be"))
+DECLARED = re.compile(r"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:-]+)""", re.I)
+# The charset browsers read a page in by the label it declares, where that is not the label's own
+# (a page that says Shift_JIS is read as Windows-31J, one that says UTF-16 without a byte-order
+# mark as UTF-8).
+READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
+           "windows-1252": "cp1252", "shift_jis": "cp932", "sjis": "cp932", "gb2312": "gbk",
+           "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
+           "utf-16be": "utf-8", "unicode": "utf-8"}
+
+
+def bom(data):
+    """The byte-order mark the page starts with and the charset it names ((b"", None) for none)."""
+    for mark, codec in BOMS:
+        if data.startswith(mark):
+            return mark, codec
+    return b"", None
+
+
+def unmarked(data):
+    """The page's bytes in a charset that keeps ASCII as ASCII: a UTF-16 page in UTF-8 (without
+    its mark), any other as it is."""
+    mark, codec = bom(data)
+    if codec and codec != "utf-8":
+        return data[len(mark):].decode(codec, "replace").encode("utf-8")
+    return data
+
+
 def declared_charset(data):
-    m = re.search(rb"<meta[^>]*charset\s*=\s*[\"']?([A-Za-z0-9_.:-]+)", data[:8192], re.I)
+    m = DECLARED.search(unmarked(data[:16384]).decode("latin-1"))
     if m:
-        return m.group(1).decode("ascii", "replace").lower()
+        return m.group(1).lower()
     return None
 
 
-def strict_decode(data):
-    """The text in the charset the page declares, or None when its bytes are not that charset's
-    (ISO-8859-1 has no characters at 0x80-0x9F). A page that declares none is read as UTF-8."""
-    cs = (declared_charset(data) or "utf-8").lower()
-    codec = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
-             "windows-1252": "cp1252"}.get(cs, cs)
+def codec_of(label):
+    return READ_AS.get(label.lower(), label.lower())
+
+
+def strict_decode(data, label=None):
+    """The text in the charset the page is read in (its byte-order mark, else the charset it
+    declares, or label), or None when its bytes are not that charset's (ISO-8859-1 has no
+    characters at 0x80-0x9F). A page that declares none is read as UTF-8."""
+    mark, codec = bom(data)
+    if codec:
+        try:
+            return data[len(mark):].decode(codec)
+        except UnicodeDecodeError:
+            return None
+    cs = label or declared_charset(data) or "utf-8"
+    codec = codec_of(cs)
     if codec == "latin-1" and re.search(rb"[\x80-\x9f]", data):
         return None
     try:
         return data.decode(codec)
     except (LookupError, UnicodeDecodeError):
-        return None if declared_charset(data) else decode(data)
+        return None if label or declared_charset(data) else decode(data)
 
 
 REFERENCE = re.compile(rb"&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
@@ -62,12 +106,13 @@ def references(data):
 
 
 def decode(data):
+    mark, codec = bom(data)
+    if codec:
+        return data[len(mark):].decode(codec, "replace")
     cs = declared_charset(data)
-    if data.startswith(b"\xef\xbb\xbf"):
-        cs = "utf-8-sig"
-    for enc in ([cs] if cs else []) + ["utf-8", "cp1252"]:
+    for enc in ([codec_of(cs)] if cs else []) + ["utf-8", "cp1252"]:
         try:
-            return data.decode({"us-ascii": "ascii", "iso-8859-1": "cp1252"}.get(enc, enc))
+            return data.decode({"ascii": "cp1252", "latin-1": "cp1252"}.get(enc, enc))
         except (LookupError, UnicodeDecodeError):
             continue
     return data.decode("latin-1")
@@ -114,6 +159,8 @@ class Reader(HTMLParser):
         end = at + len(raw)
         if tag == "body":
             self.body_tags.append((at, end))
+        if tag == "title":
+            self.words.append(" ")  # a title's words are its own, apart from the text round it
         # A block start ends an open paragraph; an item ends the item before it.
         if self.stack and (tag in BLOCKS and self.stack[-1][0] == "p"):
             self.close_to(len(self.stack) - 1, at)
@@ -139,6 +186,8 @@ class Reader(HTMLParser):
 
     def handle_endtag(self, tag):
         at = self.place()
+        if tag == "title":
+            self.words.append(" ")
         close = self.text.find(">", at)
         end = close + 1 if close >= 0 else len(self.text)
         for i in range(len(self.stack) - 1, -1, -1):
@@ -160,7 +209,7 @@ class Reader(HTMLParser):
 
 def read(data):
     """The reader over the page's characters, and over its bytes (offsets are byte offsets)."""
-    return Reader(decode(data)), Reader(data.decode("latin-1"))
+    return Reader(decode(data)), Reader(unmarked(data).decode("latin-1"))
 
 
 def short_diff(a, b, limit=10):
@@ -198,22 +247,31 @@ def list_change(name, a, b):
     return f"{name} differ"
 
 
+def first_of_each(names):
+    return list(dict.fromkeys(names))
+
+
 def judge_save(mode, original, saved):
     if mode == "preserve":
         return ("pass", "") if saved == original else ("fail", "bytes differ")
     a, _ = read(original)
     b, _ = read(saved)
+    # An anchor the engine repeats (an <a name> left open, opened again in each block after it)
+    # still leads where it led: the names in their first order count.
     reasons = [r for r in (list_change("text", a.visible().split(), b.visible().split()),
                            list_change("links", a.links, b.links),
-                           list_change("anchors", a.anchors, b.anchors)) if r]
+                           list_change("anchors", first_of_each(a.anchors), first_of_each(b.anchors))) if r]
     return ("fail", "; ".join(reasons)) if reasons else ("pass", "")
 
 
 def judge_charset(original, saved):
-    """Written in the charset the page declares, with its character references as written."""
+    """Written in the charset the page declares (a page with a byte-order mark keeps it), with its
+    character references as written."""
+    if bom(original)[1] != bom(saved)[1]:
+        return "fail", f"byte-order mark {bom(original)[1] or 'none'} became {bom(saved)[1] or 'none'}"
     if strict_decode(saved) is None:
         return "fail", f"bytes not in the declared charset {declared_charset(saved)}"
-    a, b = references(original), references(saved)
+    a, b = references(unmarked(original)), references(unmarked(saved))
     if a != b:
         return "fail", list_change("character references", [x.decode() for x in a], [x.decode() for x in b])
     return "pass", ""
@@ -228,9 +286,27 @@ def enclosing(spans, start, end, tags=None):
     return best
 
 
-def typed_text(data):
-    text = strict_decode(data)
-    return None if text is None else html.unescape(text)
+def page_codec(page):
+    """The codec a page's bytes are read in (a UTF-16 page's as unmarked gives them: UTF-8)."""
+    mark, codec = bom(page)
+    if codec:
+        return codec
+    cs = declared_charset(page)
+    if cs:
+        return codec_of(cs)
+    try:
+        page.decode("utf-8")
+        return "utf-8"
+    except UnicodeDecodeError:
+        return "cp1252"  # as the program and browsers here read a page that declares nothing
+
+
+def typed_text(data, page):
+    """The characters of data, a part of page, read in the page's charset."""
+    try:
+        return html.unescape(data.decode(page_codec(page)))
+    except (LookupError, UnicodeDecodeError):
+        return None
 
 
 def judge_type(reference, saved, detail):
@@ -243,15 +319,54 @@ def judge_type(reference, saved, detail):
     # the reference. (The shortest difference may start inside the word when the text before
     # the place ends as the word does.)
     if ea == p:
-        inserted = typed_text(saved[p:eb])
+        inserted = typed_text(saved[p:eb], saved)
         if inserted is not None and inserted in (WORD[i:] + WORD[:i] for i in range(len(WORD))):
             return "pass", ""
         return "fail", f"the word was written as {saved[p:eb]!r}"
-    _, rb = read(reference)
-    block = enclosing(rb.spans, p, ea, BLOCKS | {"td", "th", "span", "a"})
-    if block and block[0] in BLOCKS | {"td", "th"}:
+    block = typed_block(reference, saved, p)
+    if block and block[1] <= p and ea <= block[2] and block[3] <= p and eb <= block[4]:
+        # The engine's markup may change there; the text the reader sees may not.
+        before = block_text(reference, block[1], block[2])
+        after = block_text(saved, block[3], block[4]).replace(WORD, "", 1)
+        if before.split() != after.split():
+            return "fail", (f"the text of the <{block[0]}> typed into changed: "
+                            f"{list_change('text', before.split(), after.split())}")
         return "inside", f"<{block[0]}> also changed: {reference[p:ea][:80]!r} -> {saved[p:eb][:80]!r}"
     return "fail", f"changes outside the block typed into: {reference[p:ea][:80]!r} -> {saved[p:eb][:80]!r}"
+
+
+def block_text(data, start, end):
+    """The visible text of data[start:end], read in the page's charset."""
+    try:
+        part = data[start:end].decode(page_codec(data))
+    except (LookupError, UnicodeDecodeError):
+        part = decode(data[start:end])
+    return Reader(part).visible()
+
+
+TYPED_INTO = BLOCKS | {"td", "th", "caption"}
+
+
+def typed_block(reference, saved, p):
+    """The innermost block the word was typed into: its tag and its span in the reference and in
+    the saved page (tag, start, end, saved start, saved end), found as the same element (the same
+    tag, as many of them before it) in both; None when there is none."""
+    at = saved.find(WORD_HEAD, max(0, p - len(WORD_HEAD)))
+    if at < 0:
+        return None
+    _, sb = read(saved)
+    inner = enclosing(sb.spans, at, at + len(WORD_HEAD), TYPED_INTO)
+    if not inner:
+        return None
+    tag, ss, se = inner
+    same_saved = sorted(s[1] for s in sb.spans if s[0] == tag)
+    k = same_saved.index(ss)
+    _, rb = read(reference)
+    same_reference = sorted((s[1], s[2]) for s in rb.spans if s[0] == tag)
+    if k >= len(same_reference):
+        return None
+    rs, re_ = same_reference[k]
+    return tag, rs, re_, ss, se
 
 
 def squash(s):
@@ -301,7 +416,10 @@ def judge_join(reference, saved, detail):
 
 
 def decode_range(data, span):
-    return decode(data[span[1]:span[2]])
+    try:
+        return data[span[1]:span[2]].decode(page_codec(data))
+    except (LookupError, UnicodeDecodeError):
+        return decode(data[span[1]:span[2]])
 
 
 def strip_tags(s):
@@ -347,6 +465,116 @@ def judge_dialog(reference, saved, detail):
     return ("fail", "; ".join(reasons)) if reasons else ("pass", "")
 
 
+HIDDEN_PARTS = re.compile(r"(<script\b[^>]*>)(.*?)(</script\s*>)|(<style\b[^>]*>)(.*?)(</style\s*>)|<!--.*?-->",
+                          re.I | re.S)
+TEXT_REFERENCE = re.compile(r"&(#[0-9]+|#[xX][0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
+SCRIPT_ESCAPE = re.compile(r"\\u\{([0-9A-Fa-f]{1,6})\}|\\u([dD][89abAB][0-9A-Fa-f]{2})\\u([dD][c-fC-F][0-9A-Fa-f]{2})"
+                           r"|\\u([0-9A-Fa-f]{4})")
+STYLE_ESCAPE = re.compile(r"\\([0-9A-Fa-f]{1,6})(\r\n|[ \t\r\n\f])?")
+
+
+def holder(codec):
+    def holds(c):
+        try:
+            c.encode(codec)
+            return True
+        except UnicodeEncodeError:
+            return False
+    return holds
+
+
+def unescaped(text, holds):
+    """The text with every escape of a character the charset cannot hold written as the character,
+    in the form that part of the page reads: a character reference in the page's text and
+    attributes, a JavaScript escape in a script, a CSS escape in a style sheet. Comments are taken
+    as they stand: nothing reads an escape there."""
+    def reference(m):
+        c = html.unescape(m.group(0))
+        return c if len(c) == 1 and not holds(c) else m.group(0)
+
+    def script_escape(m):
+        if m.group(1):
+            c = chr(int(m.group(1), 16))
+        elif m.group(2):
+            c = chr(0x10000 + ((int(m.group(2), 16) - 0xD800) << 10) + int(m.group(3), 16) - 0xDC00)
+        else:
+            c = chr(int(m.group(4), 16))
+        return c if not holds(c) else m.group(0)
+
+    def style_escape(m):
+        code = int(m.group(1), 16)
+        c = chr(code) if 0 < code <= 0x10FFFF else None
+        return c if c and not holds(c) else m.group(0)
+
+    out, at = [], 0
+    for m in HIDDEN_PARTS.finditer(text):
+        out.append(TEXT_REFERENCE.sub(reference, text[at:m.start()]))
+        if m.group(1):
+            out.append(m.group(1) + SCRIPT_ESCAPE.sub(script_escape, m.group(2)) + m.group(3))
+        elif m.group(4):
+            out.append(m.group(4) + STYLE_ESCAPE.sub(style_escape, m.group(5)) + m.group(6))
+        else:
+            out.append(m.group(0))
+        at = m.end()
+    out.append(TEXT_REFERENCE.sub(reference, text[at:]))
+    return "".join(out)
+
+
+def unheld_in_hidden(text, holds):
+    return sorted({c for m in HIDDEN_PARTS.finditer(text) for c in m.group(0) if not holds(c)})
+
+
+def judge_recode(ref_text, saved, detail):
+    """The page's declaration changed to detail["to"] in the source view and a word typed: the
+    saved file, read in the charset it now declares, is the reference text with the new
+    declaration and the word. A character the new charset cannot hold may be written as the
+    escape of the part of the page it is in; nothing else may change but what the type step
+    allows."""
+    to = detail.get("to", "")
+    if not DECLARED.search(ref_text):
+        return "n/a", "the source view showed no charset declaration"
+    label = declared_charset(saved)
+    unheld = unheld_in_hidden(ref_text, holder(codec_of(to)))
+    if unheld and label == "utf-8" and detail.get("messages"):
+        to = "UTF-8"  # the program said the charset cannot hold them, and saved as UTF-8
+    if label != to.lower():
+        return "fail", f"the saved page declares {label}, not {to}"
+    mark, marked = bom(saved)
+    if marked and codec_of(marked) != codec_of(to):
+        return "fail", f"a {marked} byte-order mark under the declaration {to}"
+    text = strict_decode(saved, to)
+    if text is None:
+        if detail.get("from") and strict_decode(saved, detail["from"]) is not None:
+            return "fail", f"written in {detail['from']} under the declaration {to}"
+        return "fail", f"bytes not in the declared charset {to}"
+    m = DECLARED.search(ref_text)
+    ref_text = ref_text[:m.start(1)] + to + ref_text[m.end(1):]
+    if "\r" not in ref_text:
+        text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
+    verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)
+    if verdict == "fail" and not marked and detail.get("from"):
+        # The same bytes read in the charset the page declared before.
+        before = strict_decode(saved, detail["from"])
+        if before is not None:
+            old = compare_recoded(ref_text, before.replace("\r\n", "\n") if "\r" not in ref_text else before,
+                                  holder(codec_of(detail["from"])), detail)
+            if old[0] in ("pass", "inside"):
+                return "fail", f"written in {detail['from']} under the declaration {to}" + (
+                    f"; besides, {old[1]}" if old[1] else "")
+    return verdict, reason
+
+
+def compare_recoded(ref_text, text, holds, detail):
+    """The type step's judgement over two texts, each as UTF-8 declaring UTF-8, with escapes of the
+    characters the charset cannot hold written as the characters."""
+    canonical = []
+    for t in (ref_text, text):
+        t = unescaped(t, holds)
+        m = DECLARED.search(t)
+        canonical.append(((t[:m.start(1)] + "utf-8" + t[m.end(1):]) if m else t).encode("utf-8"))
+    return judge_type(canonical[0], canonical[1], detail)
+
+
 def main():
     pages, out = sys.argv[1], sys.argv[2]
     rows = []
@@ -372,6 +600,13 @@ def main():
         if status != "ok":
             verdict = "n/a" if status.startswith("na") else "fail"
             reason = status + (f" [{detail['messages']}]" if detail.get("messages") else "")
+            if step == "recode" and status == "error: save refused" and detail.get("messages"):
+                text = strict_decode(original) or decode(original)
+                unheld = unheld_in_hidden(text, holder(codec_of(detail.get("to", "utf-8"))))
+                if unheld:
+                    verdict = "n/a"
+                    reason = (f"{detail.get('to')} cannot hold {''.join(unheld[:8])!r} of a script, style sheet "
+                              f"or comment: the save asked [{detail['messages']}]")
             judged.append((name, generator, mode, step, verdict, reason, []))
             continue
         saved = open(saved_path, "rb").read()
@@ -384,12 +619,27 @@ def main():
             reference = open(ref_path, "rb").read()
         if step == "save":
             verdict, reason = judge_save(mode, original, saved)
+        elif step == "recode":
+            # With preservation the text the source view showed is what the author changed;
+            # without, the engine's form as a save without an edit writes it.
+            if mode == "preserve":
+                shown_path = os.path.join(out, mode, "recode-shown", flat)
+                if not os.path.exists(shown_path):
+                    judged.append((name, generator, mode, step, "fail", "the source view's text was not kept", []))
+                    continue
+                reference = open(shown_path, "rb").read()
+                ref_text = reference.decode("utf-8")
+            else:
+                ref_text = strict_decode(reference) or decode(reference)
+            verdict, reason = judge_recode(ref_text, saved, detail)
+        elif bom(reference)[1] != bom(saved)[1]:
+            verdict, reason = "fail", f"byte-order mark {bom(reference)[1] or 'none'} became {bom(saved)[1] or 'none'}"
         elif step == "type":
-            verdict, reason = judge_type(reference, saved, detail)
+            verdict, reason = judge_type(unmarked(reference), unmarked(saved), detail)
         elif step == "join":
-            verdict, reason = judge_join(reference, saved, detail)
+            verdict, reason = judge_join(unmarked(reference), unmarked(saved), detail)
         else:
-            verdict, reason = judge_dialog(reference, saved, detail)
+            verdict, reason = judge_dialog(unmarked(reference), unmarked(saved), detail)
         diff = short_diff(reference, saved) if verdict in ("fail", "inside") else []
         judged.append((name, generator, mode, step, verdict, reason, diff))
 
@@ -404,13 +654,14 @@ def main():
     generators = {r[1].split(",")[0] for r in rows}
     lines = [f"{len(pages_seen)} pages from {len(generators)} generators or hand-written sources", "",
              f"{'step':8} {'mode':9} {'pass':>5} {'inside':>7} {'fail':>5} {'n/a':>5}"]
-    order = ["save", "cleanup", "charset", "type", "join", "dialog"]
+    order = ["save", "cleanup", "charset", "type", "join", "dialog", "recode"]
     for step in order:
         for mode in ("preserve", "default"):
             c = counts.get((step, mode))
             if c:
                 lines.append(f"{step:8} {mode:9} {c['pass']:5} {c['inside']:7} {c['fail']:5} {c['n/a']:5}")
     lines.append("(inside: changes the engine made inside the very block typed into, besides the word)")
+    lines.append("(recode: the charset declaration changed in the HTML source, a word typed, saved)")
     detail_lines = []
     for step in order:
         for mode in ("preserve", "default"):

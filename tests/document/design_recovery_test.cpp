@@ -326,4 +326,65 @@ TEST_F(DesignRecoveryTest, AKilledDisplayDuringReplaceAllKeepsTheReplacementsMad
     form.reset();
 }
 
+// Guards: the text was kept only once the keys paused, so a display that died during steady typing
+// lost all of it; keys typed while the display started again landed at the start of the page; the
+// caret came back at the start; the message could be closed unread by the next blank.
+TEST_F(DesignRecoveryTest, SteadyTypingSurvivesAKilledDisplayAndKeysDuringTheRestartGoNowhere) {
+    for (const KeptCase& c :
+         {KeptCase{"short page", false, false}, KeptCase{"long page kept in its source form", true, true}}) {
+        SCOPED_TRACE(c.name);
+        setPreserve(c.preserve);
+        open(c.longPage ? "l.htm" : "s.htm",
+             "<p id=\"p\">Hello world</p>\n<p id=\"q\">Second</p>\n" + (c.longPage ? longTail() : QString()));
+        form->page().design().SetFocus();
+        caret("p", 11);
+        // Keys without a pause, for well over the time the kept text may lag behind.
+        QString typed;
+        QList<qint64> at; // when each key was typed
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            const QChar ch = QChar(char16_t('a' + typed.size() % 10));
+            type(QString(ch));
+            typed += ch;
+            at << t.elapsed();
+        }
+        qsizetype old = 0; // keys typed 3 seconds or more before the display died
+        while (old < at.size() && at[old] <= t.elapsed() - 3000)
+            ++old;
+        ASSERT_GT(old, 0);
+
+        const qint64 pid = form->page().design().page()->renderProcessPid();
+        prompts.shown.clear();
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        // Typing goes on while the display starts again.
+        const auto back = [&] {
+            return form->page().design().page()->renderProcessPid() != pid && !form->page().design().Busy() &&
+                   form->page().design().bridge()->ready();
+        };
+        QElapsedTimer restart;
+        restart.start();
+        while (!back() && restart.elapsed() < 60000) {
+            QTest::keyClick(form->page().design().focusProxy(), 'z');
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        ASSERT_TRUE(back());
+        ASSERT_FALSE(stoppedMessage().isEmpty());
+        for (const auto& shown : prompts.shown) {
+            if (shown.text == stoppedMessage()) {
+                EXPECT_TRUE(shown.style & Msg::NotClosedByTyping);
+            }
+        }
+
+        const QString p = js("document.getElementById('p').textContent").toString();
+        EXPECT_TRUE(p.startsWith("Hello world" + typed.left(old))) << p.toStdString();
+        EXPECT_TRUE(typed.startsWith(p.mid(11))) << p.toStdString();
+        EXPECT_FALSE(body().contains('z')) << body().left(300).toStdString();
+        // The caret is where the typing was, at the end of what of it came back.
+        const int caretBack = caretOffset();
+        caret("p", int(p.size()));
+        EXPECT_EQ(caretBack, caretOffset());
+    }
+}
+
 } // namespace

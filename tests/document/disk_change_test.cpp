@@ -6,6 +6,7 @@
 #include "platform/file_name.h"
 #include "platform/safe_write.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -56,6 +57,8 @@ TEST_F(DiskChangeTest, ASaveOverAChangeMadeElsewhereAsksAndEachAnswerDoesWhatItS
         ASSERT_EQ(choices().size(), 1);
         EXPECT_EQ(choices()[0].text, path + " has been changed by another program since it was opened.");
         EXPECT_EQ(choices()[0].buttons, QStringList({"Overwrite it", "Reload it", "Cancel"}));
+        // Enter writes nothing.
+        EXPECT_EQ(choices()[0].buttons.value(choices()[0].defaultButton), "Cancel");
         const QByteArray onDisk = testutil::readFile(path);
         if (answer == "Overwrite it") {
             EXPECT_TRUE(saved);
@@ -130,6 +133,85 @@ TEST_F(DiskChangeTest, AChangeWhileOpenIsOfferedAndADeletionIsSaid) {
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(path).contains("edited here"));
     EXPECT_TRUE(choices().isEmpty());
+}
+
+// Guards: another program's write that keeps the file's size and time (cp -p, rsync -t, a
+// checkout) was taken for no change: it was not offered, and a save wrote over it unasked.
+TEST_F(DiskChangeTest, AChangeThatKeepsSizeAndTimeIsSeen) {
+    for (const bool byRename : {false, true}) {
+        SCOPED_TRACE(byRename ? "renamed over it" : "written in place");
+        const QString path = open(byRename ? "r.htm" : "p.htm", "<p id=\"p\">mine</p>");
+        const QByteArray before = testutil::readFile(path);
+        QByteArray theirs = before;
+        theirs.replace("mine", "MINE");
+        const FileStamp stamp = StampNow(path);
+        testutil::writeKeepingTime(path, theirs, byRename);
+        ASSERT_EQ(StampNow(path).size, stamp.size);
+        ASSERT_EQ(StampNow(path).modified, stamp.modified);
+
+        prompts.shown.clear();
+        prompts.answer(Msg::No);
+        noticeThenActivate(path + " has been changed by another program since it was opened.\n\nReload it?");
+        testutil::editPage(*form, "edited here");
+        prompts.choose("Cancel");
+        EXPECT_FALSE(form->FileSave_Click());
+        EXPECT_EQ(choices().size(), 1);
+        EXPECT_EQ(testutil::readFile(path), theirs);
+        prompts.choose("Reload it"); // leaves the page unchanged, as theirs
+        form->FileSave_Click();
+        EXPECT_TRUE(body().contains("MINE"));
+    }
+}
+
+// Guards: the page's file replaced by a folder or a pipe was offered for reloading again each time
+// the offer closed, and Save As could not be reached; a save wrote nothing and said nothing useful.
+TEST_F(DiskChangeTest, APageFileReplacedByAFolderOrAPipeIsSaidOnceAndTheSavesWork) {
+    const QString path = open("f.htm", "<p id=\"p\">mine</p>");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const QString folder = path +
+                           " is now a folder: another program has put it in the place of the page's file "
+                           "since the page was opened.";
+    noticeThenActivate(folder + " The page is still open here: save it with Save As.");
+    testutil::writeFile(path + "/inside.htm", "<p>new in the folder</p>"); // no news of the page
+    form->offerDiskChange();
+    EXPECT_EQ(prompts.messages().size(), 1) << prompts.messages().join('|').toStdString();
+    EXPECT_TRUE(form->page().isModified());
+    EXPECT_TRUE(body().contains("mine"));
+
+    // Save: Enter answers Cancel and writes nothing; "Save As..." saves under another name.
+    prompts.shown.clear();
+    EXPECT_FALSE(form->FileSave_Click());
+    ASSERT_EQ(choices().size(), 1);
+    EXPECT_EQ(choices()[0].text,
+              folder + " The page cannot be saved under that name.\n\nSave it under another name?");
+    EXPECT_EQ(choices()[0].buttons, QStringList({"Save As...", "Cancel"}));
+    EXPECT_EQ(choices()[0].buttons.value(choices()[0].defaultButton), "Cancel");
+    prompts.choose("Save As...");
+    const QString elsewhere = site.path() + "/f2.htm";
+    prompts.file(elsewhere);
+    form->FileSave_Click();
+    EXPECT_TRUE(testutil::readFile(elsewhere).contains("mine"));
+    EXPECT_EQ(form->page().filePath(), elsewhere);
+    EXPECT_FALSE(form->page().isModified());
+
+    // A pipe in the page's place: said once; a save asks, and Overwrite puts the page back.
+    ASSERT_TRUE(QFile::remove(elsewhere));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(elsewhere).constData(), 0600), 0);
+    prompts.shown.clear();
+    const QString pipe = elsewhere +
+                         " is no longer a regular file: another program has put something else (a pipe or a "
+                         "device) in the place of the page's file since the page was opened.";
+    noticeThenActivate(pipe + " The page is still open here: save it with Save As.");
+    form->offerDiskChange();
+    EXPECT_EQ(prompts.messages().size(), 1) << prompts.messages().join('|').toStdString();
+    prompts.choose("Overwrite it");
+    EXPECT_TRUE(form->FileSave_Click());
+    ASSERT_EQ(choices().size(), 1);
+    EXPECT_EQ(choices()[0].text, pipe);
+    EXPECT_EQ(choices()[0].buttons, QStringList({"Overwrite it", "Cancel"}));
+    EXPECT_TRUE(filename::IsFile(elsewhere));
+    EXPECT_TRUE(testutil::readFile(elsewhere).contains("mine"));
 }
 
 // Guards: a page whose name is not valid UTF-8 was not watched, so another program's change went

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -297,6 +298,135 @@ TEST_F(EditMenusTest, PasteFromAnotherProgramLosesWhatWouldRun) {
     caret("o", 0);
     form->commands().run(CommandId::EditPaste);
     EXPECT_TRUE(testutil::waitFor([&] { return count("[onclick]") == 3; }));
+}
+
+// Markup that turns into something else when the saved page is read again, as a web page can
+// put it on the clipboard; each would run "P" once the saved page is opened with scripts on.
+struct MutationVector {
+    const char* name;
+    QString html;
+};
+QList<MutationVector> mutationVectors() {
+    const QString run = "document.body.setAttribute('data-ran',1)";
+    const QString img = "<img src=x onerror=" + run + ">";
+    QString deep; // deeper than the engine's parser nests elements when it reads a page
+    for (int i = 0; i < 520; ++i)
+        deep += "<div>";
+    return {
+        {"noscript title", "<noscript><p title=\"</noscript>" + img + "\">"},
+        {"mglyph style in a MathML table", "<math><mtext><table><mglyph><style>" + img},
+        {"form inside MathML", "<form><math><mtext></form><form><mglyph><style></math>" + img},
+        {"noembed title", "<noembed><p title=\"</noembed>" + img + "\">"},
+        {"noframes title", "<noframes><p title=\"</noframes>" + img + "\">"},
+        {"xmp title", "<xmp><p title=\"</xmp>" + img + "\">"},
+        {"iframe srcdoc", "<iframe srcdoc=\"" + img.toHtmlEscaped() + "\"></iframe>"},
+        {"SVG style", "<svg></p><style><a id=\"</style>" + img + "\">"},
+        {"template", "<template>" + img + "<script>" + run + "</script></template>"},
+        {"comment in MathML style",
+         "<math><mtext><table><mglyph><style><!--</style><img title=\"--&gt;&lt;/mglyph&gt;&lt;img&Tab;"
+         "src=1&Tab;onerror=" +
+             run.toHtmlEscaped() + "&gt;\">"},
+        {"comment across foreign content",
+         "<svg><a><foreignobject><a><table><a></table><style><!--</style></svg><a id=\"-->" + img + "\">"},
+        {"mglyph path in MathML",
+         "<math><mi><table><mglyph><svg><mtext><style><path id=\"</style>" + img + "\">"},
+        {"form, mglyph and SVG",
+         "<form><math><mtext></form><form><mglyph><svg><mtext><style><path id=\"</style>" + img + "\">"},
+        {"nesting deeper than the parser keeps",
+         deep + "<svg><p><style><a id=\"</style>" + img + "\"></a></style></p></svg>"},
+        {"script in styles", "<p style=\"width: expression(" + run + "); background: url(javascript:" + run +
+                                 "); color: red\">styled</p>"
+                                 "<p style=\"background: url(java\\73 cript:x)\">escaped</p>"
+                                 "<style>p { background: url(\"java\\73 cript:x\") }</style><style>q { "
+                                 "behavior: url(x.htc) }</style>"},
+    };
+}
+
+// What in a page would run: event handlers, script addresses and script in styles, elements that
+// run or load pages, also inside templates; and whether any handler ran.
+const char* kRunningMarkup = R"(
+(() => {
+  const found = [];
+  const runs = (text) => /(java|vb|live)script:|expression\(|behaviou?r:|-moz-binding/.test(
+    text.replace(/\\([0-9a-f]{1,6}) ?/gi, (m, h) => String.fromCodePoint(parseInt(h, 16)))
+        .replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase());
+  const walk = (root) => {
+    for (const el of root.querySelectorAll('*')) {
+      for (const a of el.attributes)
+        if (a.name.toLowerCase().startsWith('on') || a.name === 'srcdoc' || runs(a.value))
+          found.push(el.localName + ' ' + a.name + '=' + a.value);
+      if (/^(script|iframe|frame|object|embed|applet)$/.test(el.localName) && el.id !== 'own')
+        found.push(el.localName);
+      if (el.localName === 'style' && runs(el.textContent)) found.push('style ' + el.textContent);
+      if (el.localName === 'template') walk(el.content);
+    }
+  };
+  walk(document);
+  if (document.body && document.body.hasAttribute('data-ran')) found.push('a handler ran');
+  return found.join(' | ');
+})()
+)";
+
+// Guards: a clean-up that only listed what to remove kept markup that becomes a live handler once
+// the saved page is parsed again with scripts on (noscript, noembed, MathML and SVG tricks), and
+// script in styles.
+TEST_F(EditMenusTest, PastedMarkupThatChangesWhenReadAgainSavesNothingThatRuns) {
+    QWebEnginePage reader; // the saved page read as a browser reads it, scripts on
+    for (const MutationVector& v : mutationVectors()) {
+        SCOPED_TRACE(v.name);
+        const QString path =
+            open("m.htm", "<p id=\"p\">Start here</p><script id=\"own\">var mine = 1;</script>");
+        auto* md = new QMimeData;
+        md->setHtml("<html><body><!--StartFragment--><b id=\"mark\">mark</b>" + v.html +
+                    "<!--EndFragment--></body></html>");
+        QGuiApplication::clipboard()->setMimeData(md);
+        form->page().design().SetFocus();
+        caret("p", 5);
+        QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(testutil::waitFor([&] { return count("#mark") == 1; }));
+        ASSERT_TRUE(form->FileSave_Click());
+        const QString saved = QString::fromUtf8(testutil::readFile(path));
+        ASSERT_TRUE(saved.contains("<b id=\"mark\">mark</b>")) << saved.toStdString();
+
+        bool loaded = false;
+        QObject::connect(
+            &reader, &QWebEnginePage::loadFinished, &reader, [&] { loaded = true; },
+            Qt::SingleShotConnection);
+        reader.load(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 60000));
+        EXPECT_EQ(testutil::runScript(reader, kRunningMarkup).toString(), QString()) << saved.toStdString();
+        if (QString(v.name) == "script in styles") {
+            EXPECT_TRUE(saved.contains("color: red")) << saved.toStdString();
+        }
+    }
+}
+
+// Guards: an allow-list sanitiser set up too tight, losing the ordinary markup a page is copied with.
+TEST_F(EditMenusTest, PastedPageMarkupKeepsTablesPicturesLinksClassesAndStyles) {
+    const QString path = open("o.htm", "<p id=\"p\">Start here</p>");
+    auto* md = new QMimeData;
+    md->setHtml("<html><body><!--StartFragment--><table class=\"grid\" border=\"1\" cellpadding=\"2\">"
+                "<tbody><tr><td style=\"color: red;\" valign=\"top\">cell</td></tr></tbody></table>"
+                "<p align=\"center\"><img src=\"file:///tmp/pic.png\" alt=\"Pic\" width=\"10\" hspace=\"4\">"
+                "<a href=\"page.htm#top\" target=\"_blank\" class=\"l\">link</a> <font face=\"Arial\" "
+                "color=\"#ff0000\">font</font> <a name=\"here\"></a><span data-note=\"n\">x</span></p>"
+                "<svg width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\" fill=\"blue\"></rect></svg>"
+                "<!--EndFragment--></body></html>");
+    QGuiApplication::clipboard()->setMimeData(md);
+    form->page().design().SetFocus();
+    caret("p", 5);
+    form->commands().run(CommandId::EditPaste);
+    ASSERT_TRUE(testutil::waitFor([&] { return count("table.grid") == 1; }));
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    for (const char* kept :
+         {"<table class=\"grid\" border=\"1\" cellpadding=\"2\">",
+          "<td style=\"color: red;\" valign=\"top\">cell</td>", "<p align=\"center\">",
+          "pic.png\" alt=\"Pic\" width=\"10\" hspace=\"4\">",
+          "<a href=\"page.htm#top\" target=\"_blank\" class=\"l\">link</a>",
+          "<font face=\"Arial\" color=\"#ff0000\">font</font>", "<a name=\"here\"></a>",
+          "<span data-note=\"n\">x</span>", "<rect width=\"5\" height=\"5\" fill=\"blue\"></rect>"})
+        EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
 }
 
 } // namespace

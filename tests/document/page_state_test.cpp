@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <iostream>
 #include <unistd.h>
 
@@ -181,6 +182,10 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     prompts.file(site.path() + "/c");
     ASSERT_TRUE(form->FileSaveAs_Click());
     EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
+    const auto asked = std::find_if(prompts.shown.begin(), prompts.shown.end(),
+                                    [](const ScriptedPrompts::Shown& s) { return s.kind == "msg"; });
+    ASSERT_NE(asked, prompts.shown.end());
+    EXPECT_TRUE(asked->style & Msg::DefaultButton2) << "Enter keeps the file";
     EXPECT_EQ(testutil::readFile(b), bBefore);
     EXPECT_EQ(form->page().filePath(), site.path() + "/c.htm");
 

@@ -4,8 +4,10 @@
 #include "design_form.h"
 
 #include "platform/page_text_file.h"
+#include "platform/source_editor.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QUrl>
 #include <utility>
 #include <vector>
@@ -221,6 +223,156 @@ TEST_F(PageTextSaveTest, APagesOwnEmptyAnchorsStay) {
     expected.replace("<h1\n><a\nname=\"AEN518\"\n></a\n>References</h1\n>",
                      "<h1><a name=\"AEN518\"></a>References</h1>");
     EXPECT_EQ(save(path), expected);
+}
+
+// A page in the charset its declaration names, with the declaration's value as given.
+QByteArray pageIn(const char* charset, const QString& text) {
+    QStringEncoder e(charset, QStringConverter::Flag::Stateless);
+    return e(text);
+}
+
+// Guards: a page whose declaration was changed in HTML Source (KOI8-R to UTF-8, and back) written
+// in its old charset under the new name, so that every Cyrillic letter read as garbage, in
+// browsers and here; both forms of the declaration, both save modes. A charset nothing can write
+// was taken without a word.
+TEST_F(PageTextSaveTest, ACharsetChangedInTheSourceViewIsWrittenInIt) {
+    const QString page =
+        QString::fromUtf8("<!DOCTYPE html>\n<html>\n<head>\n%1\n<title>Привет</title>\n</head>\n"
+                          "<body>\n<p id=\"edit\">Съешь же ещё этих мягких булок.%2</p>\n"
+                          "</body>\n</html>\n");
+    const QString word = QString::fromUtf8(" Слово");
+    const struct {
+        const char* name;
+        QString declaration; // "%1": the charset
+    } forms[] = {
+        {"meta charset", "<meta charset=\"%1\">"},
+        {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">"},
+    };
+    for (const bool preserve : kModes) {
+        setPreserve(preserve);
+        for (const auto& f : forms) {
+            SCOPED_TRACE(std::string(modeName(preserve)) + " " + f.name);
+            const auto text = [&](const char* charset, const QString& typed) {
+                return page.arg(f.declaration.arg(charset), typed);
+            };
+            const QString path = site.path() + "/legacy.htm";
+            const QByteArray original = pageIn("KOI8-R", text("koi8-r", ""));
+            testutil::writeFile(path, original);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), original);
+
+            // Moved to UTF-8 in the source view, with a word typed, and saved there.
+            const auto editSource = [&](const char* from, const char* to, const QString& typed) {
+                form->showView(View::Source);
+                QString source = form->page().source().Text();
+                source.replace(QString("charset=\"%1\"").arg(from), QString("charset=\"%1\"").arg(to));
+                source.replace(QString("charset=%1\"").arg(from), QString("charset=%1\"").arg(to));
+                source.replace(QString::fromUtf8("булок."), QString::fromUtf8("булок.") + typed);
+                form->page().source().setText(source);
+                return form->FileSave_Click();
+            };
+            ASSERT_TRUE(editSource("koi8-r", "utf-8", word));
+            EXPECT_EQ(testutil::readFile(path), text("utf-8", word).toUtf8());
+            // And back.
+            ASSERT_TRUE(editSource("utf-8", "koi8-r", ""));
+            EXPECT_EQ(testutil::readFile(path), pageIn("KOI8-R", text("koi8-r", word)));
+
+            // A charset the program cannot write: said, nothing written, the page still changed.
+            prompts.shown.clear();
+            EXPECT_FALSE(editSource("koi8-r", "koi8-x", ""));
+            EXPECT_EQ(testutil::readFile(path), pageIn("KOI8-R", text("koi8-r", word)));
+            EXPECT_TRUE(prompts.sawMessage("The page was not saved: it declares the character set "
+                                           "\"koi8-x\", which this program does not know or cannot "
+                                           "write. Its file stays in KOI8-R. Correct the charset in the "
+                                           "page's declaration (UTF-8 suits every page) and save again."))
+                << prompts.messages().join('\n').toStdString();
+            EXPECT_TRUE(form->page().isModified());
+
+            // Read again, the page shows its letters.
+            ASSERT_TRUE(editSource("koi8-x", "utf-8", ""));
+            form->showView(View::Normal);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            EXPECT_EQ(js("document.getElementById('edit').textContent").toString(),
+                      QString::fromUtf8("Съешь же ещё этих мягких булок.") + word);
+        }
+    }
+}
+
+// Guards: "€" and "→" put into a script's string and a style sheet of an ISO-8859-1 page written
+// there as "&#8364;" and "&#8594;", which neither the script nor the style sheet decodes; in a
+// comment, where nothing stands for them, changed without a word.
+TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
+    const QByteArray original =
+        "<!DOCTYPE html>\n<html>\n<head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n"
+        "<title>Gr\xf6\xdf"
+        "e</title>\n"
+        "<style>p.price:after { content: \"\"; }</style>\n"
+        "<script>var s = \"Gr\xf6\xdf"
+        "e\";</script>\n"
+        "</head>\n<body>\n<!-- price list -->\n"
+        "<p id=\"edit\" class=\"price\">Paragraph to edit.</p>\n</body>\n</html>\n";
+    const QString added = QString::fromUtf8(" \xe2\x86\x92 5 \xe2\x82\xac");
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/latin1_script.htm";
+        testutil::writeFile(path, original);
+        openPath(path);
+        form->page().waitWhileBusy();
+        ASSERT_EQ(form->page().filePath(), path);
+        EXPECT_EQ(save(path), original);
+
+        const auto editSource = [&](const QString& from, const QString& to) {
+            form->showView(View::Source);
+            QString source = form->page().source().Text();
+            EXPECT_TRUE(source.contains(from)) << from.toStdString();
+            form->page().source().setText(source.replace(from, to));
+            return form->FileSave_Click();
+        };
+        ASSERT_TRUE(editSource("content: \"\"", "content: \"" + added + "\""));
+        ASSERT_TRUE(editSource("e\";</script>", "e" + added + "\";</script>"));
+        ASSERT_TRUE(editSource("to edit.", "to edit." + added));
+        QByteArray expected = original;
+        expected.replace("content: \"\"", "content: \" \\2192  5 \\20AC \"");
+        expected.replace("e\";</script>", "e \\u2192 5 \\u20AC\";</script>");
+        expected.replace("to edit.", "to edit. &#8594; 5 &#8364;");
+        EXPECT_EQ(testutil::readFile(path), expected);
+
+        // In a comment nothing stands for them: the save stops and says so; Cancel writes nothing.
+        prompts.shown.clear();
+        prompts.choose("Cancel");
+        EXPECT_FALSE(editSource("price list", "price list" + added));
+        EXPECT_EQ(testutil::readFile(path), expected);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(
+            prompts.shown[0].text,
+            QString::fromUtf8("The page's character set, ISO-8859-1, cannot hold these characters, and where "
+                              "they stand no character reference or escape can take their place:\n\n"
+                              "\"\xe2\x86\x92\" (U+2192) in a comment\n\"\xe2\x82\xac\" (U+20AC) in a "
+                              "comment\n\nSave the page in UTF-8 instead, with its charset declaration "
+                              "changed to UTF-8? Cancel leaves the file as it is."));
+        EXPECT_EQ(prompts.shown[0].buttons, (QStringList{"Save as UTF-8", "Cancel"}));
+        EXPECT_TRUE(form->page().isModified());
+
+        // Saved as UTF-8: the declaration says so, and every character is written as itself.
+        prompts.choose("Save as UTF-8");
+        EXPECT_TRUE(form->FileSave_Click());
+        QByteArray utf8 = QString::fromLatin1(original).toUtf8();
+        utf8.replace("charset=iso-8859-1", "charset=utf-8");
+        const QByteArray raw = added.toUtf8();
+        utf8.replace("content: \"\"", "content: \"" + raw + "\"");
+        utf8.replace("e\";</script>", "e" + raw + "\";</script>");
+        utf8.replace("to edit.", "to edit." + raw);
+        utf8.replace("price list", "price list" + raw);
+        EXPECT_EQ(testutil::readFile(path), utf8);
+        form->showView(View::Normal);
+        form->page().setModified(false);
+    }
 }
 
 } // namespace

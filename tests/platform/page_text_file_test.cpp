@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -132,6 +133,75 @@ TEST(PageTextFile, DeclaredCharsetIsWrittenWithReferencesForTheRest) {
         fresh.setText(text);
         ASSERT_TRUE(fresh.SaveFile(dir.path() + "/new.htm"));
         EXPECT_EQ(testutil::readFile(dir.path() + "/new.htm"), c.expected);
+    }
+}
+
+QByteArray encoded(const char* charset, const QString& text) {
+    QStringEncoder e(charset, QStringConverter::Flag::Stateless);
+    return e(text);
+}
+
+// Guards: a page whose declaration names another charset now written in the old one under the
+// new name, so that every letter beyond ASCII read as garbage again; a declaration naming a
+// charset that cannot be written taken as if it named the old one.
+TEST(PageTextFile, AChangedDeclarationIsWrittenInTheCharsetItNames) {
+    const QString page =
+        QString::fromUtf8("<meta charset=\"%1\">\n<p>\u041F\u0440\u0438\u0432\u0435\u0442 \u00E9</p>\n");
+    const QString koi8 = page.arg("koi8-r");
+    // "é", which neither KOI8-R nor windows-1251 has, is written as a reference there.
+    const auto asReference = [](QString text) { return text.replace(QChar(0xE9), QStringLiteral("&#233;")); };
+    QByteArray utf16(encoded("UTF-16LE", page.arg("utf-16")));
+    utf16.prepend("\xff\xfe");
+    const struct {
+        const char* name;
+        QByteArray bytes;    // the file as read
+        QString from, to;    // what changes in its text
+        QByteArray expected; // empty: nothing is written
+    } cases[] = {
+        {"to utf-8", encoded("KOI8-R", asReference(koi8)), "koi8-r", "UTF-8",
+         asReference(page.arg("UTF-8")).toUtf8()},
+        {"back", page.arg("utf-8").toUtf8(), "utf-8", "koi8-r", encoded("KOI8-R", asReference(koi8))},
+        {"http-equiv form",
+         encoded("windows-1251", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                                 "charset=windows-1251\"><p>\u0416</p>"),
+         "windows-1251", "iso-8859-5",
+         encoded("ISO-8859-5", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-5\">"
+                               "<p>\u0416</p>")},
+        {"another name of the same charset", "<meta charset=iso-8859-1><p>\x93\xe9\x94</p>", "iso-8859-1",
+         "latin1", "<meta charset=latin1><p>\x93\xe9\x94</p>"},
+        {"a UTF-8 mark goes", "\xef\xbb\xbf" + page.arg("utf-8").toUtf8(), "utf-8", "windows-1251",
+         encoded("windows-1251", asReference(page.arg("windows-1251")))},
+        {"a UTF-16 page", utf16, "utf-16", "utf-8", "\xef\xbb\xbf" + page.arg("utf-8").toUtf8()},
+        {"declaration removed", encoded("KOI8-R", asReference(koi8)), "<meta charset=\"koi8-r\">\n", "",
+         asReference(page.arg("")).mid(QStringLiteral("<meta charset=\"\">\n").size()).toUtf8()},
+        {"unknown charset", encoded("KOI8-R", asReference(koi8)), "koi8-r", "koi8-x", {}},
+        {"charset that changes ASCII", encoded("KOI8-R", asReference(koi8)), "koi8-r", "utf-7", {}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/page.htm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeFile(path, c.bytes);
+        PageTextFile f;
+        ASSERT_TRUE(f.LoadFile(path));
+        QString text = f.Text();
+        ASSERT_TRUE(text.contains(c.from));
+        text.replace(c.from, c.to);
+        f.setText(text);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(f.writingEncoding(), "");
+            EXPECT_FALSE(f.SaveFile(path));
+            EXPECT_EQ(f.error(), PageTextFile::Error::UnknownCharset);
+            EXPECT_TRUE(f.errorString().contains("\"" + c.to + "\"")) << f.errorString().toStdString();
+            EXPECT_EQ(testutil::readFile(path), c.bytes);
+            continue;
+        }
+        ASSERT_TRUE(f.SaveFile(path));
+        EXPECT_EQ(testutil::readFile(path), c.expected);
+        // Read again, it is the text that was written.
+        PageTextFile again;
+        ASSERT_TRUE(again.LoadFile(path));
+        EXPECT_EQ(asReference(again.Text()), asReference(text));
     }
 }
 

@@ -162,7 +162,7 @@ TEST(SaveTemp, SavesKeepNameLengthPermissionsAndLinks) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testutil::readFile(page), "through");
     // The stamp is the written file's.
-    EXPECT_TRUE(r.stamp.sameTime(StampNow(page)));
+    EXPECT_TRUE(r.stamp.sameOnDisk(StampNow(page)));
     EXPECT_EQ(filesIn(dir.path()).size(), 3); // nothing left beside them
 }
 

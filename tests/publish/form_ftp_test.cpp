@@ -1,5 +1,6 @@
 // The publishing window against a real FTP server on 127.0.0.1, without the main window.
 #include "platform/app_paths.h"
+#include "platform/file_name.h"
 #include "platform/profile_file.h"
 #include "publish/form_ftp.h"
 #include "settings/settings.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -495,6 +497,37 @@ TEST_F(FormFtpTest, PublishGoesPastFilesThatCannotGoAndNamesThem) {
     EXPECT_EQ(lastMessage(),
               "Error:Cannot publish file passwd.htm: it leads outside the folder, to " + secret + ".");
     EXPECT_FALSE(QFileInfo::exists(server.root() + "/passwd.htm"));
+}
+
+// Guards: a file whose name is not UTF-8 could not be read ("Cannot read ...: No such file or
+// directory") and was not sent. It goes, as text or as bytes, under the very bytes of its name.
+TEST_F(FormFtpTest, PublishSendsAFileWhoseNameIsNotUtf8) {
+    FtpTestServer server;
+    connectTo(server);
+    const QByteArray page = "<html><body><p>caf\xe9</p></body></html>\n", png = pngBytes();
+    const QByteArray localBase = filename::ToBytes(site.path()),
+                     remoteBase = filename::ToBytes(server.root());
+    for (const QByteArray& name : {QByteArray("caf\xE9.htm"), QByteArray("caf\xE9.png")}) {
+        SCOPED_TRACE(name.toStdString());
+        const testutil::RemovedAtEnd sent(remoteBase + '/' + name), kept(localBase + '/' + name);
+        const QByteArray bytes = name.endsWith(".png") ? png : page;
+        {
+            QFile f;
+            ASSERT_TRUE(filename::Open(f, filename::FromBytes(localBase + '/' + name), QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        selected = filename::FromBytes(name);
+        ASSERT_TRUE(filename::HoldsRawBytes(selected));
+        prompts.shown.clear();
+        ui<QRadioButton>("OptionFTP1")->setChecked(true);
+        form->CommandFTPPub_Click();
+        EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(" | ").toStdString();
+        EXPECT_EQ(ui<QLabel>("LabelFTPStatus2")->text(), "Published " + filename::Shown(selected) + " - OK.");
+        QFile onServer;
+        ASSERT_TRUE(
+            filename::Open(onServer, filename::FromBytes(remoteBase + '/' + name), QIODevice::ReadOnly));
+        EXPECT_EQ(onServer.readAll(), bytes);
+    }
 }
 
 // Download writes only inside the local folder, byte for byte, and refreshes the file list.

@@ -5,6 +5,7 @@
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "platform/file_name.h"
 #include "support/started_form.h"
 
 #include <QCheckBox>
@@ -68,6 +69,14 @@ class GlobalReplaceTest : public StartedForm {
         dialog->CheckWholeWords->setChecked(whole);
         dialog->CheckCase->setChecked(matchCase);
         dialog->CommandFindAll->click();
+    }
+    // Replace All of whole words, with the messages shown from here on.
+    void replaceWholeWords(const QString& find, const QString& with) {
+        dialog->EditFind->setText(find);
+        dialog->CheckWholeWords->setChecked(true);
+        dialog->EditReplace->setText(with);
+        prompts.shown.clear();
+        dialog->Command1->click();
     }
     void expectUntouched() {
         for (const QString& n : untouched) {
@@ -165,11 +174,7 @@ TEST_F(GlobalReplaceTest, PageThatCannotBeWrittenKeepsItsBytesAndIsReported) {
     const QString b = site.path() + "/b.htm";
     const QByteArray bytes = read("b.htm");
     QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(read("b.htm"), bytes);
     EXPECT_EQ(results(), QStringList({"a.htm", "Not changed: it is read-only"}));
     EXPECT_EQ(results(1)[1], b);
@@ -186,11 +191,7 @@ TEST_F(GlobalReplaceTest, LinkLeadingOutOfTheFolderIsNotWrittenThrough) {
     testutil::writeFile(secret, secretBytes);
     ASSERT_TRUE(QFile::link(secret, site.path() + "/passwd.htm"));
     testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(testutil::readFile(secret), secretBytes);
     EXPECT_TRUE(QFileInfo(site.path() + "/passwd.htm").isSymLink());
     const QString why = "it leads outside the folder, to " + secret;
@@ -221,11 +222,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewCannotLoadAreNamedAndTheOthersReplac
         ~Resume() { kill(pid_t(pid), SIGCONT); }
     } resume{pid};
 
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     EXPECT_EQ(results(),
               QStringList({"a.htm", "b.htm", "d2.htm",
                            "Not changed: the design view stopped working while loading it",
@@ -277,11 +274,7 @@ TEST_F(GlobalReplaceTest, PagesTheDesignViewStopsOnAfterLoadingAreNamed) {
         }
     } resume{stopped};
 
-    dialog->EditFind->setText("word");
-    dialog->CheckWholeWords->setChecked(true);
-    dialog->EditReplace->setText("term");
-    prompts.shown.clear();
-    dialog->Command1->click();
+    replaceWholeWords("word", "term");
     ASSERT_GT(stopped, 0);
     const QString unanswered =
         "the design view did not give the changed page back (no answer from the page in time)";
@@ -315,6 +308,65 @@ TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
 }
 
 // Guards: a failed save of the open page followed by a run over stale text.
+// Guards: a page whose name is not UTF-8 was said to be read-only and left as it was.
+TEST_F(GlobalReplaceTest, PagesWhoseNamesAreNotUtf8AreChanged) {
+    const QByteArray base = filename::ToBytes(site.path());
+    // One changed in its text, one through the design view (its match is split by markup).
+    const QByteArray inText = base + "/caf\xE9.htm", inView = base + "/d\xE9j\xE0.htm";
+    const testutil::RemovedAtEnd removeText(inText), removeView(inView);
+    const auto write = [](const QByteArray& path, const QByteArray& bytes) {
+        QFile f;
+        ASSERT_TRUE(filename::Open(f, filename::FromBytes(path), QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const auto readBack = [](const QByteArray& path) {
+        QFile f;
+        return filename::Open(f, filename::FromBytes(path), QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write(inText, "<html><body><p>a word here</p></body></html>\n");
+    write(inView, "<html><body><p>w<i>or</i>d split</p></body></html>\n");
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
+    replaceWholeWords("word", "term");
+    EXPECT_EQ(prompts.messages().mid(1), QStringList{"7 replacements made throughout the project."});
+    EXPECT_EQ(results().filter("Not changed"), QStringList());
+    EXPECT_EQ(readBack(inText), "<html><body><p>a term here</p></body></html>\n");
+    EXPECT_EQ(readBack(inView), "<html><body><p>term split</p></body></html>\n");
+}
+
+// Guards: a design view that stopped during Replace All came back with the open page as it was
+// before the run, marked changed: the run ended with "Save changes?", and Enter at the question
+// that followed wrote that old text over the replacements.
+TEST_F(GlobalReplaceTest, ADesignViewThatStopsDuringReplaceAllShowsWhatTheRunWrote) {
+    openPath(site.path() + "/a.htm");
+    ASSERT_EQ(form->page().filePath(), site.path() + "/a.htm");
+    DHTMLEdit& design = form->page().design();
+    // Killed once the open page has been replaced on disk, and back before the run goes on.
+    qint64 killed = 0;
+    QObject::connect(dialog->Progress, &QProgressBar::valueChanged, dialog, [&](int done) {
+        if (killed || done < 1) return;
+        killed = design.page()->renderProcessPid();
+        ASSERT_GT(killed, 0);
+        ASSERT_EQ(kill(pid_t(killed), SIGKILL), 0);
+        ASSERT_TRUE(testutil::waitFor([&] {
+            const qint64 now = design.page()->renderProcessPid();
+            return now > 0 && now != killed && !design.Busy() && form->page().isModified();
+        }));
+    });
+    replaceWholeWords("word", "term");
+    ASSERT_GT(killed, 0);
+    EXPECT_EQ(read("a.htm").count("term"), 3);
+    form->page().waitWhileBusy();
+    EXPECT_EQ(testutil::designScript(*form, "document.body.innerHTML").toString().count("term"), 3);
+    EXPECT_FALSE(form->page().isModified());
+    for (const ScriptedPrompts::Shown& shown : prompts.shown) {
+        EXPECT_NE(shown.kind, "choose") << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.startsWith("Save changes")) << shown.text.toStdString();
+    }
+    // Saved again, the page keeps the replacements.
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(read("a.htm").count("term"), 3);
+}
+
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
     form->page().setSaveSuppressed(true); // the save refuses

@@ -135,6 +135,8 @@ if args.refuse_name:
     Handler = RefusesName
 
 Handler.authorizer = authorizer
+# Names travel as their bytes, as they do on most servers: one that is not UTF-8 stays itself.
+Handler.unicode_errors = "surrogateescape"
 if args.no_mlsd:
     # An older server: only the human listing form.
     Handler.proto_cmds = {k: v for k, v in Handler.proto_cmds.items() if k not in ("MLSD", "MLST")}

@@ -19,7 +19,8 @@ class TestPageHost : public PageHost {
     View view = View::Normal;
 
     void openPage(const QString& path) override { asked << "open " + path; }
-    void reloadOpenPage() override { asked << "reload"; }
+    void reloadOpenPage(bool unasked) override { asked << (unasked ? "reload unasked" : "reload"); }
+    int designRestarts() const override { return 0; }
     bool saveOpenPage() override { return true; }
     std::optional<QString> openPageHtml() override { return std::nullopt; }
     void newPage() override { asked << "new"; }

@@ -43,9 +43,10 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
     }
 }
 
-int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) {
-    shown.push_back({"choose", text, icon, title, buttons});
-    if (m_choices.empty()) return 0;
+int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+                            int defaultButton) {
+    shown.push_back({"choose", text, icon, title, buttons, defaultButton});
+    if (m_choices.empty()) return defaultButton;
     const QString wanted = m_choices.front();
     m_choices.pop_front();
     const int at = int(buttons.indexOf(wanted));

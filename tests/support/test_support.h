@@ -18,6 +18,7 @@ class ScriptedPrompts : public UserPrompts {
         int style = 0;
         QString title;
         QStringList buttons; // a question whose buttons say what they do ("choose")
+        int defaultButton = 0; // of those, the one Enter answers
     };
     ScriptedPrompts();
     ~ScriptedPrompts() override;
@@ -26,7 +27,7 @@ class ScriptedPrompts : public UserPrompts {
     // (OK / Yes); a file dialog with none is cancelled.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
     // The button (by its text) the next question with its own buttons gets; with none queued
-    // it gets its first.
+    // it gets its default, as Enter would.
     void choose(const QString& button) { m_choices.push_back(button); }
     void file(const QString& path) { m_files.push_back(path); }
     // The answer of the next several-files dialog (an empty list: cancelled).
@@ -42,7 +43,8 @@ class ScriptedPrompts : public UserPrompts {
     bool sawMessage(const QString& text) const;
 
     int MsgBox(const QString& text, int style, const QString& title) override;
-    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title) override;
+    int Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
+               int defaultButton) override;
     bool InputBox(const QString& prompt, const QString& title, QString& value) override;
     QString OpenFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QStringList OpenFileNames(const QString& caption, const QString& dir, const QString& filter) override;

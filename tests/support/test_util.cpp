@@ -1,4 +1,5 @@
 #include "support/test_util.h"
+#include "platform/file_name.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,9 +10,11 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -101,6 +104,26 @@ void writeFile(const QString& path, const QByteArray& data) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         ADD_FAILURE() << "cannot write " << path.toStdString();
     f.write(data);
+}
+void writeKeepingTime(const QString& path, const QByteArray& data, bool byRename) {
+    const QByteArray name = filename::ToBytes(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        ADD_FAILURE() << "no file " << path.toStdString();
+        return;
+    }
+    const QByteArray written = byRename ? name + ".rsync-tmp" : name;
+    QFile f;
+    if (!filename::Open(f, filename::FromBytes(written), QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(data) != data.size()) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    f.close();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::utimensat(AT_FDCWD, written.constData(), times, 0) != 0 ||
+        (byRename && ::rename(written.constData(), name.constData()) != 0))
+        ADD_FAILURE() << "cannot put the time back on " << path.toStdString();
 }
 void headlessEngine() {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -62,6 +62,9 @@ class RemovedAtEnd {
 };
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& data);
+// Another program's write that puts the file's times back, as cp -p, rsync -t or a checkout do:
+// in place, or as a new file renamed over it (byRename). The path is taken by its bytes.
+void writeKeepingTime(const QString& path, const QByteArray& data, bool byRename = false);
 QString fixture(const QString& name); // path of tests/fixtures/<name>
 // Before the application starts: the web engine offscreen, without GPU or sandbox, unless the
 // environment says otherwise.

@@ -1,5 +1,6 @@
 #include "help/files/alias_file.h"
 
+#include "help/files/code_page_text.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_project_file.h"
@@ -37,7 +38,8 @@ QString FileOfProject(const QString& name, const HelpProject& project) {
 
 // The lines of a file read for the map: empty when it is missing; a message when it cannot be
 // used. How it was read goes into the project's record.
-QStringList ReadLines(HelpProject& project, const QString& path, const QString& kind, QStringList* messages) {
+QVector<PlainLine> ReadLines(HelpProject& project, const QString& path, const QString& kind,
+                             QStringList* messages) {
     if (!helpfiles::HelpFileExists(path)) return {};
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     helpfiles::NoteRead(project.files_read, path, kind, r);
@@ -46,13 +48,18 @@ QStringList ReadLines(HelpProject& project, const QString& path, const QString& 
         return {};
     }
     int unreadable = 0;
-    const QStringList lines = DecodeLines(r.bytes, false, project.hh_codepage, &unreadable);
+    const QVector<PlainLine> lines = DecodePlainLines(r.bytes, project.hh_codepage, &unreadable);
     if (unreadable > 0) {
         helpfiles::FileRead& state = project.files_read[path];
         state.state = helpfiles::ReadState::WithLosses;
         state.loss = UnreadableBytes(unreadable, project.hh_codepage);
     }
     return lines;
+}
+
+// Notes the bytes a line was read from under `key`, when it was read from them.
+void NoteAsRead(QHash<QString, QByteArray>& asRead, const QString& key, const PlainLine& line) {
+    if (!line.encoding.isEmpty()) asRead.insert(key, line.bytes);
 }
 
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
@@ -108,6 +115,34 @@ bool ParseDefine(const QString& line, QString* mapId, QString* number) {
     return !mapId->isEmpty() && !number->isEmpty();
 }
 
+// The lines a writer makes of a topic: in the alias file "mapId=page", the page named as the disk
+// holds it and relative to the project file's folder; in the map header "#define mapId number".
+CodePageLine AliasLine(const TopicRow& row, const QString& proj) {
+    const QString page = row.fullPath.startsWith(u'/') ? filename::OnDisk(row.fullPath) : row.fullPath;
+    return CodePageLine(row.mapId + u'=', MakeRelPathRel(page, proj));
+}
+QString DefineLine(const QString& mapId, const QString& number) {
+    return QStringLiteral("#define ") + mapId + u' ' + number;
+}
+
+// A topic's line: as it was read when the save does not change it, else made anew.
+CodePageLine TopicLine(CodePageLine made, const QHash<QString, QByteArray>& asRead) {
+    const auto read = asRead.constFind(made.text + made.name);
+    if (read != asRead.cend()) made.asRead = *read;
+    return made;
+}
+
+// The lines no topic made, with the bytes they were read from.
+QVector<CodePageLine> KeptLines(const QStringList& lines, const QHash<QString, QByteArray>& asRead) {
+    QVector<CodePageLine> out;
+    for (const QString& line : lines) {
+        const auto read = asRead.constFind(line);
+        out << CodePageLine::Read(line,
+                                  read == asRead.cend() ? std::nullopt : std::optional<QByteArray>(*read));
+    }
+    return out;
+}
+
 QSet<QString> HeldMapIds(const QVector<TopicRow>& rows) {
     QSet<QString> held;
     for (const TopicRow& row : rows)
@@ -118,16 +153,18 @@ QSet<QString> HeldMapIds(const QVector<TopicRow>& rows) {
 } // namespace
 
 QByteArray AliasFileText(const HelpProject& project) {
-    QString out;
+    QVector<CodePageLine> out;
     for (const TopicRow& row : project.topics)
-        out += row.mapId + u'=' + MakeRelPathRel(row.fullPath, project.proj) + kEol;
+        out << TopicLine(AliasLine(row, project.proj), project.alias_lines_as_read);
     // The file's other aliases stay; one whose ID a topic has taken since is the topic's.
     const QSet<QString> held = HeldMapIds(project.topics.rows());
+    QStringList kept;
     for (const QString& line : project.alias_kept_lines) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || !held.contains(line.left(eq).trimmed().toCaseFolded())) out += line + kEol;
+        if (eq < 0 || !held.contains(line.left(eq).trimmed().toCaseFolded())) kept << line;
     }
-    return EncodeLines(out);
+    out += KeptLines(kept, project.alias_lines_as_read);
+    return CodePageFile(out, ProjectCodePage(project));
 }
 
 QString AliasFileName(const HelpProject& project) {
@@ -136,17 +173,20 @@ QString AliasFileName(const HelpProject& project) {
 }
 
 QByteArray MapHeaderText(const HelpProject& project) {
-    QString out;
+    QVector<CodePageLine> out;
     for (const TopicRow& row : project.topics)
         if (!row.mapId.isEmpty() && !row.contextNumber.isEmpty())
-            out += QStringLiteral("#define ") + row.mapId + u' ' + row.contextNumber + kEol;
+            out << TopicLine(CodePageLine(DefineLine(row.mapId, row.contextNumber)),
+                             project.map_lines_as_read);
     // The application's own IDs stay defined; an ID a topic has taken since has the topic's number.
     const QSet<QString> held = HeldMapIds(project.topics.rows());
+    QStringList kept;
     for (const QString& line : project.map_kept_lines) {
         QString mapId, number;
-        if (!ParseDefine(line, &mapId, &number) || !held.contains(mapId.toCaseFolded())) out += line + kEol;
+        if (!ParseDefine(line, &mapId, &number) || !held.contains(mapId.toCaseFolded())) kept << line;
     }
-    return EncodeLines(out);
+    out += KeptLines(kept, project.map_lines_as_read);
+    return CodePageFile(out, ProjectCodePage(project));
 }
 
 bool WriteMapFiles(HelpProject& project, QString* message) {
@@ -154,11 +194,12 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
     // when a field changed, names them, so then they are made if missing.
     const bool changed = project.topics.isModified();
     if (!changed && !project.fieldsModified()) return true;
+    if (!CodePageHoldsTexts(project, message)) return false;
     if (project.java_map_file.isEmpty())
         project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
     const QString alias = AliasFileName(project);
     if (!helpfiles::SaveProjectFile(project, alias, QStringLiteral("Alias"), changed, AliasFileText(project),
-                                    Backup::None, message))
+                                    Backup::Keep, message))
         return false;
     const QString header = project.java_map_file;
     if (!changed && helpfiles::HelpFileExists(header)) return true;
@@ -230,9 +271,13 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
     project.other_h_files.clear();
     project.alias_file.clear();
     project.alias_kept_lines.clear();
+    project.map_lines_as_read.clear();
+    project.alias_lines_as_read.clear();
+    const QString folder = project.proj_path.isEmpty() ? QFileInfo(project.proj).path() : project.proj_path;
     QString aliasName;
     bool inAlias = false, inMap = false, inPopups = false, firstHeader = true;
-    for (const QString& line : hhp.lines()) {
+    for (int n = 0; n < hhp.lines().size(); ++n) {
+        const QString& line = hhp.lines()[n];
         if (line.isEmpty()) continue;
         const QString section = HhpText::sectionOf(line);
         if (!section.isNull()) {
@@ -242,12 +287,12 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
             continue;
         }
         if (inAlias && line.contains(QLatin1String("#include"))) {
-            aliasName = IncludeName(line);
+            aliasName = hhp.name(n, IncludeName(line), folder);
         } else if (inPopups) {
             if (!project.whats_files.isEmpty()) project.whats_files += u',';
-            project.whats_files += line;
+            project.whats_files += hhp.name(n, line, folder);
         } else if (inMap && line.contains(QLatin1String("#include"))) {
-            const QString name = IncludeName(line);
+            const QString name = hhp.name(n, IncludeName(line), folder);
             if (firstHeader) {
                 project.java_map_file = name;
                 firstHeader = false;
@@ -267,21 +312,27 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
             byPath.insert(rows[i].fullPath.toCaseFolded(), i);
         const QString path = FileOfProject(aliasName, project);
         project.alias_file = path;
-        for (const QString& line : ReadLines(project, path, QStringLiteral("Alias"), messages)) {
+        for (const PlainLine& read : ReadLines(project, path, QStringLiteral("Alias"), messages)) {
+            const QString& line = read.text;
             const qsizetype eq = line.indexOf(u'=');
             const QString mapId = eq < 0 ? QString() : line.left(eq).trimmed();
-            const QString target = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+            const QString target =
+                eq < 0 ? QString() : NameAsRead(line.mid(eq + 1).trimmed(), read.encoding, folder);
             const int i = mapId.isEmpty() || target.isEmpty()
                               ? -1
                               : byPath.value(MakeFullPathRel(target, project.proj).toCaseFolded(), -1);
             if (i < 0) {
                 // Not a topic's: a comment, an alias of a picture or a bookmark. It stays.
                 // A line naming no ID ("=page", as the topics without one are written) is none.
-                if (!line.trimmed().isEmpty() && (eq < 0 || !mapId.isEmpty()))
-                    project.alias_kept_lines << line.trimmed();
+                if (!line.trimmed().isEmpty() && (eq < 0 || !mapId.isEmpty())) {
+                    project.alias_kept_lines << line;
+                    NoteAsRead(project.alias_lines_as_read, line, read);
+                }
                 continue;
             }
             rows[i].mapId = mapId;
+            const CodePageLine made = AliasLine(rows[i], project.proj);
+            NoteAsRead(project.alias_lines_as_read, made.text + made.name, read);
             changed = true;
         }
     }
@@ -293,17 +344,22 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         // A topic's ID takes the number of its last line, as a compiler would; the lines of IDs
         // no topic holds are the application's own and are kept as they stand.
         QHash<int, long long> topicNumbers;
-        for (const QString& line :
+        for (const PlainLine& read :
              ReadLines(project, project.java_map_file, QStringLiteral("Map"), messages)) {
+            const QString& line = read.text;
             QString mapId, number;
             const bool parsed = ParseDefine(line, &mapId, &number);
             const int i = parsed ? byMapId.value(mapId.toCaseFolded(), -1) : -1;
             if (i < 0) {
-                if (!line.trimmed().isEmpty()) project.map_kept_lines << line.trimmed();
+                if (!line.trimmed().isEmpty()) {
+                    project.map_kept_lines << line;
+                    NoteAsRead(project.map_lines_as_read, line, read);
+                }
                 if (parsed) nextInteger = std::max(nextInteger, LeadingNumber(number));
                 continue;
             }
             rows[i].contextNumber = number;
+            NoteAsRead(project.map_lines_as_read, DefineLine(rows[i].mapId, number), read);
             topicNumbers.insert(i, LeadingNumber(number));
             changed = true;
         }

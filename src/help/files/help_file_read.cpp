@@ -3,6 +3,7 @@
 #include "platform/page_text_file.h"
 
 #include "platform/file_name.h"
+#include "platform/real_path.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,11 @@ void NoteRead(QMap<QString, FileRead>& files, const QString& path, const QString
 }
 
 bool HelpFileExists(const QString& path) {
-    return filename::TypeOf(filename::OnDisk(path)) != filename::Type::Missing;
+    // A link that leads round in a circle names no file, yet the name is taken: reading it must
+    // say so, as writing it does, rather than take it for a file not made yet.
+    const QString disk = filename::OnDisk(path);
+    return filename::TypeOf(disk) != filename::Type::Missing ||
+           (filename::IsLink(disk) && resolvedpath::Resolve(disk).loop);
 }
 
 ReadResult ReadHelpFile(const QString& path) {
@@ -40,7 +45,8 @@ ReadResult ReadHelpFile(const QString& path) {
     const QString disk = filename::OnDisk(path);
     const filename::Type type = filename::TypeOf(disk);
     if (type == filename::Type::Missing) {
-        r.reason = QStringLiteral("File not found");
+        const resolvedpath::Resolved real = resolvedpath::Resolve(disk);
+        r.reason = real.loop ? resolvedpath::OutsideReason(real) : QStringLiteral("File not found");
         return r;
     }
     if (type != filename::Type::File) {

@@ -30,7 +30,8 @@ struct ReadResult {
 ReadResult ReadHelpFile(const QString& path);
 // Whether a file the project names is there: under its name, or under the Windows-1252 bytes of
 // the name, as a project made on another system names it (filename::OnDisk). ReadHelpFile and
-// the project's writers take the file by those bytes too.
+// the project's writers take the file by those bytes too. A link that leads round in a circle
+// counts as there: reading it says why it cannot be read.
 bool HelpFileExists(const QString& path);
 
 // "Unable to read <kind> file <path>: <reason>." — kind as the user knows it ("Table of

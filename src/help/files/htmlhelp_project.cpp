@@ -41,7 +41,8 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     // A name that names no file (an empty one, or "file://host") is none: the project's own name
     // stands in, as the writer would otherwise name it on the next read.
     const auto namedOr = [&](const QString& key, const QString& ext) {
-        const QString name = hhp.value(options, key, QString());
+        const QString name =
+            hhp.name(hhp.lineOf(options, key), hhp.value(options, key, QString()), project.proj_path);
         const QString path = name.isEmpty() ? QString() : MakeFullPathRel(name, project.proj);
         return path.isEmpty() ? ProjectBasedName(project.proj, ext) : path;
     };
@@ -49,8 +50,11 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
     project.hhkfile = namedOr(QStringLiteral("Index file"), QStringLiteral(".hhk"));
     project.project_title = hhp.value(options, QStringLiteral("Title"), QString());
     // Named as the writer names it, from the project folder, however the file wrote it.
+    const QString defaultTopic = QStringLiteral("Default Topic");
     project.project_def_topic = MakeRelPathRel(
-        MakeFullPathRel(hhp.value(options, QStringLiteral("Default Topic"), QString()), project.proj),
+        MakeFullPathRel(hhp.name(hhp.lineOf(options, defaultTopic),
+                                 hhp.value(options, defaultTopic, QString()), project.proj_path),
+                        project.proj),
         project.proj);
     ReadProjectFiles(project, hhp);
     project.ShowProgress(QStringLiteral("Reading Map Files..."));
@@ -75,6 +79,8 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
 }
 
 bool SaveHtmlHelp(HelpProject& project, QString* message) {
-    return WriteMapFiles(project, message) && WriteContentsFile(project, message) &&
-           WriteIndexFile(project, message) && WriteProjectFile(project, message);
+    // Asked before any file is written: No leaves every file as it was.
+    return CodePageHoldsTexts(project, message) && WriteMapFiles(project, message) &&
+           WriteContentsFile(project, message) && WriteIndexFile(project, message) &&
+           WriteProjectFile(project, message);
 }

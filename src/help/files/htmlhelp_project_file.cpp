@@ -1,11 +1,13 @@
 #include "help/files/htmlhelp_project_file.h"
 
 #include "help/files/alias_file.h"
+#include "help/files/code_page_text.h"
 #include "help/files/help_file_read.h"
 #include "help/files/htmlhelp_contents.h"
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
+#include "platform/file_name.h"
 #include "platform/safe_write.h"
 #include "settings/file_list.h"
 #include "text/path_functions.h"
@@ -34,11 +36,18 @@ const QStringList& OwnedOptions() {
     return keys;
 }
 
+using Line = CodePageLine;
+
+// A full path under the name the disk holds the file by (a project's Windows-1252 names).
+QString DiskPath(const QString& path) {
+    return path.startsWith(u'/') ? filename::OnDisk(path) : path;
+}
+
 // A file's name from the project as it reads back: one starting with ";" would be a comment in
 // [FILES], with "[" perhaps a section; the reader trims blanks, so one ending with a blank goes
 // as a file address.
 QString ListedName(const QString& path, const QString& proj) {
-    QString name = MakeRelPathRel(path, proj);
+    QString name = MakeRelPathRel(DiskPath(path), proj);
     if (name.isEmpty()) return name;
     if (name.front() == u';' || name.front() == u'[' || name.front().isSpace())
         name.prepend(QStringLiteral("./"));
@@ -47,15 +56,15 @@ QString ListedName(const QString& path, const QString& proj) {
     return name;
 }
 
-QStringList OwnedOptionLines(const HelpProject& p) {
+QVector<Line> OwnedOptionLines(const HelpProject& p) {
     const QString& proj = p.proj;
-    return {QStringLiteral("Compiled file=") +
-                MakeRelPathRel(ProjectBasedName(proj, QStringLiteral(".chm")), proj),
-            QStringLiteral("Contents file=") + ListedName(p.hhcfile, proj),
-            QStringLiteral("Index file=") + ListedName(p.hhkfile, proj),
-            QStringLiteral("Title=") + p.project_title,
-            QStringLiteral("Default topic=") + ListedName(p.project_def_topic, proj),
-            QStringLiteral("Error log file=compiler.log")};
+    return {Line(QStringLiteral("Compiled file="),
+                 MakeRelPathRel(DiskPath(ProjectBasedName(proj, QStringLiteral(".chm"))), proj)),
+            Line(QStringLiteral("Contents file="), ListedName(p.hhcfile, proj)),
+            Line(QStringLiteral("Index file="), ListedName(p.hhkfile, proj)),
+            Line(QStringLiteral("Title=") + p.project_title),
+            Line(QStringLiteral("Default topic="), ListedName(p.project_def_topic, proj)),
+            Line(QStringLiteral("Error log file=compiler.log"))};
 }
 
 // The key of an option line, empty for a line without "=".
@@ -74,15 +83,21 @@ bool IsOwnedOption(const QString& line) {
 
 const QString kLanguage = QStringLiteral("Language");
 
+// The sections the writer makes anew from the project; the others it copies.
+bool IsRegenerated(const QString& section) {
+    const QString upper = section.toUpper();
+    return upper == QLatin1String("FILES") || upper == QLatin1String("ALIAS") ||
+           upper == QLatin1String("MAP") || upper == QLatin1String("TEXT POPUPS");
+}
+
 // Whether a [FILES] line of the old file is kept as it stands: a file of the project that is no
 // page (a picture, a style sheet, a script another tool listed) and that the topics and the
 // supporting files written after them do not name. Pages are the topics' to list, so a page
 // taken out of the project stays out.
-bool IsKeptFile(const HelpProject& project, const QString& line) {
-    const QString entry = line.trimmed();
+bool IsKeptFile(const HelpProject& project, const QString& entry) {
     if (entry.isEmpty() || entry.startsWith(u';') || SupportFiles().contains(entry)) return false;
     const QString path = MakeFullPath(entry, project.proj_path);
-    if (!QFileInfo(path).isFile() || project.indexOfPath(path) >= 0) return false;
+    if (!filename::IsFile(filename::OnDisk(path)) || project.indexOfPath(path) >= 0) return false;
     return filelist::readPageTitle(path).kind == filelist::PageTitle::Nothing;
 }
 
@@ -116,9 +131,10 @@ QString HhpText::sectionOf(const QString& line) {
     return t.mid(1, t.size() - 2).trimmed();
 }
 
-QString HhpText::value(const QString& section, const QString& key, const QString& def) const {
+int HhpText::lineOf(const QString& section, const QString& key) const {
     bool in = false;
-    for (const QString& line : m_lines) {
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString& line = m_lines[i];
         const QString name = sectionOf(line);
         if (!name.isNull()) {
             in = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -126,10 +142,23 @@ QString HhpText::value(const QString& section, const QString& key, const QString
         }
         if (!in) continue;
         const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1).trimmed();
+        if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return i;
     }
-    return def;
+    return -1;
+}
+
+QString HhpText::value(const QString& section, const QString& key, const QString& def) const {
+    const int i = lineOf(section, key);
+    return i < 0 ? def : m_lines[i].mid(m_lines[i].indexOf(u'=') + 1).trimmed();
+}
+
+QString HhpText::name(int line, const QString& text, const QString& folder) const {
+    return NameAsRead(text, m_encodings.value(line), folder);
+}
+
+std::optional<QByteArray> HhpText::bytes(int line) const {
+    if (line < 0 || line >= m_bytes.size() || m_encodings.value(line).isEmpty()) return std::nullopt;
+    return m_bytes[line];
 }
 
 QStringList HhpText::entries(const QString& section) const {
@@ -148,6 +177,12 @@ QStringList HhpText::entries(const QString& section) const {
 
 void HhpText::setValue(const QString& section, const QString& key, const QString& value) {
     const QString kv = key + u'=' + value;
+    // A line set or added was not read: it has no bytes as read.
+    const auto insert = [this](int at, const QString& line) {
+        m_lines.insert(at, line);
+        if (at <= m_encodings.size()) m_encodings.insert(at, QString());
+        if (at <= m_bytes.size()) m_bytes.insert(at, QByteArray());
+    };
     int lastOfSection = -1;
     bool in = false;
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -162,13 +197,16 @@ void HhpText::setValue(const QString& section, const QString& key, const QString
         const qsizetype eq = m_lines[i].indexOf(u'=');
         if (eq >= 0 && m_lines[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
             m_lines[i] = kv;
+            if (i < m_encodings.size()) m_encodings[i].clear();
             return;
         }
     }
-    if (lastOfSection >= 0)
-        m_lines.insert(lastOfSection + 1, kv);
-    else
-        m_lines << u'[' + section + u']' << kv;
+    if (lastOfSection >= 0) {
+        insert(lastOfSection + 1, kv);
+    } else {
+        insert(int(m_lines.size()), u'[' + section + u']');
+        insert(int(m_lines.size()), kv);
+    }
 }
 
 bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::ReadResult* read) {
@@ -182,10 +220,20 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         return false;
     }
     // "Language=" is ASCII in every code page: read first, it names the code page of the rest.
-    *text = HhpText::fromLines(DecodeLines(r.bytes, false));
+    const auto take = [&](const QVector<PlainLine>& lines) {
+        text->m_lines.clear();
+        text->m_encodings.clear();
+        text->m_bytes.clear();
+        for (const PlainLine& line : lines) {
+            text->m_lines << line.text;
+            text->m_encodings << line.encoding;
+            text->m_bytes << line.bytes;
+        }
+    };
+    *text = HhpText();
+    take(DecodePlainLines(r.bytes));
     text->m_codePage = CodePageOfLanguage(text->value(QStringLiteral("OPTIONS"), kLanguage, {}));
-    if (!text->m_codePage.isEmpty())
-        text->m_lines = DecodeLines(r.bytes, false, text->m_codePage, &text->m_unreadable);
+    if (!text->m_codePage.isEmpty()) take(DecodePlainLines(r.bytes, text->m_codePage, &text->m_unreadable));
     return true;
 }
 
@@ -200,7 +248,11 @@ bool Sethhp(const QString& proj, const QString& section, const QString& key, con
     HhpText t;
     if (QFileInfo::exists(proj) && !ReadHhp(proj, &t, nullptr)) return false;
     t.setValue(section, key, value);
-    return bool(CommitTempFile(proj, EncodeLines(t.lines().join(kEol) + kEol), Backup::Keep));
+    // The value in the code page of the language; the other lines as they were read.
+    QVector<Line> lines;
+    for (int i = 0; i < t.lines().size(); ++i)
+        lines << Line::Read(t.lines()[i], t.bytes(i));
+    return bool(CommitTempFile(proj, CodePageFile(lines, WrittenCodePage(t)), Backup::Keep));
 }
 
 void GethhpWins(HelpProject& project, const HhpText& hhp) {
@@ -231,7 +283,7 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
             continue;
         }
         if (!section.isNull()) break;
-        const QString entry = line.trimmed();
+        const QString entry = hhp.name(i - 1, line.trimmed(), project.proj_path);
         if (entry.isEmpty() || entry.startsWith(u';')) continue;
         TopicRow row;
         row.fullPath = MakeFullPath(entry, project.proj_path);
@@ -270,78 +322,77 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
 
 // ---- Writing
 
-QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool isNew) {
+QString WrittenCodePage(const HhpText& old) {
+    const QString language = old.value(QStringLiteral("OPTIONS"), kLanguage, {});
+    return language.isEmpty() ? QStringLiteral("windows-1252") : CodePageOfLanguage(language);
+}
+
+QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew) {
     const QString& proj = project.proj;
-    QStringList source = old;
-    if (isNew) {
-        const QStringList owned = OwnedOptionLines(project);
-        source = QStringList{QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1")} +
-                 owned.mid(0, 5) +
-                 QStringList{QStringLiteral("Full-text search=Yes"), owned[5], QStringLiteral("[FILES]")};
-    }
-    // The compiler records the language's code page, and readers take it for the texts of the
-    // help file; the files written are UTF-8 and the sitemaps say so in their head. A project
-    // without a language gets the one the compiler would assume, stated.
+    const QString folder = QFileInfo(proj).path();
+    // A new file: the skeleton of its options; the six the project owns come at the section's end.
+    const QStringList source =
+        isNew ? QStringList{QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1"),
+                            QStringLiteral("Full-text search=Yes"), QStringLiteral("[FILES]")}
+              : old.lines();
+    // The compiler records the language's code page, and it and the viewers read the project
+    // file's texts in it (the sitemaps say their own charset). A project without a language gets
+    // the one the compiler would assume, stated.
     const bool hasLanguage =
         !HhpText::fromLines(source).value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
     const auto ownedLines = [&] {
-        QStringList lines = OwnedOptionLines(project);
-        if (!hasLanguage) lines.insert(0, kLanguage + QStringLiteral("=0x409 English (United States)"));
+        QVector<Line> lines = OwnedOptionLines(project);
+        if (!hasLanguage) lines.insert(0, Line(kLanguage + QStringLiteral("=0x409 English (United States)")));
         return lines;
     };
-    QStringList out, keptFiles;
+    QVector<Line> out, keptFiles;
     bool inOptions = false, regenerated = false, inFiles = false, sawOptions = false;
-    for (const QString& line : source) {
+    for (int i = 0; i < source.size(); ++i) {
+        const QString& line = source[i];
         if (line.trimmed().isEmpty()) continue;
         const QString section = HhpText::sectionOf(line);
         if (!section.isNull()) {
             if (inOptions) out += ownedLines();
             inOptions = regenerated = inFiles = false;
-            const QString upper = section.toUpper();
-            if (upper == QLatin1String("OPTIONS")) {
+            if (section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0) {
                 inOptions = sawOptions = true;
-            } else if (upper == QLatin1String("FILES") || upper == QLatin1String("ALIAS") ||
-                       upper == QLatin1String("MAP") || upper == QLatin1String("TEXT POPUPS")) {
+            } else if (IsRegenerated(section)) {
                 regenerated = true;
-                inFiles = upper == QLatin1String("FILES");
+                inFiles = section.compare(QLatin1String("FILES"), Qt::CaseInsensitive) == 0;
             }
-        } else if (inFiles && IsKeptFile(project, line)) {
-            keptFiles << line.trimmed();
+        } else if (inFiles) {
+            const QString name = isNew ? QString() : old.name(i, line.trimmed(), folder);
+            if (IsKeptFile(project, name)) keptFiles << Line({}, name);
         }
         // Without a language (an empty "Language=" is none), the stated one replaces any line of it.
         if (regenerated ||
             (inOptions && (IsOwnedOption(line) ||
                            (!hasLanguage && OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0))))
             continue;
-        out << line;
+        out << Line(line);
     }
     if (inOptions) out += ownedLines();
     if (!sawOptions) {
         // After the lines before any section, which would otherwise become options.
         qsizetype at = 0;
-        while (at < out.size() && HhpText::sectionOf(out[at]).isNull())
+        while (at < out.size() && HhpText::sectionOf(out[at].text).isNull())
             ++at;
-        out.insert(at, QStringLiteral("[OPTIONS]"));
-        for (const QString& line : ownedLines())
+        out.insert(at, Line(QStringLiteral("[OPTIONS]")));
+        for (const Line& line : ownedLines())
             out.insert(++at, line);
     }
 
-    out << QString() << QStringLiteral("[FILES]");
+    out << Line() << Line(QStringLiteral("[FILES]"));
     // A page named like a supporting file would be passed over with them.
     for (const TopicRow& row : project.topics) {
         const QString name = ListedName(row.fullPath, proj);
-        out << (SupportFiles().contains(name) ? QStringLiteral("./") + name : name)
-            << QStringLiteral(";Title=") + row.title;
+        out << Line({}, SupportFiles().contains(name) ? QStringLiteral("./") + name : name)
+            << Line(QStringLiteral(";Title=") + row.title);
     }
     out += keptFiles;
-    const QString folder = QFileInfo(proj).path();
     for (const QString& name : SupportFiles())
-        if (QFileInfo(folder + u'/' + name).isFile()) out << name;
+        if (QFileInfo(folder + u'/' + name).isFile()) out << Line(name);
 
-    out << QString() << QStringLiteral("[ALIAS]")
-        << QStringLiteral("#include ") + MakeRelPathRel(AliasFileName(project), proj);
-    out << QString() << QStringLiteral("[MAP]");
-    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
     // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
     // or ">". A name of blanks alone reads as none.
     const auto include = [&out](QString name) {
@@ -349,9 +400,13 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
             name.chop(1);
         if (name.isEmpty()) return;
         if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
-        out << QStringLiteral("#include ") + name;
+        out << Line(QStringLiteral("#include "), name);
     };
-    include(MakeRelPathRel(project.java_map_file, proj));
+    out << Line() << Line(QStringLiteral("[ALIAS]"));
+    include(MakeRelPathRel(DiskPath(AliasFileName(project)), proj));
+    out << Line() << Line(QStringLiteral("[MAP]"));
+    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
+    include(MakeRelPathRel(DiskPath(project.java_map_file), proj));
     for (const QString& h : ListEntries(project.other_h_files))
         include(h);
     const QStringList whats = ListEntries(project.whats_files);
@@ -360,10 +415,91 @@ QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool is
             !project.other_h_files.toLower().contains(w.toLower()))
             include(w);
     if (!whats.isEmpty()) {
-        out << QString() << QStringLiteral("[TEXT POPUPS]");
-        out += whats;
+        out << Line() << Line(QStringLiteral("[TEXT POPUPS]"));
+        for (const QString& w : whats)
+            out << Line({}, w);
     }
-    return EncodeLines(out.join(kEol) + kEol);
+    return CodePageFile(out, WrittenCodePage(HhpText::fromLines(source)));
+}
+
+QString ProjectCodePage(const HelpProject& project) {
+    HhpText hhp;
+    if (helpfiles::HelpFileExists(project.proj) && ReadHhp(project.proj, &hhp, nullptr))
+        return WrittenCodePage(hhp);
+    return WrittenCodePage(HhpText());
+}
+
+bool CodePageHoldsTexts(HelpProject& project, QString* message) {
+    const bool isNew = !helpfiles::HelpFileExists(project.proj);
+    if (!isNew && !project.fieldsModified() && !project.topics.isModified()) return true;
+    HhpText old;
+    // A project file that cannot be read is not written: its writer says so.
+    if (!isNew && !ReadHhp(project.proj, &old, nullptr)) return true;
+    const QString codePage = WrittenCodePage(old);
+    QStringList fields;
+    const auto check = [&](const QString& what, const QString& text) {
+        const QString unheld = Unheld(text, codePage);
+        if (unheld.isEmpty()) return;
+        QStringList characters;
+        for (qsizetype i = 0; i < unheld.size(); ++i) {
+            const qsizetype n = unheld[i].isHighSurrogate() && i + 1 < unheld.size() ? 2 : 1;
+            characters << u'"' + unheld.mid(i, n) + u'"';
+            i += n - 1;
+        }
+        fields << QStringLiteral("%1 \"%2\": %3, written \"%4\"")
+                      .arg(what, text, characters.join(QStringLiteral(", ")), AsWritten(text, codePage));
+    };
+    check(QStringLiteral("The project title"), project.project_title);
+    // The lines the writer copies from the file as they stand.
+    QString section;
+    for (const QString& line : old.lines()) {
+        if (const QString name = HhpText::sectionOf(line); !name.isNull()) {
+            section = name;
+            continue;
+        }
+        if (IsRegenerated(section) || line.trimmed().isEmpty()) continue;
+        const bool options = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+        if (options && IsOwnedOption(line)) continue;
+        const QString key = OptionKey(line);
+        if (options && !key.isEmpty())
+            check(QStringLiteral("The option \"%1\"").arg(key), line);
+        else if (section.compare(QLatin1String("WINDOWS"), Qt::CaseInsensitive) == 0 && !key.isEmpty())
+            check(QStringLiteral("The window \"%1\"").arg(key), line);
+        else
+            check(section.isEmpty() ? QStringLiteral("A line")
+                                    : QStringLiteral("A line of [%1]").arg(section),
+                  line);
+    }
+    for (const TopicRow& row : project.topics) {
+        const QString of = QStringLiteral(" of the topic ") + MakeRelPathRel(row.fullPath, project.proj);
+        check(QStringLiteral("The title") + of, row.title);
+        check(QStringLiteral("The map ID") + of, row.mapId);
+        check(QStringLiteral("The context number") + of, row.contextNumber);
+    }
+    // Each field is asked about once while the project is open: a Yes holds for its text.
+    HelpProject::SaveDialogue& dialogue = project.saveDialogue;
+    const auto keyOf = [&](const QString& field) {
+        return project.proj + QStringLiteral("\ncode page ") + codePage + u'\n' + field;
+    };
+    fields.removeIf([&](const QString& field) { return dialogue.given.value(keyOf(field)); });
+    if (fields.isEmpty()) return true;
+    const QString question =
+        QStringLiteral(
+            "The help compiler reads the project file, the alias file and the map header in the "
+            "code page of the project's language, %1, which cannot hold these characters:\n\n%2\n\n"
+            "Change them to the nearest characters the code page holds (\"?\" where it holds "
+            "none) and save? No saves nothing.")
+            .arg(codePage, fields.join(u'\n'));
+    if (dialogue.ask && dialogue.ask(question)) {
+        for (const QString& field : fields)
+            dialogue.given.insert(keyOf(field), true);
+        return true;
+    }
+    if (message)
+        *message = QStringLiteral("Nothing was saved: the code page %1 of the project's language cannot hold "
+                                  "every character of its texts.\n\n%2")
+                       .arg(codePage, fields.join(u'\n'));
+    return false;
 }
 
 QVector<QPair<QString, QString>> CaseClashes(const QStringList& paths) {
@@ -403,7 +539,8 @@ bool WriteProjectFile(HelpProject& project, QString* message) {
             *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n") + why;
         return false;
     }
-    const QByteArray text = ProjectFileText(project, old.lines(), isNew);
+    if (!CodePageHoldsTexts(project, message)) return false;
+    const QByteArray text = ProjectFileText(project, old, isNew);
     return helpfiles::SaveProjectFile(project, project.proj, QStringLiteral("Project"), changed, text,
                                       Backup::Keep, message);
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class HelpProject;
 
 namespace htmlhelp {
@@ -35,11 +37,20 @@ class HhpText {
     // it could not read, as ReadHhp found them.
     QString codePage() const { return m_codePage; }
     int unreadable() const { return m_unreadable; }
+    // The 0-based line of the first "key=value" of the section, -1 when there is none.
+    int lineOf(const QString& section, const QString& key) const;
+    // A file name read from a line (text of line `line`) as the name the disk holds the file by
+    // (NameAsRead); relative to `folder`. Lines that were not read from a file give it unchanged.
+    QString name(int line, const QString& text, const QString& folder) const;
+    // The bytes a line was read from; nothing for a line not read from a file.
+    std::optional<QByteArray> bytes(int line) const;
 
   private:
     friend bool ReadHhp(const QString&, HhpText*, QString*, helpfiles::ReadResult*);
     QStringList m_lines;
     QString m_codePage;
+    QStringList m_encodings; // each line's, as read (DecodePlainLines)
+    QByteArrayList m_bytes;
     int m_unreadable = 0;
 };
 
@@ -60,10 +71,26 @@ void GethhpWins(HelpProject& project, const HhpText& hhp);
 // the first page with a ";Title=" line when it is empty.
 void ReadProjectFiles(HelpProject& project, const HhpText& hhp);
 
+// The code page the project file is written in: that of its "Language=", or, for a file without
+// one, of the language the writer states (English, Windows-1252). Empty for a language with no
+// ANSI code page of its own: its files are written in UTF-8.
+QString WrittenCodePage(const HhpText& old);
+
 // The new project file: `old` rewritten (a skeleton when the file is new) with the six options
 // the project owns at the end of [OPTIONS], and [FILES], [ALIAS], [MAP] and [TEXT POPUPS] made
-// from the project at the end. Sets java_map_file when it is empty.
-QByteArray ProjectFileText(HelpProject& project, const QStringList& old, bool isNew);
+// from the project at the end. Its texts are in WrittenCodePage, each file name as the bytes that
+// name the file on disk. Sets java_map_file when it is empty.
+QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew);
+
+// WrittenCodePage of the project file on disk, or of a new one.
+QString ProjectCodePage(const HelpProject& project);
+
+// Whether the code page of the project's language holds every text the project file, the alias
+// file and the map header are to hold (with nothing to write, it does). When it does not, the
+// user is asked, naming each field and the characters it cannot hold, whether to write them as
+// the nearest characters it holds; false (nothing may be written) with the reason in `message`
+// when the answer is No or nobody can be asked. A Yes holds while the project is open.
+bool CodePageHoldsTexts(HelpProject& project, QString* message);
 // Pages a compiled help file cannot hold side by side: pairs of paths that differ only in letter
 // case, in the order of `paths` (the first of each name with each later one).
 QVector<QPair<QString, QString>> CaseClashes(const QStringList& paths);

@@ -147,6 +147,47 @@ QStringList DecodeLines(const QByteArray& bytes, bool markup, const QString& cod
     return lines;
 }
 
+QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& codePage, int* unreadable) {
+    if (unreadable) *unreadable = 0;
+    QVector<PlainLine> out;
+    // A file with a mark is read whole by it.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        for (const QString& line : DecodeLines(bytes, false, codePage, unreadable))
+            out.append({line, {}, {}});
+        return out;
+    }
+    const bool known = !codePage.isEmpty() && QStringDecoder(codePage.toLatin1().constData()).isValid();
+    // Line ends are the same bytes in every code page these files are read in: no second byte of
+    // a double-byte character is a CR or an LF.
+    qsizetype from = 0;
+    const auto take = [&](qsizetype end) {
+        PlainLine line;
+        line.bytes = bytes.mid(from, end - from);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        line.text = utf8(line.bytes);
+        line.encoding = QStringLiteral("UTF-8");
+        if (utf8.hasError()) {
+            int bad = 0;
+            line.encoding = known ? codePage : QStringLiteral("windows-1252");
+            line.text = known ? DecodeCodePage(line.bytes, codePage, &bad)
+                              : PageTextFile::decodeWindows1252(line.bytes);
+            if (unreadable) *unreadable += bad;
+        }
+        // A byte-order mark inside the file (files joined together) is no text.
+        line.text.remove(QChar(0xFEFF));
+        out.append(line);
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        take(i);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    if (from < bytes.size()) take(bytes.size());
+    return out;
+}
+
 QString SitemapHead(const QString& siteProps) {
     // The help compiler reads the sitemaps as UTF-8; the head says so to the viewers, which
     // would otherwise take the code page of the help file's language.

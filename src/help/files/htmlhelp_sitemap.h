@@ -18,11 +18,23 @@ QByteArray EncodeLines(const QString& text);
 // its declared charset, else as UTF-8 when the bytes are valid UTF-8, else in `codePage` (the
 // code page of the project's language, see CodePageOfLanguage) when one is given, else as
 // Windows-1252. A file that is no `markup` (a project file, an alias file, a map header) declares
-// no charset. UTF-8 goes before the code page: the writers write UTF-8 without saying so in the
-// project file, and text in a code page is hardly ever valid UTF-8. `unreadable` gets the number
-// of bytes the code page could not read (each read as U+FFFD).
+// no charset (DecodePlainLines reads such files line by line). UTF-8 goes before the code page:
+// files written in UTF-8 do not always say so, and text in a code page is hardly ever valid
+// UTF-8. `unreadable` gets the number of bytes the code page could not read (each read as U+FFFD).
 QStringList DecodeLines(const QByteArray& bytes, bool markup = true, const QString& codePage = {},
                         int* unreadable = nullptr);
+// A line of a file that names no charset (the project file, the alias file, the map header), read
+// by itself: as UTF-8 when its bytes are UTF-8, else in the code page (Windows-1252 without one).
+// The writers put texts in the code page and file names as the bytes that name the files on
+// disk, which are UTF-8 where the disk's names are, so one file may hold both.
+struct PlainLine {
+    QString text;
+    QByteArray bytes; // the line's bytes as read, without its end; none for a file read by its mark
+    QString encoding; // the encoding it was read in; empty for a file read by its mark
+};
+// The lines of such a file; `unreadable` as for DecodeLines.
+QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& codePage = {},
+                                    int* unreadable = nullptr);
 // "3 characters in the code page windows-1251 could not be read".
 QString UnreadableBytes(int count, const QString& codePage);
 // The ANSI code page of an HTML Help language as an encoding name: the LCID at the start of a

@@ -136,12 +136,12 @@ QString HelpSetMarkup(const HelpProject& p) {
 } // namespace
 
 QByteArray HelpSetText(const HelpProject& p) {
-    return Encode(p, HelpSetMarkup(p)).bytes;
+    return Encode(p, p.proj, HelpSetMarkup(p)).bytes;
 }
 
 bool WriteHelpSetFile(HelpProject& p, QString* message, bool viewsChanged) {
-    return Commit(p, p.proj, Encode(p, HelpSetMarkup(p)), "HelpSet", viewsChanged || p.fieldsModified(),
-                  message);
+    return Commit(p, p.proj, Encode(p, p.proj, HelpSetMarkup(p)), "HelpSet",
+                  viewsChanged || p.fieldsModified(), message);
 }
 
 void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
@@ -259,6 +259,6 @@ bool ReadHelpSet(HelpProject& p, QStringList* messages, HelpSetForm form) {
         if (messages) *messages << helpfiles::ReadFailureMessage("HelpSet", p.proj, r.reason);
         return false;
     }
-    ReadHelpSetText(p, DecodeXmlBytes(r.bytes), form);
+    ReadHelpSetText(p, DecodeXmlBytes(r.bytes, &p.files_read[p.proj].encoding), form);
     return true;
 }

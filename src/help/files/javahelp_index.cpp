@@ -140,11 +140,11 @@ QString GlossaryMarkup(const HelpProject& p) {
 } // namespace
 
 QByteArray IndexText(const HelpProject& p) {
-    return Encode(p, IndexMarkup(p)).bytes;
+    return Encode(p, p.hhkfile, IndexMarkup(p)).bytes;
 }
 
 QByteArray GlossaryText(const HelpProject& p) {
-    return Encode(p, GlossaryMarkup(p)).bytes;
+    return Encode(p, p.glossfile, GlossaryMarkup(p)).bytes;
 }
 
 QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) {
@@ -263,7 +263,8 @@ bool WriteJavaIndex(HelpProject& p, QString* message) {
     }
     if (p.hhkfile.isEmpty()) p.hhkfile = ProjectBasedName(p.proj, "Index.xml");
     helpfiles::Replaced how{};
-    if (!Commit(p, p.hhkfile, Encode(p, IndexMarkup(p)), "Index", true, message, &how)) return false;
+    if (!Commit(p, p.hhkfile, Encode(p, p.hhkfile, IndexMarkup(p)), "Index", true, message, &how))
+        return false;
     if (how == helpfiles::Replaced::Left) return true;
     p.index_dirty = false;
     return true;
@@ -279,7 +280,8 @@ bool WriteGlossary(HelpProject& p, QString* message) {
     // An emptied glossary still replaces its file, so deleted terms stay deleted.
     if (p.glossary.isEmpty() && !helpfiles::HelpFileExists(p.glossfile)) return true;
     helpfiles::Replaced how{};
-    if (!Commit(p, p.glossfile, Encode(p, GlossaryMarkup(p)), "Glossary", true, message, &how)) return false;
+    if (!Commit(p, p.glossfile, Encode(p, p.glossfile, GlossaryMarkup(p)), "Glossary", true, message, &how))
+        return false;
     if (how == helpfiles::Replaced::Left) return true;
     p.gloss_dirty = false;
     return true;

@@ -30,7 +30,7 @@ QString MapMarkup(const HelpProject& p) {
 } // namespace
 
 QByteArray MapText(const HelpProject& p) {
-    return Encode(p, MapMarkup(p)).bytes;
+    return Encode(p, p.java_map_file, MapMarkup(p)).bytes;
 }
 
 void ReadMapLines(HelpProject& p, const QStringList& lines) {
@@ -72,7 +72,7 @@ using namespace javahelp;
 
 bool WriteJavaMap(HelpProject& p, QString* message) {
     if (p.java_map_file.isEmpty()) p.java_map_file = ProjectBasedName(p.proj, ".jhm");
-    return Commit(p, p.java_map_file, Encode(p, MapMarkup(p)), "Map",
+    return Commit(p, p.java_map_file, Encode(p, p.java_map_file, MapMarkup(p)), "Map",
                   p.topics.isModified() || p.aliases.isModified(), message);
 }
 

@@ -71,7 +71,7 @@ QString TocMarkup(const HelpProject& p) {
 } // namespace
 
 QByteArray TocText(const HelpProject& p) {
-    return Encode(p, TocMarkup(p)).bytes;
+    return Encode(p, p.hhcfile, TocMarkup(p)).bytes;
 }
 
 void ReadTocLines(HelpProject& p, const QStringList& lines, ContentsTree& tree, bool outline) {
@@ -144,7 +144,7 @@ bool WriteJavaTOC(HelpProject& p, QString* message) {
     }
     if (p.hhcfile.isEmpty()) p.hhcfile = ProjectBasedName(p.proj, "TOC.xml");
     helpfiles::Replaced how{};
-    if (!Commit(p, p.hhcfile, Encode(p, TocMarkup(p)), "Table of Contents", true, message, &how))
+    if (!Commit(p, p.hhcfile, Encode(p, p.hhcfile, TocMarkup(p)), "Table of Contents", true, message, &how))
         return false;
     if (how == helpfiles::Replaced::Left) return true;
     p.toc_dirty = false;

@@ -119,15 +119,21 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
 }
 
 namespace {
-QString DecodedXml(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+QString DecodedXml(const QByteArray& bytes, QString& encoding) {
+    encoding.clear();
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes.startsWith("\xEF\xBB\xBF") ? kUtf8 : QStringLiteral("UTF-16");
         return PageTextFile::decode(bytes).text;
+    }
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(200)));
-    const QString e = m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
-    if (IsLatin1Name(e) || IsAsciiName(e) || e == u"windows-1252" || e == u"cp1252")
+    const QString declared = m.hasMatch() ? m.captured(1).trimmed() : QString();
+    const QString e = declared.toLower();
+    if (IsLatin1Name(e) || IsAsciiName(e) || e == u"windows-1252" || e == u"cp1252") {
+        encoding = declared;
         return PageTextFile::decodeWindows1252(bytes);
+    }
     if (!e.isEmpty() && !IsUtf8Name(e)) {
         QStringDecoder named(e.toLatin1().constData(), QStringConverter::Flag::Stateless);
         if (named.isValid()) {
@@ -135,17 +141,24 @@ QString DecodedXml(const QByteArray& bytes) {
             // (UTF-16 or EBCDIC named for ASCII text) is the wrong one: the bytes are read as
             // an undeclared file is.
             const QString text = named(bytes);
-            if (!named.hasError() && text.trimmed().startsWith(QLatin1String("<?xml"))) return text;
+            if (!named.hasError() && text.trimmed().startsWith(QLatin1String("<?xml"))) {
+                encoding = declared;
+                return text;
+            }
         }
     }
+    if (IsUtf8Name(e)) encoding = declared;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? PageTextFile::decodeWindows1252(bytes) : text;
 }
 } // namespace
 
-QString DecodeXmlBytes(const QByteArray& bytes) {
-    return XmlChars(DecodedXml(bytes));
+QString DecodeXmlBytes(const QByteArray& bytes, QString* encoding) {
+    QString read;
+    const QString text = XmlChars(DecodedXml(bytes, read));
+    if (encoding) *encoding = read;
+    return text;
 }
 
 QString GetVal(int start, const QString& text, const QString& tag) {
@@ -222,14 +235,23 @@ bool HasMarker(const QString& path) {
     return path.contains(kNoDataMarker);
 }
 
-// A text the chosen encoding cannot hold whole is written in UTF-8 and its first line says so:
+QString FileEncoding(const HelpProject& p, const QString& path) {
+    const QString own = p.files_read.value(path).encoding;
+    return !own.isEmpty() && IsKnownXmlEncoding(own) ? own : p.java_encode;
+}
+
+// A text the file's encoding cannot hold whole is written in UTF-8 and its first line says so:
 // the JavaHelp classes cannot read a numeric reference in every place (right before an
 // attribute's closing quote they drop the whole file), so no character may need one.
-EncodedFile Encode(const HelpProject& p, const QString& text) {
-    if (std::optional<QByteArray> bytes = EncodeXmlText(text, p.java_encode)) return {*bytes, false};
+EncodedFile Encode(const HelpProject& p, const QString& path, const QString& text) {
+    const QString own = FileEncoding(p, path);
     const QString declared = Declaration(p.java_encode);
-    return {(text.startsWith(declared) ? Declaration(kUtf8) + text.mid(declared.size()) : text).toUtf8(),
-            true};
+    const bool headed = text.startsWith(declared);
+    const QString body = headed ? text.mid(declared.size()) : text;
+    if (std::optional<QByteArray> bytes = EncodeXmlText(headed ? Declaration(own) + body : text, own))
+        return {*bytes, false, own};
+    const bool moved = !IsUtf8Name(own.trimmed().toLower());
+    return {(headed ? Declaration(kUtf8) + body : text).toUtf8(), moved, kUtf8};
 }
 
 QString UnknownEncoding(const QString& encoding) {
@@ -249,8 +271,10 @@ bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const 
         return false;
     }
     if (how) *how = done;
-    if (file.utf8 && done == helpfiles::Replaced::Written && !p.java_utf8_files.contains(path))
-        p.java_utf8_files << path;
+    if (done == helpfiles::Replaced::Written) {
+        p.files_read[path].encoding = file.encoding;
+        if (file.utf8 && !p.java_utf8_files.contains(path)) p.java_utf8_files << path;
+    }
     return true;
 }
 
@@ -263,7 +287,9 @@ bool ReadLines(const QString& path, const QString& kind, QStringList* messages, 
         if (messages) *messages << helpfiles::ReadFailureMessage(kind, path, r.reason);
         return false;
     }
-    *lines = SplitLines(DecodeXmlBytes(r.bytes));
+    QString encoding;
+    *lines = SplitLines(DecodeXmlBytes(r.bytes, &encoding));
+    if (files) (*files)[path].encoding = encoding;
     return true;
 }
 

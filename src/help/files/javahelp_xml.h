@@ -33,8 +33,10 @@ bool IsKnownXmlEncoding(const QString& encoding);
 std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding);
 // The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
 // none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
-// byte is lost.
-QString DecodeXmlBytes(const QByteArray& bytes);
+// byte is lost. `encoding` gets the encoding the file is in by its own word: the name its
+// declaration gives, as written, when the bytes read in it, or that of its byte-order mark; empty
+// for a file that names none it can be read in.
+QString DecodeXmlBytes(const QByteArray& bytes, QString* encoding = nullptr);
 
 // The text with each character an XML file cannot hold (a control other than a tab or a line
 // break, U+FFFE, U+FFFF, a lone surrogate) as U+FFFD. The JavaHelp classes stop at such a
@@ -68,18 +70,23 @@ QString FullFilePath(const QString& path, const QString& folder);
 // A member path that holds the marker names no file.
 bool HasMarker(const QString& path);
 
-// A file's text as it is written: in the project's encoding, or in UTF-8 (and declared so)
-// when that encoding cannot hold it whole.
+// The encoding a file of the project is written in: its own, as it was read (or last written),
+// else the project's.
+QString FileEncoding(const HelpProject& p, const QString& path);
+// A file's text as it is written: in the file's encoding (FileEncoding), or in UTF-8 (and
+// declared so) when that encoding cannot hold it whole. `text` starts with the declaration of
+// the project's encoding, which becomes that of the encoding written.
 struct EncodedFile {
     QByteArray bytes;
-    bool utf8 = false;
+    bool utf8 = false; // moved to UTF-8 from an encoding that could not hold it
+    QString encoding;  // the encoding written
 };
-EncodedFile Encode(const HelpProject& p, const QString& text);
+EncodedFile Encode(const HelpProject& p, const QString& path, const QString& text);
 
 QString UnknownEncoding(const QString& encoding);
 // Commits the file with a backup of the old one; false with "Unable to write <kind> file. ..."
-// or the unknown-encoding message. A file written in UTF-8 in place of the project's encoding
-// is noted in java_utf8_files.
+// or the unknown-encoding message. A file written in UTF-8 in place of its own encoding is noted
+// in java_utf8_files; the encoding written becomes the file's own.
 bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const QString& kind, bool changed,
             QString* message, helpfiles::Replaced* how = nullptr);
 

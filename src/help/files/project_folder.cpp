@@ -62,15 +62,10 @@ bool Holds(const QString& path, const QByteArray& bytes) {
     return now.ok() && now.bytes == bytes;
 }
 
-// Whether the file on disk is still the one `stamp` describes: the same size and time, or, when
-// only its time moved, the same bytes. A file with no stamp to go by counts as changed.
-bool ChangedSince(const QString& path, const FileStamp& stamp) {
-    if (!stamp.known) return true;
-    const FileStamp now = StampNow(filename::OnDisk(path));
-    if (now.sameTime(stamp)) return false;
-    if (stamp.digest.isEmpty() || now.size != stamp.size) return true;
-    const ReadResult r = ReadHelpFile(path);
-    return !r.ok() || Digest(r.bytes) != stamp.digest;
+// Whether the file on disk is no longer the one `stamp` describes: not the very file untouched,
+// and other bytes than were read. A file with no stamp to go by counts as changed.
+bool ChangedSince(const QString& path, FileStamp stamp) {
+    return CompareWithDisk(filename::OnDisk(path), stamp) != DiskState::Same;
 }
 
 // What replacing the file would lose, or empty when nothing would.

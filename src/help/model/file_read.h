@@ -15,6 +15,9 @@ struct FileRead {
     // read; empty for a file read whole.
     QString loss;
     FileStamp stamp; // the file as it was read, or as the project last wrote it
+    // The encoding its text was read in ("UTF-8", a code page, the encoding an XML file
+    // declares), in which its lines a save does not change are written back; empty when unknown.
+    QString encoding;
     bool whole() const { return state == ReadState::Whole; }
 };
 

@@ -46,6 +46,11 @@ struct HelpProjectRecord : HelpProjectFields {
     // The map header's lines that no topic made (the application's own IDs), written back after
     // the topics' lines so their numbers stay taken.
     QStringList map_kept_lines;
+    // The bytes of the map header's and the alias file's lines that topics made, as read, by the
+    // line the writer makes of the same topic ("#define IDH_A 10", "IDH_A=a.htm"): a line the
+    // save does not change keeps its own blanks and tabs.
+    QHash<QString, QByteArray> map_lines_as_read;
+    QHash<QString, QByteArray> alias_lines_as_read;
     QString Pages_SubDir;
     QString Images_Subdir;
     QString cssfile; // the style sheet of the project's pages ("none" until one is known)

@@ -96,7 +96,7 @@ void FormCreateProject::OKButton_Click() {
     if (proj.isEmpty() || EditTitle->text().isEmpty()) return;
     if (QFileInfo::exists(proj) &&
         MsgBox(QStringLiteral("A project with this name aleady exists. Overwrite it?"),
-               Msg::YesNoCancel | Msg::Exclamation) != Msg::Yes)
+               Msg::YesNoCancel | Msg::Exclamation | Msg::DefaultButton2) != Msg::Yes)
         return;
     if (!newproject::Create(m_project, proj, EditTitle->text(), Optionjh2->isChecked()))
         MsgBox(QStringLiteral("Unable to write the project settings file ") + ProjectSettingsFile(proj) +

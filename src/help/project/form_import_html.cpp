@@ -54,13 +54,15 @@ FormPromptReplace::FormPromptReplace(const QString& importing_file, const QStrin
     const auto button = [&](const char* name, const QString& caption, int value) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false); // Enter answers the default, not the button that has the focus
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, value] { answer(value); });
         return b;
     };
     OKButton = button("OKButton", QStringLiteral("&Yes"), Yes);
-    OKButton->setDefault(true);
     CancelButton = button("CancelButton", QStringLiteral("&No"), No);
+    // Enter keeps the file in the project: only a click replaces it.
+    CancelButton->setDefault(true);
     Command1 = button("Command1", QStringLiteral("&Replace All"), ReplaceAll);
     Command2 = button("Command2", QStringLiteral("Replace N&one"), ReplaceNone);
     Command3 = button("Command3", QStringLiteral("Cancel"), Cancel);

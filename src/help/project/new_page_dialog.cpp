@@ -3,6 +3,7 @@
 #include "document/help_context.h"
 #include "help/files/help_file_read.h"
 #include "platform/event_pump.h"
+#include "text/charset_escapes.h"
 #include "text/path_functions.h"
 
 #include "document/page_document.h"
@@ -45,6 +46,15 @@ QString BuiltInPage() {
 
 QString FileStem(const QString& title) {
     return MapIdChars(title);
+}
+
+QString FreeFileName(const QString& stem, const QString& extension,
+                     const std::function<bool(const QString& name)>& taken) {
+    QString name = stem + extension;
+    const bool digit = !stem.isEmpty() && stem.back().isDigit();
+    for (int n = 2; taken(name); ++n)
+        name = stem + (digit ? QStringLiteral("_") : QString()) + QString::number(n) + extension;
+    return name;
 }
 
 QString FillTemplate(const QString& page, const QString& title) {
@@ -292,19 +302,30 @@ void FormNewTopic::EditTitle_Change() {
         return;
     }
     const QString stem = newpage::FileStem(title);
-    if (m.project.new_topic_template) {
-        EditFile->setText(stem + settings::newPageExtension(m.settings));
-    } else {
-        const QString name = CheckHome->isChecked() ? QStringLiteral("index.html")
-                                                    : stem + settings::newPageExtension(m.settings);
-        EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
-    }
+    const QString folder =
+        m.project.new_topic_template ? QString() : ::FolderPart(m_folder, m.project.proj_path);
+    // Titles in other scripts make the same stem ("______"): a name already taken is not offered
+    // again while the user picks the names. (The first page of a new project is made unasked, and
+    // asks before it writes over a file of its name.)
+    const auto taken = [&](const QString& name) {
+        return m.common_flag != 1 && QFileInfo::exists(targetPath(::JoinPath(folder, name)));
+    };
+    const QString name = CheckHome->isChecked() && !m.project.new_topic_template
+                             ? QStringLiteral("index.html")
+                             : newpage::FreeFileName(stem, settings::newPageExtension(m.settings), taken);
+    EditFile->setText(m.project.new_topic_template ? name : ::JoinPath(folder, name));
+    m_proposed = EditFile->text();
     OkCmd->setEnabled(true);
 }
 
 void FormNewTopic::Dir1_Change() {
     const QString text = EditFile->text();
     if (text.isEmpty()) return; // nothing proposed yet: the box stays empty
+    // A name the title proposed is proposed again for the new folder, where it may be taken.
+    if (text == m_proposed && !EditTitle->text().isEmpty()) {
+        EditTitle_Change();
+        return;
+    }
     const QString name = text.section(u'/', -1);
     EditFile->setText(::JoinPath(::FolderPart(m_folder, m.project.proj_path), name));
 }
@@ -363,13 +384,16 @@ void FormNewTopic::OkCmd_Click() {
     }
     const QString templateText = page;
     page = newpage::FillTemplate(page, EditTitle->text());
+    // The page says which charset it is written in, so that a browser need not guess.
+    if (PageTextFile::declaredCharsetSpan(page).first < 0)
+        page = markup::DeclareCharset(page, out.isLoaded() ? out.encoding() : QStringLiteral("UTF-8"));
 
     const QString folder = QFileInfo(target).absolutePath();
     if (!QFileInfo::exists(folder)) QDir().mkdir(folder); // only the last level; a failure shows below
 
     if (QFileInfo::exists(target) &&
         MsgBox("A file named " + target + " already exists. Do you want to overwrite the existing file?",
-               Msg::OKCancel, UserPrompts::defaultTitle()) != Msg::OK)
+               Msg::OKCancel | Msg::DefaultButton2, UserPrompts::defaultTitle()) != Msg::OK)
         return;
 
     out.setText(page);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class FolderTreeModel;
 class HelpProject;
@@ -26,6 +27,11 @@ QString BuiltInPage();
 
 // The title as a file name stem: every character other than A-Z, a-z and 0-9 becomes "_".
 QString FileStem(const QString& title);
+
+// stem and extension, or, when taken says that name is taken, the first free one with a number
+// after the stem ("Page2.htm"; "Part_1_2.htm" after a stem that ends in a digit).
+QString FreeFileName(const QString& stem, const QString& extension,
+                     const std::function<bool(const QString& name)>& taken);
 
 // The template text with the title put in: every "[title]" and "[TITLE]" and the text of the
 // TITLE element (up to the next tag) become the title, escaped for markup.
@@ -128,5 +134,6 @@ class FormNewTopic : public QDialog {
     QString m_folder;
     QString m_userTemplates;
     QString m_created;
+    QString m_proposed; // the file box as the title last proposed it
     bool m_finished = false;
 };

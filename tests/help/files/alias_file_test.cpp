@@ -35,15 +35,17 @@ TEST(AliasFile, WritesAndReadsMapIdsAndNumbers) {
     p.topics.append(topic("Setup", d + "/pages/setup.htm", "IDH_SETUP"));
     p.topics.append(topic("Unnamed", d + "/other.htm"));
     testutil::writeFile(d + "/guide.h", "#define IDH_OLD 5\r\n");
+    testutil::writeFile(d + "/guide.ali", "IDH_OLD=old.htm\r\n");
     QString message;
     ASSERT_TRUE(htmlhelp::WriteMapFiles(p, &message)) << message.toStdString();
     EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
               "IDH_INTRO=intro.htm\r\nIDH_SETUP=pages/setup.htm\r\n=other.htm\r\n");
     EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n");
-    // The header keeps its version before; the alias file, always the program's own, none.
+    // Each keeps its version before.
     EXPECT_EQ(QDir(d).entryList(QDir::Files, QDir::Name),
-              QStringList({"guide.ali", "guide.h", "guide.h.bak"}));
+              QStringList({"guide.ali", "guide.ali.bak", "guide.h", "guide.h.bak"}));
     EXPECT_EQ(testutil::readFile(d + "/guide.h.bak"), "#define IDH_OLD 5\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali.bak"), "IDH_OLD=old.htm\r\n");
 
     HelpProject back;
     back.proj = p.proj;
@@ -106,9 +108,10 @@ TEST(AliasFile, ReadsIncludesHeadersAndNumbersOfManyForms) {
         EXPECT_EQ(htmlhelp::IncludeName(i.line), QString(i.name)) << i.line;
 }
 
-// A project names alias and map files of its own (a generator's "alias.h" and "context.h"): an
-// edit adds the new topic's lines to them and the project file keeps naming them, whether or not
-// its last line ends with a line break.
+// A project names alias and map files of its own (a generator's "alias.h" and "context.h", with
+// a tab in each #define): an edit adds the new topic's lines to them, keeps the lines it does not
+// change as they were written, tabs and all, and the version before of each in ".bak"; the
+// project file keeps naming them, whether or not its last line ends with a line break.
 TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
     for (const char* end : {"", "\r\n"}) {
         SCOPED_TRACE(*end ? "final line break" : "no final line break");
@@ -122,8 +125,10 @@ TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
         testutil::writeFile(d + "/guide.hhp", hhp);
         testutil::writeFile(d + "/intro.htm", "<html><title>Intro</title></html>");
         testutil::writeFile(d + "/setup.htm", "<html><title>Setup</title></html>");
-        testutil::writeFile(d + "/alias.h", "IDH_INTRO=intro.htm\r\n");
-        testutil::writeFile(d + "/context.h", "#define IDH_INTRO 10\r\n");
+        const QByteArray alias = "IDH_INTRO = intro.htm\r\nIDH_PIC\t=pic.gif\r\n";
+        const QByteArray context = "#define IDH_INTRO\t10\r\n#define  IDH_APP\t\t7 \r\n";
+        testutil::writeFile(d + "/alias.h", alias);
+        testutil::writeFile(d + "/context.h", context);
         HelpProject p;
         QStringList messages;
         p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
@@ -135,8 +140,13 @@ TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
 
-        EXPECT_EQ(testutil::readFile(d + "/alias.h"), "IDH_INTRO=intro.htm\r\nIDH_SETUP=setup.htm\r\n");
-        EXPECT_EQ(testutil::readFile(d + "/context.h"), "#define IDH_INTRO 10\r\n#define IDH_SETUP 20\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/alias.h"),
+                  "IDH_INTRO = intro.htm\r\nIDH_SETUP=setup.htm\r\nIDH_PIC\t=pic.gif\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/context.h"),
+                  "#define IDH_INTRO\t10\r\n#define IDH_SETUP 20\r\n#define  IDH_APP\t\t7 \r\n");
+        EXPECT_EQ(testutil::readFile(d + "/alias.h.bak"), alias);
+        EXPECT_EQ(testutil::readFile(d + "/context.h.bak"), context);
+        EXPECT_EQ(testutil::readFile(d + "/guide.hhp.bak"), hhp);
         EXPECT_FALSE(QFile::exists(d + "/guide.ali"));
         const QString written = QString::fromUtf8(testutil::readFile(d + "/guide.hhp"));
         EXPECT_TRUE(
@@ -148,6 +158,12 @@ TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
         ASSERT_EQ(back.topics.size(), 2);
         EXPECT_EQ(back.topics[1].mapId, "IDH_SETUP");
         EXPECT_EQ(back.topics[1].contextNumber, "20");
+
+        // A number changed is a line made anew.
+        back.topics.setField(0, TopicRow::ColContext, "11");
+        ASSERT_TRUE(back.Save(&message)) << message.toStdString();
+        EXPECT_EQ(testutil::readFile(d + "/context.h"),
+                  "#define IDH_INTRO 11\r\n#define IDH_SETUP 20\r\n#define  IDH_APP\t\t7 \r\n");
     }
 }
 

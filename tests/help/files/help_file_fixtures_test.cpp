@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -121,7 +122,7 @@ void roundTripProject(const QString& in, const QString& out) {
     ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
     htmlhelp::HhpText old;
     ASSERT_TRUE(htmlhelp::ReadHhp(in, &old, nullptr));
-    testutil::writeFile(out, htmlhelp::ProjectFileText(p, old.lines(), false));
+    testutil::writeFile(out, htmlhelp::ProjectFileText(p, old, false));
 }
 
 std::vector<Format> formats() {
@@ -478,7 +479,8 @@ QStringList filesOf(const QString& folder) {
 struct Case {
     const char* folder;
     const char* hhp;
-    QString title;
+    const char* codePage; // of the project's language
+    QString title, caption;
     QStringList topics, contents, index;
     QString newKey;         // added to the first topic in the edit, "main:sub"
     QStringList newEntries; // what it adds to the index
@@ -492,7 +494,9 @@ std::vector<Case> cases() {
     return {
         {"cp1251",
          "spravka.hhp",
+         "windows-1251",
          "Справка: векторы",
+         "Справка — окно",
          {"Вектор|vector.html", "Перемещение|move.html"},
          {"1|Векторы|vector.html", "2|Перемещение «строк»|move.html"},
          {"1|атрибут|vector.html", "2|_xmlID|vector.html", "1|атрибут|move.html", "2|_xmlRef|move.html",
@@ -501,13 +505,26 @@ std::vector<Case> cases() {
          {"1|Ёмкость|", "2|вложенная|vector.html"}},
         {"cp932",
          "herupu.hhp",
+         "cp932",
          "ヘルプ：ベクトル",
+         "ヘルプ：表示ソフト",
          {"ベクトル|vector.html", "移動|move.html"},
          {"1|ベクトル|vector.html", "2|表示|move.html"},
          {"1|属性|vector.html", "2|_xmlID|vector.html", "1|属性|move.html", "2|_xmlRef|move.html",
           "1|移動|move.html", "2|ソース|move.html", "3|文字列|vector.html"},
          "索引:項目",
          {"1|索引|", "2|項目|vector.html"}},
+        {"cp1252",
+         "hilfe.hhp",
+         "windows-1252",
+         "Übersicht: Größen",
+         "Übersicht – Fenster",
+         {"Vektor|vector.html", "Verschieben|move.html"},
+         {"1|Vektoren|vector.html", "2|Verschieben „Zeilen“|move.html"},
+         {"1|Attribut|vector.html", "2|_xmlID|vector.html", "1|Attribut|move.html", "2|_xmlRef|move.html",
+          "1|Verschieben|move.html", "2|Semantik|move.html", "3|Zeichenkette äöü|vector.html"},
+         "Zoll:Maß",
+         {"1|Zoll|", "2|Maß|vector.html"}},
     };
 }
 
@@ -578,7 +595,14 @@ TEST_P(CodePageProjects, ReadAsTypedSavedUnchangedAndCompiledAfterAnEdit) {
         const QByteArray utf16(reinterpret_cast<const char*>(path.utf16()), path.size() * 2);
         EXPECT_TRUE(btree.contains(utf16)) << path.toStdString();
     }
-    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains(c.title.toUtf8()));
+    // The compiler copies the title and the window's caption as the project file holds them, and
+    // the viewers read them in the code page of the language.
+    const auto inCodePage = [&](const QString& text) {
+        QStringEncoder encoder(c.codePage);
+        return QByteArray(encoder(text));
+    };
+    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains(inCodePage(c.title)));
+    EXPECT_TRUE(testutil::readFile(d + "/out/#STRINGS").contains(inCodePage(c.caption)));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, CodePageProjects, ::testing::ValuesIn(cases()),

@@ -19,6 +19,7 @@ TEST(HelpFileRead, TakesTextAndRefusesWhatNoReaderShouldParse) {
     ASSERT_TRUE(big.resize(helpfiles::kMaxHelpFileBytes + 1)); // sparse: costs no disk
     big.close();
     QDir(d).mkdir("folder.hhc");
+    ASSERT_TRUE(QFile::link("loop.hhc", d + "loop.hhc"));
 
     struct Case {
         const char* file;
@@ -32,6 +33,7 @@ TEST(HelpFileRead, TakesTextAndRefusesWhatNoReaderShouldParse) {
         {"big.hhk", "it is larger than 64 MiB"},
         {"missing.hhc", "File not found"},
         {"folder.hhc", "it is not a file"},
+        {"loop.hhc", "it is a symbolic link that leads round in a circle"},
     };
     for (const Case& c : cases) {
         const auto r = helpfiles::ReadHelpFile(d + c.file);
@@ -42,6 +44,8 @@ TEST(HelpFileRead, TakesTextAndRefusesWhatNoReaderShouldParse) {
         }
     }
     EXPECT_EQ(helpfiles::ReadHelpFile(d + "toc.hhc").bytes, QByteArray("<UL>\r\n</UL>\r\n"));
+    EXPECT_TRUE(helpfiles::HelpFileExists(d + "loop.hhc")); // a reader says why it is not read
+    EXPECT_FALSE(helpfiles::HelpFileExists(d + "missing.hhc"));
     EXPECT_EQ(helpfiles::ReadFailureMessage("Index", "/p/a.hhk", "it holds binary data"),
               "Unable to read Index file /p/a.hhk: it holds binary data.");
 }

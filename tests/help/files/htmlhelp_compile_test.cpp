@@ -2,13 +2,15 @@
 // file: topics, contents, index and the context numbers of the alias file and map header.
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_sitemap.h"
-#include "help/model/node_tag.h"
 #include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "platform/file_name.h"
 #include "support/help_tools.h"
 #include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -153,12 +155,85 @@ TEST(HtmlHelpCompile, TextsComeOutAsTyped) {
         const QByteArray utf16(reinterpret_cast<const char*>(keyword.utf16()), keyword.size() * 2);
         EXPECT_TRUE(btree.contains(utf16)) << keyword.toStdString();
     }
-    // The contents go in as written, saying they are UTF-8; the title as written.
+    // The contents go in as written, saying they are UTF-8; the title in the code page of the
+    // stated language, in which the viewers read it.
     const QByteArray hhc = testutil::readFile(d + "/out/guide.hhc");
     EXPECT_EQ(hhc, testutil::readFile(p.hhcfile));
     EXPECT_TRUE(hhc.contains("charset=UTF-8"));
     EXPECT_TRUE(hhc.contains(QString::fromUtf8("value=\"Caf\u00e9 \u20ac\"").toUtf8()));
-    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains(p.project_title.toUtf8()));
+    EXPECT_TRUE(testutil::readFile(d + "/out/#SYSTEM").contains("Guide \xE9 \x80"));
+}
+
+// File names go into the project file as the bytes that name the files on disk, whatever the
+// code page its texts are in: a page of a project unpacked with its names in the code page (so
+// its name is those bytes on disk and in the project file) and a page named in UTF-8 added in an
+// edit are both listed so the compiler finds them, and the first keeps its bytes as read.
+TEST(HtmlHelpCompile, FileNamesKeepTheBytesThatNameThemOnDisk) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const auto cp1251 = [](const QString& text) {
+        QStringEncoder encoder("windows-1251");
+        return QByteArray(encoder(text));
+    };
+    const QByteArray unpacked = cp1251(QString::fromUtf8("Вектор.html"));
+    const QString unpackedPath = d + "/" + filename::FromBytes(unpacked);
+    // Qt leaves a name that is not UTF-8 behind: removed by its bytes.
+    struct RemovedAtEnd {
+        QStringList paths;
+        ~RemovedAtEnd() {
+            for (const QString& path : paths)
+                filename::Remove(path);
+        }
+    } removed{{unpackedPath, d + "/out/" + filename::FromBytes(unpacked)}};
+    QFile f;
+    ASSERT_TRUE(filename::Open(f, unpackedPath, QIODevice::WriteOnly));
+    f.write(page("Vector", "v"));
+    f.close();
+    const QString added = QString::fromUtf8("Перемещение.html");
+    testutil::writeFile(d + "/" + added, page("Move", "m"));
+    testutil::writeFile(d + "/guide.hhp",
+                        "[OPTIONS]\r\nLanguage=0x419\r\nTitle=" + cp1251(QString::fromUtf8("Справка")) +
+                            "\r\n\r\n[FILES]\r\n" + unpacked +
+                            "\r\n;Title=" + cp1251(QString::fromUtf8("Вектор")) + "\r\n");
+
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_EQ(p.topics.size(), 1);
+    EXPECT_EQ(p.topics[0].fullPath, unpackedPath);
+    p.topics.append(topic(QString::fromUtf8("Перемещение"), d + "/" + added, "IDH_MOVE", "20"));
+    p.project_title = QString::fromUtf8("Справка: векторы");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+    const QByteArray hhp = testutil::readFile(d + "/guide.hhp");
+    EXPECT_TRUE(hhp.contains("\r\nTitle=" + cp1251(p.project_title) + "\r\n")) << hhp.toStdString();
+    EXPECT_TRUE(
+        hhp.contains("\r\n" + unpacked + "\r\n;Title=" + cp1251(QString::fromUtf8("Вектор")) + "\r\n"))
+        << hhp.toStdString();
+    EXPECT_TRUE(hhp.contains("\r\n" + added.toUtf8() +
+                             "\r\n;Title=" + cp1251(QString::fromUtf8("Перемещение")) + "\r\n"))
+        << hhp.toStdString();
+    EXPECT_TRUE(testutil::readFile(d + "/guide.ali").contains("IDH_MOVE=" + added.toUtf8() + "\r\n"));
+
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    ASSERT_EQ(back.topics.size(), 2);
+    EXPECT_EQ(back.topics[0].fullPath, unpackedPath);
+    EXPECT_EQ(back.topics[1].fullPath, d + "/" + added);
+    EXPECT_EQ(back.topics[1].mapId, "IDH_MOVE");
+    EXPECT_EQ(back.project_title, p.project_title);
+
+    const ToolResult compiled = runIn(d, "chmcmd", {"guide.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const ToolResult extracted = runIn(d, "extract_chmLib", {"guide.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/out/" + added), page("Move", "m"));
+    QFile in;
+    ASSERT_TRUE(filename::Open(in, d + "/out/" + filename::FromBytes(unpacked), QIODevice::ReadOnly))
+        << compiled.out.toStdString();
+    EXPECT_EQ(in.readAll(), page("Vector", "v"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 namespace {
@@ -134,7 +135,8 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     const QByteArray once = testutil::readFile(p.proj);
     EXPECT_EQ(once.count("Language="), 1) << once.toStdString();
     EXPECT_TRUE(once.contains("Language=0x409 English (United States)"));
-    EXPECT_EQ(htmlhelp::ProjectFileText(p, htmlhelp::DecodeLines(once), false), once);
+    EXPECT_EQ(htmlhelp::ProjectFileText(p, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(once)), false),
+              once);
 
     // A byte-order mark inside the file (files joined together) hides no section, and is not
     // written first, where it would read back as the file's own mark.
@@ -142,7 +144,7 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     EXPECT_EQ(htmlhelp::Gethhp(p.proj, "OPTIONS", "Title", "none"), "Joined");
     htmlhelp::HhpText joined;
     ASSERT_TRUE(htmlhelp::ReadHhp(p.proj, &joined, &message));
-    const QByteArray written = htmlhelp::ProjectFileText(p, joined.lines(), false);
+    const QByteArray written = htmlhelp::ProjectFileText(p, joined, false);
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF")) << written.toStdString();
     EXPECT_EQ(written.count("[OPTIONS]"), 1) << written.toStdString();
 
@@ -166,13 +168,14 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
 
     // Pages named like a comment, a section or a supporting file, or with a blank first or last,
     // are listed so they read back.
-    const QStringList oddNames = {";a.htm", "[b]", " c.htm", "d.htm ", "sub/~e%20\u00E9.htm\u00A0", "master.js"};
+    const QStringList oddNames = {";a.htm",   "[b]", " c.htm", "d.htm ", "sub/~e%20\u00E9.htm\u00A0",
+                                  "master.js"};
     HelpProject odd;
     odd.proj = p.proj;
     odd.proj_path = p.proj_path;
     for (const QString& name : oddNames)
         odd.topics.append(topic("T " + name, p.proj_path + "/" + name));
-    const QByteArray oddText = htmlhelp::ProjectFileText(odd, {}, false);
+    const QByteArray oddText = htmlhelp::ProjectFileText(odd, htmlhelp::HhpText(), false);
     HelpProject oddBack;
     oddBack.proj = p.proj;
     oddBack.proj_path = p.proj_path;
@@ -183,14 +186,83 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
 
     // A map header whose name holds "<" is written in quotes and read back whole.
     listed.java_map_file = p.proj_path + "/a<b.h";
-    const QByteArray quoted = htmlhelp::ProjectFileText(listed, {}, true);
+    const QByteArray quoted = htmlhelp::ProjectFileText(listed, htmlhelp::HhpText(), true);
     EXPECT_TRUE(quoted.contains("#include \"a<b.h\"")) << quoted.toStdString();
     HelpProject back;
     back.proj = listed.proj;
     back.proj_path = listed.proj_path;
     messages.clear();
-    htmlhelp::ReadMapFiles(back, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(quoted, false)), &messages);
+    htmlhelp::ReadMapFiles(back, htmlhelp::HhpText::fromLines(htmlhelp::DecodeLines(quoted, false)),
+                           &messages);
     EXPECT_EQ(back.java_map_file, listed.java_map_file);
+}
+
+// A project file written in UTF-8 (by a save that did not write the code page of the language)
+// has its texts written in that code page again. A text the code page cannot hold is not written
+// silently: the save names each field with its characters and asks; No writes nothing, Yes
+// writes the nearest characters the code page holds, and the same texts are not asked about again.
+TEST(HtmlHelpProjectFile, TextsTheCodePageCannotHoldAreChangedOnlyWhenTheUserAgrees) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QByteArray hhp =
+        crlf({"[OPTIONS]", "Language=0x419", "Title=Справка", "[WINDOWS]", "main=\"Окно ☃\",,,,,,,,,0x2520",
+              "[FILES]", "intro.htm", ";Title=Введение"});
+    testutil::writeFile(d + "/guide.hhp", hhp);
+    testutil::writeFile(d + "/intro.htm", "<html><title>x</title></html>");
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(p.topics.size(), 1);
+    QStringList questions;
+    bool answer = false;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return answer;
+    };
+    p.project_title = QString::fromUtf8("Übersicht ☃ Справка");
+
+    QString message;
+    EXPECT_FALSE(p.Save(&message));
+    ASSERT_EQ(questions.size(), 1);
+    for (const char* field :
+         {"The project title \"Übersicht ☃ Справка\": \"Ü\", \"☃\", written \"Ubersicht ? "
+          "Справка\"",
+          "The window \"main\" \"main=\"Окно ☃\",,,,,,,,,0x2520\": \"☃\", written "
+          "\"main=\"Окно ?\",,,,,,,,,0x2520\""})
+        EXPECT_TRUE(questions[0].contains(QString::fromUtf8(field))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains("windows-1251"));
+    EXPECT_TRUE(message.startsWith("Nothing was saved")) << message.toStdString();
+    EXPECT_EQ(QDir(d).entryList(QDir::Files, QDir::Name), QStringList({"guide.hhp", "intro.htm"}));
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), hhp);
+
+    answer = true;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions.size(), 2);
+    QStringEncoder cp1251("windows-1251");
+    const QByteArray written = testutil::readFile(d + "/guide.hhp");
+    for (const char* line :
+         {"Title=Ubersicht ? Справка", "main=\"Окно ?\",,,,,,,,,0x2520", ";Title=Введение"})
+        EXPECT_TRUE(written.contains("\r\n" + QByteArray(cp1251(QString::fromUtf8(line))) + "\r\n"))
+            << line << "\n"
+            << written.toStdString();
+
+    // The same texts again: not asked about again.
+    p.topics.setField(0, TopicRow::ColContext, "10");
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions.size(), 2);
+
+    // With nobody to ask, nothing is written.
+    p.saveDialogue.ask = nullptr;
+    p.project_title = QString::fromUtf8("Ω");
+    EXPECT_FALSE(p.Save(&message));
+    const QByteArray saved = testutil::readFile(d + "/guide.hhp");
+    EXPECT_TRUE(saved.contains("Title=Ubersicht"));
+
+    // One value set: in the code page, the other lines as they were.
+    ASSERT_TRUE(htmlhelp::Sethhp(p.proj, "OPTIONS", "Title", QString::fromUtf8("Справка")));
+    QByteArray expected = saved;
+    expected.replace("Title=Ubersicht ? " + QByteArray(cp1251(QString::fromUtf8("Справка"))),
+                     "Title=" + QByteArray(cp1251(QString::fromUtf8("Справка"))));
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), expected);
 }
 
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the
@@ -343,6 +415,17 @@ TEST(HtmlHelpProjectFile, OpensAProjectWhosePartsAreBroken) {
     messages.clear();
     EXPECT_FALSE(ReadHtmlHelpProject(missing, &messages));
     EXPECT_EQ(messages, QStringList({"Unable to read Project file " + d + "/nothing.hhp: File not found."}));
+
+    // A contents file that is a link to itself is said, as a save says it, not read as empty.
+    ASSERT_TRUE(QFile::remove(d + "/guide.hhc"));
+    ASSERT_TRUE(QFile::link("guide.hhc", d + "/guide.hhc"));
+    HelpProject looping;
+    looping.proj = d + "/guide.hhp";
+    messages.clear();
+    ASSERT_TRUE(ReadHtmlHelpProject(looping, &messages));
+    EXPECT_TRUE(messages.contains("Unable to read Table of Contents file " + d +
+                                  "/guide.hhc: it is a symbolic link that leads round in a circle."))
+        << messages.join('\n').toStdString();
 }
 
 TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {

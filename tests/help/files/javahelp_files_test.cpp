@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -958,6 +959,58 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_EQ(out.contains("view: glossary"), jh2);
         }
     }
+}
+
+// Each file keeps the encoding it declares: a contents file in Shift_JIS beside a helpset in
+// ISO-8859-1 stays Shift_JIS through an edit, and the JavaHelp classes read every item. Only a
+// file whose own encoding cannot hold what it must now hold moves to UTF-8, and the save says so
+// once, naming that file alone.
+TEST(JavaHelpFiles, EachFileKeepsItsOwnEncoding) {
+    Sample s;
+    QString message, notice;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message, &notice)) << message.toStdString();
+    // The contents as another tool wrote them, in Shift_JIS.
+    QString toc = DecodeXmlBytes(readFile(s.p.hhcfile));
+    toc.replace("encoding='ISO-8859-1'", "encoding='Shift_JIS'")
+        .replace("\"Getting started\"", QString::fromUtf8("\"\u306f\u3058\u3081\u306b\""))
+        .replace("\"Setup\"", QString::fromUtf8("\"\u8a2d\u5b9a\""));
+    QStringEncoder sjis("Shift_JIS");
+    writeFile(s.p.hhcfile, sjis(toc));
+    const QByteArray helpset = readFile(s.p.proj);
+
+    const auto edit = [&](const QString& text, bool read = true) {
+        Reopened r(s.p);
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+        r.p.contents.addAtEnd({text, NodeTag{s.intro, "IDH_INTRO", ""}, 3, 3});
+        r.p.toc_dirty = true;
+        notice.clear();
+        EXPECT_TRUE(SaveJavaHelp(r.p, &message, &notice)) << message.toStdString();
+        if (!read) return;
+        const testutil::ToolRun dump = testutil::javaHelpDump(s.p.proj);
+        EXPECT_EQ(dump.error, "");
+        for (const QString& item :
+             {QString::fromUtf8("  \u306f\u3058\u3081\u306b -> IDH_INTRO"),
+              QString::fromUtf8("    \u8a2d\u5b9a -> IDH_SETUP"), "  " + text + " -> IDH_INTRO"})
+            EXPECT_TRUE(dump.out.split('\n').contains(item)) << item.toStdString() << "\n"
+                                                             << dump.out.toStdString();
+    };
+    const QString japanese = QString::fromUtf8("\u7d22\u5f15\u306e\u4f7f\u3044\u65b9");
+    edit(japanese);
+    EXPECT_EQ(notice, "");
+    EXPECT_TRUE(readFile(s.p.hhcfile).startsWith("<?xml version='1.0' encoding='Shift_JIS'  ?>"));
+    EXPECT_TRUE(readFile(s.p.hhcfile).contains(QByteArray(sjis(japanese))));
+    EXPECT_EQ(readFile(s.p.proj), helpset);
+
+    // A character Shift_JIS lacks: the contents file alone moves, and is named once.
+    const QString euro = QString::fromUtf8("Preis in \u20ac");
+    edit(euro);
+    EXPECT_EQ(notice, "Shift_JIS cannot hold every character of the JavaHelp file guideTOC.xml in a form the "
+                      "JavaHelp viewer reads, so it was written in UTF-8 and says so in its first line.");
+    EXPECT_TRUE(readFile(s.p.hhcfile).startsWith("<?xml version='1.0' encoding='UTF-8'  ?>"));
+    EXPECT_TRUE(readFile(s.p.hhcfile).contains(euro.toUtf8()));
+    EXPECT_EQ(readFile(s.p.proj), helpset);
+    edit("Next", false);
+    EXPECT_EQ(notice, "");
 }
 
 TEST(JavaHelpFiles, FullTextSearchFindsATopicWord) {

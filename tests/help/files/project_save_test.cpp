@@ -111,6 +111,7 @@ TEST(ProjectSave, AFileNotReadWholeOrChangedOnDiskIsReplacedOnlyWhenTheUserAgree
         QByteArray index;
         QByteArray changedTo; // written after opening, when not empty
         const char* said;     // empty: nothing to ask
+        bool keepsTime = false; // written as cp -p or a checkout does: its size and time put back
     } cases[] = {
         {"refused",
          QByteArray("<UL>\r\n<LI>\0\r\n", 12),
@@ -126,6 +127,9 @@ TEST(ProjectSave, AFileNotReadWholeOrChangedOnDiskIsReplacedOnlyWhenTheUserAgree
                              "<param name=\"Name\" value=\"Added outside\">", "</OBJECT>"}),
          "It was changed on disk after the project read it"},
         {"touched on disk only", kWholeIndex, kWholeIndex, ""},
+        {"changed keeping its size and time", kWholeIndex,
+         QByteArray(kWholeIndex).replace("Old key", "Odd key"),
+         "It was changed on disk after the project read it", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +141,10 @@ TEST(ProjectSave, AFileNotReadWholeOrChangedOnDiskIsReplacedOnlyWhenTheUserAgree
         Dialogue dialogue;
         dialogue.attach(p);
         OpenHtmlHelp(p, d + "/guide.hhp");
-        if (!c.changedTo.isEmpty()) testutil::writeFile(hhk, c.changedTo); // its time moves on
+        if (c.keepsTime)
+            testutil::writeKeepingTime(hhk, c.changedTo);
+        else if (!c.changedTo.isEmpty())
+            testutil::writeFile(hhk, c.changedTo); // its time moves on
         const QByteArray onDisk = testutil::readFile(hhk);
         QString message;
         // Nothing of the index to write: nothing is asked, the file stays.

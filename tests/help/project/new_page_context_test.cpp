@@ -35,7 +35,8 @@ TEST_F(NewPageContextTest, ProposesInTheFolderWithTheStoredDefaultsAndWritesTheP
     EXPECT_EQ(dlg.EditFile->text(), site.path() + "/New_One.html");
     dlg.OkCmd->click();
     EXPECT_EQ(dlg.createdPath(), site.path() + "/New_One.html");
-    EXPECT_EQ(testutil::readFile(dlg.createdPath()), QByteArray("<title>New One</title>New One b"));
+    EXPECT_EQ(testutil::readFile(dlg.createdPath()),
+              QByteArray("<meta charset=\"utf-8\"><title>New One</title>New One b"));
     EXPECT_TRUE(prompts.shown.empty());
 
     // The first page of a new project is made at once, in the project folder.

@@ -10,6 +10,7 @@
 #include "platform/profile_file.h"
 #include "platform/web_browser.h"
 #include "settings/settings.h"
+#include "support/web_script.h"
 #include "text/path_functions.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -230,11 +233,15 @@ TEST_F(NewPageDialogTest, FileBoxProposalsAndTheOverwriteQuestion) {
     testutil::writeFile(existing, "keep me");
     QDir(site.path()).mkdir("my.site");
     newPage([&](FormNewTopic& dlg) {
+        // The title's name is taken: a free one is offered; the taken one typed is asked about.
         dlg.EditTitle->setText("Existing");
+        EXPECT_EQ(dlg.EditFile->text(), site.path() + "/Existing2.htm");
+        dlg.EditFile->setText(existing);
         prompts.answer(Msg::Cancel);
         dlg.OkCmd->click();
         EXPECT_TRUE(prompts.sawMessage("A file named " + existing +
                                        " already exists. Do you want to overwrite the existing file?"));
+        EXPECT_TRUE(prompts.shown.back().style & Msg::DefaultButton2) << "Enter keeps the file";
         EXPECT_TRUE(dlg.isVisible()) << "Cancel keeps the dialog open";
         EXPECT_EQ(testutil::readFile(existing), "keep me");
 
@@ -430,6 +437,47 @@ TEST_F(NewPageDialogTest, HelpFromTheModalDialogCanBeUsedBesideIt) {
     });
 }
 
+// Guards: two titles in Cyrillic both made "______.htm", the second proposed over the first;
+// a new page from the blank template declaring no charset, so that a browser read its UTF-8
+// letters as another charset's.
+TEST_F(NewPageDialogTest, CyrillicTitlesGetFreeNamesAndPagesTheEngineReads) {
+    start();
+    const QString first = site.path() + "/______.htm";
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText(QString::fromUtf8("Привет"));
+        EXPECT_EQ(dlg.EditFile->text(), first);
+        dlg.OkCmd->click();
+    });
+    ASSERT_EQ(form->page().filePath(), first);
+    const QByteArray made = testutil::readFile(first);
+    // The page says what a browser reads it in, rather than leave it to guess.
+    EXPECT_TRUE(made.startsWith("<html>\n<head>\n<meta charset=\"utf-8\">\n<title>\xd0\x9f"))
+        << made.toStdString();
+    newPage([&](FormNewTopic& dlg) {
+        EXPECT_EQ(dlg.FileTemplate->currentItem()->text(), "_blank.htm");
+        dlg.EditTitle->setText(QString::fromUtf8("Пакет!"));
+        EXPECT_EQ(dlg.EditFile->text(), site.path() + "/______2.htm");
+        // A folder where the name is free gets it again.
+        QDir(site.path()).mkdir("sub");
+        dlg.setFolder(site.path() + "/sub");
+        EXPECT_EQ(dlg.EditFile->text(), site.path() + "/sub/______.htm");
+        dlg.setFolder(site.path());
+        dlg.OkCmd->click();
+    });
+    EXPECT_EQ(form->page().filePath(), site.path() + "/______2.htm");
+    EXPECT_EQ(testutil::readFile(first), made);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
+
+    // An engine that reads undeclared pages as Western text reads the page's own letters.
+    QWebEnginePage engine;
+    engine.settings()->setDefaultTextEncoding("ISO-8859-1");
+    bool loaded = false;
+    QObject::connect(&engine, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    engine.load(QUrl::fromLocalFile(first));
+    ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 60000));
+    EXPECT_EQ(testutil::runScript(engine, "document.title").toString(), QString::fromUtf8("Привет"));
+}
+
 TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
     start();
     {
@@ -442,7 +490,8 @@ TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {
         dlg.FileTemplate->setCurrentRow(-1); // no template chosen: the built-in page
         dlg.OkCmd_Click();
         EXPECT_EQ(dlg.createdPath(), AppPaths::dataDir() + "Templates/My_Tmpl.htm");
-        EXPECT_EQ(text(dlg.createdPath()), "<HTML><TITLE>My Tmpl</TITLE><BODY>My Tmpl<P></BODY></HTML>");
+        EXPECT_EQ(text(dlg.createdPath()),
+                  "<HTML><meta charset=\"utf-8\"><TITLE>My Tmpl</TITLE><BODY>My Tmpl<P></BODY></HTML>");
         form->project().new_topic_template = false;
     }
     {
