@@ -4254,7 +4254,10 @@ function onBeforeInput(e) {
     // Joins of blocks are carried out here (see Joining blocks), typing over a selection across
     // blocks after its deletion.
     let done = false;
-    if (t in DELETES) done = deleteJoining(DELETES[t]);
+    if (t in DELETES) {
+        done = deleteJoining(DELETES[t]);
+        input.engine = !done;
+    }
     else if (TYPED.has(t) && (t !== 'insertText' || e.data)) done = typedAcross(t, e.data);
     if (!done) return;
     e.preventDefault();
@@ -4292,7 +4295,7 @@ function endInput() {
             afterSplit(recs);
             noteSplitSpaces(input.before, input.after);
         }
-        if (input.type in DELETES) dropCopiedStyles(recs);
+        if (input.engine) dropCopiedStyles(recs);
         if (input.looks) dropLooks(recs, input.looks);
         if (input.cell) dropPlaceholder(input.cell, input.data);
         flushObserver();
@@ -4461,7 +4464,7 @@ function typeKey(e) {
             : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
             if (deleteJoining(!back)) return true;
             if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
-            return document.execCommand(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
+            return engineDelete(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
         });
     }
     if (HORIZONTAL[k]) { s.modify(alter, HORIZONTAL[k], ctrl ? 'word' : 'character'); return moved(); }
