@@ -1413,6 +1413,8 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
 }
 
 QString WithoutImpliedEnds(QStringView page, const QString& fresh) {
+    // Markup put where the page had none: the page left nothing to the parser there.
+    if (std::all_of(page.begin(), page.end(), [](QChar c) { return c.isSpace(); })) return fresh;
     qsizetype cut = 0;
     const QStringList written = trailingEnds(fresh, &cut);
     QStringList own = trailingEnds(page);

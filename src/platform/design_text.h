@@ -29,7 +29,8 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
 // Where the content of that element ends: before its end tag, or where the parser ends it.
 int ContentEnd(const QString& page, int at, const QString& name, int next);
 // fresh, the markup written anew of an element whose page text is page, without the end tags at
-// its end that the page leaves to the parser (those past the ones page ends with).
+// its end that the page leaves to the parser (those past the ones page ends with). Markup where
+// the page has only blanks keeps its end tags.
 QString WithoutImpliedEnds(QStringView page, const QString& fresh);
 // One past the ">" that ends the tag whose "<" stands at `at` (quoted values may hold ">").
 int TagEnd(const QString& page, int at);

@@ -1281,14 +1281,14 @@ function onlyTextChanged(el) {
     return true;
 }
 // The text of el (its text nodes one after another) as it was, and the edits that make it the
-// text it is now; null when el holds no text of its own (a template's).
+// text it is now.
 function textPartOf(el) {
     let old = '';
     const edits = [];
     const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
     for (let n = w.nextNode(); n; n = w.nextNode()) {
         const o = origin.get(n);
-        const was = o && o.data !== undefined && o.data !== null ? o.data : n.data;
+        const was = o && o.data !== undefined ? o.data : n.data;
         if (was !== n.data) {
             const now = n.data;
             let p = 0, q = 0;
@@ -1421,6 +1421,8 @@ function spanOf(el) {
     if (b > 0 && anchor(was[was.length - b])) part.to = sourceAt.get(was[was.length - b]);
     else if (b > 0) part.endAfter = place(was[was.length - b - 1]);
     else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
+    // (a page that writes no body tag: its body runs to the end of its text)
+    else if (el === document.body) part.toTextEnd = true;
     else return null;
     part.html = part.nodes.map(markupOf).join('');
     return part;

@@ -798,6 +798,12 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             p.toEnd = m.value(QStringLiteral("toEnd")).toBool();
             if (m.contains(QStringLiteral("endAfter"))) {
                 p.to = endOf(m.value(QStringLiteral("endAfter")));
+            } else if (m.value(QStringLiteral("toTextEnd")).toBool()) {
+                // The body the parser opened runs to the end of the text, unless the page ends it.
+                if (src.contains(QLatin1String("</body"), Qt::CaseInsensitive) ||
+                    src.contains(QLatin1String("</html"), Qt::CaseInsensitive))
+                    return {};
+                p.to = int(src.size());
             } else {
                 p.to = m.value(QStringLiteral("to")).toInt();
                 p.el = p.to;
@@ -835,7 +841,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     out.reserve(m_sourceText.size() + 256);
     int copied = 0;
     for (const Part& p : parts) {
-        if (p.at < copied || p.at >= m_sourceText.size())
+        if (p.at < copied || p.at > m_sourceText.size())
             return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
         copied = p.span || p.text ? p.to

@@ -364,6 +364,22 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          "If yozzu"},
         {"the same without a line break at the end", head + kOpenAtBodyEnd + tail.chopped(1), "If yo|u", zz,
          "If you", "If yozzu"},
+        // Guards: a block put after the page's last one, where its text ends, written as the whole
+        // page in the engine's form.
+        {"a paragraph after the last one at the text's end", head + "<P>Last</P>", "Last|",
+         [](KeptMarkupTest& t) {
+             t.key(Qt::Key_Return);
+             t.type("x");
+         },
+         "<P>Last</P>", "<P>Last</P><p>x</p>"},
+        {"the same in a fragment", "<P>First</P>\n<P>Last</P>", "Last|",
+         [](KeptMarkupTest& t) {
+             t.key(Qt::Key_Return);
+             t.type("x");
+         },
+         "<P>Last</P>", "<P>Last</P><p>x</p>"},
+        {"typing at the end of a fragment", "<P>First</P>\nLast words", "words|", zz,
+         "words", "wordszz"},
     };
     setPreserve(true);
     for (const auto& c : cases) {

@@ -309,6 +309,9 @@ TEST(DesignText, WithoutImpliedEnds) {
         {"<P\n>x\n  </P\n>", "<p>xy\n  </p>", "<p>xy\n  </p>"},
         // Not the same end tags: the fresh text as it is.
         {"<p><b>x</i>", "<p><b>xy</b></p>", "<p><b>xy</b></p>"},
+        // Markup put where the page had nothing.
+        {"", "<p>x</p>", "<p>x</p>"},
+        {"\n", "<p>x</p>\n", "<p>x</p>\n"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(WithoutImpliedEnds(QString(r.page), QString(r.fresh)), QString(r.expect)) << r.page;
