@@ -1376,16 +1376,51 @@ QString textSpelling(const QString& text, bool literalNbsp) {
 }
 } // namespace
 
+namespace {
+// Text the parser moves out of a table (a template's loops between its rows) stands before the
+// table in the document, so the element's text reads in another order than the page spells it.
+// Each edit then goes where the text round it (before it, after it or both, as little as makes it
+// one of a kind) stands exactly once in what the page reads; false when one has no such place.
+// A wrong place cannot slip through: the text kept is read again and must be the document.
+bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>& edits) {
+    const int n = int(oldText.size());
+    for (TextEdit& e : edits) {
+        if (e.from < 0 || e.to < e.from || e.to > n) return false;
+        bool found = false;
+        for (int k = 4; k <= 64 && !found; k *= 2) {
+            const int before = std::min(k, e.from), after = std::min(k, n - e.to);
+            for (const auto& [l, r] : {std::pair{before, after}, std::pair{before, 0}, std::pair{0, after}}) {
+                if (l + r + (e.to - e.from) == 0) continue;
+                const QStringView context = QStringView(oldText).mid(e.from - l, l + (e.to - e.from) + r);
+                const qsizetype at = read.indexOf(context);
+                if (at < 0 || read.indexOf(context, at + 1) >= 0) continue;
+                const int shift = int(at) + l - e.from;
+                e.from += shift;
+                e.to += shift;
+                // An insertion goes beside the text it was found by.
+                if (l == 0 || r == 0) e.after = l > 0;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    std::sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) { return a.from < b.from; });
+    return true;
+}
+} // namespace
+
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
                          const QList<TextEdit>& edits, bool literalNbsp, bool* ok) {
     *ok = false;
     ReadText r;
-    if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r) || r.text != oldText)
-        return {};
+    if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r)) return {};
+    QList<TextEdit> placed = edits;
+    if (r.text != oldText && !placeByContext(oldText, r.text, placed)) return {};
     const int n = int(r.text.size());
     QString out;
     int copied = from;
-    for (const TextEdit& e : edits) {
+    for (const TextEdit& e : placed) {
         if (e.from < 0 || e.to < e.from || e.to > n) return {};
         int a = 0, b = 0;
         if (e.from < e.to) {

@@ -278,7 +278,13 @@ const QByteArray kReferences = "<p>It&#x27;s a &quot;test&quot; here</p>\n<p>Nex
 // A template page: text of the template language round the markup, a value in a link.
 const QByteArray kJinja =
     "{% extends \"base.html\" %}\n{% block body %}\n<p>Go <a href=\"{{ url_for('index') "
-    "}}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n{% endblock %}\n";
+    "}}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n"
+    "<div id=\"feedback\" {% if error %}class=\"errorbox\"{% endif %}>{{ message }}</div>\n"
+    "<p><a href=\"{{ url_for('cron') }}\">Cron   jobs</a></p>\n{% endblock %}\n";
+// Its loops between a table's rows, which the parser moves ahead of the table.
+const QByteArray kJinjaTable = "{% block body %}\n<div id=\"list\">\n  <table class=\"ae-table\">\n"
+                               "    {% for m in modules %}\n    <tr><td>{{ m.name }}</td></tr>\n"
+                               "    {% endfor %}\n  </table>\n</div>\n{% endblock %}\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -346,6 +352,9 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"joining on a template page", kJinja, "now|", end, "now</p>\n<p>Second {{ name }}</p>\n",
          "nowSecond {{ name }}</p>\n\n"},
         {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
+        // Guards: the element round the loop written anew, the loop's text moved before the table.
+        {"typing in a template's loop between a table's rows", kJinjaTable, "for |m in", zz, "for m in",
+         "for zzm in"},
         // Guards: "</P>" and "</LI>" added.
         {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
          "Alzzpha"},

@@ -248,6 +248,15 @@ TEST(DesignText, PatchContentText) {
         {"<pre>\nline</pre>", "line", {{0, 4, "", false}}, "<pre>\n</pre>"},
         {"x<script>a<b</script>y", "xa<by", {{5, 5, "z", true}}, "x<script>a<b</script>yz"},
         {"x\u00a0y", "x\u00a0y", {{1, 1, "\u00a0", true}}, "x&nbsp;\u00a0y"},
+        // Text the parser moves out of a table ahead of it: found by the text round the edit.
+        {"<table>{% a %}<tr><td>x</td></tr>{% b %}</table>",
+         "{% a %}{% b %}x",
+         {{11, 11, "zz", true}},
+         "<table>{% a %}<tr><td>x</td></tr>{% bzz %}</table>"},
+        {"<table>{% a %}<tr><td>x</td></tr>{% b %}</table>",
+         "{% a %}{% b %}x",
+         {{15, 15, "!", true}},
+         "<table>{% a %}<tr><td>x!</td></tr>{% b %}</table>"},
         // Refused: a typed text inside a script, another text than the element's.
         {"x<script>ab</script>", "xab", {{2, 2, "z", true}}, nullptr},
         {"<p>abc</p>", "abd", {{0, 0, "z", false}}, nullptr},
