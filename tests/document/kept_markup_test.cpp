@@ -277,14 +277,20 @@ const QByteArray kCrossedEnd = "<p>Alpha <b>bold</p> tail</b>\n<p>Other</p>\n";
 const QByteArray kReferences = "<p>It&#x27;s a &quot;test&quot; here</p>\n<p>Next &#x27;one&#x27;</p>\n";
 // A template page: text of the template language round the markup, a value in a link.
 const QByteArray kJinja =
-    "{% extends \"base.html\" %}\n{% block body %}\n<p>Go <a href=\"{{ url_for('index') "
-    "}}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n"
+    "{% extends \"base.html\" %}\n{% block body %}\n"
     "<div id=\"feedback\" {% if error %}class=\"errorbox\"{% endif %}>{{ message }}</div>\n"
-    "<p><a href=\"{{ url_for('cron') }}\">Cron   jobs</a></p>\n{% endblock %}\n";
+    "<p><a href=\"{{ url_for('cron') }}\">Cron   jobs</a></p>\n"
+    "<p>Go <a href=\"{{ url_for('index') }}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n{% endblock %}\n";
 // Its loops between a table's rows, which the parser moves ahead of the table.
 const QByteArray kJinjaTable = "{% block body %}\n<div id=\"list\">\n  <table class=\"ae-table\">\n"
                                "    {% for m in modules %}\n    <tr><td>{{ m.name }}</td></tr>\n"
                                "    {% endfor %}\n  </table>\n</div>\n{% endblock %}\n";
+// A frame as an office suite's export writes it: paragraphs in a span inside a paragraph.
+const QByteArray kFrame =
+    "<p lang=\"en-US\">Head\n\t<span id=\"3\" style=\"position: absolute; top: 0in\"><p lang=\"en-US\">\n"
+    "\t\t<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\n"
+    "tail</p>\n<p lang=\"en-US\">Next<br/>\n\n</p>\n<div title=\"footer\"><p>Foot\n\t<span style=\"position: "
+    "absolute\"><p>Date</p>\n\t</span>#page#\n\t</p>\n</div>\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -355,6 +361,14 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         // Guards: the element round the loop written anew, the loop's text moved before the table.
         {"typing in a template's loop between a table's rows", kJinjaTable, "for |m in", zz, "for m in",
          "for zzm in"},
+        {"joining paragraphs in a frame inside a paragraph", head + kFrame + tail, "One|", end,
+         "<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span>", "<b>One</b>Two</p>\n\t\t\n\t</span>"},
+        // (the stray end tags the frame leaves between the blocks joined go with the join)
+        {"joining a frame's last paragraph with the text after it", head + kFrame + tail, "Two|", end,
+         "<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\ntail</p>\n",
+         "<p lang=\"en-US\">Two<img src=\"a.gif\" border=\"0\"/>\ntail</p><p></p>\n"},
+        {"the same in the footer", head + kFrame + tail, "Date|", end, "<p>Date</p>\n\t</span>#page#\n\t</p>\n",
+         "<p>Date#page#\n\t</p><p></p>\n"},
         // Guards: "</P>" and "</LI>" added.
         {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
          "Alzzpha"},
