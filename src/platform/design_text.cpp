@@ -1405,7 +1405,8 @@ bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>
         }
         if (!found) return false;
     }
-    std::sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) { return a.from < b.from; });
+    std::sort(edits.begin(), edits.end(),
+              [](const TextEdit& a, const TextEdit& b) { return a.from < b.from; });
     return true;
 }
 } // namespace

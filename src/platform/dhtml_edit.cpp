@@ -841,8 +841,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     out.reserve(m_sourceText.size() + 256);
     int copied = 0;
     for (const Part& p : parts) {
-        if (p.at < copied || p.at > m_sourceText.size())
-            return {}; // places that overlap: no faithful answer
+        if (p.at < copied || p.at > m_sourceText.size()) return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
         copied = p.span || p.text ? p.to
                  : p.startTag     ? designtext::TagEnd(m_sourceText, p.at)

@@ -367,8 +367,8 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"joining a frame's last paragraph with the text after it", head + kFrame + tail, "Two|", end,
          "<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\ntail</p>\n",
          "<p lang=\"en-US\">Two<img src=\"a.gif\" border=\"0\"/>\ntail</p><p></p>\n"},
-        {"the same in the footer", head + kFrame + tail, "Date|", end, "<p>Date</p>\n\t</span>#page#\n\t</p>\n",
-         "<p>Date#page#\n\t</p><p></p>\n"},
+        {"the same in the footer", head + kFrame + tail, "Date|", end,
+         "<p>Date</p>\n\t</span>#page#\n\t</p>\n", "<p>Date#page#\n\t</p><p></p>\n"},
         // Guards: "</P>" and "</LI>" added.
         {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
          "Alzzpha"},
@@ -401,8 +401,7 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
              t.type("x");
          },
          "<P>Last</P>", "<P>Last</P><p>x</p>"},
-        {"typing at the end of a fragment", "<P>First</P>\nLast words", "words|", zz,
-         "words", "wordszz"},
+        {"typing at the end of a fragment", "<P>First</P>\nLast words", "words|", zz, "words", "wordszz"},
     };
     setPreserve(true);
     for (const auto& c : cases) {
