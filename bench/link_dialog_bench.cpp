@@ -45,7 +45,7 @@ struct OpenPage {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && (design.Busy() || design.DocumentHTML().isEmpty()))
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        page.setFilePath(path);
+        page.adopt(path, PageTextFile());
     }
 };
 

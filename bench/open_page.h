@@ -25,7 +25,7 @@ struct OpenPage {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && (design.Busy() || design.DocumentHTML().isEmpty()))
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        page.setFilePath(path);
+        page.adopt(path, PageTextFile());
     }
     // Until the design view is done with a change, then the caret goes back as the window does it;
     // nothing of the document is read back.

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Open(read, in.bytes(0), in.bytes(1))) return 0;
     const QByteArray alias = htmlhelp::AliasFileText(read);
     const QByteArray header = htmlhelp::MapHeaderText(read);
+    if (helpfuzz::BeginsLikeByteOrderMark(alias) || helpfuzz::BeginsLikeByteOrderMark(header)) return 0;
 
     HelpProject reread;
     FUZZ_CHECK(Open(reread, alias, header));

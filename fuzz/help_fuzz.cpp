@@ -135,4 +135,9 @@ void SameRows(const QStringList& read, const QStringList& reread, const char* wh
     fuzz::Fail(what, __FILE__, __LINE__);
 }
 
+bool BeginsLikeByteOrderMark(const QByteArray& written) {
+    return written.startsWith("\xFE\xFF") || written.startsWith("\xFF\xFE") ||
+           written.startsWith("\xEF\xBB\xBF");
+}
+
 } // namespace helpfuzz

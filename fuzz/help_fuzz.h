@@ -29,4 +29,9 @@ QStringList Topics(const HelpProject& p);
 // Fails with both lists shown when they differ.
 void SameRows(const QStringList& read, const QStringList& reread, const char* what);
 
+// Whether `written` begins with the bytes of a byte order mark. A first line kept as read that
+// begins so (one that did not decode in the marked encoding) may decode in it once written, so
+// such files are left out of the round trip.
+bool BeginsLikeByteOrderMark(const QByteArray& written);
+
 } // namespace helpfuzz

@@ -2,8 +2,8 @@
 // any page. Input: page \0 title \0 style \0 keywords \0 description.
 // Decode undoes Encode, and writing the same values twice changes nothing the second time.
 #include "help/project/page_head.h"
-#include "text/tag_scan.h"
 #include "fuzz_input.h"
+#include "text/tag_scan.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool AmbiguousTags(const QString& page) {
     for (qsizetype lt = page.indexOf(u'<'); lt >= 0; lt = page.indexOf(u'<', lt + 1)) {
         if (lt < tagEnd) {
             const QStringView at = QStringView(page).mid(lt);
-            for (const char16_t* tag : {u"<title>", u"<link", u"<meta"})
+            for (const char16_t* tag : {u"<title>", u"<link", u"<meta", u"<head>"})
                 if (at.startsWith(QStringView(tag), Qt::CaseInsensitive)) return true;
             continue;
         }

@@ -59,10 +59,7 @@ bool MainForm::FileSave_Click() {
     // What the Page Properties panel shows is what gets written.
     if (page().propertiesEdited()) pageProperties->save();
     if (currentView() == View::Source) CommitSourceView();
-    if (page().isUnnamed()) {
-        page().setFilePath({});
-        return FileSaveAs_Click();
-    }
+    if (page().isUnnamed()) return FileSaveAs_Click();
     const QString kept = StatusPanel1->text();
     StatusPanel1->setText("Saving Page...");
     PumpEvents();
@@ -79,16 +76,12 @@ bool MainForm::FileSave_Click() {
 
 bool MainForm::FileSaveAs_Click() {
     if (page().propertiesEdited()) pageProperties->save();
-    const QString wasPath = page().filePath();
     QString path;
     for (;;) {
         path = UserPrompts::instance().SaveFileName(
             "Save As", page().filePath().isEmpty() ? m_lastDialogFile : page().filePath(),
             "HTML Files (*.htm*)");
-        if (path.isEmpty()) {
-            if (page().filePath().isEmpty()) page().setFilePath(wasPath);
-            return false;
-        }
+        if (path.isEmpty()) return false;
         // Only the file name decides whether an extension is missing ("my.site/index").
         if (QFileInfo(path).fileName().contains('.')) break;
         path += settings::newPageExtension(settings());
@@ -99,12 +92,7 @@ bool MainForm::FileSaveAs_Click() {
             break;
     }
     m_lastDialogFile = path;
-    const QString previous = page().filePath();
-    page().setFilePath(path); // links are made relative to the new place
-    if (!page().save(path, previous)) {
-        page().setFilePath(previous);
-        return false;
-    }
+    if (!page().saveAs(path)) return false;
     page().waitWhileBusy();
     LoadFile(path, true);
     filePane->ShowPageFolder();

@@ -1,7 +1,7 @@
 #include "app/file_pane.h"
 
 #include "app/new_folder_dialog.h"
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
@@ -286,7 +286,7 @@ void FilePane::File1_PathChange() {
     m_project.listFolder(File1_Path(), names, File1_Pattern() == filelist::kAllFiles,
                          m_status.textExtensions());
     selectRow(m_project.indexOfPath(m_page.filePath()));
-    m_pageHost.folderListed();
+    emit folderListed();
 }
 
 void FilePane::Refresh_file_list() {
@@ -499,14 +499,13 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
             else
                 m_page.design().NewDocument();
             m_page.pauseHistory(false);
-            m_page.setFilePath({});
-            m_page.setModified(false);
+            m_page.markUnnamed();
         }
     }
     if (deleteFiles) {
         // Go Back must not lead to a page that is gone.
         m_page.forgetInHistory(path);
-        m_pageHost.pageFileDeleted();
+        emit pageFileDeleted();
     }
     m_page.setProjectChanged(true);
 }

@@ -10,10 +10,10 @@
 #include <functional>
 
 class HelpProject;
-class MainForm;
 class FolderTreeModel;
 class PageHost;
 class StatusHost;
+class QAbstractItemView;
 class QAction;
 class QComboBox;
 class QIcon;
@@ -42,8 +42,11 @@ class FilePane : public QObject {
     void placeControls(const std::function<void(QWidget*, MainLayout::Ctl)>& placeIn);
     // The folder tree's model, which the New Page dialog's tree shares.
     FolderTreeModel* folderModel() const { return DirModel; }
-    // Drags of the file list's rows and of File1's names onto the page.
-    void offerDrags(MainForm& form);
+    // Drags of the file list's rows and of File1's names onto the page: offer makes a view a drag
+    // source, with what its drag starts with (its text; empty: no drag) and what ends it.
+    using DragOffer = std::function<void(QAbstractItemView* view, std::function<QString()> start,
+                                         std::function<void()> complete)>;
+    void offerDrags(const DragOffer& offer);
     // The row a drag from source carries: the selected one when source is the file list, else -1.
     int draggedRow(const QObject* source) const;
 
@@ -102,6 +105,12 @@ class FilePane : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
+  signals:
+    // A page file was deleted from the list (the open page's, maybe).
+    void pageFileDeleted();
+    // The folder was listed again.
+    void folderListed();
+
   private:
     void build(QWidget* host, QWidget* listParent);
     void fitCurrentFolderName();
@@ -125,6 +134,3 @@ class FilePane : public QObject {
     PageHost& m_pageHost;
     StatusHost& m_status;
 };
-
-// Builds the file pane into the main window: into host (its Picture2), its list into central.
-FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central);

@@ -1,6 +1,7 @@
 // Puts the file pane into the main window, with the drags from the side panes onto the page.
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "app/pane_wiring.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
@@ -15,17 +16,17 @@ FilePane* CreateFilePane(MainForm& m, QWidget* host, QWidget* central) {
     return new FilePane(host, central, m.page(), m.project(), m.settings(), m, m, &m);
 }
 
-void FilePane::offerDrags(MainForm& form) {
-    new SideDragSource(
-        form, ListTopics,
+void FilePane::offerDrags(const DragOffer& offer) {
+    offer(
+        ListTopics,
         [this] {
             ListTopics_OLEStartDrag();
             const int row = selectedRow();
             return m_pageHost.drop().DragState >= 0 && row >= 0 ? m_project.topics[row].title : QString();
         },
         [this] { ListTopics_OLECompleteDrag(); });
-    new SideDragSource(
-        form, File1,
+    offer(
+        File1,
         [this] {
             File1_OLEStartDrag();
             return m_pageHost.drop().DragState >= 0 && File1->currentItem() ? File1->currentItem()->text()
@@ -35,10 +36,15 @@ void FilePane::offerDrags(MainForm& form) {
 }
 
 void MainForm::buildFilePane() {
+    connect(filePane, &FilePane::pageFileDeleted, this, &MainForm::pageFileDeleted);
+    connect(filePane, &FilePane::folderListed, this, &MainForm::folderListed);
     filePane->start();
 
     // Drag sources: the file list, the hidden file list box and the form-builder palette.
-    filePane->offerDrags(*this);
+    filePane->offerDrags(
+        [this](QAbstractItemView* view, std::function<QString()> start, std::function<void()> complete) {
+            new SideDragSource(*this, view, std::move(start), std::move(complete));
+        });
     for (QListWidget* palette : {ListForm, ListForm2}) {
         new SideDragSource(
             *this, palette,

@@ -2,6 +2,7 @@
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
+#include "app/pane_wiring.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
@@ -80,6 +81,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_u
     buildFilePane();
     contentsPane = InstallContentsPane(*this, *outlinePane);
     keywordPanes = InstallKeywordPanes(*this, *pageProperties);
+    connect(keywordPanes, &KeywordPanes::pageShownFromList, this, &MainForm::pageShownFromList);
     // The panes' views take their places in the stacking order, each under the view it used to
     // sit under.
     keywordPanes->indexView()->stackUnder(PictureProperties);

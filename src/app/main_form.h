@@ -4,8 +4,8 @@
 // folder of the area they belong to. Dialogs take the owned objects, never the window.
 #include "app/command_table.h"
 #include "app/main_layout.h"
-#include "app/pane_host.h"
 #include "document/find_state.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "settings/settings.h"
 
@@ -304,9 +304,6 @@ class MainForm : public QMainWindow,
     void setCaption(const QString& caption) override;
     void showPageTitle(const QString& title) override;
     void setNoteTip(const QString& tip) override;
-    void pageFileDeleted() override;
-    void folderListed() override;
-    void pageShownFromList() override;
     bool saveImmediately() const override;
     QString programDir() const override;
     QString textExtensions() const override;
@@ -447,6 +444,12 @@ class MainForm : public QMainWindow,
     float twipsScaleHeight() const;
     // Wires the drags from the side panes and the page side tools (run once by the constructor).
     void buildFilePane();
+    // What the panes' news asks of the window: caption and toolbars follow a deleted page file,
+    // a preview copy goes once the file pane lists its folder again, and a page opened from a
+    // list of found topics takes the keys.
+    void pageFileDeleted();
+    void folderListed();
+    void pageShownFromList();
     // The palette: its items, and a hint on every third click (drags start the count again).
     void FillFormPalette();
     // Replaces the design view's selection (or inserts at the caret) with markup.

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
+#include "app/pane_wiring.h"
 #include "app/splash_window.h"
 #include "document/page_document.h"
 #include "help/navigation/keyword_panes.h"
@@ -171,7 +172,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
         page().pauseHistory(true);
         LoadFile(main_dir + "_blank.htm");
         page().pauseHistory(false);
-        page().setFilePath({}); // the empty page has no name of its own
+        page().markUnnamed(); // the empty page has no name of its own
         UpdateCaption();
     };
     if (!firstPageFollows) loadBlankPage();

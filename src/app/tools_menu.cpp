@@ -1,5 +1,6 @@
 // Tools menu.
 #include "app/main_form.h"
+#include "app/pane_wiring.h"
 #include "document/page_document.h"
 #include "document/spell_options_dialog.h"
 #include "platform/speller.h"

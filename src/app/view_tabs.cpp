@@ -223,14 +223,12 @@ void MainForm::enterPreview() {
     }
     if (page().isModified()) {
         const QString copy = previewCopyPath();
-        const QString path = page().filePath();
-        // Links in the copy are made relative as for the page itself.
+        // Links in the copy are made relative as for the page itself; a copy leaves the page's
+        // changed state as it is.
         if (page().save(copy)) {
             WebBrowser1->Navigate(copy);
             preview_temp_path = copy;
         }
-        page().setFilePath(path);
-        page().setModified(true);
     } else if (page().filePath().contains('.')) {
         WebBrowser1->Navigate(page().filePath());
     }

@@ -65,8 +65,7 @@ void FormBookmark::OkCmd_Click() {
     m_page.waitWhileBusy();
     // A selected picture or table has no text range: nothing goes in then.
     TextRange range = m_page.design().DOM().selection().createRange();
-    if (!range.isNull() && range.pasteHTML(linkaddress::AnchorMarkup(EditBookmark->text())))
-        m_page.setModified();
+    if (!range.isNull()) range.pasteHTML(linkaddress::AnchorMarkup(EditBookmark->text()));
     accept();
 }
 

@@ -224,7 +224,6 @@ void FormBackground::OKButton_Click() {
         reject();
         return;
     }
-    if (changed) m_page.setModified(true);
     accept();
 }
 

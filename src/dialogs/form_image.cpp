@@ -730,7 +730,6 @@ void FormImage::insertIntoPage(const QString& markup) {
         if (r.isNull() || !r.pasteHTML(markup))
             dom.body().insertAdjacentHTML(QStringLiteral("BeforeEnd"), markup);
     }
-    m_ctx.page->setModified(true);
 }
 
 void FormImage::placeMapBlock(const QString& before) {

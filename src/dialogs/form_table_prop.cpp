@@ -98,10 +98,7 @@ void FormTableProp::OkCmd_Click() {
     // is left alone. The new table would stay selected, and the next key replace it: the caret
     // goes back to where it was, counted before the table changes.
     m_doc.savedCaretPos();
-    if (m_table.setOuterHTML(markup)) {
-        m_doc.setModified(true);
-        m_doc.RestoreSelection();
-    }
+    if (m_table.setOuterHTML(markup)) m_doc.RestoreSelection();
     m_doc.design().setShowBorders(CheckShowBorder->isChecked());
     accept();
     m_doc.design().SetFocus();

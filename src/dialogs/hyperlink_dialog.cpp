@@ -292,11 +292,9 @@ void FormHyperLink::OkCmd_Click() {
                 step.make(
                     [&] { design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
             }
-            m_page.setModified();
             if (isNavClass(cls) && m_ctx.addNavLinkStyles) m_ctx.addNavLinkStyles();
         }
     }
-    m_page.setModified();
     finish(QDialog::Accepted);
 }
 
@@ -305,7 +303,7 @@ void FormHyperLink::CommandRemoveLink_Click() {
     if (!m_link.isNull() && m_link.isConnected() &&
         design.DOM().selection().type() != QLatin1String("Control"))
         m_link.createTextRange().select();
-    if (design.ExecCommand(DECMD_UNLINK, OLECMDEXECOPT_DONTPROMPTUSER).isValid()) m_page.setModified();
+    design.ExecCommand(DECMD_UNLINK, OLECMDEXECOPT_DONTPROMPTUSER);
     finish(QDialog::Accepted);
 }
 

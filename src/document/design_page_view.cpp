@@ -8,6 +8,7 @@ DesignPageView::DesignPageView(DHTMLEdit& edit) : PageView(&edit), m_edit(edit) 
     connect(&edit, &DHTMLEdit::DocumentComplete, this, &PageView::documentComplete);
     connect(&edit, &DHTMLEdit::DisplayChanged, this, &PageView::displayChanged);
     connect(&edit, &DHTMLEdit::onkeydown, this, &PageView::keyPressed);
+    connect(&edit, &DHTMLEdit::DirtyChanged, this, &PageView::modificationChanged);
 }
 
 bool DesignPageView::load(const QString& path, const PageTextFile& file) {
@@ -15,7 +16,7 @@ bool DesignPageView::load(const QString& path, const PageTextFile& file) {
 }
 
 void DesignPageView::reload(const QString& path) {
-    m_edit.LoadDocument(path, false);
+    m_edit.LoadDocument(path);
 }
 
 bool DesignPageView::busy() const {
@@ -161,4 +162,12 @@ QVariantMap DesignPageView::keptText(qint64 count, bool keepsSource, bool* ok) {
 
 QString DesignPageView::markup(bool* ok) {
     return m_edit.bridge()->call(QStringLiteral("documentHTML"), {}, ok).toString();
+}
+
+bool DesignPageView::undo() {
+    return m_edit.ExecCommand(DECMD_UNDO).toBool();
+}
+
+bool DesignPageView::redo() {
+    return m_edit.ExecCommand(DECMD_REDO).toBool();
 }

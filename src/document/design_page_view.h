@@ -29,6 +29,8 @@ class DesignPageView final : public PageView {
     QString withPageBodyEnd(const QString& html) const override;
     bool isChanged(bool* answered = nullptr) override;
     void markSaved(const QString& text) override;
+    bool undo() override;
+    bool redo() override;
 
     DesignPatch patch(qint64 count, int at, const QString& oldPart, const QString& newPart,
                       const QString& pageText, int caret, bool putCaret,

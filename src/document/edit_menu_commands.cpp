@@ -20,8 +20,13 @@ void MainForm::buildEditMenu() {
             id, [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); },
             [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; });
     };
-    bindDesign(C::EditUndo, DECMD_UNDO);
-    bindDesign(C::EditRedo, DECMD_REDO);
+    // Through the page, which learns when a step takes it back to the state it was saved in.
+    c.bind(
+        C::EditUndo, [this] { page().undo(); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED; });
+    c.bind(
+        C::EditRedo, [this] { page().redo(); },
+        [this] { return DHTMLEdit1->QueryStatus(DECMD_REDO) >= DECMDF_ENABLED; });
     c.bind(
         C::EditCut, [this] { DeleteImageMapTag(); },
         [this] { return DHTMLEdit1->QueryStatus(DECMD_CUT) >= DECMDF_ENABLED; });
@@ -104,6 +109,5 @@ void MainForm::DeleteImageMapTag() {
         },
         true, before);
     if (!removed) return;
-    page().setModified(true);
     DHTMLEdit1->SetFocus();
 }

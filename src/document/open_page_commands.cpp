@@ -76,6 +76,8 @@ void MainForm::wirePage() {
     calls.editedElsewhere = [this] { return use_ext_editor; };
     page().attach(project(), settings(), std::move(calls));
     connect(&page(), &PageDocument::opened, this, [this] { pageOpened(); });
+    // The title bar shows the desktop's mark of a window holding unsaved edits.
+    connect(&page(), &PageDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&page(), &PageDocument::written, this, [this] { WriteImageMapCount(project().lngMapCount); });
 }
 
@@ -107,14 +109,14 @@ void MainForm::UpdateCaption() {
     if (page().isUnnamed()) {
         StatusPanel1->setText("[No Title]");
         StatusPanel2->setText(QString());
-        setWindowTitle(APP_NAME);
+        setWindowTitle(APP_NAME + "[*]");
         return;
     }
     QString title = DHTMLEdit1->DocumentTitle();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
     StatusPanel2->setText(filename::Shown(page().filePath()));
-    setWindowTitle(title + " - " + APP_NAME);
+    setWindowTitle(title + "[*] - " + APP_NAME);
 }
 
 // ---- Saving ----

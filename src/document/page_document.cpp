@@ -61,6 +61,8 @@ PageDocument::PageDocument(PageView& view, SourceEditor& source, std::function<V
         m_keepTimer.start(keepDelayWhileTyping());
     });
     QObject::connect(&m_pageView, &PageView::displayChanged, &m_keepTimer, [this] { keepSoon(); });
+    QObject::connect(&m_pageView, &PageView::modificationChanged, this,
+                     [this](bool on) { setViewChanged(on); });
     // The text kept for the page before is not needed any more.
     QObject::connect(&m_pageView, &PageView::documentComplete, &m_keepTimer, [this] {
         if (m_kept.document != m_pageView.documentId()) m_kept = {};
@@ -73,20 +75,46 @@ QString PageDocument::withoutSideCopy(const QString& path) {
 }
 
 bool PageDocument::isModified() {
-    if (m_pageView.isChanged() || (view() == View::Source && m_source.IsChanged())) setModified();
-    return m_modified;
+    if (m_pageView.isChanged()) setViewChanged(true);
+    if (view() == View::Source && m_source.IsChanged()) setModified();
+    return m_modified || m_viewChanged;
 }
 
 void PageDocument::setModified(bool on) {
-    const bool news = on && !m_modified;
+    const bool was = m_modified || m_viewChanged;
     m_modified = on;
-    if (news) emit changed();
+    if (!on) m_viewChanged = false;
+    tellModified(was);
+}
+
+void PageDocument::setViewChanged(bool on) {
+    const bool was = m_modified || m_viewChanged;
+    m_viewChanged = on;
+    tellModified(was);
+}
+
+void PageDocument::tellModified(bool was) {
+    const bool now = m_modified || m_viewChanged;
+    if (now == was) return;
+    if (now) emit changed();
+    emit modifiedChanged(now);
 }
 
 void PageDocument::markSaved(const QString& savedText) {
+    const bool was = m_modified || m_viewChanged;
     m_modified = false;
+    m_viewChanged = false;
     m_source.ResetChanged();
     m_pageView.markSaved(savedText);
+    tellModified(was);
+}
+
+bool PageDocument::undo() {
+    return m_pageView.undo();
+}
+
+bool PageDocument::redo() {
+    return m_pageView.redo();
 }
 
 QString PageDocument::currentText(bool* ok) {

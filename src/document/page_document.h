@@ -85,8 +85,8 @@ class PageDocument : public QObject {
     static QString withoutSideCopy(const QString& path);
     // The open page (or its side copy); empty while the page has no name.
     QString filePath() const { return main_path; }
-    // Names the page (Save As, a preview copy); empty: the page has no name.
-    void setFilePath(const QString& path) { main_path = path; }
+    // The page shown is the empty page: it has no name and holds no edits.
+    void markUnnamed();
     bool isUnnamed() const { return main_path.isEmpty(); }
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
@@ -111,6 +111,9 @@ class PageDocument : public QObject {
     // Each returns true when the page really was written. movedFrom: the page's old path when it
     // is saved into another place, whose relative addresses are rewritten for the new one.
     bool save(const QString& path, const QString& movedFrom = QString());
+    // Writes the page to path and names it so, its relative addresses rewritten for the new
+    // place; the page keeps its name when the write fails.
+    bool saveAs(const QString& path);
     // The edits where they are kept: the page, or its side copy while immediate saving is off.
     bool saveEdits();
     // The page itself (and its side copy while immediate saving is off).
@@ -121,10 +124,14 @@ class PageDocument : public QObject {
     void setSaveSuppressed(bool on) { m_saveSuppressed = on; }
 
     // ---- Changed state
-    // True when the page holds edits not written: marked ones, the design view's, or the source
-    // view's while the user is on it.
+    // True when the page holds edits not written: marked ones, the view's (as it tells them, or
+    // as it answers when asked), or the source view's while the user is on it.
     bool isModified();
     void setModified(bool on = true);
+    // A step back or forward in the page's history; one that takes the page back to the state it
+    // was saved in leaves it unchanged. False when there was none to take.
+    bool undo();
+    bool redo();
     // After a successful write of savedText: nothing is changed any more, in either view.
     void markSaved(const QString& savedText);
     // The Page Properties panel holds edits.
@@ -245,6 +252,8 @@ class PageDocument : public QObject {
     void opened();
     // The page holds edits not written (it did not before).
     void changed();
+    // The page's changed state flipped, either way.
+    void modifiedChanged(bool modified);
     // The page (or its side copy) was written and holds no edits now.
     void saved();
     // A file was written from the page: the page, its side copy or a copy.
@@ -290,7 +299,11 @@ class PageDocument : public QObject {
     SourceEditor& m_source;
     PageDiskWatch m_disk;
     std::function<View()> m_view;
-    bool m_modified = false;
+    bool m_modified = false;    // marked: by the page's own changes, or by hand
+    bool m_viewChanged = false; // as the view tells: an undo back to the saved state clears it
+    void setViewChanged(bool on);
+    // Tells a flip of the changed state, which was `was` before.
+    void tellModified(bool was);
     bool m_waitsEnded = false;
     QList<QEventLoop*> m_waits; // the loops of the waits under way, innermost last
     // The page text of the last round trip, in the design view's form and as the page's own text

@@ -233,6 +233,5 @@ void MainForm::PlaceCaretAt(const QPointF& viewPos) {
 void MainForm::PasteAtSelection(const QString& html) {
     page().waitWhileBusy();
     bool ok = false;
-    const bool done = DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok).toBool();
-    if (ok && done) page().setModified(true);
+    DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok);
 }

@@ -230,6 +230,8 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     }
     m_blankGuardPath = cutSideCopy(main_path);
     TopicPropDirty = false;
+    // What the view told of the document it showed before is no change of this one.
+    setViewChanged(false);
     emit opened();
 }
 
@@ -343,6 +345,14 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     return false;
 }
 
+bool PageDocument::saveAs(const QString& path) {
+    const QString previous = main_path;
+    main_path = path; // links are made relative to the new place
+    if (save(path, previous)) return true;
+    main_path = previous;
+    return false;
+}
+
 bool PageDocument::saveEdits() {
     if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
     if (m_window.editedElsewhere && m_window.editedElsewhere()) return true;
@@ -421,6 +431,11 @@ void PageDocument::attach(HelpProject& project, settings::Settings& settings, Pa
     m_project = &project;
     m_settings = &settings;
     m_window = std::move(window);
+}
+
+void PageDocument::markUnnamed() {
+    main_path.clear();
+    setModified(false);
 }
 
 void PageDocument::adopt(const QString& path, const PageTextFile& file) {

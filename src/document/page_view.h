@@ -57,6 +57,9 @@ class PageView : public QObject {
     virtual bool isChanged(bool* answered = nullptr) = 0;
     // The page was written as text: unchanged from now on.
     virtual void markSaved(const QString& text) = 0;
+    // One step back or forward in the page's history; false when there was none to take.
+    virtual bool undo() { return false; }
+    virtual bool redo() { return false; }
 
     // ---- Changes in place (the dialogs' round trips); "cannot" unless the view can
     // The view's text at change count count with oldPart at `at` made newPart, nodes changed in place.
@@ -98,6 +101,9 @@ class PageView : public QObject {
   signals:
     // A load or put ended (a failed one too).
     void documentComplete();
+    // The changed state flipped: the page changed since it was loaded, put or saved (true), or
+    // an undo or redo took it back to the state it was saved in (false).
+    void modificationChanged(bool changed);
     // The caret moved, or the page changed; a key went down on it.
     void displayChanged();
     void keyPressed();

@@ -85,5 +85,4 @@ void MainForm::SpellCheckPage(SpellPrompt* prompt) {
     int replacements = 0;
     RunSpellCheck(Speller::instance(), main_spell_dic, custom_spell_dic, source, prompt ? *prompt : dialog,
                   &replacements);
-    if (replacements > 0) page().setModified(true);
 }

@@ -224,7 +224,6 @@ bool FormField::insertIntoPage() {
         done = sel.createRange().pasteHTML(field_html);
     else if (type == QLatin1String("Control"))
         done = sel.createControlRange().commonParentElement().setOuterHTML(field_html);
-    if (done) m_page.setModified(true);
     return done;
 }
 

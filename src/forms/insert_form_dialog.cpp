@@ -33,7 +33,6 @@ bool InsertAtDesignSelection(PageDocument& page, const QString& html) {
         done = sel.createRange().pasteHTML(html);
     else if (type == QLatin1String("Control"))
         done = sel.createControlRange().commonParentElement().setOuterHTML(html);
-    if (done) page.setModified(true);
     return done;
 }
 

@@ -822,6 +822,23 @@ const undoStack = [], redoStack = [];
 const UNDO_LIMIT = 200;
 let group = null;         // changes being gathered: {kind, recs, sel}
 let changed = false;      // changed since load, put or save
+// The undo step the saved page stands at: the id of the top of undoStack then (0: an empty
+// history; -1: no state of the history). An undo or redo that lands there is unchanged again.
+let savedStep = 0;
+let lastStepId = 0;
+// What the host was last told of the changed state (it is told when that flips).
+let toldChanged = false;
+function topStep() { return undoStack.length ? undoStack[undoStack.length - 1].id : 0; }
+function tellChanged(v) {
+    if (toldChanged === v) return;
+    toldChanged = v;
+    post('dirty', { dirty: v });
+}
+function markUnchanged(atStep) {
+    changed = false;
+    savedStep = atStep;
+    toldChanged = false;
+}
 let applying = false;
 let typingEnd = null;     // selection after the last typed character, for coalescing
 
@@ -837,6 +854,7 @@ function restoreSel(v) {
 function collect(recs) {
     mutationSeq++;
     changed = true;
+    if (!applying) tellChanged(true);
     noteForSnapshot(recs);
     noteOrigins(recs);
     for (const r of recs) {
@@ -857,8 +875,9 @@ function collect(recs) {
 function closeGroup() {
     flushObserver();
     if (group && group.recs.length) {
+        group.id = ++lastStepId;
         undoStack.push(group);
-        if (undoStack.length > UNDO_LIMIT) undoStack.shift();
+        if (undoStack.length > UNDO_LIMIT && undoStack.shift() && savedStep === 0) savedStep = -1;
         redoStack.length = 0;
     }
     group = null;
@@ -901,9 +920,10 @@ function replay(from, to) {
         textSeq++;
         textDirty = 'all';
         noteTextChanges(g.recs);
-        changed = true;
         applying = false;
-        to.push({ kind: g.kind, recs, sel: now });
+        to.push({ kind: g.kind, recs, sel: now, id: g.id });
+        changed = topStep() !== savedStep;
+        tellChanged(changed);
     }
     restoreSel(g.sel);
     typingEnd = null;
@@ -1459,7 +1479,7 @@ function setBodyTag(oldTag, newTag, at) {
     // The new values are the body's own from now on; an undo of the step still shows as a change.
     const o = origin.get(body);
     if (o && o.attrs) for (const v of o.attrs.values()) v[2] = body.getAttributeNS(v[0], v[1]);
-    changed = false;
+    markUnchanged(-1);
     snap = null;
     keptSnap = null;
     return { seq: mutationSeq };
@@ -4809,7 +4829,7 @@ const writeBackApi = {
         closeGroup();
         if (undoStack.length < 2) return false;
         const b = undoStack.pop(), a = undoStack.pop();
-        undoStack.push({ kind: a.kind, recs: a.recs.concat(b.recs), sel: a.sel });
+        undoStack.push({ kind: a.kind, recs: a.recs.concat(b.recs), sel: a.sel, id: b.id });
         return true;
     },
     // The snapshot's text (read at change count seq) with oldPart at offset at replaced by
@@ -4834,7 +4854,7 @@ const writeBackApi = {
             return !!r && r.collapsed && !controlOf(r) && r.startContainer === held.node && r.startOffset === held.off;
         };
         if (oldPart === newPart) {
-            changed = false;
+            markUnchanged(-1);
             return { at, length: 0, html: '', seq: s.seq, caretKept: kept(), caret: x, earlier: null };
         }
         const counted = (el) => {
@@ -4855,7 +4875,7 @@ const writeBackApi = {
             if (more) writeBackApi.joinSteps();
         }
         // As after a whole load: the page text the host gave counts as the unchanged document.
-        changed = false;
+        markUnchanged(-1);
         return { at: done.at, length: done.length, html: done.html, seq: mutationSeq, caretKept: kept(), caret: x,
             earlier: more && { at: more.at, length: more.length, html: more.html } };
     },
@@ -5030,7 +5050,7 @@ const sourcePatchApi = {
             }
         }
         flushObserver();
-        changed = false;
+        markUnchanged(-1);
         touched = new Set();
         origin = new Map();
         undoStack.length = 0;
@@ -5288,6 +5308,9 @@ const api = {
         // A caret at the start; the engine moves it to the first place text can go.
         if (root() && o.shown !== false) caretAt(root(), 0);
         changed = !!o.dirty;
+        savedStep = changed ? -1 : 0;
+        toldChanged = false;
+        tellChanged(changed);
         touched = new Set();
         origin = new Map();
         undoStack.length = 0;
@@ -5338,7 +5361,8 @@ const api = {
     adoptSourceOffsets,
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
-    markSaved() { flushObserver(); changed = false; return true; },
+    // Typing still gathered into a step leaves no state of the history for the saved page.
+    markSaved() { flushObserver(); markUnchanged(group && group.recs.length ? -1 : topStep()); return true; },
     focus() {
         window.focus();
         if (unfocused) releaseFocus(); else if (root()) root().focus({ preventScroll: true });

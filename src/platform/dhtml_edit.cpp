@@ -45,7 +45,6 @@ QString typedTextOf(const QEvent* event) {
     return event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event)->text()
                                              : static_cast<const QInputMethodEvent*>(event)->commitString();
 }
-const QString kPageFilter = QStringLiteral("HTML Files (*.htm *.html);;All Files (*)");
 
 // Only our own documents load into the main frame: no link, form, refresh or drop
 // navigates the design view away from the page being edited.
@@ -501,17 +500,8 @@ QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok
     return m_bridge->call(name, args, ok);
 }
 
-bool DHTMLEdit::LoadDocument(const QString& path, bool prompt) {
+bool DHTMLEdit::LoadDocument(const QString& file) {
     m_error = DocError::None;
-    QString file = path;
-    if (prompt) {
-        const QString dir = QFileInfo(path.isEmpty() ? m_path : path).absolutePath();
-        file = UserPrompts::instance().OpenFileName(QStringLiteral("Open"), dir, kPageFilter);
-        if (file.isEmpty()) {
-            fail(DocError::Cancelled);
-            return false;
-        }
-    }
     if (file.isEmpty()) {
         fail(DocError::InvalidArgument);
         return false;
@@ -587,38 +577,6 @@ void DHTMLEdit::NewDocument() {
     m_file = PageTextFile();
     m_preservedText = kBlankPage;
     startLoad(kBlankPage);
-}
-
-bool DHTMLEdit::SaveDocument(const QString& path, bool prompt) {
-    m_error = DocError::None;
-    QString target = path.isEmpty() ? m_path : path;
-    if (prompt) {
-        target = UserPrompts::instance().SaveFileName(QStringLiteral("Save As"), target, kPageFilter);
-        if (target.isEmpty()) {
-            fail(DocError::Cancelled);
-            return false;
-        }
-    }
-    if (target.isEmpty()) {
-        fail(DocError::InvalidArgument);
-        return false;
-    }
-    bool read = false;
-    const QString text = DocumentHTML(&read);
-    if (!read) return false; // nothing is written in place of a page that was not read
-    m_file.setText(text);
-    if (!m_file.SaveFile(target)) {
-        fail(fromFileError(m_file.error()));
-        return false;
-    }
-    m_path = fullPath(target);
-    m_preservedText = text;
-    keep(text);
-    if (m_busy)
-        m_pendingDirty = false;
-    else if (m_bridge->ready())
-        call(QStringLiteral("markSaved"));
-    return true;
 }
 
 QString DHTMLEdit::DocumentHTML(bool* ok) {
@@ -1585,6 +1543,11 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     }
     if (kind == QLatin1String("print")) {
         PrintDocument();
+        return;
+    }
+    if (kind == QLatin1String("dirty")) {
+        // What a document being replaced says of itself is no news of the next one.
+        if (!m_busy) emit DirtyChanged(data.value(QStringLiteral("dirty")).toBool());
         return;
     }
     if (kind == QLatin1String("pageStep")) {

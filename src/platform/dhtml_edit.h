@@ -36,7 +36,6 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Why a load or save failed.
     enum class DocError {
         None,
-        Cancelled,
         FileNotFound,
         PathNotFound,
         AccessDenied,
@@ -50,9 +49,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     ~DHTMLEdit() override;
 
     // ---- Document
-    // Reads the page file as text (its own encoding) and starts showing it. prompt asks for
-    // the file first. False, with LastError(), when the file cannot be read or was not chosen.
-    bool LoadDocument(const QString& path, bool prompt = false);
+    // Reads the page file as text (its own encoding) and starts showing it. False, with
+    // LastError(), when the file cannot be read.
+    bool LoadDocument(const QString& path);
     // The same for a page file the caller has read already.
     bool LoadDocument(const QString& path, const PageTextFile& file);
     // Starts showing a page file that is about to be opened, so that the engine reads it while
@@ -63,9 +62,6 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The same with the file's text already read.
     void PreloadDocument(const QString& path, const PageTextFile& file);
     void NewDocument();
-    // Writes the document to path in the encoding and line-ending style it was read with.
-    // An empty path means CurrentDocumentPath(); prompt asks for the path first.
-    bool SaveDocument(const QString& path = {}, bool prompt = false);
     // The whole page: doctype and anything before <html> included, comments kept, nothing
     // of the editing machinery. With SourceCodePreservation on and no change since the
     // text was loaded, put or saved, that text exactly. While Busy, the text being taken in.
@@ -247,6 +243,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void DisplayRestarted();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
+    // The page changed since it was loaded, put or saved (true), or an undo or redo took it back
+    // to the state it was saved in (false).
+    void DirtyChanged(bool dirty);
     // A handler calls SetContextMenu to have a menu shown.
     void ShowContextMenu(const QPoint& pos);
     void ContextMenuAction(int itemIndex);

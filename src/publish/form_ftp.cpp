@@ -1,5 +1,5 @@
 #include "publish/form_ftp.h"
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 #include "platform/file_name.h"
 
 #include "platform/real_path.h"

@@ -27,7 +27,6 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class FilePane;
-class MainForm;
 class PublishHost;
 class StatusHost;
 
@@ -151,6 +150,3 @@ class FormFTP : public QWidget {
     QLabel* LabelFTPFiles = nullptr;
     QPushButton* CommandFTPCancel = nullptr;
 };
-
-// Builds the panel into place, the main window's Publish view.
-FormFTP* CreateFormFTP(MainForm& form, QWidget* place);

@@ -127,7 +127,6 @@ QString docErrorText(DHTMLEdit::DocError e) {
     case DHTMLEdit::DocError::ServerScript:
         return QStringLiteral("its server code cannot be kept apart from its markup");
     case DHTMLEdit::DocError::None:
-    case DHTMLEdit::DocError::Cancelled:
     case DHTMLEdit::DocError::Unexpected:
         break;
     }
@@ -556,7 +555,7 @@ int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextF
         return -1;
     }
     if (doc_replacements <= 0) return 0;
-    // The changed page is asked for here rather than through SaveDocument: a question to the
+    // The changed page is asked for here rather than written by the design view: a question to the
     // engine that finds no answer in time must not write the page unchanged, or empty, and count
     // it as replaced.
     const QString html = DHTMLEdit1->DocumentHTML();

@@ -3,7 +3,7 @@
 // project) and can replace it in all of them. A page whose matches all stand in its text as shown
 // is changed in its text; any other goes through the dialog's own editing component, which is
 // never shown and writes the page back in its source form.
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "publish/links_panel.h"
 
-#include "app/pane_host.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/pane_host.h"
 #include "help/model/node_tag.h"
 #include "platform/user_prompts.h"
 

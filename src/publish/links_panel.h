@@ -10,7 +10,6 @@
 #include <atomic>
 #include <memory>
 
-class MainForm;
 class PageHost;
 class StatusHost;
 class ProjectHost;
@@ -65,7 +64,3 @@ class LinksPanel : public QObject {
     QThread* m_thread = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
 };
-
-// Wires the links panel (in place, its results in list) and the Tools menu item "&Check for
-// Broken Links" into the main window.
-LinksPanel* InstallLinksPanel(MainForm& m, QWidget* place, QTreeWidget* list);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTreeView>
 
 #include <sys/stat.h>
@@ -75,10 +76,12 @@ TEST_F(FilePaneAloneTest, ListsAFolderOpensARowAndDeletesAFile) {
     EXPECT_TRUE(QFileInfo::exists(firstPath));
     EXPECT_EQ(rows().size(), 2);
     prompts.answer(Msg::Yes);
+    QSignalSpy deleted(pane.get(), &FilePane::pageFileDeleted);
     pane->poplstdelete_Click();
     EXPECT_FALSE(QFileInfo::exists(firstPath));
     EXPECT_EQ(rows().size(), 1);
-    EXPECT_EQ(asked, QStringList{"deleted"});
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(doc->projectChanged());
 }
 

@@ -40,7 +40,7 @@ TEST_F(MainFormTest, FirstStartAndCloseWritesTheRunsSettings) {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});
         EXPECT_FALSE(form.splashShown());
-        EXPECT_EQ(form.windowTitle(), "Tarnwillow HTML Editor");
+        EXPECT_EQ(form.windowTitle(), "Tarnwillow HTML Editor[*]");
         EXPECT_TRUE(form.isMaximized());
         EXPECT_TRUE(form.page().isUnnamed());
         EXPECT_TRUE(form.javaHelpEdition());

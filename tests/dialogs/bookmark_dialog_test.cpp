@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -37,6 +38,20 @@ TEST_F(BookmarkDialogTest, OkPutsANamedAnchorAtTheCaretOrOverTheSelection) {
         EXPECT_EQ(body().trimmed(), c.body) << c.why;
         EXPECT_TRUE(doc->isModified());
     }
+}
+
+// The anchor goes in by a command of the design view, which tells the page that it changed: the
+// dialog marks nothing itself.
+TEST_F(BookmarkDialogTest, TheViewTellsThePageOfTheAnchor) {
+    open("p.htm", page("<p id=\"a\">one two</p>"));
+    caret("a", 3);
+    QSignalSpy marked(doc.get(), &PageDocument::modifiedChanged);
+    FormBookmark d(*doc);
+    d.EditBookmark->setText("top");
+    d.OkCmd_Click();
+    ASSERT_TRUE(testutil::waitFor([&] { return marked.count() > 0; }, 30000));
+    EXPECT_EQ(marked.count(), 1);
+    EXPECT_TRUE(marked.at(0).at(0).toBool());
 }
 
 TEST_F(BookmarkDialogTest, BlankNamesAreRefused) {

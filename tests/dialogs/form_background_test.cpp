@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -53,9 +54,13 @@ TEST_F(FormBackgroundTest, ReadsAndRewritesTheBodyColours) {
 
     load("<body bgcolor=\"#ffffff\" text=#000000 class=\"x\">");
     dlg->setColour(*dlg->row("TEXT"), 0x0000FF);
+    // The text change marks the page on its way in: the dialog marks nothing itself.
+    QSignalSpy marked(doc.get(), &PageDocument::modifiedChanged);
     dlg->OKButton_Click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(bodyTag(), "<body bgcolor=\"#ffffff\" text=\"#FF0000\" class=\"x\">");
+    ASSERT_EQ(marked.count(), 1);
+    EXPECT_TRUE(marked.at(0).at(0).toBool());
     EXPECT_TRUE(doc->isModified());
     EXPECT_FALSE(design->Busy()); // only the start tag changed, in place: the caret stays
 

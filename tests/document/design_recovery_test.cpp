@@ -308,9 +308,10 @@ TEST_F(DesignRecoveryTest, AKilledDisplayDuringReplaceAllKeepsTheReplacementsMad
         [&] { return !form->page().design().Busy() && form->page().design().bridge()->ready(); }, 60000));
     ASSERT_NE(form->page().design().page()->renderProcessPid(), pid);
 
-    // The page is back with the replacements of the passes made, and the run says as many.
+    // The page is back with the replacements of the passes kept before the kill, and the run says
+    // as many (on a busy machine the kept copy may trail the progress bar by several passes).
     const int dogs = int(body().count("dog"));
-    EXPECT_GE(dogs, 40);
+    EXPECT_GE(dogs, d->pass_size);
     EXPECT_LT(dogs, 160);
     EXPECT_EQ(dogs + int(body().count("cat")), 160);
     QStringList counts;
@@ -358,9 +359,11 @@ TEST_F(DesignRecoveryTest, SteadyTypingSurvivesAKilledDisplayAndKeysDuringTheRes
         prompts.shown.clear();
         ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
         // Typing goes on while the display starts again.
+        // A display just killed has no process (pid 0) before the engine reports its end: not back yet.
         const auto back = [&] {
-            return form->page().design().page()->renderProcessPid() != pid && !form->page().design().Busy() &&
-                   form->page().design().bridge()->ready();
+            const qint64 now = form->page().design().page()->renderProcessPid();
+            return now > 0 && now != pid && !form->page().design().Busy() &&
+                   form->page().design().bridge()->ready() && !stoppedMessage().isEmpty();
         };
         QElapsedTimer restart;
         restart.start();

@@ -40,12 +40,12 @@ TEST_F(OpenPageTest, OpeningShowsThePageEverywhere) {
     EXPECT_TRUE(form->page().source().Text().contains("Text of a.htm"));
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Alpha");
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), a);
-    EXPECT_EQ(form->windowTitle(), "Alpha - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), "Alpha[*] - Tarnwillow HTML Editor");
 
     const QString untitled = page("u.htm", "<html><head></head><body><p>x</p></body></html>");
     open(untitled);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "[No Title]");
-    EXPECT_EQ(form->windowTitle(), "[No Title] - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), "[No Title][*] - Tarnwillow HTML Editor");
 
     const QString missing = site.path() + "/missing.htm";
     open(missing);
@@ -348,7 +348,7 @@ TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySavingEdits) {
     EXPECT_EQ(form->page().design().DocumentTitle(), "Fish & Chips <best>");
 
     // A page without a name stays changed until Save As; nothing is written beside it.
-    form->page().setFilePath({});
+    form->page().markUnnamed();
     form->page().setModified(true);
     EXPECT_FALSE(form->page().saveEdits());
     EXPECT_TRUE(form->page().isModified());
@@ -414,10 +414,6 @@ TEST_F(OpenPageTest, APageTheDesignViewDoesNotHandOverIsNotSaved) {
             "The page could not be read from the design view, so it was not saved."));
         EXPECT_TRUE(form->page().isModified());
 
-        // The view's own save fails the same way.
-        EXPECT_FALSE(view->SaveDocument(a));
-        EXPECT_EQ(view->LastError(), DHTMLEdit::DocError::Unexpected);
-        EXPECT_EQ(testutil::readFile(a), original);
         EXPECT_TRUE(view->IsDirty());
         // Nor does a new title put an empty page in its place.
         form->SetHTMLTitle("New");

@@ -4,6 +4,7 @@
 #include "support/page_fixture.h"
 #include "text/tag_value.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
@@ -43,7 +44,7 @@ TEST_F(PageDocumentTest, ChangedStateFollowsTheViewThatHoldsTheText) {
 TEST_F(PageDocumentTest, UnnamedPageHasNoPathButAName) {
     EXPECT_TRUE(doc->isUnnamed());
     EXPECT_EQ(doc->displayName(), "NEW PAGE");
-    doc->setFilePath("/site/a.htm.tmp.htm");
+    doc->adopt("/site/a.htm.tmp.htm", PageTextFile());
     EXPECT_EQ(doc->pagePath(), "/site/a.htm");
     EXPECT_EQ(doc->displayName(), "/site/a.htm.tmp.htm");
 }
@@ -88,11 +89,39 @@ class FakeView : public PageView {
     QString withPageBodyEnd(const QString& html) const override { return html; }
     bool isChanged(bool* answered) override {
         if (answered) *answered = true;
-        return false;
+        return m_dirty;
     }
-    void markSaved(const QString&) override {}
+    // The state saved is the view's own, as the design view keeps the undo step it stands at.
+    void markSaved(const QString&) override {
+        m_saved = shown;
+        m_dirty = false;
+    }
+    // An edit typed or made by a command: a step of the history, told when the page turns changed.
+    void edit(const QString& html) {
+        m_undo << shown;
+        m_redo.clear();
+        shown = html;
+        tell(true);
+    }
+    bool undo() override { return step(m_undo, m_redo); }
+    bool redo() override { return step(m_redo, m_undo); }
 
   private:
+    QStringList m_undo, m_redo;
+    QString m_saved = shown;
+    bool m_dirty = false;
+    void tell(bool dirty) {
+        if (dirty == m_dirty) return;
+        m_dirty = dirty;
+        emit modificationChanged(dirty);
+    }
+    bool step(QStringList& from, QStringList& to) {
+        if (from.isEmpty()) return false;
+        to << shown;
+        shown = from.takeLast();
+        tell(shown != m_saved);
+        return true;
+    }
     bool m_busy = false, m_failed = false;
     QString m_path;
     quint64 m_id = 1;
@@ -103,7 +132,12 @@ class FakeView : public PageView {
             m_busy = false;
             m_failed = path.isEmpty() && !put;
             m_path = path;
-            if (!m_failed) shown = html;
+            if (!m_failed) {
+                shown = m_saved = html;
+                m_undo.clear();
+                m_redo.clear();
+                m_dirty = false;
+            }
             ++m_id;
             emit documentComplete();
         });
@@ -145,6 +179,85 @@ TEST(PageOverAViewTest, APageTheViewDoesNotTakeLeavesThePageThatWasOpen) {
         EXPECT_TRUE(doc.backHistory().isEmpty());
         EXPECT_FALSE(doc.loading());
     }
+}
+
+// One page, a.htm, open over the fake view.
+class OpenOverAViewTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedPrompts prompts;
+    QTemporaryDir site;
+    const QString a = site.path() + "/a.htm";
+    FakeView fake;
+    SourceEditor source;
+    PageDocument doc{fake, source, [] { return View::Normal; }};
+
+    void SetUp() override {
+        testutil::writeFile(a, "<html><body><p>page a</p></body></html>\n");
+        doc.open(a);
+    }
+};
+
+// The page learns of its changes from the view as they happen, and tells each flip of its state
+// once; an undo or redo that takes the view back to the saved state leaves the page unchanged.
+TEST_F(OpenOverAViewTest, TheViewTellsThePageWhenItChanges) {
+    QSignalSpy flips(&doc, &PageDocument::modifiedChanged);
+    const auto told = [&flips] {
+        QList<bool> out;
+        for (const QList<QVariant>& f : std::as_const(flips))
+            out << f.at(0).toBool();
+        return out;
+    };
+
+    fake.edit("<html><body><p>page a, typed</p></body></html>");
+    EXPECT_EQ(told(), QList<bool>{true}); // told, before anything asks
+    fake.edit("<html><body><p>page a, typed more</p></body></html>");
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(told(), QList<bool>{true});
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(doc.isModified());
+    ASSERT_TRUE(doc.undo());
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(told(), (QList<bool>{true, false}));
+    EXPECT_FALSE(doc.undo());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(doc.isModified());
+
+    // Saved: the state saved is the one an undo must come back to.
+    flips.clear();
+    ASSERT_TRUE(doc.save(a));
+    EXPECT_EQ(told(), QList<bool>{false});
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(doc.isModified());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_EQ(told(), (QList<bool>{false, true, false}));
+
+    // A change marked by the page itself (not one of the view's steps) stays until it is saved.
+    doc.setModified();
+    ASSERT_TRUE(doc.undo());
+    ASSERT_TRUE(doc.redo());
+    EXPECT_TRUE(doc.isModified());
+}
+
+// Save As names the page where it was written, its relative addresses rebased for the new
+// folder; a write that fails leaves the page its name and its edits.
+TEST_F(OpenOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {
+    fake.shown = "<html><body><img src=\"pic.png\"></body></html>";
+    doc.setModified();
+
+    EXPECT_FALSE(doc.saveAs(site.path() + "/missing/b.htm"));
+    EXPECT_EQ(doc.filePath(), a);
+    EXPECT_TRUE(doc.isModified());
+
+    QDir(site.path()).mkdir("sub");
+    const QString b = site.path() + "/sub/b.htm";
+    ASSERT_TRUE(doc.saveAs(b));
+    EXPECT_EQ(doc.filePath(), b);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_TRUE(testutil::readFile(b).contains("src=\"../pic.png\"")) << testutil::readFile(b).constData();
+    EXPECT_FALSE(testutil::readFile(a).contains("img"));
 }
 
 } // namespace

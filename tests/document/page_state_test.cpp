@@ -97,6 +97,27 @@ TEST_F(PageStateTest, NothingIsAskedAfterASuccessfulSave) {
     }
 }
 
+// The title bar marks a page with unsaved edits as the view tells them, an undo back to the page
+// as opened takes the mark away, and a save too.
+TEST_F(PageStateTest, TheCaptionMarksAChangedPage) {
+    startWith({"saveimmed=1"});
+    const QString a = simple("a.htm");
+    openPath(a);
+    EXPECT_TRUE(form->windowTitle().endsWith("[*] - " + form->messageTitle()))
+        << form->windowTitle().toStdString();
+    EXPECT_FALSE(form->isWindowModified());
+    type("Xtyped");
+    ASSERT_TRUE(testutil::waitFor([&] { return form->isWindowModified(); }));
+    form->commands().run(CommandId::EditUndo);
+    ASSERT_TRUE(testutil::waitFor([&] { return !form->isWindowModified(); }));
+    EXPECT_FALSE(form->page().isModified());
+    form->commands().run(CommandId::EditRedo);
+    ASSERT_TRUE(testutil::waitFor([&] { return form->isWindowModified(); }));
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_TRUE(testutil::readFile(a).contains("Xtyped"));
+}
+
 // Files that are no page are refused at open with the reason; the page that was open stays,
 // and a save afterwards writes that page, never the refused file.
 TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
@@ -381,7 +402,7 @@ TEST_F(PageStateTest, FirstPageThatCannotBeOpenedLeavesTheEmptyPage) {
         EXPECT_TRUE(form->page().isUnnamed());
         EXPECT_TRUE(form->page().design().CurrentDocumentPath().endsWith("/_blank.htm"));
         EXPECT_FALSE(form->page().design().Busy());
-        EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor");
+        EXPECT_EQ(form->windowTitle(), "Tarnwillow HTML Editor[*]");
         EXPECT_FALSE(loaded.contains(refused)) << loaded.join(" ").toStdString();
         form->close();
         form.reset();
@@ -468,7 +489,7 @@ TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     form->showView(View::Normal); // leaving the panel writes it into the page
     ASSERT_TRUE(form->FileSave_Click());
     EXPECT_TRUE(testutil::readFile(a).contains("<title>Tom &amp; Jerry &lt;b&gt;bold&lt;/b&gt;</title>"));
-    EXPECT_EQ(form->windowTitle(), title + " - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), title + "[*] - Tarnwillow HTML Editor");
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), title);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->textFormat(), Qt::PlainText);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->textFormat(), Qt::PlainText);
@@ -602,7 +623,7 @@ TEST_F(PageStateTest, LargePagesOpen) {
     EXPECT_EQ(prompts.messages(), QStringList());
     EXPECT_EQ(form->page().filePath(), p);
     EXPECT_EQ(form->page().design().LastError(), DHTMLEdit::DocError::None);
-    EXPECT_EQ(form->windowTitle(), "Big - Tarnwillow HTML Editor");
+    EXPECT_EQ(form->windowTitle(), "Big[*] - Tarnwillow HTML Editor");
     EXPECT_TRUE(form->page().design().DocumentHTML().contains("<p>LAST-PARAGRAPH</p>"));
 }
 

@@ -212,7 +212,7 @@ TEST_F(ValidationRunTest, FailuresEndTheWait) {
 
     // A new page whose Save As is cancelled: nothing is started.
     form->settings().set(settings::validation_tool, testutil::fixture("fake_validator.sh"));
-    form->page().setFilePath({}); // a page never saved
+    form->page().markUnnamed(); // a page never saved
     form->page().setModified(true);
     prompts.shown.clear();
     EXPECT_FALSE(validate());

@@ -170,7 +170,8 @@ TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
     PageTextFile text;
     ASSERT_TRUE(text.LoadFile(page));
     EXPECT_EQ(edit->DocumentHTML(), text.Text());
-    ASSERT_TRUE(edit->SaveDocument(path("saved.htm")));
+    text.setText(edit->DocumentHTML());
+    ASSERT_TRUE(text.SaveFile(path("saved.htm")));
     EXPECT_EQ(testutil::readFile(path("saved.htm")), original);
 
     edit->setSourceCodePreservation(false);
@@ -201,7 +202,7 @@ TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
     edit->setBaseURL(base);
     EXPECT_FALSE(edit->Busy());
     EXPECT_EQ(edit->DocumentHTML(), html);
-    EXPECT_EQ(edit->CurrentDocumentPath(), path("saved.htm"));
+    EXPECT_EQ(edit->CurrentDocumentPath(), page);
 }
 
 // Guards: the 2 MB limit of data: URLs; a large page cut short.
@@ -282,15 +283,8 @@ TEST_F(DesignView, BusyUntilTheTextIsInAndFailuresSaySo) {
     EXPECT_FALSE(edit->LoadDocument(path("no/such/folder/missing.htm")));
     EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::PathNotFound);
     EXPECT_FALSE(edit->Busy());
-
-    ScriptedPrompts prompts;
-    EXPECT_FALSE(edit->LoadDocument({}, true));
-    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::Cancelled);
-    testutil::writeFile(path("chosen.htm"), "<p>chosen</p>");
-    prompts.file(path("chosen.htm"));
-    ASSERT_TRUE(complete([&] { EXPECT_TRUE(edit->LoadDocument({}, true)); }));
-    EXPECT_EQ(body(), "<p>chosen</p>");
-    EXPECT_EQ(edit->CurrentDocumentPath(), path("chosen.htm"));
+    EXPECT_FALSE(edit->LoadDocument({}));
+    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::InvalidArgument);
 
     // Two puts in a row: the last one wins and is the one completed.
     edit->setDocumentHTML("<p>one</p>");
@@ -301,8 +295,6 @@ TEST_F(DesignView, BusyUntilTheTextIsInAndFailuresSaySo) {
     ASSERT_TRUE(complete([&] { edit->NewDocument(); }));
     EXPECT_EQ(edit->CurrentDocumentPath(), "");
     EXPECT_EQ(edit->BaseURL(), "");
-    EXPECT_FALSE(edit->SaveDocument());
-    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::InvalidArgument);
 }
 
 // A file opened while the text put before it is still going in (the put read again for a new
@@ -452,33 +444,14 @@ TEST_F(DesignView, DirtyAfterTypingAndCleanAfterLoadOrSave) {
     QTest::keyClick(input(), Qt::Key_Y, Qt::ControlModifier);
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("abc"); }));
 
-    ASSERT_TRUE(edit->SaveDocument());
+    edit->MarkSaved(edit->DocumentHTML());
     EXPECT_FALSE(edit->IsDirty());
-    const QByteArray saved = testutil::readFile(path("page.htm"));
-    EXPECT_TRUE(saved.contains("abc")) << saved.constData();
-    EXPECT_TRUE(saved.contains("\r\n")); // the file's line-ending style is kept
+    EXPECT_TRUE(edit->DocumentHTML().contains("abc"));
 
     QTest::keyClicks(input(), "x");
     ASSERT_TRUE(testutil::waitFor([&] { return edit->IsDirty(); }));
     load(path("page.htm"));
     EXPECT_FALSE(edit->IsDirty());
-}
-
-// Guards: writes that report success without writing, and the old file spoiled on failure.
-TEST_F(DesignView, SaveFailuresAreReported) {
-    putBody("<p>x</p>");
-    EXPECT_FALSE(edit->SaveDocument(path("no/such/dir/page.htm")));
-    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::PathNotFound);
-    QDir().mkdir(path("folder"));
-    EXPECT_FALSE(edit->SaveDocument(path("folder")));
-    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::AccessDenied);
-    ScriptedPrompts prompts;
-    EXPECT_FALSE(edit->SaveDocument({}, true));
-    EXPECT_EQ(edit->LastError(), DHTMLEdit::DocError::Cancelled);
-    prompts.file(path("asked.htm"));
-    EXPECT_TRUE(edit->SaveDocument({}, true));
-    EXPECT_TRUE(testutil::readFile(path("asked.htm")).contains("<p>x</p>"));
-    EXPECT_EQ(edit->CurrentDocumentPath(), path("asked.htm"));
 }
 
 // ---- Character counting of text ranges

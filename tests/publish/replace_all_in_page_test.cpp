@@ -122,7 +122,8 @@ class ReplaceAllInPageTest : public ::testing::Test {
             EXPECT_EQ(edit->DocumentHTML(), replaced);
         }
         if (r.count > 0) {
-            EXPECT_TRUE(edit->SaveDocument(path));
+            file.setText(edit->DocumentHTML());
+            EXPECT_TRUE(file.SaveFile(path));
         }
         r.saved = testutil::readFile(path);
         return r;

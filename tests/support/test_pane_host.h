@@ -1,10 +1,10 @@
 #pragma once
 // Small hosts, one a role, for a pane or a project dialog tested without the main window: each
 // records what it was asked to do and answers from fields a test sets.
-#include "app/pane_host.h"
 #include "dialogs/form_image.h"
 #include "document/find_state.h"
 #include "document/page_document.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/model/contents_node.h"
 
@@ -30,9 +30,6 @@ class TestPageHost : public PageHost {
     View currentView() const override { return view; }
     void showView(View shown) override { asked << "view " + QString::number(int(shown)); }
     void showOrganizer() override { asked << "organizer"; }
-    void pageFileDeleted() override { asked << "deleted"; }
-    void folderListed() override {}
-    void pageShownFromList() override {}
     SideDrop& drop() override { return sideDrop; }
     int draggedTopicRow(const QObject*) const override { return -1; }
     bool shiftDown() const override { return false; }

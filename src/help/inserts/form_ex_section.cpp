@@ -184,6 +184,5 @@ void FormExSection::OKButton_Click() {
         return scriptThere ? page : InsertBeforeEndTags(page, QStringLiteral("HEAD"), MasterScriptTag());
     });
     m_page.waitWhileBusy();
-    m_page.setModified(true);
     accept();
 }

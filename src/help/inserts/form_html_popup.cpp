@@ -113,7 +113,6 @@ void FormHTMLPopup::OKButton_Click() {
     s.docbuf = InsertBeforeEndTags(text, QStringLiteral("HEAD"), TextPopupScript(n, o));
     m_page.WriteBackDocbuf();
     m_page.waitWhileBusy();
-    m_page.setModified(true);
     accept();
 }
 

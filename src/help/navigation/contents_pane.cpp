@@ -1,8 +1,8 @@
 #include "help/navigation/contents_pane.h"
 
-#include "app/pane_host.h"
 #include "document/bookmark_list.h"
 #include "document/page_document.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"

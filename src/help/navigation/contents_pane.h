@@ -9,7 +9,6 @@
 #include <QString>
 
 class HelpProject;
-class MainForm;
 class OutlinePane;
 class PageDocument;
 class PageHost;
@@ -121,6 +120,3 @@ class ContentsPane : public QObject {
     StatusHost& m_status;
     TreePaneController* m_controller = nullptr;
 };
-
-// Builds the pane into the main window, with its panel, pop-up commands and drags.
-ContentsPane* InstallContentsPane(MainForm& m, OutlinePane& outline);

@@ -1,6 +1,6 @@
 #include "help/navigation/keyword_panes.h"
 
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "help/navigation/keyword_lists.h"
@@ -131,7 +131,7 @@ void KeywordPanes::showTopicsFound(bool glossary) {
         m_keywords->window());
     UserPrompts::instance().ExecModal(dialog);
     m_project.showtopic_is_gloss = false;
-    if (opened) m_pageHost.pageShownFromList();
+    if (opened) emit pageShownFromList();
 }
 
 void KeywordPanes::ListKeywords_DblClick() {

@@ -58,6 +58,8 @@ class KeywordPanes : public QObject {
     void glossaryEntryDeleteAsked();
     // A glossary entry is to join the open topic's terms.
     void topicTermAdded(const QString& term);
+    // A page was opened from the list of topics an entry leads to.
+    void pageShownFromList();
 
   private:
     void deleteIndexEntry();
@@ -79,8 +81,3 @@ class KeywordPanes : public QObject {
     StatusHost& m_status;
     ProjectHost& m_projectHost;
 };
-
-class MainForm;
-class PagePropertiesPanel;
-// Builds the panes into the main window, with their pop-up commands and drags.
-KeywordPanes* InstallKeywordPanes(MainForm& m, PagePropertiesPanel& properties);

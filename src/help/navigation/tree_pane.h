@@ -7,13 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <initializer_list>
 
 class HelpProject;
-class MainForm;
 class PageDocument;
 class QTreeView;
-enum class CommandId;
 struct SideDrop;
 
 class TreePaneController : public QObject {
@@ -82,8 +79,3 @@ class TreePaneController : public QObject {
     PageDocument& m_page;
     Settings m_settings;
 };
-
-// The main window's side of a tree pane: its pop-up menu of `commands` (named `menuName`;
-// `beforePopup` runs first) and the drags of its nodes onto the page and within the tree.
-void InstallTreePaneSide(MainForm& m, TreePaneController& tree, const char* menuName,
-                         std::initializer_list<CommandId> commands, std::function<void()> beforePopup = {});

@@ -1,6 +1,6 @@
 #include "help/output/outline_pane.h"
 
-#include "app/pane_host.h"
+#include "document/pane_host.h"
 #include "help/model/help_project.h"
 #include "help/navigation/contents_edit.h"
 #include "help/navigation/project_views.h"

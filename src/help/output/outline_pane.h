@@ -56,8 +56,3 @@ class OutlinePane : public QObject {
     QCheckBox* m_bookBox = nullptr;
     TreePaneController* m_controller = nullptr;
 };
-
-class MainForm;
-// Builds the pane into the main window's printed-document panel, with its pop-up commands and
-// drags.
-OutlinePane* InstallOutlinePane(MainForm& m, QWidget* host);

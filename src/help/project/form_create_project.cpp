@@ -1,8 +1,8 @@
 #include "help/project/form_create_project.h"
 
-#include "app/pane_host.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
+#include "document/pane_host.h"
 #include "help/files/project_settings_file.h"
 #include "help/model/help_project.h"
 #include "help/project/project_create.h"

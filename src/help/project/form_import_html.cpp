@@ -1,9 +1,9 @@
 #include "help/project/form_import_html.h"
 
 #include "app/new_folder_dialog.h"
-#include "app/pane_host.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
+#include "document/pane_host.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/model/help_project.h"
 #include "help/project/form_import_background.h"

@@ -1,6 +1,7 @@
 // The help side's hidden toolbar keys, the printed-document panel and the small operations of
 // the help panels: program help by context, moving a contents entry up, the context-help editor.
 #include "app/main_form.h"
+#include "app/pane_wiring.h"
 #include "document/page_document.h"
 #include "app/user_guide.h"
 #include "app/web_window.h"

@@ -3,9 +3,9 @@
 #include "help/navigation/keyword_lists.h"
 #include "help/project/java_help_version.h"
 
-#include "app/pane_host.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/pane_host.h"
 #include "help/files/status_notes.h"
 #include "help/model/help_project.h"
 #include "help/project/page_head.h"

@@ -8,7 +8,6 @@
 #include <QString>
 
 class HelpProject;
-class MainForm;
 class PageDocument;
 class StatusHost;
 class ProjectHost;
@@ -117,6 +116,3 @@ class PagePropertiesPanel : public QObject {
     ProjectHost& m_projectHost;
     QFormLayout* m_attributes = nullptr;
 };
-
-// Builds the panel into place, the main window's PictureProperties.
-PagePropertiesPanel* InstallPagePropertiesPanel(MainForm& m, QWidget* place);

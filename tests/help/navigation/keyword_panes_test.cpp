@@ -282,13 +282,13 @@ TEST_F(KeywordPanesTest, PanelGlossaryTermsAndTheCurrentTopic) {
     startWithProject(1);
     HelpProject& p = form->project();
     // The side copy of the page finds the page's row; the status bar names it.
-    form->page().setFilePath(page + PageDocument::kSideCopy);
+    form->page().adopt(page + PageDocument::kSideCopy, form->page().file());
     p.current_topic_index = 0;
     form->SelectCurrentTopic();
     EXPECT_EQ(p.current_topic_index, 1);
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Intro");
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel2")->text(), page + PageDocument::kSideCopy);
-    form->page().setFilePath(page);
+    form->page().adopt(page, form->page().file());
 
     p.AddToGloss("Intro", page, "Tools" + S + "Hammer##h;");
     p.topics.setField(0, TopicRow::ColGlossKeys, "Tools" + S + "Hammer##h;");

@@ -49,11 +49,7 @@ class PageHost {
 
     virtual View currentView() const = 0;
     virtual void showView(View view) = 0;
-    virtual void showOrganizer() = 0;   // the TOC Organizer view
-    virtual void pageFileDeleted() = 0; // caption and toolbars follow
-    virtual void folderListed() = 0;    // the file pane listed its folder again
-    // A page was opened from a list of found topics.
-    virtual void pageShownFromList() = 0;
+    virtual void showOrganizer() = 0; // the TOC Organizer view
 
     // Drops of side-pane items on the page: a drag source fills drop().
     virtual SideDrop& drop() = 0;
