@@ -40,8 +40,9 @@ const RowDef kRows[5] = {
 // How long the dialog waits for a design view that is still taking in a page.
 constexpr int kBusyWaitMs = 5000;
 
+// 1-based, 0 for none: the body's own tag, not one in a comment, a script or server code.
 int BodyTag(const QString& text) {
-    return int(text.indexOf(QLatin1String("<BODY"), 0, Qt::CaseInsensitive)) + 1;
+    return markup::BodyStartTag(text) + 1;
 }
 
 // A page kept as written may leave its body tag to the parser: the colours need one, put where the

@@ -58,6 +58,9 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, &QDialog::reject);
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
+    // The caret the table was to go at went with the page display: the dialog closes, and the
+    // message about the display says what happened.
+    connect(&design, &DHTMLEdit::DisplayRestarted, this, &QDialog::reject);
 }
 
 void InsertTableDlg::OkCmd_Click() {

@@ -5,6 +5,7 @@
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -522,7 +523,7 @@ bool PageDocument::spliceSnapshot(Snapshot& snap, int at, int length, const QStr
 
 bool PageDocument::changeBodyTag(const QString& before, const QString& dialogText) {
     // The tag goes to the file as written here, so it takes the page's own syntax now.
-    const QString after = inPageSyntax(before, dialogText);
+    QString after = inPageSyntax(before, dialogText);
     const qsizetype n = std::min(before.size(), after.size());
     qsizetype pre = 0;
     while (pre < n && before[pre] == after[pre])
@@ -535,13 +536,20 @@ bool PageDocument::changeBodyTag(const QString& before, const QString& dialogTex
     if (lt < 0 || QStringView(before).mid(lt, 5).compare(QLatin1String("<body"), Qt::CaseInsensitive) != 0 ||
         (lt + 5 < before.size() && before[lt + 5].isLetterOrNumber()))
         return false;
-    const int endBefore = designtext::TagEnd(before, lt), endAfter = designtext::TagEnd(after, lt);
+    const int endBefore = designtext::TagEnd(before, lt);
+    int endAfter = designtext::TagEnd(after, lt);
     if (before.size() - suf > endBefore || after.size() - suf > endAfter ||
         endBefore - before.size() != endAfter - after.size())
         return false;
-    // The body the page knows: the first one of the text.
-    const int first = int(before.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive));
-    if (first != lt) return false;
+    // The body the page knows: its own tag, not one in a comment or a script.
+    if (markup::BodyStartTag(before) != lt) return false;
+    // Only the values the dialog changed change, as the page spells its tag.
+    const QString tag =
+        designtext::KeepTagSpelling(before.mid(lt, endBefore - lt), after.mid(lt, endAfter - lt));
+    if (!tag.isNull()) {
+        after = after.left(lt) + tag + after.mid(endAfter);
+        endAfter = lt + int(tag.size());
+    }
     return m_pageView.setBodyTag(before, lt, endBefore, after, endAfter);
 }
 

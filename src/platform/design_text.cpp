@@ -1,5 +1,6 @@
 #include "platform/design_text.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -588,7 +589,7 @@ qsizetype unitAt(const QString& t, qsizetype i, QString& what, bool loose = fals
     return i + 1;
 }
 // The unit that ends at e (one past it): a reference closed by ";" or one character.
-qsizetype unitBefore(const QString& t, qsizetype e, QString& what) {
+qsizetype unitBefore(const QString& t, qsizetype e, QString& what, bool loose = false) {
     what.clear();
     if (t[e - 1] == u';') {
         for (qsizetype a = e - 2; a >= 0 && a >= e - 42; --a) {
@@ -598,32 +599,370 @@ qsizetype unitBefore(const QString& t, qsizetype e, QString& what) {
             break;
         }
     }
-    addBare(what, t[e - 1]);
+    addBare(what, t[e - 1], loose);
     return e - 1;
 }
 
-// [i, ei) of p written anew as [j, ej) of fresh: the page's text where both say the same from
-// the start and from the end.
+// An attribute of a start tag as the parser reads it.
+struct Attr {
+    QString name; // lower case
+    int nameFrom = 0, nameTo = 0;
+    int valueFrom = -1, valueTo = -1; // without the quotes; -1 without a value
+    int end = 0;                      // one past the attribute, closing quote included
+    QChar quote;                      // '"', '\'' or none for a bare value
+};
+// The attributes of the start tag whose name ends at from; gt is set to its ">" (-1: no end).
+QList<Attr> readAttributes(const QString& t, int from, int& gt) {
+    QList<Attr> out;
+    const int n = int(t.size());
+    int i = from;
+    gt = -1;
+    while (i < n) {
+        while (i < n && (isBlank(t[i]) || t[i] == u'/'))
+            ++i;
+        if (i >= n) return out;
+        if (t[i] == u'>') {
+            gt = i;
+            return out;
+        }
+        Attr a;
+        a.nameFrom = i++;
+        while (i < n && !isBlank(t[i]) && t[i] != u'/' && t[i] != u'>' && t[i] != u'=')
+            ++i;
+        a.nameTo = a.end = i;
+        a.name = t.mid(a.nameFrom, a.nameTo - a.nameFrom).toLower();
+        int k = i;
+        while (k < n && isBlank(t[k]))
+            ++k;
+        if (k < n && t[k] == u'=') {
+            ++k;
+            while (k < n && isBlank(t[k]))
+                ++k;
+            if (k < n && (t[k] == u'"' || t[k] == u'\'')) {
+                a.quote = t[k];
+                const int close = int(t.indexOf(a.quote, k + 1));
+                if (close < 0) return out;
+                a.valueFrom = k + 1;
+                a.valueTo = close;
+                i = close + 1;
+            } else {
+                a.valueFrom = k;
+                while (k < n && !isBlank(t[k]) && t[k] != u'>')
+                    ++k;
+                a.valueTo = k;
+                i = k;
+            }
+            a.end = i;
+        }
+        out.append(a);
+    }
+    return out;
+}
+// An attribute's value as the parser reads it.
+QString attrValue(const QString& t, const Attr& a) {
+    QString v;
+    for (int i = a.valueFrom; i >= 0 && i < a.valueTo;) {
+        if (t[i] == u'&') {
+            i = int(std::min<qsizetype>(ReadReference(t, i, v), a.valueTo));
+        } else {
+            v += t[i];
+            ++i;
+        }
+    }
+    return v;
+}
+bool upperName(QStringView name) {
+    bool letters = false;
+    for (const QChar c : name) {
+        if (c.isLower()) return false;
+        letters = letters || c.isLetter();
+    }
+    return letters;
+}
+// The fresh value's text (the engine's, from within double quotes) written in quote: a bare value
+// only where it reads back the same, and a link to a file in double quotes (the save makes those
+// relative).
+QString valueIn(QChar quote, const QString& raw, const QString& value, bool beforeSlash) {
+    if (quote.isNull()) {
+        bool bare = !raw.isEmpty() && !value.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) &&
+                    !(beforeSlash && raw.endsWith(u'/'));
+        for (const QChar c : raw)
+            if (isBlank(c) || c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'`')
+                bare = false;
+        if (bare) return raw;
+        quote = u'"';
+    }
+    if (quote == u'\'') return u'\'' + QString(raw).replace(u'\'', QLatin1String("&#39;")) + u'\'';
+    return u'"' + raw + u'"';
+}
+} // namespace
+
+QString KeepTagSpelling(const QString& page, const QString& fresh) {
+    if (page.size() < 3 || fresh.size() < 3 || page[0] != u'<' || fresh[0] != u'<') return {};
+    const bool closing = page[1] == u'/';
+    if (closing != (fresh[1] == u'/')) return {};
+    const int pn = closing ? 2 : 1;
+    const int pe = nameEnd(page, pn), fe = nameEnd(fresh, pn);
+    if (pe == pn || QStringView(page)
+                            .mid(pn, pe - pn)
+                            .compare(QStringView(fresh).mid(pn, fe - pn), Qt::CaseInsensitive) != 0)
+        return {};
+    // An end tag as the page writes it, line breaks in it too.
+    if (closing) return page;
+    int pgt = -1, fgt = -1;
+    const QList<Attr> pa = readAttributes(page, pe, pgt), fa = readAttributes(fresh, fe, fgt);
+    if (pgt < 0 || fgt < 0) return {};
+    QHash<QString, int> freshAt;
+    for (int k = 0; k < fa.size(); ++k)
+        if (!freshAt.contains(fa[k].name)) freshAt.insert(fa[k].name, k);
+    const auto raw = [&](const Attr& a) {
+        return fresh.mid(a.valueFrom, std::max(0, a.valueTo - a.valueFrom));
+    };
+    // A new attribute takes the tag's own letter case and the quoting of its last value.
+    const bool upper = upperName(QStringView(page).mid(pn, pe - pn));
+    QChar style = u'"';
+    bool valued = false;
+    for (const Attr& a : pa)
+        if (a.valueFrom >= 0) {
+            style = a.quote;
+            valued = true;
+        }
+    QSet<QString> seen;
+    QString out;
+    int copied = 0, insertAt = pe;
+    for (int k = 0; k < pa.size(); ++k) {
+        const Attr& a = pa[k];
+        insertAt = std::max(insertAt, a.end);
+        if (seen.contains(a.name)) continue; // a second one the parser drops: as written
+        seen.insert(a.name);
+        const int f = freshAt.value(a.name, -1);
+        if (f < 0) {
+            // Gone, with the blanks before it.
+            int from = a.nameFrom;
+            const int floor = k > 0 ? pa[k - 1].end : pe;
+            while (from > floor && isBlank(page[from - 1]))
+                --from;
+            out += QStringView(page).mid(copied, from - copied);
+            copied = a.end;
+            continue;
+        }
+        const QString value = attrValue(fresh, fa[f]);
+        if (attrValue(page, a) == value) continue;
+        const bool beforeSlash = a.end < page.size() && page[a.end] == u'/';
+        if (a.valueFrom < 0) {
+            out += QStringView(page).mid(copied, a.nameTo - copied);
+            out += u'=' + valueIn(valued ? style : QChar(u'"'), raw(fa[f]), value, beforeSlash);
+            copied = a.nameTo;
+        } else {
+            const int from = a.quote.isNull() ? a.valueFrom : a.valueFrom - 1;
+            out += QStringView(page).mid(copied, from - copied);
+            out += valueIn(a.quote, raw(fa[f]), value, beforeSlash);
+            copied = a.end;
+        }
+    }
+    QString added;
+    for (const Attr& a : fa) {
+        if (seen.contains(a.name)) continue;
+        seen.insert(a.name);
+        const QString name = upper ? a.name.toUpper() : a.name;
+        const QString value = attrValue(fresh, a);
+        added += u' ' + name;
+        if (!(value.isEmpty() && valued && style.isNull()))
+            added += u'=' + valueIn(valued ? style : QChar(u'"'), raw(a), value, page[insertAt] == u'/');
+    }
+    if (!added.isEmpty() && !isBlank(page[insertAt]) && page[insertAt] != u'>' && page[insertAt] != u'/')
+        added += u' ';
+    out += QStringView(page).mid(copied, insertAt - copied);
+    out += added;
+    out += QStringView(page).mid(insertAt);
+    return out;
+}
+
+namespace {
+
+// The tags, comments and raw text (a script's, a style's) of t[from, to), each by where it starts
+// and ends: compared whole, never character by character.
+struct Tokens {
+    QHash<int, int> endOf, startOf;
+    QHash<int, char> kind; // 't' start tag, 'e' end tag, 'c' comment or the like, 'r' raw text
+};
+Tokens tokensOf(const QString& t, int from, int to) {
+    Tokens k;
+    const auto add = [&k](int a, int b, char c) {
+        k.endOf.insert(a, b);
+        k.startOf.insert(b, a);
+        k.kind.insert(a, c);
+    };
+    for (int i = from; i < to;) {
+        const int lt = int(t.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= to) break;
+        const QChar d = t[lt + 1];
+        int e = -1;
+        if (QStringView(t).mid(lt, 4) == QLatin1String("<!--")) {
+            const int c = int(t.indexOf(QLatin1String("-->"), lt + 4));
+            e = c < 0 ? -1 : c + 3;
+            if (e > 0 && e <= to) add(lt, e, 'c');
+        } else if (d == u'!' || d == u'?') {
+            const int c = int(t.indexOf(u'>', lt));
+            e = c < 0 ? -1 : c + 1;
+            if (e > 0 && e <= to) add(lt, e, 'c');
+        } else if (d.isLetter() || (d == u'/' && lt + 2 < to && t[lt + 2].isLetter())) {
+            e = tagEnd(t, lt);
+            if (e > to) break;
+            add(lt, e, d == u'/' ? 'e' : 't');
+            const QString name = t.mid(lt + 1, nameEnd(t, lt + 1) - lt - 1).toLower();
+            if (d != u'/' && textElements().contains(name)) {
+                const int close = int(t.indexOf(QLatin1String("</") + name, e, Qt::CaseInsensitive));
+                if (close < 0 || close > to) break;
+                if (close > e) add(e, close, 'r');
+                e = close;
+            }
+        } else {
+            e = lt + 1;
+        }
+        if (e < 0) break;
+        i = e;
+    }
+    return k;
+}
+// Two tokens alike: the page's spelling of it, or null.
+QString keptToken(char kind, const QString& p, int i, int pe, const QString& f, int j, int fe) {
+    const QString a = p.mid(i, pe - i), b = f.mid(j, fe - j);
+    if (kind == 't' || kind == 'e') return KeepTagSpelling(a, b);
+    return a == b ? a : QString();
+}
+
+QList<QPair<int, int>> sameLines(int n, int m, const std::function<bool(int, int)>& same, int maxEdits,
+                                 bool& ok);
+
+// A token of a stretch of text: a tag, a comment, raw text, or one unit of text (a character or a
+// reference), with what makes two of them alike: a tag's name and attribute values, a text unit's
+// meaning.
+struct Tok {
+    int from, to;
+    char kind; // as in Tokens, 'x' for text
+    QString key;
+};
+QString tagKey(const QString& t, int from, char kind) {
+    const int n = from + (kind == 'e' ? 2 : 1);
+    const int ne = nameEnd(t, n);
+    QString key = QLatin1Char(kind) + t.mid(n, ne - n).toLower();
+    if (kind != 't') return key;
+    int gt = -1;
+    QMap<QString, QString> values;
+    for (const Attr& a : readAttributes(t, ne, gt))
+        if (!values.contains(a.name)) values.insert(a.name, attrValue(t, a));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        key += QChar(1) + it.key() + QChar(2) + it.value();
+    return key;
+}
+QList<Tok> tokenize(const QString& t, int from, int to) {
+    const Tokens k = tokensOf(t, from, to);
+    QList<Tok> out;
+    QString what;
+    for (int i = from; i < to;) {
+        const int e = k.endOf.value(i, -1);
+        if (e >= 0) {
+            const char kind = k.kind.value(i);
+            out.append({i, e, kind, kind == 't' || kind == 'e' ? tagKey(t, i, kind) : t.mid(i, e - i)});
+            i = e;
+            continue;
+        }
+        const int ni = std::min(int(unitAt(t, i, what, true)), to);
+        out.append({i, ni, 'x', what});
+        i = ni;
+    }
+    return out;
+}
+// How many tokens may differ before a stretch is kept by its ends alone.
+constexpr int kMaxTokenEdits = 600;
+
+// [i, ei) of p written anew as [j, ej) of fresh, token by token: what both say the same in the
+// page's spelling, a tag fresh writes where the page has one of the same name spelt as the page
+// spells it with the values that changed. False when they differ in too much to tell.
+bool keepTokens(const QString& p, int i, int ei, const QString& fresh, int j, int ej, QString& out) {
+    const QList<Tok> a = tokenize(p, i, ei), b = tokenize(fresh, j, ej);
+    bool ok = false;
+    QList<QPair<int, int>> same = sameLines(
+        int(a.size()), int(b.size()),
+        [&](int x, int y) { return a[x].kind == b[y].kind && a[x].key == b[y].key; }, kMaxTokenEdits, ok);
+    if (!ok) return false;
+    same.append({int(a.size()), int(b.size())});
+    const auto text = [](const QString& t, const Tok& k) {
+        return QStringView(t).mid(k.from, k.to - k.from);
+    };
+    int x = 0, y = 0;
+    for (const auto& [sx, sy] : std::as_const(same)) {
+        // Between two tokens alike: fresh's, a tag of the page's own of the same name in its spelling.
+        int page = x;
+        for (int q = y; q < sy; ++q) {
+            QString spelled;
+            if (b[q].kind == 't' || b[q].kind == 'e')
+                for (int r = page; r < sx && spelled.isNull(); ++r)
+                    if (a[r].kind == b[q].kind) {
+                        spelled = KeepTagSpelling(text(p, a[r]).toString(), text(fresh, b[q]).toString());
+                        if (!spelled.isNull()) page = r + 1;
+                    }
+            if (spelled.isNull())
+                out += text(fresh, b[q]);
+            else
+                out += spelled;
+        }
+        if (sx == a.size()) break;
+        out += text(p, a[sx]);
+        x = sx + 1;
+        y = sy + 1;
+    }
+    return true;
+}
+
+// [i, ei) of p written anew as [j, ej) of fresh: the page's text where both say the same, token by
+// token, else from the start and from the end, its tags spelt as it spells them where they are
+// the same tags.
 void keepEnds(const QString& p, qsizetype i, qsizetype ei, const QString& fresh, qsizetype j, qsizetype ej,
               QString& out) {
-    const qsizetype from = i;
-    QString a, b;
+    if (keepTokens(p, int(i), int(ei), fresh, int(j), int(ej), out)) return;
+    const Tokens pt = tokensOf(p, int(i), int(ei)), ft = tokensOf(fresh, int(j), int(ej));
+    QString head, tail, a, b;
     while (i < ei && j < ej) {
-        const qsizetype ni = unitAt(p, i, a), nj = unitAt(fresh, j, b);
+        const int pe = pt.endOf.value(int(i), -1), fe = ft.endOf.value(int(j), -1);
+        if (pe >= 0 || fe >= 0) {
+            if (pe < 0 || fe < 0 || pt.kind.value(int(i)) != ft.kind.value(int(j))) break;
+            const QString kept = keptToken(pt.kind.value(int(i)), p, int(i), pe, fresh, int(j), fe);
+            if (kept.isNull()) break;
+            head += kept;
+            i = pe;
+            j = fe;
+            continue;
+        }
+        // Text: quotes and ">" read the same as their references there.
+        const qsizetype ni = unitAt(p, i, a, true), nj = unitAt(fresh, j, b, true);
         if (a != b || ni > ei || nj > ej) break;
+        head += QStringView(p).mid(i, ni - i);
         i = ni;
         j = nj;
     }
     qsizetype pe = ei;
     while (pe > i && ej > j) {
-        const qsizetype ni = unitBefore(p, pe, a), nj = unitBefore(fresh, ej, b);
+        const int ps = pt.startOf.value(int(pe), -1), fs = ft.startOf.value(int(ej), -1);
+        if (ps >= 0 || fs >= 0) {
+            if (ps < i || fs < j || pt.kind.value(ps) != ft.kind.value(fs)) break;
+            const QString kept = keptToken(pt.kind.value(ps), p, ps, int(pe), fresh, fs, int(ej));
+            if (kept.isNull()) break;
+            tail.prepend(kept);
+            pe = ps;
+            ej = fs;
+            continue;
+        }
+        const qsizetype ni = unitBefore(p, pe, a, true), nj = unitBefore(fresh, ej, b, true);
         if (a != b || ni < i || nj < j) break;
+        tail.prepend(QStringView(p).mid(ni, pe - ni));
         pe = ni;
         ej = nj;
     }
-    out += QStringView(p).mid(from, i - from);
+    out += head;
     out += QStringView(fresh).mid(j, ej - j);
-    out += QStringView(p).mid(pe, ei - pe);
+    out += tail;
 }
 
 struct Line {
@@ -798,6 +1137,29 @@ int tagEnd(const QString& t, int i) {
     }
     return int(t.size());
 }
+// Formatting elements: the parser reopens them inside blocks they were left open round.
+bool isFormatting(const QString& n) {
+    static const QSet<QString> s = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                    "nobr", "s", "small", "strike", "strong", "tt",   "u"};
+    return s.contains(n);
+}
+// Elements an end tag of a formatting element never ends: the parser moves them out of it, and
+// they go on after its end tag.
+bool isSpecial(const QString& n) {
+    static const QSet<QString> s = {
+        "address",    "applet",  "area",    "article",   "aside",   "base",     "basefont", "bgsound",
+        "blockquote", "body",    "br",      "button",    "caption", "center",   "col",      "colgroup",
+        "dd",         "details", "dir",     "div",       "dl",      "dt",       "embed",    "fieldset",
+        "figcaption", "figure",  "footer",  "form",      "frame",   "frameset", "h1",       "h2",
+        "h3",         "h4",      "h5",      "h6",        "head",    "header",   "hgroup",   "hr",
+        "html",       "iframe",  "img",     "input",     "li",      "link",     "listing",  "main",
+        "marquee",    "menu",    "meta",    "nav",       "noembed", "noframes", "noscript", "object",
+        "ol",         "p",       "param",   "plaintext", "pre",     "script",   "section",  "select",
+        "source",     "style",   "summary", "table",     "tbody",   "td",       "template", "textarea",
+        "tfoot",      "th",      "thead",   "title",     "tr",      "track",    "ul",       "wbr",
+        "xmp"};
+    return s.contains(n);
+}
 bool closesParagraph(const QString& n) {
     static const QSet<QString> s = {"address",  "article", "aside",  "blockquote", "center", "div",  "dl",
                                     "fieldset", "figure",  "footer", "form",       "h1",     "h2",   "h3",
@@ -844,7 +1206,7 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
                 open.resize(k);
             } else if (tag == name) {
                 return tagEnd(page, lt);
-            } else if (!emptyElements().contains(tag)) {
+            } else if (!emptyElements().contains(tag) && !(isSpecial(name) && isFormatting(tag))) {
                 return lt; // an enclosing element ends here, and this one with it
             }
             i = tagEnd(page, lt);
@@ -890,7 +1252,8 @@ QStringList trailingEnds(QStringView text, qsizetype* from = nullptr) {
     while (e > 0 && text[e - 1] == u'>') {
         const qsizetype lt = text.lastIndexOf(QLatin1String("</"), e - 1);
         if (lt < 0) break;
-        const QStringView name = text.mid(lt + 2, e - 1 - lt - 2);
+        // ("</P\n>" as some generators write it)
+        const QStringView name = text.mid(lt + 2, e - 1 - lt - 2).trimmed();
         if (name.isEmpty() ||
             !std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
             break;
@@ -902,7 +1265,192 @@ QStringList trailingEnds(QStringView text, qsizetype* from = nullptr) {
 }
 } // namespace
 
+namespace {
+// The text the parser reads from page[from, to), with where each of its characters is spelt.
+struct ReadText {
+    QString text;
+    QList<int> start, end; // of each character's spelling in page
+    QList<bool> raw;       // read as it stands (a script's, a style's): no reference makes it
+};
+void addRead(ReadText& r, QStringView chars, int start, int end, bool raw) {
+    for (const QChar c : chars) {
+        r.text += c;
+        r.start.append(start);
+        r.end.append(end);
+        r.raw.append(raw);
+    }
+}
+// Text the parser reads as it stands up to the end tag of name (script, style) or with references
+// (title, textarea); a line break ends as one character.
+void readUpTo(const QString& page, int& i, int to, const QString& name, bool references, ReadText& r) {
+    const int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+    const int stop = close < 0 || close > to ? to : close;
+    QString one;
+    while (i < stop) {
+        if (page[i] == u'\r') {
+            const int e = i + 1 < stop && page[i + 1] == u'\n' ? i + 2 : i + 1;
+            addRead(r, u"\n", i, e, !references);
+            i = e;
+        } else if (references && page[i] == u'&') {
+            one.clear();
+            const int e = int(std::min<qsizetype>(ReadReference(page, i, one), stop));
+            addRead(r, one, i, e, false);
+            i = e;
+        } else {
+            addRead(r, QStringView(page).mid(i, 1), i, i + 1, !references);
+            ++i;
+        }
+    }
+}
+// False where the parser does not read page[from, to) as plain text and tags alone.
+bool readContentText(const QString& page, int from, int to, ReadText& r) {
+    int i = from;
+    QString one;
+    while (i < to) {
+        const QChar c = page[i];
+        if (c == u'<' && i + 1 < to) {
+            if (QStringView(page).mid(i, 4) == QLatin1String("<!--")) {
+                const int e = int(page.indexOf(QLatin1String("-->"), i + 4));
+                if (e < 0 || e + 3 > to) return false;
+                i = e + 3;
+                continue;
+            }
+            const QChar d = page[i + 1];
+            if (d == u'!' || d == u'?') {
+                const int e = int(page.indexOf(u'>', i));
+                if (e < 0 || e >= to) return false;
+                i = e + 1;
+                continue;
+            }
+            const bool closing = d == u'/';
+            const int nameFrom = i + (closing ? 2 : 1);
+            if (nameFrom < to && page[nameFrom].isLetter()) {
+                const QString name = page.mid(nameFrom, nameEnd(page, nameFrom) - nameFrom).toLower();
+                i = tagEnd(page, i);
+                if (i > to) return false;
+                if (closing) continue;
+                // What the view does not show as the page's text, or reads otherwise.
+                if (name == QLatin1String("template") || name == QLatin1String("plaintext") ||
+                    name == QLatin1String("noscript"))
+                    return false;
+                if (dropsLeadingNewline(name) && i < to && (page[i] == u'\n' || page[i] == u'\r'))
+                    i += page[i] == u'\r' && i + 1 < to && page[i + 1] == u'\n' ? 2 : 1;
+                if (textElements().contains(name))
+                    readUpTo(page, i, to, name,
+                             name == QLatin1String("title") || name == QLatin1String("textarea"), r);
+                continue;
+            }
+        }
+        if (c == u'&') {
+            one.clear();
+            const int e = int(std::min<qsizetype>(ReadReference(page, i, one), to));
+            addRead(r, one, i, e, false);
+            i = e;
+        } else if (c == u'\r') {
+            const int e = i + 1 < to && page[i + 1] == u'\n' ? i + 2 : i + 1;
+            addRead(r, u"\n", i, e, false);
+            i = e;
+        } else {
+            addRead(r, QStringView(page).mid(i, 1), i, i + 1, false);
+            ++i;
+        }
+    }
+    return true;
+}
+QString textSpelling(const QString& text, bool literalNbsp) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else if (c == QChar(0xA0) && !literalNbsp)
+            out += QLatin1String("&nbsp;");
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
+namespace {
+// Text the parser moves out of a table (a template's loops between its rows) stands before the
+// table in the document, so the element's text reads in another order than the page spells it.
+// Each edit then goes where the text round it (before it, after it or both, as little as makes it
+// one of a kind) stands exactly once in what the page reads; false when one has no such place.
+// A wrong place cannot slip through: the text kept is read again and must be the document.
+bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>& edits) {
+    const int n = int(oldText.size());
+    for (TextEdit& e : edits) {
+        if (e.from < 0 || e.to < e.from || e.to > n) return false;
+        bool found = false;
+        for (int k = 4; k <= 64 && !found; k *= 2) {
+            const int before = std::min(k, e.from), after = std::min(k, n - e.to);
+            for (const auto& [l, r] : {std::pair{before, after}, std::pair{before, 0}, std::pair{0, after}}) {
+                if (l + r + (e.to - e.from) == 0) continue;
+                const QStringView context = QStringView(oldText).mid(e.from - l, l + (e.to - e.from) + r);
+                const qsizetype at = read.indexOf(context);
+                if (at < 0 || read.indexOf(context, at + 1) >= 0) continue;
+                const int shift = int(at) + l - e.from;
+                e.from += shift;
+                e.to += shift;
+                // An insertion goes beside the text it was found by.
+                if (l == 0 || r == 0) e.after = l > 0;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    std::sort(edits.begin(), edits.end(),
+              [](const TextEdit& a, const TextEdit& b) { return a.from < b.from; });
+    return true;
+}
+} // namespace
+
+QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok) {
+    *ok = false;
+    ReadText r;
+    if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r)) return {};
+    QList<TextEdit> placed = edits;
+    if (r.text != oldText && !placeByContext(oldText, r.text, placed)) return {};
+    const int n = int(r.text.size());
+    QString out;
+    int copied = from;
+    for (const TextEdit& e : placed) {
+        if (e.from < 0 || e.to < e.from || e.to > n) return {};
+        int a = 0, b = 0;
+        if (e.from < e.to) {
+            a = r.start[e.from];
+            b = r.end[e.to - 1];
+            for (int k = e.from; k < e.to; ++k)
+                if (r.raw[k]) return {};
+        } else if (e.after && e.from > 0) {
+            if (r.raw[e.from - 1]) return {};
+            a = b = r.end[e.from - 1];
+        } else if (e.from < n) {
+            if (r.raw[e.from]) return {};
+            a = b = r.start[e.from];
+        } else {
+            a = b = to;
+        }
+        if (a < copied) return {}; // edits out of order or overlapping
+        out += QStringView(page).mid(copied, a - copied);
+        out += textSpelling(e.text, literalNbsp);
+        copied = b;
+    }
+    out += QStringView(page).mid(copied, to - copied);
+    *ok = true;
+    return out;
+}
+
 QString WithoutImpliedEnds(QStringView page, const QString& fresh) {
+    // Markup put where the page had none: the page left nothing to the parser there.
+    if (std::all_of(page.begin(), page.end(), [](QChar c) { return c.isSpace(); })) return fresh;
     qsizetype cut = 0;
     const QStringList written = trailingEnds(fresh, &cut);
     QStringList own = trailingEnds(page);
@@ -937,15 +1485,12 @@ QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QS
     }
     const qsizetype freshClose = fresh.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
     if (after.isEmpty() || freshClose < 0) return fresh;
-    qsizetype s = close;
-    while (s > from && space(page[s - 1]))
-        --s;
     qsizetype f = freshClose;
     while (f > 0 && space(fresh[f - 1]))
         --f;
-    const QString before = page.mid(s, close - s);
-    if (QStringView(fresh).mid(f, freshClose - f) != QString(before + after)) return fresh;
-    return fresh.left(f) + before + fresh.mid(freshClose);
+    // The blanks the parser moved end the body's: they go, the rest stays.
+    if (!QStringView(fresh).mid(f, freshClose - f).endsWith(after)) return fresh;
+    return fresh.left(freshClose - after.size()) + fresh.mid(freshClose);
 }
 
 bool PrefersLiteralNbsp(const QString& page) {

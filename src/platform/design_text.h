@@ -29,10 +29,25 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
 // Where the content of that element ends: before its end tag, or where the parser ends it.
 int ContentEnd(const QString& page, int at, const QString& name, int next);
 // fresh, the markup written anew of an element whose page text is page, without the end tags at
-// its end that the page leaves to the parser (those past the ones page ends with).
+// its end that the page leaves to the parser (those past the ones page ends with). Markup where
+// the page has only blanks keeps its end tags.
 QString WithoutImpliedEnds(QStringView page, const QString& fresh);
 // One past the ">" that ends the tag whose "<" stands at `at` (quoted values may hold ">").
 int TagEnd(const QString& page, int at);
+
+// One change to the text of an element: [from, to) of the text it held becomes text. An insertion
+// (from == to) goes after the character before it when after is set, else before the one at from.
+struct TextEdit {
+    int from = 0, to = 0;
+    QString text;
+    bool after = false;
+};
+// page[from, to), an element's content, with the edits made to the text the parser reads from it
+// (its text nodes one after another): only those characters are written anew, every tag, comment
+// and reference round them stays as the page has them. Not ok when that text is not oldText, or an
+// edit falls where the page's text is not read as such (a script's, a style's).
+QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok);
 
 // fresh, the markup written anew of the element at [from, to) of page (the body, its end tag
 // last), without the white space the parser moved into the body's end from after "</body>" and
@@ -72,6 +87,14 @@ qsizetype ReadReference(const QString& text, qsizetype amp, QString& out);
 // where both say the same from the start and from the end (a character reference and its
 // character count as the same): only what changed takes the new form.
 QString KeepPageSpelling(QStringView page, const QString& fresh);
+
+// fresh, a tag written anew (the engine's), as page, the same tag as the page writes it, spells it:
+// the page's tag with only the attribute values that differ written anew (in the page's quoting),
+// the attributes fresh lacks taken out and those it adds put after the page's own, in the tag's
+// letter case and the quoting of its last value; line breaks, order and references of what stays
+// are the page's. An end tag of the same name is the page's as it stands. Null when the two are
+// not tags of the same name.
+QString KeepTagSpelling(const QString& page, const QString& fresh);
 
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;", and for an
 // XHTML page that writes no "&nbsp;" (XML readers without its DTD know no such reference).

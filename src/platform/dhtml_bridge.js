@@ -1268,11 +1268,59 @@ function contentChanged(el) {
 
 // The outermost changed elements with a place in the loaded text: offset, name, where the next
 // placed element starts and their markup now. null when a change has no such element round it.
-function changedParts() {
+// level 0 also gives, for an element of the page's own in which only text changed (typed text),
+// that text before and its edits, for the host to write into the page's own text of it; level 1
+// writes every change anew; each level above writes the elements round the changes anew, one
+// more element of the page's own up each time (where the page's text round a change reads
+// otherwise than the document, the markup the parser mended round it).
+function changedParts(level = 1) {
     flushObserver();
-    return partsOf([]);
+    return partsOf([], { text: level === 0, widen: Math.max(0, level - 1) });
 }
-function partsOf(extra) {
+// The element with a place in the loaded text at el or round it, then k more up.
+function placedUp(el, k) {
+    let x = el;
+    while (x && !sourceAt.has(x)) x = x.parentElement;
+    for (let i = 0; i < k && x; i++) {
+        x = x.parentElement;
+        while (x && !sourceAt.has(x)) x = x.parentElement;
+    }
+    return x;
+}
+// Whether el changed in nothing but the text of its children.
+function onlyTextChanged(el) {
+    const o = origin.get(el);
+    if (!o) return true;
+    if (o.attrs && attributesChanged(el)) return false;
+    if (o.kids === null) return false;
+    if (o.kids) {
+        const now = el.childNodes;
+        if (now.length !== o.kids.length) return false;
+        for (let i = 0; i < now.length; i++) if (now[i] !== o.kids[i]) return false;
+    }
+    return true;
+}
+// The text of el (its text nodes one after another) as it was, and the edits that make it the
+// text it is now.
+function textPartOf(el) {
+    let old = '';
+    const edits = [];
+    const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let n = w.nextNode(); n; n = w.nextNode()) {
+        const o = origin.get(n);
+        const was = o && o.data !== undefined ? o.data : n.data;
+        if (was !== n.data) {
+            const now = n.data;
+            let p = 0, q = 0;
+            while (p < was.length && p < now.length && was[p] === now[p]) p++;
+            while (q < was.length - p && q < now.length - p && was[was.length - 1 - q] === now[now.length - 1 - q]) q++;
+            edits.push({ from: old.length + p, to: old.length + was.length - q, text: now.slice(p, now.length - q), after: p > 0 });
+        }
+        old += was;
+    }
+    return { text: true, at: sourceAt.get(el), name: tag(el), next: nextSourceOffset(el), old, edits };
+}
+function partsOf(extra, how = {}) {
     // Those taken out are covered by the change of their old parent.
     const changedNow = [...touched].filter((t) => t.isConnected && ownChange(t));
     const whole = new Map(); // element written anew whole: its part
@@ -1288,11 +1336,23 @@ function partsOf(extra) {
         return true;
     };
     for (const t of extra) if (t.isConnected && !wholeOf(t)) return null;
+    // Typed text in an element of the page's own that changed in nothing else.
+    const texts = new Map();
+    if (how.text) {
+        for (const t of changedNow) {
+            if (!onlyTextChanged(t)) continue;
+            const e = placedUp(t, 0);
+            if (!e || texts.has(e) || tag(e) === 'html') continue;
+            if (changedNow.some((u) => e.contains(u) && !onlyTextChanged(u))) continue;
+            texts.set(e, textPartOf(e));
+        }
+    }
+    const textual = (t) => { for (const e of texts.keys()) if (e.contains(t)) return true; return false; };
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
     for (const t of changedNow) {
-        if (whole.has(t) || spans.has(t)) continue;
+        if (whole.has(t) || spans.has(t) || textual(t)) continue;
         const own = sourceAt.has(t);
         // A start tag of the page's own with changed attributes is written anew by itself.
         if (attributesChanged(t)) {
@@ -1311,10 +1371,20 @@ function partsOf(extra) {
         else unplaced.push(t);
     }
     for (const t of unplaced) if (!coveredBy(whole, spans, t, null) && !wholeOf(t)) return null;
+    if (how.widen) {
+        // Each part's element, or the one round it, written anew whole.
+        const subjects = [...spans.keys(), ...tags.keys()].map((e) => placedUp(e, how.widen - 1))
+            .concat([...whole.keys()].map((e) => placedUp(e, how.widen)));
+        whole.clear();
+        spans.clear();
+        tags.clear();
+        for (const e of subjects) if (!e || !wholeOf(e)) return null;
+    }
     // A part inside what another part writes anew is written by that one.
     const parts = [];
     for (const [e, part] of whole) if (!coveredBy(whole, spans, e, part)) parts.push(part);
     for (const [e, part] of spans) if (!coveredBy(whole, spans, e, part)) parts.push(part);
+    for (const [e, part] of texts) if (!coveredBy(whole, spans, e, null)) parts.push(part);
     for (const [e, part] of tags) {
         if (coveredBy(whole, spans, e, part)) continue;
         // The body as the host last wrote its tag: that text, as written.
@@ -1349,19 +1419,30 @@ function spanOf(el) {
     const edited = (n) => { const d = n.nodeType !== ELEMENT && origin.get(n); return d && d.data !== undefined && d.data !== n.data; };
     for (let i = 0; i < a; i++) if (edited(now[i])) { a = i; break; }
     for (let i = 0; i < b; i++) if (edited(now[now.length - 1 - i])) { b = i; break; }
-    // The span's ends at the start of an element of the page's own.
-    const anchor = (n) => n.nodeType === ELEMENT && sourceAt.has(n);
-    while (a > 0 && !(a < was.length && anchor(was[a]))) a--;
-    while (b > 0 && !anchor(was[was.length - b])) b--;
+    // So does a child beside it whose children changed (a join's first block): both are written
+    // as one, and what moved between them keeps its spelling.
+    const joined = (n) => n && n.nodeType === ELEMENT && ownChange(n) && !onlyTextChanged(n);
+    for (let i = a - 1; i >= 0 && (was[i].nodeType === TEXT || joined(was[i])); i--) if (joined(was[i])) a = i;
+    for (let i = b; i > 0 && (was[was.length - i].nodeType === TEXT || joined(was[was.length - i])); i--)
+        if (joined(was[was.length - i])) b = i - 1;
+    // The span's ends at the start of an element of the page's own, or at the end of one.
+    const anchor = (n) => n && n.nodeType === ELEMENT && sourceAt.has(n);
+    const place = (n) => ({ at: sourceAt.get(n), name: tag(n), next: nextSourceOffset(n) });
+    while (a > 0 && !(a < was.length && anchor(was[a])) && !anchor(was[a - 1])) a--;
+    while (b > 0 && !anchor(was[was.length - b]) && !(was.length - b - 1 >= a && anchor(was[was.length - b - 1]))) b--;
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
+    else if (a > 0) part.startAfter = place(was[a - 1]);
     // (a line break starting preformatted text is written by the element's own serialisation)
     else if (sourceAt.has(el) && !['pre', 'textarea', 'listing'].includes(tag(el))) {
         part.at = sourceAt.get(el);
         part.afterTag = true;
     } else return null;
-    if (b > 0) part.to = sourceAt.get(was[was.length - b]);
+    if (b > 0 && anchor(was[was.length - b])) part.to = sourceAt.get(was[was.length - b]);
+    else if (b > 0) part.endAfter = place(was[was.length - b - 1]);
     else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
+    // (a page that writes no body tag: its body runs to the end of its text)
+    else if (el === document.body) part.toTextEnd = true;
     else return null;
     part.html = part.nodes.map(markupOf).join('');
     return part;
@@ -3217,7 +3298,7 @@ const commands = {
             const ctl = selControl();
             if (ctl) { const p = ctl.parentNode, i = indexOf(ctl); ctl.remove(); caretAt(p, i); return; }
             const r = selRange();
-            if (!deleteJoining(true)) document.execCommand(r && !r.collapsed ? 'delete' : 'forwardDelete');
+            if (!deleteJoining(true)) engineDelete(r && !r.collapsed ? 'delete' : 'forwardDelete');
         },
     },
     5035: { status: () => ENABLED, exec: () => { const r = document.createRange(); r.selectNodeContents(root()); selectRange(r); } },
@@ -3919,6 +4000,61 @@ function dropLooks(recs, had) {
     if (changed) caretAt(node, off);
 }
 
+// Where the bridge leaves a join to the engine (white space kept by a style, a line break), the
+// engine writes the look the moved text had into style attributes and spans round it, from the
+// computed styles of its old place: the page's own style sheet then applies twice (a body font size
+// of .9em shows smaller again). The user asked for none of it: as in the bridge's own joins, the
+// moved text takes the look of where it goes. A style the page itself gave a moved element stays.
+function dropCopiedStyles(recs) {
+    const declarations = (v) => {
+        if (!v) return [];
+        const d = document.createElement('span');
+        d.setAttribute('style', v);
+        return [...d.style].map((p) => p + ':' + d.style.getPropertyValue(p));
+    };
+    // Each element's style before the change: as its first change of it found it.
+    const before = new Map();
+    for (const r of recs)
+        if (r.type === 'attributes' && r.attributeName === 'style' && !before.has(r.target)) before.set(r.target, r.oldValue);
+    const styleBefore = (e) => (before.has(e) ? before.get(e) : e.getAttribute('style'));
+    // Elements the page had (those taken out, and moved back in), and those the change made.
+    const had = new Set(), made = new Set();
+    for (const r of recs)
+        for (const n of r.removedNodes || []) if (n.nodeType === ELEMENT) for (const e of [n, ...n.querySelectorAll('*')]) had.add(e);
+    for (const r of recs)
+        for (const n of r.addedNodes || [])
+            if (n.nodeType === ELEMENT) for (const e of [n, ...n.querySelectorAll('*')]) if (!had.has(e)) made.add(e);
+    // A made element may take a style the page gave one of those it had: its copy.
+    const own = new Set();
+    for (const e of had) for (const x of declarations(styleBefore(e))) own.add(x);
+    const sel = saveSel();
+    let changed = false;
+    for (const e of new Set([...made, ...had, ...before.keys()])) {
+        if (!e.isConnected || !e.hasAttribute('style')) continue;
+        const allowed = made.has(e) ? own : new Set(declarations(styleBefore(e)));
+        const kept = [...e.style].filter((p) => allowed.has(p + ':' + e.style.getPropertyValue(p)));
+        if (kept.length === e.style.length) continue;
+        changed = true;
+        if (kept.length) e.setAttribute('style', kept.map((p) => p + ': ' + e.style.getPropertyValue(p) + ';').join(' '));
+        else e.removeAttribute('style');
+        if (LOOKS.has(tag(e)) && !e.attributes.length) {
+            // A selection in the wrapper itself goes to the same place in its parent.
+            for (const k of [0, 2]) if (sel && sel[k] === e) [sel[k], sel[k + 1]] = [e.parentNode, indexOf(e) + sel[k + 1]];
+            e.replaceWith(...e.childNodes);
+        }
+    }
+    if (changed) restoreSel(sel);
+}
+// The engine's delete, without the looks it copies into what it moves.
+function engineDelete(kind) {
+    flushObserver();
+    const from = group ? group.recs.length : 0;
+    const done = document.execCommand(kind);
+    flushObserver();
+    if (group) dropCopiedStyles(group.recs.slice(from));
+    return done;
+}
+
 // ---------------------------------------------------------------------------------------
 // Clipboard
 
@@ -4061,7 +4197,7 @@ function onClipboard(e) {
     if (!d.html && !d.text) return;
     e.clipboardData.setData('text/html', clipMark + d.html);
     if (d.text) e.clipboardData.setData('text/plain', d.text);
-    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) document.execCommand('delete'); });
+    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) engineDelete('delete'); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -4148,7 +4284,10 @@ function onBeforeInput(e) {
     // Joins of blocks are carried out here (see Joining blocks), typing over a selection across
     // blocks after its deletion.
     let done = false;
-    if (t in DELETES) done = deleteJoining(DELETES[t]);
+    if (t in DELETES) {
+        done = deleteJoining(DELETES[t]);
+        input.engine = !done;
+    }
     else if (TYPED.has(t) && (t !== 'insertText' || e.data)) done = typedAcross(t, e.data);
     if (!done) return;
     e.preventDefault();
@@ -4186,6 +4325,7 @@ function endInput() {
             afterSplit(recs);
             noteSplitSpaces(input.before, input.after);
         }
+        if (input.engine) dropCopiedStyles(recs);
         if (input.looks) dropLooks(recs, input.looks);
         if (input.cell) dropPlaceholder(input.cell, input.data);
         flushObserver();
@@ -4354,7 +4494,7 @@ function typeKey(e) {
             : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
             if (deleteJoining(!back)) return true;
             if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
-            return document.execCommand(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
+            return engineDelete(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
         });
     }
     if (HORIZONTAL[k]) { s.modify(alter, HORIZONTAL[k], ctrl ? 'word' : 'character'); return moved(); }

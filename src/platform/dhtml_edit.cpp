@@ -661,27 +661,44 @@ void DHTMLEdit::FreezeDisplay(bool on) {
     QTimer::singleShot(kStillMaxMs, still, &QObject::deleteLater);
 }
 
+namespace {
+// The levels of changedParts tried, the narrowest first (see changedParts in the bridge): typed
+// text written into the page's own, each change written anew, then the elements round the
+// changes, up to four elements of the page's own further out.
+constexpr int kPartLevels = 6;
+} // namespace
+
 QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     bool answered = true;
     if (!ok) ok = &answered;
     *ok = true;
     if (m_busy || !m_bridge->ready()) return {};
-    const QVariant v = call(QStringLiteral("changedParts"), {}, ok);
-    if (!*ok || v.isNull()) return {};
-    const QString kept = spliceSource(v.toList());
-    if (kept.isEmpty()) return {};
-    // The kept stretches must read as the document does: where a part was placed wrong (markup
-    // the parser mended round it), the whole page goes in the engine's form instead.
-    const designtext::Prepared written = designtext::PrepareForDesign(kept);
-    if (!written.ok) return {};
-    if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
-    if (!*ok) return {};
-    // Text the engine writes otherwise than it reads (a carriage return): as its own text reads.
-    const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
-    if (!*ok) return {};
-    const designtext::Prepared shown = designtext::PrepareForDesign(fromDesign(html));
-    if (!shown.ok || !call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool()) return {};
-    return kept;
+    // The text the engine writes, as it reads it again: read once, when a text is to be judged by it.
+    designtext::Prepared shown;
+    bool shownRead = false;
+    for (int level = 0; level < kPartLevels; ++level) {
+        const QVariant v = call(QStringLiteral("changedParts"), {level}, ok);
+        if (!*ok || v.isNull()) return {};
+        const QString kept = spliceSource(v.toList());
+        if (kept.isEmpty()) continue;
+        // The kept stretches must read as the document does: where a part was placed wrong (markup
+        // the parser mended round it), the elements round it are written anew instead.
+        const designtext::Prepared written = designtext::PrepareForDesign(kept);
+        if (!written.ok) return {};
+        if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
+        if (!*ok) return {};
+        // Text the engine writes otherwise than it reads (a carriage return): as its own text reads.
+        if (!shownRead) {
+            const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
+            if (!*ok) return {};
+            shown = designtext::PrepareForDesign(fromDesign(html));
+            shownRead = true;
+        }
+        if (shown.ok && call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool())
+            return kept;
+        if (!*ok) return {};
+    }
+    return {};
 }
 
 QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {
@@ -706,11 +723,21 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         QString name, html;
         bool startTag;        // the start tag alone
         QString page;         // the start tag as the program wrote it into the page's text, if it did
-        int from = 0, to = 0; // for children: the stretch of the page's text they replace
-        bool span = false, toEnd = false;
-        int el = 0; // with toEnd: the element's start
+        int from = 0, to = 0; // for children and text: the stretch of the page's text they replace
+        bool span = false, toEnd = false, text = false;
+        int el = 0;                        // with toEnd: the element's start
+        QString old;                       // with text: the element's text before
+        QList<designtext::TextEdit> edits; // and the edits made to it
     };
     const QString& src = m_sourceText;
+    // One past the element of the page's own that a bridge's place names.
+    const auto endOf = [&src](const QVariant& place) {
+        const QVariantMap m = place.toMap();
+        const int at = m.value(QStringLiteral("at"), -1).toInt();
+        if (at < 0 || at >= src.size()) return -1;
+        return designtext::SourceElementEnd(src, at, m.value(QStringLiteral("name")).toString(),
+                                            m.value(QStringLiteral("next"), -1).toInt());
+    };
     std::vector<Part> parts;
     for (const QVariant& item : list) {
         const QVariantMap m = item.toMap();
@@ -718,17 +745,48 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
                m.value(QStringLiteral("name")).toString(),   m.value(QStringLiteral("html")).toString(),
                m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()};
         p.span = m.value(QStringLiteral("span")).toBool();
+        p.text = m.value(QStringLiteral("text")).toBool();
         if (p.span) {
             // Children of an element: from the start of a child of the page's own (or the end of
-            // the element's start tag) to the start of the next (or the end of its content).
-            if (p.at < 0 || p.at >= src.size()) return {};
-            p.from = m.value(QStringLiteral("afterTag")).toBool() ? designtext::TagEnd(src, p.at) : p.at;
-            p.to = m.value(QStringLiteral("to")).toInt();
+            // one, or the end of the element's start tag) to the start of the next (or the end of
+            // one, or the end of its content).
+            if (m.contains(QStringLiteral("startAfter"))) {
+                p.from = endOf(m.value(QStringLiteral("startAfter")));
+            } else {
+                if (p.at < 0 || p.at >= src.size()) return {};
+                p.from = m.value(QStringLiteral("afterTag")).toBool() ? designtext::TagEnd(src, p.at) : p.at;
+            }
             p.toEnd = m.value(QStringLiteral("toEnd")).toBool();
-            p.el = p.to;
-            if (p.toEnd) p.to = designtext::ContentEnd(src, p.el, p.name, p.next);
+            if (m.contains(QStringLiteral("endAfter"))) {
+                p.to = endOf(m.value(QStringLiteral("endAfter")));
+            } else if (m.value(QStringLiteral("toTextEnd")).toBool()) {
+                // The body the parser opened runs to the end of the text, unless the page ends it.
+                if (src.contains(QLatin1String("</body"), Qt::CaseInsensitive) ||
+                    src.contains(QLatin1String("</html"), Qt::CaseInsensitive))
+                    return {};
+                p.to = int(src.size());
+            } else {
+                p.to = m.value(QStringLiteral("to")).toInt();
+                p.el = p.to;
+                if (p.toEnd) p.to = designtext::ContentEnd(src, p.el, p.name, p.next);
+            }
+            if (p.from < 0 || p.to < p.from || p.to > src.size()) return {};
+            p.at = p.from;
+        } else if (p.text) {
+            // The element's content, its typed text written into it.
+            if (p.at < 0 || p.at >= src.size()) return {};
+            p.from = designtext::TagEnd(src, p.at);
+            p.to = designtext::ContentEnd(src, p.at, p.name, p.next);
             if (p.to < p.from || p.to > src.size()) return {};
             p.at = p.from;
+            p.old = m.value(QStringLiteral("old")).toString();
+            for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
+                const QVariantMap em = e.toMap();
+                p.edits.append({em.value(QStringLiteral("from")).toInt(),
+                                em.value(QStringLiteral("to")).toInt(),
+                                em.value(QStringLiteral("text")).toString(),
+                                em.value(QStringLiteral("after")).toBool()});
+            }
         }
         parts.push_back(p);
     }
@@ -744,22 +802,33 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
     out.reserve(m_sourceText.size() + 256);
     int copied = 0;
     for (const Part& p : parts) {
-        if (p.at < copied || p.at >= m_sourceText.size())
-            return {}; // places that overlap: no faithful answer
+        if (p.at < copied || p.at > m_sourceText.size()) return {}; // places that overlap: no faithful answer
         out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        copied = p.span       ? p.to
-                 : p.startTag ? designtext::TagEnd(m_sourceText, p.at)
-                              : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
+        copied = p.span || p.text ? p.to
+                 : p.startTag     ? designtext::TagEnd(m_sourceText, p.at)
+                                  : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
         if (!p.page.isEmpty()) {
             out += p.page;
             continue;
         }
+        if (p.text) {
+            bool patched = false;
+            out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched);
+            if (!patched) return {};
+            continue;
+        }
         const QString design = designtext::EscapeMarkupInValues(p.html);
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
+        if (p.startTag) {
+            // The page's own tag with the values that changed.
+            const QString tag = designtext::KeepTagSpelling(src.mid(p.at, copied - p.at), fresh);
+            out += tag.isNull() ? fresh : tag;
+            continue;
+        }
         if (p.name == QLatin1String("body") && !p.startTag && !p.span)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         // End tags the page left to the parser stay unwritten.
-        if (!p.span && !p.startTag)
+        if (!p.startTag)
             fresh = designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
         // What ends at the body's end tag (the body's content, an element the page left open) took
         // the blanks after that tag and "</html>": the page keeps them where they stand.
@@ -1795,6 +1864,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
         m_pendingDirty = true;
         m_restarting = false;
     }
+    emit DisplayRestarted();
     QTimer::singleShot(0, this, [retry, age] {
         UserPrompts::instance().MsgBox(
             retry

@@ -106,12 +106,14 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool PatchCaretKept() const { return m_patchCaretKept; }
     // Counts the changes to the document; -1 when it cannot be read.
     qint64 ChangeCount();
-    // The text the document was loaded or put from, with only the markup of the elements
-    // changed since written anew. Empty when a change has no element of that text round it
-    // or (ok false) when the page did not answer.
     // The page's text in the engine's form with the blanks the parser moved from after the
     // body's end tag into the body put back where the page had them.
     QString WithPageBodyEnd(const QString& html) const;
+    // The text the document was loaded or put from, with only what changed since written anew:
+    // typed text into the page's own text, other changes as the markup of the elements changed,
+    // and where that does not read as the document (markup the parser mended round a change), the
+    // elements round it. Empty when a change has no element of that text round it, when even the
+    // outermost do not read as the document, or (ok false) when the page did not answer.
     QString SourcePreservingHTML(bool* ok = nullptr);
     // The same from the bridge's list of changed parts (see changedParts in the bridge).
     QString spliceSource(const QVariantList& parts) const;
@@ -236,6 +238,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
 
   signals:
     void DocumentComplete();
+    // The page display died: the document, with its selection and every element taken from it, is
+    // gone, and the page is shown again from the text kept for it (see KeptText).
+    void DisplayRestarted();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
     // The page changed since it was loaded, put or saved (true), or an undo or redo took it back

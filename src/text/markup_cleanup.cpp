@@ -307,6 +307,21 @@ bool IsFormattingElement(QStringView name) {
     return false;
 }
 
+// Elements whose start tag ends an open paragraph: the blocks round which the engine copies a
+// formatting element left open.
+bool EndsParagraph(QStringView name) {
+    static const char16_t* const names[] = {
+        u"address", u"article", u"aside",   u"blockquote", u"center", u"details",   u"dialog",
+        u"dir",     u"div",     u"dl",      u"dd",         u"dt",     u"fieldset",  u"figcaption",
+        u"figure",  u"footer",  u"form",    u"h1",         u"h2",     u"h3",        u"h4",
+        u"h5",      u"h6",      u"header",  u"hgroup",     u"hr",     u"li",        u"listing",
+        u"main",    u"menu",    u"nav",     u"ol",         u"p",      u"plaintext", u"pre",
+        u"search",  u"section", u"summary", u"table",      u"ul",     u"xmp"};
+    for (const char16_t* n : names)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 // One past the tag at lt ("<" + letter or "</"), -1 when it never ends.
 int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
     markup::AttributeScanner scan(html, markup::TagNameEnd(html, lt + 1), &limits);
@@ -321,7 +336,9 @@ int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
 // block ("<p><a name=x><h2>T</h2></a></p>" reads "<p><a name=x></a></p><h2><a name=x>T</a></h2>").
 // The empty one goes (its blanks stay), so the link or anchor is written once. A copy is never
 // empty itself: the engine makes it for what the block holds, so an empty element followed by
-// another one alike (an anchor before a heading and in it) is what the page wrote.
+// another one alike (an anchor before a heading and in it) is what the page wrote; so is one
+// followed by another alike with no block's tag between (an office suite's blank between two
+// runs of text, each in the same fonts).
 QString WithoutEmptyParserCopies(const QString& html) {
     const int n = int(html.size());
     const markup::QuoteLimits limits(html);
@@ -358,21 +375,31 @@ QString WithoutEmptyParserCopies(const QString& html) {
         const int elementEnd = k + int(endTag.size());
         // Then only tags and blanks up to the same start tag.
         const QStringView start = QStringView(html).mid(lt, startEnd - lt);
-        bool copy = false;
+        bool copy = false, block = false;
         for (int p = elementEnd, tags = 0; p < n && tags < 16; ++tags) {
             while (p < n && markup::IsBlank(html[p]))
                 ++p;
             if (p + 1 >= n || html[p] != u'<' || !(IsAsciiLetter(html[p + 1]) || html[p + 1] == u'/')) break;
             const int e = TagAfter(html, p, limits);
             if (e < 0) break;
+            // Another link between: the empty one is a link the next one closed (links do not nest),
+            // not a copy.
+            const QChar next = p + 2 < n ? html[p + 2] : QChar();
+            if (name == QLatin1String("a") && html[p + 1].toLower() == u'a' &&
+                (markup::IsBlank(next) || next == u'>') && QStringView(html).mid(p, e - p) != start)
+                break;
             if (QStringView(html).mid(p, e - p) == start) {
                 // A copy holds what the block held; written empty too, both are the page's own.
                 int q = e;
                 while (q < n && markup::IsBlank(html[q]))
                     ++q;
-                copy = QStringView(html).mid(q, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0;
+                copy = block &&
+                       QStringView(html).mid(q, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0;
                 break;
             }
+            const int from = p + (html[p + 1] == u'/' ? 2 : 1);
+            block =
+                block || EndsParagraph(QStringView(html).mid(from, markup::TagNameEnd(html, from) - from));
             p = e;
         }
         if (!copy) continue;
@@ -383,7 +410,8 @@ QString WithoutEmptyParserCopies(const QString& html) {
     }
     if (copied == 0) return html;
     out.append(QStringView(html).mid(copied));
-    return out;
+    // Copies nest as the elements left open did: the one round a copy taken out is empty now.
+    return WithoutEmptyParserCopies(out);
 }
 
 } // namespace

@@ -108,6 +108,40 @@ int ImpliedBodyStart(const QString& text) {
     return n;
 }
 
+int BodyStartTag(const QString& text) {
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        const int lt = int(text.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) return -1;
+        const bool end = text[lt + 1] == u'/';
+        const int nameFrom = lt + (end ? 2 : 1);
+        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
+        if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))) {
+            const int past = end ? lt + 2 : PastNonTag(text, lt);
+            if (past < 0) return -1;
+            i = past;
+            continue;
+        }
+        const int nameEnd = TagNameEnd(text, nameFrom);
+        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        AttributeScanner scan(text, nameEnd);
+        Attribute a;
+        while (scan.next(a)) {
+        }
+        if (scan.tagEnd() < 0) return -1;
+        if (!end && Named(name, u"body")) return lt;
+        i = scan.tagEnd() + 1;
+        // What the parser reads as text, and a template's content, hold no tag of the page's.
+        if (!end && (IsTextElement(name) || Named(name, u"template"))) {
+            const QString close = QStringLiteral("</") + name.toString();
+            const int at = int(text.indexOf(close, i, Qt::CaseInsensitive));
+            if (at < 0) return -1;
+            i = at;
+        }
+    }
+    return -1;
+}
+
 int AttributeScanner::closingQuote(char16_t q, int from) const {
     if (m_limits) {
         const int last = q == u'"' ? m_limits->lastDouble : m_limits->lastSingle;

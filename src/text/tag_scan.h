@@ -33,6 +33,11 @@ bool IsTextElement(QStringView name);
 // or an element of the head never ends.
 int ImpliedBodyStart(const QString& text);
 
+// Where the page's body start tag stands (its "<"): the first "<body" tag outside comments,
+// declarations, server code and the content of scripts, styles, templates and other elements read
+// as text. -1 when the page has none.
+int BodyStartTag(const QString& text);
+
 struct Attribute {
     int nameBegin = 0;
     int nameEnd = 0;

@@ -466,6 +466,74 @@ TEST_P(DialogMarkupTest, BackgroundOnAPageWithoutABodyTagIsWritten) {
     }
 }
 
+// An old hand-written page: tags and attribute names in upper case, values bare or in single
+// quotes, line breaks inside tags, references, "<br/>", and a body tag in a comment and a script
+// before the page's own.
+const QByteArray kOldPage =
+    "<HTML>\n<HEAD><TITLE>Old</TITLE>\n<!-- <BODY BGCOLOR=red> -->\n"
+    "<SCRIPT>document.write(\"<body>\")</SCRIPT>\n</HEAD>\n<BODY\nBGCOLOR=white "
+    "LINK='#0000ff'\n>\n<TABLE BORDER=1><TR><TH\n>Head</TH\n></TR></TABLE>\n"
+    "<P>Say &quot;hi&quot; to <A HREF=x.htm\n  NAME=\"n1\">the link</A> here<br/>next</P\n>\n"
+    "<P>Other &quot;q&quot;<br/></P\n>\n</BODY>\n</HTML>\n";
+
+void linkDialog(MainForm& f, const std::function<void(FormHyperLink&)>& change) {
+    HyperLinkContext ctx;
+    FormHyperLink d(f.page(), ctx);
+    d.setAttribute(Qt::WA_DontShowOnScreen);
+    ASSERT_TRUE(d.Form_Load());
+    change(d);
+    d.OkCmd_Click();
+}
+
+// Guards: with the source kept, the element a dialog changed written in the engine's spelling
+// (lower case, quoted, the line breaks in its tags gone) and, for a body tag in a comment, the
+// whole page so; written anew, the colour put into the comment's tag and the body left alone.
+TEST_P(DialogMarkupTest, ADialogChangesOnlyTheValuesItChanged) {
+    const struct {
+        const char* what;
+        std::function<void(MainForm&)> run;
+        std::vector<Change> kept, written; // in the page as it was, and as it is written anew
+    } cases[] = {
+        {"link address",
+         [](MainForm& f) { linkDialog(f, [](FormHyperLink& d) { d.EditExtURL->setText("y.htm"); }); },
+         {{"HREF=x.htm\n", "HREF=y.htm\n"}},
+         {{"<a href=\"x.htm\" name=\"n1\">", "<a href=\"y.htm\" name=\"n1\">"}}},
+        {"link target",
+         [](MainForm& f) { linkDialog(f, [](FormHyperLink& d) { d.ComboTarget->setEditText("_blank"); }); },
+         {{"NAME=\"n1\">", "NAME=\"n1\" TARGET=\"_blank\">"}},
+         {{"name=\"n1\">", "name=\"n1\" target=\"_blank\">"}}},
+        {"background",
+         [](MainForm& f) {
+             FormBackground d(f.page(), PickerPlace{});
+             ASSERT_TRUE(d.Form_Load());
+             d.setColour(*d.row("LINK"), 0x563412);
+             d.row("TEXT")->check->setChecked(true);
+             d.setColour(*d.row("TEXT"), 0x00FF00);
+             d.OKButton->click();
+         },
+         {{"LINK='#0000ff'\n>", "LINK='#123456' TEXT='#00FF00'\n>"}},
+         {{"<body bgcolor=\"white\" link=\"#0000ff\">",
+           "<body bgcolor=\"white\" link=\"#123456\" text=\"#00FF00\">"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = page(QString("old%1.htm").arg(n++), kOldPage);
+        openPath(path);
+        form->page().waitWhileBusy();
+        QString expected = saved(path);
+        ASSERT_TRUE(testutil::designScript(*form, selectWord("link")).toBool());
+        c.run(*form);
+        form->page().waitWhileBusy();
+        for (const Change& ch : GetParam() ? c.kept : c.written) {
+            ASSERT_EQ(expected.count(ch.from), 1) << ch.from.toStdString() << "\n" << expected.toStdString();
+            expected.replace(ch.from, ch.to);
+        }
+        const QString out = saved(path);
+        EXPECT_TRUE(out == expected) << Difference(out, expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, DialogMarkupTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "KeptSource" : "Default"; });
 

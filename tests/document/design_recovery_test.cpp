@@ -2,6 +2,7 @@
 // from the text kept for it as a changed page, and nothing of it is lost on saving or closing. The
 // text is kept fresh in idle time, so that only the last moment's edits can be missing.
 #include "dialogs/bookmark_dialog.h"
+#include "dialogs/insert_table_dlg.h"
 #include "document/design_form.h"
 #include "document/find_replace.h"
 #include "document/page_document.h"
@@ -251,6 +252,25 @@ TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
         EXPECT_TRUE(testutil::readFile(path).contains("<p id=\"p\">Hello<a name=\"here\"></a> world</p>"))
             << testutil::readFile(path).toStdString();
     }
+}
+
+// Guards: OK in Insert Table after the display died put the table at the top of the body, above
+// the paragraph the caret was in (the caret went with the display).
+TEST_F(DesignRecoveryTest, InsertTableOpenWhenTheDisplayDiesClosesWithTheMessage) {
+    open("t.htm", "<p id=\"nav\">Navigation</p>\n<p id=\"p\">Hello world</p>\n");
+    caret("p", 5);
+    bool openAfter = true;
+    prompts.modal([&](QDialog& dialog) {
+        killDisplay("Hello world");
+        openAfter = dialog.isVisible();
+        if (openAfter) static_cast<InsertTableDlg&>(dialog).OkCmd->click();
+        return dialog.result();
+    });
+    form->commands().run(CommandId::TableInsert);
+    EXPECT_FALSE(openAfter);
+    const QString now = body();
+    const qsizetype table = now.indexOf("<table");
+    EXPECT_TRUE(table < 0 || table > now.indexOf("Hello")) << now.toStdString();
 }
 
 // Guards: a display that died during Replace All came back with the page as it was before the run,

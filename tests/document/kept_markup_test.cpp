@@ -22,9 +22,9 @@ namespace {
 
 // A stretch of a manual page as a documentation generator writes it. The style sheet gives the
 // blocks the different looks the engine writes into style spans when it joins them.
-const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: 12px } p { font-size: "
+const QString kHead = "<html>\n<head>\n<title>Manual</title>\n<style>body { font-size: .9em } p { font-size: "
                       "14.4px } h2, h3 { color: rgb(116, 36, 15) } ul.tight { font-size: small; color: "
-                      "#206020 }</style>\n</head>\n<body>\n";
+                      "#206020 } code.literal { white-space: pre-wrap }</style>\n</head>\n<body>\n";
 const QString kBody =
     "<ul>\n<li class=\"listitem\"><p>Function Wrapping</p></li>\n</ul>\n"
     "<div class=\"sect1\">\n"
@@ -38,6 +38,7 @@ const QString kBody =
     "<p>separate them with the <code class=\"option\">-c</code> option.\n    </p>\n"
     "<h3><a name=\"relay\"></a>In combination with GDB</h3>\n"
     "<p>For example:</p>\n<pre class=\"programlisting\">valgrind --tool=memcheck\n  prog</pre>\n"
+    "<p>Run it as <code class=\"literal\">valgrind --help</code></p>\n<p>It <b>lists</b> every option.</p>\n"
     "<p>Email: <a class=\"ulink\" href=\"mailto:valgrind@valgrind.org\" "
     "target=\"_top\">valgrind@valgrind.org</a>\n</p>\n"
     "</div>\n";
@@ -167,6 +168,12 @@ const Edit kEdits[] = {
          t.type("New");
      },
      "<li>Short item</li>\n</ul>\n", "<li>Short item</li>\n</ul><p>New</p>\n", 3},
+    // Guards: the engine's own join (text whose white space a style keeps) writing the moved text
+    // in a span of the body's font size, and its bold text with that size too.
+    {"delete at the end of text whose blanks a style keeps", "valgrind --help|", nullptr,
+     [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
+     "--help</code></p>\n<p>It <b>lists</b> every option.</p>\n",
+     "--help</code>It <b>lists</b> every option.</p>\n", 1},
     // Guards: the blanks before the end tag turned into a blank between the two texts.
     {"delete before the blanks ending a paragraph", "option.|", nullptr,
      [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
@@ -259,6 +266,31 @@ const QByteArray kTemplates = "<P>One more.</P>\n<P>Two more.</P>\n<template id=
 // A block the body's end tag closes, before line breaks after "</BODY>" and "</HTML>".
 const QByteArray kOpenAtBodyEnd =
     "<DIV>If you are not redirected, please go <a href=\"index.html\">here</a>.\n    ";
+// An old page: a paragraph a font's end tag closes, and inline markup closed out of order.
+const QByteArray kFontClosed = "<CENTER><FONT FACE=Arial SIZE=2><P>First para text here.</FONT>\n<P>Second "
+                               "para.\n</CENTER>\n<P>Far <b><i>x</b> y</i> away</P>\n";
+const QByteArray kMisnestedInline =
+    "<p>One <code><strong>alpha</code> beta</strong> two</p>\n<p>Then "
+    "<code><strong>a</code></strong> more</p>\n<P>Far <b><i>x</b> y</i> away</P>\n";
+const QByteArray kCrossedEnd = "<p>Alpha <b>bold</p> tail</b>\n<p>Other</p>\n";
+// Character references as a generator writes them.
+const QByteArray kReferences = "<p>It&#x27;s a &quot;test&quot; here</p>\n<p>Next &#x27;one&#x27;</p>\n";
+// A template page: text of the template language round the markup, a value in a link.
+const QByteArray kJinja =
+    "{% extends \"base.html\" %}\n{% block body %}\n"
+    "<div id=\"feedback\" {% if error %}class=\"errorbox\"{% endif %}>{{ message }}</div>\n"
+    "<p><a href=\"{{ url_for('cron') }}\">Cron   jobs</a></p>\n"
+    "<p>Go <a href=\"{{ url_for('index') }}\">home</a>  now</p>\n<p>Second {{ name }}</p>\n{% endblock %}\n";
+// Its loops between a table's rows, which the parser moves ahead of the table.
+const QByteArray kJinjaTable = "{% block body %}\n<div id=\"list\">\n  <table class=\"ae-table\">\n"
+                               "    {% for m in modules %}\n    <tr><td>{{ m.name }}</td></tr>\n"
+                               "    {% endfor %}\n  </table>\n</div>\n{% endblock %}\n";
+// A frame as an office suite's export writes it: paragraphs in a span inside a paragraph.
+const QByteArray kFrame =
+    "<p lang=\"en-US\">Head\n\t<span id=\"3\" style=\"position: absolute; top: 0in\"><p lang=\"en-US\">\n"
+    "\t\t<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\n"
+    "tail</p>\n<p lang=\"en-US\">Next<br/>\n\n</p>\n<div title=\"footer\"><p>Foot\n\t<span style=\"position: "
+    "absolute\"><p>Date</p>\n\t</span>#page#\n\t</p>\n</div>\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -298,9 +330,45 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
         // Guards: "</P\n>" dropped, "&quot;" and ">" on the paragraph's other lines respelled.
         {"typing in tags broken over lines", head + kDocBook + tail, "Fi|rst", zz, "First", "Fizzrst"},
-        // (the engine's spelling only in the line the two blocks now share)
         {"joining tags broken over lines", head + kDocBook + tail, "a > b|", end,
-         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n", "say \"hi\" a &gt; bSecond block.\n  \n"},
+         "say &quot;hi&quot; a > b\n  </P\n><P\n>Second block.\n",
+         "say &quot;hi&quot; a > bSecond block.\n  \n"},
+        // Guards: the whole page written in the engine's form (lower case, quoted values, "</p>"
+        // added, far paragraphs mended), "</BODY>\n</HTML>" joined.
+        {"typing in a paragraph a font's end tag closes", head + kFontClosed + tail, "Fi|rst", zz, "First",
+         "Fizzrst"},
+        {"typing in misnested inline markup", head + kMisnestedInline + tail, "alp|ha", zz, "alpha",
+         "alpzzha"},
+        {"typing after it", head + kMisnestedInline + tail, "tw|o", zz, " two", " twzzo"},
+        {"typing where the parser mended a paragraph's end", head + kCrossedEnd + tail, "Al|pha", zz, "Alpha",
+         "Alzzpha"},
+        // (only the two blocks joined, in the engine's form but where the page spells them alike)
+        {"joining a paragraph of misnested inline markup", head + kMisnestedInline + tail, "two|", end,
+         "<p>One <code><strong>alpha</code> beta</strong> two</p>\n<p>Then <code><strong>a</code></strong> "
+         "more</p>",
+         "<p>One <code><strong>alpha</strong></code><strong> beta</strong> twoThen "
+         "<code><strong>a</strong></code> "
+         "more</p>\n"},
+        // Guards: the references written as characters.
+        {"typing between references", head + kReferences + tail, "he|re", zz, "here", "hezzre"},
+        {"joining blocks with references", head + kReferences + tail, "here|", end,
+         "here</p>\n<p>Next &#x27;one&#x27;</p>\n", "hereNext &#x27;one&#x27;</p>\n\n"},
+        // Guards: the template's values and blanks far from the join in the engine's form, and
+        // "<html><head></head><body>" and "</body></html>" round the page.
+        {"joining on a template page", kJinja, "now|", end, "now</p>\n<p>Second {{ name }}</p>\n",
+         "nowSecond {{ name }}</p>\n\n"},
+        {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
+        // Guards: the element round the loop written anew, the loop's text moved before the table.
+        {"typing in a template's loop between a table's rows", kJinjaTable, "for |m in", zz, "for m in",
+         "for zzm in"},
+        {"joining paragraphs in a frame inside a paragraph", head + kFrame + tail, "One|", end,
+         "<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span>", "<b>One</b>Two</p>\n\t\t\n\t</span>"},
+        // (the stray end tags the frame leaves between the blocks joined go with the join)
+        {"joining a frame's last paragraph with the text after it", head + kFrame + tail, "Two|", end,
+         "<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\ntail</p>\n",
+         "<p lang=\"en-US\">Two<img src=\"a.gif\" border=\"0\"/>\ntail</p><p></p>\n"},
+        {"the same in the footer", head + kFrame + tail, "Date|", end,
+         "<p>Date</p>\n\t</span>#page#\n\t</p>\n", "<p>Date#page#\n\t</p><p></p>\n"},
         // Guards: "</P>" and "</LI>" added.
         {"typing in a paragraph without its end tag", head + kOpenEnded + tail, "Al|pha", zz, "Alpha",
          "Alzzpha"},
@@ -319,6 +387,21 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          "If yozzu"},
         {"the same without a line break at the end", head + kOpenAtBodyEnd + tail.chopped(1), "If yo|u", zz,
          "If you", "If yozzu"},
+        // Guards: a block put after the page's last one, where its text ends, written as the whole
+        // page in the engine's form.
+        {"a paragraph after the last one at the text's end", head + "<P>Last</P>", "Last|",
+         [](KeptMarkupTest& t) {
+             t.key(Qt::Key_Return);
+             t.type("x");
+         },
+         "<P>Last</P>", "<P>Last</P><p>x</p>"},
+        {"the same in a fragment", "<P>First</P>\n<P>Last</P>", "Last|",
+         [](KeptMarkupTest& t) {
+             t.key(Qt::Key_Return);
+             t.type("x");
+         },
+         "<P>Last</P>", "<P>Last</P><p>x</p>"},
+        {"typing at the end of a fragment", "<P>First</P>\nLast words", "words|", zz, "words", "wordszz"},
     };
     setPreserve(true);
     for (const auto& c : cases) {
@@ -340,26 +423,6 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         EXPECT_EQ(prompts.messages().size(), shown);
         form->page().setModified(false);
     }
-}
-
-// Where the page's text round an edit cannot be kept as it reads (markup the parser mended
-// across the edited element's end), the whole page is saved in the engine's form, the edit in it.
-TEST_F(KeptMarkupTest, AnEditThatCannotBeKeptApartSavesTheWholePage) {
-    setPreserve(true);
-    path = site.path() + "/crossed.html";
-    testutil::writeFile(path, "<html><body><p>Alpha <b>bold</p> tail</b>\n<p>Other</p></body></html>\n");
-    openPath(path);
-    form->page().waitWhileBusy();
-    form->page().design().SetFocus();
-    settle();
-    selectSpec("Al|pha", "Al|pha");
-    type("zz");
-    settle();
-    const qsizetype shown = prompts.messages().size();
-    // The line break the parser moved into the body goes back after the page's last tag.
-    EXPECT_EQ(saved(), "<html><head></head><body><p>Alzzpha <b>bold</b></p><b> tail</b>\n<p>Other</p>"
-                       "</body></html>\n");
-    EXPECT_EQ(prompts.messages().size(), shown);
 }
 
 // A rule or a table put at the end of a paragraph goes after it, and the blanks before its end tag

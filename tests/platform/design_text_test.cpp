@@ -194,6 +194,10 @@ TEST(DesignText, SourceElementEnd) {
         {"<img src=\"a>b\"> after", "img", " after"},
         {"<title>a</b></title>x", "title", "x"},
         {"<table><tr><td>a</td></tr><!-- </table> --></table>!", "table", "!"},
+        // A formatting element's end tag never ends a block: the parser moves the block out of it.
+        {"<P>a</FONT>\n<P>b", "p", "<P>b"},
+        {"<p>a <code><strong>b</code></strong> c</p>!", "p", "!"},
+        {"<i>x</b>y</i>!", "i", "</b>y</i>!"},
     };
     for (const auto& r : rows) {
         const QString page = r.page;
@@ -222,6 +226,82 @@ TEST(DesignText, ContentEnd) {
     }
 }
 
+// Typed text goes into the page's own text of an element: each edit of the text the parser reads
+// from it lands between the characters round it, whatever tags, references and line breaks the
+// page spells them with; a text that is not the element's is refused.
+TEST(DesignText, PatchContentText) {
+    const struct {
+        const char* content;
+        const char* old; // what the parser reads
+        QList<TextEdit> edits;
+        const char* expect; // nullptr: refused
+    } rows[] = {
+        {"It&#x27;s &quot;x&quot; here",
+         "It's \"x\" here",
+         {{11, 11, "zz", true}},
+         "It&#x27;s &quot;x&quot; hezzre"},
+        {"First text.</FONT>\n", "First text.\n", {{2, 2, "<&>", true}}, "Fi&lt;&amp;&gt;rst text.</FONT>\n"},
+        // At a text's end, before the tag after it; at a text's start, after the one before it.
+        {"<b>ab</b>cd", "abcd", {{2, 2, "X", true}}, "<b>abX</b>cd"},
+        {"<b>ab</b>cd", "abcd", {{2, 2, "X", false}}, "<b>ab</b>Xcd"},
+        {"a\r\nb <!-- c -->d", "a\nb d", {{2, 3, "B", false}, {5, 5, "!", true}}, "a\r\nB <!-- c -->d!"},
+        {"<pre>\nline</pre>", "line", {{0, 4, "", false}}, "<pre>\n</pre>"},
+        {"x<script>a<b</script>y", "xa<by", {{5, 5, "z", true}}, "x<script>a<b</script>yz"},
+        {"x\u00a0y", "x\u00a0y", {{1, 1, "\u00a0", true}}, "x&nbsp;\u00a0y"},
+        // Text the parser moves out of a table ahead of it: found by the text round the edit.
+        {"<table>{% a %}<tr><td>x</td></tr>{% b %}</table>",
+         "{% a %}{% b %}x",
+         {{11, 11, "zz", true}},
+         "<table>{% a %}<tr><td>x</td></tr>{% bzz %}</table>"},
+        {"<table>{% a %}<tr><td>x</td></tr>{% b %}</table>",
+         "{% a %}{% b %}x",
+         {{15, 15, "!", true}},
+         "<table>{% a %}<tr><td>x!</td></tr>{% b %}</table>"},
+        // Refused: a typed text inside a script, another text than the element's.
+        {"x<script>ab</script>", "xab", {{2, 2, "z", true}}, nullptr},
+        {"<p>abc</p>", "abd", {{0, 0, "z", false}}, nullptr},
+    };
+    for (const auto& r : rows) {
+        const QString page = QString::fromUtf8(r.content);
+        bool ok = false;
+        const QString out =
+            PatchContentText(page, 0, int(page.size()), QString::fromUtf8(r.old), r.edits, false, &ok);
+        EXPECT_EQ(ok, r.expect != nullptr) << r.content;
+        if (r.expect) EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.content;
+    }
+}
+
+// A tag written anew keeps the page's spelling of it: only the values that changed are written
+// anew, in the page's quoting; new attributes follow its letter case and quoting.
+TEST(DesignText, KeepTagSpelling) {
+    const struct {
+        const char* page;
+        const char* fresh;
+        const char* expect; // nullptr: not the same tag
+    } rows[] = {
+        {"<A HREF=x.htm\n  NAME=\"n1\">", "<a href=\"y.htm\" name=\"n1\">", "<A HREF=y.htm\n  NAME=\"n1\">"},
+        {"<A HREF=x.htm\n  NAME=\"n1\">", "<a href=\"x.htm\" name=\"n1\" target=\"_blank\">",
+         "<A HREF=x.htm\n  NAME=\"n1\" TARGET=\"_blank\">"},
+        {"<TD NOWRAP ALIGN=left>", "<td nowrap=\"\" align=\"left\" bgcolor=\"#FF0000\">",
+         "<TD NOWRAP ALIGN=left BGCOLOR=#FF0000>"},
+        {"<body LINK='#0000ff' vlink=\"#f00\"\n>", "<body link=\"#123456\">", "<body LINK='#123456'\n>"},
+        {"<a title=\"say &quot;hi&quot;\" href=a>", "<a title=\"say &quot;hi&quot;\" href=\"a b\">",
+         "<a title=\"say &quot;hi&quot;\" href=\"a b\">"},
+        {"<img src=a.png alt='it&#39;s'>", "<img src=\"a.png\" alt=\"it's new\">",
+         "<img src=a.png alt='it&#39;s new'>"},
+        {"<br/>", "<br>", "<br/>"},
+        {"<br/>", "<br class=\"x\">", "<br class=\"x\"/>"},
+        {"</TH\n>", "</th>", "</TH\n>"},
+        {"<p>", "<div>", nullptr},
+        {"</p>", "<p>", nullptr},
+    };
+    for (const auto& r : rows) {
+        const QString out = KeepTagSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh));
+        EXPECT_EQ(out.isNull(), r.expect == nullptr) << r.page;
+        if (r.expect) EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.page;
+    }
+}
+
 // The end tags an element written anew ends with, past those its page text ends with, are left
 // to the parser as the page left them.
 TEST(DesignText, WithoutImpliedEnds) {
@@ -235,8 +315,12 @@ TEST(DesignText, WithoutImpliedEnds) {
         {"<p><b>x</b>", "<p><b>xy</b></p>", "<p><b>xy</b>"},
         {"<LI>x\n", "<li>xy\n</li>", "<li>xy\n"},
         {"<p>x</P>", "<p>xy</p>", "<p>xy</p>"},
+        {"<P\n>x\n  </P\n>", "<p>xy\n  </p>", "<p>xy\n  </p>"},
         // Not the same end tags: the fresh text as it is.
         {"<p><b>x</i>", "<p><b>xy</b></p>", "<p><b>xy</b></p>"},
+        // Markup put where the page had nothing.
+        {"", "<p>x</p>", "<p>x</p>"},
+        {"\n", "<p>x</p>\n", "<p>x</p>\n"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(WithoutImpliedEnds(QString(r.page), QString(r.fresh)), QString(r.expect)) << r.page;
@@ -269,6 +353,14 @@ TEST(DesignText, KeepPageSpelling) {
         // Whole lines alike but for quotes and ">" in text keep the page's spelling.
         {"<p>x\nsay &quot;hi&quot; a > b\n</p>", "<p>xy\nsay \"hi\" a &gt; b\n</p>",
          "<p>xy\nsay &quot;hi&quot; a > b\n</p>"},
+        // So do the line changed, and its tags (broken over lines, upper case, closed with "/>").
+        {"<P>It&#x27;s &quot;x&quot; <A HREF=a\n NAME=n>link</A><br/>end</P\n>",
+         "<p>It's \"x\" <a href=\"a\" name=\"n\" target=\"_top\">link</a><br>end typed</p>",
+         "<P>It&#x27;s &quot;x&quot; <A HREF=a\n NAME=n TARGET=_top>link</A><br/>end typed</P\n>"},
+        {"<TR><TH\n>Head</TH\n></TR>", "<tr><th>Head</th><td>new</td></tr>",
+         "<TR><TH\n>Head</TH\n><td>new</td></TR>"},
+        // A bare value keeps its references, and reads as the new one.
+        {"<a title=&quot;x&quot;>t</a>", "<a title=\"&quot;y&quot;\">t</a>", "<a title=&quot;y&quot;>t</a>"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(KeepPageSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh)),
@@ -323,9 +415,11 @@ TEST(DesignText, BodyWrittenAnewLeavesTheSpaceAfterItsEnd) {
         {"<body><p>a</p></body>\n<!-- c -->\n</html>\n", "<body><p>a</p>\n\n\n</body>",
          "<body><p>a</p></body>"},
         {"<body>\n<p>a</p>\n</BODY></html>", "<body>\n<p>a</p>\n</body>", "<body>\n<p>a</p>\n</body>"},
-        // Typed at the end: the space is not the parser's alone.
+        // Typed at the end, or a join's blank left there: the parser's blanks go all the same.
         {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>a</p> \n\n\n</body>",
-         "<body>\n<p>a</p> \n\n\n</body>"},
+         "<body>\n<p>a</p> \n</body>"},
+        {"<body>\n<p>a</p>\n</body>\n</html>\n", "<body>\n<p>ab</p>\n\n\n\n</body>",
+         "<body>\n<p>ab</p>\n\n</body>"},
         // Text after the body's end goes into it too: nothing is taken out.
         {"<body>\n<p>a</p>\n</body>\nx\n</html>", "<body>\n<p>a</p>\n\nx\n</body>",
          "<body>\n<p>a</p>\n\nx\n</body>"},

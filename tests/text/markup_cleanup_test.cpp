@@ -137,6 +137,11 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
          "<p>\n\n</p>\n<h2><a name=\"m\">H</a></h2>"},
         {"font round a block", "<p><font color=\"red\"></font></p><div><font color=\"red\">x</font></div>",
          "<p></p><div><font color=\"red\">x</font></div>"},
+        {"fonts in fonts round a block",
+         "<p><font face=\"A\"><font size=\"2\">\n</font></font></p><h2><font face=\"A\"><font "
+         "size=\"2\">x</font>"
+         "</font></h2>",
+         "<p>\n</p><h2><font face=\"A\"><font size=\"2\">x</font></font></h2>"},
         // Not a copy: other attributes, text between, another element, scripts and comments.
         {"other attributes", "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>",
          "<p><a href=\"a.htm\"></a></p><div><a href=\"b.htm\">x</a></div>"},
@@ -152,10 +157,27 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
          "<a name=\"faq\"></a><h3 class=\"title\">\n<a name=\"faq\"></a>1. Background</h3>"},
         {"both holding only blanks", "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>",
          "<a name=\"x\"> </a><h1><a name=\"x\">\n</a>T</h1>"},
+        // No block between: an office suite's blank between two runs of text in the same fonts.
+        {"blank-only fonts between runs in the same fonts",
+         "<p><font face=\"C\"><font size=\"2\">curl</font></font><font face=\"C\"><font "
+         "size=\"2\">\n</font></font>"
+         "<font color=\"#7d9029\"><font face=\"C\"><font size=\"2\">-fsLo</font></font></font></p>",
+         "<p><font face=\"C\"><font size=\"2\">curl</font></font><font face=\"C\"><font "
+         "size=\"2\">\n</font></font>"
+         "<font color=\"#7d9029\"><font face=\"C\"><font size=\"2\">-fsLo</font></font></font></p>"},
+        // The outer of two nested links, which the inner one closed, with the same link after them.
+        {"nested links",
+         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
+         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>",
+         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
+         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CleanPageText(QString::fromUtf8(c.in), "/site/index.htm"), QString::fromUtf8(c.out))
-            << c.name;
+    for (const Case& c : cases) {
+        const QString out = CleanPageText(QString::fromUtf8(c.in), "/site/index.htm");
+        EXPECT_EQ(out, QString::fromUtf8(c.out)) << c.name;
+        // Saving the saved page again changes nothing.
+        EXPECT_EQ(CleanPageText(out, "/site/index.htm"), out) << c.name;
+    }
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
