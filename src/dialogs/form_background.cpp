@@ -202,7 +202,7 @@ void FormBackground::OKButton_Click() {
     bool hasBody = false, read = false;
     // Only the body's start tag changes: one undo step, the caret where it is. A value the user
     // left as it was keeps the page's own writing of it ("white", "#ffffff", unquoted).
-    const bool changed = m_page.changeText([&](const QString& before) {
+    m_page.changeText([&](const QString& before) {
         read = true;
         QString text = before;
         int body = BodyTag(text);

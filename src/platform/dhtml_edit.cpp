@@ -726,8 +726,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         int from = 0, to = 0; // for children and text: the stretch of the page's text they replace
         bool span = false, toEnd = false, text = false;
         int el = 0;                        // with toEnd: the element's start
-        QString old;                       // with text: the element's text before
-        QList<designtext::TextEdit> edits; // and the edits made to it
+        QString old{};                     // with text: the element's text before
+        QList<designtext::TextEdit> edits{}; // and the edits made to it
     };
     const QString& src = m_sourceText;
     // One past the element of the page's own that a bridge's place names.

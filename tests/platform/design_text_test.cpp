@@ -267,7 +267,9 @@ TEST(DesignText, PatchContentText) {
         const QString out =
             PatchContentText(page, 0, int(page.size()), QString::fromUtf8(r.old), r.edits, false, &ok);
         EXPECT_EQ(ok, r.expect != nullptr) << r.content;
-        if (r.expect) EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.content;
+        if (r.expect) {
+            EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.content;
+        }
     }
 }
 
@@ -298,7 +300,9 @@ TEST(DesignText, KeepTagSpelling) {
     for (const auto& r : rows) {
         const QString out = KeepTagSpelling(QString::fromUtf8(r.page), QString::fromUtf8(r.fresh));
         EXPECT_EQ(out.isNull(), r.expect == nullptr) << r.page;
-        if (r.expect) EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.page;
+        if (r.expect) {
+            EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.page;
+        }
     }
 }
 
