@@ -3,6 +3,7 @@
 // Input: alias file \0 map header.
 #include "fuzz_input.h"
 #include "help/files/alias_file.h"
+#include "help/files/code_page_text.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help_fuzz.h"
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray alias = htmlhelp::AliasFileText(read);
     const QByteArray header = htmlhelp::MapHeaderText(read);
     if (helpfuzz::BeginsLikeByteOrderMark(alias) || helpfuzz::BeginsLikeByteOrderMark(header)) return 0;
+    // A line the code page cannot hold is written only once the user agreed to its nearest form.
+    for (const auto& kept : htmlhelp::KeptLinesWrittenAnew(read))
+        if (!htmlhelp::Unheld(kept.second, htmlhelp::ProjectCodePage(read)).isEmpty()) return 0;
 
     HelpProject reread;
     FUZZ_CHECK(Open(reread, alias, header));

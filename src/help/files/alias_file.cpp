@@ -189,6 +189,15 @@ QByteArray MapHeaderText(const HelpProject& project) {
     return CodePageFile(out, ProjectCodePage(project));
 }
 
+QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project) {
+    QVector<QPair<QString, QString>> out;
+    for (const QString& line : project.alias_kept_lines)
+        if (!project.alias_lines_as_read.contains(line)) out.append({QStringLiteral("alias file"), line});
+    for (const QString& line : project.map_kept_lines)
+        if (!project.map_lines_as_read.contains(line)) out.append({QStringLiteral("map header"), line});
+    return out;
+}
+
 bool WriteMapFiles(HelpProject& project, QString* message) {
     // Both files hold the topics' map IDs and context numbers alone; the project file, written
     // when a field changed, names them, so then they are made if missing.

@@ -2,8 +2,10 @@
 // The alias file (map ID = page) and the map header (#define map ID number) of an HTML Help
 // project, both named in the project file, and its text pop-up files.
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class HelpProject;
 namespace htmlhelp {
@@ -18,6 +20,10 @@ QString AliasFileName(const HelpProject& project);
 // One "#define mapId number" line per topic that has both, then the header's lines that no topic
 // made as they were read (map_kept_lines), but for those of an ID a topic holds now.
 QByteArray MapHeaderText(const HelpProject& project);
+// The kept lines of the alias file and the map header that the writers make anew in the code
+// page, rather than give back as the bytes they were read from (a file read as UTF-16 gives
+// none), each with the file it goes to ("alias file", "map header").
+QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project);
 // Writes the alias file (AliasFileName) and the map header (java_map_file, set to
 // the base name + ".h" when empty), the header keeping its old version as ".bak". A header that
 // holds more than #define lines of map IDs, or cannot be read, is left as it is and the user is

@@ -470,6 +470,9 @@ bool CodePageHoldsTexts(HelpProject& project, QString* message) {
                                     : QStringLiteral("A line of [%1]").arg(section),
                   line);
     }
+    // The alias file's and map header's own lines, where they are not given back as read.
+    for (const auto& [file, line] : KeptLinesWrittenAnew(project))
+        check(QStringLiteral("A line of the ") + file, line);
     for (const TopicRow& row : project.topics) {
         const QString of = QStringLiteral(" of the topic ") + MakeRelPathRel(row.fullPath, project.proj);
         check(QStringLiteral("The title") + of, row.title);

@@ -265,6 +265,33 @@ TEST(HtmlHelpProjectFile, TextsTheCodePageCannotHoldAreChangedOnlyWhenTheUserAgr
     EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), expected);
 }
 
+// An alias file read as UTF-16 gives no bytes to write back: its own lines go into the code page
+// too, and one the code page cannot hold is asked about like any other text.
+TEST(HtmlHelpProjectFile, AnAliasLineReadAsUtf16IsAskedAboutToo) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Language=0x419", "Title=Guide", "[FILES]",
+                                                "intro.htm", "[ALIAS]", "#include guide.ali"}));
+    testutil::writeFile(d + "/intro.htm", "<html><title>x</title></html>");
+    QStringEncoder utf16("UTF-16LE", QStringEncoder::Flag::WriteBom);
+    testutil::writeFile(d + "/guide.ali", utf16(QString::fromUtf8("IDH_GONE=gone☃.htm\r\n")));
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(p.alias_kept_lines, QStringList({QString::fromUtf8("IDH_GONE=gone☃.htm")}));
+    QStringList questions;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    p.project_title = "Guide 2";
+    QString message;
+    EXPECT_FALSE(p.Save(&message));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(
+        questions[0].contains(QString::fromUtf8("A line of the alias file \"IDH_GONE=gone☃.htm\": \"☃\"")))
+        << questions[0].toStdString();
+}
+
 // Pictures, styles and scripts another tool listed stay listed; a page taken out of the
 // project does not come back.
 TEST(HtmlHelpProjectFile, KeepsTheListedFilesThatAreNoPages) {
