@@ -150,8 +150,10 @@ QStringList DecodeLines(const QByteArray& bytes, bool markup, const QString& cod
 QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& codePage, int* unreadable) {
     if (unreadable) *unreadable = 0;
     QVector<PlainLine> out;
-    // A file with a mark is read whole by it.
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+    // A file with a UTF-16 or UTF-32 mark is read whole by it. After a UTF-8 mark the lines are
+    // read one by one as in a file without one, so that each keeps the bytes it was read from and
+    // a line that is no UTF-8 is one of the code page.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
         bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
         for (const QString& line : DecodeLines(bytes, false, codePage, unreadable))
             out.append({line, {}, {}});
@@ -160,7 +162,7 @@ QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& code
     const bool known = !codePage.isEmpty() && QStringDecoder(codePage.toLatin1().constData()).isValid();
     // Line ends are the same bytes in every code page these files are read in: no second byte of
     // a double-byte character is a CR or an LF.
-    qsizetype from = 0;
+    qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const auto take = [&](qsizetype end) {
         PlainLine line;
         line.bytes = bytes.mid(from, end - from);
@@ -178,7 +180,7 @@ QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& code
         line.text.remove(QChar(0xFEFF));
         out.append(line);
     };
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (qsizetype i = from; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n') continue;
         take(i);
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;

@@ -29,7 +29,8 @@ QStringList DecodeLines(const QByteArray& bytes, bool markup = true, const QStri
 // disk, which are UTF-8 where the disk's names are, so one file may hold both.
 struct PlainLine {
     QString text;
-    QByteArray bytes; // the line's bytes as read, without its end; none for a file read by its mark
+    QByteArray bytes; // the line's bytes as read, without its end (and a UTF-8 mark); none for a file
+                      // read by its UTF-16 or UTF-32 mark
     QString encoding; // the encoding it was read in; empty for a file read by its mark
 };
 // The lines of such a file; `unreadable` as for DecodeLines.
