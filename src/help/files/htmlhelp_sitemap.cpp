@@ -150,11 +150,13 @@ QStringList DecodeLines(const QByteArray& bytes, bool markup, const QString& cod
 QVector<PlainLine> DecodePlainLines(const QByteArray& bytes, const QString& codePage, int* unreadable) {
     if (unreadable) *unreadable = 0;
     QVector<PlainLine> out;
-    // A file with a UTF-16 or UTF-32 mark is read whole by it. After a UTF-8 mark the lines are
-    // read one by one as in a file without one, so that each keeps the bytes it was read from and
-    // a line that is no UTF-8 is one of the code page.
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-        bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+    // A file with a UTF-16 or UTF-32 mark that reads as such is read whole by it. After a UTF-8
+    // mark, or bytes that only look like another mark, the lines are read one by one as in a file
+    // without one, so that each keeps the bytes it was read from and a line that is no UTF-8 is
+    // one of the code page.
+    if ((bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+         bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) &&
+        PageTextFile::decode(bytes).bom) {
         for (const QString& line : DecodeLines(bytes, false, codePage, unreadable))
             out.append({line, {}, {}});
         return out;
