@@ -826,13 +826,15 @@ let changed = false;      // changed since load, put or save
 // history; -1: no state of the history). An undo or redo that lands there is unchanged again.
 let savedStep = 0;
 let lastStepId = 0;
-// What the host was last told of the changed state (it is told when that flips).
+// What the host was last told of the changed state (it is told when that flips), and how many
+// saves it had marked by then: news posted before a save may reach it after the save's answer.
 let toldChanged = false;
+let savedMarks = 0;
 function topStep() { return undoStack.length ? undoStack[undoStack.length - 1].id : 0; }
 function tellChanged(v) {
     if (toldChanged === v) return;
     toldChanged = v;
-    post('dirty', { dirty: v });
+    post('dirty', { dirty: v, savedMarks });
 }
 function markUnchanged(atStep) {
     changed = false;
@@ -5370,7 +5372,7 @@ const api = {
     title() { return document.title; },
     isDirty() { flushObserver(); return changed; },
     // Typing still gathered into a step leaves no state of the history for the saved page.
-    markSaved() { flushObserver(); markUnchanged(group && group.recs.length ? -1 : topStep()); return true; },
+    markSaved() { flushObserver(); savedMarks++; markUnchanged(group && group.recs.length ? -1 : topStep()); return true; },
     focus() {
         window.focus();
         if (unfocused) releaseFocus(); else if (root()) root().focus({ preventScroll: true });

@@ -364,6 +364,7 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     m_installing = false;
     m_loadClock.start();
     m_bridge->reset();
+    m_savedMarks = 0;
     // Reading, laying out and serialising a document take time in proportion to its length,
     // and more on a busy machine: the deadlines grow with it (15 s, plus 1 s for each 200 KB).
     m_bridge->setTimeoutMs(kBridgeTimeoutMs + int(std::min<qsizetype>(text.size() / 200, 3600000)));
@@ -725,8 +726,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         QString page;         // the start tag as the program wrote it into the page's text, if it did
         int from = 0, to = 0; // for children and text: the stretch of the page's text they replace
         bool span = false, toEnd = false, text = false;
-        int el = 0;                        // with toEnd: the element's start
-        QString old{};                     // with text: the element's text before
+        int el = 0;                          // with toEnd: the element's start
+        QString old{};                       // with text: the element's text before
         QList<designtext::TextEdit> edits{}; // and the edits made to it
     };
     const QString& src = m_sourceText;
@@ -1181,10 +1182,12 @@ QString DHTMLEdit::DocumentTitle() {
 void DHTMLEdit::MarkSaved(const QString& text) {
     m_preservedText = text;
     keep(text);
-    if (m_busy)
+    if (m_busy) {
         m_pendingDirty = false;
-    else if (m_bridge->ready())
+    } else if (m_bridge->ready()) {
+        ++m_savedMarks;
         call(QStringLiteral("markSaved"));
+    }
 }
 
 bool DHTMLEdit::IsDirty(bool* answered) {
@@ -1549,8 +1552,10 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
         return;
     }
     if (kind == QLatin1String("dirty")) {
-        // What a document being replaced says of itself is no news of the next one.
-        if (!m_busy) emit DirtyChanged(data.value(QStringLiteral("dirty")).toBool());
+        // What a document being replaced says of itself is no news of the next one, and what the
+        // page told before the last save reached it is no news of the saved page.
+        if (!m_busy && data.value(QStringLiteral("savedMarks")).toInt() >= m_savedMarks)
+            emit DirtyChanged(data.value(QStringLiteral("dirty")).toBool());
         return;
     }
     if (kind == QLatin1String("pageStep")) {
@@ -1859,6 +1864,7 @@ void DHTMLEdit::onRenderProcessTerminated() {
     } else {
         // Nothing shown, but the text is still there to be saved.
         m_bridge->reset();
+        m_savedMarks = 0;
         m_busy = false;
         m_pendingText = text;
         m_pendingDirty = true;

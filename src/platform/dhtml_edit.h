@@ -330,6 +330,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     quint64 m_installTicket = 0;
     int m_installAttempt = 0;
     bool m_pendingDirty = false;
+    int m_savedMarks = 0; // saves marked in the bridge since the document was loaded
     bool m_showBorders = false;
     bool m_showDetails = false;
     int m_pageOptions = -1; // the borders and details the document was given last

@@ -3,6 +3,7 @@
 // in both settings of "Autoformat HTML Source".
 #include "design_form.h"
 
+#include "platform/event_pump.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
 
@@ -370,8 +371,12 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
         utf8.replace("to edit.", "to edit." + raw);
         utf8.replace("price list", "price list" + raw);
         EXPECT_EQ(testutil::readFile(path), utf8);
+        // Saved is saved: the page is unchanged, in the title too, and stays so once the design
+        // view has taken the new declaration.
         form->showView(View::Normal);
-        form->page().setModified(false);
+        PumpEvents();
+        EXPECT_FALSE(form->page().isModified());
+        EXPECT_FALSE(form->isWindowModified());
     }
 }
 
