@@ -1,6 +1,6 @@
 #include "app/file_pane.h"
 
-#include "app/new_folder_dialog.h"
+#include "dialogs/new_folder_dialog.h"
 #include "document/pane_host.h"
 #include "document/side_drag.h"
 #include "help/files/project_folder.h"

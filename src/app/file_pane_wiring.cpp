@@ -1,4 +1,5 @@
 // Puts the file pane into the main window, with the drags from the side panes onto the page.
+#include "app/commands/page_drop_commands.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "app/pane_wiring.h"

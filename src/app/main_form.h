@@ -154,7 +154,7 @@ class MainForm : public QMainWindow,
     bool FileSave_Click();
     bool FileSaveAs_Click();
     // Help project: opening (the project is unchanged afterwards) and filing the open page's
-    // keys, which changes the page (help/project/open_help_project_commands.cpp, topic_keys_commands.cpp).
+    // keys, which changes the page (app/commands/open_help_project_commands.cpp, topic_keys_commands.cpp).
     void OpenHelpProject(const QString& projectFile, const std::function<void(HelpProject&)>& readFiles = {});
     void AddToIndex(const QString& title, const QString& fname, const QString& KKeys);
     void AddToGloss(const QString& title, const QString& fname, const QString& KKeys);
@@ -162,7 +162,7 @@ class MainForm : public QMainWindow,
     void GoBack();
 
     // ---- Menus and toolbars ----
-    // The see-also dialog, modeless (help/navigation/see_also_commands.cpp).
+    // The see-also dialog, modeless (app/commands/see_also_commands.cpp).
     void ShowSeeAlsoDialog();
     // Where the graphic picker works for the open page.
     PickerPlace pickerPlace() override;
@@ -347,7 +347,7 @@ class MainForm : public QMainWindow,
     void helpcontents_Click();
     // The bookmark dialog, also run by its command (CommandId::DialogBookmark).
     void ShowFormBookmark();
-    // The mid-topic keyword dialog (help/navigation/mid_topic_key_commands.cpp).
+    // The mid-topic keyword dialog (app/commands/mid_topic_key_commands.cpp).
     void ShowFormMidTopicKey();
     void ShowProjectSettings(); // on the "Files" tab
     void CommandDocHelp_Click();
@@ -368,7 +368,7 @@ class MainForm : public QMainWindow,
     void horizline_Click();
     void InsertHTML_Click();
     // Builds the external-editor box and the two buttons at the foot of place, the Page Properties
-    // panel (document/page_side_tool_commands.cpp).
+    // panel (app/commands/page_side_tool_commands.cpp).
     void createPageSideTools(QWidget* place);
     // The design view keeps the page's own markup (off: the View menu's Autoformat is on).
     bool preservesHtml() const { return preserve_html; }
@@ -383,7 +383,7 @@ class MainForm : public QMainWindow,
     void UpdateCaption();
     // Carries edits of the source view into the design view.
     void CommitSourceView();
-    // Changes other programs made to the page's file (document/disk_change_commands.cpp): before
+    // Changes other programs made to the page's file (app/commands/disk_change_commands.cpp): before
     // a save over such a change the user chooses to overwrite it, reload the page or cancel
     // (false: do not write); while the page is open a change is offered for reload, and a
     // deletion told, when the window is active.
@@ -601,7 +601,7 @@ class MainForm : public QMainWindow,
     bool m_unloaded = false;
     int m_designRestarts = 0; // the design view's display stopped and started again
     // The page's questions and the window's part in opening and saving it; what the window shows
-    // of the page follows its signals (document/open_page_commands.cpp).
+    // of the page follows its signals (app/commands/open_page_commands.cpp).
     void wirePage();
     void pageOpened();
     QString m_lastDialogFile; // the open and save dialogs start here

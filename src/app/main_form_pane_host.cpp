@@ -6,7 +6,7 @@
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
-#include "help/output/presentation_commands.h"
+#include "app/commands/presentation_commands.h"
 #include "platform/app_paths.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"

@@ -2,9 +2,9 @@
 // and drags.
 #include "app/pane_wiring.h"
 #include "app/command_table.h"
+#include "app/commands/page_drop_commands.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "document/side_drag.h"
 #include "help/model/help_project.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"

@@ -1,8 +1,8 @@
 // Tools menu.
+#include "app/commands/spell_settings_commands.h"
 #include "app/main_form.h"
 #include "app/pane_wiring.h"
 #include "document/page_document.h"
-#include "document/spell_options_dialog.h"
 #include "platform/speller.h"
 #include "publish/links_panel.h"
 

@@ -116,7 +116,3 @@ bool PageMayContain(const QString& pageText, const QString& find, bool matchCase
 // True when the file may be rewritten: the system allows it and it is not marked read-only.
 bool Writable(const QString& path);
 } // namespace globalreplace
-
-// Shows the single Global Find/Replace dialog of the main window, modeless.
-class MainForm;
-DialogGlobalReplace* ShowGlobalReplace(MainForm& m);

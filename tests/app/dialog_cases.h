@@ -2,7 +2,7 @@
 // The program's dialogs opened one by one on a page with a paragraph and a table, for the tests
 // that go through all of them (the keyboard, the colour scheme).
 #include "app/about_box.h"
-#include "app/new_folder_dialog.h"
+#include "dialogs/new_folder_dialog.h"
 #include "app/settings_dialog.h"
 #include "dialogs/bookmark_dialog.h"
 #include "dialogs/form_background.h"

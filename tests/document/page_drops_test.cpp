@@ -1,3 +1,4 @@
+#include "app/commands/page_drop_commands.h"
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"

@@ -1,3 +1,4 @@
+#include "app/commands/spell_settings_commands.h"
 #include "app/main_form.h"
 #include "document/spell_check.h"
 #include "document/spell_options_dialog.h"

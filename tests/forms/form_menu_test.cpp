@@ -1,13 +1,14 @@
 // The form builder in the main window: the Form menu, the palette's click hint, a palette drop
 // and a double click on a field.
+#include "app/commands/page_drop_commands.h"
 #include "app/main_form.h"
-#include "document/page_document.h"
-#include "settings/settings.h"
 #include "app/web_window.h"
+#include "document/page_document.h"
 #include "document/side_drag.h"
 #include "forms/form_field_dialog.h"
 #include "forms/insert_form_dialog.h"
 #include "platform/dhtml_edit.h"
+#include "settings/settings.h"
 #include "support/started_form.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "app/file_pane.h"
 #include "publish/global_replace_dialog.h"
 
+#include "app/commands/global_replace_commands.h"
 #include "document/page_document.h"
 #include "help/model/help_project.h"
 #include "platform/design_bridge.h"

@@ -1,6 +1,6 @@
 #include "help/project/form_import_html.h"
 
-#include "app/new_folder_dialog.h"
+#include "dialogs/new_folder_dialog.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "document/pane_host.h"

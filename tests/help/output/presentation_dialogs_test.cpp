@@ -7,7 +7,7 @@
 #include "help/output/dialog_present.h"
 #include "help/output/dialog_present_prop.h"
 #include "help/output/form_java_win_sizer.h"
-#include "help/output/presentation_commands.h"
+#include "app/commands/presentation_commands.h"
 #include "help/output/presentation_xml.h"
 #include "help/project/project_create.h"
 #include "platform/app_paths.h"

@@ -13,7 +13,7 @@
 #include "help/navigation/see_also_dialog.h"
 #include "help/output/dialog_jh_other_sec.h"
 #include "help/output/dialog_present.h"
-#include "help/output/presentation_commands.h"
+#include "app/commands/presentation_commands.h"
 #include "help/project/form_add_graphic.h"
 #include "help/project/form_import_html.h"
 #include "help/project/form_project_settings.h"

@@ -2,11 +2,11 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 
+#include "app/commands/global_replace_commands.h"
 #include "dialogs/page_maps.h"
 #include "document/find_replace.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
-#include "publish/global_replace_dialog.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/new_folder_dialog.h"
+#include "dialogs/new_folder_dialog.h"
 
 #include "dialogs/button_row.h"
 #include "platform/app_paths.h"

@@ -1,4 +1,4 @@
-#include "help/output/presentation_commands.h"
+#include "app/commands/presentation_commands.h"
 
 #include "app/main_form.h"
 #include "help/navigation/contents_pane.h"

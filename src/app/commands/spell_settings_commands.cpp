@@ -1,4 +1,6 @@
 // Tools > Spell Check Settings: the spelling options dialog over the window's dictionaries.
+#include "app/commands/spell_settings_commands.h"
+
 #include "app/main_form.h"
 #include "app/web_window.h"
 #include "document/spell_options_dialog.h"

@@ -1,4 +1,6 @@
 // Drops of side-pane items on the page: the drag sources' hand-over and its completion.
+#include "app/commands/page_drop_commands.h"
+
 #include "app/main_form.h"
 #include "document/page_document.h"
 #include "document/side_drag.h"

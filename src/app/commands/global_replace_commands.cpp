@@ -1,4 +1,6 @@
 // Opens the Global Find/Replace dialog over the main window's rows and open page.
+#include "app/commands/global_replace_commands.h"
+
 #include "app/main_form.h"
 #include "publish/global_replace_dialog.h"
 
