@@ -2,6 +2,7 @@
 
 #include "document/design_page_view.h"
 #include "platform/design_text.h"
+#include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
@@ -103,6 +104,30 @@ void PageDocument::indexFiled() {
 void PageDocument::propertiesWritten() {
     TopicPropDirty = false;
     setModified(true);
+}
+
+DomDocument PageDocument::dom() {
+    return m_pageView.dom();
+}
+
+void PageDocument::focusView() {
+    m_pageView.focus();
+}
+
+void PageDocument::showEmptyPage() {
+    m_pageView.clear();
+}
+
+void PageDocument::execCommand(int command, int option, const QVariant& argument) {
+    m_pageView.execCommand(command, option, argument);
+}
+
+void PageDocument::dropEdits() {
+    bool read = false;
+    const QString text = m_pageView.text(&read);
+    // Never an empty text for a page that did not answer: its changes are given up anyway.
+    markSaved(read || !m_design ? text : m_design->KeptText());
+    TopicPropDirty = false;
 }
 
 void PageDocument::setViewChanged(bool on) {

@@ -194,6 +194,20 @@ class PageDocument : public QObject {
     // The program is ending (its window was closed): a wait under way ends now, none begins.
     void endWaits();
 
+    // ---- Design commands: edits of the view's document where they stand, which the page learns
+    // of from its view as it does of typing
+    // The view's document: its selection and elements, read and changed in place.
+    DomDocument dom();
+    // Runs an editing command of the view (the published command numbers) on its selection.
+    void execCommand(int command, int option, const QVariant& argument = {});
+    // The keys go to the page.
+    void focusView();
+    // The user gave up the page's edits (its file was deleted): leaving it neither writes it nor
+    // asks to.
+    void dropEdits();
+    // The view shows an empty page, with no file and no history.
+    void showEmptyPage();
+
     // ---- Back history: earlier pages, most recent last (at most 4)
     const QStringList& backHistory() const { return back_history; }
     // While on, the pages left enter no history (going back, the empty page).
