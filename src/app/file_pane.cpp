@@ -509,11 +509,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
     const bool wasOpen = path == m_page.pagePath();
     if (deleteFiles && wasOpen) {
         // The user agreed to lose this page: leaving it must not write it back, nor ask to.
-        bool read = false;
-        const QString text = m_page.design().DocumentHTML(&read);
-        // Never an empty text for a page that did not answer: its changes are given up anyway.
-        m_page.markSaved(read ? text : m_page.design().KeptText());
-        m_page.setPropertiesEdited(false);
+        m_page.dropEdits();
     }
     // Its index references, its contents nodes and its row; the next row is selected.
     const int next = m_project.RemoveTopic(selectedRow());
@@ -533,7 +529,7 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
             if (QFileInfo(blank).isFile())
                 m_pageHost.openPage(blank);
             else
-                m_page.design().NewDocument();
+                m_page.showEmptyPage();
             m_page.pauseHistory(false);
             m_page.markUnnamed();
         }

@@ -11,7 +11,6 @@
 #include <QFile>
 
 bool MainForm::Form_QueryUnload() {
-    if (Source1->IsChanged()) page().setModified(true);
     is_closing = true;
     const int answer = AskSaveChanges();
     PumpEvents();

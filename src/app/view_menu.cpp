@@ -70,7 +70,6 @@ void MainForm::buildViewMenu() {
 }
 
 void MainForm::viewbrowse_Click() {
-    if (Source1->IsChanged()) page().setModified(true);
     if (AskSaveChanges() == 2) return;
     FormBrowser chooser(settings(), page().filePath(), APP_NAME, this);
     chooser.exec();

@@ -34,17 +34,15 @@ void MainForm::CommitSourceView() {
     StatusPanel1->setText("Loading Page...");
     StatusPanel1->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = page().commitSourceText(page().sourceViewText(), Source1->Text());
+    const bool taken = page().commitSourceView();
     QApplication::restoreOverrideCursor();
     StatusPanel1->setText(kept);
-    if (!loaded && DHTMLEdit1->LastError() == DHTMLEdit::DocError::ServerScript) {
+    if (!taken) {
         page().setRestoringSelection(false);
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
-        return; // the source view keeps the text and its changed state
+        // the source view keeps the text and its changed state
     }
-    Source1->ResetChanged();
-    page().setModified(true);
 }
 
 QString MainForm::previewCopyPath() const {
@@ -186,12 +184,11 @@ void MainForm::enterSourceView() {
 
     // The source view always shows the page as it is now, never an older text.
     int shift = 0;
-    Source1->setText(FixupHTML(text, page().selection().SelStart, &shift));
+    page().showSourceText(FixupHTML(text, page().selection().SelStart, &shift));
     if (Source1->Text().size() < text.size())
-        Source1->setText(text);
+        page().showSourceText(text);
     else
         sel_shift = shift;
-    Source1->ResetChanged();
     page().setSourceViewText(Source1->Text());
     page().SaveSelection();
     source_view_active = true;

@@ -52,7 +52,7 @@ FormBookmark::FormBookmark(PageDocument& page, QWidget* parent) : QDialog(parent
 void FormBookmark::Show(PageDocument& page, QWidget* parent) {
     FormBookmark dialog(page, parent);
     UserPrompts::instance().ExecModal(dialog);
-    page.design().SetFocus();
+    page.focusView();
 }
 
 void FormBookmark::EditBookmark_Change() {
@@ -64,7 +64,7 @@ void FormBookmark::OkCmd_Click() {
     if (!linkaddress::IsValidAnchorName(EditBookmark->text())) return;
     m_page.waitWhileBusy();
     // A selected picture or table has no text range: nothing goes in then.
-    TextRange range = m_page.design().DOM().selection().createRange();
+    TextRange range = m_page.dom().selection().createRange();
     if (!range.isNull()) range.pasteHTML(linkaddress::AnchorMarkup(EditBookmark->text()));
     accept();
 }

@@ -5,6 +5,7 @@
 #include "document/colour_strings.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
@@ -165,8 +166,8 @@ void BuildBackgroundControls(QDialog* dialog, FormBackground::ColourRow (&rows)[
 QString FormBackground::pageText(bool* ok) {
     *ok = false;
     m_page.waitWhileBusy(kBusyWaitMs);
-    if (m_page.design().Busy()) return {};
-    return m_page.design().DocumentHTML(ok);
+    if (m_page.pageView().busy()) return {};
+    return m_page.pageView().text(ok);
 }
 
 bool FormBackground::Form_Load() {

@@ -176,8 +176,8 @@ void FormCellProp::OkCmd_Click() {
             Msg::OKOnly, kTitle))
         return;
     SizeError error = SizeError::None;
-    const QString text =
-        WriteCellProps(m_doc.selection().docbuf, m_doc.selection().SelStart, scope, p, m_doc.filePath(), &error);
+    const QString text = WriteCellProps(m_doc.selection().docbuf, m_doc.selection().SelStart, scope, p,
+                                        m_doc.filePath(), &error);
     if (error != SizeError::None) {
         const bool width = error == SizeError::Width;
         MsgBox(width ? "You must specify a valid width for the table cell."
@@ -198,7 +198,7 @@ void FormCellProp::OkCmd_Click() {
 void FormCellProp::done(int r) {
     QDialog::done(r);
     m_doc.design().setVisible(true);
-    m_doc.design().SetFocus();
+    m_doc.focusView();
 }
 
 void FormCellProp::keyPressEvent(QKeyEvent* e) {

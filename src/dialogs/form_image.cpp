@@ -379,9 +379,8 @@ void FormImage::ComboType_Click() {
 
 QString FormImage::FindSelectedImage() {
     if (!m_ctx.page) return {};
-    DHTMLEdit& design = m_ctx.page->design();
     m_ctx.page->waitWhileBusy();
-    DomSelection sel = design.DOM().selection();
+    DomSelection sel = m_ctx.page->dom().selection();
     if (sel.type() != QLatin1String("Control")) return {};
     // Only a picture itself is edited; a table or link that holds one is not.
     const DomElement e = sel.createControlRange().commonParentElement();
@@ -393,7 +392,7 @@ QString FormImage::FindSelectedImage() {
 DomElement FormImage::selectedPictureLink() const {
     if (!m_ctx.page) return {};
     m_ctx.page->waitWhileBusy();
-    DomSelection sel = m_ctx.page->design().DOM().selection();
+    DomSelection sel = m_ctx.page->dom().selection();
     if (sel.type() != QLatin1String("Control")) return {};
     const DomElement img = sel.createControlRange().commonParentElement();
     if (img.tagName() != QLatin1String("IMG")) return {};
@@ -704,7 +703,7 @@ void FormImage::Command1_Click() {
                                ? m_ctx.page->currentText()
                                : QString();
     if (m_ctx.page) {
-        DialogUndoStep step(m_ctx.page->design());
+        DialogUndoStep step(*m_ctx.page);
         if (link) step.make([&] { link.setAttribute(QStringLiteral("href"), linkHref); });
         step.make([&] { insertIntoPage(markup); });
     }
@@ -717,7 +716,7 @@ void FormImage::Command1_Click() {
 void FormImage::insertIntoPage(const QString& markup) {
     if (!m_ctx.page) return;
     m_ctx.page->waitWhileBusy();
-    DomDocument dom = m_ctx.page->design().DOM();
+    DomDocument dom = m_ctx.page->dom();
     DomSelection sel = dom.selection();
     if (sel.type() == QLatin1String("Control")) {
         DomElement e = sel.createControlRange().commonParentElement();
@@ -754,7 +753,7 @@ void FormImage::showEvent(QShowEvent* event) {
 void FormImage::reject() {
     storePreviewSetting();
     QDialog::reject();
-    if (m_ctx.image_mode < 1 && m_ctx.page) m_ctx.page->design().SetFocus();
+    if (m_ctx.image_mode < 1 && m_ctx.page) m_ctx.page->focusView();
 }
 
 void FormImage::CommandHelp_Click() {

@@ -38,7 +38,7 @@ FormTableProp::FormTableProp(PageDocument& doc, QWidget* parent) : QDialog(paren
     connect(OkCmd, &QPushButton::clicked, this, [this] { OkCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, [this] {
         reject();
-        m_doc.design().SetFocus();
+        m_doc.focusView();
     });
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
 
@@ -101,5 +101,5 @@ void FormTableProp::OkCmd_Click() {
     if (m_table.setOuterHTML(markup)) m_doc.RestoreSelection();
     m_doc.design().setShowBorders(CheckShowBorder->isChecked());
     accept();
-    m_doc.design().SetFocus();
+    m_doc.focusView();
 }

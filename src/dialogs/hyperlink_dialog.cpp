@@ -131,7 +131,7 @@ void FormHyperLink::Show(PageDocument& page, HyperLinkContext context, QWidget* 
     FormHyperLink dialog(page, std::move(context), parent);
     if (!dialog.Form_Load()) return;
     UserPrompts::instance().ExecModal(dialog);
-    page.design().SetFocus();
+    page.focusView();
 }
 
 // ---- The folder and its files ----
@@ -178,7 +178,7 @@ void FormHyperLink::ListTopics_Click() {
 // ---- Loading ----
 
 DomElement FormHyperLink::FindSelectedLink() {
-    const DomSelection sel = m_page.design().DOM().selection();
+    const DomSelection sel = m_page.dom().selection();
     const QString type = sel.type();
     DomElement el;
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
@@ -206,7 +206,7 @@ bool FormHyperLink::Form_Load() {
     if (!m_link.isNull()) editing_link = true;
     m_href = m_link.isNull() ? QString() : m_link.getAttribute("href");
     CommandRemoveLink->setEnabled(!m_href.isEmpty());
-    const DomSelection sel = m_page.design().DOM().selection();
+    const DomSelection sel = m_page.dom().selection();
     if (sel.type() == QLatin1String("Control")) editing_link = true;
     if (!editing_link) {
         TextRange r = sel.createRange();
@@ -268,13 +268,12 @@ void FormHyperLink::OkCmd_Click() {
         return;
     }
 
-    DHTMLEdit& design = m_page.design();
     // The command works on the selection: let it cover the link being edited.
     if (!m_link.isNull() && m_link.isConnected() &&
-        design.DOM().selection().type() != QLatin1String("Control"))
+        m_page.dom().selection().type() != QLatin1String("Control"))
         m_link.createTextRange().select();
-    DialogUndoStep step(design);
-    step.make([&] { design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
+    DialogUndoStep step(m_page);
+    step.make([&] { m_page.execCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
 
     const QString cls = NavClassFor(ChkNavWhite->isChecked(), ChkNavBlack->isChecked(), old_class);
     const QString target = ComboTarget->currentText().trimmed();
@@ -290,7 +289,7 @@ void FormHyperLink::OkCmd_Click() {
             if (!again.isNull()) {
                 again.createTextRange().select();
                 step.make(
-                    [&] { design.ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
+                    [&] { m_page.execCommand(DECMD_HYPERLINK, OLECMDEXECOPT_DONTPROMPTUSER, address); });
             }
             if (isNavClass(cls) && m_ctx.addNavLinkStyles) m_ctx.addNavLinkStyles();
         }
@@ -299,11 +298,10 @@ void FormHyperLink::OkCmd_Click() {
 }
 
 void FormHyperLink::CommandRemoveLink_Click() {
-    DHTMLEdit& design = m_page.design();
     if (!m_link.isNull() && m_link.isConnected() &&
-        design.DOM().selection().type() != QLatin1String("Control"))
+        m_page.dom().selection().type() != QLatin1String("Control"))
         m_link.createTextRange().select();
-    design.ExecCommand(DECMD_UNLINK, OLECMDEXECOPT_DONTPROMPTUSER);
+    m_page.execCommand(DECMD_UNLINK, OLECMDEXECOPT_DONTPROMPTUSER);
     finish(QDialog::Accepted);
 }
 

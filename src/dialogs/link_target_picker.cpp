@@ -1,6 +1,7 @@
 #include "dialogs/link_target_picker.h"
 
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "platform/dhtml_edit.h"
 #include "platform/web_browser.h"
 
@@ -104,9 +105,9 @@ void LinkTargetPicker::fillBookmarks(PageDocument& page, BookmarkSource source, 
     source.openPage = page.pagePath();
     source.openPageHtml = [&page]() -> std::optional<QString> {
         page.waitWhileBusy();
-        if (page.design().Busy()) return std::nullopt;
+        if (page.pageView().busy()) return std::nullopt;
         bool read = false;
-        QString html = page.design().DocumentHTML(&read);
+        QString html = page.pageView().text(&read);
         if (!read) return std::nullopt; // not an empty page: asked again next time
         return html;
     };

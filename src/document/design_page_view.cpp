@@ -119,6 +119,18 @@ QVariantMap DesignPageView::markedSelection(const QVariantList& args, bool* ok) 
     return m_edit.bridge()->call(QStringLiteral("markedSelection"), args, ok).toMap();
 }
 
+void DesignPageView::execCommand(int command, int option, const QVariant& argument) {
+    m_edit.ExecCommand(command, option, argument);
+}
+
+void DesignPageView::clear() {
+    m_edit.NewDocument();
+}
+
+void DesignPageView::focus() {
+    m_edit.SetFocus();
+}
+
 DomDocument DesignPageView::dom() {
     return m_edit.DOM();
 }

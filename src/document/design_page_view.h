@@ -45,6 +45,9 @@ class DesignPageView final : public PageView {
     QString spliceSource(const QVariantList& parts) const override;
 
     QVariantMap markedSelection(const QVariantList& args, bool* ok) override;
+    void execCommand(int command, int option, const QVariant& argument) override;
+    void clear() override;
+    void focus() override;
     DomDocument dom() override;
     bool holdCaret() override;
     int heldCaretOffset(bool* ok) override;

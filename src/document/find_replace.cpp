@@ -171,7 +171,7 @@ bool FormReplace::refuseEmpty() {
 
 bool FormReplace::FindNext() {
     just_loaded = 0;
-    DomSelection sel = m_page.design().DOM().selection();
+    DomSelection sel = m_page.dom().selection();
     const QString type = sel.type();
     if (type != QLatin1String("None") && type != QLatin1String("Text")) return false;
     const int count = OptionDown->isChecked() ? kSearchDown : kSearchUp;
@@ -191,13 +191,13 @@ bool FormReplace::FindNext() {
 // Replaces the selection; the next search starts past the replacement in the direction of
 // the search, so a replacement that holds the search text is never found again.
 void FormReplace::replaceSelection(bool down) {
-    DHTMLEdit* view = &m_page.design();
-    TextRange r = view->DOM().selection().createRange();
+    DomDocument dom = m_page.dom();
+    TextRange r = dom.selection().createRange();
     if (r.isNull()) return;
     const int start = r.offsets().first;
     r.pasteHTML(EditReplace->text());
     if (down) return;
-    TextRange before = view->DOM().body().createTextRange();
+    TextRange before = dom.body().createTextRange();
     before.collapse(true);
     before.move(QStringLiteral("character"), start);
     before.select();
@@ -218,7 +218,7 @@ void FormReplace::Command2_Click() {
     if (refuseEmpty()) return;
     // Only the found text is replaced: when the selection is no longer a match, find one.
     if (match_found) {
-        DomSelection sel = m_page.design().DOM().selection();
+        DomSelection sel = m_page.dom().selection();
         const QString selected =
             sel.type() == QLatin1String("Text") ? searchable(sel.createRange().text()) : QString();
         const Qt::CaseSensitivity cs = CheckCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -240,7 +240,7 @@ void FormReplace::Command1_Click() {
     if (m_running || refuseEmpty()) return;
     just_loaded = 0;
     // A selected element allows no search, so nothing is replaced.
-    const QString type = m_page.design().DOM().selection().type();
+    const QString type = m_page.dom().selection().type();
     if (type != QLatin1String("None") && type != QLatin1String("Text")) return;
     const bool down = OptionDown->isChecked();
     const int flags = searchFlags();

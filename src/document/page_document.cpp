@@ -2,6 +2,7 @@
 
 #include "document/design_page_view.h"
 #include "platform/design_text.h"
+#include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
 #include "text/markup_text.h"
@@ -63,6 +64,11 @@ PageDocument::PageDocument(PageView& view, SourceEditor& source, std::function<V
     QObject::connect(&m_pageView, &PageView::displayChanged, &m_keepTimer, [this] { keepSoon(); });
     QObject::connect(&m_pageView, &PageView::modificationChanged, this,
                      [this](bool on) { setViewChanged(on); });
+    // Typing in the source view changes the page before its text goes into the design view.
+    m_sourceChanged = m_source.IsChanged();
+    QObject::connect(&m_source, &QsciScintilla::modificationChanged, this, [this](bool on) {
+        if (!m_showingSource) setSourceChanged(on);
+    });
     // The text kept for the page before is not needed any more.
     QObject::connect(&m_pageView, &PageView::documentComplete, &m_keepTimer, [this] {
         if (m_kept.document != m_pageView.documentId()) m_kept = {};
@@ -76,34 +82,78 @@ QString PageDocument::withoutSideCopy(const QString& path) {
 
 bool PageDocument::isModified() {
     if (m_pageView.isChanged()) setViewChanged(true);
-    if (view() == View::Source && m_source.IsChanged()) setModified();
-    return m_modified || m_viewChanged;
+    if (m_source.IsChanged()) setSourceChanged(true);
+    return changedNow();
 }
 
 void PageDocument::setModified(bool on) {
-    const bool was = m_modified || m_viewChanged;
+    const bool was = changedNow();
     m_modified = on;
     if (!on) m_viewChanged = false;
     tellModified(was);
 }
 
+void PageDocument::fileGone() {
+    setModified(true);
+}
+
+void PageDocument::indexFiled() {
+    setModified(true);
+}
+
+void PageDocument::propertiesWritten() {
+    TopicPropDirty = false;
+    setModified(true);
+}
+
+DomDocument PageDocument::dom() {
+    return m_pageView.dom();
+}
+
+void PageDocument::focusView() {
+    m_pageView.focus();
+}
+
+void PageDocument::showEmptyPage() {
+    m_pageView.clear();
+}
+
+void PageDocument::execCommand(int command, int option, const QVariant& argument) {
+    m_pageView.execCommand(command, option, argument);
+}
+
+void PageDocument::dropEdits() {
+    bool read = false;
+    const QString text = m_pageView.text(&read);
+    // Never an empty text for a page that did not answer: its changes are given up anyway.
+    markSaved(read || !m_design ? text : m_design->KeptText());
+    TopicPropDirty = false;
+}
+
 void PageDocument::setViewChanged(bool on) {
-    const bool was = m_modified || m_viewChanged;
+    const bool was = changedNow();
     m_viewChanged = on;
     tellModified(was);
 }
 
+void PageDocument::setSourceChanged(bool on) {
+    const bool was = changedNow();
+    m_sourceChanged = on;
+    tellModified(was);
+}
+
 void PageDocument::tellModified(bool was) {
-    const bool now = m_modified || m_viewChanged;
+    const bool now = changedNow();
     if (now == was) return;
     if (now) emit changed();
     emit modifiedChanged(now);
 }
 
 void PageDocument::markSaved(const QString& savedText) {
-    const bool was = m_modified || m_viewChanged;
+    const bool was = changedNow();
     m_modified = false;
     m_viewChanged = false;
+    m_sourceChanged = false;
     m_source.ResetChanged();
     m_pageView.markSaved(savedText);
     tellModified(was);
@@ -140,6 +190,15 @@ bool PageDocument::replaceText(const QString& html, int waitMs) {
     return !m_pageView.busy();
 }
 
+bool PageDocument::replaceWhole(const QString& html, const QString& before, int waitMs) {
+    if (replaceText(html, waitMs)) {
+        setModified();
+        return true;
+    }
+    if (m_pageView.busy()) replaceText(before);
+    return false;
+}
+
 bool PageDocument::commitSourceText(const QString& shown, const QString& text, int waitMs) {
     waitWhileBusy(waitMs);
     if (m_pageView.busy()) return false;
@@ -171,6 +230,24 @@ bool PageDocument::commitSourceText(const QString& shown, const QString& text, i
     waitWhileBusy(waitMs);
     setModified();
     return !m_pageView.busy();
+}
+
+bool PageDocument::commitSourceView(int waitMs) {
+    if (!m_source.IsChanged()) return true;
+    if (!commitSourceText(m_sourceViewText, m_source.Text(), waitMs) && m_pageView.refusedServerCode())
+        return false;
+    // The edits are the page's now, whatever the design view made of them.
+    setModified(true);
+    m_source.ResetChanged();
+    return true;
+}
+
+void PageDocument::showSourceText(const QString& text) {
+    m_showingSource = true;
+    m_source.setText(text);
+    m_source.ResetChanged();
+    m_showingSource = false;
+    setSourceChanged(false);
 }
 
 void PageDocument::waitWhileBusy(int ms) {

@@ -118,16 +118,26 @@ class PageDocument : public QObject {
     bool saveEdits();
     // The page itself (and its side copy while immediate saving is off).
     bool saveCurrentPage();
-    // promptUser: through Save As; otherwise where saveEdits writes, whatever the project.
+    // promptUser: through Save As; otherwise where saveEdits writes, whatever the project, and the
+    // page stays changed unless that was its own file.
     bool saveDocument(bool promptUser);
     // Every save of the page refuses, as a write that fails does.
     void setSaveSuppressed(bool on) { m_saveSuppressed = on; }
 
     // ---- Changed state
     // True when the page holds edits not written: marked ones, the view's (as it tells them, or
-    // as it answers when asked), or the source view's while the user is on it.
+    // as it answers when asked), or the source view's not yet taken into the page.
     bool isModified();
     void setModified(bool on = true);
+    // The file the page was read from is gone (deleted, moved away, no longer a file): the page
+    // still holds it and counts as changed, so that leaving it asks to save it.
+    void fileGone();
+    // An entry went from the page into the project's index or glossary (its keys, a see-also
+    // keyword): they are written with the page, which counts as changed until then.
+    void indexFiled();
+    // The Page Properties panel wrote its edits into the page's head and the project's rows: the
+    // panel holds none now, and the page counts as changed until it is saved.
+    void propertiesWritten();
     // A step back or forward in the page's history; one that takes the page back to the state it
     // was saved in leaves it unchanged. False when there was none to take.
     bool undo();
@@ -160,12 +170,22 @@ class PageDocument : public QObject {
     // in, at most waitMs. False when the design view stayed busy or refused the text (server
     // code it cannot keep apart from the markup).
     bool replaceText(const QString& html, int waitMs = 10000);
+    // The same as an edit of the page (a topic imported over it): the page counts as changed once
+    // the text is in. A text still loading after waitMs gives way to before, the page as it was.
+    bool replaceWhole(const QString& html, const QString& before, int waitMs);
     // The source view's text back into the design view, as one undo step that takes it back to the
     // page before: shown is the text the source view was given, text what it holds now. Only the
     // nodes a local change touches change in place where they can; otherwise the text is loaded
     // whole, at most waitMs. False when the design view stayed busy or refused the text (server
     // code it cannot keep apart from the markup).
     bool commitSourceText(const QString& shown, const QString& text, int waitMs = 10000);
+    // The source view's edits into the page (commitSourceText from what it was given): the page
+    // counts them as changed and the source view holds none of its own after. False when the
+    // design view refused the text for server code it cannot keep apart from the markup: the
+    // source view keeps its text and its changed state.
+    bool commitSourceView(int waitMs = 10000);
+    // The source view shows text as the page's: it holds no edits of its own then.
+    void showSourceText(const QString& text);
     // What the source view was given when the user went to it.
     QString sourceViewText() const { return m_sourceViewText; }
     void setSourceViewText(const QString& text) { m_sourceViewText = text; }
@@ -173,6 +193,20 @@ class PageDocument : public QObject {
     void waitWhileBusy(int ms = 10000);
     // The program is ending (its window was closed): a wait under way ends now, none begins.
     void endWaits();
+
+    // ---- Design commands: edits of the view's document where they stand, which the page learns
+    // of from its view as it does of typing
+    // The view's document: its selection and elements, read and changed in place.
+    DomDocument dom();
+    // Runs an editing command of the view (the published command numbers) on its selection.
+    void execCommand(int command, int option, const QVariant& argument = {});
+    // The keys go to the page.
+    void focusView();
+    // The user gave up the page's edits (its file was deleted): leaving it neither writes it nor
+    // asks to.
+    void dropEdits();
+    // The view shows an empty page, with no file and no history.
+    void showEmptyPage();
 
     // ---- Back history: earlier pages, most recent last (at most 4)
     const QStringList& backHistory() const { return back_history; }
@@ -299,9 +333,13 @@ class PageDocument : public QObject {
     SourceEditor& m_source;
     PageDiskWatch m_disk;
     std::function<View()> m_view;
-    bool m_modified = false;    // marked: by the page's own changes, or by hand
-    bool m_viewChanged = false; // as the view tells: an undo back to the saved state clears it
+    bool m_modified = false;      // marked: by the page's own changes, or by hand
+    bool m_viewChanged = false;   // as the view tells: an undo back to the saved state clears it
+    bool m_sourceChanged = false; // as the source view tells: edits it holds, not in the page yet
+    bool m_showingSource = false; // the source view is given the page's text: no edit of its own
+    bool changedNow() const { return m_modified || m_viewChanged || m_sourceChanged; }
     void setViewChanged(bool on);
+    void setSourceChanged(bool on);
     // Tells a flip of the changed state, which was `was` before.
     void tellModified(bool was);
     bool m_waitsEnded = false;

@@ -221,8 +221,7 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     disk().track(pagePath(), chosen == pagePath() ? text.stamp() : FileStamp());
     has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
     loadedBodyEmpty = bodyIsEmpty(text.Text());
-    m_source.setText(text.Text());
-    m_source.ResetChanged();
+    showSourceText(text.Text());
     if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
         backup_visual_source.clear();
         backup_tag_source.clear();
@@ -313,10 +312,13 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     int caretLine = 0, caretIndex = 0;
     m_source.getCursorPosition(&caretLine, &caretIndex);
     const int firstLine = m_source.firstVisibleLine();
+    // The page stays as changed as it was until the write is done.
+    m_showingSource = true;
     m_source.setText(html);
     m_source.setFirstVisibleLine(firstLine);
     m_source.SetCaret(caretLine + 1, caretIndex);
     m_source.ResetChanged();
+    m_showingSource = false;
 
     // A short, bounded retry: another program may hold the file for a moment.
     // The page keeps the line-ending style it was read with.
@@ -392,10 +394,15 @@ bool PageDocument::saveDocument(bool promptUser) {
     if (promptUser) {
         if (m_window.saveAs) m_window.saveAs();
         result = !isModified();
-    } else if (!isUnnamed()) {
-        QString target = cutSideCopy(main_path);
-        if (!savesImmediately()) target += kSideCopy;
-        result = save(target);
+    } else {
+        if (!isUnnamed()) {
+            QString target = cutSideCopy(main_path);
+            if (!savesImmediately()) target += kSideCopy;
+            result = save(target);
+        }
+        // The page's own file holds the edits only after a write to it: a page without a file
+        // and one whose edits went to its side copy stay changed.
+        if (isUnnamed() || !savesImmediately()) setModified(true);
     }
     if (m_window.holdToolbars) m_window.holdToolbars(false);
     return result;

@@ -77,6 +77,14 @@ class PageView : public QObject {
     // The page's source form from the view's list of changed parts; empty when they overlap.
     virtual QString spliceSource(const QVariantList& parts) const;
 
+    // ---- Design commands and the keys
+    // Runs an editing command (the published command numbers) on the selection.
+    virtual void execCommand(int /*command*/, int /*option*/, const QVariant& /*argument*/) {}
+    // Shows an empty page, with no file and no history.
+    virtual void clear() {}
+    // The keys go to the page.
+    virtual void focus() {}
+
     // ---- The selection
     // The page's markup with the selection marked (see markedSelection in the bridge).
     virtual QVariantMap markedSelection(const QVariantList& args, bool* ok);

@@ -148,7 +148,7 @@ void FormField::Form_Load() {
 }
 
 QString FormField::GetSelectedField() {
-    DomSelection sel = m_page.design().DOM().selection();
+    DomSelection sel = m_page.dom().selection();
     if (sel.type() != QLatin1String("Control")) return {};
     const QString html = sel.createControlRange().commonParentElement().outerHTML();
     if (!isFieldMarkup(html)) return {};
@@ -217,7 +217,7 @@ void FormField::OKButton_Click() {
 
 bool FormField::insertIntoPage() {
     m_page.waitWhileBusy();
-    DomSelection sel = m_page.design().DOM().selection();
+    DomSelection sel = m_page.dom().selection();
     const QString type = sel.type();
     bool done = false;
     if (type == QLatin1String("None") || type == QLatin1String("Text"))

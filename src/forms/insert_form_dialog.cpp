@@ -1,12 +1,12 @@
 // The Insert Form dialog.
 #include "forms/insert_form_dialog.h"
 
-#include "settings/settings.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "forms/form_snippets.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
+#include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +26,7 @@ constexpr int kTutorialContext = 1023;
 namespace forms {
 bool InsertAtDesignSelection(PageDocument& page, const QString& html) {
     page.waitWhileBusy();
-    DomSelection sel = page.design().DOM().selection();
+    DomSelection sel = page.dom().selection();
     const QString type = sel.type();
     bool done = false;
     if (type == QLatin1String("None") || type == QLatin1String("Text"))

@@ -241,6 +241,32 @@ TEST_F(OpenOverAViewTest, TheViewTellsThePageWhenItChanges) {
     EXPECT_TRUE(doc.isModified());
 }
 
+// Typing in the source view changes the page before its text goes into the view: the page is told
+// at once, keeps the change when the text is taken in, and loses it on a save. Giving the source
+// view the page's text is no change.
+TEST_F(OpenOverAViewTest, TheSourceViewTellsThePageWhenItChanges) {
+    QSignalSpy flips(&doc, &PageDocument::modifiedChanged);
+    doc.showSourceText(fake.shown);
+    doc.setSourceViewText(source.Text());
+    EXPECT_EQ(flips.count(), 0);
+    EXPECT_FALSE(doc.isModified());
+
+    source.setText("<html><body><p>page a, typed in the source</p></body></html>");
+    ASSERT_EQ(flips.count(), 1); // told, before anything asks
+    EXPECT_TRUE(flips.at(0).at(0).toBool());
+    EXPECT_TRUE(doc.isModified());
+
+    ASSERT_TRUE(doc.commitSourceView());
+    EXPECT_FALSE(source.IsChanged());
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(flips.count(), 1);
+
+    ASSERT_TRUE(doc.save(a));
+    EXPECT_FALSE(doc.isModified());
+    ASSERT_EQ(flips.count(), 2);
+    EXPECT_FALSE(flips.at(1).at(0).toBool());
+}
+
 // Save As names the page where it was written, its relative addresses rebased for the new
 // folder; a write that fails leaves the page its name and its edits.
 TEST_F(OpenOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {

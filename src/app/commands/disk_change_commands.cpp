@@ -95,14 +95,14 @@ void MainForm::offerDiskChange() {
     disk.told();
     if (state == DiskState::NotFile) {
         // Nothing to reload from: the page stays, as changed, for Save As.
-        page().setModified(true);
+        page().fileGone();
         MsgBox(noLongerAFile(path) + " The page is still open here: save it with Save As.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }
     if (state == DiskState::Missing) {
         // The page is still here: it counts as changed, so that leaving it asks to save it.
-        page().setModified(true);
+        page().fileGone();
         MsgBox(filename::Shown(path) +
                    " has been deleted or moved by another program since it was opened. The page is "
                    "still open here: save it to write it again.",

@@ -35,10 +35,8 @@ void MainForm::ShowFormImage(int image_mode) {
     context.storePage = [this] {
         // The page is written at once; one that has no file yet stays changed, and so does one
         // whose edits went only to its side copy until it is saved.
-        page().setModified(true);
         page().saveEdits();
         page().saveDocument(false);
-        if (page().isUnnamed() || !settings().flag(settings::saveimmed)) page().setModified(true);
         UpdateToolbars();
     };
     ::ShowFormImage(context, this);

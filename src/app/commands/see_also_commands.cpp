@@ -10,7 +10,7 @@ void MainForm::ShowSeeAlsoDialog() {
     static QPointer<FormSeeAlso> shown;
     if (!shown) {
         shown = new FormSeeAlso(
-            project(), [this] { page().setModified(true); }, [this] { return APP_NAME; }, this);
+            project(), [this] { page().indexFiled(); }, [this] { return APP_NAME; }, this);
         shown->setAttribute(Qt::WA_DeleteOnClose);
     }
     shown->show();

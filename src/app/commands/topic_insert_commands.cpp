@@ -19,14 +19,14 @@ void MainForm::ShowFormExSection() {
     FormExSection dialog(page(), context, this);
     dialog.Form_Load();
     UserPrompts::instance().ExecModal(dialog);
-    page().design().SetFocus();
+    page().focusView();
 }
 
 void MainForm::ShowFormHTMLPopup() {
     FormHTMLPopup dialog(page(), {}, this);
     dialog.Form_Load();
     UserPrompts::instance().ExecModal(dialog);
-    page().design().SetFocus();
+    page().focusView();
 }
 
 void MainForm::ShowReplaceTopic() {

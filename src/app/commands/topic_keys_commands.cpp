@@ -5,10 +5,10 @@
 
 void MainForm::AddToIndex(const QString& title, const QString& fname, const QString& KKeys) {
     project().AddToIndex(title, fname, KKeys);
-    page().setModified(true);
+    page().indexFiled();
 }
 
 void MainForm::AddToGloss(const QString& title, const QString& fname, const QString& KKeys) {
     project().AddToGloss(title, fname, KKeys);
-    page().setModified(true);
+    page().indexFiled();
 }

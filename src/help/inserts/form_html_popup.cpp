@@ -78,7 +78,7 @@ FormHTMLPopup::FormHTMLPopup(PageDocument& page, std::function<int()> drawNumber
 
 void FormHTMLPopup::Form_Load() {
     m_page.waitWhileBusy();
-    const DomSelection sel = m_page.design().DOM().selection();
+    const DomSelection sel = m_page.dom().selection();
     if (sel.type() == QLatin1String("Control")) return;
     QString text = sel.createRange().text();
     while (text.endsWith(u' ') || text.endsWith(QChar(0xA0)))

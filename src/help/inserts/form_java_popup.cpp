@@ -111,7 +111,7 @@ void FormJavaPopup::Show(const JavaPopupContext& context) {
     m_ctx = context;
     Form_Load();
     UserPrompts::instance().ExecModal(*this);
-    m_page.design().SetFocus();
+    m_page.focusView();
 }
 
 // ---- Loading ----
@@ -171,7 +171,7 @@ void FormJavaPopup::Form_Load() {
     Option1->setChecked(true);
 
     m_page.waitWhileBusy();
-    const DomSelection sel = m_page.design().DOM().selection();
+    const DomSelection sel = m_page.dom().selection();
     if (sel.type() == QLatin1String("Control")) {
         // A link read back keeps exactly its own parameters.
         link = ReadJavaPopup(sel.createControlRange().commonParentElement().outerHTML());
@@ -212,7 +212,7 @@ void FormJavaPopup::Form_Load() {
 }
 
 QString FormJavaPopup::FindSelectedLink(bool flag) {
-    const DomSelection sel = m_page.design().DOM().selection();
+    const DomSelection sel = m_page.dom().selection();
     const QString type = sel.type();
     if (type == QLatin1String("Control")) {
         edit_existing = true;
@@ -291,11 +291,10 @@ void FormJavaPopup::OkCmd_Click() {
         MsgBox(kNoRow, Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
         return;
     }
-    DHTMLEdit& design = m_page.design();
     m_page.waitWhileBusy();
     // A selected element, a link being edited or any other, gives way to the new link.
-    if (design.DOM().selection().type() == QLatin1String("Control"))
-        design.ExecCommand(DECMD_DELETE, OLECMDEXECOPT_DODEFAULT);
+    if (m_page.dom().selection().type() == QLatin1String("Control"))
+        m_page.execCommand(DECMD_DELETE, OLECMDEXECOPT_DODEFAULT);
 
     QString content = Option1->isChecked() ? selectedRowPath() : EditExtURL->text();
     content = MakeRelPathRel(content, m_page.pagePath()).replace(u'\\', u'/');

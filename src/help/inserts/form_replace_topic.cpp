@@ -1,6 +1,7 @@
 #include "help/inserts/form_replace_topic.h"
 
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/inserts/topic_insert_markup.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -99,11 +100,7 @@ void FormReplaceTopic::error(const QString& text) {
 bool FormReplaceTopic::importText(const QString& text, const QString& before) {
     // One load into the page, waited for on its completion; a text that does not load in time
     // gives way to the page as it was.
-    if (m_page.replaceText(text, m_ctx.loadDeadlineMs)) {
-        m_page.setModified(true);
-        return true;
-    }
-    if (m_page.design().Busy()) m_page.replaceText(before);
+    if (m_page.replaceWhole(text, before, m_ctx.loadDeadlineMs)) return true;
     error(kTooLong);
     return false;
 }
@@ -128,7 +125,7 @@ void FormReplaceTopic::OKButton_Click() {
 
     m_page.waitWhileBusy();
     bool answered = false;
-    const QString page = m_page.design().DocumentHTML(&answered);
+    const QString page = m_page.pageView().text(&answered);
     if (!answered) {
         // Nor can the topic come back if the new text does not load.
         PageDocument::tellUnread(QStringLiteral("the topic was not replaced"));

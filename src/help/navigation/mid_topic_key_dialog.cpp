@@ -53,7 +53,7 @@ FormMidTopicKey::FormMidTopicKey(PageDocument& page, std::function<void(const QS
 void FormMidTopicKey::Form_Load() {
     selected_text.clear();
     m_page.waitWhileBusy();
-    const DomSelection selection = m_page.design().DOM().selection();
+    const DomSelection selection = m_page.dom().selection();
     if (selection.type() == QLatin1String("Control")) return;
     const TextRange range = selection.createRange();
     if (range.isNull()) return;
@@ -75,11 +75,12 @@ void FormMidTopicKey::OKButton_Click() {
     // The anchor goes in before what is selected, which stays as it is; a key without its
     // anchor in the page would lead nowhere.
     if (!m_page.GetSelection()) return;
-    m_page.selection().docbuf.insert(m_page.selection().SelStart - 1, QStringLiteral("<a name=\"%1\"></a>").arg(anchor));
+    m_page.selection().docbuf.insert(m_page.selection().SelStart - 1,
+                                     QStringLiteral("<a name=\"%1\"></a>").arg(anchor));
     if (!m_page.WriteBackDocbuf()) return;
     if (m_fileKey) m_fileKey(keywords::MidTopicKey(mainKey, subKey));
     accept();
-    m_page.design().SetFocus();
+    m_page.focusView();
 }
 
 void FormMidTopicKey::CancelButton_Click() {

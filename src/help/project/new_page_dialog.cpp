@@ -438,7 +438,7 @@ void FormNewTopic::CancelCmd_Click() {
     }
     m.project.new_topic_template = false;
     QDialog::reject();
-    if (m.page.view() == View::Normal) m.page.design().SetFocus();
+    if (m.page.view() == View::Normal) m.page.focusView();
 }
 
 void FormNewTopic::reject() {

@@ -5,6 +5,7 @@
 
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "document/pane_host.h"
 #include "help/files/status_notes.h"
 #include "help/model/help_project.h"
@@ -278,13 +279,13 @@ void PagePropertiesPanel::save() {
     if (!m_project.proj.isEmpty() && !m_page.filePath().isEmpty()) SetStatusNotes();
     PumpEvents();
     m_page.waitWhileBusy();
-    DHTMLEdit& design = m_page.design();
+    PageView& design = m_page.pageView();
     // Without the design view's text nothing can be written: the edits stay in the boxes and
     // the panel stays marked changed for the next save.
-    if (design.Busy()) return;
+    if (design.busy()) return;
 
     bool read = false;
-    const QString before = design.DocumentHTML(&read);
+    const QString before = design.text(&read);
     if (!read) {
         PageDocument::tellUnread(QStringLiteral("its properties were not saved"));
         return;
@@ -300,11 +301,8 @@ void PagePropertiesPanel::save() {
     // One undo step, as a dialog's change is: the history before it stays.
     if (write(before) != before && m_page.changeText(write)) {
         bool reread = false;
-        const QString after = design.DocumentHTML(&reread);
-        if (reread) {
-            m_page.source().setText(after);
-            m_page.source().ResetChanged(); // both views hold the same text again
-        }
+        const QString after = design.text(&reread);
+        if (reread) m_page.showSourceText(after); // both views hold the same text again
     }
 
     if (!m_project.proj.isEmpty()) {
@@ -312,9 +310,8 @@ void PagePropertiesPanel::save() {
         SaveGlossProperties();
     }
 
-    m_page.setModified(true);
+    m_page.propertiesWritten();
     m_status.showPageTitle(EditTitle->text());
-    m_page.setPropertiesEdited(false);
 }
 
 void PagePropertiesPanel::saveIndexKeys() {
