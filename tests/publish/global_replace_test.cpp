@@ -308,7 +308,6 @@ TEST_F(GlobalReplaceTest, EmptyFindTextDisablesTheRuns) {
     EXPECT_EQ(dialog->ListTopics->topLevelItemCount(), 0);
 }
 
-// Guards: a failed save of the open page followed by a run over stale text.
 // Guards: a page whose name is not UTF-8 was said to be read-only and left as it was.
 TEST_F(GlobalReplaceTest, PagesWhoseNamesAreNotUtf8AreChanged) {
     const QByteArray base = filename::ToBytes(site.path());
@@ -368,6 +367,7 @@ TEST_F(GlobalReplaceTest, ADesignViewThatStopsDuringReplaceAllShowsWhatTheRunWro
     EXPECT_EQ(read("a.htm").count("term"), 3);
 }
 
+// Guards: a failed save of the open page followed by a run over stale text.
 TEST_F(GlobalReplaceTest, FailedSaveOfTheOpenPageStopsTheRun) {
     form->page().setModified(true);
     form->page().setSaveSuppressed(true); // the save refuses

@@ -25,7 +25,7 @@ QByteArray MapHeaderText(const HelpProject& project);
 // none), each with the file it goes to ("alias file", "map header").
 QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project);
 // Writes the alias file (AliasFileName) and the map header (java_map_file, set to
-// the base name + ".h" when empty), the header keeping its old version as ".bak". A header that
+// the base name + ".h" when empty), each keeping its old version as ".bak". A header that
 // holds more than #define lines of map IDs, or cannot be read, is left as it is and the user is
 // told; a file outside the project folder is written only when the user agrees. On failure:
 // false and "Unable to write Alias file. Is the file read-only?" (or "... Map file. ...") with
