@@ -272,9 +272,10 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
     // Written anew, the page keeps the character references of the text it was read from.
     html = kept.isEmpty()
-               ? markup::KeepFrameSpacing(m_file.Text(), markup::KeepReferenceSpelling(
-                                                             m_file.Text(), CleanPageText(html, main_path)))
-               : MakeFileLinksRelative(html, main_path);
+               ? markup::KeepFrameSpacing(m_file.Text(),
+                                          markup::KeepReferenceSpelling(
+                                              m_file.Text(), CleanPageText(html, main_path, m_file.Text())))
+               : MakeFileLinksRelative(html, main_path, m_file.Text());
     // The page is written in the charset it declares now. What that charset lacks is written as
     // the page's parser reads it back; where nothing can stand for it the page may move to UTF-8.
     PageTextFile out = m_file;

@@ -287,12 +287,14 @@ QString RelativeFileReference(const QString& value, const QString& page_path) {
 
 } // namespace
 
-QString MakeFileLinksRelative(const QString& html, const QString& page_path) {
+QString MakeFileLinksRelative(const QString& html, const QString& page_path, const QString& page_as_read) {
     if (!html.contains(QStringLiteral("=\"file://"))) return html;
     return ChangeLinkValues(html, [&](const markup::Attribute& a, const QString& value) -> QString {
         // Only what the design view wrote: a double-quoted value right after "=".
         if (a.quote != u'"' || a.eq + 1 != a.valueBegin - 1) return {};
         if (!QStringView(html).mid(a.valueBegin).startsWith(u"file://")) return {};
+        const QStringView written = QStringView(html).mid(a.valueBegin - 1, a.valueEnd - a.valueBegin + 2);
+        if (!page_as_read.isEmpty() && page_as_read.contains(written)) return {};
         return RelativeFileReference(value, page_path);
     });
 }
@@ -416,11 +418,11 @@ QString WithoutEmptyParserCopies(const QString& html) {
 
 } // namespace
 
-QString CleanPageText(const QString& html, const QString& page_path) {
+QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
     text = designtext::EscapeMarkupInValues(
-        FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path)));
+        FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
     if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     return prepared.ok ? designtext::RestoreFromDesign(text) : text;
 }

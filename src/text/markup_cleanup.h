@@ -16,11 +16,14 @@ QString FixupHTML(const QString& Source, int SelStart = 0, int* sel_shift = null
 // Every link attribute (href, src, background, action, usemap, ...) of a tag, its value in double
 // quotes and beginning "file://", becomes the path it names, relative to the page page_path with
 // "/" separators (a full path when it cannot be made relative), the link's own escapes ("%20")
-// kept. Comments, scripts, styles, text, server code and other attributes stay as they are.
-QString MakeFileLinksRelative(const QString& html, const QString& page_path);
+// kept. Comments, scripts, styles, text, server code and other attributes stay as they are, and so
+// do the page's own file links: a value that stands, quoted, in `page_as_read` (the text the page
+// was read from) is the page's, not one the design view made of a file chosen on disk.
+QString MakeFileLinksRelative(const QString& html, const QString& page_path,
+                              const QString& page_as_read = {});
 
 // The clean-up a page the engine wrote anew gets on saving: the empty copies of links and other
 // formatting elements the engine leaves before a block they were wrapped round taken out, file
 // links made relative, FixupHTML, "<" and ">" in attribute values as references, and in an XHTML
 // page XHTML syntax; server code and processing instructions are kept out of its reach.
-QString CleanPageText(const QString& html, const QString& page_path);
+QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read = {});

@@ -297,4 +297,18 @@ TEST(MarkupCleanupTest, FileLinksMadeRelative) {
             << c.name;
 }
 
+// Guards: a man page's own link to a header on disk was rewritten relative on every save, even
+// one without an edit. Only the links the design view made of files chosen on disk change.
+TEST(MarkupCleanupTest, ThePagesOwnFileLinksStay) {
+    const QString read = "<A HREF=\"file:///usr/include/X11/Intrinsic.h\">X11/Intrinsic.h</A>";
+    const QString shown = read + "<img src=\"file:///usr/share/site/pic.png\">";
+    EXPECT_EQ(MakeFileLinksRelative(shown, "/usr/share/site/index.htm", read),
+              read + "<img src=\"pic.png\">");
+    // The engine's form of the same link is the page's too.
+    const QString engine = "<a href=\"file:///usr/include/X11/Intrinsic.h\">X11/Intrinsic.h</a>";
+    EXPECT_EQ(CleanPageText("<p>" + engine + "<img src=\"file:///usr/share/site/pic.png\"></p>",
+                            "/usr/share/site/index.htm", read),
+              "<p>" + engine + "<img src=\"pic.png\"></p>");
+}
+
 } // namespace
