@@ -7,6 +7,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
 #include "platform/user_prompts.h"
+#include "publish/global_replace_dialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -82,8 +83,16 @@ void MainForm::offerDiskChange() {
     if (disk.path().isEmpty() || disk.path() != page().pagePath() || m_unloaded || is_closing) return;
     // Not in the middle of something: a load, a save, a Replace All run or a dialog. The next
     // activation (or change) offers it.
+    const auto replacing = [this] {
+        if (replaceDialog && replaceDialog->running()) return true;
+        // A Replace All across the folder writes the open page's file itself, and reloads the
+        // page once it is done.
+        for (const auto* all : findChildren<DialogGlobalReplace*>(Qt::FindDirectChildrenOnly))
+            if (all->running()) return true;
+        return false;
+    };
     if (page().loading() || disk.held() || DHTMLEdit1->Busy() || QApplication::activeModalWidget() ||
-        (replaceDialog && replaceDialog->running())) {
+        replacing()) {
         if (disk.pending() != DiskState::Same && isActiveWindow())
             QTimer::singleShot(500, this, [this] { offerDiskChange(); });
         return;
