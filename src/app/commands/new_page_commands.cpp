@@ -11,20 +11,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 
 NewPageContext MainForm::newPageContext() {
     return NewPageContext{
         page(), project(), settings(), filePane->Dir1_Path(), main_dir, Template_Dir, filePane->folderModel(),
         0,      false,     QString()};
-}
-
-void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents) {
-    const QString made = dialog.createdPath();
-    if (made.isEmpty() || project.proj.isEmpty() || project.new_topic_template) return;
-    if (project.indexOfPath(made) >= 0) return; // a topic's file written anew stays that topic
-    project.AddTopic(dialog.EditTitle->text(), made, QString(), project.NewMapId(made), QString(),
-                     fromContents);
 }
 
 void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {

@@ -1,5 +1,5 @@
 #pragma once
-// File > New Page from the main window.
+// A page the New Page dialog made, in the open help project.
 #include "help/project/new_page_dialog.h"
 
 // The page the dialog made becomes a topic of the open help project, with a map ID of its own

@@ -1,4 +1,5 @@
 #include "help/project/new_page_dialog.h"
+#include "help/project/new_page.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
 #include "help/files/help_file_read.h"
@@ -531,4 +532,12 @@ void FormNewTopic::Command7_Click() {
 void FormNewTopic::Command5_Click() {
     const QListWidgetItem* item = FileTemplate->currentItem();
     m.settings.set(settings::def_template, item ? item->text() : QString());
+}
+
+void RegisterNewPage(HelpProject& project, const FormNewTopic& dialog, bool fromContents) {
+    const QString made = dialog.createdPath();
+    if (made.isEmpty() || project.proj.isEmpty() || project.new_topic_template) return;
+    if (project.indexOfPath(made) >= 0) return; // a topic's file written anew stays that topic
+    project.AddTopic(dialog.EditTitle->text(), made, QString(), project.NewMapId(made), QString(),
+                     fromContents);
 }
