@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace htmlhelp {
 
 namespace {
@@ -49,6 +51,28 @@ template <typename F> void EachCharacter(const QString& text, F f) {
     }
 }
 
+// A character the code page lacks as one code point, in pieces that mean the same letter and that
+// the code page holds: Windows-1258 writes Vietnamese tones as marks after the letter ("ợ" as
+// "ơ" and a dot below), and its files read back so. Letter and mark are joined where the code
+// page holds the pair ("ệ" as "ê" and a dot below); marks of different classes may change places
+// without changing the letter, marks of one class may not.
+std::optional<QByteArray> HeldDecomposed(QStringView character, const QString& codePage) {
+    const QString parts = character.toString().normalized(QString::NormalizationForm_D);
+    if (parts.size() < 2 || parts == character) return std::nullopt;
+    QString base = parts.first(1), marks;
+    for (const QChar mark : QStringView(parts).mid(1)) {
+        const bool passes = std::none_of(marks.cbegin(), marks.cend(), [&](QChar m) {
+            return m.combiningClass() == mark.combiningClass();
+        });
+        const QString joined = (base + mark).normalized(QString::NormalizationForm_C);
+        if (passes && joined.size() == 1 && Held(joined, codePage))
+            base = joined;
+        else
+            marks += mark;
+    }
+    return Held(base + marks, codePage);
+}
+
 // What stands for a character the code page cannot hold.
 QByteArray Nearest(QStringView character, const QString& codePage) {
     QString plain;
@@ -69,7 +93,8 @@ QByteArray CodePageBytes(const QString& text, const QString& codePage) {
     if (std::optional<QByteArray> whole = Held(text, codePage)) return *whole;
     QByteArray out;
     EachCharacter(text, [&](QStringView c) {
-        const std::optional<QByteArray> bytes = Held(c, codePage);
+        std::optional<QByteArray> bytes = Held(c, codePage);
+        if (!bytes) bytes = HeldDecomposed(c, codePage);
         out += bytes ? *bytes : Nearest(c, codePage);
     });
     return out;
@@ -79,7 +104,7 @@ QString Unheld(const QString& text, const QString& codePage) {
     if (IsAscii(text) || !Known(codePage) || Held(text, codePage)) return {};
     QString out;
     EachCharacter(text, [&](QStringView c) {
-        if (!out.contains(c) && !Held(c, codePage)) out += c;
+        if (!out.contains(c) && !Held(c, codePage) && !HeldDecomposed(c, codePage)) out += c;
     });
     return out;
 }

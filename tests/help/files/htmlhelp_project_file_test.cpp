@@ -265,6 +265,43 @@ TEST(HtmlHelpProjectFile, TextsTheCodePageCannotHoldAreChangedOnlyWhenTheUserAgr
     EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), expected);
 }
 
+// Windows-1258 holds Vietnamese letters with tones only as a letter and a mark, and its files read
+// back so; text typed with the letters whole (as keyboards give them) is written in those pieces
+// without a question, not asked about and stripped of its tones ("Trợ" as "Tro").
+TEST(HtmlHelpProjectFile, VietnameseTextsAreWrittenAsLettersAndTonesOfTheirCodePage) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Language=0x42a Vietnamese", "Title=Guide",
+                                                "[WINDOWS]", "main=\"Guide\",,,,,,,,,0x2520", "[FILES]",
+                                                "intro.htm"}));
+    testutil::writeFile(d + "/intro.htm", "<html><title>x</title></html>");
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    QStringList questions;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    const QString typed = QString::fromUtf8("Trợ giúp: Tiếng Việt, Ư");
+    ASSERT_EQ(typed, typed.normalized(QString::NormalizationForm_C));
+    p.project_title = typed;
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions, QStringList());
+
+    const QString pieces = QString::fromUtf8("Tr\u01A1\u0323 gi\u00FAp: Ti\u00EA\u0301ng Vi\u00EA\u0323t, \u01AF");
+    QStringEncoder cp1258("windows-1258");
+    const QByteArray bytes = cp1258(pieces);
+    ASSERT_FALSE(cp1258.hasError());
+    EXPECT_TRUE(testutil::readFile(d + "/guide.hhp").contains("\r\nTitle=" + bytes + "\r\n"))
+        << testutil::readFile(d + "/guide.hhp").toStdString();
+
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    EXPECT_EQ(back.project_title, pieces);
+    EXPECT_EQ(back.project_title.normalized(QString::NormalizationForm_C), typed);
+}
+
 // An alias file read as UTF-16 gives no bytes to write back: its own lines go into the code page
 // too, and one the code page cannot hold is asked about like any other text.
 TEST(HtmlHelpProjectFile, AnAliasLineReadAsUtf16IsAskedAboutToo) {
