@@ -60,15 +60,16 @@ QString KeepFrameSpacing(const QString& page, const QString& fresh) {
     if (pageHead >= 0 && freshHead >= 0 &&
         withoutBlanks(QStringView(page).left(pageHead)) == withoutBlanks(QStringView(out).left(freshHead)))
         out = page.left(pageHead) + out.mid(freshHead);
-    // Only where the body ends in just the blanks the parser moved there: the page's own before
-    // </body> and all those after it.
+    // Only where the body ends in the blanks the parser moved there (the page's own before </body>
+    // and all those after it), after any an edit left at the body's end (the blanks between two
+    // blocks joined there): those stay, the moved ones go back where the page has them.
     const qsizetype pageClose = bodyClose(page), freshClose = bodyClose(out);
     if (pageClose < 0 || freshClose < 0) return out;
     const qsizetype pageEnd = blanksBefore(page, pageClose), freshEnd = blanksBefore(out, freshClose);
     const QString moved = page.mid(pageEnd, pageClose - pageEnd) + blanksAfter(page, pageClose);
-    if (QStringView(out).mid(freshEnd, freshClose - freshEnd) == moved &&
+    if (QStringView(out).mid(freshEnd, freshClose - freshEnd).endsWith(moved) &&
         withoutBlanks(QStringView(page).mid(pageClose)) == withoutBlanks(QStringView(out).mid(freshClose)))
-        out = out.left(freshEnd) + page.mid(pageEnd);
+        out = out.left(freshClose - moved.size()) + page.mid(pageEnd);
     return out;
 }
 

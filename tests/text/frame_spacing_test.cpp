@@ -32,7 +32,11 @@ TEST(FrameSpacing, ThePagesBlanksComeBackRoundHeadAndBodyEnd) {
          "<html><head></head><body>x</body></html>", "<html><head></head><body>x</body></html>"},
         {"blanks a dialog wrote at the end stay", "<html><head></head><body>x</body></html>\n",
          "<html><head></head><body>x\n<map></map>\n\n</body></html>",
-         "<html><head></head><body>x\n<map></map>\n\n</body></html>"},
+         "<html><head></head><body>x\n<map></map>\n</body></html>\n"},
+        // The blanks between the two blocks stay behind the joined one.
+        {"the last two paragraphs joined", "<html><head></head><body>\n<p>a</p>\n<p>b</p>\n</body>\n</html>\n",
+         "<html><head></head><body>\n<p>ab</p>\n\n\n\n</body></html>",
+         "<html><head></head><body>\n<p>ab</p>\n\n</body>\n</html>\n"},
         {"something else after the body stays", "<html><head></head><body>x</body>\n</html>\n<!-- end -->\n",
          "<html><head></head><body>x\n\n</body></html>", "<html><head></head><body>x\n\n</body></html>"},
         {"a head header element is not the head", "<html>\n<header>h</header>", "<html><header>h</header>",
