@@ -47,7 +47,9 @@ DECLARED = re.compile(r"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:-]+)""", re
 READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
            "windows-1252": "cp1252", "shift_jis": "cp932", "sjis": "cp932", "gb2312": "gbk",
            "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
-           "utf-16be": "utf-8", "unicode": "utf-8"}
+           "utf-16be": "utf-8", "unicode": "utf-8",
+           # Thai: browsers read all three as Windows-874, which Python knows only as cp874.
+           "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874"}
 
 
 def bom(data):
