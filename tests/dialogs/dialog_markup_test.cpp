@@ -111,15 +111,15 @@ const std::vector<DialogCase>& xhtmlCases() {
          kWord,
          [](MainForm& f, const QString& site) { picture(f, site, "nav<1>"); },
          {{"This document describes", "This " + kPicture + " usemap=\"#nav&lt;1&gt;\" /> describes"},
-          // Written anew, the blank the parser moved into the body from after </html> stays
-          // before a map written at the body's end, and the file ends with the tag.
+          // Written anew, the map written at the body's end keeps its blanks, and the blank the
+          // parser moved into the body from after </html> goes back there.
           {"</body></html>\n",
            "\n<map name=\"nav&lt;1&gt;\">\n <area shape=\"RECT\" coords=\"0,0,5,5\" "
            "href=\"a.htm?x=1&amp;y=&lt;2&gt;\" alt=\"a &lt; b &amp; &quot;c&quot;\" />\n "
            "</map>\n\n</body></html>\n",
            "\n\n<map name=\"nav&lt;1&gt;\">\n <area shape=\"RECT\" coords=\"0,0,5,5\" "
            "href=\"a.htm?x=1&amp;y=&lt;2&gt;\" alt=\"a &lt; b &amp; &quot;c&quot;\" />\n "
-           "</map>\n\n</body></html>"}}},
+           "</map>\n</body></html>\n"}}},
         {"Bookmark",
          kWord,
          [](MainForm& f, const QString&) {
