@@ -29,13 +29,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     RegisterNewPage(project(), dialog, fromContents);
     // The user agreed to replace that file: edits of the page it held must not be written over
     // the new page, neither by the save question of the load nor from a side copy.
-    if (QFileInfo(made) == QFileInfo(page().pagePath())) {
-        bool read = false;
-        const QString text = DHTMLEdit1->DocumentHTML(&read);
-        // Never an empty text for a page that did not answer: its changes are given up anyway.
-        page().markSaved(read ? text : DHTMLEdit1->KeptText());
-        page().setPropertiesEdited(false);
-    }
+    if (QFileInfo(made) == QFileInfo(page().pagePath())) page().dropEdits();
     if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
     // Opening the page also brings the file pane to its folder and selects its row there.
     LoadFile(made);
