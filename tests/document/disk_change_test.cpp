@@ -81,6 +81,16 @@ TEST_F(DiskChangeTest, ASaveOverAChangeMadeElsewhereAsksAndEachAnswerDoesWhatItS
             EXPECT_EQ(onDisk, kTheirs);
             EXPECT_TRUE(body().contains("edited here"));
             EXPECT_TRUE(form->page().isModified());
+            // Told of the change by that question, the user is not offered a reload of it as
+            // well (that offer, answered Yes, threw the edits away); the next save asks again.
+            prompts.shown.clear();
+            form->offerDiskChange();
+            EXPECT_EQ(prompts.messages(), QStringList());
+            EXPECT_TRUE(body().contains("edited here"));
+            prompts.choose("Cancel");
+            EXPECT_FALSE(form->FileSave_Click());
+            EXPECT_EQ(choices().size(), 1);
+            EXPECT_EQ(testutil::readFile(path), kTheirs);
         }
     }
 }

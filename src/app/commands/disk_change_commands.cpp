@@ -69,11 +69,11 @@ bool MainForm::mayOverwritePage(const QString& path) {
     const QString chosen = buttons.value(UserPrompts::instance().Choose(
         state == DiskState::NotFile ? noLongerAFile(path) : changedSinceOpened(path), buttons,
         Msg::Exclamation, APP_NAME, int(buttons.size()) - 1));
+    // Whatever the answer, the user now knows of this change: it is not offered again as a reload
+    // (also when a reload fails or the user cancelled), while a later save still asks.
+    disk.told();
     if (chosen == "Overwrite it") return true;
-    if (chosen == "Reload it") {
-        disk.told(); // a reload that fails does not ask again for the same change
-        LoadFile(path, true);
-    }
+    if (chosen == "Reload it") LoadFile(path, true);
     return false;
 }
 
