@@ -1,5 +1,6 @@
 #include "platform/page_text_file.h"
 
+#include "platform/charset_declaration.h"
 #include "platform/file_name.h"
 
 #include "platform/safe_write.h"
@@ -72,11 +73,11 @@ QByteArray encodeCp1252(const QString& text) {
     return out;
 }
 
-// The names of the three charsets browsers read as Windows-1252. A page declaring one of them is
-// read that way; it is written in the charset it declares.
+// The names of the charsets browsers read as Windows-1252 (a <meta> naming x-user-defined too). A
+// page declaring one of them is read that way; it is written in the charset it declares.
 enum class Latin { None, Cp1252, Iso88591, Ascii };
 Latin latinFamily(const QString& name) {
-    static const QStringList cp1252 = {"windows-1252", "cp1252", "x-cp1252"};
+    static const QStringList cp1252 = {"windows-1252", "cp1252", "x-cp1252", "x-user-defined"};
     static const QStringList iso88591 = {"iso-8859-1", "iso8859-1",  "iso_8859-1", "iso_8859-1:1987",
                                          "latin1",     "latin-1",    "l1",         "cp819",
                                          "ibm819",     "csisolatin1"};
@@ -182,12 +183,6 @@ QByteArray encodeNamed(const QString& text, const QString& name) {
     return out;
 }
 
-bool isAsciiLabelChar(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
-           u == '_' || u == '.' || u == ':';
-}
-
 // One name for every label of the same charset (lower case), so that a declaration changed to
 // another name of the charset the page is in changes nothing.
 QString canonicalCharset(const QString& label) {
@@ -246,37 +241,18 @@ QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
 
 } // namespace
 
-std::pair<qsizetype, qsizetype> PageTextFile::declaredCharsetSpan(QStringView text) {
-    const QStringView head = text.left(65536);
-    // ASCII letters only: the charset name is written in them.
-    qsizetype at = -1;
-    for (qsizetype k = head.indexOf(u"charset=", 0, Qt::CaseInsensitive); k >= 0;
-         k = head.indexOf(u"charset=", k + 1, Qt::CaseInsensitive)) {
-        if (head.mid(k, 7).toLatin1().toLower() == "charset") {
-            at = k;
-            break;
-        }
-    }
-    if (at < 0) return {-1, 0};
-    qsizetype i = at + 8;
-    while (i < head.size() && (head[i] == u'"' || head[i] == u'\'' || head[i] == u' '))
-        ++i;
-    qsizetype j = i;
-    while (j < head.size() && isAsciiLabelChar(head[j]))
-        ++j;
-    return {i, j - i};
+std::pair<qsizetype, qsizetype> PageTextFile::declaredCharsetSpan(QStringView text, const QString& encoding) {
+    const charsetdecl::Declaration d = charsetdecl::FindInText(text, encoding);
+    return {d.start, d.length};
 }
 
 QString PageTextFile::declaredCharset(const QByteArray& bytes) {
-    // Byte for character, so that the positions are the bytes'.
-    const QString head = QString::fromLatin1(bytes.left(65536));
-    const auto [at, length] = declaredCharsetSpan(head);
-    return at < 0 ? QString() : head.mid(at, length);
+    const charsetdecl::Declaration d = charsetdecl::FindInBytes(bytes);
+    return d.known ? d.label : QString();
 }
 
 QString PageTextFile::declaredNow() const {
-    const auto [at, length] = declaredCharsetSpan(m_text);
-    return at < 0 ? QString() : m_text.mid(at, length);
+    return charsetdecl::FindInText(m_text, m_encoding).label;
 }
 
 QString PageTextFile::displayName(const QString& encoding) {
@@ -503,7 +479,9 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_bom = d.bom;
     m_lineEnding = d.lineEnding;
     m_loaded = true;
-    m_declared = declaredCharset(bytes).toLower();
+    // As written, a name no reader knows too: the file is written back in its own charset until
+    // the author changes that name.
+    m_declared = charsetdecl::FindInBytes(bytes).label.toLower();
     m_encodingSet = false;
     m_stamp = stamp;
     return true;

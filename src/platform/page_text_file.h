@@ -8,8 +8,8 @@
 
 // A page file read as text and written back in its own form.
 //
-// Reading detects the encoding: a byte-order mark first, then the page's own charset=
-// declaration, then UTF-8 when the bytes are valid UTF-8, else Windows-1252 (which maps
+// Reading detects the encoding: a byte-order mark first, then the charset the page declares where
+// a browser finds it (charset_declaration.h), then UTF-8 when the bytes are valid UTF-8, else Windows-1252 (which maps
 // every byte, so nothing is ever lost). Writing uses the encoding and the line-ending
 // style found when reading, so a text written back unchanged gives the same bytes.
 // Characters the encoding cannot hold are written as numeric character references. A page
@@ -95,10 +95,12 @@ class PageTextFile {
     // The text in the encoding, with line breaks turned to the style (None and Mixed keep
     // the text's own), preceded by the byte-order mark when bom is set.
     static QByteArray encode(const QString& text, const QString& encoding, bool bom, LineEnding style);
-    // The value of the first charset= in the text ("" when none).
+    // The charset the page's bytes declare, as written there ("" when none).
     static QString declaredCharset(const QByteArray& bytes);
-    // Where that value stands in a text: its start and its length; start -1 when none.
-    static std::pair<qsizetype, qsizetype> declaredCharsetSpan(QStringView text);
+    // Where the declared charset's name stands in a text to be written in `encoding`: its start
+    // and its length; start -1 when none.
+    static std::pair<qsizetype, qsizetype> declaredCharsetSpan(QStringView text,
+                                                               const QString& encoding = QStringLiteral("UTF-8"));
     // Whether the encoding holds the character, so that it is written as itself.
     static std::function<bool(char32_t)> holds(const QString& encoding);
     static LineEnding detectLineEnding(const QString& text);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMatchCase = 4;
 constexpr int kMaxPart = 64; // one bit a place
-constexpr qsizetype kCharsetLook = 65536;
 // A page's start read first for a match, and how far from the end of what it shows a match must
 // end (a reference cut off reads as up to some forty characters, three each once lower-cased).
 constexpr qsizetype kStartChars = 16384;
@@ -71,23 +70,9 @@ bool holdsServerCodeStart(const char* data, qsizetype size) {
     return false;
 }
 
-// The first charset= of the page's head, lower-cased, as PageTextFile reads it.
+// The charset the page declares, lower-cased, as PageTextFile reads it.
 QByteArray declaredCharset(const char* data, qsizetype size) {
-    const std::string_view head(data, size_t(std::min(size, kCharsetLook)));
-    static constexpr std::string_view key = "charset=";
-    const auto at = std::search(head.begin(), head.end(), key.begin(), key.end(),
-                                [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
-    if (at == head.end()) return {};
-    auto i = at + qsizetype(key.size());
-    while (i != head.end() && (*i == '"' || *i == '\'' || *i == ' '))
-        ++i;
-    QByteArray name;
-    for (; i != head.end(); ++i) {
-        const char c = *i;
-        if (!(QChar::isLetterOrNumber(uchar(c)) || c == '-' || c == '_' || c == '.' || c == ':')) break;
-        name += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    }
-    return name;
+    return PageTextFile::declaredCharset(QByteArray::fromRawData(data, size)).trimmed().toLower().toLatin1();
 }
 
 // Encodings PageTextFile reads a page in whose ASCII bytes are its ASCII characters: UTF-8 (also

@@ -1,5 +1,6 @@
 #include "text/charset_escapes.h"
 
+#include "platform/charset_declaration.h"
 #include "platform/design_text.h"
 #include "platform/page_text_file.h"
 #include "text/tag_scan.h"
@@ -405,15 +406,6 @@ void Escaper::script(int from, int to, ScriptKind kind) {
     }
 }
 
-// The XML declaration's encoding value, as [start, length), or start -1.
-std::pair<qsizetype, qsizetype> XmlEncodingSpan(const QString& html) {
-    static const QRegularExpression decl(
-        QStringLiteral("^\\s*<\\?xml\\b[^>]*?\\bencoding\\s*=\\s*[\"']([^\"']*)"));
-    const QRegularExpressionMatch m = decl.match(html);
-    if (!m.hasMatch()) return {-1, 0};
-    return {m.capturedStart(1), m.capturedLength(1)};
-}
-
 // The value in the case the old one is written in: all lower case stays lower case.
 QString InCaseOf(const QString& value, QStringView old) {
     const bool lower = !old.isEmpty() && old.toString() == old.toString().toLower();
@@ -428,39 +420,24 @@ CharsetEscapes EscapeForCharset(const QString& html, const std::function<bool(ch
 
 QString DeclareCharset(const QString& html, const QString& charset) {
     QString out = html;
-    if (const auto [at, length] = XmlEncodingSpan(out); at >= 0)
-        out.replace(at, length, InCaseOf(charset, QStringView(out).mid(at, length)));
-    if (const auto [at, length] = PageTextFile::declaredCharsetSpan(out); at >= 0) {
-        out.replace(at, length, InCaseOf(charset, QStringView(out).mid(at, length)));
+    if (const charsetdecl::Declaration x = charsetdecl::FindXml(out); x.found())
+        out.replace(x.start, x.length, InCaseOf(charset, QStringView(out).mid(x.start, x.length)));
+    const charsetdecl::Declaration meta = charsetdecl::FindMeta(out, charsetdecl::HeadChars(out, charset));
+    if (meta.found()) {
+        out.replace(meta.start, meta.length, InCaseOf(charset, QStringView(out).mid(meta.start, meta.length)));
         return out;
     }
     // As early in the head as can be: browsers look for it in the page's first bytes.
-    static const QRegularExpression openTag(QStringLiteral("<(head|html)(?=[\\s>/])[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString meta = QStringLiteral("<meta charset=\"") + charset.toLower() + u'"' +
-                   (designtext::IsXhtml(out) ? QStringLiteral(" />") : QStringLiteral(">"));
-    qsizetype place = 0;
-    QRegularExpressionMatch head;
-    for (const QString& name : {QStringLiteral("head"), QStringLiteral("html")}) {
-        for (auto it = openTag.globalMatch(out); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (Named(m.captured(1), name)) {
-                head = m;
-                break;
-            }
-        }
-        if (head.hasMatch()) break;
-    }
-    if (head.hasMatch()) {
-        place = head.capturedEnd();
-        // On a line of its own when the head's next element is.
-        const QStringView after = QStringView(out).mid(place);
-        if (after.startsWith(u"\r\n"))
-            meta.prepend(u"\r\n");
-        else if (after.startsWith(u'\n'))
-            meta.prepend(u'\n');
-    }
-    out.insert(place, meta);
+    QString tag = QStringLiteral("<meta charset=\"") + charset.toLower() + u'"' +
+                  (designtext::IsXhtml(out) ? QStringLiteral(" />") : QStringLiteral(">"));
+    const qsizetype place = charsetdecl::HeadInsertPlace(out);
+    // On a line of its own when the head's next element is.
+    const QStringView after = QStringView(out).mid(place);
+    if (place > 0 && after.startsWith(u"\r\n"))
+        tag.prepend(u"\r\n");
+    else if (place > 0 && after.startsWith(u'\n'))
+        tag.prepend(u'\n');
+    out.insert(place, tag);
     return out;
 }
 

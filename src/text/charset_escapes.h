@@ -38,10 +38,10 @@ struct CharsetEscapes {
 // holds tells whether the charset the page is written in has the character.
 CharsetEscapes EscapeForCharset(const QString& html, const std::function<bool(char32_t)>& holds);
 
-// The page declaring charset: the value of its charset declaration replaced (written in the case
-// the old value was written in), an XML declaration's encoding too; a page that declares none
-// gets a <meta charset> at the start of its head (after the html tag, or at the start of the
-// text, when it writes no head tag).
+// The page declaring charset: the value of its charset declaration (found as a browser finds it)
+// replaced, written in the case the old value was written in, an XML declaration's encoding too;
+// a page that declares none gets a <meta charset> at the start of its head (after the html tag,
+// or after the doctype, when it writes no head tag). No other text changes.
 QString DeclareCharset(const QString& html, const QString& charset);
 
 } // namespace markup

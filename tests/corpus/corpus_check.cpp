@@ -334,22 +334,16 @@ class Checker {
         return save(path, mode, step, page.name) ? "ok" : "error: save refused";
     }
 
-    static const QRegularExpression& charsetDeclaration() {
-        static const QRegularExpression declared(R"((<meta\b[^>]*?charset\s*=\s*["']?)([A-Za-z0-9_.:-]+))",
-                                                 QRegularExpression::CaseInsensitiveOption);
-        return declared;
-    }
-
     // Why the page is left out of the charset change, read from its file (it is not opened): it
     // declares no charset, or it is ASCII text declared UTF-8, whose bytes read the same in
     // windows-1251 (the legacy pages and those with other characters show what the change does).
     QString notToRecode(const Page& page) const {
         const QByteArray bytes = testutil::readFile(m_pages + "/" + page.name);
         const PageTextFile::Decoded file = PageTextFile::decodeText(bytes);
-        const QRegularExpressionMatch m = charsetDeclaration().match(file.text);
-        if (!m.hasMatch()) return "na: the page declares no charset";
+        const auto [at, length] = PageTextFile::declaredCharsetSpan(file.text, file.encoding);
+        if (at < 0) return "na: the page declares no charset";
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-        if (ascii && m.captured(2).compare("utf-8", Qt::CaseInsensitive) == 0)
+        if (ascii && file.text.mid(at, length).compare("utf-8", Qt::CaseInsensitive) == 0)
             return "na: ASCII text declared UTF-8";
         return {};
     }
@@ -363,12 +357,12 @@ class Checker {
         tabs->setCurrentIndex(int(View::Source));
         if (!form->sourceViewActive()) return "error: the HTML source is not shown";
         QString text = form->page().source().Text();
-        const QRegularExpressionMatch m = charsetDeclaration().match(text);
-        if (!m.hasMatch()) {
+        const auto [at, length] = PageTextFile::declaredCharsetSpan(text, form->page().file().encoding());
+        if (at < 0) {
             tabs->setCurrentIndex(int(View::Normal));
             return "na: the page declares no charset";
         }
-        const QString from = m.captured(2);
+        const QString from = text.mid(at, length);
         const QString to = from.compare("utf-8", Qt::CaseInsensitive) == 0 ||
                                    from.compare("utf8", Qt::CaseInsensitive) == 0
                                ? QStringLiteral("windows-1251")
@@ -379,7 +373,7 @@ class Checker {
         const QString shown = m_out + "/" + mode + "/recode-shown";
         QDir().mkpath(shown);
         testutil::writeFile(shown + "/" + flat(page.name), text.toUtf8());
-        text.replace(m.capturedStart(2), m.capturedLength(2), to);
+        text.replace(at, length, to);
         form->page().source().setText(text);
         tabs->setCurrentIndex(int(View::Normal));
         form->page().waitWhileBusy();

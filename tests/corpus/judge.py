@@ -19,6 +19,7 @@ A page with a byte-order mark keeps it in every step but recode.
 
 Usage: judge.py PAGES_DIR OUT_DIR  (writes OUT_DIR/judged.tsv and OUT_DIR/report.txt)
 """
+import codecs
 import difflib
 import html
 import json
@@ -40,14 +41,13 @@ LINK_ATTRS = {"href", "src", "background", "action", "usemap", "longdesc", "lows
 
 
 BOMS = ((b"\xef\xbb\xbf", "utf-8"), (b"\xff\xfe", "utf-16-le"), (b"\xfe\xff", "utf-16-be"))
-DECLARED = re.compile(r"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:-]+)""", re.I)
 # The charset browsers read a page in by the label it declares, where that is not the label's own
 # (a page that says Shift_JIS is read as Windows-31J, one that says UTF-16 without a byte-order
 # mark as UTF-8).
 READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "latin1": "latin-1",
            "windows-1252": "cp1252", "shift_jis": "cp932", "sjis": "cp932", "gb2312": "gbk",
            "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
-           "utf-16be": "utf-8", "unicode": "utf-8",
+           "utf-16be": "utf-8", "unicode": "utf-8", "x-user-defined": "cp1252",
            # Thai: browsers read all three as Windows-874, which Python knows only as cp874.
            "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874"}
 
@@ -69,11 +69,95 @@ def unmarked(data):
     return data
 
 
+XML_ENCODING = re.compile(r"""<\?xml\s[^>]*?encoding\s*=\s*["']\s*([^"'\s]+)""")
+CONTENT_CHARSET = re.compile(r"""charset\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s;"']+))""", re.I)
+# Elements that leave the parser in the head.
+HEAD_TAGS = {"script", "noscript", "style", "link", "meta", "object", "title", "base"}
+
+
+def known_label(label):
+    label = label.strip().lower()
+    if not label:
+        return False
+    if label in READ_AS or label == "x-user-defined":
+        return True
+    try:
+        codecs.lookup(label)
+        return True
+    except LookupError:
+        return False
+
+
+class MetaFinder(HTMLParser):
+    """The first <meta> that declares a charset a browser knows, among the first 1024 bytes or
+    further while the parser is in the head; comments and script or style text are no tags."""
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=False)
+        self.lines = [0]
+        for i, c in enumerate(text):
+            if c == "\n":
+                self.lines.append(i + 1)
+        self.in_head = True
+        self.found = None
+        self.done = False
+
+    def position(self):
+        line, col = self.getpos()
+        return self.lines[line - 1] + col
+
+    def tag(self, tag, end):
+        if tag not in HEAD_TAGS and (end or tag not in ("html", "head")):
+            self.in_head = False
+        if not self.in_head and self.position() >= 1024:
+            self.done = True
+
+    def handle_starttag(self, tag, attrs):
+        if not self.in_head and self.position() >= 1024:
+            self.done = True
+        if self.done or self.found:
+            return
+        if tag == "meta":
+            seen, pragma, need, charset = set(), False, None, None
+            for name, value in attrs:
+                if name in seen or value is None:
+                    seen.add(name)
+                    continue
+                seen.add(name)
+                if name == "http-equiv" and value.strip().lower() == "content-type":
+                    pragma = True
+                elif name == "content" and charset is None:
+                    m = CONTENT_CHARSET.search(value)
+                    if m:
+                        charset, need = next(g for g in m.groups() if g is not None), True
+                elif name == "charset":
+                    charset, need = value, False
+            if need is not None and (pragma or not need) and known_label(charset):
+                self.found = charset.strip().lower()
+                return
+        self.tag(tag, False)
+
+    def handle_startendtag(self, tag, attrs):
+        self.handle_starttag(tag, attrs)
+
+    def handle_endtag(self, tag):
+        if not self.done and not self.found:
+            self.tag(tag, True)
+
+
 def declared_charset(data):
-    m = DECLARED.search(unmarked(data[:16384]).decode("latin-1"))
+    """The charset the page declares where a browser finds it: an XML declaration at the very
+    start, else a <meta> as MetaFinder reads it."""
+    text = unmarked(data[:1 << 20]).decode("latin-1")
+    m = XML_ENCODING.match(text)
     if m:
         return m.group(1).lower()
-    return None
+    finder = MetaFinder(text)
+    for start in range(0, len(text), 4096):
+        finder.feed(text[start:start + 4096])
+        if finder.found or finder.done:
+            break
+    return finder.found
 
 
 def codec_of(label):

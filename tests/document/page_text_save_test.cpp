@@ -380,4 +380,80 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
     }
 }
 
+// Guards: the first "charset=" anywhere in the text taken for the page's declaration. An
+// undeclared UTF-8 page with the sentence typed into it was written in windows-1256; an undeclared
+// Windows-1252 page with a script tag's charset="utf-8" pasted in was written in UTF-8, and with
+// charset="x-user-defined" not saved at all; "Save as UTF-8" rewrote a code sample and added no
+// declaration.
+TEST_F(PageTextSaveTest, OnlyADeclarationWhereBrowsersLookNamesTheCharset) {
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/undeclared.htm";
+
+        // Typed into an undeclared UTF-8 page.
+        const QByteArray utf8 = QString::fromUtf8("<!DOCTYPE html>\n<html>\n<head>\n<title>Ünïcode</title>\n"
+                                                  "</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n"
+                                                  "<p>Café ☕</p>\n</body>\n</html>\n")
+                                    .toUtf8();
+        testutil::writeFile(path, utf8);
+        openPath(path);
+        form->page().waitWhileBusy();
+        ASSERT_EQ(form->page().filePath(), path);
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" charset=windows-1256");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        QByteArray expected = utf8;
+        expected.replace("Paragraph to edit.", "Paragraph charset=windows-1256 to edit.");
+        EXPECT_EQ(save(path), expected);
+
+        // Pasted into an undeclared Windows-1252 page's source.
+        const QByteArray cp1252 = "<!DOCTYPE html>\n<html>\n<head>\n<title>Caf\xe9</title>\n</head>\n<body>\n"
+                                  "<p>Caf\xe9 cr\xe8me \x80</p>\n</body>\n</html>\n";
+        for (const char* charset : {"utf-8", "x-user-defined"}) {
+            SCOPED_TRACE(charset);
+            testutil::writeFile(path, cp1252);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            form->showView(View::Source);
+            const QByteArray snippet = QByteArray("<script src=\"w.js\" charset=\"") + charset + "\"></script>\n";
+            QString source = form->page().source().Text();
+            ASSERT_TRUE(source.contains("<body>\n"));
+            form->page().source().setText(source.replace("<body>\n", "<body>\n" + QString::fromLatin1(snippet)));
+            prompts.shown.clear();
+            EXPECT_TRUE(form->FileSave_Click()) << prompts.messages().join('\n').toStdString();
+            QByteArray pasted = cp1252;
+            pasted.replace("<body>\n", "<body>\n" + snippet);
+            EXPECT_EQ(testutil::readFile(path), pasted);
+            form->showView(View::Normal);
+        }
+
+        // A code sample naming a charset, in a page whose charset lacks a character typed in a comment.
+        const QByteArray sample = "<!DOCTYPE html>\n<html>\n<head>\n<title>Sample</title>\n</head>\n<body>\n"
+                                  "<!-- note -->\n<pre>&lt;meta charset=iso-8859-1&gt;</pre>\n"
+                                  "<p>Gr\xfc\xdf"
+                                  "e</p>\n</body>\n</html>\n";
+        testutil::writeFile(path, sample);
+        form->page().setModified(false);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->showView(View::Source);
+        QString source = form->page().source().Text();
+        form->page().source().setText(source.replace("note", QString::fromUtf8("note ☕")));
+        prompts.shown.clear();
+        prompts.choose("Save as UTF-8");
+        EXPECT_TRUE(form->FileSave_Click()) << prompts.messages().join('\n').toStdString();
+        QByteArray moved = QString::fromLatin1(sample).toUtf8();
+        moved.replace("note", QString::fromUtf8("note ☕").toUtf8());
+        moved.replace("<head>\n", "<head>\n<meta charset=\"utf-8\">\n");
+        EXPECT_EQ(testutil::readFile(path), moved);
+        form->showView(View::Normal);
+        PumpEvents();
+        form->page().setModified(false);
+    }
+}
+
 } // namespace

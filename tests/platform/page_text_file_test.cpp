@@ -102,11 +102,12 @@ TEST(PageTextFile, DeclaredCharsetIsWrittenWithReferencesForTheRest) {
         const char* typed; // UTF-8, put after "<p>"
         QByteArray expected;
     } cases[] = {
-        {"us-ascii", "<meta content=\"text/html; charset=US-ASCII\">\r\n<p>User&#X2019;s</p>\r\n",
+        {"us-ascii",
+         "<meta http-equiv=Content-Type content=\"text/html; charset=US-ASCII\">\r\n<p>User&#X2019;s</p>\r\n",
          " Gr\xc3\xbc\xc3\x9f"
          "e \xe2\x82\xac"
          "5 \xf0\x9f\x98\x80",
-         "<meta content=\"text/html; charset=US-ASCII\">\r\n<p> Gr&#252;&#223;e &#8364;5 "
+         "<meta http-equiv=Content-Type content=\"text/html; charset=US-ASCII\">\r\n<p> Gr&#252;&#223;e &#8364;5 "
          "&#128512;User&#X2019;s</p>\r\n"},
         {"iso-8859-1", "<meta charset=iso-8859-1>\n<p>caf\xe9</p>\n", " \xc3\xbc \xe2\x82\xac \xe2\x80\x99",
          "<meta charset=iso-8859-1>\n<p> \xfc &#8364; &#8217;caf\xe9</p>\n"},

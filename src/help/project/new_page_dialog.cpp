@@ -391,7 +391,7 @@ void FormNewTopic::OkCmd_Click() {
     const QString templateText = page;
     page = newpage::FillTemplate(page, EditTitle->text());
     // The page says which charset it is written in, so that a browser need not guess.
-    if (PageTextFile::declaredCharsetSpan(page).first < 0)
+    if (PageTextFile::declaredCharsetSpan(page, out.isLoaded() ? out.encoding() : QStringLiteral("UTF-8")).first < 0)
         page = markup::DeclareCharset(page, out.isLoaded() ? out.encoding() : QStringLiteral("UTF-8"));
 
     const QString folder = QFileInfo(target).absolutePath();

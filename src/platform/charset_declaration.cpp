@@ -1,0 +1,357 @@
+#include "platform/charset_declaration.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace charsetdecl {
+namespace {
+
+bool isSpace(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == u' ';
+}
+
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+char16_t lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
+bool equalsLower(QStringView text, qsizetype at, QStringView word) {
+    if (at < 0 || at + word.size() > text.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (lower(text[at + i].unicode()) != word[i].unicode()) return false;
+    return true;
+}
+
+QString lowered(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = QChar(lower(s[i].unicode()));
+    return out;
+}
+
+// The span [start, end) without the ASCII blanks around it.
+void trim(QStringView text, qsizetype& start, qsizetype& end) {
+    while (start < end && isSpace(text[start].unicode()))
+        ++start;
+    while (end > start && isSpace(text[end - 1].unicode()))
+        --end;
+}
+
+struct Attribute {
+    QString name; // lower case
+    qsizetype valueStart = -1;
+    qsizetype valueEnd = -1;
+};
+
+// One tag's attributes, read as the HTML parser's prescan reads them; `at` moves past each one.
+// False when the tag ends (at the ">" or the text's end).
+bool nextAttribute(QStringView t, qsizetype& at, Attribute& a) {
+    const qsizetype n = t.size();
+    while (at < n && (isSpace(t[at].unicode()) || t[at] == u'/'))
+        ++at;
+    if (at >= n || t[at] == u'>') return false;
+    a = Attribute();
+    QString name;
+    // The name, up to "=", a blank, "/" or ">"; a leading "=" belongs to it.
+    for (;; ++at) {
+        if (at >= n) return false;
+        const char16_t c = t[at].unicode();
+        if (c == u'=' && !name.isEmpty()) break;
+        if (isSpace(c)) {
+            while (at < n && isSpace(t[at].unicode()))
+                ++at;
+            if (at >= n || t[at] != u'=') {
+                a.name = name;
+                return true;
+            }
+            break;
+        }
+        if (c == u'/' || c == u'>') {
+            a.name = name;
+            return true;
+        }
+        name += QChar(lower(c));
+    }
+    a.name = name;
+    ++at; // past "="
+    while (at < n && isSpace(t[at].unicode()))
+        ++at;
+    if (at >= n) return false;
+    const char16_t q = t[at].unicode();
+    if (q == u'"' || q == u'\'') {
+        a.valueStart = ++at;
+        while (at < n && t[at] != QChar(q))
+            ++at;
+        if (at >= n) return false;
+        a.valueEnd = at++;
+        return true;
+    }
+    if (q == u'>') return true; // empty value; the tag ends here
+    a.valueStart = at;
+    while (at < n && !isSpace(t[at].unicode()) && t[at] != u'>')
+        ++at;
+    a.valueEnd = at;
+    return true;
+}
+
+// The charset named in a Content-Type value ("text/html; charset=x"), as [start, end) of the text.
+bool charsetInContent(QStringView t, qsizetype from, qsizetype to, qsizetype& start, qsizetype& end) {
+    qsizetype at = from;
+    for (;;) {
+        qsizetype k = -1;
+        for (qsizetype i = at; i + 7 <= to; ++i)
+            if (equalsLower(t, i, u"charset")) {
+                k = i;
+                break;
+            }
+        if (k < 0) return false;
+        at = k + 7;
+        while (at < to && isSpace(t[at].unicode()))
+            ++at;
+        if (at >= to || t[at] != u'=') continue;
+        ++at;
+        while (at < to && isSpace(t[at].unicode()))
+            ++at;
+        if (at >= to) return false;
+        const char16_t c = t[at].unicode();
+        if (c == u'"' || c == u'\'') {
+            qsizetype close = at + 1;
+            while (close < to && t[close] != QChar(c))
+                ++close;
+            if (close >= to) return false;
+            start = at + 1;
+            end = close;
+            return true;
+        }
+        start = at;
+        end = at;
+        while (end < to && !isSpace(t[end].unicode()) && t[end] != u';')
+            ++end;
+        return true;
+    }
+}
+
+// What a <meta> start tag declares, its attributes read from `at`.
+Declaration metaDeclaration(QStringView t, qsizetype& at) {
+    QStringList seen;
+    bool gotPragma = false;
+    int needPragma = -1; // unknown, no, yes
+    Declaration d;
+    Attribute a;
+    while (nextAttribute(t, at, a)) {
+        if (seen.contains(a.name)) continue;
+        seen += a.name;
+        if (a.valueStart < 0) continue;
+        if (a.name == u"http-equiv") {
+            qsizetype s = a.valueStart, e = a.valueEnd;
+            trim(t, s, e);
+            if (lowered(t.mid(s, e - s)) == u"content-type") gotPragma = true;
+        } else if (a.name == u"content" && d.kind == Declaration::Kind::None) {
+            qsizetype s = 0, e = 0;
+            if (charsetInContent(t, a.valueStart, a.valueEnd, s, e)) {
+                trim(t, s, e);
+                d = {Declaration::Kind::Pragma, s, e - s, t.mid(s, e - s).toString()};
+                needPragma = 1;
+            }
+        } else if (a.name == u"charset") {
+            qsizetype s = a.valueStart, e = a.valueEnd;
+            trim(t, s, e);
+            d = {Declaration::Kind::MetaCharset, s, e - s, t.mid(s, e - s).toString()};
+            needPragma = 0;
+        }
+    }
+    if (needPragma < 0 || (needPragma == 1 && !gotPragma) || d.label.isEmpty()) return {};
+    d.known = KnownLabel(d.label);
+    return d;
+}
+
+// The encoding declaration of an XML declaration standing at the very start.
+Declaration xmlDeclaration(QStringView t) {
+    if (!t.startsWith(u"<?xml") || t.size() < 6 || !isSpace(t[5].unicode())) return {};
+    const qsizetype close = t.indexOf(u"?>");
+    if (close < 0) return {};
+    qsizetype at = 5;
+    Attribute a;
+    while (nextAttribute(t.left(close), at, a)) {
+        if (a.name != u"encoding" || a.valueStart < 0) continue;
+        qsizetype s = a.valueStart, e = a.valueEnd;
+        trim(t, s, e);
+        return {Declaration::Kind::Xml, s, e - s, t.mid(s, e - s).toString()};
+    }
+    return {};
+}
+
+// Elements whose text the parser takes as it stands, so that no tag stands in it.
+bool rawText(const QString& name) {
+    static const QStringList names = {"script", "style",   "title",    "textarea", "xmp",
+                                      "iframe", "noembed", "noframes", "noscript"};
+    return names.contains(name);
+}
+
+// Elements that leave the parser in the head.
+bool keepsHead(const QString& name, bool endTag) {
+    static const QStringList names = {"script", "noscript", "style", "link", "meta", "object", "title", "base"};
+    if (names.contains(name)) return true;
+    return !endTag && (name == u"html" || name == u"head");
+}
+
+} // namespace
+
+bool KnownLabel(const QString& label) {
+    const QString l = label.trimmed().toLower();
+    if (l.isEmpty()) return false;
+    if (l == u"x-user-defined" || l.startsWith(u"utf-16") || l == u"unicode" || l == u"ucs-2") return true;
+    return QStringDecoder(l.toLatin1().constData()).isValid();
+}
+
+namespace {
+
+// Walks the tags of a page as the parser meets them: comments and the text of raw-text elements
+// are passed over. `tag` is told each tag's lower-case name, whether it is an end tag, where it
+// starts, and the position of its attributes, which it reads on or leaves; it answers whether to
+// go on. The walk stops at the text's end, at <plaintext>, or once the parser has left the head
+// and `headBytes` characters are behind.
+template <typename Tag>
+void walkTags(QStringView t, qsizetype headBytes, Tag&& tag) {
+    const qsizetype n = t.size();
+    bool inHead = true;
+    qsizetype at = 0;
+    while (at < n) {
+        if (!inHead && at >= headBytes) return;
+        if (t[at] != u'<') {
+            const qsizetype next = t.indexOf(u'<', at + 1);
+            if (next < 0) return;
+            at = next;
+            continue;
+        }
+        if (t.mid(at).startsWith(u"<!--")) {
+            // "<!-->" and "<!--->" end where they start.
+            const qsizetype close = t.indexOf(u"-->", at + 2);
+            if (close < 0) return;
+            at = close + 3;
+            continue;
+        }
+        const bool endTag = at + 1 < n && t[at + 1] == u'/';
+        const qsizetype nameAt = at + (endTag ? 2 : 1);
+        if (nameAt >= n || !isAsciiLetter(t[nameAt].unicode())) {
+            if (at + 1 < n && (t[at + 1] == u'!' || t[at + 1] == u'/' || t[at + 1] == u'?')) {
+                const qsizetype close = t.indexOf(u'>', at + 1);
+                if (close < 0) return;
+                at = close + 1;
+            } else {
+                ++at;
+            }
+            continue;
+        }
+        qsizetype p = nameAt;
+        while (p < n && !isSpace(t[p].unicode()) && t[p] != u'>' && t[p] != u'/')
+            ++p;
+        const QString name = lowered(t.mid(nameAt, p - nameAt));
+        const qsizetype tagStart = at;
+        const bool goOn = tag(name, endTag, tagStart, p);
+        Attribute skipped;
+        while (nextAttribute(t, p, skipped)) {
+        }
+        if (p < n && t[p] == u'>') ++p;
+        if (!goOn) return;
+        at = p;
+        if (!keepsHead(name, endTag)) inHead = false;
+        if (!endTag && name == u"plaintext") return;
+        if (!endTag && rawText(name)) {
+            // To the element's end tag.
+            qsizetype close = at;
+            for (;;) {
+                close = t.indexOf(u"</", close);
+                if (close < 0) return;
+                const qsizetype after = close + 2 + name.size();
+                if (equalsLower(t, close + 2, name) &&
+                    (after >= n || isSpace(t[after].unicode()) || t[after] == u'/' || t[after] == u'>'))
+                    break;
+                close += 2;
+            }
+            at = close;
+        }
+    }
+}
+
+} // namespace
+
+Declaration FindXml(QStringView t) {
+    return xmlDeclaration(t);
+}
+
+Declaration FindMeta(QStringView t, qsizetype headBytes) {
+    Declaration found, unknown;
+    walkTags(t, headBytes, [&](const QString& name, bool endTag, qsizetype, qsizetype& p) {
+        if (endTag || name != u"meta") return true;
+        const Declaration d = metaDeclaration(t, p);
+        if (d.found() && !d.known && !unknown.found()) unknown = d;
+        if (d.found() && d.known) found = d;
+        return !found.found();
+    });
+    return found.found() ? found : unknown;
+}
+
+Declaration Find(QStringView t, qsizetype headBytes) {
+    if (Declaration x = xmlDeclaration(t); x.found()) return x;
+    return FindMeta(t, headBytes);
+}
+
+qsizetype HeadInsertPlace(QStringView t) {
+    qsizetype afterHtml = -1, afterHead = -1;
+    walkTags(t, 0, [&](const QString& name, bool endTag, qsizetype, qsizetype& p) {
+        if (endTag || (name != u"html" && name != u"head")) return false;
+        Attribute skipped;
+        while (nextAttribute(t, p, skipped)) {
+        }
+        const qsizetype end = p < t.size() ? p + 1 : p;
+        (name == u"head" ? afterHead : afterHtml) = end;
+        return name == u"html";
+    });
+    if (afterHead >= 0) return afterHead;
+    if (afterHtml >= 0) return afterHtml;
+    // Before the first element, after the doctype and the comments before it: a tag in front of
+    // the doctype would put browsers in quirks mode.
+    qsizetype at = 0;
+    for (;;) {
+        qsizetype p = at;
+        while (p < t.size() && isSpace(t[p].unicode()))
+            ++p;
+        const QStringView rest = t.mid(p);
+        qsizetype close = -1;
+        if (rest.startsWith(u"<!--")) {
+            close = t.indexOf(u"-->", p + 2);
+            if (close >= 0) close += 3;
+        } else if (rest.startsWith(u"<!") || rest.startsWith(u"<?")) {
+            close = t.indexOf(u'>', p);
+            if (close >= 0) close += 1;
+        }
+        if (close < 0) return at;
+        at = close;
+    }
+}
+
+qsizetype HeadChars(QStringView text, const QString& encoding) {
+    const QString e = encoding.toLower();
+    if (e != u"utf-8" && e != u"utf8") return 1024;
+    qsizetype bytes = 0, i = 0;
+    for (; i < text.size() && bytes < 1024; ++i) {
+        const char16_t c = text[i].unicode();
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+    }
+    return i;
+}
+
+Declaration FindInText(QStringView text, const QString& encoding) {
+    return Find(text, HeadChars(text, encoding));
+}
+
+Declaration FindInBytes(const QByteArray& bytes) {
+    // Byte for character, so that the positions are the bytes'. No head runs on for a megabyte.
+    return Find(QString::fromLatin1(bytes.left(1 << 20)), 1024);
+}
+
+} // namespace charsetdecl

@@ -1,0 +1,50 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// The charset a page declares, found where a browser looks for it: an XML declaration at the very
+// start, else a <meta charset> or <meta http-equiv="Content-Type" content="…; charset=…"> start
+// tag among the page's first 1024 bytes, or further on while the parser is still in the head.
+// Comments, the insides of other tags and of script, style, title and the like are no
+// declaration; a <meta> naming a charset no browser knows is passed over as browsers do. A
+// "charset=" anywhere else (a paragraph, a code sample, a script's charset attribute) declares
+// nothing.
+namespace charsetdecl {
+
+struct Declaration {
+    enum class Kind { None, Xml, MetaCharset, Pragma };
+    Kind kind = Kind::None;
+    qsizetype start = -1; // where the charset's name stands in the text
+    qsizetype length = 0;
+    QString label; // the name as written there
+    // False for a <meta> naming a charset no browser knows, found only where no <meta> names one
+    // that is known: readers pass over it, but it is what the author wrote.
+    bool known = true;
+
+    bool found() const { return start >= 0; }
+};
+
+// Whether a browser knows the label as a charset (after trimming and in any case).
+bool KnownLabel(const QString& label);
+
+// The encoding declaration of an XML declaration at the very start of the text.
+Declaration FindXml(QStringView text);
+// The <meta> declaration alone; `headBytes` as below.
+Declaration FindMeta(QStringView text, qsizetype headBytes);
+// How many characters of a text make up the first 1024 bytes of the file written from it in
+// `encoding` (UTF-8 counts each character's bytes; other charsets one a character).
+qsizetype HeadChars(QStringView text, const QString& encoding);
+// Where a new element of the head goes: right after the <head> start tag, else the <html> one,
+// else after the doctype and the comments around it, as the parser finds them.
+qsizetype HeadInsertPlace(QStringView text);
+
+// In a text: `headBytes` is how many of its characters make up the first 1024 bytes of the file
+// written from it (the whole text when it is shorter).
+Declaration Find(QStringView text, qsizetype headBytes);
+// In a text to be written in `encoding` (see HeadChars).
+Declaration FindInText(QStringView text, const QString& encoding);
+// In a file's bytes (after any byte-order mark).
+Declaration FindInBytes(const QByteArray& bytes);
+
+} // namespace charsetdecl
