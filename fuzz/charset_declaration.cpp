@@ -19,18 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const charsetdecl::Declaration now = charsetdecl::FindInText(out, QStringLiteral("UTF-8"));
     FUZZ_CHECK(now.found() && now.label.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0);
     // Either names replaced in place or one tag put in; the rest of the page as it was.
-    const charsetdecl::Declaration xml = charsetdecl::FindXml(text);
-    const charsetdecl::Declaration meta = charsetdecl::FindMeta(text, charsetdecl::HeadChars(text, "UTF-8"));
-    QString expected = text;
-    if (meta.found()) expected.replace(meta.start, meta.length, out.mid(meta.start + (out.size() - text.size()), 5));
-    if (!meta.found()) {
-        const qsizetype place = charsetdecl::HeadInsertPlace(text);
-        FUZZ_CHECK(place >= 0 && place <= text.size());
-        FUZZ_CHECK(out.startsWith(QStringView(text).left(place)) && out.endsWith(QStringView(text).mid(place)));
-    } else if (!xml.found()) {
-        FUZZ_CHECK(out.size() == text.size() - meta.length + 5);
-        FUZZ_CHECK(QStringView(out).left(meta.start) == QStringView(text).left(meta.start));
-        FUZZ_CHECK(QStringView(out).mid(meta.start + 5) == QStringView(text).mid(meta.start + meta.length));
+    QString base = text;
+    if (const charsetdecl::Declaration xml = charsetdecl::FindXml(text); xml.found()) {
+        FUZZ_CHECK(out.mid(xml.start, 5).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0);
+        base.replace(xml.start, xml.length, out.mid(xml.start, 5));
+    }
+    const charsetdecl::Declaration meta = charsetdecl::FindMeta(base, charsetdecl::HeadChars(base, "UTF-8"));
+    if (meta.found()) {
+        FUZZ_CHECK(out == QString(base).replace(meta.start, meta.length, out.mid(meta.start, 5)));
+    } else {
+        const qsizetype place = charsetdecl::HeadInsertPlace(base);
+        FUZZ_CHECK(place >= 0 && place <= base.size());
+        FUZZ_CHECK(out.size() > base.size());
+        FUZZ_CHECK(out.startsWith(QStringView(base).left(place)) && out.endsWith(QStringView(base).mid(place)));
     }
     return 0;
 }

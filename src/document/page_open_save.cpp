@@ -10,11 +10,10 @@
 #include "platform/user_prompts.h"
 #include "settings/settings.h"
 #include "text/charset_escapes.h"
-#include "text/frame_spacing.h"
 #include "text/link_values.h"
 #include "text/markup_cleanup.h"
 #include "text/nesting_depth.h"
-#include "text/reference_spelling.h"
+#include "text/page_write.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -46,39 +45,7 @@ QString unknownCharsetMessage(const QString& declared, const QString& kept) {
 // The question when the page's charset lacks characters that stand where nothing can take their
 // place.
 QString unwritableQuestion(const QString& encoding, const QList<markup::UnwritableChar>& chars) {
-    using W = markup::Unescapable;
-    QString list;
-    const int shown = qMin<int>(int(chars.size()), 10);
-    for (int i = 0; i < shown; ++i) {
-        const markup::UnwritableChar& u = chars[i];
-        const char* where = "";
-        switch (u.where) {
-        case W::Comment:
-            where = "in a comment";
-            break;
-        case W::Markup:
-            where = "in the name of a tag or attribute";
-            break;
-        case W::ScriptCode:
-            where = "in a script, outside its strings";
-            break;
-        case W::OtherScript:
-            where = "in a script that is not JavaScript";
-            break;
-        case W::StyleComment:
-            where = "in a comment of a style sheet";
-            break;
-        case W::RawText:
-            where = "in an element whose text the browser shows as it stands";
-            break;
-        case W::ServerCode:
-            where = "in server code";
-            break;
-        }
-        list += "\"" + QString::fromUcs4(&u.ch, 1) + "\" (U+" +
-                QString::number(uint(u.ch), 16).toUpper().rightJustified(4, u'0') + ") " + where + "\n";
-    }
-    if (chars.size() > shown) list += "and " + QString::number(chars.size() - shown) + " more\n";
+    const QString list = pagewrite::UnwritableList(chars);
     return "The page's character set, " + PageTextFile::displayName(encoding) +
            ", cannot hold these characters, and where they stand no character reference or escape "
            "can take their place:\n\n" +
@@ -270,31 +237,24 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     }
     // Saved into another folder, the page still reaches its style sheets, pictures and links.
     if (!movedFrom.isEmpty()) html = RebaseRelativeAddresses(html, movedFrom, path);
-    // Written anew, the page keeps the character references of the text it was read from.
-    html = kept.isEmpty()
-               ? markup::KeepFrameSpacing(m_file.Text(),
-                                          markup::KeepReferenceSpelling(
-                                              m_file.Text(), CleanPageText(html, main_path, m_file.Text())))
-               : MakeFileLinksRelative(html, main_path, m_file.Text());
-    // The page is written in the charset it declares now. What that charset lacks is written as
-    // the page's parser reads it back; where nothing can stand for it the page may move to UTF-8.
-    PageTextFile out = m_file;
-    out.setText(html);
-    const QString encoding = out.writingEncoding();
-    if (encoding.isEmpty()) {
-        MsgBox(unknownCharsetMessage(out.declaredNow(), m_file.encoding()), Msg::OKOnly | Msg::Exclamation,
-               APP_NAME);
+    // Written anew, the page keeps the character references of the text it was read from. It is
+    // written in the charset it declares now; what that charset lacks is written as the page's
+    // parser reads it back, and where nothing can stand for it the page may move to UTF-8.
+    const pagewrite::Written page =
+        pagewrite::Write(m_file, html, kept.isEmpty() ? pagewrite::Source::Engine : pagewrite::Source::Own, main_path);
+    html = page.text;
+    if (page.outcome == pagewrite::Written::Outcome::UnknownCharset) {
+        MsgBox(unknownCharsetMessage(page.declared, m_file.encoding()), Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return false;
     }
-    const markup::CharsetEscapes escaped = markup::EscapeForCharset(html, PageTextFile::holds(encoding));
-    if (!escaped.unwritable.isEmpty()) {
+    if (page.outcome == pagewrite::Written::Outcome::NeedsUtf8) {
         const auto notDeclared = [] {
             MsgBox("The page was not saved: its charset declaration could not be changed to UTF-8.",
                    Msg::OKOnly | Msg::Critical, APP_NAME);
             return false;
         };
         if (m_movingToUtf8) return notDeclared();
-        if (UserPrompts::instance().Choose(unwritableQuestion(encoding, escaped.unwritable),
+        if (UserPrompts::instance().Choose(unwritableQuestion(page.encoding, page.unwritable),
                                            {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")},
                                            Msg::Exclamation, APP_NAME) != 0)
             return false;
@@ -306,7 +266,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
         m_movingToUtf8 = false;
         return ok;
     }
-    out.setText(escaped.text);
+    PageTextFile out = m_file;
 
     if (m_window.mayOverwrite && !m_window.mayOverwrite(path)) return false;
     // The source view keeps its caret and scroll position across the new text.
@@ -324,7 +284,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     // A short, bounded retry: another program may hold the file for a moment.
     // The page keeps the line-ending style it was read with.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (out.SaveFile(path)) {
+        if (out.SaveBytes(path, html, page.bytes, page.encoding, page.bom)) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as
             // the preview or a template leave its state alone.
             if (path == pagePath()) disk().track(path, out.stamp());

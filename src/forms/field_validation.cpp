@@ -3,6 +3,7 @@
 
 #include "settings/settings.h"
 #include "platform/page_text_file.h"
+#include "text/page_write.h"
 
 #include <QFileInfo>
 
@@ -239,10 +240,8 @@ ValidationRun ValidatePageFile(const QString& path) {
     const ValidationResult r = AddFieldValidation(file.Text());
     if (r.forms == 0) return {ValidationRun::NoForm, QStringLiteral("The page has no form.")};
     if (r.text != file.Text()) {
-        file.setText(r.text);
-        if (!file.SaveFile(path))
-            return {ValidationRun::Failed,
-                    "The page could not be written: " + path + " (" + file.errorString() + ")."};
+        if (const QString why = pagewrite::Save(file, path, r.text); !why.isEmpty())
+            return {ValidationRun::Failed, "The page could not be written: " + path + " (" + why + ")."};
     }
     settings::Settings().set(settings::val_comp, QStringLiteral("1"));
     return {};

@@ -487,7 +487,7 @@ bool PageTextFile::LoadFile(const QString& path) {
     return true;
 }
 
-std::pair<QString, bool> PageTextFile::writing() const {
+std::pair<QString, bool> PageTextFile::writingForm() const {
     if (m_encodingSet) return {m_encoding, m_bom};
     const QString declared = declaredNow().toLower();
     if (!m_loaded) {
@@ -507,12 +507,17 @@ std::pair<QString, bool> PageTextFile::writing() const {
 
 bool PageTextFile::SaveFile(const QString& path) {
     fail(Error::None);
-    const auto [encoding, bom] = writing();
+    const auto [encoding, bom] = writingForm();
     if (encoding.isEmpty()) {
         fail(Error::UnknownCharset);
         return false;
     }
-    const QByteArray bytes = encode(m_text, encoding, bom, m_lineEnding);
+    return SaveBytes(path, m_text, encode(m_text, encoding, bom, m_lineEnding), encoding, bom);
+}
+
+bool PageTextFile::SaveBytes(const QString& path, const QString& text, const QByteArray& bytes,
+                             const QString& encoding, bool bom) {
+    fail(Error::None);
     const QString folder = QFileInfo(path).absolutePath();
     if (path.isEmpty() || filename::TypeOf(folder) != filename::Type::Folder) {
         fail(Error::PathNotFound);
@@ -542,6 +547,7 @@ bool PageTextFile::SaveFile(const QString& path) {
         fail(full ? Error::DiskFull : Error::Unknown);
         return false;
     }
+    m_text = text;
     m_encoding = encoding;
     m_bom = bom;
     if (m_loaded) m_declared = declaredNow().toLower(); // the file as written from now on

@@ -61,7 +61,13 @@ class PageTextFile {
     // declared when read (by any of its names), else the charset it declares now (UTF-8 when it
     // declares none, unless a byte-order mark names the file's). Empty when the text declares a
     // charset the program cannot write (an unknown name, one that does not keep ASCII as it is).
-    QString writingEncoding() const { return writing().first; }
+    QString writingEncoding() const { return writingForm().first; }
+    // That encoding and whether a byte-order mark goes before the text.
+    std::pair<QString, bool> writingForm() const;
+    // Writes bytes made of `text` in `encoding` (with a mark when `bom`) through a temporary file
+    // beside the target, as SaveFile does; from then on this object stands for the file as written.
+    bool SaveBytes(const QString& path, const QString& text, const QByteArray& bytes, const QString& encoding,
+                   bool bom);
     // The charset the text declares now, as written there ("" when none).
     QString declaredNow() const;
     // The charset as people know it ("KOI8-R", "windows-1251", "UTF-8").
@@ -107,8 +113,6 @@ class PageTextFile {
 
   private:
     void fail(Error e);
-    // The encoding and byte-order mark SaveFile writes in (encoding empty: none it can write).
-    std::pair<QString, bool> writing() const;
 
     QString m_text;
     QString m_encoding = QStringLiteral("UTF-8");

@@ -14,6 +14,7 @@
 #include "publish/folder_search.h"
 #include "publish/global_replace_text.h"
 #include "settings/file_list.h"
+#include "text/page_write.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -517,9 +518,8 @@ int DialogGlobalReplace::replaceInPage(const Topic& topic, QString* why) {
         return -1;
     }
     if (!direct) return replaceInDesignView(topic, text, why);
-    text.setText(direct->text);
-    if (!text.SaveFile(path)) {
-        *why = QStringLiteral("it could not be saved (%1)").arg(text.errorString());
+    if (const QString refused = pagewrite::Save(text, path, direct->text); !refused.isEmpty()) {
+        *why = QStringLiteral("it could not be saved (%1)").arg(refused);
         return -1;
     }
     return direct->count;
@@ -567,9 +567,9 @@ int DialogGlobalReplace::replaceInDesignView(const Topic& topic, const PageTextF
         return -1;
     }
     PageTextFile out = text;
-    out.setText(html);
-    if (!out.SaveFile(topic.location)) {
-        *why = QStringLiteral("it could not be saved (%1)").arg(out.errorString());
+    if (const QString refused = pagewrite::Save(out, topic.location, html, pagewrite::Source::Engine);
+        !refused.isEmpty()) {
+        *why = QStringLiteral("it could not be saved (%1)").arg(refused);
         return -1;
     }
     return doc_replacements;

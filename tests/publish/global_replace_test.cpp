@@ -421,6 +421,24 @@ TEST_F(GlobalReplaceTest, ReplaceAllKeepsEachPageAsItWasOutsideTheReplacedWords)
     expectUntouched();
 }
 
+// Guards: a page Replace All changed through the design view written as the engine spelled it
+// (its references written as characters) and without the escapes of its charset.
+TEST_F(GlobalReplaceTest, APageReplacedThroughTheDesignViewIsWrittenAsThePagesSaveWritesIt) {
+    const QByteArray page = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
+                            "<title>Menu</title>\n</head>\n<body>\n<p>caf&eacute; cr&egrave;me &ndash; 3</p>\n"
+                            "<script>var price = \"3\";</script>\n</body>\n</html>\n";
+    put("menu.htm", page);
+    testutil::child<FilePane>(*form)->mnurefreshfilelist_Click();
+    dialog->EditFind->setText(QString::fromUtf8("café"));
+    dialog->EditReplace->setText(QString::fromUtf8("thé €"));
+    dialog->Command1->click();
+    EXPECT_EQ(results(), QStringList({"menu.htm"}));
+    const QByteArray written = read("menu.htm");
+    // "é" spelled as the page spells it, "€" as its byte in windows-1252.
+    EXPECT_EQ(written, QByteArray(page).replace("caf&eacute;", "th&eacute; \x80"));
+    expectUntouched();
+}
+
 // Guards: a dialog that cannot be closed (Cancel, Esc and the close box ran Find All again).
 TEST_F(GlobalReplaceTest, CancelEscAndTheCloseBoxCloseTheDialog) {
     // Esc presses Find All while a find text is typed.

@@ -17,6 +17,7 @@
 #include "platform/user_prompts.h"
 #include "platform/web_browser.h"
 #include "settings/settings.h"
+#include "text/page_write.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -402,10 +403,9 @@ void FormNewTopic::OkCmd_Click() {
                Msg::OKCancel | Msg::DefaultButton2, UserPrompts::defaultTitle()) != Msg::OK)
         return;
 
-    out.setText(page);
-    if (!out.SaveFile(target)) {
+    if (const QString why = pagewrite::Save(out, target, page); !why.isEmpty()) {
         // The dialog stays open so the name or folder can be corrected.
-        MsgBox("Error occurred while saving document " + target + ": " + out.errorString() + ".",
+        MsgBox("Error occurred while saving document " + target + ": " + why + ".",
                Msg::OKOnly | Msg::Critical, UserPrompts::defaultTitle());
         return;
     }

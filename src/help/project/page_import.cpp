@@ -5,6 +5,7 @@
 #include "help/model/help_project.h"
 #include "platform/file_name.h"
 #include "platform/page_text_file.h"
+#include "text/page_write.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -122,9 +123,9 @@ ImportResult ImportFileToProject(HelpProject& project, const QString& fname, con
     default:
         eol = QStringLiteral("\n");
     }
-    file.setText(RewriteText(file.Text(), flags, bodyTag, eol));
-    if (!file.SaveFile(fname)) {
-        result.error = file.errorString();
+    if (const QString why = pagewrite::Save(file, fname, RewriteText(file.Text(), flags, bodyTag, eol));
+        !why.isEmpty()) {
+        result.error = why;
         return result;
     }
     result.rewritten = true;
