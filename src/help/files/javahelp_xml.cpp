@@ -201,6 +201,13 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
            ".dtd\">" + kCrLf;
 }
 
+QLocale LocaleOfXmlLang(const QString& lang) {
+    const QString name = lang.trimmed();
+    if (name.isEmpty()) return QLocale::c();
+    const QLocale locale(name);
+    return locale.language() == QLocale::C ? QLocale::c() : locale;
+}
+
 QString Attr(const QString& name, const QString& value) {
     return u' ' + name + "=\"" + markup::EscapeAttributeValue(OneLineXmlText(value)) + u'"';
 }

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ namespace javahelp {
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 enum class Kind { Toc, Map, Index, HelpSet };
+
+// The language an xml:lang value names ("tr", "pt-BR"); QLocale::C for none or one not known.
+QLocale LocaleOfXmlLang(const QString& lang);
 
 // The first line, naming the encoding.
 QString Declaration(const QString& encoding);
