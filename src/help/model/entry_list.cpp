@@ -230,6 +230,30 @@ int EntryList::compareRows(const EntryRow& a, const EntryRow& b) const {
     return keys != 0 ? keys : CompareCopies(a.copies, b.copies);
 }
 
+QString EntryList::FoldedKey(const QString& fullKey) {
+    QString out;
+    out.reserve(fullKey.size());
+    for (qsizetype i = 0; i < fullKey.size();) {
+        qsizetype units = 1;
+        const char32_t c = codePointAt(fullKey, i, units);
+        const char32_t folded = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(folded))
+            out += QChar(QChar::highSurrogate(folded)), out += QChar(QChar::lowSurrogate(folded));
+        else
+            out += QChar(char16_t(folded));
+        i += units;
+    }
+    return out;
+}
+
+void EntryList::indexFoldedKeys() {
+    m_byFoldedKey.clear();
+    if (!m_caseSplits) return;
+    m_byFoldedKey.reserve(qsizetype(m_rows.size()));
+    for (const auto& row : m_rows)
+        m_byFoldedKey.insert(FoldedKey(row->fullKey), row.get());
+}
+
 void EntryList::sortRows() {
     std::stable_sort(m_rows.begin(), m_rows.end(),
                      [this](const auto& a, const auto& b) { return compareRows(*a, *b) < 0; });
@@ -246,6 +270,7 @@ void EntryList::setCollation(const QLocale& locale) {
         m_collator = collator;
         m_caseSplits = collator.compare(QStringView(u"I"), QStringView(u"i")) != 0;
     }
+    indexFoldedKeys();
     if (m_rows.empty()) return;
     // The same rows in another order: persistent indexes and the selection follow their rows.
     emit layoutAboutToBeChanged();
@@ -300,6 +325,7 @@ int EntryList::insert(const EntryRow& row) {
     const int at = upperBound(row);
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
+    if (m_caseSplits) m_byFoldedKey.insert(FoldedKey(row.fullKey), m_rows[std::size_t(at)].get());
     const bool moved = m_selected >= at;
     if (moved) ++m_selected;
     endInsertRows();
@@ -314,6 +340,7 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
     for (const EntryRow& row : rows)
         m_rows.push_back(std::make_unique<EntryRow>(row));
     sortRows();
+    indexFoldedKeys();
     m_selected = -1;
     endResetModel();
     emit selectedChanged(-1);
@@ -347,11 +374,18 @@ void EntryList::setRefs(int i, const TopicRefList& refs) {
 }
 
 void EntryList::removeAt(int i) {
-    removeRowAt(i, [&] { m_rows.erase(m_rows.begin() + i); });
+    removeRowAt(i, [&] {
+        const EntryRow* row = m_rows[std::size_t(i)].get();
+        if (m_caseSplits) m_byFoldedKey.remove(FoldedKey(row->fullKey), row);
+        m_rows.erase(m_rows.begin() + i);
+    });
 }
 
 void EntryList::clear() {
-    clearRows(m_rows.empty(), [this] { m_rows.clear(); });
+    clearRows(m_rows.empty(), [this] {
+        m_rows.clear();
+        m_byFoldedKey.clear();
+    });
 }
 
 int EntryList::lastWithKey(const QString& fullKey) const {
@@ -366,15 +400,23 @@ int EntryList::firstWithKeyIgnoringCase(const QString& fullKey) const {
 
 QVector<int> EntryList::rowsWithKeyIgnoringCase(const QString& fullKey) const {
     QVector<int> out;
-    const auto equal = [&](int i) {
-        return CompareFullKeysIgnoringCase(m_rows[std::size_t(i)]->fullKey, fullKey) == 0;
-    };
     if (m_caseSplits) {
-        for (int i = 0; i < size(); ++i)
-            if (equal(i)) out << i;
+        // Each row where the order puts it: after the rows before it, among its equals.
+        for (const EntryRow* row : m_byFoldedKey.values(FoldedKey(fullKey))) {
+            int at = int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), *row,
+                                          [this](const std::unique_ptr<EntryRow>& r, const EntryRow& key) {
+                                              return compareRows(*r, key) < 0;
+                                          }) -
+                         m_rows.cbegin());
+            while (at < size() && m_rows[std::size_t(at)].get() != row)
+                ++at;
+            out << at;
+        }
+        std::sort(out.begin(), out.end());
         return out;
     }
-    for (int i = lowerBoundIgnoringCase(fullKey); i < size() && equal(i); ++i)
+    for (int i = lowerBoundIgnoringCase(fullKey);
+         i < size() && CompareFullKeysIgnoringCase(m_rows[std::size_t(i)]->fullKey, fullKey) == 0; ++i)
         out << i;
     return out;
 }

@@ -168,6 +168,10 @@ class EntryList : public SelectableRows {
     std::vector<std::unique_ptr<EntryRow>> m_rows;
     std::optional<QCollator> m_collator;
     // The language tells apart keys equal ignoring case (Turkish "I" goes with "ı", "i" with
-    // "İ"): such keys need not stand together in its order.
+    // "İ"): such keys need not stand together in its order, so they are found by their full key
+    // case-folded (FoldedKey) instead.
     bool m_caseSplits = false;
+    QMultiHash<QString, const EntryRow*> m_byFoldedKey;
+    static QString FoldedKey(const QString& fullKey);
+    void indexFoldedKeys();
 };

@@ -100,6 +100,14 @@ TEST(EntryList, KeepsTheOrderOfItsLanguage) {
     EXPECT_EQ(turkish.rowsWithKeyIgnoringCase(QString::fromUtf8("I\u015eTE")), QVector<int>({3}));
     EXPECT_EQ(turkish.firstWithKeyIgnoringCase(QString::fromUtf8("zaman")), 4);
     EXPECT_EQ(turkish.firstWithKeyIgnoringCase("Zama"), -1);
+    // Rows that go, or change their key, are no longer found under the old one.
+    turkish.removeAt(1);
+    EXPECT_EQ(turkish.firstWithKeyIgnoringCase(QString::fromUtf8("i\u015f\u0131k")), -1);
+    turkish.setRow(turkish.firstWithKeyIgnoringCase("zaman"), {"Yaz", {}, "Yaz"});
+    EXPECT_EQ(turkish.firstWithKeyIgnoringCase("zaman"), -1);
+    EXPECT_EQ(turkish.firstWithKeyIgnoringCase("YAZ"), 3);
+    turkish.clear();
+    EXPECT_EQ(turkish.firstWithKeyIgnoringCase("YAZ"), -1);
 }
 
 TEST(TopicRefs, SplitsItemsAndKeepsATailApart) {
