@@ -566,6 +566,21 @@ std::vector<Case> cases() {
           "2|_xmlID|vector.html", "1|Thuô\u0323c tính|move.html", "2|_xmlRef|move.html"},
          "Xếp hạng:lồng nhau",
          {"1|Xếp hạng|", "2|lồng nhau|move.html"}},
+        // Vietnamese keywords beginning with letters beyond ASCII (Ả, Đ, Ô, Ư), in the
+        // alphabet's order; the new key goes among them.
+        {"cp1258_keys",
+         "chimuc.hhp",
+         "windows-1258",
+         "Chi\u0309 mu\u0323c: Đươ\u0300ng dâ\u0303n",
+         "Chi\u0309 mu\u0323c – cư\u0309a sô\u0309",
+         {"A\u0309nh|move.html", "Đươ\u0300ng dâ\u0303n|vector.html"},
+         {"1|Các đươ\u0300ng dâ\u0303n|vector.html", "2|A\u0309nh “nê\u0300n”|move.html"},
+         {"1|A\u0309nh|move.html", "2|â\u0309n|move.html", "1|Dư\u0303 liê\u0323u|vector.html",
+          "1|Đươ\u0300ng dâ\u0303n|vector.html", "2|tương đô\u0301i|vector.html", "3|Ô nhơ\u0301|move.html",
+          "1|Đươ\u0300ng dâ\u0303n|move.html", "2|_xmlRef|move.html", "1|Ưu tiên|vector.html"},
+         "Ô nhớ:ảo",
+         {"1|Ô nhớ|", "2|ảo|move.html"},
+         8},
         // Thai: a word that begins with a vowel sign written before its consonant ("เก็บ")
         // sorts by that consonant.
         {"cp874",
