@@ -1,10 +1,11 @@
 // The index and glossary at the size of a large help project: 20,000 keys (a third of them
 // sub-entries) filed into an empty glossary with AddToGloss, every one taken out again with
-// DeleteKeyFromGloss, and the index pane showing 20,000 entries. Keys come in a shuffled order
+// DeleteKeyFromGloss, the same keys filed into an index, each without a language, in English
+// and in Turkish order, and the index pane showing 20,000 entries. Keys come in a shuffled order
 // so rows land all over the sorted list. Run with --benchmark_repetitions to get the median.
 #include "bench_pages.h"
-#include "help/navigation/project_views.h"
 #include "help/model/help_project.h"
+#include "help/navigation/project_views.h"
 
 #include <QApplication>
 #include <QTreeView>
@@ -36,10 +37,17 @@ void fill(HelpProject& p, const QStringList& keys) {
         p.AddToGloss(QStringLiteral("Topic"), kPage, k);
 }
 
+// The list's language by the benchmark's argument: none (character codes), English, or Turkish,
+// whose order sets apart keys that are equal but for case ("I" goes with "ı", "i" with "İ").
+QLocale Language(std::int64_t which) {
+    return which == 0 ? QLocale::c() : which == 1 ? QLocale(QLocale::English) : QLocale(QLocale::Turkish);
+}
+
 void BM_AddToGloss(benchmark::State& state) {
     const QStringList keys = Keys();
     for (auto _ : state) {
         HelpProject p;
+        p.glossary.setCollation(Language(state.range(0)));
         fill(p, keys);
         if (p.glossary.size() < kKeys) state.SkipWithError("terms missing from the glossary");
     }
@@ -83,7 +91,21 @@ void BM_ShowIndex(benchmark::State& state) {
     state.counters["entries"] = kKeys;
 }
 
-BENCHMARK(BM_AddToGloss)->Unit(benchmark::kMillisecond);
+// The index files each two-level key's parent row, found ignoring case.
+void BM_AddToIndex(benchmark::State& state) {
+    const QStringList keys = Keys();
+    for (auto _ : state) {
+        HelpProject p;
+        p.index.setCollation(Language(state.range(0)));
+        for (const QString& k : keys)
+            p.AddToIndex(QStringLiteral("Topic"), kPage, k);
+        if (p.index.size() < kKeys) state.SkipWithError("keys missing from the index");
+    }
+    state.counters["keys"] = kKeys;
+}
+
+BENCHMARK(BM_AddToGloss)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToIndex)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteKeyFromGloss)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowIndex)->Unit(benchmark::kMillisecond);
 

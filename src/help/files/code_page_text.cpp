@@ -73,6 +73,13 @@ std::optional<QByteArray> HeldDecomposed(QStringView character, const QString& c
     return Held(base + marks, codePage);
 }
 
+// The text with each letter and the marks typed after it as one character where Unicode has one:
+// input methods and converters give "ợ" as "o", a horn and a dot below, pieces no code page may
+// hold on their own, while the letter whole is written in the code page's own form.
+QString Composed(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 // What stands for a character the code page cannot hold.
 QByteArray Nearest(QStringView character, const QString& codePage) {
     QString plain;
@@ -92,7 +99,7 @@ QByteArray CodePageBytes(const QString& text, const QString& codePage) {
     if (!Known(codePage)) return text.toUtf8();
     if (std::optional<QByteArray> whole = Held(text, codePage)) return *whole;
     QByteArray out;
-    EachCharacter(text, [&](QStringView c) {
+    EachCharacter(Composed(text), [&](QStringView c) {
         std::optional<QByteArray> bytes = Held(c, codePage);
         if (!bytes) bytes = HeldDecomposed(c, codePage);
         out += bytes ? *bytes : Nearest(c, codePage);
@@ -103,7 +110,7 @@ QByteArray CodePageBytes(const QString& text, const QString& codePage) {
 QString Unheld(const QString& text, const QString& codePage) {
     if (IsAscii(text) || !Known(codePage) || Held(text, codePage)) return {};
     QString out;
-    EachCharacter(text, [&](QStringView c) {
+    EachCharacter(Composed(text), [&](QStringView c) {
         if (!out.contains(c) && !Held(c, codePage) && !HeldDecomposed(c, codePage)) out += c;
     });
     return out;

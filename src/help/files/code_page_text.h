@@ -11,13 +11,14 @@
 
 namespace htmlhelp {
 
-// The text in the code page. A letter it holds only as a letter and marks is written so (in
-// Windows-1258, "ợ" as "ơ" and a dot below); any other character it cannot hold as the nearest
+// The text in the code page. A letter typed as a letter and marks is taken whole first; a letter
+// the code page holds only as a letter and marks is written so (in Windows-1258, "ợ" as "ơ" and a
+// dot below); any other character it cannot hold as the nearest
 // it holds: the letter without its accents or in its plain form ("Ü" as "U", a full-width "："
 // as ":"), else "?". UTF-8 when no code page is given.
 QByteArray CodePageBytes(const QString& text, const QString& codePage);
-// The characters of the text that the code page cannot hold, each once, in their order (none
-// without a code page).
+// The characters of the text that the code page cannot hold in any form, each once, in their
+// order (none without a code page); a letter typed as a letter and marks counts as one.
 QString Unheld(const QString& text, const QString& codePage);
 // The text as it reads back once written in the code page.
 QString AsWritten(const QString& text, const QString& codePage);

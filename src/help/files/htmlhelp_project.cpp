@@ -31,6 +31,9 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
         return false;
     }
     project.hh_codepage = hhp.codePage();
+    // The index is kept in the order of the project's language, as the viewers show it.
+    project.index.setCollation(
+        LocaleOfLanguage(hhp.value(QStringLiteral("OPTIONS"), QStringLiteral("Language"), {})));
     if (hhp.unreadable() > 0) {
         helpfiles::FileRead& state = project.files_read[project.proj];
         state.state = helpfiles::ReadState::WithLosses;

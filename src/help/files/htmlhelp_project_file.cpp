@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QUrl>
 
+#include <utility>
+
 namespace htmlhelp {
 
 namespace {
@@ -107,6 +109,21 @@ QStringList ListEntries(const QString& list) {
     for (const QString& e : list.split(u','))
         if (!e.isEmpty()) out << e;
     return out;
+}
+
+// The title the reader gives a listed page that has no ";Title=" line: the page's own title, or
+// its file name once its body shows; nothing for a page that shows neither (no row).
+std::optional<QString> PagesOwnTitle(const QString& fullPath) {
+    const filelist::PageTitle title = filelist::readPageTitle(fullPath);
+    if (title.kind == filelist::PageTitle::Nothing) return std::nullopt;
+    return title.kind == filelist::PageTitle::Body ? QFileInfo(fullPath).fileName() : title.text;
+}
+
+// Whether a topic's ";Title=" line is left out: the code page cannot hold its title, and the
+// title is the page's own, which the reader takes without the line. Generators write projects in
+// other languages so (their titles in the pages and the sitemaps, which say their charset).
+bool TitleLeftToThePage(const TopicRow& row, const QString& codePage) {
+    return !Unheld(row.title, codePage).isEmpty() && PagesOwnTitle(row.fullPath) == row.title;
 }
 
 QString Location(const QString& fullPath, const QString& projPath) {
@@ -303,10 +320,9 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp) {
             if (firstTitled.isEmpty()) firstTitled = row.fullPath;
         } else {
             // A page without a title is listed under its file name once its body shows.
-            const filelist::PageTitle title = filelist::readPageTitle(row.fullPath);
-            if (title.kind == filelist::PageTitle::Nothing) continue;
-            row.title =
-                title.kind == filelist::PageTitle::Body ? QFileInfo(row.fullPath).fileName() : title.text;
+            const std::optional<QString> title = PagesOwnTitle(row.fullPath);
+            if (!title) continue;
+            row.title = *title;
         }
         if (firstTopic.isEmpty()) firstTopic = row.fullPath;
         rows.append(row);
@@ -383,13 +399,25 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
     }
 
     out << Line() << Line(QStringLiteral("[FILES]"));
+    const QString codePage = WrittenCodePage(HhpText::fromLines(source));
+    // After a page without a title line, a name holding ";Title=" would read as its title: it
+    // goes as a file address.
+    bool untitled = false;
+    const auto listed = [&untitled](const QString& name) {
+        if (!std::exchange(untitled, false) || !name.contains(QLatin1String(";Title="))) return name;
+        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
+    };
     // A page named like a supporting file would be passed over with them.
     for (const TopicRow& row : project.topics) {
         const QString name = ListedName(row.fullPath, proj);
-        out << Line({}, SupportFiles().contains(name) ? QStringLiteral("./") + name : name)
-            << Line(QStringLiteral(";Title=") + row.title);
+        out << Line({}, listed(SupportFiles().contains(name) ? QStringLiteral("./") + name : name));
+        if (TitleLeftToThePage(row, codePage))
+            untitled = true;
+        else
+            out << Line(QStringLiteral(";Title=") + row.title);
     }
-    out += keptFiles;
+    for (const Line& kept : keptFiles)
+        out << Line({}, listed(kept.name));
     for (const QString& name : SupportFiles())
         if (QFileInfo(folder + u'/' + name).isFile()) out << Line(name);
 
@@ -475,7 +503,7 @@ bool CodePageHoldsTexts(HelpProject& project, QString* message) {
         check(QStringLiteral("A line of the ") + file, line);
     for (const TopicRow& row : project.topics) {
         const QString of = QStringLiteral(" of the topic ") + MakeRelPathRel(row.fullPath, project.proj);
-        check(QStringLiteral("The title") + of, row.title);
+        if (!TitleLeftToThePage(row, codePage)) check(QStringLiteral("The title") + of, row.title);
         check(QStringLiteral("The map ID") + of, row.mapId);
         check(QStringLiteral("The context number") + of, row.contextNumber);
     }

@@ -109,7 +109,10 @@ const Lcid kPrimaryLanguages[] = {
 };
 } // namespace
 
-QString CodePageOfLanguage(const QString& language) {
+namespace {
+
+// The LCID at the start of a "Language=" value; 0 for none.
+int LcidOf(const QString& language) {
     const QString value = language.trimmed();
     qsizetype end = 0;
     while (end < value.size() && !value[end].isSpace())
@@ -119,7 +122,47 @@ QString CodePageOfLanguage(const QString& language) {
     const int lcid = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
                          ? number.mid(2).toInt(&ok, 16)
                          : number.toInt(&ok, 10);
-    if (!ok || lcid <= 0) return {};
+    return ok && lcid > 0 ? lcid : 0;
+}
+
+struct LcidLocale {
+    int id; // as in Lcid
+    const char* name;
+};
+// The languages of the LCIDs, by whole LCID where the sublanguage sorts otherwise (Chinese by
+// pronunciation or by strokes, Serbian in either script, Norwegian), else by primary language.
+const LcidLocale kWholeLocales[] = {
+    {0x0804, "zh_CN"}, {0x1004, "zh_SG"},      {0x0404, "zh_TW"},      {0x0C04, "zh_HK"},
+    {0x1404, "zh_MO"}, {0x081A, "sr_Latn_RS"}, {0x0C1A, "sr_Cyrl_RS"}, {0x141A, "bs"},
+    {0x0814, "nn"},    {0x082C, "az_Cyrl"},    {0x0843, "uz_Cyrl"},
+};
+const LcidLocale kPrimaryLocales[] = {
+    {0x01, "ar"}, {0x02, "bg"}, {0x03, "ca"}, {0x04, "zh"}, {0x05, "cs"}, {0x06, "da"}, {0x07, "de"},
+    {0x08, "el"}, {0x09, "en"}, {0x0A, "es"}, {0x0B, "fi"}, {0x0C, "fr"}, {0x0D, "he"}, {0x0E, "hu"},
+    {0x0F, "is"}, {0x10, "it"}, {0x11, "ja"}, {0x12, "ko"}, {0x13, "nl"}, {0x14, "nb"}, {0x15, "pl"},
+    {0x16, "pt"}, {0x17, "rm"}, {0x18, "ro"}, {0x19, "ru"}, {0x1A, "hr"}, {0x1B, "sk"}, {0x1C, "sq"},
+    {0x1D, "sv"}, {0x1E, "th"}, {0x1F, "tr"}, {0x20, "ur"}, {0x21, "id"}, {0x22, "uk"}, {0x23, "be"},
+    {0x24, "sl"}, {0x25, "et"}, {0x26, "lv"}, {0x27, "lt"}, {0x29, "fa"}, {0x2A, "vi"}, {0x2B, "hy"},
+    {0x2C, "az"}, {0x2D, "eu"}, {0x2F, "mk"}, {0x36, "af"}, {0x37, "ka"}, {0x38, "fo"}, {0x39, "hi"},
+    {0x3E, "ms"}, {0x3F, "kk"}, {0x40, "ky"}, {0x41, "sw"}, {0x43, "uz"}, {0x44, "tt"}, {0x50, "mn"},
+    {0x56, "gl"},
+};
+
+} // namespace
+
+QLocale LocaleOfLanguage(const QString& language) {
+    if (language.trimmed().isEmpty()) return QLocale(QLocale::English, QLocale::UnitedStates);
+    const int lcid = LcidOf(language);
+    for (const LcidLocale& l : kWholeLocales)
+        if (l.id == lcid) return QLocale(QString::fromLatin1(l.name));
+    for (const LcidLocale& l : kPrimaryLocales)
+        if (l.id == (lcid & 0x3FF)) return QLocale(QString::fromLatin1(l.name));
+    return QLocale::c();
+}
+
+QString CodePageOfLanguage(const QString& language) {
+    const int lcid = LcidOf(language);
+    if (lcid == 0) return {};
     for (const Lcid& l : kWholeLcids)
         if (l.id == lcid) return QString::fromLatin1(l.codePage);
     for (const Lcid& l : kPrimaryLanguages)

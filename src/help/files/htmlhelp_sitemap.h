@@ -3,6 +3,7 @@
 // head, CR LF), the fixed frame around the entries, the entry line forms with their
 // indentation, the kept block of site properties, and the reading loop.
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,6 +43,10 @@ QString UnreadableBytes(int count, const QString& codePage);
 // "Language=" value ("0x419 Russian" gives "windows-1251", "0x411" a Japanese code page). Empty
 // for a language that has none of its own or that is not known.
 QString CodePageOfLanguage(const QString& language);
+// The language itself, whose order the index keeps: "0x41f Turkish" gives Turkish, "0x804"
+// Chinese as written in China. A project without a language is in English, as its project
+// file states once written; an LCID not known gives QLocale::C.
+QLocale LocaleOfLanguage(const QString& language);
 
 // The frame's head (declaring UTF-8), the kept site-properties block when it is longer than 20
 // characters, and the list's opening line.

@@ -19,9 +19,10 @@ class HelpProject;
 
 // Map, contents, index, glossary, then helpset, stopping at the first that fails (its message
 // in `message`). An encoding the converters do not know saves nothing. Each file is written in
-// its own encoding (the one it declared when read, else the chosen one); a file whose text that
-// encoding cannot hold whole is written in UTF-8 and declares it; `notice` names such files, with
-// the encoding they were in, the first time each is written so.
+// its own encoding (the one it declared when read, else the chosen one), a character it lacks as
+// a reference where the viewer reads one; a file holding such a character where the viewer reads
+// no reference is written in UTF-8 and declares it; `notice` names such files, with the encoding
+// they were in, the first time each is written so.
 bool SaveJavaHelp(HelpProject& p, QString* message, QString* notice = nullptr);
 
 // What opening a project shows first: the selected contents node (already selected and

@@ -58,8 +58,10 @@ QString ElementText(const QString& text) {
 
 QString HelpSetMarkup(const HelpProject& p) {
     const bool v2 = p.is_jh2;
-    QString out =
-        Head(p, Kind::HelpSet, v2) + (v2 ? "<helpset version=\"2.0\">" : "<helpset version=\"1.0\">") + kCrLf;
+    // The helpset's language stays with it: its index is sorted by it.
+    QString out = Head(p, Kind::HelpSet, v2) +
+                  (v2 ? "<helpset version=\"2.0\"" : "<helpset version=\"1.0\"") +
+                  (p.jhelpset_lang.isEmpty() ? QString() : Attr("xml:lang", p.jhelpset_lang)) + u'>' + kCrLf;
     auto line = [&](const QString& s) { out += s + kCrLf; };
     auto data = [&](const QString& path) { line("    <data>" + ElementText(Rel(p, path)) + "</data>"); };
     line("");
@@ -148,6 +150,10 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     // The older form knows nothing of version 2.0: its flags and sections stay as they are.
     const bool v1Only = form == HelpSetForm::Version1;
     p.javahelp_do_fts = false;
+    p.jhelpset_lang.clear();
+    if (const qsizetype root = Find(text, QLatin1String("<helpset ")); root >= 0)
+        if (const QString lang = AttrAt(text, root, QStringLiteral("XML:LANG")); lang != u"<ON>")
+            p.jhelpset_lang = lang.trimmed();
     if (!v1Only) {
         p.is_jh2 = text.contains(QLatin1String("helpset_2_0"), Qt::CaseInsensitive);
         if (const qsizetype root = Find(text, QLatin1String("<helpset ")); root >= 0 && !p.is_jh2)

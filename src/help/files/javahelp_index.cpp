@@ -111,6 +111,7 @@ void ReadEntries(HelpProject& p, QStringList* messages, bool glossary) {
     p.ShowProgress(glossary ? QStringLiteral("Reading Glossary...") : QStringLiteral("Reading Index..."));
     EntryList& list = glossary ? p.glossary : p.index;
     list.clear();
+    list.setCollation(LocaleOfXmlLang(p.jhelpset_lang));
     QStringList lines;
     const QString& path = glossary ? p.glossfile : p.hhkfile;
     const QString kind = glossary ? QStringLiteral("Glossary") : QStringLiteral("Index");
@@ -235,6 +236,9 @@ QString ReadEntryLines(HelpProject& p, const QStringList& lines, bool glossary) 
             kept.push_back(keep);
         }
     }
+    // Kept in the order of its language: the file's own, else the helpset's.
+    const QString& lang = glossary ? p.jgloss_lang : p.jindex_lang;
+    list.setCollation(LocaleOfXmlLang(lang.trimmed().isEmpty() ? p.jhelpset_lang : lang));
     list.setRows(rows);
     // Only the key column changed: rows stay where they are unless the list is sorted on it.
     const int column = glossary ? TopicRow::ColGlossKeys : TopicRow::ColIndexKeys;

@@ -201,6 +201,13 @@ QString Head(const HelpProject& p, Kind kind, bool v2) {
            ".dtd\">" + kCrLf;
 }
 
+QLocale LocaleOfXmlLang(const QString& lang) {
+    const QString name = lang.trimmed();
+    if (name.isEmpty()) return QLocale::c();
+    const QLocale locale(name);
+    return locale.language() == QLocale::C ? QLocale::c() : locale;
+}
+
 QString Attr(const QString& name, const QString& value) {
     return u' ' + name + "=\"" + markup::EscapeAttributeValue(OneLineXmlText(value)) + u'"';
 }
@@ -240,16 +247,129 @@ QString FileEncoding(const HelpProject& p, const QString& path) {
     return !own.isEmpty() && IsKnownXmlEncoding(own) ? own : p.java_encode;
 }
 
-// A text the file's encoding cannot hold whole is written in UTF-8 and its first line says so:
-// the JavaHelp classes cannot read a numeric reference in every place (right before an
-// attribute's closing quote they drop the whole file), so no character may need one.
+namespace {
+
+// Whether the reference that would stand at `at` of an attribute value follows another reference
+// ("&amp;" or "&#8212;") ending right before it; the value starts at `from`.
+bool AfterReference(const QString& text, qsizetype from, qsizetype at) {
+    if (at <= from || text[at - 1] != u';') return false;
+    for (qsizetype i = at - 2; i >= from; --i) {
+        const QChar c = text[i];
+        if (c == u'&') return i < at - 2;
+        if (!c.isLetterOrNumber() && c != u'#') return false;
+    }
+    return false;
+}
+
+// The markup with each character the encoding cannot hold as a decimal reference, where the
+// JavaHelp classes read one: anywhere in element text, and in an attribute value between plain
+// characters (their parser fails on a reference right before the closing quote, and leaves one
+// right after another reference as it stands). They read no reference above U+FFFF. Nothing
+// when some such character stands elsewhere (a name, a comment) or has no such place.
+std::optional<QString> WithReferences(const QString& text, const QString& encoding) {
+    QHash<char32_t, bool> known;
+    const auto held = [&](QStringView c) {
+        if (c.size() == 1 && c[0].unicode() < 0x80) return true; // the encodings written are ASCII-based
+        const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+        auto it = known.constFind(code);
+        if (it == known.cend()) it = known.insert(code, bool(EncodeXmlText(c.toString(), encoding)));
+        return *it;
+    };
+    // The character (a surrogate pair whole) at i.
+    const auto at = [&](qsizetype i) {
+        return QStringView(text).mid(i, text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+    };
+    QString out;
+    out.reserve(text.size() + 64);
+    // Copies [i, end) as it stands: false when it holds a character the encoding lacks.
+    const auto copy = [&](qsizetype i, qsizetype end) {
+        for (qsizetype k = i; k < end; k += at(k).size())
+            if (!held(at(k))) return false;
+        out += QStringView(text).mid(i, end - i);
+        return true;
+    };
+    const auto reference = [&](QStringView c) {
+        const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+        if (code > 0xFFFF || (c.size() == 1 && c[0].isSurrogate())) return false;
+        out += QStringLiteral("&#%1;").arg(quint32(code));
+        return true;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u'<') {
+            const QStringView c = at(i);
+            if (held(c))
+                out += c;
+            else if (!reference(c))
+                return std::nullopt;
+            i += c.size();
+            continue;
+        }
+        // Comments, sections, declarations and processing instructions go as they stand.
+        const auto until = [&](QLatin1String open, QLatin1String close) -> qsizetype {
+            if (!QStringView(text).mid(i).startsWith(open)) return -1;
+            const qsizetype end = text.indexOf(close, i + open.size());
+            return end < 0 ? text.size() : end + close.size();
+        };
+        qsizetype end = until(QLatin1String("<!--"), QLatin1String("-->"));
+        if (end < 0) end = until(QLatin1String("<![CDATA["), QLatin1String("]]>"));
+        if (end < 0) end = until(QLatin1String("<?"), QLatin1String("?>"));
+        if (end < 0) end = until(QLatin1String("<!"), QLatin1String(">"));
+        if (end >= 0) {
+            if (!copy(i, end)) return std::nullopt;
+            i = end;
+            continue;
+        }
+        // A tag: its quoted values may take references, the rest goes as it stands.
+        qsizetype k = i;
+        while (k < text.size() && text[k] != u'>') {
+            if (text[k] != u'"' && text[k] != u'\'') {
+                const qsizetype n = at(k).size();
+                if (!copy(k, k + n)) return std::nullopt;
+                k += n;
+                continue;
+            }
+            const QChar quote = text[k];
+            qsizetype close = text.indexOf(quote, k + 1);
+            if (close < 0) close = text.size();
+            out += quote;
+            const qsizetype from = k + 1;
+            for (qsizetype v = from; v < close;) {
+                const QStringView c = at(v);
+                const qsizetype next = v + c.size();
+                if (held(c)) {
+                    out += c;
+                } else if (next >= close || !held(at(next)) || text[next] == u'&' ||
+                           AfterReference(text, from, v) || !reference(c)) {
+                    return std::nullopt;
+                }
+                v = next;
+            }
+            if (close < text.size()) out += quote;
+            k = close + 1;
+        }
+        if (k < text.size()) out += u'>';
+        i = k + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+// A text the file's encoding cannot hold whole keeps that encoding where every character it
+// lacks can be a reference the JavaHelp classes read; otherwise it is written in UTF-8 and its
+// first line says so (right before an attribute's closing quote a reference makes them drop the
+// whole file).
 EncodedFile Encode(const HelpProject& p, const QString& path, const QString& text) {
     const QString own = FileEncoding(p, path);
     const QString declared = Declaration(p.java_encode);
     const bool headed = text.startsWith(declared);
     const QString body = headed ? text.mid(declared.size()) : text;
-    if (std::optional<QByteArray> bytes = EncodeXmlText(headed ? Declaration(own) + body : text, own))
-        return {*bytes, false, own};
+    const QString markup = headed ? Declaration(own) + body : text;
+    if (std::optional<QByteArray> bytes = EncodeXmlText(markup, own)) return {*bytes, false, own};
+    // What the encoding lacks as references, where the viewer reads them; the file keeps its
+    // encoding.
+    if (const std::optional<QString> referenced = WithReferences(markup, own))
+        if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own)) return {*bytes, false, own};
     const bool moved = !IsUtf8Name(own.trimmed().toLower());
     return {(headed ? Declaration(kUtf8) + body : text).toUtf8(), moved, kUtf8};
 }

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,7 @@ inline const QString kNoDataMarker = QStringLiteral("*nodata*");
 // Whether the text converters know the encoding name (files can be written in it).
 bool IsKnownXmlEncoding(const QString& encoding);
 // The text as bytes in the encoding; nothing when the encoding is not known or cannot hold every
-// character of the text (the writers then write UTF-8: a numeric reference in its place is not
-// read everywhere by the JavaHelp classes).
+// character of the text.
 std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& encoding);
 // The bytes of a file as text, by the encoding its declaration names. A declared ISO-8859-1 (or
 // none of the Latin-1 family), or a UTF-8 that is not valid UTF-8, reads as Windows-1252, so no
@@ -56,6 +56,9 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 
 enum class Kind { Toc, Map, Index, HelpSet };
 
+// The language an xml:lang value names ("tr", "pt-BR"); QLocale::C for none or one not known.
+QLocale LocaleOfXmlLang(const QString& lang);
+
 // The first line, naming the encoding.
 QString Declaration(const QString& encoding);
 // The four head lines of a file of that kind and version, in the project's encoding.
@@ -73,9 +76,11 @@ bool HasMarker(const QString& path);
 // The encoding a file of the project is written in: its own, as it was read (or last written),
 // else the project's.
 QString FileEncoding(const HelpProject& p, const QString& path);
-// A file's text as it is written: in the file's encoding (FileEncoding), or in UTF-8 (and
-// declared so) when that encoding cannot hold it whole. `text` starts with the declaration of
-// the project's encoding, which becomes that of the encoding written.
+// A file's text as it is written: in the file's encoding (FileEncoding), each character it lacks
+// as a decimal reference where the JavaHelp classes read one (element text; an attribute value
+// between plain characters); in UTF-8 (and declared so) when some such character has no such
+// place. `text` starts with the declaration of the project's encoding, which becomes that of the
+// encoding written.
 struct EncodedFile {
     QByteArray bytes;
     bool utf8 = false; // moved to UTF-8 from an encoding that could not hold it

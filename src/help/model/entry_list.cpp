@@ -200,27 +200,123 @@ QVector<EntryRow> EntryList::rows() const {
     return out;
 }
 
+int EntryList::collate(QStringView a, QStringView b) const {
+    if (!m_collator) return 0;
+    const QStringView sep(kLevelSeparator);
+    for (qsizetype i = 0, j = 0;;) {
+        const qsizetype endA = a.indexOf(sep, i), endB = b.indexOf(sep, j);
+        const int level =
+            m_collator->compare(a.mid(i, endA < 0 ? -1 : endA - i), b.mid(j, endB < 0 ? -1 : endB - j));
+        if (level != 0) return level < 0 ? -1 : 1;
+        // A key before its sub-entries.
+        if (endA < 0 || endB < 0) return endA < 0 && endB < 0 ? 0 : (endA < 0 ? -1 : 1);
+        i = endA + sep.size();
+        j = endB + sep.size();
+    }
+}
+
+int EntryList::compareKeys(QStringView a, QStringView b) const {
+    const int language = collate(a, b);
+    return language != 0 ? language : CompareFullKeys(a, b);
+}
+
+int EntryList::compareKeysIgnoringCase(QStringView a, QStringView b) const {
+    const int language = collate(a, b);
+    return language != 0 ? language : CompareFullKeysIgnoringCase(a, b);
+}
+
+int EntryList::compareRows(const EntryRow& a, const EntryRow& b) const {
+    const int keys = compareKeys(a.fullKey, b.fullKey);
+    return keys != 0 ? keys : CompareCopies(a.copies, b.copies);
+}
+
+QString EntryList::FoldedKey(const QString& fullKey) {
+    QString out;
+    out.reserve(fullKey.size());
+    for (qsizetype i = 0; i < fullKey.size();) {
+        qsizetype units = 1;
+        const char32_t c = codePointAt(fullKey, i, units);
+        const char32_t folded = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(folded))
+            out += QChar(QChar::highSurrogate(folded)), out += QChar(QChar::lowSurrogate(folded));
+        else
+            out += QChar(char16_t(folded));
+        i += units;
+    }
+    return out;
+}
+
+void EntryList::indexFoldedKeys() {
+    m_byFoldedKey.clear();
+    if (!m_caseSplits) return;
+    m_byFoldedKey.reserve(qsizetype(m_rows.size()));
+    for (const auto& row : m_rows)
+        m_byFoldedKey.insert(FoldedKey(row->fullKey), row.get());
+}
+
+void EntryList::sortRows() {
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [this](const auto& a, const auto& b) { return compareRows(*a, *b) < 0; });
+}
+
+void EntryList::setCollation(const QLocale& locale) {
+    m_collator.reset();
+    m_caseSplits = false;
+    if (locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage) {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+        collator.setIgnorePunctuation(false);
+        m_collator = collator;
+        m_caseSplits = collator.compare(QStringView(u"I"), QStringView(u"i")) != 0;
+    }
+    indexFoldedKeys();
+    if (m_rows.empty()) return;
+    // The same rows in another order: persistent indexes and the selection follow their rows.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const EntryRow*> held;
+    for (const QModelIndex& i : before)
+        held.push_back(m_rows[std::size_t(i.row())].get());
+    const EntryRow* selectedRow = m_selected >= 0 ? m_rows[std::size_t(m_selected)].get() : nullptr;
+    sortRows();
+    QHash<const EntryRow*, int> position;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        position.insert(m_rows[i].get(), int(i));
+    QModelIndexList after;
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after << index(position.value(held[std::size_t(k)]), before[k].column());
+    changePersistentIndexList(before, after);
+    const int was = m_selected;
+    if (selectedRow) m_selected = position.value(selectedRow);
+    emit layoutChanged();
+    if (m_selected != was) emit selectedChanged(m_selected);
+}
+
+QLocale EntryList::collation() const {
+    return m_collator ? m_collator->locale() : QLocale::c();
+}
+
 int EntryList::upperBound(const QString& fullKey) const {
     const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), fullKey,
-                                     [](const QString& key, const std::unique_ptr<EntryRow>& row) {
-                                         return CompareFullKeys(key, row->fullKey) < 0;
+                                     [this](const QString& key, const std::unique_ptr<EntryRow>& row) {
+                                         return compareKeys(key, row->fullKey) < 0;
                                      });
     return int(it - m_rows.cbegin());
 }
 
 int EntryList::upperBound(const EntryRow& row) const {
-    const auto it = std::upper_bound(
-        m_rows.cbegin(), m_rows.cend(), row, [](const EntryRow& r, const std::unique_ptr<EntryRow>& other) {
-            const int keys = CompareFullKeys(r.fullKey, other->fullKey);
-            return keys != 0 ? keys < 0 : CompareCopies(r.copies, other->copies) < 0;
-        });
+    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), row,
+                                     [this](const EntryRow& r, const std::unique_ptr<EntryRow>& other) {
+                                         return compareRows(r, *other) < 0;
+                                     });
     return int(it - m_rows.cbegin());
 }
 
 int EntryList::lowerBoundIgnoringCase(const QString& fullKey) const {
     const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), fullKey,
-                                     [](const std::unique_ptr<EntryRow>& row, const QString& key) {
-                                         return CompareFullKeysIgnoringCase(row->fullKey, key) < 0;
+                                     [this](const std::unique_ptr<EntryRow>& row, const QString& key) {
+                                         return compareKeysIgnoringCase(row->fullKey, key) < 0;
                                      });
     return int(it - m_rows.cbegin());
 }
@@ -229,6 +325,7 @@ int EntryList::insert(const EntryRow& row) {
     const int at = upperBound(row);
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::make_unique<EntryRow>(row));
+    if (m_caseSplits) m_byFoldedKey.insert(FoldedKey(row.fullKey), m_rows[std::size_t(at)].get());
     const bool moved = m_selected >= at;
     if (moved) ++m_selected;
     endInsertRows();
@@ -242,10 +339,8 @@ void EntryList::setRows(const QVector<EntryRow>& rows) {
     m_rows.reserve(std::size_t(rows.size()));
     for (const EntryRow& row : rows)
         m_rows.push_back(std::make_unique<EntryRow>(row));
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const auto& a, const auto& b) {
-        const int keys = CompareFullKeys(a->fullKey, b->fullKey);
-        return keys != 0 ? keys < 0 : CompareCopies(a->copies, b->copies) < 0;
-    });
+    sortRows();
+    indexFoldedKeys();
     m_selected = -1;
     endResetModel();
     emit selectedChanged(-1);
@@ -279,11 +374,18 @@ void EntryList::setRefs(int i, const TopicRefList& refs) {
 }
 
 void EntryList::removeAt(int i) {
-    removeRowAt(i, [&] { m_rows.erase(m_rows.begin() + i); });
+    removeRowAt(i, [&] {
+        const EntryRow* row = m_rows[std::size_t(i)].get();
+        if (m_caseSplits) m_byFoldedKey.remove(FoldedKey(row->fullKey), row);
+        m_rows.erase(m_rows.begin() + i);
+    });
 }
 
 void EntryList::clear() {
-    clearRows(m_rows.empty(), [this] { m_rows.clear(); });
+    clearRows(m_rows.empty(), [this] {
+        m_rows.clear();
+        m_byFoldedKey.clear();
+    });
 }
 
 int EntryList::lastWithKey(const QString& fullKey) const {
@@ -292,9 +394,31 @@ int EntryList::lastWithKey(const QString& fullKey) const {
 }
 
 int EntryList::firstWithKeyIgnoringCase(const QString& fullKey) const {
-    const int at = lowerBoundIgnoringCase(fullKey);
-    return at < size() && CompareFullKeysIgnoringCase(m_rows[std::size_t(at)]->fullKey, fullKey) == 0 ? at
-                                                                                                      : -1;
+    const QVector<int> rows = rowsWithKeyIgnoringCase(fullKey);
+    return rows.isEmpty() ? -1 : rows.front();
+}
+
+QVector<int> EntryList::rowsWithKeyIgnoringCase(const QString& fullKey) const {
+    QVector<int> out;
+    if (m_caseSplits) {
+        // Each row where the order puts it: after the rows before it, among its equals.
+        for (const EntryRow* row : m_byFoldedKey.values(FoldedKey(fullKey))) {
+            int at = int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), *row,
+                                          [this](const std::unique_ptr<EntryRow>& r, const EntryRow& key) {
+                                              return compareRows(*r, key) < 0;
+                                          }) -
+                         m_rows.cbegin());
+            while (at < size() && m_rows[std::size_t(at)].get() != row)
+                ++at;
+            out << at;
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    for (int i = lowerBoundIgnoringCase(fullKey);
+         i < size() && CompareFullKeysIgnoringCase(m_rows[std::size_t(i)]->fullKey, fullKey) == 0; ++i)
+        out << i;
+    return out;
 }
 
 int EntryList::rowCount(const QModelIndex& parent) const {

@@ -3,12 +3,15 @@
 // the full key so that a sub-entry follows its parent. Row order is display order.
 #include "help/model/selectable_rows.h"
 
+#include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The level separator of a full key and of a topic key string ("Tools    :Hammer").
@@ -99,9 +102,10 @@ struct EntryParent {
 };
 std::vector<EntryParent> EntryParents(const QVector<EntryRow>& rows, bool anyCase);
 
-// Display order of full keys: level by level (so "Tools" and its sub-entries stay together,
-// the parent first), each level by case-folded code points, then, for keys equal but for
-// case, by code points. Never locale collation. Negative, zero or positive.
+// Order of full keys by code point: level by level (so "Tools" and its sub-entries stay
+// together, the parent first), each level by case-folded code points, then, for keys equal but
+// for case, by code points. Negative, zero or positive. The lists keep this order while they have
+// no language; with one, it breaks the ties of the language's order (EntryList::setCollation).
 int CompareFullKeys(QStringView a, QStringView b);
 // The same order without the case tie-break: zero when the keys are equal ignoring case.
 int CompareFullKeysIgnoringCase(QStringView a, QStringView b);
@@ -130,19 +134,44 @@ class EntryList : public SelectableRows {
     void removeAt(int i);
     void clear();
 
+    // Keeps the rows in the order of a language, as a sorted list shows them to its readers:
+    // full keys level by level (a key's sub-entries right after it) in the language's collation,
+    // letter case aside, then as CompareFullKeys. QLocale::C, or a locale whose collation is not
+    // known, keeps CompareFullKeys alone. The rows take the new order at once; no row changes.
+    void setCollation(const QLocale& locale);
+    QLocale collation() const;
+
     // The last row whose full key equals `fullKey` exactly, or -1.
     int lastWithKey(const QString& fullKey) const;
     // The first row whose full key equals `fullKey` ignoring case, or -1.
     int firstWithKeyIgnoringCase(const QString& fullKey) const;
+    // Every row whose full key equals `fullKey` ignoring case, in list order.
+    QVector<int> rowsWithKeyIgnoringCase(const QString& fullKey) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
+    // The list's order of full keys, then of rows (full key, then copies).
+    int compareKeys(QStringView a, QStringView b) const;
+    int compareKeysIgnoringCase(QStringView a, QStringView b) const;
+    int compareRows(const EntryRow& a, const EntryRow& b) const;
+    // The language's order alone, level by level; 0 without a language.
+    int collate(QStringView a, QStringView b) const;
+    void sortRows();
+
     int upperBound(const QString& fullKey) const;
     int upperBound(const EntryRow& row) const;
     int lowerBoundIgnoringCase(const QString& fullKey) const;
 
     std::vector<std::unique_ptr<EntryRow>> m_rows;
+    std::optional<QCollator> m_collator;
+    // The language tells apart keys equal ignoring case (Turkish "I" goes with "ı", "i" with
+    // "İ"): such keys need not stand together in its order, so they are found by their full key
+    // case-folded (FoldedKey) instead.
+    bool m_caseSplits = false;
+    QMultiHash<QString, const EntryRow*> m_byFoldedKey;
+    static QString FoldedKey(const QString& fullKey);
+    void indexFoldedKeys();
 };

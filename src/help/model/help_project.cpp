@@ -23,6 +23,8 @@ void HelpProject::clearModels() {
     aliases.clear();
     index.clear();
     glossary.clear();
+    index.setCollation(QLocale::c());
+    glossary.setCollation(QLocale::c());
     contents.clear();
     outline.clear();
 }

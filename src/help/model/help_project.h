@@ -65,6 +65,7 @@ struct HelpProjectRecord : HelpProjectFields {
     QString jtoc_categoryopenimage;
     QString jindex_lang;
     QString jgloss_lang;
+    QString jhelpset_lang; // the helpset's own xml:lang
     // The encoding the JavaHelp files are written in (the program settings' "xmlencode").
     QString java_encode = QStringLiteral("ISO-8859-1");
     int lngMapCount = 0;

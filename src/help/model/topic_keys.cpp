@@ -78,13 +78,9 @@ void fileKeys(HelpProject& p, EntryList& list, Kind kind, const QString& title, 
                 const QString parent = fullKey.left(fullKey.indexOf(kLevelSeparator));
                 bool found = false;
                 if (!parent.contains(u'(') && parent == parent.trimmed()) {
-                    // Such a text shows only in a row whose full key is that text in some case:
-                    // those rows stand together in the sorted list.
-                    for (int i = list.firstWithKeyIgnoringCase(parent);
-                         i >= 0 && i < list.size() && !found &&
-                         list[i].fullKey.compare(parent, Qt::CaseInsensitive) == 0;
-                         ++i)
-                        found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
+                    // Such a text shows only in a row whose full key is that text in some case.
+                    for (const int i : list.rowsWithKeyIgnoringCase(parent))
+                        found = found || list[i].text.compare(parent, Qt::CaseInsensitive) == 0;
                 } else {
                     for (int i = 0; i < list.size() && !found; ++i)
                         found = list[i].text.compare(parent, Qt::CaseInsensitive) == 0;

@@ -484,6 +484,7 @@ struct Case {
     QStringList topics, contents, index;
     QString newKey;         // added to the first topic in the edit, "main:sub"
     QStringList newEntries; // what it adds to the index
+    int newAt = -1;         // where the language's order puts them; -1 at the end
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -502,7 +503,8 @@ std::vector<Case> cases() {
          {"1|атрибут|vector.html", "2|_xmlID|vector.html", "1|атрибут|move.html", "2|_xmlRef|move.html",
           "1|Перемещение|move.html", "2|семантика|move.html", "3|Строка|vector.html"},
          "Ёмкость:вложенная",
-         {"1|Ёмкость|", "2|вложенная|vector.html"}},
+         {"1|Ёмкость|", "2|вложенная|vector.html"},
+         4},
         {"cp932",
          "herupu.hhp",
          "cp932",
@@ -510,10 +512,12 @@ std::vector<Case> cases() {
          "ヘルプ：表示ソフト",
          {"ベクトル|vector.html", "移動|move.html"},
          {"1|ベクトル|vector.html", "2|表示|move.html"},
-         {"1|属性|vector.html", "2|_xmlID|vector.html", "1|属性|move.html", "2|_xmlRef|move.html",
-          "1|移動|move.html", "2|ソース|move.html", "3|文字列|vector.html"},
+         // In Japanese order: 移動 (i), 属性 (zoku); the new 索引 (saku) goes between them.
+         {"1|移動|move.html", "2|ソース|move.html", "3|文字列|vector.html", "1|属性|vector.html",
+          "2|_xmlID|vector.html", "1|属性|move.html", "2|_xmlRef|move.html"},
          "索引:項目",
-         {"1|索引|", "2|項目|vector.html"}},
+         {"1|索引|", "2|項目|vector.html"},
+         3},
         {"cp1252",
          "hilfe.hhp",
          "windows-1252",
@@ -562,6 +566,62 @@ std::vector<Case> cases() {
           "2|_xmlID|vector.html", "1|Thuô\u0323c tính|move.html", "2|_xmlRef|move.html"},
          "Xếp hạng:lồng nhau",
          {"1|Xếp hạng|", "2|lồng nhau|move.html"}},
+        // Vietnamese keywords beginning with letters beyond ASCII (Ả, Đ, Ô, Ư), in the
+        // alphabet's order; the new key goes among them.
+        {"cp1258_keys",
+         "chimuc.hhp",
+         "windows-1258",
+         "Chi\u0309 mu\u0323c: Đươ\u0300ng dâ\u0303n",
+         "Chi\u0309 mu\u0323c – cư\u0309a sô\u0309",
+         {"A\u0309nh|move.html", "Đươ\u0300ng dâ\u0303n|vector.html"},
+         {"1|Các đươ\u0300ng dâ\u0303n|vector.html", "2|A\u0309nh “nê\u0300n”|move.html"},
+         {"1|A\u0309nh|move.html", "2|â\u0309n|move.html", "1|Dư\u0303 liê\u0323u|vector.html",
+          "1|Đươ\u0300ng dâ\u0303n|vector.html", "2|tương đô\u0301i|vector.html", "3|Ô nhơ\u0301|move.html",
+          "1|Đươ\u0300ng dâ\u0303n|move.html", "2|_xmlRef|move.html", "1|Ưu tiên|vector.html"},
+         "Ô nhớ:ảo",
+         {"1|Ô nhớ|", "2|ảo|move.html"},
+         8},
+        // Thai: a word that begins with a vowel sign written before its consonant ("เก็บ")
+        // sorts by that consonant.
+        {"cp874",
+         "withichai.hhp",
+         "windows-874",
+         "วิธีใช้: เวกเตอร์",
+         "วิธีใช้ – หน้าต่าง",
+         {"การย้าย|move.html", "เวกเตอร์|vector.html"},
+         {"1|เวกเตอร์ทั้งหมด|vector.html", "2|การย้าย “บรรทัด”|move.html"},
+         {"1|การย้าย|move.html", "2|ความหมาย|move.html", "3|สตริง|vector.html", "1|เก็บ|vector.html",
+          "1|คุณสมบัติ|vector.html", "2|_xmlID|vector.html", "1|คุณสมบัติ|move.html", "2|_xmlRef|move.html"},
+         "ขนาด:ซ้อน",
+         {"1|ขนาด|", "2|ซ้อน|move.html"},
+         4},
+        // Turkish: keywords beginning with "Ç", "I", "İ", "Ö" and "Ş" in the alphabet's order.
+        {"cp1254",
+         "yardim.hhp",
+         "windows-1254",
+         "Yardım: Vektörler",
+         "Yardım – Pencere",
+         {"Taşıma|move.html", "Vektör|vector.html"},
+         {"1|Vektörler|vector.html", "2|Satırları “taşıma”|move.html"},
+         {"1|Çizim|vector.html", "2|_xmlID|vector.html", "1|Çizim|move.html", "2|_xmlRef|move.html",
+          "1|Işık|move.html", "1|İçerik|vector.html", "1|Öznitelik|vector.html", "2|anlam|move.html",
+          "3|Şablon|vector.html", "1|Taşıma|move.html", "2|çizgi|move.html", "2|Özet|move.html"},
+         "Şerit:ölçü",
+         {"1|Şerit|", "2|ölçü|move.html"},
+         9},
+        // Arabic, written right to left.
+        {"cp1256",
+         "taalimat.hhp",
+         "windows-1256",
+         "تعليمات: المتجهات",
+         "تعليمات – نافذة",
+         {"متجه|vector.html", "نقل|move.html"},
+         {"1|المتجهات|vector.html", "2|نقل «الأسطر»|move.html"},
+         {"1|خاصية|vector.html", "2|_xmlID|vector.html", "1|خاصية|move.html", "2|_xmlRef|move.html",
+          "1|نقل|move.html", "2|دلالة|move.html", "3|سلسلة نصية|vector.html"},
+         "سعة:متداخلة",
+         {"1|سعة|", "2|متداخلة|vector.html"},
+         4},
     };
 }
 
@@ -608,7 +668,9 @@ TEST_P(CodePageProjects, ReadAsTypedSavedUnchangedAndCompiledAfterAnEdit) {
                  QString(c.newKey).replace(':', kLevelSeparator) + ";");
     p.toc_dirty = true;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-    const QStringList index = c.index + c.newEntries;
+    QStringList index = c.index;
+    for (qsizetype i = 0; i < c.newEntries.size(); ++i)
+        index.insert(c.newAt < 0 ? index.size() : c.newAt + i, c.newEntries[i]);
 
     HelpProject back;
     open(back, d + "/" + c.hhp, messages);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -237,3 +238,48 @@ TEST(HtmlHelpCompile, FileNamesKeepTheBytesThatNameThemOnDisk) {
 }
 
 } // namespace
+
+// A Vietnamese title typed as letters and separate marks (o, horn, dot below), as input methods
+// and converters give it, was refused as text Windows-1258 cannot hold. It is written in the code
+// page's own form (each letter, then its tone), and what the compiler made of it reads back as
+// the title typed.
+TEST(HtmlHelpCompile, AVietnameseTitleTypedInPiecesComesOutWhole) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString typed = QString::fromUtf8("Tro\u031b\u0323 giu\u0301p: Tie\u0302\u0301ng Vie\u0302\u0323t");
+    testutil::writeFile(d + "/intro.htm", page("Intro", "x"));
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nLanguage=0x42a Vietnamese\r\nTitle=Guide\r\n"
+                                          "[FILES]\r\nintro.htm\r\n;Title=Intro\r\n");
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(p.topics.size(), 1);
+    QStringList questions;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    p.project_title = typed;
+    p.topics.setField(0, TopicRow::ColTitle, typed);
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions, QStringList());
+    QStringDecoder cp1258("windows-1258");
+    const QString hhp = cp1258(testutil::readFile(p.proj));
+    EXPECT_FALSE(hhp.contains('?')) << hhp.toStdString();
+    HelpProject back;
+    back.Open(p.proj, [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    EXPECT_EQ(back.project_title.normalized(QString::NormalizationForm_C),
+              typed.normalized(QString::NormalizationForm_C));
+    EXPECT_EQ(back.topics[0].title.normalized(QString::NormalizationForm_C),
+              typed.normalized(QString::NormalizationForm_C));
+
+    const ToolResult compiled = runIn(d, "chmcmd", {"guide.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const ToolResult extracted = runIn(d, "extract_chmLib", {"guide.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    // The title as the viewers read it: in the language's code page, the letters composed.
+    const QString system = QStringDecoder("windows-1258")(testutil::readFile(d + "/out/#SYSTEM"));
+    EXPECT_TRUE(system.normalized(QString::NormalizationForm_C)
+                    .contains(typed.normalized(QString::NormalizationForm_C)))
+        << system.toStdString();
+}

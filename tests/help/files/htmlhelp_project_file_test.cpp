@@ -1,6 +1,7 @@
 // The HTML Help project file: what it lists read into the topic table and the window list, and
 // the file made or rewritten from the project; opening a whole project with broken parts.
 #include "help/files/alias_file.h"
+#include "help/files/code_page_text.h"
 #include "help/files/htmlhelp_project.h"
 #include "help/files/htmlhelp_project_file.h"
 #include "help/files/htmlhelp_sitemap.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -271,9 +273,9 @@ TEST(HtmlHelpProjectFile, TextsTheCodePageCannotHoldAreChangedOnlyWhenTheUserAgr
 TEST(HtmlHelpProjectFile, VietnameseTextsAreWrittenAsLettersAndTonesOfTheirCodePage) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Language=0x42a Vietnamese", "Title=Guide",
-                                                "[WINDOWS]", "main=\"Guide\",,,,,,,,,0x2520", "[FILES]",
-                                                "intro.htm"}));
+    testutil::writeFile(d + "/guide.hhp",
+                        crlf({"[OPTIONS]", "Language=0x42a Vietnamese", "Title=Guide", "[WINDOWS]",
+                              "main=\"Guide\",,,,,,,,,0x2520", "[FILES]", "intro.htm"}));
     testutil::writeFile(d + "/intro.htm", "<html><title>x</title></html>");
     HelpProject p;
     p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
@@ -289,7 +291,8 @@ TEST(HtmlHelpProjectFile, VietnameseTextsAreWrittenAsLettersAndTonesOfTheirCodeP
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     EXPECT_EQ(questions, QStringList());
 
-    const QString pieces = QString::fromUtf8("Tr\u01A1\u0323 gi\u00FAp: Ti\u00EA\u0301ng Vi\u00EA\u0323t, \u01AF");
+    const QString pieces =
+        QString::fromUtf8("Tr\u01A1\u0323 gi\u00FAp: Ti\u00EA\u0301ng Vi\u00EA\u0323t, \u01AF");
     QStringEncoder cp1258("windows-1258");
     const QByteArray bytes = cp1258(pieces);
     ASSERT_FALSE(cp1258.hasError());
@@ -300,6 +303,109 @@ TEST(HtmlHelpProjectFile, VietnameseTextsAreWrittenAsLettersAndTonesOfTheirCodeP
     back.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
     EXPECT_EQ(back.project_title, pieces);
     EXPECT_EQ(back.project_title.normalized(QString::NormalizationForm_C), typed);
+}
+
+// A generator writes projects in other languages with Language=0x409: the titles stand in the
+// pages and, as references, in the sitemaps; the project file lists the pages without ";Title="
+// lines. An edit must not add title lines Windows-1252 cannot hold (asked about, then "?" in
+// every title): a title that is the page's own goes without its line, as the file had it, and
+// reads back from the page. A title the user gave is asked about as before.
+TEST(HtmlHelpProjectFile, TitlesThePagesHoldAreLeftToThePages) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString thai = QString::fromUtf8("เริ่มต้น"), vietnamese = QString::fromUtf8("ĐỊNH_DẠNG"),
+                  last = QString::fromUtf8("ฮูก");
+    const auto page = [&](const QString& name, const QString& title) {
+        testutil::writeFile(d + "/" + name, "<html><head><meta charset=\"utf-8\"><title>" + title.toUtf8() +
+                                                "</title></head><body>x</body></html>");
+    };
+    page("start.htm", thai);
+    page("format.htm", vietnamese);
+    // After a page without its title line, a name holding ";Title=" must not read as that title.
+    page("a;Title=b.htm", last);
+    page("plain.htm", "Plain");
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Language=0x409 English (United States)",
+                                                "Title=Guide", "Contents file=guide.hhc", "[FILES]",
+                                                "a;Title=b.htm", "start.htm", "format.htm", "plain.htm"}));
+    const QByteArray hhc = crlf({"<HTML><HEAD><meta name=\"GENERATOR\" content=\"gen\"></HEAD><BODY><UL>",
+                                 "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" "
+                                 "value=\"&#3648;&#3619;&#3636;&#3656;&#3617;&#3605;&#3657;&#3609;\">"
+                                 "<param name=\"Local\" value=\"start.htm\"></OBJECT>",
+                                 "</UL></BODY></HTML>"});
+    testutil::writeFile(d + "/guide.hhc", hhc);
+    const auto titles = [](const HelpProject& p) {
+        QStringList out;
+        for (const TopicRow& r : p.topics)
+            out << QFileInfo(r.fullPath).fileName() + "|" + r.title;
+        out.sort();
+        return out;
+    };
+    const QStringList expected = {"a;Title=b.htm|" + last, "format.htm|" + vietnamese, "plain.htm|Plain",
+                                  "start.htm|" + thai};
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(titles(p), expected);
+    ASSERT_EQ(p.contents.topLevelCount(), 1);
+    EXPECT_EQ(p.contents.topLevel(0)->value.text, thai);
+    QStringList questions;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    p.project_title = "Guide 2";
+    p.topics.setField(p.indexOfPath(d + "/plain.htm"), TopicRow::ColContext, "10");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions, QStringList());
+    const QByteArray written = testutil::readFile(d + "/guide.hhp");
+    EXPECT_FALSE(written.contains('?')) << written.toStdString();
+    // plain.htm's line alone; no name reads as one.
+    EXPECT_EQ(written.mid(written.indexOf("[FILES]")).count(";Title="), 1) << written.toStdString();
+    EXPECT_TRUE(written.contains("\r\nplain.htm\r\n;Title=Plain\r\n")) << written.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhc"), hhc);
+
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    EXPECT_EQ(titles(back), expected);
+    EXPECT_EQ(back.project_title, "Guide 2");
+    EXPECT_EQ(back.topics[back.indexOfPath(d + "/plain.htm")].contextNumber, "10");
+
+    // A title the user gave, which the page does not hold: asked about, and No saves nothing.
+    const QString given = QString::fromUtf8("สารบัญ");
+    back.saveDialogue.ask = p.saveDialogue.ask;
+    back.topics.setField(back.indexOfPath(d + "/start.htm"), TopicRow::ColTitle, given);
+    EXPECT_FALSE(back.Save(&message));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("The title of the topic start.htm \"" + given + "\""))
+        << questions[0].toStdString();
+    EXPECT_FALSE(questions[0].contains(vietnamese)) << questions[0].toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), written);
+}
+
+// Letters typed as a letter and its marks (as input methods and converters give them) are the
+// letters the code page holds: written in its own form, neither asked about nor given a "?".
+TEST(HtmlHelpProjectFile, LettersTypedInPiecesAreWrittenWhole) {
+    struct Row {
+        const char* codePage;
+        QString typed;
+        QString written; // as it reads back
+    };
+    const Row rows[] = {
+        {"windows-1258", QString::fromUtf8("Trợ giúp: Tiện"), QString::fromUtf8("Trợ giúp: Tiện")},
+        {"windows-1258", QString::fromUtf8("ợ"), QString::fromUtf8("ợ")},
+        {"windows-1252", QString::fromUtf8("Café Ärger"), QString::fromUtf8("Café Ärger")},
+        {"windows-1250", QString::fromUtf8("Český"), QString::fromUtf8("Český")},
+        {"windows-1254", QString::fromUtf8("Şablon İçerik"), QString::fromUtf8("Şablon İçerik")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.codePage);
+        EXPECT_EQ(htmlhelp::Unheld(r.typed, r.codePage), "");
+        EXPECT_EQ(htmlhelp::AsWritten(r.typed, r.codePage), r.written);
+        QStringEncoder encoder(r.codePage);
+        EXPECT_EQ(htmlhelp::CodePageBytes(r.typed, r.codePage), QByteArray(encoder(r.written)));
+    }
+    // A mark on a letter that has no whole form with it is still what the code page lacks.
+    EXPECT_EQ(htmlhelp::Unheld(QString::fromUtf8("q́"), "windows-1252"), QString::fromUtf8("́"));
 }
 
 // An alias file read as UTF-16 gives no bytes to write back: its own lines go into the code page

@@ -850,7 +850,8 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
 // "&" and "é", saved in ISO-8859-1 and in UTF-8: xmllint and the JavaHelp classes read every
 // file with every view's data, and our readers give the model back. The texts end in characters
 // ISO-8859-1 lacks: as references right before a closing quote they made the classes drop the
-// whole view, so such a file is written in UTF-8, and the user is told once.
+// whole view, so such a file is written in UTF-8, and the user is told once. The helpset holds
+// them only in element text, where the classes read a reference: it keeps ISO-8859-1.
 TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
     const QString odd = QString::fromUtf8("Caf\u00e9 & <M\u00fcller> \"1\" 2\u20ac");
     const QStringList endings = {
@@ -893,10 +894,9 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
                 EXPECT_EQ(notice,
                           "ISO-8859-1 cannot hold every character of these JavaHelp files in a form the "
                           "JavaHelp viewer reads, so they were written in UTF-8 and say so in their "
-                          "first line: guideTOC.xml, guideIndex.xml, guideGlossary.xml, guide.hs.");
+                          "first line: guideTOC.xml, guideIndex.xml, guideGlossary.xml.");
                 EXPECT_TRUE(readFile(s.p.proj).contains(
-                    QString::fromUtf8("<title>Caf\u00e9 &#38; &#60;M\u00fcller&#62; \"1\" 2\u20ac</title>")
-                        .toUtf8()));
+                    "<title>Caf\xe9 &#38; &#60;M\xfcller&#62; \"1\" 2&#8364;</title>"));
                 // A file the encoding holds whole keeps it.
                 EXPECT_TRUE(
                     readFile(s.p.java_map_file).startsWith("<?xml version='1.0' encoding='ISO-8859-1'"));
@@ -909,7 +909,9 @@ TEST(JavaHelpFiles, RealToolsReadWhatIsWritten) {
             EXPECT_EQ(notice, "");
             for (const QString f : {"guideTOC.xml", "guideIndex.xml", "guideGlossary.xml", "guide.hs"})
                 EXPECT_EQ(DecodeXmlBytes(readFile(s.path(f))).section("\r\n", 0, 0),
-                          "<?xml version='1.0' encoding='" + (encoding == "UTF-16" ? encoding : "UTF-8") +
+                          "<?xml version='1.0' encoding='" +
+                              (encoding == "UTF-8" || (f != "guide.hs" && encoding != "UTF-16") ? "UTF-8"
+                                                                                                : encoding) +
                               "'  ?>")
                     << f.toStdString();
             if (encoding == "UTF-16") {
@@ -1011,6 +1013,171 @@ TEST(JavaHelpFiles, EachFileKeepsItsOwnEncoding) {
     EXPECT_EQ(readFile(s.p.proj), helpset);
     edit("Next", false);
     EXPECT_EQ(notice, "");
+}
+
+// A helpset in ISO-8859-9 (Turkish), as a generator writes it: its title and a contents item hold
+// an em dash, which that encoding lacks, as a reference. Every save moved such files to UTF-8 and
+// said so, though the viewer reads a reference there: they keep their encoding, the dash a
+// reference where the viewer reads one. Its index, without a language of its own, is in the
+// order of the helpset's (xml:lang="tr"), which went by character code ("Ç", "İ", "Ö", "Ş" after
+// "Z"), and a rewritten index keeps that order with each entry's sub-entries under it.
+// Where a character the file's encoding lacks can stand as a reference the JavaHelp classes
+// read, and where it cannot (the file then goes to UTF-8): they read one anywhere in element
+// text, and in an attribute value only between plain characters; right before the closing quote
+// one makes them drop the view, and one right after another reference stays unread. The files
+// that keep their encoding are read by the classes as written.
+TEST(JavaHelpFiles, ReferencesStandWhereTheViewerReadsThem) {
+    struct Row {
+        QString item;  // the item's markup, values escaped
+        QString shown; // what the viewer shows, when the file keeps its encoding
+    };
+    const Row rows[] = {
+        {QString::fromUtf8("<tocitem text=\"A \u2014 B\" target=\"IDH_INTRO\"/>"),
+         QString::fromUtf8("A \u2014 B")},
+        {QString::fromUtf8("<tocitem text=\"\u2014x\" target=\"IDH_INTRO\"/>"), QString::fromUtf8("\u2014x")},
+        {QString::fromUtf8("<tocitem text=\"x\u2014 \u2014y\" target=\"IDH_INTRO\"/>"),
+         QString::fromUtf8("x\u2014 \u2014y")},
+        {QString::fromUtf8("<tocitem text=\"A \u2014\" target=\"IDH_INTRO\"/>"), {}},
+        {QString::fromUtf8("<tocitem text=\"A \u2014\u2014 B\" target=\"IDH_INTRO\"/>"), {}},
+        {QString::fromUtf8("<tocitem text=\"A &amp;\u2014 B\" target=\"IDH_INTRO\"/>"), {}},
+        {QString::fromUtf8("<tocitem text=\"A \u2014&amp; B\" target=\"IDH_INTRO\"/>"), {}},
+        {QString::fromUtf8("<tocitem text=\"Smile \U0001F600 here\" target=\"IDH_INTRO\"/>"), {}},
+        {QString::fromUtf8("<tocitem target=\"IDH_INTRO\">Smile \U0001F600</tocitem>"), {}},
+        {QString::fromUtf8("<!-- \u2014 --><tocitem text=\"A\" target=\"IDH_INTRO\"/>"), {}},
+    };
+    Sample s;
+    s.p.java_encode = "ISO-8859-1";
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(s.p, &message)) << message.toStdString();
+    const QString head = DecodeXmlBytes(readFile(s.p.hhcfile)).section("<toc ", 0, 0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item.toStdString());
+        const javahelp::EncodedFile file = javahelp::Encode(
+            s.p, s.p.hhcfile, head + "<toc version=\"2.0\">\r\n" + r.item + "\r\n</toc>\r\n");
+        EXPECT_EQ(file.utf8, r.shown.isEmpty());
+        if (r.shown.isEmpty()) continue;
+        EXPECT_EQ(file.encoding, "ISO-8859-1");
+        writeFile(s.p.hhcfile, file.bytes);
+        EXPECT_EQ(testutil::xmllint(s.p.hhcfile).error, "");
+        const testutil::ToolRun dump = testutil::javaHelpDump(s.p.proj);
+        EXPECT_EQ(dump.error, "");
+        EXPECT_TRUE(dump.out.split('\n').contains("  " + r.shown + " -> IDH_INTRO"))
+            << dump.out.toStdString();
+    }
+}
+
+TEST(JavaHelpFiles, ATurkishHelpsetKeepsItsEncodingAndItsIndexOrder) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    Page(d + "/intro.htm", "<html><head><title>Giris</title></head><body>x</body></html>");
+    Page(d + "/setup.htm", "<html><head><title>Kurulum</title></head><body>y</body></html>");
+    const auto write = [&](const QString& name, const QString& text) {
+        QStringEncoder latin5("ISO-8859-9");
+        const QByteArray bytes = latin5(QString(text).replace("\n", "\r\n"));
+        ASSERT_FALSE(latin5.hasError()) << name.toStdString();
+        writeFile(d + "/" + name, bytes);
+    };
+    const QString doctype =
+        "<!DOCTYPE %1 PUBLIC \"-//Sun Microsystems Inc.//DTD JavaHelp %2 Version %3//EN\" "
+        "\"http://java.sun.com/products/javahelp/%4\">\n";
+    write("guide.hs",
+          QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n") +
+              doctype.arg("helpset", "HelpSet", "2.0", "helpset_2_0.dtd") +
+              QString::fromUtf8("<helpset version=\"2.0\" xml:lang=\"tr\">\n"
+                                "<title>Yard\u0131m &#8212; K\u0131lavuz</title>\n"
+                                "<maps><homeID>intro</homeID><mapref location=\"guide.jhm\"/></maps>\n"
+                                "<view><name>TOC</name><label>\u0130\u00e7indekiler</label>"
+                                "<type>javax.help.TOCView</type><data>guideTOC.xml</data></view>\n"
+                                "<view><name>Index</name><label>Dizin</label>"
+                                "<type>javax.help.IndexView</type><data>guideIndex.xml</data></view>\n"
+                                "</helpset>\n"));
+    write("guide.jhm", "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n" +
+                           doctype.arg("map", "Map", "1.0", "map_1_0.dtd") +
+                           "<map version=\"1.0\">\n<mapID target=\"intro\" url=\"intro.htm\"/>\n"
+                           "<mapID target=\"setup\" url=\"setup.htm\"/>\n</map>\n");
+    write("guideTOC.xml", QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n") +
+                              doctype.arg("toc", "TOC", "2.0", "toc_2_0.dtd") +
+                              QString::fromUtf8("<toc version=\"2.0\">\n"
+                                                "<tocitem text=\"Ba\u015flarken &#8212; h\u0131zl\u0131\" "
+                                                "target=\"intro\"/>\n"
+                                                "<tocitem text=\"Kurulum\" target=\"setup\"/>\n</toc>\n"));
+    const QStringList turkish = {
+        QString::fromUtf8("  \u00c7izim -> intro"),     QString::fromUtf8("    anlam -> setup"),
+        QString::fromUtf8("  I\u015f\u0131k -> setup"), QString::fromUtf8("  \u0130\u00e7erik -> intro"),
+        QString::fromUtf8("  \u00d6znitelik -> intro"), QString::fromUtf8("    \u00e7izgi -> intro"),
+        QString::fromUtf8("    \u00d6zet -> setup"),    QString::fromUtf8("  \u015eablon -> setup"),
+        QString::fromUtf8("  Zaman -> intro")};
+    // The index as the generator wrote it, in Turkish order.
+    QString index = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n") +
+                    doctype.arg("index", "Index", "2.0", "index_2_0.dtd") + "<index version=\"2.0\">\n";
+    for (int i = 0; i < turkish.size(); ++i) {
+        const QString item = turkish[i].trimmed();
+        const bool sub = turkish[i].startsWith("    ");
+        const bool parent = i + 1 < turkish.size() && turkish[i + 1].startsWith("    ") && !sub;
+        index += QString("<indexitem text=\"%1\" target=\"%2\"%3>\n")
+                     .arg(item.section(" -> ", 0, 0), item.section(" -> ", 1), parent ? "" : "/");
+        if (sub && (i + 1 == turkish.size() || !turkish[i + 1].startsWith("    "))) index += "</indexitem>\n";
+    }
+    write("guideIndex.xml", index + "</index>\n");
+    const auto indexView = [](const QString& dump) {
+        const QStringList lines = dump.split('\n');
+        QStringList out;
+        for (qsizetype i = lines.indexOf("view: Index") + 1;
+             i > 0 && i < lines.size() && lines[i].startsWith(' '); ++i)
+            out << lines[i];
+        return out;
+    };
+    testutil::ToolRun dump = testutil::javaHelpDump(d + "/guide.hs");
+    ASSERT_EQ(dump.error, "") << dump.out.toStdString();
+    ASSERT_EQ(indexView(dump.out), turkish) << dump.out.toStdString();
+
+    HelpProject p;
+    p.proj = d + "/guide.hs";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadJavaHelpProject(p, &messages));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(p.project_title, QString::fromUtf8("Yard\u0131m \u2014 K\u0131lavuz"));
+    QStringList read;
+    for (const EntryRow& r : p.index.rows())
+        read << r.fullKey;
+    EXPECT_EQ(read, QStringList({QString::fromUtf8("\u00c7izim"), QString::fromUtf8("\u00c7izim    :anlam"),
+                                 QString::fromUtf8("I\u015f\u0131k"), QString::fromUtf8("\u0130\u00e7erik"),
+                                 QString::fromUtf8("\u00d6znitelik"),
+                                 QString::fromUtf8("\u00d6znitelik    :\u00e7izgi"),
+                                 QString::fromUtf8("\u00d6znitelik    :\u00d6zet"),
+                                 QString::fromUtf8("\u015eablon"), "Zaman"}));
+
+    // Edited: a new title and contents item with a dash, a new key with a sub-entry.
+    p.project_title = QString::fromUtf8("Yard\u0131m \u2014 K\u0131lavuz 2");
+    p.contents.addAtEnd({QString::fromUtf8("Ayarlar \u2014 geli\u015fmi\u015f"),
+                         NodeTag{d + "/setup.htm", "setup", ""}, 3, 3});
+    p.AddToIndex("Kurulum", d + "/setup.htm",
+                 QString::fromUtf8("\u015eerit    :\u00f6l\u00e7\u00fc;\u0130\u00e7erik    :\u0131s\u0131;"));
+    QString message, notice;
+    ASSERT_TRUE(SaveJavaHelp(p, &message, &notice)) << message.toStdString();
+    EXPECT_EQ(notice, "");
+    for (const char* f : {"guide.hs", "guideTOC.xml", "guideIndex.xml"}) {
+        EXPECT_TRUE(readFile(d + "/" + f).startsWith("<?xml version='1.0' encoding='ISO-8859-9'")) << f;
+        EXPECT_EQ(testutil::xmllint(d + "/" + f).error, "") << f;
+    }
+    EXPECT_TRUE(readFile(p.proj).contains("<title>Yard\xfdm &#8212; K\xfdlavuz 2</title>"));
+    EXPECT_TRUE(readFile(p.proj).contains("xml:lang=\"tr\""));
+
+    dump = testutil::javaHelpDump(p.proj);
+    ASSERT_EQ(dump.error, "") << dump.out.toStdString();
+    const QStringList out = dump.out.split('\n');
+    EXPECT_TRUE(out.contains(QString::fromUtf8("title: Yard\u0131m \u2014 K\u0131lavuz 2")))
+        << dump.out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("  Ba\u015flarken \u2014 h\u0131zl\u0131 -> intro")))
+        << dump.out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("  Ayarlar \u2014 geli\u015fmi\u015f -> setup")))
+        << dump.out.toStdString();
+    QStringList rewritten = turkish;
+    rewritten.insert(4, QString::fromUtf8("    \u0131s\u0131 -> setup"));
+    rewritten.insert(9, QString::fromUtf8("  \u015eerit -> "));
+    rewritten.insert(10, QString::fromUtf8("    \u00f6l\u00e7\u00fc -> setup"));
+    EXPECT_EQ(indexView(dump.out), rewritten) << dump.out.toStdString();
 }
 
 TEST(JavaHelpFiles, FullTextSearchFindsATopicWord) {

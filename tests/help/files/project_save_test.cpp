@@ -109,8 +109,8 @@ TEST(ProjectSave, AFileNotReadWholeOrChangedOnDiskIsReplacedOnlyWhenTheUserAgree
     struct Case {
         const char* name;
         QByteArray index;
-        QByteArray changedTo; // written after opening, when not empty
-        const char* said;     // empty: nothing to ask
+        QByteArray changedTo;   // written after opening, when not empty
+        const char* said;       // empty: nothing to ask
         bool keepsTime = false; // written as cp -p or a checkout does: its size and time put back
     } cases[] = {
         {"refused",
@@ -234,7 +234,8 @@ TEST(ProjectSave, ARefusedJavaHelpMapIsNotEmptied) {
     EXPECT_FALSE(QFileInfo::exists(jhm + ".bak"));
 }
 
-// A JavaHelp file the chosen encoding cannot hold is written in UTF-8, and the save says so once.
+// A JavaHelp file the chosen encoding cannot hold in a form the viewer reads (a character above
+// U+FFFF, which it reads in no reference) is written in UTF-8, and the save says so once.
 TEST(ProjectSave, TellsOnceWhichJavaHelpFilesWereWrittenInUtf8) {
     QTemporaryDir dir;
     HelpProject p;
@@ -243,14 +244,14 @@ TEST(ProjectSave, TellsOnceWhichJavaHelpFilesWereWrittenInUtf8) {
     p.help_mode = 1;
     p.proj = dir.filePath("guide.hs");
     p.proj_path = dir.path();
-    p.project_title = QString::fromUtf8("Price in \u20AC");
+    p.project_title = QString::fromUtf8("Price in \U0001F4B6");
     QString message;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("written in UTF-8") && told[0].contains("guide.hs"))
         << told[0].toStdString();
     EXPECT_TRUE(testutil::readFile(p.proj).startsWith("<?xml version='1.0' encoding='UTF-8'"));
-    p.project_title = QString::fromUtf8("Prices in \u20AC");
+    p.project_title = QString::fromUtf8("Prices in \U0001F4B6");
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     EXPECT_EQ(told.size(), 1);
 }
