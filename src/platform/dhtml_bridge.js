@@ -4186,6 +4186,30 @@ function withoutScripts(html) {
     t.textContent = d.body.textContent;
     return t.innerHTML;
 }
+// Elements whose children are items, rows or options, never text or pictures.
+const ITEMS_ONLY = new Set(['dl', 'ul', 'ol', 'menu', 'table', 'thead', 'tbody', 'tfoot', 'tr', 'colgroup',
+    'select', 'optgroup', 'datalist', 'html', 'head', 'frameset']);
+// Moves the caret r (collapsed) inside the element let go over, under: the engine's nearest caret
+// place can lie beside it (past a term's text, in a list's margin); and off a place between a
+// list's or a table's items, into the item next to it.
+function caretInside(r, under) {
+    if (under && under.nodeType === ELEMENT && isAtomic(under)) under = under.parentNode;
+    if (under && under.nodeType === ELEMENT && inRoot(under) && under !== root() && !ITEMS_ONLY.has(tag(under)) &&
+        !under.contains(r.startContainer)) {
+        r.setStart(under, under.childNodes.length);
+        r.collapse(true);
+    }
+    for (let n = r.startContainer; n.nodeType === ELEMENT && ITEMS_ONLY.has(tag(n)) && n !== root();) {
+        const o = r.startOffset;
+        const before = n.childNodes[o - 1], after = n.childNodes[o];
+        const item = before && before.nodeType === ELEMENT && !isAtomic(before) ? before
+            : after && after.nodeType === ELEMENT && !isAtomic(after) ? after : null;
+        if (!item) break;
+        r.setStart(item, item === before ? item.childNodes.length : 0);
+        r.collapse(true);
+        n = item;
+    }
+}
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
 // outside the program loses what would run.
 function pasteSelection(html, outside) {
@@ -5439,6 +5463,7 @@ const api = {
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));
         if (!r) return false;
+        caretInside(r, document.elementFromPoint(Number(x), Number(y)));
         const s = getSelection();
         s.removeAllRanges();
         s.addRange(r);
