@@ -244,8 +244,11 @@ class MainForm : public QMainWindow,
     void ListForm_Click();
     // Puts the design view's caret at a point of the view (pixels of the view).
     void PlaceCaretAt(const QPointF& viewPos);
-    // Puts markup into the page at a point of the design view, as a drop there does.
+    // Puts markup into the page at a point of the design view, as a drop there does, inside the
+    // element let go over and as the markup gives it (no look of the engine's).
     void PasteAtPoint(const QString& html, const QPointF& viewPos);
+    // The same for markup dropped from another program: without what would run or restyle the page.
+    void PasteOutsideMarkupAtPoint(const QString& html, const QPointF& viewPos);
     // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
     struct FormBuilderState {
         int field_type = 0;

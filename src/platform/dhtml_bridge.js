@@ -3405,7 +3405,6 @@ function setOptions(o) {
         + '::selection { background-color: transparent !important; } }');
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
-    if (o.clip) clipMark = String(o.clip);
     return true;
 }
 
@@ -4069,22 +4068,23 @@ function selectionData() {
     const [m, a, b] = rangeOffsets(r);
     return { html: serialize(r.cloneContents()), text: unitText(m.text.slice(a, b)) };
 }
-// Marks markup this program put on the clipboard (the host's per-run mark, from the options).
-let clipMark = '';
 // Markup from another program goes through an allow-list sanitiser (any web page decides what
 // its copy puts on the clipboard): ordinary page markup stays, event handlers, script elements,
 // frames, plug-ins and script addresses go, and foreign content (SVG, MathML) is read as the
-// engine reads it. Such markup may read differently once written and read again, so the result
-// is read again until it no longer changes.
+// engine reads it. Style sheets go too (a pasted one restyles the whole page and loads what its
+// @import names): the look comes with the elements' own style attributes. Such markup may read
+// differently once written and read again, so a result that does is cleaned again until it no
+// longer changes.
 let pastePurifier = null;
 // Script in style text, as old engines ran it: escapes and comments do not hide it.
 function cssRunsScript(text) {
     const v = String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
         .replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (m, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd))
         .replace(/\\(.)/g, '$1').replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
-    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding/.test(v);
+    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding|@import/.test(v);
 }
-// A style attribute without its declarations that would run script ('' when none is left).
+// A style attribute without its declarations that would run script ('' when none is left); the
+// declarations are written as the engine reads them, which drops an @import or other rule.
 function cssWithoutScript(text, probe) {
     probe.setAttribute('style', text);
     const st = probe.style;
@@ -4097,51 +4097,87 @@ function purifier() {
     if (pastePurifier) return pastePurifier;
     const p = DOMPurify(window);
     const probe = document.implementation.createHTMLDocument('').createElement('span');
-    p.addHook('uponSanitizeElement', (node, data) => {
-        if (data.tagName === 'style' && cssRunsScript(node.textContent)) node.textContent = '';
-    });
     p.addHook('uponSanitizeAttribute', (node, data) => {
         if (data.attrName !== 'style' || !cssRunsScript(data.attrValue)) return;
         data.attrValue = cssWithoutScript(data.attrValue, probe);
         if (!data.attrValue) data.keepAttr = false;
     });
+    // The sanitiser takes each attribute out and puts it back, last first: put back in the
+    // order the markup gave them.
+    p.addHook('afterSanitizeAttributes', (node) => {
+        const attrs = node.attributes;
+        if (!attrs || attrs.length < 2) return;
+        const kept = Array.from(attrs);
+        for (const a of kept) node.removeAttributeNode(a);
+        for (let i = kept.length - 1; i >= 0; --i) node.setAttributeNode(kept[i]);
+    });
     p.setConfig({
         // The presentational attributes pages are written with, beside the sanitiser's own list.
         ADD_ATTR: ['target', 'hspace', 'vspace', 'frame', 'rules', 'bordercolor', 'bordercolorlight',
             'bordercolordark', 'abbr', 'axis', 'char', 'charoff', 'nohref', 'compact', 'longdesc'],
+        // Style sheets, in HTML, SVG or MathML, with what they hold.
+        FORBID_TAGS: ['style', 'link'],
         // Local files too: a page opened from disk copies its links and pictures as file addresses.
         ALLOWED_URI_REGEXP: /^(?:(?:(?:f|ht)tps?|file|mailto|tel|callto|sms|cid|xmpp):|[^a-z]|[a-z+.\-]+(?:[^a-z+.\-:]|$))/i,
+        // The cleaned tree itself, so that it can be compared with what its text reads as.
+        RETURN_DOM: true,
     });
     pastePurifier = p;
     return p;
 }
-// The markup as read by the engine, each element's attributes in the order of their names (the
-// sanitiser writes them back in another order): two markups read alike give the same text.
-function markupAsRead(html) {
-    const d = document.implementation.createHTMLDocument('');
-    d.body.innerHTML = html;
-    const sortAttributes = (root) => {
-        for (const el of root.querySelectorAll('*')) {
-            const attrs = Array.from(el.attributes).sort((x, y) => (x.name < y.name ? -1 : x.name > y.name ? 1 : 0));
-            for (const a of attrs) el.removeAttributeNode(a);
-            for (const a of attrs) el.setAttributeNode(a);
-            if (tag(el) === 'template') sortAttributes(el.content);
+// Whether two nodes are the same with the same names, attributes (in order), text and children,
+// template contents included; text split over several nodes counts as one.
+function sameTree(a, b) {
+    if (a.nodeType !== b.nodeType || a.nodeName !== b.nodeName) return false;
+    if (a.nodeType === ELEMENT) {
+        if (a.namespaceURI !== b.namespaceURI) return false;
+        const x = a.attributes, y = b.attributes;
+        if (x.length !== y.length) return false;
+        for (let i = 0; i < x.length; ++i)
+            if (x[i].name !== y[i].name || x[i].namespaceURI !== y[i].namespaceURI || x[i].value !== y[i].value) return false;
+        if (a.content instanceof DocumentFragment &&
+            !(b.content instanceof DocumentFragment && sameChildren(a.content, b.content))) return false;
+    } else if (a.nodeValue !== b.nodeValue) {
+        return false;
+    }
+    return sameChildren(a, b);
+}
+function sameChildren(a, b) {
+    let c = a.firstChild, d = b.firstChild;
+    while (c || d) {
+        if (!c || !d) return false;
+        if (c.nodeType === TEXT && d.nodeType === TEXT) {
+            let x = '', y = '';
+            for (; c && c.nodeType === TEXT; c = c.nextSibling) x += c.data;
+            for (; d && d.nodeType === TEXT; d = d.nextSibling) y += d.data;
+            if (x !== y) return false;
+            continue;
         }
-    };
-    sortAttributes(d.body);
-    return d.body.innerHTML;
+        if (!sameTree(c, d)) return false;
+        c = c.nextSibling;
+        d = d.nextSibling;
+    }
+    return true;
+}
+// The markup of a cleaned tree when it reads back as the same tree (what a browser makes of the
+// saved page is then what was cleaned); null when it reads as something else.
+function stableMarkup(body) {
+    const out = body.innerHTML;
+    const d = document.implementation.createHTMLDocument('');
+    d.body.innerHTML = out;
+    return sameChildren(body, d.body) ? out : null;
 }
 function withoutScripts(html) {
     const p = purifier();
     // A sanitiser that cannot work here would hand the markup back as it came.
     if (!p.isSupported) throw new Error('the markup cleaner does not work in this view');
-    let out = p.sanitize(String(html));
+    let out = String(html);
     for (let round = 0; round < 8; ++round) {
-        const next = p.sanitize(out);
-        // The sanitiser writes attributes back in reverse: after an even number of passes they
-        // stand as they came.
-        if (markupAsRead(next) === markupAsRead(out)) return next;
-        out = next;
+        const body = p.sanitize(out);
+        if (!body) return '';
+        const stable = stableMarkup(body);
+        if (stable !== null) return stable;
+        out = body.innerHTML;
     }
     // Markup that reads differently every time goes in as its text.
     const d = document.implementation.createHTMLDocument('');
@@ -4149,6 +4185,30 @@ function withoutScripts(html) {
     const t = document.createElement('div');
     t.textContent = d.body.textContent;
     return t.innerHTML;
+}
+// Elements whose children are items, rows or options, never text or pictures.
+const ITEMS_ONLY = new Set(['dl', 'ul', 'ol', 'menu', 'table', 'thead', 'tbody', 'tfoot', 'tr', 'colgroup',
+    'select', 'optgroup', 'datalist', 'html', 'head', 'frameset']);
+// Moves the caret r (collapsed) inside the element let go over, under: the engine's nearest caret
+// place can lie beside it (past a term's text, in a list's margin); and off a place between a
+// list's or a table's items, into the item next to it.
+function caretInside(r, under) {
+    if (under && under.nodeType === ELEMENT && isAtomic(under)) under = under.parentNode;
+    if (under && under.nodeType === ELEMENT && inRoot(under) && under !== root() && !ITEMS_ONLY.has(tag(under)) &&
+        !under.contains(r.startContainer)) {
+        r.setStart(under, under.childNodes.length);
+        r.collapse(true);
+    }
+    for (let n = r.startContainer; n.nodeType === ELEMENT && ITEMS_ONLY.has(tag(n)) && n !== root();) {
+        const o = r.startOffset;
+        const before = n.childNodes[o - 1], after = n.childNodes[o];
+        const item = before && before.nodeType === ELEMENT && !isAtomic(before) ? before
+            : after && after.nodeType === ELEMENT && !isAtomic(after) ? after : null;
+        if (!item) break;
+        r.setStart(item, item === before ? item.childNodes.length : 0);
+        r.collapse(true);
+        n = item;
+    }
 }
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
 // outside the program loses what would run.
@@ -4168,7 +4228,8 @@ function pasteSelection(html, outside) {
 }
 // The engine's own copy writes the look of the text as styles, and the enclosing block, into the
 // clipboard, and its paste merges blocks as its joins do: its clipboard keys do what the program's
-// Copy, Cut and Paste do.
+// Copy, Cut and Paste do. The host puts the copy on the clipboard and decides what a paste keeps:
+// only it can tell its own copy from markup another program put there.
 // A drag takes the same markup along.
 function onDragStart(e) {
     if (!e.dataTransfer || !selRange()) return;
@@ -4179,26 +4240,13 @@ function onClipboard(e) {
     if (!e.clipboardData || !selRange()) return;
     e.preventDefault();
     if (e.type === 'paste') {
-        let html = e.clipboardData.getData('text/html');
-        const own = !!clipMark && html.includes(clipMark);
-        if (own) html = html.split(clipMark).join('');
-        let markup = '';
-        if (html) {
-            const a = html.indexOf('<!--StartFragment-->'), b = html.indexOf('<!--EndFragment-->');
-            const body = /<body[^>]*>([\s\S]*)<\/body>/i.exec(html);
-            markup = (a >= 0 && b > a ? html.slice(a + 20, b) : body ? body[1] : html).replace(/^\s*<meta[^>]*>/i, '');
-        } else {
-            const t = document.createElement('div');
-            t.textContent = e.clipboardData.getData('text/plain').replace(/\r\n/g, '\n');
-            markup = t.innerHTML.replace(/\n/g, '<br>');
-        }
-        if (markup) pasteSelection(markup, !!html && !own);
+        // The data of the clipboard the engine pastes from (the selection's, for a middle click).
+        post('paste', { html: e.clipboardData.getData('text/html'), text: e.clipboardData.getData('text/plain') });
         return;
     }
     const d = selectionData();
     if (!d.html && !d.text) return;
-    e.clipboardData.setData('text/html', clipMark + d.html);
-    if (d.text) e.clipboardData.setData('text/plain', d.text);
+    post('copy', d);
     if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) engineDelete('delete'); });
 }
 
@@ -5415,6 +5463,7 @@ const api = {
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));
         if (!r) return false;
+        caretInside(r, document.elementFromPoint(Number(x), Number(y)));
         const s = getSelection();
         s.removeAllRanges();
         s.addRange(r);

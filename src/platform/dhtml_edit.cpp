@@ -24,7 +24,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -114,16 +113,6 @@ int sizeForPoints(int pt) {
     for (int s = 1; s <= 7; ++s)
         if (qAbs(kPoints[s - 1] - pt) < qAbs(kPoints[best - 1] - pt)) best = s;
     return best;
-}
-
-// Marks the markup the design view puts on the clipboard, drawn anew each run: a paste of
-// markup holding it is this program's own and keeps what it holds, any other markup loses what
-// would run (a web page decides what its copy puts there).
-const QString& ownClipboardMark() {
-    static const QString mark = QStringLiteral("<!--tw-copy ") +
-                                QString::number(QRandomGenerator::system()->generate64(), 36) +
-                                QStringLiteral("-->");
-    return mark;
 }
 
 // The part of clipboard markup that was copied, without the document around it.
@@ -479,8 +468,7 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("unfocused"), typesUnfocused()},
             {QStringLiteral("blink"), QApplication::cursorFlashTime()},
-            {QStringLiteral("doc"), QString::number(m_docId)},
-            {QStringLiteral("clip"), ownClipboardMark()}};
+            {QStringLiteral("doc"), QString::number(m_docId)}};
 }
 
 bool DHTMLEdit::typesUnfocused() const {
@@ -1446,31 +1434,53 @@ int DHTMLEdit::clipboardStatus() {
 
 bool DHTMLEdit::copySelection() {
     const QVariantMap data = call(QStringLiteral("selectionData")).toMap();
-    const QString html = data.value(QStringLiteral("html")).toString();
-    const QString text = data.value(QStringLiteral("text")).toString();
+    return putOnClipboard(data.value(QStringLiteral("html")).toString(),
+                          data.value(QStringLiteral("text")).toString());
+}
+
+bool DHTMLEdit::putOnClipboard(const QString& html, const QString& text) {
     if (html.isEmpty() && text.isEmpty()) return false;
     auto* md = new QMimeData;
-    md->setHtml(ownClipboardMark() + html);
+    md->setHtml(html);
     if (!text.isEmpty()) md->setText(text);
     QGuiApplication::clipboard()->setMimeData(md);
+    m_ownCopy = md;
+    m_ownCopyHtml = html;
     return true;
+}
+
+bool DHTMLEdit::isOwnCopy(const QString& html) const {
+    // Only the data object this view put on the clipboard proves it: the clipboard hands that
+    // object back only while the program still owns the clipboard (another program's copy
+    // deletes it), unlike anything written into the data, which another program can write too.
+    return m_ownCopy && QGuiApplication::clipboard()->mimeData() == m_ownCopy.data() && html == m_ownCopyHtml;
 }
 
 bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
-    if (!md) return false;
-    QString html;
+    if (!md || (!md->hasHtml() && !md->hasText())) return false;
+    return pasteData(md->hasHtml() ? md->html() : QString(), md->text());
+}
+
+bool DHTMLEdit::pasteData(QString html, const QString& text) {
     bool outside = false;
-    if (md->hasHtml()) {
-        html = md->html();
-        outside = !html.contains(ownClipboardMark());
-        html = clipboardFragment(html.remove(ownClipboardMark()));
-    } else if (md->hasText())
-        html = plainToMarkup(md->text());
+    if (!html.isEmpty()) {
+        // Our own copy keeps what it holds (the page's own handlers and scripts).
+        outside = !isOwnCopy(html);
+        if (outside) html = clipboardFragment(html);
+    } else if (!text.isEmpty())
+        html = plainToMarkup(text);
     else
         return false;
     bool ok = false;
     call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
+    return ok;
+}
+
+bool DHTMLEdit::pasteOutsideMarkup(const QString& html) {
+    if (m_busy || !m_bridge->ready()) return false;
+    bool ok = false;
+    call(QStringLiteral("pasteSelection"), {clipboardFragment(html), true}, &ok);
     return ok;
 }
 
@@ -1556,6 +1566,19 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
         // page told before the last save reached it is no news of the saved page.
         if (!m_busy && data.value(QStringLiteral("savedMarks")).toInt() >= m_savedMarks)
             emit DirtyChanged(data.value(QStringLiteral("dirty")).toBool());
+        return;
+    }
+    // The engine's own clipboard keys: the program puts the copy on the clipboard and decides
+    // what a paste keeps, as its Copy and Paste commands do.
+    if (kind == QLatin1String("copy")) {
+        putOnClipboard(data.value(QStringLiteral("html")).toString(),
+                       data.value(QStringLiteral("text")).toString());
+        return;
+    }
+    if (kind == QLatin1String("paste")) {
+        if (!m_busy && m_bridge->ready())
+            pasteData(data.value(QStringLiteral("html")).toString(),
+                      data.value(QStringLiteral("text")).toString());
         return;
     }
     if (kind == QLatin1String("pageStep")) {

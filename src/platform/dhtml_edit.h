@@ -21,6 +21,7 @@ struct Stretch;
 class FindTextDialog;
 class QLabel;
 class QMenu;
+class QMimeData;
 
 // The design view's editing component: a web view with the page in edit mode, driven
 // through a script bridge. Page scripts never run here.
@@ -235,6 +236,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The find dialog of DECMD_FINDTEXT, once shown.
     FindTextDialog* FindDialog() const;
     DesignBridge* bridge() const { return m_bridge; }
+    // Markup from another program (a drop) at the selection, without what would run or restyle
+    // the page. False when the page did not take it.
+    bool pasteOutsideMarkup(const QString& html);
 
   signals:
     void DocumentComplete();
@@ -273,7 +277,12 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QVariant call(const QString& name, const QVariantList& args = {}, bool* ok = nullptr);
     int clipboardStatus();
     bool copySelection();
+    bool putOnClipboard(const QString& html, const QString& text);
+    // Whether markup read from the clipboard is the copy this view put there.
+    bool isOwnCopy(const QString& html) const;
     bool paste();
+    // Clipboard data over the selection: markup that is not our own copy loses what would run.
+    bool pasteData(QString html, const QString& text);
     bool showFontDialog();
     bool insertPictureFromDialog();
     bool showFindDialog();
@@ -352,6 +361,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QList<int> m_menuStates;
     QPointer<QMenu> m_menu;
     QPointer<FindTextDialog> m_find;
+    // What the last copy put on the clipboard: a paste is our own copy only while the clipboard
+    // still holds that very data (no other program can make it so).
+    QPointer<QMimeData> m_ownCopy;
+    QString m_ownCopyHtml;
     QPointer<QLabel> m_still; // the picture FreezeDisplay shows
     bool m_stillWasShown = false;
     quint64 m_focusTicket = 0; // the latest focus given

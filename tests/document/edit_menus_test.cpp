@@ -429,4 +429,87 @@ TEST_F(EditMenusTest, PastedPageMarkupKeepsTablesPicturesLinksClassesAndStyles) 
         EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
 }
 
+// Guards: a paste taken for the program's own copy by something written inside the data (a mark
+// of an earlier copy, which any program can read from the clipboard and send back), so that
+// another program's handlers, script addresses and scripts went into the page unclean.
+TEST_F(EditMenusTest, MarkupCarryingAnEarlierCopyIsCleanedOnceAnotherProgramChangedTheClipboard) {
+    const QString path = open("c.htm", "<p id=\"p\">own <b id=\"b\" onclick=\"mine()\">words</b> here</p>");
+    form->page().design().SetFocus();
+    select(text("p"), 0, text("b"), 5);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return QGuiApplication::clipboard()->text().contains("words"); }));
+    // All that the program's copy put there, as another program reads it, and hostile markup after it.
+    const QString copied = QGuiApplication::clipboard()->mimeData()->html();
+    const QString hostile = copied + "<img id=\"k\" src=\"pic.png\" onerror=\"steal()\">"
+                                     "<a href=\"javascript:steal()\">link</a><script>steal()</script>";
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+V",
+         [&] { QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Paste command", [&] { form->commands().run(CommandId::EditPaste); }},
+    };
+    int pasted = 0;
+    for (const auto& [way, paste] : ways) {
+        SCOPED_TRACE(way);
+        auto* md = new QMimeData; // another program's copy takes the clipboard
+        md->setHtml(hostile);
+        md->setText("words link");
+        QGuiApplication::clipboard()->setMimeData(md);
+        caret("p", 4);
+        paste();
+        ++pasted;
+        ASSERT_TRUE(testutil::waitFor([&] { return count("#k") == pasted; }));
+        EXPECT_FALSE(body().contains("steal")) << body().toStdString();
+        EXPECT_EQ(count("[onclick]"), 1); // the page's own handler only
+    }
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    EXPECT_FALSE(saved.contains("steal")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<b id=\"b\" onclick=\"mine()\">words</b>")) << saved.toStdString();
+
+    // The program's own copy, still on the clipboard, keeps what it holds.
+    js("document.querySelector('[onclick]').id = 'own'; true"); // the pasted copies hold its id too
+    selectElement("own");
+    form->commands().run(CommandId::EditCopy);
+    caret("p", 0);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return count("[onclick]") == 2; })) << body().toStdString();
+}
+
+// Guards: a pasted style sheet kept whole: it restyled every paragraph of the page, loaded what
+// its @import names each time the page was shown, and inside SVG its inert text ("<img …
+// onerror=…>") was written unescaped into the file.
+TEST_F(EditMenusTest, PastedStyleSheetsAreLeftOutAndStyleAttributesKeepNoImport) {
+    const QString far = "http://127.0.0.1:9/far.css";
+    const struct {
+        const char* name;
+        QString html;
+    } cases[] = {
+        {"HTML", "<style>@import url(" + far + "); p { color: red }</style><link rel=\"stylesheet\" href=\"" +
+                     far + "\">"},
+        {"SVG", "<svg width=\"4\" height=\"4\"><style>@import url(" + far +
+                    "); circle { fill: red }</style><style>&lt;img src=x onerror=steal()&gt;</style>"
+                    "<circle r=\"2\"></circle></svg>"},
+        {"MathML", "<math><style>@import url(" + far + ");</style><mi>x</mi></math>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = open("s.htm", "<p id=\"p\">Start here</p><p id=\"q\">Other</p>");
+        auto* md = new QMimeData;
+        md->setHtml("<html><body><!--StartFragment--><b id=\"mark\" style=\"@import url(" + far +
+                    "); color: green\">mark</b>" + c.html + "<!--EndFragment--></body></html>");
+        QGuiApplication::clipboard()->setMimeData(md);
+        form->page().design().SetFocus();
+        caret("p", 5);
+        form->commands().run(CommandId::EditPaste);
+        ASSERT_TRUE(testutil::waitFor([&] { return count("#mark") == 1; }));
+        // The page's own paragraphs keep their look.
+        EXPECT_EQ(js("getComputedStyle(document.getElementById('q')).color").toString(), "rgb(0, 0, 0)");
+        ASSERT_TRUE(form->FileSave_Click());
+        const QString saved = QString::fromUtf8(testutil::readFile(path));
+        for (const char* gone : {"<style", "<link", "@import", "far.css", "steal", "onerror"})
+            EXPECT_FALSE(saved.contains(gone, Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
+        EXPECT_TRUE(saved.contains("<b id=\"mark\" style=\"color: green;\">mark</b>")) << saved.toStdString();
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
 #include "support/started_form.h"
+#include "support/web_script.h"
 #include <QWebEngineScript>
 
 #include <QApplication>
@@ -250,6 +251,118 @@ TEST_F(PageDropsTest, PicturesDroppedFromAnotherProgramGoInAtTheDropPoint) {
     EXPECT_EQ(js("document.getElementById('q').innerHTML").toString(), "Keep th" + pictures + "is text");
     EXPECT_TRUE(form->page().isModified());
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
+}
+
+// Guards: markup dragged in from another program's window went in by the engine's own drop, past
+// the clean-up a paste of it gets: a remote frame (loaded each time the page opens), vbscript: and
+// data:text/html links and handlers were saved.
+TEST_F(PageDropsTest, MarkupDroppedFromAnotherProgramIsCleanedAsAPasteOfItIs) {
+    const QString path = site.path() + "/index.htm";
+    QMimeData mime;
+    mime.setHtml("<html><body><!--StartFragment--><span id=\"dropped\">dropped "
+                 "<iframe src=\"http://127.0.0.1:9/frame.htm\"></iframe>"
+                 "<a href=\"vbscript:msgbox(1)\">vb</a> "
+                 "<a href=\"data:text/html,&lt;script&gt;parent.document.body.setAttribute('data-ran',1)"
+                 "&lt;/script&gt;\">data</a>"
+                 "<img src=\"x.png\" onerror=\"document.body.setAttribute('data-ran',1)\">"
+                 "<a href=\"page.htm\">kept</a></span><!--EndFragment--></body></html>");
+    mime.setText("dropped vb data kept");
+    const QVariantList at =
+        js("var r = document.createRange(); var t = document.getElementById('q').firstChild;"
+           " r.setStart(t, 4); r.setEnd(t, 4); var b = r.getClientRects()[0] ||"
+           " r.getBoundingClientRect(); [b.left, (b.top + b.bottom) / 2]")
+            .toList();
+    ASSERT_EQ(at.size(), 2);
+    const qreal zoom = form->page().design().zoomFactor();
+    const QPoint p(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom));
+    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->page().design(), &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->page().design(), &move);
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form->page().design(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains("kept</a>"); })) << body().toStdString();
+    // Where it was let go.
+    EXPECT_TRUE(js("document.getElementById('q').firstChild.data").toString() == "Keep")
+        << body().toStdString();
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    for (const char* gone : {"<iframe", "frame.htm", "vbscript", "data:text/html", "onerror"})
+        EXPECT_FALSE(saved.contains(gone, Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<a href=\"page.htm\">kept</a>")) << saved.toStdString();
+
+    // The saved page as a browser reads it, scripts on: nothing ran and nothing of it would.
+    QWebEnginePage reader;
+    bool loaded = false;
+    QObject::connect(&reader, &QWebEnginePage::loadFinished, &reader, [&] { loaded = true; });
+    reader.load(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 60000));
+    const QString found = testutil::runScript(reader, R"(
+        (() => {
+          const found = [];
+          for (const el of document.querySelectorAll('*')) {
+            if (/^(iframe|frame|object|embed|script)$/.test(el.localName)) found.push(el.localName);
+            for (const a of el.attributes)
+              if (a.name.startsWith('on') || /^\s*(java|vb)script:|^\s*data:text\/html/i.test(a.value))
+                found.push(el.localName + ' ' + a.name + '=' + a.value);
+          }
+          if (document.body.hasAttribute('data-ran')) found.push('a handler ran');
+          return found.join(' | ');
+        })())")
+                              .toString();
+    EXPECT_EQ(found, QString()) << saved.toStdString();
+}
+
+// Guards: a picture dropped on a definition list's term went in by the engine's own insert, which
+// gave it the look of the text around it as a style (style="font-size: 14.4px;"), and a drop past
+// the term's text put it beside the term, directly inside the list.
+TEST_F(PageDropsTest, PictureDroppedOnATermGoesInsideItWithNoStyleOfItsOwn) {
+    const QString page = site.path() + "/list.htm";
+    testutil::writeFile(page, "<html><head><title>L</title></head><body><dl style=\"font-size: 90%\">"
+                              "<dt id=\"dt\">Term</dt><dd id=\"dd\">Definition</dd></dl></body></html>\n");
+    openPath(page);
+    form->page().waitWhileBusy();
+    ASSERT_TRUE(QFile::copy(testutil::fixture("pic.png"), site.path() + "/pic.png"));
+    const QImage png(site.path() + "/pic.png");
+    const QString picture = "<img src=\"pic.png\" width=\"" + QString::number(png.width()) + "\" height=\"" +
+                            QString::number(png.height()) + "\">";
+    QMimeData mime;
+    mime.setData("text/uri-list", QUrl::fromLocalFile(site.path() + "/pic.png").toEncoded() + "\r\n");
+    const qreal zoom = form->page().design().zoomFactor();
+    // In the middle of the term's word, and past its end (still over the term).
+    const struct {
+        const char* where;
+        const char* point;
+        const char* term;
+    } cases[] = {
+        {"in the word",
+         "var r = document.createRange(); var t = document.getElementById('dt').firstChild; r.setStart(t, 2);"
+         " r.setEnd(t, 2); var b = r.getClientRects()[0]; [b.left, (b.top + b.bottom) / 2]",
+         "Te%1rm"},
+        {"past the word",
+         "var b = document.getElementById('dt').getBoundingClientRect(); [b.right - 5, (b.top + b.bottom) / "
+         "2]",
+         "Term%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        js("document.getElementById('dt').innerHTML = 'Term'; true");
+        const QVariantList at = js(c.point).toList();
+        ASSERT_EQ(at.size(), 2);
+        const QPoint p(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom));
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form->page().design(), &enter);
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form->page().design(), &drop);
+        ASSERT_TRUE(testutil::waitFor([&] { return body().contains("<img"); })) << body().toStdString();
+        EXPECT_EQ(js("document.getElementById('dt').innerHTML").toString(), QString(c.term).arg(picture))
+            << body().toStdString();
+        EXPECT_EQ(
+            js("Array.from(document.querySelector('dl').children).map(e => e.localName).join()").toString(),
+            "dt,dd");
+        js("for (const i of document.querySelectorAll('img')) i.remove(); true");
+    }
 }
 
 } // namespace

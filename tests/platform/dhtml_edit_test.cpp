@@ -1067,11 +1067,8 @@ TEST_F(DesignView, CutCopyPasteThroughTheClipboard) {
     EXPECT_EQ(edit->QueryStatus(DECMD_COPY), DECMDF_DISABLED);
     selectChars(3, 8);
     ASSERT_TRUE(edit->ExecCommand(DECMD_COPY).isValid());
-    // The markup after the program's mark, which tells its own copy from another program's.
-    EXPECT_TRUE(QRegularExpression("^<!--tw-copy \\w+--> <b>two</b> $")
-                    .match(QApplication::clipboard()->mimeData()->html())
-                    .hasMatch())
-        << QApplication::clipboard()->mimeData()->html().toStdString();
+    // The markup alone: nothing in it tells the program's own copy from another program's.
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->html(), " <b>two</b> ");
     EXPECT_EQ(QApplication::clipboard()->text(), " two ");
     selectChars(13, 13);
     EXPECT_EQ(edit->QueryStatus(DECMD_PASTE), DECMDF_ENABLED);

@@ -77,6 +77,14 @@ QSize pictureSize(const QString& path) {
     return reader.canRead() ? reader.size() : QSize();
 }
 
+// Whether a drag started in the design view itself (the engine starts it from the view or a
+// widget inside it).
+bool fromThePage(const QObject* source, const QWidget* design) {
+    for (const QObject* o = source; o; o = o->parent())
+        if (o == design) return true;
+    return false;
+}
+
 // Files dropped on the window from another program (a file manager). Pictures dropped on the page
 // in the design view go in at the drop point, as a file dragged from the file pane does: their
 // address relative to the page, their size read from the picture. Otherwise the first file opens
@@ -92,15 +100,32 @@ class OutsideFileDrop : public QObject {
         if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         auto* drop = static_cast<QDropEvent*>(e);
-        // Drags inside the program (side panes, the page's own) keep their handling.
-        if (!w || w->window() != &m_form || drop->source() || m_form.drop().DragState >= 0) return false;
-        QStringList files;
-        for (const QUrl& url : drop->mimeData()->urls())
-            if (const QString path = filename::FromUrl(url); !path.isEmpty())
-                files << filename::Absolute(path);
-        if (files.isEmpty()) return false;
+        // Side-pane drags keep their handling.
+        if (!w || w->window() != &m_form || m_form.drop().DragState >= 0) return false;
         QWidget* design = &m_form.page().design();
         const bool onPage = m_form.currentView() == View::Normal && (w == design || design->isAncestorOf(w));
+        if (fromThePage(drop->source(), design)) return false; // a drag inside the page keeps its form
+        QStringList files;
+        if (!drop->source())
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (const QString path = filename::FromUrl(url); !path.isEmpty())
+                    files << filename::Absolute(path);
+        if (files.isEmpty()) {
+            // Markup from anywhere else (another program, the web window) would go in by the
+            // engine's own drop, handlers and frames included: it goes in as a paste of it does.
+            if (!onPage || !drop->mimeData()->hasHtml()) return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            if (t == QEvent::Drop) {
+                const QPointF at =
+                    w == design ? drop->position() : QPointF(w->mapTo(design, drop->position().toPoint()));
+                // Put in once the drop is over: the source program is not held while the page takes it.
+                QTimer::singleShot(0, &m_form, [this, html = drop->mimeData()->html(), at] {
+                    m_form.PasteOutsideMarkupAtPoint(html, at);
+                });
+            }
+            return true;
+        }
         QList<QSize> sizes;
         for (const QString& file : files)
             if (const QSize size = pictureSize(file); size.isValid()) sizes << size;
@@ -279,7 +304,17 @@ void MainForm::PlaceCaretAt(const QPointF& viewPos) {
 
 void MainForm::PasteAtPoint(const QString& html, const QPointF& viewPos) {
     PlaceCaretAt(viewPos);
-    PasteAtSelection(html);
+    page().waitWhileBusy();
+    // The bridge's own insert: the engine's would give the markup the look of the text around it
+    // as a style and may put it beside the element let go over.
+    bool ok = false;
+    DHTMLEdit1->bridge()->call(QStringLiteral("pasteSelection"), {html, false}, &ok);
+}
+
+void MainForm::PasteOutsideMarkupAtPoint(const QString& html, const QPointF& viewPos) {
+    PlaceCaretAt(viewPos);
+    page().waitWhileBusy();
+    DHTMLEdit1->pasteOutsideMarkup(html);
 }
 
 void MainForm::PasteAtSelection(const QString& html) {
