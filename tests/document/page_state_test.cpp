@@ -200,14 +200,16 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     openPath(a);
     type("Xnew");
     prompts.file(site.path() + "/b");
-    prompts.answer(Msg::No);
     prompts.file(site.path() + "/c");
+    // Enter at the real question keeps the file.
+    prompts.pressEnterOnRealBoxes();
     ASSERT_TRUE(form->FileSaveAs_Click());
+    prompts.pressEnterOnRealBoxes(false);
     EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
     const auto asked = std::find_if(prompts.shown.begin(), prompts.shown.end(),
                                     [](const ScriptedPrompts::Shown& s) { return s.kind == "msg"; });
     ASSERT_NE(asked, prompts.shown.end());
-    EXPECT_TRUE(asked->style & Msg::DefaultButton2) << "Enter keeps the file";
+    EXPECT_EQ(asked->pressed, "No");
     EXPECT_EQ(testutil::readFile(b), bBefore);
     EXPECT_EQ(form->page().filePath(), site.path() + "/c.htm");
 
