@@ -491,7 +491,9 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
                                    : "to " + helpfiles::ShowControls(real.path)) +
                         ": only the link is deleted.";
         }
-        if (MsgBox(question, Msg::YesNo | Msg::Question, this->title()) != Msg::Yes) return;
+        // Enter keeps the file: only Yes deletes it.
+        if (MsgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, this->title()) != Msg::Yes)
+            return;
         // The topic goes only with the file: a file that stays must stay listed.
         // A link that leads nowhere (or round in a circle) is there all the same. By the name's
         // bytes: a name that is not valid UTF-8 is deleted too, not just taken off the list.

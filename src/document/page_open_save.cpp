@@ -256,7 +256,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
         if (m_movingToUtf8) return notDeclared();
         if (UserPrompts::instance().Choose(unwritableQuestion(page.encoding, page.unwritable),
                                            {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")},
-                                           Msg::Exclamation, APP_NAME) != 0)
+                                           Msg::Exclamation, APP_NAME, 1) != 0) // Enter keeps the charset
             return false;
         if (!changeText(
                 [](const QString& text) { return markup::DeclareCharset(text, QStringLiteral("UTF-8")); }))

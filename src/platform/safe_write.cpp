@@ -61,6 +61,7 @@ SafeWrite::Result writeThenCommit(const QString& path, const QByteArray& bytes,
         f.cancelWriting();
         return r;
     }
+    reached(SafeWrite::Step::TempWritten);
     if (beforeCommit && !beforeCommit(r)) {
         f.cancelWriting();
         return r;
@@ -163,7 +164,6 @@ SafeWrite::Result CommitTempFile(const QString& path, const QByteArray& bytes, B
     SafeWrite::Result result = writeThenCommit(
         path, bytes,
         [&path](SafeWrite::Result& r) {
-            reached(SafeWrite::Step::TempWritten);
             QString why;
             if (!stage(path, &why)) {
                 r.error = why;

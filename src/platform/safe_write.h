@@ -22,7 +22,7 @@ Result writeFile(const QString& path, const QByteArray& bytes);
 // The steps of a save that keeps a backup, in their order. Each leaves the file whole, and the
 // version before it either in ".bak" or staged beside it (see CommitTempFile).
 enum class Step {
-    TempWritten,  // the new text is whole in a temporary file; nothing else changed
+    TempWritten,  // the new text is whole in a temporary file; nothing else changed (every save)
     BackupStaged, // the file as it is now is also staged under the name ".bak.new"
     Committed,    // the new text has taken the file's place; the old one is in ".bak.new"
     BackupKept,   // ".bak.new" has taken the place of ".bak": the save is done

@@ -15,16 +15,21 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kTag = QStringLiteral(".tw-save.");
 constexpr qsizetype kMaxNameBytes = 255;
-// A cut-off save whose writer is gone is left this long (a writer on another machine sharing the
-// folder, or in another process namespace, has a number that means nothing here).
+// A temporary file nobody holds the lock of, but whose writer's number is a running process (that
+// number may have been given to another process since), is left this long. So is one whose writer
+// is gone on a file system other machines share: their writers' numbers mean nothing here, and
+// their locks may not reach this one.
 constexpr qint64 kGoneForMs = 60 * 1000;
 // A temporary file unchanged this long belongs to no save under way, whoever wrote it.
 constexpr qint64 kAbandonedMs = 24 * 60 * 60 * 1000;
@@ -59,6 +64,53 @@ QString tempName(QString fileName) {
 bool writerRunning(qint64 pid) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `fd` is still the file named `path` (a sweep may have removed the name meanwhile).
+bool stillNamed(int fd, const QByteArray& path) {
+    struct stat byHandle {};
+    struct stat byName {};
+    return ::fstat(fd, &byHandle) == 0 && ::lstat(path.constData(), &byName) == 0 &&
+           sameFile(byHandle, byName);
+}
+
+// A file system that other machines may write to as well.
+bool sharedFileSystem(const QByteArray& folder) {
+    struct statfs fs {};
+    if (::statfs(folder.constData(), &fs) != 0) return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x5346414FUL: // AFS
+    case 0x73757245UL: // Coda
+    case 0x0BD00BD0UL: // Lustre
+    case 0x01161970UL: // GFS2
+    case 0x7461636FUL: // OCFS2
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class Lock { Taken, Held, Unsupported };
+
+// Tries the lock a writing save holds on its temporary file, without waiting.
+Lock tryLock(int fd) {
+    int r;
+    do
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r == 0) return Lock::Taken;
+    return errno == EWOULDBLOCK ? Lock::Held : Lock::Unsupported;
 }
 
 } // namespace
@@ -101,16 +153,25 @@ bool SaveTemp::open(QIODevice::OpenMode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString temp = folder + u'/' + tempName(finalInfo.fileName());
         // Readable by the owner alone until it has the target's permissions.
-        m_fd = ::open(filename::ToBytes(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      exists ? 0600 : 0666);
-        if (m_fd >= 0) {
+        const QByteArray tempBytes = filename::ToBytes(temp);
+        m_fd = ::open(tempBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        if (m_fd < 0) {
+            if (errno != EEXIST) {
+                fail(QFileDevice::OpenError, systemError(errno));
+                return false;
+            }
+            continue;
+        }
+        // Held while the file is written, and let go by the system when this process ends however
+        // it ends: a sweep (removeStale) removes only files no save holds. A sweep that came
+        // between the making and the lock may have taken the name: then another one is made.
+        if (tryLock(m_fd) != Lock::Held && stillNamed(m_fd, tempBytes)) {
             m_temp = temp;
             break;
         }
-        if (errno != EEXIST) {
-            fail(QFileDevice::OpenError, systemError(errno));
-            return false;
-        }
+        if (stillNamed(m_fd, tempBytes)) ::unlink(tempBytes.constData());
+        ::close(m_fd);
+        m_fd = -1;
     }
     if (m_fd < 0) {
         fail(QFileDevice::OpenError, QStringLiteral("no temporary file could be made beside it"));
@@ -170,6 +231,8 @@ bool SaveTemp::commit() {
         return false;
     }
     m_temp.clear();
+    // Saves cut off here earlier left their temporary files behind: this one sweeps them up.
+    removeStale(QFileInfo(m_final).absolutePath());
     return true;
 }
 
@@ -192,6 +255,7 @@ int SaveTemp::removeStale(const QString& folder) {
     if (folder.isEmpty()) return 0;
     int removed = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    std::optional<bool> shared;
     // Listed by their bytes, so the temporary files of pages whose names are no UTF-8 go too.
     for (const filename::Entry& entry : filename::List(folder)) {
         if (!entry.name.contains(kTag)) continue;
@@ -201,9 +265,33 @@ int SaveTemp::removeStale(const QString& folder) {
         struct stat st {};
         // Only a file of this user's, never what a link leads to.
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
-        const qint64 unchangedMs = now - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        const bool gone = !writerRunning(m.captured(1).toLongLong()) && unchangedMs >= kGoneForMs;
-        if ((gone || unchangedMs >= kAbandonedMs) && ::unlink(path.constData()) == 0) ++removed;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !sameFile(opened, st)) {
+            ::close(fd);
+            continue;
+        }
+        if (!shared) shared = sharedFileSystem(filename::ToBytes(folder));
+        const qint64 unchangedMs =
+            now - (qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1000000);
+        const bool running = writerRunning(m.captured(1).toLongLong());
+        bool stale = false;
+        switch (tryLock(fd)) {
+        case Lock::Held: // a save is writing it, in this program or another running one
+            break;
+        case Lock::Taken:
+            // No save holds it: its writer ended (a killed one too) or let it go.
+            stale = *shared ? (!running && unchangedMs >= kGoneForMs) || unchangedMs >= kAbandonedMs
+                            : !running || unchangedMs >= kGoneForMs;
+            break;
+        case Lock::Unsupported:
+            stale = (!running && unchangedMs >= kGoneForMs) || unchangedMs >= kAbandonedMs;
+            break;
+        }
+        // Removed while held, and only if the name still leads to the file judged.
+        if (stale && stillNamed(fd, path) && ::unlink(path.constData()) == 0) ++removed;
+        ::close(fd);
     }
     return removed;
 }

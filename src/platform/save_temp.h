@@ -2,9 +2,10 @@
 // The temporary file a safe save writes beside its target before it takes the target's place.
 // Its name tells it apart from the user's files: a dot, the target's name, ".tw-save.", the
 // writing process's number, a dot and six random letters or digits
-// (".index.htm.tw-save.4242.a8Zq0c"). A save cut off by the program's end leaves it behind; the
-// file pane, publishing and the site tools skip such names, and the next start removes those
-// whose writer has gone.
+// (".index.htm.tw-save.4242.a8Zq0c"). The save holds a lock on it while it writes, which the
+// system lets go when the process ends. A save cut off by the program's end leaves it behind; the
+// file pane, publishing and the site tools skip such names, and the next start and the next save
+// in its folder remove those no save holds any more.
 #include "platform/file_stamp.h"
 
 #include <QFileDevice>
@@ -26,7 +27,8 @@ class SaveTemp {
     bool open(QIODevice::OpenMode mode = QIODevice::WriteOnly);
     // Writes what it can; the number of bytes written, -1 on an error.
     qint64 write(const char* data, qint64 length);
-    // Flushes the bytes to the disk and renames the temporary file over the target.
+    // Flushes the bytes to the disk and renames the temporary file over the target; then removes
+    // the folder's temporary files of saves cut off earlier (removeStale).
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void cancelWriting();
@@ -39,10 +41,12 @@ class SaveTemp {
 
     // Whether a file name is one of these temporary names, of any writer.
     static bool isTempName(const QString& fileName);
-    // Removes from `folder` the temporary files of saves cut off long enough ago: those of this
-    // user whose writer is no running process and that have not changed for a minute, or that
-    // have not changed for a day. Another program's files, and a running save's, stay. Answers
-    // how many went.
+    // Removes from `folder` this user's temporary files of saves cut off: those whose lock no
+    // save holds and whose writer is no running process, or that have not changed for a minute.
+    // On a file system other machines share (whose writers' numbers mean nothing here) a file
+    // must also be a minute old, or a day old whatever its writer's number; so where the system
+    // has no such locks. Another program's files, and a running save's, stay. Answers how many
+    // went.
     static int removeStale(const QString& folder);
     // The same over several folders, each once.
     static int removeStale(const QStringList& folders);

@@ -587,7 +587,10 @@ void FormFTP::mnuftpdelete_Click() {
     QTreeWidgetItem* row = selectedRemote();
     if (!row) return;
     const QString name = remoteNameOf(row);
-    if (msg("Delete " + name + " from the remote host?", Msg::YesNo | Msg::Question) != Msg::Yes) return;
+    // Enter keeps the remote file: only Yes deletes it.
+    if (msg("Delete " + name + " from the remote host?", Msg::YesNo | Msg::Question | Msg::DefaultButton2) !=
+        Msg::Yes)
+        return;
     const bool folder = row->text(2) == kFolderSize;
     setBusy(true);
     const bool ok = folder ? m_ftp.RemoveRemoteDir(name) : m_ftp.DeleteRemoteFile(name);

@@ -580,7 +580,7 @@ void DialogGlobalReplace::Command1_Click() {
     const QString title = m_status.messageTitle();
     if (MsgBox(QStringLiteral("This command will replace the specific text in every file in the current "
                               "directory/folder. Are you sure you want to continue?"),
-               Msg::YesNo, title) != Msg::Yes)
+               Msg::YesNo | Msg::DefaultButton2, title) != Msg::Yes) // Enter rewrites no file
         return;
     list_shows_replacements = true;
     ListTopics->clear();

@@ -159,6 +159,16 @@ TEST_F(FilePaneAloneTest, DeleteTakesOnlyPagesOfTheProjectFolder) {
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_EQ(rows().size(), 4);
 
+    // Guards: Enter at the question (its default was Yes) deleting the page.
+    select("A");
+    prompts.pressEnterOnRealBoxes();
+    pane->poplstdelete_Click();
+    prompts.pressEnterOnRealBoxes(false);
+    EXPECT_EQ(prompts.shown.back().text, "Delete " + d + "/a.htm?");
+    EXPECT_EQ(prompts.shown.back().pressed, "No");
+    EXPECT_TRUE(QFileInfo::exists(d + "/a.htm"));
+    EXPECT_EQ(rows().size(), 4);
+
     prompts.answer(Msg::Yes);
     select("A");
     pane->poplstdelete_Click();

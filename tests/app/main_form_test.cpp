@@ -3,6 +3,7 @@
 #include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/profile_file.h"
+#include "platform/safe_write.h"
 #include "support/started_form.h"
 #include "support/test_support.h"
 
@@ -79,6 +80,37 @@ TEST_F(MainFormTest, ClosingKeepsTheRecentPagesAnotherWindowStored) {
     EXPECT_EQ(ini("Recent Projects", "1"), b + "|");
     EXPECT_EQ(ini("Recent Projects", "2"), c + "|");
     EXPECT_EQ(ini("Recent Projects", "3"), "");
+}
+
+// Guards: the temporary files of a page save and a settings write killed a moment before the start
+// kept by it (until a minute after the kill), while a user's files of names alike must stay.
+TEST_F(MainFormTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
+    const QString a = page("a.htm");
+    const QByteArray aBefore = testutil::readFile(a);
+    setIni("Settings", "last_file", a); // reopened at the start, which looks after its folder
+    const QStringList left =
+        testutil::killedSave([a] { CommitTempFile(a, "<p>new</p>"); }, site.path()) +
+        testutil::killedSave([this] { setIni("Settings", "autosave", "0"); }, settings.configDir());
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    const QStringList users = {site.path() + "/.a.htm.tw-save.mine",
+                               site.path() + "/a.htm.tw-save.4242.a8Zq0c",
+                               settings.configDir() + ".tarnwillow.ini.tw-save.4242.a8Zq0c~"};
+    for (const QString& f : users)
+        testutil::writeFile(f, "mine");
+    {
+        MainForm form;
+        form.Form_Load({"tarnwillow", "nosplash-"});
+        EXPECT_EQ(form.page().filePath(), a);
+        for (const QString& name : left)
+            EXPECT_FALSE(QFileInfo::exists(site.path() + "/" + name) ||
+                         QFileInfo::exists(settings.configDir() + name))
+                << name.toStdString();
+        for (const QString& f : users)
+            EXPECT_EQ(testutil::readFile(f), "mine") << f.toStdString();
+        EXPECT_EQ(testutil::readFile(a), aBefore);
+        EXPECT_EQ(ini("Settings", "autosave"), "<missing>"); // the killed write changed nothing
+        form.close();
+    }
 }
 
 TEST_F(MainFormTest, CommandLineOpensThePageWithoutSplash) {

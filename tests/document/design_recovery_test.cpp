@@ -255,7 +255,8 @@ TEST_F(DesignRecoveryTest, ADialogsChangeSurvivesAKilledDisplay) {
 }
 
 // Guards: OK in Insert Table after the display died put the table at the top of the body, above
-// the paragraph the caret was in (the caret went with the display).
+// the paragraph the caret was in (the caret went with the display). The dialog closes, and the one
+// message the user gets is the one that says the display stopped.
 TEST_F(DesignRecoveryTest, InsertTableOpenWhenTheDisplayDiesClosesWithTheMessage) {
     open("t.htm", "<p id=\"nav\">Navigation</p>\n<p id=\"p\">Hello world</p>\n");
     caret("p", 5);
@@ -268,6 +269,9 @@ TEST_F(DesignRecoveryTest, InsertTableOpenWhenTheDisplayDiesClosesWithTheMessage
     });
     form->commands().run(CommandId::TableInsert);
     EXPECT_FALSE(openAfter);
+    const QStringList said = prompts.messages();
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(kStopped.match(said[0]).hasMatch()) << said[0].toStdString();
     const QString now = body();
     const qsizetype table = now.indexOf("<table");
     EXPECT_TRUE(table < 0 || table > now.indexOf("Hello")) << now.toStdString();

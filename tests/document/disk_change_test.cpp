@@ -87,9 +87,12 @@ TEST_F(DiskChangeTest, ASaveOverAChangeMadeElsewhereAsksAndEachAnswerDoesWhatItS
             form->offerDiskChange();
             EXPECT_EQ(prompts.messages(), QStringList());
             EXPECT_TRUE(body().contains("edited here"));
-            prompts.choose("Cancel");
+            // Enter on the real question writes nothing either.
+            prompts.pressEnterOnRealBoxes();
             EXPECT_FALSE(form->FileSave_Click());
-            EXPECT_EQ(choices().size(), 1);
+            prompts.pressEnterOnRealBoxes(false);
+            ASSERT_EQ(choices().size(), 1);
+            EXPECT_EQ(prompts.shown.back().pressed, "Cancel");
             EXPECT_EQ(testutil::readFile(path), kTheirs);
         }
     }

@@ -31,6 +31,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -199,14 +200,16 @@ TEST_F(PageStateTest, SaveAsAsksBeforeReplacingTheCompletedName) {
     openPath(a);
     type("Xnew");
     prompts.file(site.path() + "/b");
-    prompts.answer(Msg::No);
     prompts.file(site.path() + "/c");
+    // Enter at the real question keeps the file.
+    prompts.pressEnterOnRealBoxes();
     ASSERT_TRUE(form->FileSaveAs_Click());
+    prompts.pressEnterOnRealBoxes(false);
     EXPECT_TRUE(prompts.sawMessage(b + " already exists.\nDo you want to replace it?"));
     const auto asked = std::find_if(prompts.shown.begin(), prompts.shown.end(),
                                     [](const ScriptedPrompts::Shown& s) { return s.kind == "msg"; });
     ASSERT_NE(asked, prompts.shown.end());
-    EXPECT_TRUE(asked->style & Msg::DefaultButton2) << "Enter keeps the file";
+    EXPECT_EQ(asked->pressed, "No");
     EXPECT_EQ(testutil::readFile(b), bBefore);
     EXPECT_EQ(form->page().filePath(), site.path() + "/c.htm");
 
@@ -592,16 +595,30 @@ TEST_F(PageStateTest, FileMenuPrintsAndShowsThePageInBrowsers) {
 }
 
 // A large page opens however long the design view takes with it; what it holds comes back whole.
+// Guards: the open gave up after a fixed 15 seconds, however large the page and busy the machine.
 TEST_F(PageStateTest, LargePagesOpen) {
     start();
     const QString a = simple("a.htm");
     openPath(a);
     QByteArray big = "<html><head><title>Big</title></head><body>\n";
-    for (int i = 0; big.size() < 20 * 1024 * 1024; ++i)
+    for (int i = 0; big.size() < 4 * DHTMLEdit::kUnfocusedTypingBytes; ++i)
         big +=
             "<p>Paragraph " + QByteArray::number(i) + " of a long page, with <b>some</b> markup in it.</p>\n";
     big += "<p>LAST-PARAGRAPH</p>\n</body></html>\n";
     const QString p = page("big.htm", big);
+    // The page display takes longer than those 15 seconds with it, as on a loaded machine: it is
+    // held still from the moment the load starts. Held, not busy, so the test itself costs little
+    // and takes as long at any load.
+    constexpr int kHeldMs = 20000;
+    QWebEnginePage* engine = form->page().design().page();
+    const qint64 display = engine->renderProcessPid();
+    ASSERT_GT(display, 0);
+    bool held = false;
+    const auto hold = QObject::connect(engine, &QWebEnginePage::loadStarted, [&] {
+        if (held) return;
+        held = ::kill(pid_t(display), SIGSTOP) == 0;
+        QTimer::singleShot(kHeldMs, [display] { ::kill(pid_t(display), SIGCONT); });
+    });
     // While it loads, the window says so and shows a busy pointer.
     bool loadingShown = false;
     QTimer watch;
@@ -615,8 +632,12 @@ TEST_F(PageStateTest, LargePagesOpen) {
     QElapsedTimer timer;
     timer.start();
     openPath(p);
-    std::cerr << "20 MB page opened in " << timer.elapsed() << " ms\n";
+    QObject::disconnect(hold);
+    ::kill(pid_t(display), SIGCONT);
+    std::cerr << big.size() / 1024 << " KB page opened in " << timer.elapsed() << " ms\n";
     watch.stop();
+    ASSERT_TRUE(held);
+    EXPECT_GE(timer.elapsed(), kHeldMs);
     EXPECT_TRUE(loadingShown);
     EXPECT_FALSE(QApplication::overrideCursor());
     EXPECT_EQ(testutil::child<QLabel>(*form, "StatusPanel1")->text(), "Big");

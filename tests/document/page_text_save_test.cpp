@@ -344,10 +344,12 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
         expected.replace("to edit.", "to edit. &#8594; 5 &#8364;");
         EXPECT_EQ(testutil::readFile(path), expected);
 
-        // In a comment nothing stands for them: the save stops and says so; Cancel writes nothing.
+        // In a comment nothing stands for them: the save stops and says so; Cancel, which Enter
+        // answers, writes nothing (Enter moved the page to UTF-8).
         prompts.shown.clear();
-        prompts.choose("Cancel");
+        prompts.pressEnterOnRealBoxes();
         EXPECT_FALSE(editSource("price list", "price list" + added));
+        prompts.pressEnterOnRealBoxes(false);
         EXPECT_EQ(testutil::readFile(path), expected);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_EQ(
@@ -358,6 +360,7 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
                               "comment\n\nSave the page in UTF-8 instead, with its charset declaration "
                               "changed to UTF-8? Cancel leaves the file as it is."));
         EXPECT_EQ(prompts.shown[0].buttons, (QStringList{"Save as UTF-8", "Cancel"}));
+        EXPECT_EQ(prompts.shown[0].pressed, "Cancel");
         EXPECT_TRUE(form->page().isModified());
 
         // Saved as UTF-8: the declaration says so, and every character is written as itself.

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,23 +31,23 @@ QStringList filesIn(const QString& dir) {
 // Saves `path` in a child process killed once the new text is whole beside it; the names the
 // save left in the folder.
 QStringList killedSave(const QString& path) {
-    const QStringList before = filesIn(QFileInfo(path).path());
-    const pid_t child = fork();
-    if (child == 0) {
-        SafeWrite::setStepObserver([](SafeWrite::Step step) {
-            if (step == SafeWrite::Step::TempWritten) raise(SIGKILL);
-        });
-        CommitTempFile(path, "<p>new</p>");
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    QStringList left = filesIn(QFileInfo(path).path());
-    for (const QString& name : before)
-        left.removeAll(name);
-    return left;
+    return testutil::killedSave([path] { CommitTempFile(path, "<p>new</p>"); }, QFileInfo(path).path());
 }
+
+// Holds the lock a writing save holds on its temporary file, as another running program would.
+class HeldLock {
+  public:
+    explicit HeldLock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY)) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(m_fd); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+  private:
+    int m_fd;
+};
 
 // A number no process can have.
 qint64 deadPid() {
@@ -103,7 +106,8 @@ TEST(SaveTemp, TellsItsOwnNamesApart) {
     }
 }
 
-// Guards: a cut-off save's file left for ever; a running save's, or another program's, removed.
+// Guards: a cut-off save's file left for ever, or until a minute after the save was killed (a
+// start straight after it kept it); a running save's, or another program's, removed.
 TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
     QTemporaryDir dir, other;
     const QString dead = QString::number(deadPid()), alive = QString::number(::getpid());
@@ -111,19 +115,26 @@ TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
         QString name;
         qint64 ageSeconds;
         bool removed;
+        bool locked = false; // held by a save under way
     };
     const Case cases[] = {
-        {".a.htm.tw-save." + dead + ".aaaaaa", 120, true},         // writer gone
-        {".b.htm.tw-save." + dead + ".bbbbbb", 0, false},          // writer gone a moment ago (another host?)
-        {".c.htm.tw-save." + alive + ".cccccc", 120, false},       // a save under way
-        {".d.htm.tw-save." + alive + ".dddddd", 2 * 86400, true},  // no save lasts a day
+        {".a.htm.tw-save." + dead + ".aaaaaa", 120, true},  // writer gone
+        {".b.htm.tw-save." + dead + ".bbbbbb", 0, true},    // writer killed a moment ago
+        {".c.htm.tw-save." + alive + ".cccccc", 0, false},  // its writer may be about to lock it
+        {".d.htm.tw-save." + alive + ".dddddd", 120, true}, // held by nobody for minutes
+        // Held by a save under way: one whose number means nothing here (another namespace), and
+        // one however old.
+        {".h.htm.tw-save." + dead + ".hhhhhh", 0, false, true},
+        {".i.htm.tw-save." + alive + ".iiiiii", 2 * 86400, false, true},
         {".e.htm.swp", 2 * 86400, false},                          // another program's
         {"e.htm.AbCdEf", 2 * 86400, false},                        // another program's
         {".f.htm.tw-save.x" + dead + ".ffffff", 2 * 86400, false}, // not the program's name
     };
+    std::vector<std::unique_ptr<HeldLock>> held;
     for (const Case& c : cases) {
         testutil::writeFile(dir.filePath(c.name), "x");
         age(dir.filePath(c.name), c.ageSeconds);
+        if (c.locked) held.push_back(std::make_unique<HeldLock>(dir.filePath(c.name)));
     }
     // A link named like one leads elsewhere: neither it nor what it leads to goes.
     const QString target = other.filePath("keep.htm");
@@ -131,11 +142,79 @@ TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
     const QString link = dir.filePath(".g.htm.tw-save." + dead + ".gggggg");
     ASSERT_TRUE(QFile::link(target, link));
 
-    EXPECT_EQ(SaveTemp::removeStale(QStringList{dir.path(), dir.path() + "/", QString()}), 2);
+    EXPECT_EQ(SaveTemp::removeStale(QStringList{dir.path(), dir.path() + "/", QString()}), 3);
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testutil::readFile(target), "keep");
+}
+
+// Guards: a killed save's temporary file kept until a minute after the kill, so that the saves
+// made straight after it left it; and, with two programs saving in one folder, the file one of
+// them is writing removed by the other's sweep.
+TEST(SaveTemp, TheNextSaveRemovesAKilledSavesFileButNoRunningSavesFile) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath("index.htm"), other = dir.filePath("other.htm");
+    testutil::writeFile(page, "<p>old</p>");
+    testutil::writeFile(other, "<p>other</p>");
+    // The user's own files, named alike.
+    const QStringList users = {".index.htm.tw-save.notes", "index.htm.tw-save.4242.a8Zq0c",
+                               ".index.htm.tw-save.4242.a8Zq0c.bak", ".index.htm.tw-save.4242.a8Zq0c~"};
+    for (const QString& name : users)
+        testutil::writeFile(dir.filePath(name), "mine");
+
+    // Another program in the middle of a save of the page, held once its text is whole.
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        static int out, in;
+        out = toParent[1];
+        in = toChild[0];
+        SafeWrite::setStepObserver([](SafeWrite::Step step) {
+            if (step != SafeWrite::Step::TempWritten) return;
+            char c = 'w';
+            if (::write(out, &c, 1) != 1 || ::read(in, &c, 1) < 0) _exit(1);
+        });
+        CommitTempFile(page, "<p>theirs</p>");
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    QStringList running = filesIn(dir.path()).filter(".tw-save.");
+    for (const QString& name : users)
+        running.removeAll(name);
+    ASSERT_EQ(running.size(), 1) << running.join(' ').toStdString();
+    const QString runningTemp = dir.filePath(running[0]);
+
+    const QStringList killed = killedSave(other);
+    ASSERT_EQ(killed.size(), 1) << killed.join(' ').toStdString();
+    const QString killedTemp = dir.filePath(killed[0]);
+    EXPECT_TRUE(QFileInfo::exists(killedTemp));
+
+    // A save in the folder straight after the kill: the killed save's file goes, the one the other
+    // program is writing stays, and so does it at a start.
+    ASSERT_TRUE(SafeWrite::writeFile(dir.filePath("third.htm"), "x"));
+    EXPECT_FALSE(QFileInfo::exists(killedTemp));
+    EXPECT_TRUE(QFileInfo::exists(runningTemp));
+    EXPECT_EQ(SaveTemp::removeStale(dir.path()), 0);
+    EXPECT_TRUE(QFileInfo::exists(runningTemp));
+
+    // The other program killed in its save: the next save removes what it left.
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ::close(toParent[0]);
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    ASSERT_TRUE(SafeWrite::writeFile(dir.filePath("third.htm"), "y"));
+    EXPECT_FALSE(QFileInfo::exists(runningTemp));
+    for (const QString& name : users)
+        EXPECT_EQ(testutil::readFile(dir.filePath(name)), "mine") << name.toStdString();
+    EXPECT_EQ(testutil::readFile(page), "<p>old</p>");
+    EXPECT_EQ(testutil::readFile(other), "<p>other</p>");
 }
 
 // The temporary name fits the file system's limit whatever the page's name, and a save keeps the

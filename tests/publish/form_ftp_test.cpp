@@ -355,6 +355,14 @@ TEST_F(FormFtpTest, RemoteFolderCommands) {
     form->mnuftpdelete_Click();
     EXPECT_EQ(lastMessage(), "Delete new.htm from the remote host?");
     EXPECT_TRUE(QFile::exists(server.root() + "/new.htm"));
+    // Guards: Enter at the question (its default was Yes) deleting the remote file.
+    prompts.pressEnterOnRealBoxes();
+    form->mnuftpdelete_Click();
+    prompts.pressEnterOnRealBoxes(false);
+    EXPECT_EQ(lastMessage(), "Delete new.htm from the remote host?");
+    EXPECT_EQ(prompts.shown.back().pressed, "No");
+    EXPECT_TRUE(QFile::exists(server.root() + "/new.htm"));
+    EXPECT_TRUE(row("new.htm"));
     prompts.answer(Msg::Yes);
     form->mnuftpdelete_Click();
     EXPECT_FALSE(QFile::exists(server.root() + "/new.htm"));

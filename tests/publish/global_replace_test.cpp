@@ -156,18 +156,29 @@ TEST_F(GlobalReplaceTest, ReplaceAllRewritesOnlyPagesWithMatches) {
     EXPECT_TRUE(form->page().design().DOM().selection().createRange().text().isEmpty());
 }
 
-TEST_F(GlobalReplaceTest, NoAtTheQuestionChangesNothing) {
+// Guards: Enter at the question (its default was Yes) rewriting every page of the folder.
+TEST_F(GlobalReplaceTest, EnterOrNoAtTheQuestionChangesNothing) {
     search("word", false, false);
     const QStringList found = results();
     untouched << "a.htm"
               << "b.htm";
     for (const char* n : {"a.htm", "b.htm"})
         before.insert(n, {read(n), QFileInfo(site.path() + "/" + n).lastModified()});
-    prompts.answer(Msg::No);
     dialog->EditReplace->setText("x");
-    dialog->Command1->click();
-    EXPECT_EQ(results(), found);
-    expectUntouched();
+    for (const bool enter : {true, false}) {
+        prompts.shown.clear();
+        if (enter)
+            prompts.pressEnterOnRealBoxes();
+        else
+            prompts.answer(Msg::No);
+        dialog->Command1->click();
+        prompts.pressEnterOnRealBoxes(false);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_TRUE(prompts.shown[0].text.startsWith("This command will replace the specific text"));
+        if (enter) EXPECT_EQ(prompts.shown[0].pressed, "No");
+        EXPECT_EQ(results(), found);
+        expectUntouched();
+    }
 }
 
 // Guards: a read-only page overwritten, or counted and listed as if it had been changed.

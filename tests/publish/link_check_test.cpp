@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,6 +227,17 @@ TEST_F(LinkCheck, PageThatCannotBeReadByPermissions) {
 
 namespace {
 
+// Whether every folder from `path` up to the root lets any user through.
+bool enterableByAll(const QString& path) {
+    for (QDir d(path);;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (d.isRoot()) return true;
+        if (!d.cdUp()) return false;
+    }
+}
+
 // Guards: the scan disagreeing with an independent checker about which local links are broken.
 TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
     const QString tool = QStandardPaths::findExecutable("linkchecker");
@@ -279,7 +294,9 @@ TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
         }
         testutil::writeFile(pages[i], (body + "</body></html>\n").toUtf8());
     }
-    // linkchecker leaves root rights for "nobody", who must be able to read the site.
+    // linkchecker started as root leaves root rights for "nobody", who must be able to read the
+    // site and to enter every folder above it. Where the temporary folder's parents do not let
+    // it (a private folder holding TMPDIR), it reads a copy of the site in a folder that does.
     const auto readable =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const auto enterable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
@@ -287,6 +304,26 @@ TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
         QFile::setPermissions(d, enterable);
     for (const QString& p : pages + QStringList{site + "/my page.htm"})
         QFile::setPermissions(p, readable);
+    QString checked = site; // the site the checker reads
+    std::unique_ptr<QTemporaryDir> copyRoot;
+    if (::geteuid() == 0 && !enterableByAll(site)) {
+        for (const QString& place : {QString("/tmp"), QString("/var/tmp"), QString("/dev/shm")}) {
+            if (!enterableByAll(place) || !QFileInfo(place).isWritable()) continue;
+            copyRoot = std::make_unique<QTemporaryDir>(place + "/tw-linkcheck-XXXXXX");
+            if (copyRoot->isValid()) break;
+            copyRoot.reset();
+        }
+        if (!copyRoot) GTEST_SKIP() << "no folder here that the checker, as nobody, can enter";
+        QFile::setPermissions(copyRoot->path(), enterable);
+        checked = copyRoot->path() + "/site";
+        std::filesystem::copy(QFile::encodeName(site).constData(), QFile::encodeName(checked).constData(),
+                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(enterableByAll(checked + "/sub"));
+    }
+    // The checker's paths, read as those of the site.
+    const auto inSite = [&](const QString& path) {
+        return path.startsWith(checked + "/") ? site + path.mid(checked.size()) : path;
+    };
 
     // linkchecker reports each broken address once, under the first page that links it: the
     // broken files must be the same, and every link it reports must be among the rows.
@@ -301,7 +338,7 @@ TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
     }
 
     QProcess p;
-    p.start(tool, {"-o", "csv", "--no-status", QUrl::fromLocalFile(site + "/index.htm").toString()});
+    p.start(tool, {"-o", "csv", "--no-status", QUrl::fromLocalFile(checked + "/index.htm").toString()});
     ASSERT_TRUE(p.waitForFinished(300000));
     QSet<QPair<QString, QString>> theirs;
     QSet<QString> theirFiles;
@@ -309,10 +346,10 @@ TEST(LinkCheckCrossCheck, MissingFilesMatchLinkchecker) {
     for (const QString& line : lines) {
         const QStringList f = line.split(';');
         if (line.startsWith('#') || f.size() < 8 || f[0] == "urlname" || f[6] != "False") continue;
-        theirs.insert({QUrl(f[1]).toLocalFile(), f[0].section('#', 0, 0)});
-        theirFiles.insert(QUrl(f[7]).toLocalFile());
+        theirs.insert({inSite(QUrl(f[1]).toLocalFile()), f[0].section('#', 0, 0)});
+        theirFiles.insert(inSite(QUrl(f[7]).toLocalFile()));
     }
-    EXPECT_GT(theirFiles.size(), 50);
+    EXPECT_GT(theirFiles.size(), 50) << p.readAllStandardError().toStdString();
     auto only = [](QSet<QString> a, const QSet<QString>& b) {
         QStringList out = a.subtract(b).values();
         out.sort();

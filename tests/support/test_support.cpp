@@ -5,6 +5,45 @@
 #include "platform/dhtml_edit.h"
 #include "support/web_script.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs show() (which shows a real message box and waits for its answer) and presses Enter on the
+// box once it is up; the text of the button that answered it goes into `pressed`.
+template <class Show> int pressEnterOnShownBox(Show show, QString& pressed) {
+    QTimer poll;
+    poll.setInterval(10);
+    QElapsedTimer sinceEnter;
+    QPointer<QMessageBox> box;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!box) {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                box = nullptr;
+                return;
+            }
+            // Where the keyboard's focus is in the box: the default button takes it when shown.
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box.data();
+            QTest::keyClick(target, Qt::Key_Return);
+            if (box && box->clickedButton()) pressed = box->clickedButton()->text().remove(u'&');
+            sinceEnter.start();
+        } else if (box->isVisible() && sinceEnter.elapsed() > 5000) {
+            ADD_FAILURE() << "Enter did not answer the box: " << box->text().toStdString();
+            box->done(0);
+        }
+    });
+    poll.start();
+    return show();
+}
+} // namespace
+
 ScriptedPrompts::ScriptedPrompts() {
     UserPrompts::install(this);
 }
@@ -25,6 +64,14 @@ bool ScriptedPrompts::sawMessage(const QString& text) const {
 
 int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title) {
     shown.push_back({"msg", text, style, title});
+    if (m_answers.empty() && m_enterOnRealBoxes) {
+        const size_t at = shown.size() - 1;
+        QString pressed;
+        const int a =
+            pressEnterOnShownBox([&] { return QtUserPrompts().MsgBox(text, style, title); }, pressed);
+        shown[at].pressed = pressed;
+        return a;
+    }
     if (!m_answers.empty()) {
         const int a = m_answers.front();
         m_answers.pop_front();
@@ -46,6 +93,14 @@ int ScriptedPrompts::MsgBox(const QString& text, int style, const QString& title
 int ScriptedPrompts::Choose(const QString& text, const QStringList& buttons, int icon, const QString& title,
                             int defaultButton) {
     shown.push_back({"choose", text, icon, title, buttons, {}, defaultButton});
+    if (m_choices.empty() && m_enterOnRealBoxes) {
+        const size_t at = shown.size() - 1;
+        QString pressed;
+        const int a = pressEnterOnShownBox(
+            [&] { return QtUserPrompts().Choose(text, buttons, icon, title, defaultButton); }, pressed);
+        shown[at].pressed = pressed;
+        return a;
+    }
     if (m_choices.empty()) return defaultButton;
     const QString wanted = m_choices.front();
     m_choices.pop_front();

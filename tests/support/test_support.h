@@ -20,6 +20,7 @@ class ScriptedPrompts : public UserPrompts {
         QStringList buttons; // a question whose buttons say what they do ("choose")
         QString filter;      // a file dialog's filter
         int defaultButton = 0; // of those, the one Enter answers
+        QString pressed;       // shown for real: the button Enter pressed ("&" taken out)
     };
     ScriptedPrompts();
     ~ScriptedPrompts() override;
@@ -35,6 +36,11 @@ class ScriptedPrompts : public UserPrompts {
     void files(const QStringList& paths) { m_fileLists.push_back(paths); }
     void input(const QString& text, bool ok = true) { m_inputs.push_back({text, ok}); }
     void color(const QColor& c) { m_colors.push_back(c); }
+    // While on, a message box or question with no answer queued is shown as the real box, and
+    // Enter is pressed on it once it is up, where the keyboard's focus is in it: the answer a
+    // user gets by pressing Enter, with the default button the box really has. A box that Enter
+    // does not close is a failure of the test.
+    void pressEnterOnRealBoxes(bool on = true) { m_enterOnRealBoxes = on; }
     // A modal window: the handler gets the dialog (already shown) and returns exec()'s result.
     void modal(std::function<int(QDialog&)> h) { m_modals.push_back(std::move(h)); }
 
@@ -56,6 +62,7 @@ class ScriptedPrompts : public UserPrompts {
     int ExecModal(QDialog& dialog) override;
 
   private:
+    bool m_enterOnRealBoxes = false;
     std::deque<int> m_answers;
     std::deque<QString> m_choices;
     std::deque<QString> m_files;

@@ -1,5 +1,6 @@
 #include "support/test_util.h"
 #include "platform/file_name.h"
+#include "platform/safe_write.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,12 +11,14 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -169,4 +172,26 @@ const rnd = (n) => {
 )")
         .arg(seed);
 }
+QStringList killedSave(const std::function<void()>& save, const QString& folder) {
+    const auto names = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QStringList before = names();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SafeWrite::setStepObserver([](SafeWrite::Step step) {
+            if (step == SafeWrite::Step::TempWritten) ::raise(SIGKILL);
+        });
+        save();
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+    QStringList left = names();
+    for (const QString& name : before)
+        left.removeAll(name);
+    return left;
+}
+
 } // namespace testutil

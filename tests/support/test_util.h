@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -66,6 +67,9 @@ void writeFile(const QString& path, const QByteArray& data);
 // in place, or as a new file renamed over it (byRename). The path is taken by its bytes.
 void writeKeepingTime(const QString& path, const QByteArray& data, bool byRename = false);
 QString fixture(const QString& name); // path of tests/fixtures/<name>
+// Runs save() in a child process that is killed (SIGKILL) once a safe save's new text is whole in
+// its temporary file, as a program killed during a save; the names the save left in `folder`.
+QStringList killedSave(const std::function<void()>& save, const QString& folder);
 // Before the application starts: the web engine offscreen, without GPU or sandbox, unless the
 // environment says otherwise.
 void headlessEngine();

@@ -165,12 +165,13 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
          "<p><font face=\"C\"><font size=\"2\">curl</font></font><font face=\"C\"><font "
          "size=\"2\">\n</font></font>"
          "<font color=\"#7d9029\"><font face=\"C\"><font size=\"2\">-fsLo</font></font></font></p>"},
-        // The outer of two nested links, which the inner one closed, with the same link after them.
+        // The outer of two nested links, which the inner one closed, with the same link in the next
+        // block: no copy (taken for one, the first anchor of the page was dropped).
         {"nested links",
-         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
-         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>",
-         "<a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a>\n"
-         "<a name=\"top\" href=\"#\"><img src=\"up.gif\"></a>"},
+         "<p><a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a></p>\n"
+         "<h2><a name=\"top\" href=\"#\"><img src=\"up.gif\"></a></h2>",
+         "<p><a name=\"top\" href=\"#\"></a><a href=\"x.htm\"><img src=\"home.gif\"></a></p>\n"
+         "<h2><a name=\"top\" href=\"#\"><img src=\"up.gif\"></a></h2>"},
     };
     for (const Case& c : cases) {
         const QString out = CleanPageText(QString::fromUtf8(c.in), "/site/index.htm");

@@ -97,10 +97,11 @@ void MainForm::CommandGenDoc_Click() {
 }
 
 void MainForm::ButtonImportTOC_Click() {
+    // Enter keeps the outline: only Yes replaces it.
     if (MsgBox(
             QStringLiteral("Warning: This will replace your current outline with one based on the table of "
                            "contents. Do you want to continue?"),
-            Msg::YesNo | Msg::Exclamation, APP_NAME) != Msg::Yes)
+            Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2, APP_NAME) != Msg::Yes)
         return;
     ImportJavaTOCToDoc();
 }

@@ -120,8 +120,17 @@ TEST_F(HelpProjectCommands, PanelButtonsAndPrintedDocument) {
               QStringList({"Warning: This will replace your current outline with one based on "
                            "the table of contents. Do you want to continue?"}));
     EXPECT_FALSE(form->project().doc_dirty);
-    form->ButtonImportTOC_Click(); // Yes: the outline is replaced and marked changed
+    // Guards: Enter at the question (its default was Yes) replacing the outline.
+    const qsizetype headings = form->project().outline.nodeList().size();
+    prompts.pressEnterOnRealBoxes();
+    form->ButtonImportTOC_Click();
+    prompts.pressEnterOnRealBoxes(false);
     EXPECT_EQ(prompts.messages().size(), 2);
+    EXPECT_EQ(prompts.shown.back().pressed, "No");
+    EXPECT_FALSE(form->project().doc_dirty);
+    EXPECT_EQ(form->project().outline.nodeList().size(), headings);
+    form->ButtonImportTOC_Click(); // Yes: the outline is replaced and marked changed
+    EXPECT_EQ(prompts.messages().size(), 3);
     EXPECT_TRUE(form->project().doc_dirty);
 }
 
