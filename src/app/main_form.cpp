@@ -88,6 +88,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_u
     contentsPane->view()->stackUnder(Source1);
     keywordPanes->glossaryView()->stackUnder(Picture2);
     connectDesignViewEvents();
+    bindPaneKeys();
     // F1 anywhere: the main window's views open the contents, its panels and the dialogs their
     // own topics.
     qApp->installEventFilter(new HelpKey(kHelpContents, this));
@@ -97,6 +98,8 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_u
 }
 
 MainForm::~MainForm() {
+    // The panes go before the window's own members: their focus changes are not followed.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (g_instance == this) {
         g_instance = nullptr;
         SetHelpContextHandler({});

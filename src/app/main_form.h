@@ -495,6 +495,22 @@ class MainForm : public QMainWindow,
     QTimer TimerFTP;
 
     void buildWidgets();
+    // The keyboard's way round the window (app/commands/pane_focus_commands.cpp): Ctrl+Tab and
+    // Ctrl+Shift+Tab go round the view, the side pane and the tool bars, each entered where the
+    // user left it; focusView puts the focus where the user works in the view shown (the page at
+    // its caret, Page Properties' title). False: nothing there takes the focus.
+    enum class Pane { None, View, Side, Bars };
+    Pane paneOf(const QWidget* w) const;
+    void bindPaneKeys();
+    void focusNextPane(bool back);
+    bool enterPane(Pane pane, bool back);
+    bool enterViewPane();
+    bool focusView();
+    struct PaneFocus {
+        QPointer<QWidget> side; // the widget of the side pane last focused
+        QPointer<QWidget> view; // the same in the view area
+        QPointer<QWidget> bars; // and on the tool bars
+    } paneFocus;
     void showOnly(QWidget* view);
     void enterSourceView();
     void enterPreview();

@@ -50,8 +50,14 @@ void MainForm::buildViewMenu() {
                                                 {C::ViewSource, View::Source},
                                                 {C::ViewPreview, View::Preview},
                                                 {C::ViewPublish, View::Publish}};
+    // A view key also puts the focus where the user works in that view, and does so when the view
+    // is shown already: from a pane or a tool bar the keys typed next go to the page, never to
+    // whatever box had the focus.
     for (const auto& [id, view] : views)
-        c.bind(id, [this, view = view] { showView(view); });
+        c.bind(id, [this, view = view] {
+            showView(view);
+            focusView();
+        });
     // The View menu is off in some views: the window holds these keys itself.
     for (const CommandId id : {C::ViewNormal, C::ViewProperties, C::ViewSource, C::ViewPreview,
                                C::ViewPublish, C::ViewNext, C::ViewPrevious})
@@ -59,6 +65,7 @@ void MainForm::buildViewMenu() {
     const auto step = [this](int by) {
         const int count = TabStrip2->count();
         showView(View((TabStrip2->currentIndex() + by + count) % count));
+        focusView();
     };
     c.bind(C::ViewNext, [step] { step(1); });
     c.bind(C::ViewPrevious, [step] { step(-1); });

@@ -2,8 +2,32 @@
 
 #include "dialogs/table_markup.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <cmath>
+
+namespace {
+
+bool selectsWhole(const QFocusEvent* e) {
+    return e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+// Runs before the box's own focus handling, which keeps a selection it finds.
+class SelectOnFocus : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && selectsWhole(static_cast<QFocusEvent*>(event)))
+            static_cast<QLineEdit*>(watched)->selectAll();
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QLineEdit* box) {
+    box->installEventFilter(new SelectOnFocus(box));
+}
 
 UpDownEdit::UpDownEdit(int min, int max, QWidget* parent) : QAbstractSpinBox(parent), m_min(min), m_max(max) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
@@ -26,6 +50,11 @@ void UpDownEdit::stepBy(int steps) {
 
 QValidator::State UpDownEdit::validate(QString&, int&) const {
     return QValidator::Acceptable;
+}
+
+void UpDownEdit::focusInEvent(QFocusEvent* event) {
+    QAbstractSpinBox::focusInEvent(event);
+    if (selectsWhole(event)) selectAll();
 }
 
 QAbstractSpinBox::StepEnabled UpDownEdit::stepEnabled() const {

@@ -7,6 +7,13 @@
 #include <QFrame>
 #include <QPushButton>
 
+class QLineEdit;
+
+// A number box takes its whole text when the keyboard or the opening dialog brings the focus to
+// it, so that typing replaces the number instead of adding digits to it; a click still places the
+// caret where it lands.
+void SelectAllOnFocus(QLineEdit* box);
+
 // A text box whose arrows (and the Up and Down keys) step the number it starts with within
 // [min, max]. Typed text is never changed or clamped: the page may hold values outside the range.
 class UpDownEdit : public QAbstractSpinBox {
@@ -19,6 +26,7 @@ class UpDownEdit : public QAbstractSpinBox {
 
   protected:
     StepEnabled stepEnabled() const override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     int current() const;

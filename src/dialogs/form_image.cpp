@@ -1,6 +1,7 @@
 // The picture dialog and graphic picker.
 #include "dialogs/form_image.h"
 
+#include "dialogs/dialog_controls.h"
 #include "dialogs/number_box.h"
 #include "dialogs/page_maps.h"
 #include "dialogs/picture_markup.h"
@@ -109,6 +110,7 @@ QLineEdit* SpinText(QWidget* parent, const QString& name, int max, QHBoxLayout* 
     auto* edit = new QLineEdit(QStringLiteral("0"), parent);
     edit->setObjectName(name);
     edit->setMaximumWidth(60);
+    SelectAllOnFocus(edit);
     auto* arrows = new QSpinBox(parent);
     arrows->setObjectName(QStringLiteral("UpDown") + name.mid(4));
     arrows->setRange(0, max);
@@ -275,6 +277,7 @@ void FormImage::buildWindow() {
         edit = new QLineEdit(Frame4);
         edit->setObjectName(QStringLiteral("Edit") + what);
         edit->setMaximumWidth(70);
+        SelectAllOnFocus(edit);
         auto* holder = new QWidget(Frame4); // keeps each pair of options apart
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace linkaddress;
 
@@ -35,6 +36,26 @@ const QString kNoText = QStringLiteral("You must select some text to make into a
 const QString kNoAddress =
     QStringLiteral("Please choose a file from the list or type an address for the link.");
 constexpr int kHelpContext = 5008;
+
+// Runs then once the widget's own handling of its first focus is done.
+void AfterFirstFocus(QWidget* w, std::function<void()> then) {
+    class Once : public QObject {
+      public:
+        Once(QWidget* w, std::function<void()> then) : QObject(w), m_then(std::move(then)) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::FocusIn) return false;
+            static_cast<QObject*>(watched)->event(event);
+            m_then();
+            deleteLater();
+            watched->removeEventFilter(this);
+            return true;
+        }
+
+      private:
+        std::function<void()> m_then;
+    };
+    w->installEventFilter(new Once(w, std::move(then)));
+}
 
 bool isNavClass(const QString& cls) {
     return cls == QLatin1String("navwhite") || cls == QLatin1String("navblack");
@@ -247,6 +268,15 @@ bool FormHyperLink::Form_Load() {
         ChkNavBlack->setChecked(true);
     }
     ComboBookmark->setEditText(f.bookmark);
+    // The dialog opens in the address of the kind chosen: the page's row in the file list, or the
+    // typed address, whole to be typed over, or after its "http://" for a new link.
+    if (Option1->isChecked()) {
+        ListTopics->setFocus();
+    } else {
+        EditExtURL->setFocus();
+        // The box selects its whole text as the dialog comes up: a new link's "http://" stays.
+        if (m_href.isEmpty()) AfterFirstFocus(EditExtURL, [box = EditExtURL] { box->end(false); });
+    }
     return true;
 }
 

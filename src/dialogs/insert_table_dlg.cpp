@@ -31,14 +31,17 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     QGroupBox* layoutBox = makeTableLayoutGroup(3);
     CheckShowBorder->setChecked(m_design.ShowBorders());
     QGroupBox* colours = makeColourGroup(*this);
-    // Added row by row: the layout takes the boxes in, and Tab follows, in this order.
+    for (QLineEdit* box : {Rows, Cols})
+        SelectAllOnFocus(box);
+    // Added column by column: the layout takes the boxes in, and Tab follows, in this order (the
+    // rows and columns, then the width beside them, then the caption below).
     auto* shape = new QGridLayout;
     shape->addWidget(new QLabel("Rows:"), 0, 0);
     shape->addWidget(Rows, 0, 1);
-    shape->addWidget(CheckSetWidth, 0, 2);
-    shape->addWidget(EditWidth, 0, 3);
     shape->addWidget(new QLabel("Columns:"), 1, 0);
     shape->addWidget(Cols, 1, 1);
+    shape->addWidget(CheckSetWidth, 0, 2);
+    shape->addWidget(EditWidth, 0, 3);
     auto* units = new QHBoxLayout;
     units->addWidget(OptionWidthPct);
     units->addWidget(OptionWidthPix);

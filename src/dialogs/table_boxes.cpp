@@ -1,5 +1,6 @@
 #include "dialogs/table_boxes.h"
 
+#include "dialogs/dialog_controls.h"
 #include "dialogs/table_markup.h"
 #include "document/page_document.h"
 #include "platform/user_prompts.h"
@@ -18,6 +19,7 @@ void MakeSizeRow(QDialog& owner, const QString& caption, QCheckBox*& check, QLin
                  QRadioButton*& pix, QRadioButton*& pct) {
     check = new QCheckBox(caption);
     edit = new QLineEdit;
+    SelectAllOnFocus(edit);
     pix = new QRadioButton("Pixels");
     pct = new QRadioButton("Percent");
     pix->setChecked(true);

@@ -2,6 +2,7 @@
 #include "forms/form_field_dialog.h"
 
 #include "dialogs/button_row.h"
+#include "dialogs/dialog_controls.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
 #include "forms/field_image_picker.h"
@@ -54,6 +55,8 @@ FormField::FormField(PageDocument& page, int field_type, QWidget* owner, const P
     LabelMax = new QLabel("Maximum Characters", Frame1);
     EditMax = new QLineEdit(Frame1);
     EditMax->setMaximumWidth(60);
+    for (QLineEdit* number : {EditHeight, EditWidth, EditMax})
+        SelectAllOnFocus(number);
     CommandSelImage = new QPushButton("Select Image File...", Frame1);
     CommandSelImage->setAutoDefault(false);
     for (QLineEdit* e : {EditWidth, EditHeight})

@@ -1634,6 +1634,17 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
+    // Tab into the view: the engine would take it as a Tab within the page and give the focus to
+    // the page's first element, caret at the top. Coming back to the page is coming back to
+    // where its caret was, as after a click elsewhere.
+    if (event->type() == QEvent::FocusIn && watched == focusProxy()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(watched, &back);
+            return true;
+        }
+    }
     // The engine runs the edit command of a shortcut it took apart from the key press that
     // follows: a held Ctrl+Z whose shortcut went through undid twice. Such a shortcut waits
     // with its key; any other still goes to the window's own shortcuts at once.

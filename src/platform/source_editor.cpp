@@ -6,16 +6,36 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciprinter.h>
+
+struct SourceEditor::LaidOutLine {
+    QTextLayout layout;
+    QList<long> positions; // the editor's position of each UTF-16 unit of the text, and of its end
+    double left = 0;       // x of the line's start in the view
+    int top = 0;
+    int height = 0;
+};
 
 SourceEditor::SourceEditor(QWidget* parent) : QsciScintilla(parent) {
     ApplyColours();
     setUtf8(true);
     setMarginWidth(0, 0);
     setWrapMode(WrapNone);
+    // The caret and the selection of a line drawn by the text layout are drawn with it: the line
+    // the caret leaves and the one it reaches are drawn again.
+    const auto redrawCaretLines = [this] {
+        int line = 0, index = 0;
+        getCursorPosition(&line, &index);
+        if (line != m_caretLine || HoldsRightToLeft(text(line))) viewport()->update();
+    };
+    connect(this, &QsciScintilla::cursorPositionChanged, this, redrawCaretLines);
+    connect(this, &QsciScintilla::selectionChanged, this, redrawCaretLines);
 }
 
 void SourceEditor::ApplyColours() {
@@ -42,8 +62,10 @@ void SourceEditor::ApplyColours() {
             lexer->setPaper(paper, style);
         }
     setCaretForegroundColor(text);
-    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
-    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+    m_selectionBack = palette().color(QPalette::Highlight);
+    m_selectionText = palette().color(QPalette::HighlightedText);
+    setSelectionBackgroundColor(m_selectionBack);
+    setSelectionForegroundColor(m_selectionText);
     // Everything that makes up a tag is red, from its "<" to its ">".
     for (int style : {QsciLexerHTML::Tag,
                       QsciLexerHTML::UnknownTag,
@@ -76,6 +98,183 @@ void SourceEditor::ApplyColours() {
 void SourceEditor::changeEvent(QEvent* event) {
     QsciScintilla::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) ApplyColours();
+}
+
+// ---- Lines with right-to-left text ----
+
+bool SourceEditor::HoldsRightToLeft(const QString& text) {
+    for (const uint c : text.toUcs4()) {
+        switch (QChar::direction(char32_t(c))) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool SourceEditor::layOut(int line, LaidOutLine& out) {
+    QString t = text(line);
+    while (t.endsWith(u'\n') || t.endsWith(u'\r'))
+        t.chop(1);
+    if (!HoldsRightToLeft(t)) return false;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    out.positions.clear();
+    out.positions.reserve(t.size() + 1);
+    long pos = start;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        out.positions.append(pos);
+        const char16_t c = t.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size()) {
+            out.positions.append(pos);
+            ++i;
+            pos += 4;
+        } else {
+            pos += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    out.positions.append(pos);
+    out.left = double(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, start));
+    out.top = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, start));
+    out.height = int(SendScintilla(SCI_TEXTHEIGHT, line));
+
+    // Read left to right, as the page's markup is: a run of Arabic keeps its own order within.
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    QsciLexer* lex = lexer();
+    const QFont font = lex ? lex->defaultFont() : this->font();
+    option.setTabStopDistance(QFontMetricsF(font).horizontalAdvance(u' ') * tabWidth());
+    out.layout.setText(t);
+    out.layout.setFont(font);
+    out.layout.setTextOption(option);
+    // The editor's colours and fonts, style by style, and its selection.
+    QList<QTextLayout::FormatRange> formats;
+    for (qsizetype i = 0; i < t.size();) {
+        const int style = int(SendScintilla(SCI_GETSTYLEAT, out.positions[i]));
+        qsizetype j = i + 1;
+        while (j < t.size() && int(SendScintilla(SCI_GETSTYLEAT, out.positions[j])) == style)
+            ++j;
+        QTextLayout::FormatRange r;
+        r.start = int(i);
+        r.length = int(j - i);
+        r.format.setForeground(lex ? lex->color(style) : palette().color(QPalette::Text));
+        if (lex) r.format.setFont(lex->font(style));
+        formats << r;
+        i = j;
+    }
+    const long selStart = SendScintilla(SCI_GETSELECTIONSTART), selEnd = SendScintilla(SCI_GETSELECTIONEND);
+    if (selEnd > selStart && selEnd > out.positions.first() && selStart < out.positions.last()) {
+        QTextLayout::FormatRange r;
+        r.start = int(std::lower_bound(out.positions.cbegin(), out.positions.cend(), selStart) -
+                      out.positions.cbegin());
+        r.length = int(std::lower_bound(out.positions.cbegin(), out.positions.cend(), selEnd) -
+                       out.positions.cbegin()) -
+                   r.start;
+        r.format.setBackground(m_selectionBack);
+        r.format.setForeground(m_selectionText);
+        formats << r;
+    }
+    out.layout.setFormats(formats);
+    out.layout.beginLayout();
+    out.layout.createLine();
+    out.layout.endLayout();
+    return true;
+}
+
+double SourceEditor::CaretX(int line, int column) {
+    const long pos = positionFromLineIndex(line - 1, column);
+    LaidOutLine l;
+    if (!layOut(line - 1, l)) return double(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
+    const qsizetype i = std::lower_bound(l.positions.cbegin(), l.positions.cend(), pos) - l.positions.cbegin();
+    return l.left + l.layout.lineAt(0).cursorToX(int(i));
+}
+
+int SourceEditor::textLeft() {
+    int left = int(SendScintilla(SCI_GETMARGINLEFT));
+    for (int m = 0; m < 5; ++m)
+        left += int(SendScintilla(SCI_GETMARGINWIDTHN, m));
+    return left;
+}
+
+long SourceEditor::lineUnder(const QPoint& p) {
+    if (p.x() < textLeft()) return -1; // the margins select whole lines, as the editor does
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, (unsigned long)p.x(), (long)p.y());
+    return SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)pos);
+}
+
+long SourceEditor::positionAt(int line, double x) {
+    LaidOutLine l;
+    if (line < 0) return -1;
+    if (!layOut(line, l)) return -1;
+    const int i = l.layout.lineAt(0).xToCursor(x - l.left);
+    return l.positions.value(i, l.positions.last());
+}
+
+void SourceEditor::paintEvent(QPaintEvent* event) {
+    QsciScintilla::paintEvent(event);
+    const int first = int(SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const int shown = int(SendScintilla(SCI_LINESONSCREEN)) + 1;
+    const int textLeft = this->textLeft();
+    QPainter painter(viewport());
+    const QRect area(textLeft, 0, viewport()->width() - textLeft, viewport()->height());
+    painter.setClipRegion(event->region().intersected(area));
+    const QColor paper = lexer() ? lexer()->defaultPaper() : palette().color(QPalette::Base);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const int caretLine = int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)caret));
+    m_caretLine = caretLine;
+    for (int visible = first; visible < first + shown; ++visible) {
+        const int line = int(SendScintilla(SCI_DOCLINEFROMVISIBLE, visible));
+        if (line >= lines()) break;
+        LaidOutLine l;
+        if (!layOut(line, l)) continue;
+        const QRect row(textLeft, l.top, viewport()->width() - textLeft, l.height);
+        if (!event->region().intersects(row)) continue;
+        painter.fillRect(row, paper);
+        const QTextLine tl = l.layout.lineAt(0);
+        // The line's glyphs stand on the editor's own baseline.
+        const double baseline = l.top + double(SendScintilla(SCI_TEXTHEIGHT, line)) -
+                                QFontMetricsF(l.layout.font()).descent();
+        l.layout.draw(&painter, QPointF(l.left, baseline - tl.ascent()));
+        if (line == caretLine && hasFocus() && SendScintilla(SCI_GETCARETSTYLE) != CARETSTYLE_INVISIBLE) {
+            const qsizetype i =
+                std::lower_bound(l.positions.cbegin(), l.positions.cend(), caret) - l.positions.cbegin();
+            const double x = l.left + tl.cursorToX(int(i));
+            const int width = std::max(1, int(SendScintilla(SCI_GETCARETWIDTH)));
+            painter.fillRect(QRectF(x, l.top, width, l.height), palette().color(QPalette::Text));
+        }
+    }
+}
+
+void SourceEditor::mousePressEvent(QMouseEvent* event) {
+    QsciScintilla::mousePressEvent(event);
+    m_pressAnchor = -1;
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::AltModifier)) return;
+    const long pos = positionAt(int(lineUnder(event->position().toPoint())), event->position().x());
+    if (pos < 0) return;
+    // The editor put the caret by its own measure of the line: the layout's one counts.
+    m_pressAnchor = (event->modifiers() & Qt::ShiftModifier) ? SendScintilla(SCI_GETANCHOR) : pos;
+    SendScintilla(SCI_SETSEL, (unsigned long)m_pressAnchor, pos);
+}
+
+void SourceEditor::mouseMoveEvent(QMouseEvent* event) {
+    QsciScintilla::mouseMoveEvent(event);
+    if (m_pressAnchor < 0 || !(event->buttons() & Qt::LeftButton)) return;
+    const long pos = positionAt(int(lineUnder(event->position().toPoint())), event->position().x());
+    if (pos >= 0) SendScintilla(SCI_SETSEL, (unsigned long)m_pressAnchor, pos);
+}
+
+void SourceEditor::mouseReleaseEvent(QMouseEvent* event) {
+    QsciScintilla::mouseReleaseEvent(event);
+    if (m_pressAnchor < 0) return;
+    const long pos = positionAt(int(lineUnder(event->position().toPoint())), event->position().x());
+    if (pos >= 0) SendScintilla(SCI_SETSEL, (unsigned long)m_pressAnchor, pos);
+    m_pressAnchor = -1;
 }
 
 int SourceEditor::LineLength(int line) const {

@@ -48,9 +48,34 @@ class SourceEditor : public QsciScintilla {
     // Searches from the selection; selects and shows the hit.
     bool FindNext(const QString& text, bool down, bool wholeWord, bool matchCase);
 
+    // Lines holding right-to-left text (Arabic, Hebrew, Persian) are laid out and drawn by the
+    // toolkit's own text layout, as the desktop's text editors show them: the line read left to
+    // right, each right-to-left run in its own order between the tags beside it. This QScintilla
+    // lays a line out in one direction only, which drew such runs over the tags after them.
+    static bool HoldsRightToLeft(const QString& text);
+    // The x in the view where the caret stands before the character at column (0-based) of line
+    // (1-based), on a line drawn by the text layout or by the editor.
+    double CaretX(int line, int column);
+
   private:
+    struct LaidOutLine;
+    // The line (0-based) as the text layout draws it, when it holds right-to-left text.
+    bool layOut(int line, LaidOutLine& out);
+    // The editor's position under the view's point x on a line drawn by the text layout (-1: the
+    // line is the editor's own).
+    long positionAt(int line, double x);
+    long lineUnder(const QPoint& p);
+    int textLeft(); // where the text area starts, right of the margins
     QPointer<FindTextDialog> m_find;
+    QColor m_selectionBack;
+    QColor m_selectionText;
+    long m_pressAnchor = -1; // a press on a line of the text layout: the selection's anchor
+    int m_caretLine = -1;     // the caret's line when last drawn
 
   protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -3,6 +3,10 @@
 #include "dialog_cases.h"
 #include "support/focus_walk.h"
 
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
 namespace {
 
 using DialogKeyboardTest = DialogsOnAPage;
@@ -17,6 +21,87 @@ TEST_F(DialogKeyboardTest, TabReachesEveryControlOfEveryDialogInReadingOrder) {
         const QStringList faults = testutil::focusFaults(*dialog);
         EXPECT_TRUE(faults.isEmpty()) << c.name.toStdString() << ":\n  " << faults.join("\n  ").toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+class DialogFirstFocusTest : public DialogsOnAPage {
+  protected:
+    static void showActive(QWidget& d) {
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+    // The control that has the focus: a combo box for its text.
+    static QWidget* focused(QWidget& d) {
+        QWidget* w = d.focusWidget();
+        if (w && w->parentWidget() && w->parentWidget()->focusProxy() == w) return w->parentWidget();
+        return w;
+    }
+    static QWidget* tab(QWidget& d) {
+        QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+        return focused(d);
+    }
+};
+
+// Guards: Insert Table opening with the row count shown but not selected (typing 3 gave 23), and
+// Tab going from the rows across to the width before the columns under them.
+TEST_F(DialogFirstFocusTest, InsertTableOpensInItsRowsSelectedAndTabsDownTheColumn) {
+    InsertTableDlg d(doc().design());
+    showActive(d);
+    ASSERT_EQ(focused(d), static_cast<QWidget*>(d.Rows));
+    EXPECT_EQ(d.Rows->selectedText(), "2");
+    QTest::keyClick(d.Rows, Qt::Key_3);
+    EXPECT_EQ(d.Rows->text(), "3");
+    EXPECT_EQ(tab(d), static_cast<QWidget*>(d.Cols));
+    EXPECT_EQ(d.Cols->selectedText(), "2");
+    EXPECT_EQ(tab(d), static_cast<QWidget*>(d.CheckSetWidth));
+    EXPECT_EQ(tab(d), static_cast<QWidget*>(d.EditWidth));
+    EXPECT_EQ(d.EditWidth->selectedText(), "100");
+    // A click puts the caret where it lands: nothing is selected for it.
+    d.TableCaption->setFocus(Qt::MouseFocusReason);
+    d.Rows->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(d.Rows->selectedText(), "");
+    // The border, padding and spacing boxes with arrows take their whole number too.
+    d.EditPadding->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(d.EditPadding->findChild<QLineEdit*>()->selectedText(), "3");
+}
+
+// Guards: the hyperlink dialog opening in the folder tree of "Local Document:" while the address
+// of "External URL" is the one chosen.
+TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
+    // Text to link: the address box, after its "http://"; Tab then goes on down the panel.
+    testutil::designScript(*form, "var r = document.createRange(); r.selectNodeContents("
+                                  "document.getElementById('p').firstChild); getSelection().removeAllRanges();"
+                                  " getSelection().addRange(r);");
+    {
+        HyperLinkContext ctx;
+        ctx.folder = site.path();
+        FormHyperLink d(doc(), ctx);
+        ASSERT_TRUE(d.Form_Load());
+        showActive(d);
+        EXPECT_TRUE(d.Option2->isChecked());
+        ASSERT_EQ(focused(d), static_cast<QWidget*>(d.EditExtURL));
+        EXPECT_EQ(d.EditExtURL->cursorPosition(), 7);
+        EXPECT_EQ(d.EditExtURL->selectedText(), "");
+        EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboBookmark));
+        EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboTarget));
+    }
+    // A link to a page of the folder: that page's row of the file list.
+    testutil::designScript(*form, "var p = document.getElementById('p'); p.innerHTML = "
+                                  "'<a id=\"l\" href=\"t.htm\">Hello</a>'; var r = document.createRange();"
+                                  " r.setStart(document.getElementById('l').firstChild, 2); r.collapse(true);"
+                                  " getSelection().removeAllRanges(); getSelection().addRange(r);");
+    HyperLinkContext ctx;
+    ctx.folder = site.path();
+    FormHyperLink d(doc(), ctx);
+    ASSERT_TRUE(d.Form_Load());
+    showActive(d);
+    EXPECT_TRUE(d.Option1->isChecked());
+    EXPECT_EQ(focused(d), static_cast<QWidget*>(d.ListTopics));
+    EXPECT_FALSE(d.selectedRowPath().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window worked from the keyboard alone: Tab types into the page, Ctrl+Tab and
-// Ctrl+Shift+Tab lead out of it to the next and previous control with the focus shown, Tab goes
-// round the window's controls and back into the page, and the File menu has its usual keys.
+// Ctrl+Shift+Tab go round the page and the panes with the focus shown, Tab goes round the window's
+// controls and back into the page at its caret, the view keys put the focus where the user works,
+// and the File menu has its usual keys.
 #include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "support/focus_walk.h"
@@ -8,8 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -17,7 +21,8 @@ class WindowKeyboardTest : public StartedForm {
   protected:
     void SetUp() override {
         start();
-        openPath(page("k.htm", "<html><head><title>K</title></head><body><p>Keys</p></body></html>\n"));
+        openPath(page("k.htm", "<html><head><title>K</title></head><body><h1>Head</h1><p id=\"p\">Keys "
+                               "here</p></body></html>\n"));
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -31,49 +36,132 @@ class WindowKeyboardTest : public StartedForm {
         design().SetFocus();
         ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
     }
+    bool inSidePane(const QWidget* w) const {
+        return w && testutil::child<QWidget>(*form, "Picture2")->isAncestorOf(w);
+    }
+    bool onToolBar(const QWidget* w) const {
+        for (; w; w = w->parentWidget())
+            if (qobject_cast<const QToolBar*>(w)) return true;
+        return false;
+    }
+    // The caret after "Keys" in the paragraph.
+    void caretAfterKeys() {
+        testutil::designScript(*form, "var r = document.createRange(); r.setStart(document.getElementById('p')"
+                                      ".firstChild, 4); r.collapse(true); getSelection().removeAllRanges();"
+                                      " getSelection().addRange(r);");
+    }
+    QString paragraph() {
+        return testutil::designScript(*form, "document.getElementById('p').textContent").toString();
+    }
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
     }
 };
 
-TEST_F(WindowKeyboardTest, CtrlTabLeadsOutOfThePageAndTabComesBack) {
+// Guards: Ctrl+Tab leaving the page once, to the Style box, and going no further from there; a
+// pane entered anew at its top instead of where the user left it.
+TEST_F(WindowKeyboardTest, CtrlTabGoesRoundThePageAndThePanes) {
     focusPage();
-    // Ctrl+Tab: out of the page, to the next control, which shows that it has the focus. (Keys
-    // may wait for the page to take the focus first.)
+    caretAfterKeys();
+    // Ctrl+Tab: out of the page into the side pane, which shows that it has the focus. (Keys may
+    // wait for the page to take the focus first.)
     press(Qt::Key_Tab, Qt::ControlModifier);
-    ASSERT_TRUE(testutil::waitFor([&] { return !inPage(QApplication::focusWidget()); }))
-        << "Ctrl+Tab stays in the page";
-    QWidget* next = QApplication::focusWidget();
-    EXPECT_EQ(next->window(), form.get());
+    ASSERT_TRUE(testutil::waitFor([&] { return inSidePane(QApplication::focusWidget()); }))
+        << testutil::describeWidget(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(form->testAttribute(Qt::WA_KeyboardFocusChange)); // the style draws the focus ring
-    const QImage focused = next->grab().toImage();
+    // Tab moves within the pane; the pane is entered there again next time.
+    press(Qt::Key_Tab);
+    QWidget* inPane = QApplication::focusWidget();
+    ASSERT_TRUE(inSidePane(inPane));
 
-    // Tab goes on round the window and back into the page; every control of the view is on the way.
-    QList<QWidget*> reached{next};
-    for (int i = 0; i < 200 && !inPage(QApplication::focusWidget()); ++i) {
-        press(Qt::Key_Tab);
-        if (!inPage(QApplication::focusWidget())) reached << QApplication::focusWidget();
+    // On to the boxes of the tool bars, then the page at its caret: the text typed goes where the
+    // caret was.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return onToolBar(QApplication::focusWidget()); }));
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
+    press(Qt::Key_Z);
+    EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keysz here"; })) << paragraph().toStdString();
+
+    // Ctrl+Shift+Tab goes the other way round, as far as it went.
+    press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return onToolBar(QApplication::focusWidget()); }));
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == inPane; }))
+        << testutil::describeWidget(QApplication::focusWidget()).toStdString();
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
+
+    // From the Style box the page comes next.
+    testutil::child<QComboBox>(*form, "ComboStyle")->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
+}
+
+// Guards: Tab into the page putting the caret at its top (the next Tab typed into the heading).
+TEST_F(WindowKeyboardTest, TabGoesRoundTheWindowAndBackIntoThePageAtItsCaret) {
+    focusPage();
+    caretAfterKeys();
+    // From the tool bars and from the side pane Tab goes on round the window and back into the
+    // page; every control of the window is on one of the ways.
+    QList<QWidget*> reached;
+    for (const Qt::Key start : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        press(start, Qt::ControlModifier | (start == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
+        ASSERT_TRUE(testutil::waitFor([&] { return !inPage(QApplication::focusWidget()); }));
+        QWidget* first = QApplication::focusWidget();
+        const QImage focused = first->grab().toImage();
+        reached << first;
+        for (int i = 0; i < 200 && !inPage(QApplication::focusWidget()); ++i) {
+            press(Qt::Key_Tab);
+            if (!inPage(QApplication::focusWidget())) reached << QApplication::focusWidget();
+        }
+        ASSERT_TRUE(inPage(QApplication::focusWidget())) << "Tab never comes back into the page";
+        EXPECT_NE(first->grab().toImage(), focused) << "the focus ring does not show";
+        // Back in the page at its caret.
+        press(start == Qt::Key_Tab ? Qt::Key_Y : Qt::Key_X);
     }
-    ASSERT_TRUE(inPage(QApplication::focusWidget())) << "Tab never comes back into the page";
-    QWidget* previous = reached.last();
     for (QWidget* c : testutil::keyboardControls(*form)) {
         bool found = false;
         for (QWidget* r : reached)
             found = found || r == c || c->isAncestorOf(r) || c->focusProxy() == r;
         EXPECT_TRUE(found) << "never reached: " << testutil::describeWidget(c).toStdString();
     }
-    EXPECT_NE(next->grab().toImage(), focused) << "the focus ring does not show";
+    EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keysxy here"; })) << paragraph().toStdString();
+    EXPECT_EQ(testutil::designScript(*form, "document.querySelector('h1').textContent").toString(), "Head");
+}
 
-    // In the page Tab is typed; Ctrl+Shift+Tab leads back out to the control before the page.
-    press(Qt::Key_Tab);
-    EXPECT_TRUE(inPage(QApplication::focusWidget()));
-    press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == previous; }))
-        << testutil::describeWidget(QApplication::focusWidget()).toStdString() << " instead of "
-        << testutil::describeWidget(previous).toStdString();
+// Guards: Ctrl+1 from a pane leaving the focus there (the keys typed next lost, a word beginning
+// with "H" turning the paragraph into Heading 1 through the Style box), and Ctrl+2 leaving it
+// nowhere visible.
+TEST_F(WindowKeyboardTest, ViewKeysPutTheFocusWhereTheUserWorks) {
     focusPage();
-    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == previous; }));
+    caretAfterKeys();
+    auto* style = testutil::child<QComboBox>(*form, "ComboStyle");
+    style->setFocus();
+    press(Qt::Key_1, Qt::ControlModifier);
+    for (const Qt::Key k : {Qt::Key_H, Qt::Key_E, Qt::Key_Y})
+        press(k);
+    EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keyshey here"; })) << paragraph().toStdString();
+    EXPECT_EQ(testutil::designScript(*form, "document.getElementById('p').tagName").toString(), "P");
+    EXPECT_EQ(testutil::designScript(*form, "document.querySelectorAll('h1').length").toInt(), 1);
+
+    auto* title = testutil::propertiesBox<QLineEdit>(*form, "EditTitle");
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == title; }))
+        << testutil::describeWidget(QApplication::focusWidget()).toStdString();
+    // Shown already: the key still goes to the title.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return inSidePane(QApplication::focusWidget()); }))
+        << testutil::describeWidget(QApplication::focusWidget()).toStdString();
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == title; }));
+
+    press(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return QApplication::focusWidget() == testutil::child<QWidget>(*form, "Source1");
+    }));
+    press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return inPage(QApplication::focusWidget()); }));
 }
 
 // New Page, Save As, Print and Exit have the usual keys, and each works from within the page.

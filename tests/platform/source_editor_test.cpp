@@ -117,3 +117,59 @@ TEST(SourceEditor, ColoursFollowTheLightAndDarkPalettes) {
     }
 }
 } // namespace
+
+namespace {
+
+// The rightmost x of ink on the text row of a line (0-based), in the view.
+int inkRight(SourceEditor& ed, int line) {
+    const QImage shot = ed.viewport()->grab().toImage();
+    const long start = ed.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const int top = int(ed.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+    const int height = int(ed.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    const QRgb paper = shot.pixel(shot.width() - 2, top + height / 2);
+    int right = -1;
+    for (int y = top; y < top + height && y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() - 2; ++x)
+            if (shot.pixel(x, y) != paper) right = std::max(right, x);
+    return right;
+}
+
+} // namespace
+
+// Guards: Arabic and Hebrew text drawn over the tags beside it in the source view (the editor laid
+// each run of it out right to left from its start, so the closing tag started where the run
+// began), and a click there placing the caret by that wrong measure.
+TEST(SourceEditor, RightToLeftTextStandsBetweenItsTags) {
+    SourceEditor ed;
+    ed.resize(900, 200);
+    const QString arabic = QString::fromUtf8("\u0639\u0646\u0648\u0627\u0646 \u0627\u0644\u0635\u0641\u062d\u0629");
+    const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd");
+    ed.setText("<title>" + arabic + "</title>\n<li>" + hebrew + "</li> and <b>more</b>\n<p>plain</p>\n");
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    const QFontMetricsF fm(ed.lexer()->defaultFont());
+    const double start = ed.CaretX(1, 0);
+    // The line is as wide as its tags and its text together: nothing is drawn over anything.
+    const double wide = fm.horizontalAdvance("<title></title>") + fm.horizontalAdvance(arabic);
+    EXPECT_GE(inkRight(ed, 0), int(start + wide) - 4);
+    const double wide2 = fm.horizontalAdvance("<li></li> and <b>more</b>") + fm.horizontalAdvance(hebrew);
+    EXPECT_GE(inkRight(ed, 1), int(start + wide2) - 4);
+    // Read left to right: the opening tag, the text, then the closing tag after all of it.
+    const int close = 7 + int(arabic.size());
+    for (int c = 8; c < close; ++c)
+        EXPECT_LT(ed.CaretX(1, c), ed.CaretX(1, close + 1)) << c;
+    // Within the run the text goes right to left: its first letter at the right.
+    EXPECT_GT(ed.CaretX(1, 8), ed.CaretX(1, close - 1));
+    EXPECT_GE(ed.CaretX(1, close + 1), start + fm.horizontalAdvance("<title><") + fm.horizontalAdvance(arabic) - 2);
+    // A line without right-to-left text is the editor's own.
+    EXPECT_EQ(ed.CaretX(3, 3),
+              double(ed.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL,
+                                      ed.positionFromLineIndex(2, 3))));
+
+    // A click on the closing tag puts the caret there.
+    const int y = int(ed.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L)) + 3;
+    const int x = int((ed.CaretX(1, close + 3) + ed.CaretX(1, close + 4)) / 2);
+    QTest::mouseClick(ed.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_EQ(ed.CaretLine(), 1);
+    EXPECT_TRUE(ed.CaretColumn() == close + 3 || ed.CaretColumn() == close + 4) << ed.CaretColumn();
+}

@@ -341,6 +341,11 @@ void PagePropertiesPanel::setTitleEditable(bool editable) {
     EditTitle->setEnabled(editable);
 }
 
+void PagePropertiesPanel::focusTitle() {
+    // While another program edits the page the title is closed: the style sheet box comes next.
+    (EditTitle->isEnabled() ? EditTitle : EditStyle)->setFocus(Qt::OtherFocusReason);
+}
+
 void PagePropertiesPanel::focusNotes() {
     TextNotes->setFocus();
 }

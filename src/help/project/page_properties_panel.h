@@ -64,6 +64,8 @@ class PagePropertiesPanel : public QObject {
 
     // The title box is closed while another program edits the page, title included.
     void setTitleEditable(bool editable);
+    // Where the user works on the panel: the title box, ready for typing.
+    void focusTitle();
     // The note command: the Status/Notes box, ready for typing.
     void focusNotes();
     // The key joins the open topic's index keys unless they list it, and is filed with them at
