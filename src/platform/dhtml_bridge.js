@@ -3459,8 +3459,9 @@ function objectsIn(r) {
 // Where the caret last stood outside every object: a caret that went into one from there comes
 // out on the other side.
 let lastCaret = null;
-// A caret inside an object goes beside it: before it when it came from after it (Left, Home),
-// else after it (Right, End, a line up or down). An end of a selection inside one takes it whole.
+// A caret inside an object goes beside it: before it from the start of what it holds (Home),
+// after it from the end (End); from anywhere else before it when it came from after it (Left),
+// else after it (Right, a line up or down). An end of a selection inside one takes it whole.
 function keepOutOfObjects() {
     const s = getSelection();
     if (!s.rangeCount || pressed) return;
@@ -3472,8 +3473,10 @@ function keepOutOfObjects() {
         return;
     }
     if (s.isCollapsed) {
-        const fromAfter = !!lastCaret && lastCaret[0].isConnected && !ao.contains(lastCaret[0]) &&
-            cmpPoints(lastCaret[0], lastCaret[1], ...placeAfter(ao)) >= 0;
+        // At the start of what it holds (Home) before it, at the end (End) after it.
+        const atStart = !shownNext(a, s.anchorOffset, true, ao), atEnd = !shownNext(a, s.anchorOffset, false, ao);
+        const fromAfter = atStart !== atEnd ? atStart : !!lastCaret && lastCaret[0].isConnected &&
+            !ao.contains(lastCaret[0]) && cmpPoints(lastCaret[0], lastCaret[1], ...placeAfter(ao)) >= 0;
         const at = fromAfter ? placeBefore(ao) : placeAfter(ao);
         caretAt(...at);
         lastCaret = at;

@@ -61,11 +61,12 @@ class PageObjectsTest : public TypingFormTest {
         EXPECT_TRUE(form->page().save(to.isEmpty() ? path : to));
         return QString::fromUtf8(testutil::readFile(to.isEmpty() ? path : to));
     }
-    // A caret at a point given as a script expression of a node and an offset.
-    void caretAt(const QString& node, int offset) {
-        select(node, offset, node, offset);
+    // A selection between points given as script expressions of a node and an offset.
+    void selectFrom(const QString& node, int offset, const QString& endNode, int endOffset) {
+        select(node, offset, endNode, endOffset);
         settle();
     }
+    void caretAt(const QString& node, int offset) { selectFrom(node, offset, node, offset); }
     // The selection is exactly the element the script expression names.
     bool selects(const QString& element) {
         return js("(function () { const s = getSelection(), e = " + element +
@@ -162,6 +163,14 @@ TEST_F(PageObjectsTest, TextTypedAtAFormulaGoesBesideIt) {
              t.type("Z");
          },
          "<td id=\"c\">" + kCellFormula + "</td>", "<td id=\"c\">" + kCellFormula + "Z</td>"},
+        // Guards: the formula selected by a click, Home put the caret after it.
+        {"home in that cell with the formula selected", "document.querySelector('#r').firstChild", 2,
+         [](PageObjectsTest& t) {
+             t.selectFrom("document.getElementById('c')", 0, "document.getElementById('c')", 1);
+             t.key(Qt::Key_Home);
+             t.type("A");
+         },
+         "<td id=\"c\">" + kCellFormula + "</td>", "<td id=\"c\">A" + kCellFormula + "</td>"},
         {"home in that cell", "document.getElementById('c')", 1,
          [](PageObjectsTest& t) {
              t.key(Qt::Key_Home);
