@@ -3439,6 +3439,18 @@ function objectNear(node, off, forward) {
     }
     return null;
 }
+// The formula or drawing right beside the point in that direction, with nothing between but the
+// edges of inline elements and blanks that do not show (at the start of a line going forward, at
+// its end going back), or null.
+function objectBeside(node, off, forward) {
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (st.k === 'atom') return isObject(st.node) ? st.node : null;
+        if (st.k === 'br' || isEdge(st)) return null;
+        if (st.k !== 'text' || st.to === st.from) continue;
+        if (shows(st) || (forward ? !!shownNext(node, off, true) : lineGoesOn(node, off))) return null;
+    }
+    return null;
+}
 function nearObject(node, off) {
     return !!objectOf(node) || !!objectNear(node, off, true) || !!objectNear(node, off, false);
 }
@@ -3488,6 +3500,7 @@ function keepOutOfObjects() {
     s.setBaseAndExtent(an, aoff, fn, foff);
 }
 // Whether the engine's key from the caret would take part of obj: the selection it would delete.
+// (A drawing is one box to the engine: its caret steps pass it by, and its delete takes it whole.)
 function keyReaches(obj, forward, word) {
     const s = getSelection();
     const was = saveSel();
@@ -3504,8 +3517,12 @@ function deleteAtObject(forward, word) {
     const r = selRange();
     if (!r || controlOf(r)) return false;
     if (r.collapsed) {
-        const obj = objectNear(r.startContainer, r.startOffset, forward);
-        if (!obj || !keyReaches(obj, forward, word)) return false;
+        let obj = objectBeside(r.startContainer, r.startOffset, forward);
+        if (!obj) {
+            const near = objectNear(r.startContainer, r.startOffset, forward);
+            if (!near || near.localName !== 'math' || !keyReaches(near, forward, word)) return false;
+            obj = near;
+        }
         selectNode(obj);
         return true;
     }

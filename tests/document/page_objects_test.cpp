@@ -19,8 +19,13 @@ const QString kFormula =
     "<msup><mi>x</mi><mn>2</mn></msup><mo>+</mo><mi>b</mi><mi>x</mi><mspace width=\"0.2em\"/><mo>=</mo>"
     "<mn>0</mn></mrow><annotation encoding=\"application/x-tex\">ax^2+bx=0</annotation></semantics></math>";
 const QString kCellFormula = "<math><mi>S</mi><mo>=</mo><mn>2</mn></math>";
+// A graph drawn by a plotting tool, inline in a paragraph, and an icon after it.
+const QString kGraph = "<svg width=\"40\" height=\"20\"\n     viewBox=\"0 0 40 20\"><path d=\"M0 0L10 10\"/>"
+                       "<text x=\"1\" y=\"9\">peak</text><path d=\"M10 10L20 0\" /></svg>";
+const QString kIcon = "<svg viewBox=\"0 0 4 4\"><path\n  d=\"M0 0L4 4\"/><circle cx=\"2\" cy=\"2\" r=\"1\"/></svg>";
+
 const QString kBody = "<p id=\"f\">Solve " + kFormula + " now.</p>\n<p id=\"r\">Roots of " + kFormula +
-                      "</p>\n<table><tr><td id=\"c\">" + kCellFormula + "</td><td>next</td></tr></table>\n";
+                      "</p>\n<table><tr><td id=\"c\">" + kCellFormula + "</td><td>next</td></tr></table>\n<p id=\"i\">An icon " + kIcon + " end.</p>\n";
 const QString kHead = "<html>\n<head>\n<title>Formulas</title>\n</head>\n<body>\n";
 const QString kTail = "</body>\n</html>\n";
 
@@ -103,6 +108,10 @@ TEST_F(PageObjectsTest, DeleteAndBackspaceAtAFormulaTakeItWhole) {
         {"delete at the start of a cell holding only a formula", "document.getElementById('c')", 0,
          Qt::Key_Delete, kCellMath, kCellFormula, "<td id=\"c\">" + kCellFormula + "</td>",
          "<td id=\"c\"><br></td>"},
+        {"delete before a drawing", "document.querySelector('#i').firstChild", 8, Qt::Key_Delete,
+         "document.querySelector('#i svg')", kIcon, "An icon " + kIcon + " end.", "An icon  end."},
+        {"backspace after a drawing", "document.querySelector('#i').lastChild", 0, Qt::Key_Backspace,
+         "document.querySelector('#i svg')", kIcon, "An icon " + kIcon + " end.", "An icon  end."},
         {"backspace at the end of that cell", "document.getElementById('c')", 1, Qt::Key_Backspace, kCellMath,
          kCellFormula, "<td id=\"c\">" + kCellFormula + "</td>", "<td id=\"c\"><br></td>"},
     };
@@ -192,11 +201,6 @@ TEST_F(PageObjectsTest, TextTypedAtAFormulaGoesBesideIt) {
         }
     }
 }
-
-// A graph drawn by a plotting tool, inline in a paragraph, and an icon after it.
-const QString kGraph = "<svg width=\"40\" height=\"20\"\n     viewBox=\"0 0 40 20\"><path d=\"M0 0L10 10\"/>"
-                       "<text x=\"1\" y=\"9\">peak</text><path d=\"M10 10L20 0\" /></svg>";
-const QString kIcon = "<svg viewBox=\"0 0 4 4\"><path\n  d=\"M0 0L4 4\"/><circle cx=\"2\" cy=\"2\" r=\"1\"/></svg>";
 
 // Guards: a selection from a paragraph into a graph, deleted, wrote the SVG elements it left
 // "<path .../></path>" and an HTML <br> into the SVG's <text>.
