@@ -3499,6 +3499,59 @@ function keepOutOfObjects() {
     const [fn, foff] = fo ? (forward ? placeAfter(fo) : placeBefore(fo)) : [f, s.focusOffset];
     s.setBaseAndExtent(an, aoff, fn, foff);
 }
+// Left or Right (forward) at a formula or drawing passes it in one step: from its edge to the
+// other side, from the blanks before it to its edge. The engine's own steps pass a drawing by
+// together with the text round it, or go into a formula's text. True when moved here.
+function arrowAtObject(forward) {
+    const r = selRange();
+    if (!r || !r.collapsed) return false;
+    const n = r.startContainer, o = r.startOffset;
+    const obj = objectNear(n, o, forward);
+    if (!obj) return false;
+    const beside = objectBeside(n, o, forward) === obj;
+    caretAt(...(beside === forward ? placeAfter(obj) : placeBefore(obj)));
+    lastCaret = null;
+    return true;
+}
+// Home or End (forward) on a line with a drawing: the engine takes the place beside a drawing for
+// the line's edge, so its move goes on past each one. True when moved here.
+function lineEdgePastObjects(forward) {
+    const s = getSelection();
+    if (!selRange()) return false;
+    const dir = forward ? 'forward' : 'backward';
+    s.modify('move', dir, 'lineboundary');
+    for (let i = 0; i < 50; i++) {
+        const r = selRange();
+        const obj = r && objectNear(r.startContainer, r.startOffset, forward);
+        if (!obj) break;
+        const past = forward ? placeAfter(obj) : placeBefore(obj);
+        // From one character on: the engine takes the place right beside it for the one before it.
+        const st = shownNext(...past, !forward);
+        if (st && st.k === 'text') caretAt(st.node, forward ? st.from + 1 : st.to - 1);
+        else caretAt(...past);
+        s.modify('move', dir, 'lineboundary');
+        const now = selRange();
+        // No further than the drawing: the edge of its line in the block, past a drawing the engine
+        // takes for the line's edge.
+        if (!now || Math.sign(cmpPoints(now.startContainer, now.startOffset, ...past)) !== (forward ? 1 : -1)) {
+            caretAt(...lineEdgeInBlock(...past, forward));
+            break;
+        }
+    }
+    lastCaret = null;
+    return true;
+}
+// Where the line going on from the point ends (forward) or starts: at a line break or the block's edge.
+function lineEdgeInBlock(node, off, forward) {
+    let at = [node, off];
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (st.k === 'br') return forward ? breakBefore(st) : breakAfter(st);
+        if (isEdge(st)) break;
+        if (st.k === 'text') at = forward ? [st.node, st.to] : [st.node, st.from];
+        else if (st.k === 'atom') at = forward ? placeAfter(st.node) : placeBefore(st.node);
+    }
+    return at;
+}
 // Whether the engine's key from the caret would take part of obj: the selection it would delete.
 // (A drawing is one box to the engine: its caret steps pass it by, and its delete takes it whole.)
 function keyReaches(obj, forward, word) {
@@ -4439,6 +4492,10 @@ function onKeyDown(e) {
         if (k === 80) { e.preventDefault(); post('print'); return; }
     }
     if (e.keyCode === 9 && !e.isComposing && !e.ctrlKey && !e.altKey && !e.metaKey && tabToCell(e.shiftKey)) { e.preventDefault(); return; }
+    if ((e.keyCode === 37 || e.keyCode === 39) && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey &&
+        !e.metaKey && arrowAtObject(e.keyCode === 39)) { e.preventDefault(); moved(); return; }
+    if ((e.keyCode === 35 || e.keyCode === 36) && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey &&
+        !e.metaKey && lineEdgePastObjects(e.keyCode === 35)) { e.preventDefault(); moved(); return; }
     onTypingKeyDown(e);
 }
 // Tab in a table cell goes to the start of the next cell, Shift+Tab to the cell before, as in

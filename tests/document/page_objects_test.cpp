@@ -248,3 +248,37 @@ TEST_F(PageObjectsTest, AutoformatSaveKeepsScriptTagsAndDrawingsAsWritten) {
 }
 
 } // namespace
+namespace {
+// Guards: the engine's End stopped before a drawing in the line, and its Left steps from the end of
+// the line passed the drawing with the text before it, so Backspace took a letter far away.
+TEST_F(PageObjectsTest, LineKeysReachADrawingAndPassIt) {
+    const QString body = "<p id=\"i\">An icon " + kIcon + " end.</p>\n";
+    for (const Mode& m : kModes) {
+        SCOPED_TRACE(modeName(m));
+        const QString before = openPage(body, m);
+        caretAt("document.querySelector('#i').firstChild", 1);
+        key(Qt::Key_End);
+        type("Z");
+        settle();
+        QString want = before;
+        want.replace(" end.</p>", " end.Z</p>");
+        EXPECT_EQ(saved(), want);
+        // Home passes the drawing too: the letter goes at the line's start.
+        key(Qt::Key_Home);
+        type("H");
+        settle();
+        want.replace("<p id=\"i\">An", "<p id=\"i\">HAn");
+        EXPECT_EQ(saved(), want);
+        key(Qt::Key_End);
+        for (int i = 0; i < 6; ++i)
+            key(Qt::Key_Left);
+        key(Qt::Key_Backspace);
+        settle();
+        EXPECT_TRUE(selects("document.querySelector('#i svg')"));
+        key(Qt::Key_Backspace);
+        settle();
+        want.replace(kIcon, "");
+        EXPECT_EQ(saved(), want);
+    }
+}
+} // namespace
