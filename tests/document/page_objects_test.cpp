@@ -166,6 +166,14 @@ TEST_F(PageObjectsTest, TextTypedAtAFormulaGoesBesideIt) {
              t.type("Q");
          },
          kFormula + "</p>", kFormula + "Q</p>"},
+        // Guards: Enter there split the formula, and the new paragraph began with a copy of it.
+        {"enter after a formula ending a line", "document.querySelector('#r').firstChild", 2,
+         [](PageObjectsTest& t) {
+             t.key(Qt::Key_End);
+             t.key(Qt::Key_Return);
+             t.type("N");
+         },
+         kFormula + "</p>\n", kFormula + "</p><p>N</p>\n"},
         {"end in a cell holding only a formula", "document.getElementById('c')", 0,
          [](PageObjectsTest& t) {
              t.key(Qt::Key_End);
