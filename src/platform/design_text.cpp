@@ -1583,4 +1583,121 @@ QString ApplyXhtmlSyntax(const QString& html) {
     return out;
 }
 
+namespace {
+
+// A stretch of a text: an svg or math element at the top of foreign content, or a script's start tag.
+struct OwnPiece {
+    int from, to;
+    bool script;
+};
+// The formulas, drawings and script start tags of t, in order. An element without its end tag
+// (the parser ends it elsewhere) is not one of them.
+QList<OwnPiece> ownPieces(const QString& t) {
+    QList<OwnPiece> out;
+    const int n = int(t.size());
+    QString root; // the foreign element being passed over, by name
+    int rootFrom = -1, depth = 0;
+    for (int i = 0; i < n;) {
+        const int lt = int(t.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        if (QStringView(t).mid(lt, 4) == QLatin1String("<!--")) {
+            const int c = int(t.indexOf(QLatin1String("-->"), lt + 4));
+            if (c < 0) break;
+            i = c + 3;
+            continue;
+        }
+        const bool closing = t[lt + 1] == u'/';
+        const int nameFrom = lt + (closing ? 2 : 1);
+        if (nameFrom >= n || !t[nameFrom].isLetter()) {
+            i = lt + 1;
+            continue;
+        }
+        const int e = tagEnd(t, lt);
+        const QString name = t.mid(nameFrom, nameEnd(t, nameFrom) - nameFrom).toLower();
+        const bool selfClosed = !closing && e >= 2 && t[e - 2] == u'/';
+        i = e;
+        if (!root.isEmpty()) {
+            if (name != root || selfClosed) continue;
+            if (!closing) {
+                ++depth;
+            } else if (--depth == 0) {
+                out.append({rootFrom, e, false});
+                root.clear();
+            }
+            continue;
+        }
+        if (closing) continue;
+        if (name == QLatin1String("svg") || name == QLatin1String("math")) {
+            if (selfClosed) {
+                out.append({lt, e, false});
+            } else {
+                root = name;
+                rootFrom = lt;
+                depth = 1;
+            }
+        } else if (textElements().contains(name)) {
+            if (name == QLatin1String("script")) out.append({lt, e, true});
+            const int close = int(t.indexOf(QLatin1String("</") + name, e, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+        }
+    }
+    return out;
+}
+// The tokens of t[from, to) as the parser reads them: a self-closed tag is a start and an end
+// tag, a carriage return before a line feed nothing.
+QStringList readTokens(const QString& t, int from, int to) {
+    QStringList out;
+    for (const Tok& k : tokenize(t, from, to)) {
+        if (k.kind == 'x' && k.key == QLatin1String("\r") && k.to < to && t[k.to] == u'\n') continue;
+        out.append(QLatin1Char(k.kind) + k.key);
+        if (k.kind == 't' && k.to - k.from > 2 && t[k.to - 2] == u'/') {
+            const int ne = nameEnd(t, k.from + 1);
+            out.append(QLatin1String("ee") + t.mid(k.from + 1, ne - k.from - 1).toLower());
+        }
+    }
+    return out;
+}
+bool sameTag(const QString& a, const OwnPiece& x, const QString& b, const OwnPiece& y) {
+    return tagKey(a, x.from, 't') == tagKey(b, y.from, 't');
+}
+
+} // namespace
+
+QString KeepOwnMarkup(const QString& page, const QString& written) {
+    if (page.isEmpty() || written.isEmpty()) return written;
+    const QList<OwnPiece> theirs = ownPieces(written);
+    if (theirs.isEmpty()) return written;
+    const QList<OwnPiece> own = ownPieces(page);
+    QHash<int, QStringList> ownTokens; // read once each, when first compared
+    QString out;
+    int copied = 0;
+    qsizetype next[2] = {0, 0}; // the page's next script tag and next formula or drawing
+    for (const OwnPiece& w : theirs) {
+        QStringList wt;
+        for (qsizetype k = next[w.script]; k < own.size(); ++k) {
+            const OwnPiece& o = own[k];
+            if (o.script != w.script) continue;
+            bool same;
+            if (w.script) {
+                same = sameTag(page, o, written, w);
+            } else {
+                if (wt.isEmpty()) wt = readTokens(written, w.from, w.to);
+                auto it = ownTokens.find(int(k));
+                if (it == ownTokens.end()) it = ownTokens.insert(int(k), readTokens(page, o.from, o.to));
+                same = *it == wt;
+            }
+            if (!same) continue;
+            out += QStringView(written).mid(copied, w.from - copied);
+            out += QStringView(page).mid(o.from, o.to - o.from);
+            copied = w.to;
+            next[w.script] = k + 1;
+            break;
+        }
+    }
+    if (copied == 0) return written;
+    out += QStringView(written).mid(copied);
+    return out;
+}
+
 } // namespace designtext

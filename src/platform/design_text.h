@@ -96,6 +96,12 @@ QString KeepPageSpelling(QStringView page, const QString& fresh);
 // not tags of the same name.
 QString KeepTagSpelling(const QString& page, const QString& fresh);
 
+// written, markup of the page written anew (the engine's), with the page's own text for each
+// formula and drawing (an <svg> or <math> element) and each script's start tag that the page holds
+// alike, matched in order: self-closed children, line breaks inside tags and attributes without a
+// value stay as the page wrote them.
+QString KeepOwnMarkup(const QString& page, const QString& written);
+
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;", and for an
 // XHTML page that writes no "&nbsp;" (XML readers without its DTD know no such reference).
 bool PrefersLiteralNbsp(const QString& page);

@@ -3409,6 +3409,244 @@ function setOptions(o) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Formulas and drawings
+//
+// An <svg> or <math> element is one object of the page, as a picture is: the caret never stands
+// inside it, a selection takes it whole or not at all, Delete or Backspace beside it selects it
+// and the next key removes it, and text typed or a block split beside it stays outside it. Its
+// inside is edited in the HTML source. Left alone, the engine edits the text it shows of a formula
+// (its TeX annotation: it draws no MathML) with the markup round that text, takes the place
+// before or after an object for the end of the text inside it, and writes HTML into a drawing.
+
+const SVG_NS = 'http://www.w3.org/2000/svg', MATHML_NS = 'http://www.w3.org/1998/Math/MathML';
+function isObject(n) {
+    return !!n && n.nodeType === ELEMENT && ((n.localName === 'svg' && n.namespaceURI === SVG_NS) ||
+        (n.localName === 'math' && n.namespaceURI === MATHML_NS));
+}
+// The outermost formula or drawing holding node, or null.
+function objectOf(node) {
+    let found = null;
+    for (let e = node; e && e !== root(); e = e.parentNode) if (isObject(e)) found = e;
+    return found;
+}
+// The formula or drawing next to the point in that direction, with nothing between but blanks
+// and the edges of inline elements, or null.
+function objectNear(node, off, forward) {
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (st.k === 'atom') return isObject(st.node) ? st.node : null;
+        if (st.k === 'br' || isEdge(st) || shows(st)) return null;
+    }
+    return null;
+}
+// The formula or drawing right beside the point in that direction, with nothing between but the
+// edges of inline elements and blanks that do not show (at the start of a line going forward, at
+// its end going back), or null.
+function objectBeside(node, off, forward) {
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (st.k === 'atom') return isObject(st.node) ? st.node : null;
+        if (st.k === 'br' || isEdge(st)) return null;
+        if (st.k !== 'text' || st.to === st.from) continue;
+        if (shows(st) || (forward ? !!shownNext(node, off, true) : lineGoesOn(node, off))) return null;
+    }
+    return null;
+}
+function nearObject(node, off) {
+    return !!objectOf(node) || !!objectNear(node, off, true) || !!objectNear(node, off, false);
+}
+// The formulas and drawings the range r holds or reaches into.
+function objectsIn(r) {
+    const out = [];
+    for (const n of [r.startContainer, r.endContainer]) {
+        const o = objectOf(n);
+        if (o && !out.includes(o)) out.push(o);
+    }
+    const c = r.commonAncestorContainer;
+    if (c.nodeType === ELEMENT && !objectOf(c))
+        for (const e of c.querySelectorAll('svg, math'))
+            if (isObject(e) && !out.includes(e) && r.intersectsNode(e) && !objectOf(e.parentNode)) out.push(e);
+    return out;
+}
+
+// Where the caret last stood outside every object: a caret that went into one from there comes
+// out on the other side.
+let lastCaret = null;
+// A caret inside an object goes beside it: before it from the start of what it holds (Home),
+// after it from the end (End); from anywhere else before it when it came from after it (Left),
+// else after it (Right, a line up or down). An end of a selection inside one takes it whole.
+function keepOutOfObjects() {
+    const s = getSelection();
+    if (!s.rangeCount || pressed) return;
+    const a = s.anchorNode, f = s.focusNode;
+    if (!a || !f || !inRoot(a) || !inRoot(f)) return;
+    const ao = objectOf(a), fo = objectOf(f);
+    if (!ao && !fo) {
+        if (s.isCollapsed) lastCaret = [a, s.anchorOffset];
+        return;
+    }
+    if (s.isCollapsed) {
+        // At the start of what it holds (Home) before it, at the end (End) after it.
+        const atStart = !shownNext(a, s.anchorOffset, true, ao), atEnd = !shownNext(a, s.anchorOffset, false, ao);
+        const fromAfter = atStart !== atEnd ? atStart : !!lastCaret && lastCaret[0].isConnected &&
+            !ao.contains(lastCaret[0]) && cmpPoints(lastCaret[0], lastCaret[1], ...placeAfter(ao)) >= 0;
+        const at = fromAfter ? placeBefore(ao) : placeAfter(ao);
+        caretAt(...at);
+        lastCaret = at;
+        return;
+    }
+    const forward = cmpPoints(a, s.anchorOffset, f, s.focusOffset) <= 0;
+    const [an, aoff] = ao ? (forward ? placeBefore(ao) : placeAfter(ao)) : [a, s.anchorOffset];
+    const [fn, foff] = fo ? (forward ? placeAfter(fo) : placeBefore(fo)) : [f, s.focusOffset];
+    s.setBaseAndExtent(an, aoff, fn, foff);
+}
+// Left or Right (forward) at a formula or drawing passes it in one step: from its edge to the
+// other side, from the blanks before it to its edge. The engine's own steps pass a drawing by
+// together with the text round it, or go into a formula's text. True when moved here.
+function arrowAtObject(forward) {
+    const r = selRange();
+    if (!r || !r.collapsed) return false;
+    const n = r.startContainer, o = r.startOffset;
+    const obj = objectNear(n, o, forward);
+    if (!obj) return false;
+    const beside = objectBeside(n, o, forward) === obj;
+    caretAt(...(beside === forward ? placeAfter(obj) : placeBefore(obj)));
+    lastCaret = null;
+    return true;
+}
+// Home or End (forward) on a line with a drawing: the engine takes the place beside a drawing for
+// the line's edge, so its move goes on past each one. True when moved here.
+function lineEdgePastObjects(forward) {
+    const s = getSelection();
+    if (!selRange()) return false;
+    const dir = forward ? 'forward' : 'backward';
+    s.modify('move', dir, 'lineboundary');
+    for (let i = 0; i < 50; i++) {
+        const r = selRange();
+        const obj = r && objectNear(r.startContainer, r.startOffset, forward);
+        if (!obj) break;
+        const past = forward ? placeAfter(obj) : placeBefore(obj);
+        // From one character on: the engine takes the place right beside it for the one before it.
+        const st = shownNext(...past, !forward);
+        if (st && st.k === 'text') caretAt(st.node, forward ? st.from + 1 : st.to - 1);
+        else caretAt(...past);
+        s.modify('move', dir, 'lineboundary');
+        const now = selRange();
+        // No further than the drawing: the edge of its line in the block, past a drawing the engine
+        // takes for the line's edge.
+        if (!now || Math.sign(cmpPoints(now.startContainer, now.startOffset, ...past)) !== (forward ? 1 : -1)) {
+            caretAt(...lineEdgeInBlock(...past, forward));
+            break;
+        }
+    }
+    lastCaret = null;
+    return true;
+}
+// Where the line going on from the point ends (forward) or starts: at a line break or the block's edge.
+function lineEdgeInBlock(node, off, forward) {
+    let at = [node, off];
+    for (const st of stepsFrom(node, off, !forward)) {
+        if (st.k === 'br') return forward ? breakBefore(st) : breakAfter(st);
+        if (isEdge(st)) break;
+        if (st.k === 'text') at = forward ? [st.node, st.to] : [st.node, st.from];
+        else if (st.k === 'atom') at = forward ? placeAfter(st.node) : placeBefore(st.node);
+    }
+    return at;
+}
+// Whether the engine's key from the caret would take part of obj: the selection it would delete.
+// (A drawing is one box to the engine: its caret steps pass it by, and its delete takes it whole.)
+function keyReaches(obj, forward, word) {
+    const s = getSelection();
+    const was = saveSel();
+    s.modify('extend', forward ? 'forward' : 'backward', word ? 'word' : 'character');
+    const r = selRange();
+    const reaches = !!r && (obj.contains(s.focusNode) || r.intersectsNode(obj));
+    restoreSel(was);
+    return reaches;
+}
+// Delete (forward) or Backspace at a formula or drawing: a caret beside one selects it; a
+// selection holding one goes, objects whole. True when done here.
+function deleteAtObject(forward, word) {
+    keepOutOfObjects();
+    const r = selRange();
+    if (!r || controlOf(r)) return false;
+    if (r.collapsed) {
+        let obj = objectBeside(r.startContainer, r.startOffset, forward);
+        if (!obj) {
+            const near = objectNear(r.startContainer, r.startOffset, forward);
+            if (!near || near.localName !== 'math' || !keyReaches(near, forward, word)) return false;
+            obj = near;
+        }
+        selectNode(obj);
+        return true;
+    }
+    if (!objectsIn(r).length) return false;
+    if (blockOf(r.startContainer) !== blockOf(r.endContainer)) return deleteAcross(r);
+    const at = r.cloneRange();
+    at.deleteContents();
+    // A block left empty keeps a line, as the engine's delete leaves it.
+    const b = blockOf(at.startContainer);
+    if (b !== root() && blank(b, 0)) at.insertNode(document.createElement('br'));
+    caretAt(at.startContainer, at.startOffset);
+    return true;
+}
+// Text typed at a formula or drawing goes beside it; what is selected goes first, objects whole.
+// True when typed here.
+function typedAtObject(text) {
+    keepOutOfObjects();
+    const r = selRange();
+    if (!r || controlOf(r) || !text) return false;
+    let n = r.startContainer, o = r.startOffset;
+    if (!r.collapsed) {
+        if (!objectsIn(r).length || blockOf(r.startContainer) !== blockOf(r.endContainer)) return false;
+        const at = r.cloneRange();
+        at.deleteContents();
+        [n, o] = [at.startContainer, at.startOffset];
+    } else if (!nearObject(n, o)) {
+        return false;
+    }
+    if (input) input.at = null;
+    if (n.nodeType !== TEXT) {
+        const prev = n.childNodes[o - 1], next = n.childNodes[o];
+        if (prev && prev.nodeType === TEXT) [n, o] = [prev, prev.length];
+        else if (next && next.nodeType === TEXT) [n, o] = [next, 0];
+        else {
+            const t = document.createTextNode('');
+            n.insertBefore(t, next || null);
+            [n, o] = [t, 0];
+        }
+    }
+    // A blank shows where it stands between two things shown; else it is a no-break space, as
+    // the engine types it.
+    if (text === ' ' && !preformatted(n) && ((o > 0 && isBlankChar(n.data[o - 1])) ||
+        (o < n.length && isBlankChar(n.data[o])) || !lineGoesOn(n, o) ||
+        (o === 0 && !shownNext(n, 0, true)))) text = '\u00a0';
+    n.insertData(o, text);
+    caretAt(n, o + text.length);
+    return true;
+}
+// Enter (kind an input type) at a formula or drawing splits the block beside it: a mark outside
+// the object holds the caret where the engine splits, and goes afterwards. True when done here.
+function splitAtObject(kind) {
+    keepOutOfObjects();
+    const r = selRange();
+    if (!r || !r.collapsed || controlOf(r) || !nearObject(r.startContainer, r.startOffset)) return false;
+    const mark = document.createTextNode('\u200b');
+    const at = r.cloneRange();
+    putAt(at, [mark]);
+    caretAt(mark, 1);
+    const was = ownInput;
+    ownInput = true;
+    try { document.execCommand(kind); } finally { ownInput = was; }
+    // The selection follows the nodes as they change.
+    if (mark.isConnected) {
+        const b = blockOf(mark);
+        const i = mark.data.indexOf('\u200b');
+        if (i >= 0) { if (mark.length === 1) mark.remove(); else mark.deleteData(i, 1); }
+        if (b !== root() && b.isConnected && blank(b, 0)) b.appendChild(document.createElement('br'));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
 // Joining blocks
 //
 // Where a key joins two blocks (Delete at the end of one, Backspace at the start of the next, a
@@ -4247,7 +4485,7 @@ function onClipboard(e) {
     const d = selectionData();
     if (!d.html && !d.text) return;
     post('copy', d);
-    if (e.type === 'cut') edit('cut', () => { if (!deleteJoining(true)) engineDelete('delete'); });
+    if (e.type === 'cut') edit('cut', () => { if (!deleteAtObject(true) && !deleteJoining(true)) engineDelete('delete'); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -4272,7 +4510,7 @@ function onMouseDown(e) {
     syncCaret();
     pressed = true;
     if (!inRoot(e.target)) return;
-    const ctl = controlTarget(e.target);
+    const ctl = controlTarget(e.target) || objectOf(e.target);
     if (ctl) {
         e.preventDefault();
         closeTyping();
@@ -4302,6 +4540,10 @@ function onKeyDown(e) {
         if (k === 80) { e.preventDefault(); post('print'); return; }
     }
     if (e.keyCode === 9 && !e.isComposing && !e.ctrlKey && !e.altKey && !e.metaKey && tabToCell(e.shiftKey)) { e.preventDefault(); return; }
+    if ((e.keyCode === 37 || e.keyCode === 39) && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey &&
+        !e.metaKey && arrowAtObject(e.keyCode === 39)) { e.preventDefault(); moved(); return; }
+    if ((e.keyCode === 35 || e.keyCode === 36) && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey &&
+        !e.metaKey && lineEdgePastObjects(e.keyCode === 35)) { e.preventDefault(); moved(); return; }
     onTypingKeyDown(e);
 }
 // Tab in a table cell goes to the start of the next cell, Shift+Tab to the cell before, as in
@@ -4335,10 +4577,11 @@ function onBeforeInput(e) {
     // blocks after its deletion.
     let done = false;
     if (t in DELETES) {
-        done = deleteJoining(DELETES[t]);
+        done = deleteAtObject(DELETES[t], t.includes('Word')) || deleteJoining(DELETES[t]);
         input.engine = !done;
     }
-    else if (TYPED.has(t) && (t !== 'insertText' || e.data)) done = typedAcross(t, e.data);
+    else if (TYPED.has(t) && (t !== 'insertText' || e.data))
+        done = typedAcross(t, e.data) || (t === 'insertText' ? typedAtObject(e.data) : splitAtObject(t));
     if (!done) return;
     e.preventDefault();
     endInput();
@@ -4535,14 +4778,14 @@ function typeKey(e) {
     if (alt) return false;
     if (k === 13 && !ctrl) {
         const kind = shift ? 'insertLineBreak' : 'insertParagraph';
-        return runTyping(kind, () => { if (!typedAcross(kind)) document.execCommand(kind); });
+        return runTyping(kind, () => { if (!typedAcross(kind) && !splitAtObject(kind)) document.execCommand(kind); });
     }
     if (k === 8 || k === 46) {
         const back = k === 8;
         if (shift && !ctrl && !back) return false; // cuts
         return runTyping(ctrl ? (back ? 'deleteWordBackward' : 'deleteWordForward')
             : (back ? 'deleteContentBackward' : 'deleteContentForward'), () => {
-            if (deleteJoining(!back)) return true;
+            if (deleteAtObject(!back, ctrl) || deleteJoining(!back)) return true;
             if (ctrl && s.isCollapsed) s.modify('extend', back ? 'backward' : 'forward', 'word');
             return engineDelete(back || (ctrl && !s.isCollapsed) ? 'delete' : 'forwardDelete');
         });
@@ -4588,6 +4831,7 @@ function pageMove(down, alter) {
     return moved();
 }
 function moved() {
+    keepOutOfObjects();
     closeTyping();
     releaseFocus();
     drawCaret(true);
@@ -4616,7 +4860,7 @@ function insertTyped(text) {
     const goesOn = goesOnTyping();
     let inPlace = false;
     runTyping('insertText', () => {
-        if (typedAcross('insertText', text) || (inPlace = goesOn && typedInPlace(text))) return;
+        if (typedAcross('insertText', text) || typedAtObject(text) || (inPlace = goesOn && typedInPlace(text))) return;
         syncCaret();
         document.execCommand('insertText', false, text);
     }, text);
@@ -4714,6 +4958,7 @@ function onTypingKeyDown(e) {
 function onMouseUp() {
     // Only after the press is over: a blur during it makes the engine drop the click.
     pressed = false;
+    keepOutOfObjects();
     if (unfocused) { releaseFocus(); drawCaret(); }
 }
 
@@ -5355,6 +5600,7 @@ const api = {
         window.addEventListener('focus', () => { if (unfocused) drawCaret(); });
         window.addEventListener('blur', () => { if (unfocused) drawCaret(); });
         document.addEventListener('selectionchange', () => {
+            keepOutOfObjects();
             displayChanged();
             if (unfocused) { releaseFocus(); drawCaretSoon(); }
         });

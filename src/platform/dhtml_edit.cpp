@@ -828,6 +828,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
                                                          fresh + close)
                         .chopped(close.size());
         }
+        // Formulas and drawings the edit left alone, also where they moved, as the page wrote them.
+        fresh = designtext::KeepOwnMarkup(m_sourceText, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
     }

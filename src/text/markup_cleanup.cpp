@@ -424,5 +424,6 @@ QString CleanPageText(const QString& html, const QString& page_path, const QStri
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
     if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
-    return prepared.ok ? designtext::RestoreFromDesign(text) : text;
+    if (prepared.ok) text = designtext::RestoreFromDesign(text);
+    return designtext::KeepOwnMarkup(page_as_read, text);
 }

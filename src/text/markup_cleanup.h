@@ -25,5 +25,6 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path,
 // The clean-up a page the engine wrote anew gets on saving: the empty copies of links and other
 // formatting elements the engine leaves before a block they were wrapped round taken out, file
 // links made relative, FixupHTML, "<" and ">" in attribute values as references, and in an XHTML
-// page XHTML syntax; server code and processing instructions are kept out of its reach.
+// page XHTML syntax; server code and processing instructions are kept out of its reach. Formulas,
+// drawings and script start tags that page_as_read holds alike keep its text.
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read = {});

@@ -437,4 +437,38 @@ TEST(DesignText, BodyWrittenAnewLeavesTheSpaceAfterItsEnd) {
     EXPECT_EQ(WithoutMovedBodyEndSpace("<body><p>a</p>\n", 6, 14, "<p>a</p>\n\n"), "<p>a</p>\n\n");
 }
 
+// Guards: drawings and formulas written with end tags for their self-closed elements and their
+// tags joined on one line, and scripts' flags written defer="", where the page had them alike.
+TEST(DesignText, KeepOwnMarkup) {
+    const QString page = "<script defer src=\"a.js\"></script><script async src=b.js></script>\n"
+                         "<p><svg viewBox=\"0 0 4 4\"\n  width=4><path d=\"M0 0\"/><path d='M1 1' /></svg>"
+                         "<math><mi>x</mi><mspace width=\"1em\"/></math></p>";
+    const struct {
+        const char* name;
+        QString written, expect;
+    } rows[] = {
+        {"written alike: the page's text",
+         "<script defer=\"\" src=\"a.js\"></script><script async=\"\" src=\"b.js\"></script>\n<p><svg "
+         "viewBox=\"0 0 4 4\" width=\"4\"><path d=\"M0 0\"></path><path d=\"M1 1\"></path></svg><math><mi>x</mi>"
+         "<mspace width=\"1em\"></mspace></math></p>",
+         page},
+        {"a changed value, a removed script and text after: only the others kept",
+         "<script async=\"\" src=\"b.js\"></script>\n<p><svg viewBox=\"0 0 4 4\" width=\"5\"><path d=\"M0 0\">"
+         "</path><path d=\"M1 1\"></path></svg><math><mi>x</mi><mspace width=\"1em\"></mspace></math>y</p>",
+         "<script async src=b.js></script>\n<p><svg viewBox=\"0 0 4 4\" width=\"5\"><path d=\"M0 0\"></path>"
+         "<path d=\"M1 1\"></path></svg><math><mi>x</mi><mspace width=\"1em\"/></math>y</p>"},
+        {"a formula's text changed", "<p><math><mi>y</mi><mspace width=\"1em\"></mspace></math></p>",
+         "<p><math><mi>y</mi><mspace width=\"1em\"></mspace></math></p>"},
+        {"an element put into a drawing",
+         "<p><svg viewBox=\"0 0 4 4\" width=\"4\"><path d=\"M0 0\"></path><br><path d=\"M1 1\"></path></svg></p>",
+         "<p><svg viewBox=\"0 0 4 4\" width=\"4\"><path d=\"M0 0\"></path><br><path d=\"M1 1\"></path></svg></p>"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(KeepOwnMarkup(page, r.written), r.expect) << r.name;
+    // Two icons alike: each written in its own page's spelling, in order.
+    const QString icons = "<svg><use href=#a /></svg><svg><use\nhref=#a></use></svg>";
+    EXPECT_EQ(KeepOwnMarkup(icons, "<svg><use href=\"#a\"></use></svg>x<svg><use href=\"#a\"></use></svg>"),
+              "<svg><use href=#a /></svg>x<svg><use\nhref=#a></use></svg>");
+}
+
 } // namespace
