@@ -3568,15 +3568,16 @@ function joinPoint(node, off) {
 // enclosing element left showing nothing short of the one holding keep. Answers their anchors,
 // to be put where the removed text went: named anchors as they are, an id of another element
 // as an anchor of that id. blanks, when given, receives the blank text right before the
-// outermost element removed.
+// outermost element removed, when that is a block (beside inline markup a blank shows).
 function prune(el, keep, breaks = 0, blanks = null) {
     let anchors = [];
     for (; el && el !== root() && el.isConnected && !el.contains(keep) && blank(el, breaks); breaks = 0) {
         const parent = el.parentNode;
         if (blanks) {
             blanks.length = 0;
-            for (let n = el.previousSibling; n && n.nodeType === TEXT && !/[^ \t\n\r\f]/.test(n.data); n = n.previousSibling)
-                blanks.push(n);
+            if (isBlock(el))
+                for (let n = el.previousSibling; n && n.nodeType === TEXT && !/[^ \t\n\r\f]/.test(n.data); n = n.previousSibling)
+                    blanks.push(n);
         }
         const own = [];
         for (const x of [el, ...el.querySelectorAll('[id], a[name]')]) {
