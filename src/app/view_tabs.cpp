@@ -244,8 +244,11 @@ void MainForm::placeSourceCaret(int position) {
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const int line = static_cast<int>(text.left(lineStart).count('\n'));
-    // The editor counts a line's columns in characters.
-    const int column = offset - lineStart;
+    // The editor counts a line's columns in characters: a character outside the BMP (an emoji)
+    // is one column, not two.
+    int column = offset - lineStart;
+    for (int i = lineStart; i < offset; ++i)
+        if (text[i].isLowSurrogate()) --column;
     PumpEvents();
     Source1->setSelection(line, column, line, column);
     Source1->setCursorPosition(line, column);
