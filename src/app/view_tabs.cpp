@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 void MainForm::CommitSourceView() {
     if (!Source1->IsChanged()) return;
@@ -160,10 +161,46 @@ void MainForm::TabStrip2_Click() {
     if (in_startup && page().filePath().contains('.')) WebBrowser1->Navigate(page().filePath());
 }
 
+namespace {
+// pos (1-based) in from as a position in to, a text that differs from it in a stretch: the same
+// from either end outside that stretch, and inside it where the same text round pos stands (the
+// text of the node the caret is in, from the tag before it to the tag after it).
+int samePlace(const QString& from, int pos, const QString& to) {
+    if (from == to) return pos;
+    const qsizetype at = std::clamp<qsizetype>(pos - 1, 0, from.size());
+    qsizetype pre = 0;
+    const qsizetype n = std::min(from.size(), to.size());
+    while (pre < n && from[pre] == to[pre])
+        ++pre;
+    if (at <= pre) return int(at) + 1;
+    qsizetype suf = 0;
+    while (suf < n - pre && from[from.size() - 1 - suf] == to[to.size() - 1 - suf])
+        ++suf;
+    if (from.size() - at <= suf) return int(to.size() - (from.size() - at)) + 1;
+    constexpr qsizetype kContext = 40;
+    const qsizetype lt = from.lastIndexOf(u'>', at - 1) + 1;
+    const QString before = from.mid(std::max(lt, at - kContext), at - std::max(lt, at - kContext));
+    const qsizetype gt = from.indexOf(u'<', at);
+    const QString after = from.mid(at, std::min(gt < 0 ? from.size() : gt, at + kContext) - at);
+    const QStringView middle = QStringView(to).mid(pre, to.size() - suf - pre);
+    for (const auto& [text, offset] : {std::pair{before + after, before.size()}, std::pair{after, qsizetype(0)},
+                                       std::pair{before, before.size()}}) {
+        if (text.isEmpty()) continue;
+        const qsizetype found = middle.indexOf(text);
+        if (found >= 0) return int(pre + found + offset) + 1;
+    }
+    return int(pre) + 1;
+}
+} // namespace
+
 void MainForm::enterSourceView() {
     page().isModified(); // the design view's edits are counted before its text is taken
     bool read = false;
-    const QString text = DHTMLEdit1->DocumentHTML(&read);
+    // Kept in its source form, the page is shown as its own text, which a save from there writes
+    // as it stands; otherwise in the form a save writes the engine's text.
+    QString text = page().ownText(&read);
+    const bool own = read && !text.isEmpty();
+    if (!own && read) text = DHTMLEdit1->DocumentHTML(&read);
     if (!read) {
         // An empty or older text in the source view would go back into the page from there.
         const QSignalBlocker quiet(TabStrip2);
@@ -183,12 +220,18 @@ void MainForm::enterSourceView() {
     page().waitWhileBusy();
 
     // The source view always shows the page as it is now, never an older text.
-    int shift = 0;
-    page().showSourceText(FixupHTML(text, page().selection().SelStart, &shift));
-    if (Source1->Text().size() < text.size())
+    if (own) {
         page().showSourceText(text);
-    else
-        sel_shift = shift;
+        const SelectionSnapshot& found = page().selection();
+        if (found.SelStart > 0) sel_shift = samePlace(found.docbuf, found.SelStart, text) - found.SelStart;
+    } else {
+        int shift = 0;
+        page().showSourceText(FixupHTML(text, page().selection().SelStart, &shift));
+        if (Source1->Text().size() < text.size())
+            page().showSourceText(text);
+        else
+            sel_shift = shift;
+    }
     page().setSourceViewText(Source1->Text());
     page().SaveSelection();
     source_view_active = true;
@@ -201,8 +244,11 @@ void MainForm::placeSourceCaret(int position) {
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const int line = static_cast<int>(text.left(lineStart).count('\n'));
-    // The editor counts a line's columns in characters.
-    const int column = offset - lineStart;
+    // The editor counts a line's columns in characters: a character outside the BMP (an emoji)
+    // is one column, not two.
+    int column = offset - lineStart;
+    for (int i = lineStart; i < offset; ++i)
+        if (text[i].isLowSurrogate()) --column;
     PumpEvents();
     Source1->setSelection(line, column, line, column);
     Source1->setCursorPosition(line, column);

@@ -242,6 +242,19 @@ bool PageDocument::commitSourceView(int waitMs) {
     return true;
 }
 
+QString PageDocument::ownText(bool* ok) {
+    bool read = true;
+    QString text;
+    if (m_pageView.keepsSource()) {
+        waitWhileBusy();
+        read = !m_pageView.busy();
+        const bool dirty = read && m_pageView.isChanged(&read);
+        if (read) text = dirty ? m_pageView.sourcePreservingText(&read) : m_pageView.text(&read);
+    }
+    if (ok) *ok = read;
+    return read ? text : QString();
+}
+
 void PageDocument::showSourceText(const QString& text) {
     m_showingSource = true;
     m_source.setText(text);

@@ -184,6 +184,10 @@ class PageDocument : public QObject {
     // design view refused the text for server code it cannot keep apart from the markup: the
     // source view keeps its text and its changed state.
     bool commitSourceView(int waitMs = 10000);
+    // Kept in its source form: the page's own text with the edits made so far, as a save writes
+    // it. Empty when the page is not kept so, when an edit has no place in that text, or (ok
+    // false) when the design view did not answer.
+    QString ownText(bool* ok = nullptr);
     // The source view shows text as the page's: it holds no edits of its own then.
     void showSourceText(const QString& text);
     // What the source view was given when the user went to it.

@@ -1419,6 +1419,12 @@ function spanOf(el) {
     while (b < was.length - a && b < now.length - a && was[was.length - 1 - b] === now[now.length - 1 - b]) b++;
     // Text changed in place widens the span over it.
     const edited = (n) => { const d = n.nodeType !== ELEMENT && origin.get(n); return d && d.data !== undefined && d.data !== n.data; };
+    // (children that all stayed, text changed among them: the span ends after the last changed)
+    if (a === was.length && a === now.length) {
+        b = 0;
+        while (b < now.length && !edited(now[now.length - 1 - b])) b++;
+        if (b === now.length) b = 0;
+    }
     for (let i = 0; i < a; i++) if (edited(now[i])) { a = i; break; }
     for (let i = 0; i < b; i++) if (edited(now[now.length - 1 - i])) { b = i; break; }
     // So does a child beside it whose children changed (a join's first block): both are written
@@ -1439,7 +1445,11 @@ function spanOf(el) {
     else if (sourceAt.has(el) && !['pre', 'textarea', 'listing'].includes(tag(el))) {
         part.at = sourceAt.get(el);
         part.afterTag = true;
-    } else return null;
+    }
+    // (a fragment, which writes no html, head or body tag: its body starts where its text does)
+    else if (el === document.body && !sourceAt.has(document.documentElement) &&
+             ![...document.head.querySelectorAll('*')].some((e) => sourceAt.has(e))) part.fromTextStart = true;
+    else return null;
     if (b > 0 && anchor(was[was.length - b])) part.to = sourceAt.get(was[was.length - b]);
     else if (b > 0) part.endAfter = place(was[was.length - b - 1]);
     else if (sourceAt.has(el)) { part.to = sourceAt.get(el); part.toEnd = true; part.next = nextSourceOffset(el); }
@@ -3794,11 +3804,18 @@ function joinPoint(node, off) {
 // Removes el (showing nothing, or nothing but the given number of line breaks), then each
 // enclosing element left showing nothing short of the one holding keep. Answers their anchors,
 // to be put where the removed text went: named anchors as they are, an id of another element
-// as an anchor of that id.
-function prune(el, keep, breaks = 0) {
+// as an anchor of that id. blanks, when given, receives the blank text right before the
+// outermost element removed, when that is a block (beside inline markup a blank shows).
+function prune(el, keep, breaks = 0, blanks = null) {
     let anchors = [];
     for (; el && el !== root() && el.isConnected && !el.contains(keep) && blank(el, breaks); breaks = 0) {
         const parent = el.parentNode;
+        if (blanks) {
+            blanks.length = 0;
+            if (isBlock(el))
+                for (let n = el.previousSibling; n && n.nodeType === TEXT && !/[^ \t\n\r\f]/.test(n.data); n = n.previousSibling)
+                    blanks.push(n);
+        }
         const own = [];
         for (const x of [el, ...el.querySelectorAll('[id], a[name]')]) {
             if (x !== el && !el.contains(x)) continue; // inside an anchor already kept
@@ -3943,7 +3960,13 @@ function carryOut(plan) {
     moving.setStart(plan.s[0], plan.s[1]);
     moving.setEnd(plan.e[0], plan.e[1]);
     const text = moving.extractContents();
-    putAt(at, [...prune(plan.from, at.startContainer), ...text.childNodes]);
+    const gap = [];
+    const anchors = prune(plan.from, at.startContainer, 0, gap);
+    // The blanks that stood before the block taken out go with it: left there they would stand
+    // after the joined block, lines away (the page's blank lines between the two, after it).
+    // Between blocks they show nothing; in preformatted text they would stay.
+    for (const n of gap) if (n.isConnected && !preformatted(n)) n.remove();
+    putAt(at, [...anchors, ...text.childNodes]);
     // A blank the engine made a no-break space when it split the two is a blank again.
     const left = shownNext(at.startContainer, at.startOffset, true);
     const right = shownNext(at.startContainer, at.startOffset, false);

@@ -741,6 +741,22 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             // one, or the end of its content).
             if (m.contains(QStringLiteral("startAfter"))) {
                 p.from = endOf(m.value(QStringLiteral("startAfter")));
+            } else if (m.value(QStringLiteral("fromTextStart")).toBool()) {
+                // The body the parser opened for a fragment starts after what it puts before:
+                // blanks, a doctype, comments.
+                p.from = 0;
+                for (bool more = true; more;) {
+                    while (p.from < src.size() && QStringView(u" \t\n\r\f").contains(src[p.from]))
+                        ++p.from;
+                    const QStringView rest = QStringView(src).mid(p.from);
+                    more = rest.startsWith(QLatin1String("<!"));
+                    if (!more) break;
+                    const qsizetype end = rest.startsWith(QLatin1String("<!--"))
+                                              ? rest.indexOf(QLatin1String("-->"), 4) + 3
+                                              : rest.indexOf(u'>') + 1;
+                    if (end <= 0) return {};
+                    p.from += int(end);
+                }
             } else {
                 if (p.at < 0 || p.at >= src.size()) return {};
                 p.from = m.value(QStringLiteral("afterTag")).toBool() ? designtext::TagEnd(src, p.at) : p.at;

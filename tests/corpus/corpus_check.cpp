@@ -4,7 +4,8 @@
 // program records what it did to each page (results.tsv), and checks itself that the save's
 // clean-up gives the same text when run again.
 //
-// corpus_check --pages DIR --out DIR [--modes preserve,default] [--steps save,type,join,dialog,recode]
+// corpus_check --pages DIR --out DIR [--modes preserve,default]
+//              [--steps save,type,join,dialog,recode,source]
 //              [--limit N] [--shard I/N] [--page NAME]
 // The pages are those of DIR/manifest.tsv. Pages already in OUT/results.tsv are not done again,
 // so a run stopped part way goes on where it stopped.
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -160,6 +162,8 @@ class Checker {
                     status = doDialog(page, path, mode, step);
                 else if (step == "recode")
                     status = doRecode(page, path, mode, step);
+                else if (step == "source")
+                    status = doSource(page, path, mode, step);
                 else
                     status = "error: unknown step";
             }
@@ -207,8 +211,10 @@ class Checker {
         return path;
     }
 
-    bool save(const QString& path, const QString& mode, const QString& step, const QString& name) {
-        const bool ok = form->page().save(path);
+    // written: the page was written to path (by default through the page's own save).
+    bool save(const QString& path, const QString& mode, const QString& step, const QString& name,
+              std::optional<bool> written = std::nullopt) {
+        const bool ok = written ? *written : form->page().save(path);
         if (ok) {
             const QString dir = m_out + "/" + mode + "/" + step;
             QDir().mkpath(dir);
@@ -383,6 +389,33 @@ class Checker {
         return doType(page, path, mode, step);
     }
 
+    // A word typed in the HTML Source view where the design view's caret stood (placed as for the
+    // type step), after going there and back once without an edit, and the page saved from there
+    // as Ctrl+S does.
+    QString doSource(const Page& page, const QString& path, const QString& mode, const QString& step) {
+        form->page().design().SetFocus();
+        const QString where = testutil::designScript(*form, kTypeCaret).toString();
+        if (where.isEmpty()) return "na: no text to type into";
+        m_detail["caret"] = QJsonDocument::fromJson(where.toUtf8()).object();
+        m_detail["word"] = kWord;
+        settle();
+        auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
+        tabs->setCurrentIndex(int(View::Source));
+        tabs->setCurrentIndex(int(View::Normal));
+        form->page().waitWhileBusy();
+        settle();
+        tabs->setCurrentIndex(int(View::Source));
+        if (!form->sourceViewActive()) return "error: the HTML source is not shown";
+        SourceEditor& source = form->page().source();
+        for (const QChar c : kWord)
+            QTest::sendKeyEvent(QTest::Click, &source, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (!source.Text().contains(kWord)) return "error: word not in the source view";
+        const bool written = form->FileSave_Click();
+        tabs->setCurrentIndex(int(View::Normal));
+        form->page().waitWhileBusy();
+        return save(path, mode, step, page.name, written) ? "ok" : "error: save refused";
+    }
+
     void record(const Page& page, const QString& mode, const QString& step, const QString& status) {
         QTextStream out(&m_results);
         out << page.name << '\t' << page.generator << '\t' << mode << '\t' << step << '\t' << status << '\t'
@@ -442,7 +475,7 @@ int main(int argc, char** argv) {
     args.addOption({"pages", "Folder of the pages and their manifest.tsv.", "dir"});
     args.addOption({"out", "Folder for the saved pages and results.tsv.", "dir"});
     args.addOption({"modes", "preserve,default", "list", "preserve,default"});
-    args.addOption({"steps", "save,type,join,dialog,recode", "list", "save,type,join,dialog,recode"});
+    args.addOption({"steps", "save,type,join,dialog,recode,source", "list", "save,type,join,dialog,recode,source"});
     args.addOption({"limit", "At most this many pages.", "n", "0"});
     args.addOption({"shard", "Only the pages i, i+n, i+2n, ... (i/n).", "i/n", "0/1"});
     args.addOption({"page", "Only this page of the manifest.", "name"});

@@ -15,6 +15,9 @@ parser as the independent reader.
           read in it, is the reference's text with the new declaration and the word (judged as
           type). Characters the new charset lacks may be written as the escape of the part of
           the page they are in (a reference, a JavaScript or CSS escape), never in a comment.
+  source  a word typed in the HTML Source view where the design view's caret stood, saved from
+          there: with preservation the saved file is the page with the word at that place and
+          nothing else; without, judged as type.
 A page with a byte-order mark keeps it in every step but recode.
 
 Usage: judge.py PAGES_DIR OUT_DIR  (writes OUT_DIR/judged.tsv and OUT_DIR/report.txt)
@@ -421,6 +424,22 @@ def judge_type(reference, saved, detail):
     return "fail", f"changes outside the block typed into: {reference[p:ea][:80]!r} -> {saved[p:eb][:80]!r}"
 
 
+def judge_source(mode, reference, saved, detail):
+    verdict, reason = judge_type(reference, saved, detail)
+    if mode == "preserve" and verdict == "inside":
+        return "fail", reason
+    if verdict == "pass":
+        # Where the design view's caret stood: after a blank, before a letter.
+        caret = detail.get("caret", {})
+        text = decode(saved)
+        at = text.find(WORD)
+        before, after = caret.get("before", ""), caret.get("after", "")
+        if at >= 0 and before and after and not (text[:at].endswith(before[-1])
+                                                 and text[at + len(WORD):].startswith(after[0])):
+            return "fail", f"the word went elsewhere than the caret: {text[max(0, at - 30):at + len(WORD) + 30]!r}"
+    return verdict, reason
+
+
 def block_text(data, start, end):
     """The visible text of data[start:end], read in the page's charset."""
     try:
@@ -722,6 +741,8 @@ def main():
             verdict, reason = "fail", f"byte-order mark {bom(reference)[1] or 'none'} became {bom(saved)[1] or 'none'}"
         elif step == "type":
             verdict, reason = judge_type(unmarked(reference), unmarked(saved), detail)
+        elif step == "source":
+            verdict, reason = judge_source(mode, unmarked(reference), unmarked(saved), detail)
         elif step == "join":
             verdict, reason = judge_join(unmarked(reference), unmarked(saved), detail)
         else:
@@ -740,7 +761,7 @@ def main():
     generators = {r[1].split(",")[0] for r in rows}
     lines = [f"{len(pages_seen)} pages from {len(generators)} generators or hand-written sources", "",
              f"{'step':8} {'mode':9} {'pass':>5} {'inside':>7} {'fail':>5} {'n/a':>5}"]
-    order = ["save", "cleanup", "charset", "type", "join", "dialog", "recode"]
+    order = ["save", "cleanup", "charset", "type", "join", "dialog", "recode", "source"]
     for step in order:
         for mode in ("preserve", "default"):
             c = counts.get((step, mode))
@@ -748,6 +769,7 @@ def main():
                 lines.append(f"{step:8} {mode:9} {c['pass']:5} {c['inside']:7} {c['fail']:5} {c['n/a']:5}")
     lines.append("(inside: changes the engine made inside the very block typed into, besides the word)")
     lines.append("(recode: the charset declaration changed in the HTML source, a word typed, saved)")
+    lines.append("(source: a word typed in the HTML source, saved from there)")
     detail_lines = []
     for step in order:
         for mode in ("preserve", "default"):

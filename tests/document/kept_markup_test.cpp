@@ -132,7 +132,7 @@ const char* kHeadingJoinFrom =
     "mechanism</h2></div></div></div>\n";
 const char* kHeadingJoinInto =
     "<p>Function Wrapping<a name=\"manual-core-adv.clientreq\"></a>3.1. The Client "
-    "Request mechanism</p></li>\n</ul>\n<div class=\"sect1\">\n\n";
+    "Request mechanism</p></li>\n</ul>\n<div class=\"sect1\">\n";
 
 const Edit kEdits[] = {
     // Guards: the heading's text written in a style span and its anchor, the target of links to
@@ -178,7 +178,7 @@ const Edit kEdits[] = {
     {"delete before the blanks ending a paragraph", "option.|", nullptr,
      [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
      "option.\n    </p>\n<h3><a name=\"relay\"></a>In combination with GDB</h3>\n",
-     "option.<a name=\"relay\"></a>In combination with GDB\n    </p>\n\n", 1},
+     "option.<a name=\"relay\"></a>In combination with GDB\n    </p>\n", 1},
     {"delete before preformatted text takes its first line", "For example:|", nullptr,
      [](KeptMarkupTest& t) { t.key(Qt::Key_Delete); },
      "<p>For example:</p>\n<pre class=\"programlisting\">valgrind --tool=memcheck\n  prog</pre>",
@@ -291,6 +291,19 @@ const QByteArray kFrame =
     "\t\t<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\n"
     "tail</p>\n<p lang=\"en-US\">Next<br/>\n\n</p>\n<div title=\"footer\"><p>Foot\n\t<span style=\"position: "
     "absolute\"><p>Date</p>\n\t</span>#page#\n\t</p>\n</div>\n";
+// A manual page converted to HTML: paragraphs over several lines, two blank lines between two.
+const QByteArray kManPage =
+    "<H2>DESCRIPTION</H2>\n<P>List information about the FILEs\n(the current directory by default).</P>\n\n\n"
+    "<P>Mandatory arguments to long options are\nmandatory for short options too.</P>\n"
+    "<DL COMPACT>\n<DT><B>-a</B>\n<DD>do not ignore entries\n</DL>\n";
+// A theme's sidebar: a fragment starting with the template language's text, its blocks inside
+// links and paragraphs, tags over several lines, "/>".
+const QByteArray kSidebar =
+    "{% if sidebar %}\n<p class=\"caption\"><a href=\"{{ pathto(root_doc) }}\"\n   class=\"home\">{% if logo %}"
+    "<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a></p>\n"
+    "<p class=\"blurb\">{% if desc %}{{ desc }}{% else %}A theme{% endif %}</p>\n"
+    "<p\n  class=\"last\">{% if prev %}<a href=\"{{ prev.link }}\">{{ prev.title }}</a>{% endif %}"
+    " and more</p>\n{% endif %}\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -322,11 +335,11 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         // characters, quoted values, lower-case tags, a colgroup round the col, "&gt;").
         // (the line break before the second block stays, as in the document)
         {"joining two paragraphs", head + kLegacyBody + tail, "One| more", end,
-         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n\n"},
+         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n"},
         {"typing into a paragraph", head + kLegacyBody + tail, "Two| more", zz, "Two more", "Twozz more"},
         // Guards: "<html><head></head><body>" and "</body></html>" round the fragment too.
         {"joining in a fragment", kLegacyBody, "One| more", end, "more.</P>\n<P>Two more.</P>\n",
-         "more.Two more.</P>\n\n"},
+         "more.Two more.</P>\n"},
         {"typing after the join's blocks in a fragment", kLegacyBody, "Item|", zz, "Item\n", "Itemzz\n"},
         // Guards: "</P\n>" dropped, "&quot;" and ">" on the paragraph's other lines respelled.
         {"typing in tags broken over lines", head + kDocBook + tail, "Fi|rst", zz, "First", "Fizzrst"},
@@ -348,21 +361,36 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          "more</p>",
          "<p>One <code><strong>alpha</strong></code><strong> beta</strong> twoThen "
          "<code><strong>a</strong></code> "
-         "more</p>\n"},
+         "more</p>"},
         // Guards: the references written as characters.
         {"typing between references", head + kReferences + tail, "he|re", zz, "here", "hezzre"},
         {"joining blocks with references", head + kReferences + tail, "here|", end,
-         "here</p>\n<p>Next &#x27;one&#x27;</p>\n", "hereNext &#x27;one&#x27;</p>\n\n"},
+         "here</p>\n<p>Next &#x27;one&#x27;</p>\n", "hereNext &#x27;one&#x27;</p>\n"},
         // Guards: the template's values and blanks far from the join in the engine's form, and
         // "<html><head></head><body>" and "</body></html>" round the page.
         {"joining on a template page", kJinja, "now|", end, "now</p>\n<p>Second {{ name }}</p>\n",
-         "nowSecond {{ name }}</p>\n\n"},
+         "nowSecond {{ name }}</p>\n"},
+        // Guards: the blank lines between the two at the join, three of them after the joined
+        // block, lines away.
+        {"joining paragraphs two blank lines apart", head + kManPage + tail, "by default).|", end,
+         "default).</P>\n\n\n<P>Mandatory", "default).Mandatory"},
+        // Guards: the whole page in the engine's form ("<html><head></head><body>", "/>" and the
+        // line breaks in tags gone) for a change in the text the fragment starts with.
+        // (the line break after the first line stays, after the text joined to it)
+        {"joining a fragment's first line with the paragraph after it", kSidebar, "{% if sidebar %}|", end,
+         "{% if sidebar %}\n<p class=\"caption\"><a href=\"{{ pathto(root_doc) }}\"\n   class=\"home\">"
+         "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a></p>\n",
+         "{% if sidebar %}<a href=\"{{ pathto(root_doc) }}\"\n   class=\"home\">"
+         "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a>\n\n"},
+        {"typing in a fragment's first line", kSidebar, "{% if| sidebar", zz, "{% if sidebar", "{% ifzz sidebar"},
+        {"joining paragraphs in a fragment", kSidebar, "Home|", end,
+         "Home</a></p>\n<p class=\"blurb\">{% if desc", "Home</a>{% if desc"},
         {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
         // Guards: the element round the loop written anew, the loop's text moved before the table.
         {"typing in a template's loop between a table's rows", kJinjaTable, "for |m in", zz, "for m in",
          "for zzm in"},
         {"joining paragraphs in a frame inside a paragraph", head + kFrame + tail, "One|", end,
-         "<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span>", "<b>One</b>Two</p>\n\t\t\n\t</span>"},
+         "<b>One</b></p>\n\t\t<p lang=\"en-US\">Two</p>\n\t</span>", "<b>One</b>Two</p>\n\t</span>"},
         // (the stray end tags the frame leaves between the blocks joined go with the join)
         {"joining a frame's last paragraph with the text after it", head + kFrame + tail, "Two|", end,
          "<p lang=\"en-US\">Two</p>\n\t</span><img src=\"a.gif\" border=\"0\"/>\ntail</p>\n",
@@ -380,7 +408,7 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing on a page with templates", head + kTemplates + tail, "Two| more", zz, "Two more",
          "Twozz more"},
         {"joining on a page with templates", head + kTemplates + tail, "One| more", end,
-         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n\n"},
+         "more.</P>\n<P>Two more.</P>\n", "more.Two more.</P>\n"},
         // Guards: the line breaks the parser moved into the open block written again before
         // "</BODY>", so the whole page went in the engine's form.
         {"typing in a block the body's end closes", head + kOpenAtBodyEnd + tail, "If yo|u", zz, "If you",
@@ -501,3 +529,4 @@ TEST_F(PictureBesideLinkTest, GoesOutsideTheLinkAsTypedTextDoes) {
 }
 
 } // namespace
+

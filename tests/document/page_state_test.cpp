@@ -480,6 +480,25 @@ TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
     form->showView(View::Normal);
 }
 
+// A character outside the BMP (an emoji, two UTF-16 units) before the caret on its line: the
+// source view's caret still stands where the design view's did.
+// Guards: the caret one character to the right, so that what was typed split a word.
+TEST_F(PageStateTest, SourceCaretAfterAnEmojiOnTheLine) {
+    start();
+    const QString text = QString::fromUtf8("<html><body><div><span>\xf0\x9f\x94\xac</span><p id=\"p\">A Ymark "
+                                           "line</p></div></body></html>\n");
+    const QString b = page("b.htm", text.toUtf8());
+    openPath(b);
+    testutil::designScript(*form, "var t = document.getElementById('p').firstChild;"
+                                  "var r = document.createRange(); r.setStart(t, 2); r.collapse(true);"
+                                  "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    form->showView(View::Source);
+    form->page().source().insert("new ");
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_TRUE(testutil::readFile(b).contains("A new Ymark line")) << testutil::readFile(b).toStdString();
+    form->showView(View::Normal);
+}
+
 // A title changed in Page Properties reaches the caption with the save, shown as plain text.
 TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     start();

@@ -7,8 +7,10 @@
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "support/started_form.h"
+#include "support/web_script.h"
 
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -35,17 +37,24 @@ struct Case {
     const QByteArray* page;
     QString from, to; // the first from in the source view's text becomes to
     bool inPlace;     // with preservation
+    // The same change where the page's own text, which the source view shows with preservation,
+    // spells it otherwise (empty: as from and to).
+    QString ownFrom{}, ownTo{};
 };
 
 const Case kCases[] = {
     {"text in a paragraph", &kPage, "First paragraph", "First edited paragraph", true},
-    {"attribute", &kPage, "href=\"x.htm\"", "href=\"y.htm\" title=\"t\"", true},
-    {"new element", &kPage, "<p id=\"p4\">", "<p id=\"new\">New <b>one</b></p>\n<p id=\"p4\">", true},
-    {"deletion across elements", &kPage, "bold</b> text.</p>\n<p id=\"p2\">Second", "bold</b> and", true},
+    {"attribute", &kPage, "href=\"x.htm\"", "href=\"y.htm\" title=\"t\"", true, "href=x.htm",
+     "href=y.htm title=\"t\""},
+    {"new element", &kPage, "<p id=\"p4\">", "<p id=\"new\">New <b>one</b></p>\n<p id=\"p4\">", true,
+     "<P id=p4>", "<p id=\"new\">New <b>one</b></p>\n<P id=p4>"},
+    {"deletion across elements", &kPage, "bold</b> text.</p>\n<p id=\"p2\">Second", "bold</b> and", true,
+     "bold</B> text.</P>\n<P id=p2>Second", "bold</B> and"},
     {"text in a cell", &kPage, ">cell<", ">cell edited<", true},
-    {"list item", &kPage, "<li>two", "<li>two<li>three", true},
-    {"head", &kPage, "<title>Source edits", "<title>Edited title", false},
-    {"body tag", &kPage, "<body>", "<body bgcolor=\"#ffffff\">", false},
+    {"list item", &kPage, "<li>two", "<li>two<li>three", true, "<LI>two", "<LI>two<LI>three"},
+    {"head", &kPage, "<title>Source edits", "<title>Edited title", false, "<TITLE>Source edits",
+     "<TITLE>Edited title"},
+    {"body tag", &kPage, "<body>", "<body bgcolor=\"#ffffff\">", false, "<BODY>", "<BODY bgcolor=\"#ffffff\">"},
     {"next to server code", &kPage, "Third ", "Third, ", false},
     {"xhtml page", &kXhtml, "One<br", "One more<br", true},
     {"xhtml new element", &kXhtml, "<p id=\"b\">", "<hr />\n<p id=\"b\">", true},
@@ -66,9 +75,11 @@ class SourceCommitTest : public StartedForm {
     QString editedSource(const Case& c) {
         form->showView(View::Source);
         QString text = form->page().source().Text();
-        const qsizetype at = text.indexOf(c.from);
+        const bool own = form->page().design().SourceCodePreservation() && !c.ownFrom.isEmpty();
+        const QString& from = own ? c.ownFrom : c.from;
+        const qsizetype at = text.indexOf(from);
         EXPECT_GE(at, 0) << text.toStdString();
-        text.replace(at, c.from.size(), c.to);
+        text.replace(at, from.size(), own ? c.ownTo : c.to);
         return text;
     }
     QByteArray saved() {
@@ -124,12 +135,69 @@ TEST_F(SourceCommitTest, InPlaceSavesWhatTheWholeLoadSaves) {
     }
 }
 
+// An old page kept in its source form shows in HTML Source as its own text, with the edits made in
+// the design view so far: what is typed there is all that a save from there changes in the file,
+// and going there and back without an edit changes nothing.
+// Guards: every tag lower-cased and every value quoted in the source view, and so in the whole file.
+TEST_F(SourceCommitTest, OldPageEditedInTheSourceKeepsItsOwnText) {
+    const QByteArray old = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n"
+                           "<HTML>\r\n<HEAD>\r\n<META CHARSET=TIS-620>\r\n<TITLE>Old page</TITLE>\r\n</HEAD>\r\n"
+                           "<BODY BGCOLOR=#FFFFFF TEXT=black LINK=#0000FF>\r\n"
+                           "<P ALIGN=center><FONT FACE=Arial SIZE=2>First line \xca\xc7\xd1\xca\xb4\xd5</FONT>\r\n"
+                           "<P ID=two>Second <A HREF=next.htm TARGET=_top>link</A> here\r\n"
+                           "<TABLE BORDER=1 CELLPADDING=3><TR><TD WIDTH=50>cell</TD></TR></TABLE>\r\n"
+                           "<P>Last line\r\n</BODY>\r\n</HTML>\r\n";
+    open(old, true);
+    const QString path = form->page().filePath();
+    QString own = form->page().file().Text();
+    form->showView(View::Source);
+    EXPECT_EQ(form->page().source().Text(), own);
+    // Back and forth without an edit, and a save from either view: the same bytes.
+    form->showView(View::Normal);
+    form->page().waitWhileBusy();
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(testutil::readFile(path), old);
+    form->showView(View::Source);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(testutil::readFile(path), old);
+
+    // Two words typed on a line of the source view, where the design view's caret was.
+    form->showView(View::Normal);
+    testutil::designScript(*form, testutil::selectRangeScript(testutil::firstTextOf("two"), 7,
+                                                              testutil::firstTextOf("two"), 7));
+    form->showView(View::Source);
+    QTest::keyClicks(&form->page().source(), "two words ");
+    ASSERT_TRUE(form->page().source().IsChanged());
+    ASSERT_TRUE(form->FileSave_Click());
+    QByteArray want = old;
+    want.replace("Second <A", "Second two words <A");
+    EXPECT_EQ(testutil::readFile(path), want);
+    EXPECT_EQ(form->page().source().Text(), own.replace("Second <A", "Second two words <A"));
+
+    // Text typed in the design view first: the source view shows it in the page's own text, and a
+    // change there is written beside it.
+    form->showView(View::Normal);
+    testutil::designScript(*form, "document.getElementById('two').firstChild.insertData(0, 'The '); true");
+    form->showView(View::Source);
+    QString text = form->page().source().Text();
+    EXPECT_EQ(text, QString(own).replace("<P ID=two>Second", "<P ID=two>The Second"));
+    text.replace("Last line", "Last line, edited");
+    form->page().source().setText(text);
+    ASSERT_TRUE(form->FileSave_Click());
+    want.replace("<P ID=two>Second", "<P ID=two>The Second");
+    want.replace("Last line", "Last line, edited");
+    EXPECT_EQ(testutil::readFile(path), want);
+    form->showView(View::Normal);
+    form->page().waitWhileBusy();
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(testutil::readFile(path), want);
+}
+
 // After a change put in place, the elements know their new place in the text: a later edit in
 // the design view rewrites only its own element, as after a load of the text.
 TEST_F(SourceCommitTest, DesignEditAfterwardsKeepsTheSourceText) {
     open(kPage, true);
-    Case c{"new element", &kPage, "<p id=\"p4\">", "<p id=\"new\">New <b>one</b></p>\n<p id=\"p4\">", true};
-    const QString text = editedSource(c);
+    const QString text = editedSource(kCases[2]);
     form->page().source().setText(text);
     const quint64 loads = form->page().design().bridge()->generation();
     form->showView(View::Normal);
@@ -140,7 +208,7 @@ TEST_F(SourceCommitTest, DesignEditAfterwardsKeepsTheSourceText) {
     testutil::designScript(*form, "document.getElementById('p4').firstChild.appendData(' More');"
                                   "document.getElementById('new').firstChild.appendData('!'); true");
     QString expected = text;
-    expected.replace("Last.</p>", "Last. More</p>");
+    expected.replace("Last.</P>", "Last. More</P>");
     expected.replace("<p id=\"new\">New <b>", "<p id=\"new\">New !<b>");
     EXPECT_EQ(form->page().design().DocumentHTML(), expected);
 }
