@@ -175,7 +175,9 @@ TEST_F(GlobalReplaceTest, EnterOrNoAtTheQuestionChangesNothing) {
         prompts.pressEnterOnRealBoxes(false);
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_TRUE(prompts.shown[0].text.startsWith("This command will replace the specific text"));
-        if (enter) EXPECT_EQ(prompts.shown[0].pressed, "No");
+        if (enter) {
+            EXPECT_EQ(prompts.shown[0].pressed, "No");
+        }
         EXPECT_EQ(results(), found);
         expectUntouched();
     }
