@@ -179,7 +179,10 @@ Declaration xmlDeclaration(QStringView t) {
         if (a.name != u"encoding" || a.valueStart < 0) continue;
         qsizetype s = a.valueStart, e = a.valueEnd;
         trim(t, s, e);
-        return {Declaration::Kind::Xml, s, e - s, t.mid(s, e - s).toString()};
+        if (s == e) return {};
+        Declaration d{Declaration::Kind::Xml, s, e - s, t.mid(s, e - s).toString()};
+        d.known = KnownLabel(d.label);
+        return d;
     }
     return {};
 }

@@ -42,6 +42,7 @@ TEST(CharsetDeclaration, FoundWhereABrowserLooks) {
          "windows-1257"},
         {"late after the head", "<head></head><body><p>" + filler + "<meta charset=windows-1257>", ""},
         {"xml declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n<html>", "ISO-8859-9"},
+        {"xml declaration naming nothing", "<?xml version=\"1.0\" encoding=\"\"?><meta charset=koi8-r>", "koi8-r"},
         {"xml declaration not at the start", "<p>x</p><?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>", ""},
     };
     for (const auto& c : cases) {
