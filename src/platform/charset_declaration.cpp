@@ -310,8 +310,9 @@ qsizetype HeadInsertPlace(QStringView t) {
         Attribute skipped;
         while (nextAttribute(t, p, skipped)) {
         }
-        const qsizetype end = p < t.size() ? p + 1 : p;
-        (name == u"head" ? afterHead : afterHtml) = end;
+        // A tag that never ends holds what is put after it.
+        if (p >= t.size()) return false;
+        (name == u"head" ? afterHead : afterHtml) = p + 1;
         return name == u"html";
     });
     if (afterHead >= 0) return afterHead;

@@ -87,6 +87,7 @@ TEST(CharsetDeclaration, DeclaringUtf8TouchesOnlyTheDeclaration) {
          "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<p>charset=koi8-r</p>"},
         {"a declaration changed in its own case", "<META HTTP-EQUIV=content-type CONTENT=\"text/html; CHARSET=WINDOWS-1251\">",
          "<META HTTP-EQUIV=content-type CONTENT=\"text/html; CHARSET=UTF-8\">"},
+        {"an html tag that never ends", "<!DOCTYPE html>\n<html lang=\"en", "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<html lang=\"en"},
         {"an unknown name is the author's declaration", "<meta charset=\"bogus\"><p>", "<meta charset=\"utf-8\"><p>"},
     };
     for (const auto& c : cases) {
