@@ -1341,15 +1341,22 @@ function partsOf(extra, how = {}) {
     // Typed text in an element of the page's own that changed in nothing else.
     const texts = new Map();
     if (how.text) {
+        // The elements round (and at) a change in more than text, marked once each: asked of
+        // every element, so that many changes cost what their number does, not its square.
+        const roundOther = new Set();
+        for (const u of changedNow) {
+            if (onlyTextChanged(u)) continue;
+            for (let x = u; x && !roundOther.has(x); x = x.parentNode) roundOther.add(x);
+        }
         for (const t of changedNow) {
             if (!onlyTextChanged(t)) continue;
             const e = placedUp(t, 0);
             if (!e || texts.has(e) || tag(e) === 'html') continue;
-            if (changedNow.some((u) => e.contains(u) && !onlyTextChanged(u))) continue;
+            if (roundOther.has(e)) continue;
             texts.set(e, textPartOf(e));
         }
     }
-    const textual = (t) => { for (const e of texts.keys()) if (e.contains(t)) return true; return false; };
+    const textual = (t) => { for (let x = t; x; x = x.parentNode) if (texts.has(x)) return true; return false; };
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
@@ -1394,7 +1401,10 @@ function partsOf(extra, how = {}) {
             if (w && e === document.body && w.shape === part.html && part.page === undefined) part.page = w.text;
         parts.push(part);
     }
-    for (const part of parts) delete part.nodes;
+    for (const part of parts) {
+        delete part.nodes;
+        delete part.nodeSet;
+    }
     return parts;
 }
 // Whether n lies in what a part other than self writes anew.
@@ -1403,7 +1413,7 @@ function coveredBy(whole, spans, n, self) {
         const w = whole.get(x);
         if (w && w !== self) return true;
         const p = x.parentNode && spans.get(x.parentNode);
-        if (p && p !== self && p.nodes.includes(x)) return true;
+        if (p && p !== self && p.nodeSet.has(x)) return true;
     }
     return false;
 }
@@ -1433,6 +1443,7 @@ function spanOf(el) {
     while (a > 0 && !(a < was.length && anchor(was[a])) && !anchor(was[a - 1])) a--;
     while (b > 0 && !anchor(was[was.length - b]) && !(was.length - b - 1 >= a && anchor(was[was.length - b - 1]))) b--;
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
+    part.nodeSet = new Set(part.nodes);
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
     else if (a > 0) part.startAfter = place(was[a - 1]);
     // (a line break starting preformatted text is written by the element's own serialisation)
