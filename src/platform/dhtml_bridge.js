@@ -5344,7 +5344,8 @@ const api = {
     connect: connectHost,
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
-    changedParts,
+    // As JSON text: one string crosses to the host far faster than as many objects as changes.
+    changedParts(level) { const p = changedParts(level); return p ? JSON.stringify(p) : null; },
     readsAsDocument,
     readAlike,
     // The document before each of its last max undo steps, newest first: its changed parts
@@ -5362,14 +5363,16 @@ const api = {
     },
     setBodyTag,
     // The page text for the host to keep, at change count seq: with withParts the changed parts
-    // of a page kept in its source form; otherwise the text the host holds from change count
+    // of a page kept in its source form (typed text as its edits, which the host writes into the
+    // page's own text at a fraction of the cost of each element written anew: a Replace All makes
+    // one change in every paragraph); otherwise the text the host holds from change count
     // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,
     // the whole text.
     keptText(knownSeq, withParts) {
         flushObserver();
         if (withParts) {
-            const parts = partsOf([]);
-            if (parts) return { seq: mutationSeq, parts };
+            const parts = partsOf([], { text: true });
+            if (parts) return { seq: mutationSeq, parts: JSON.stringify(parts) };
         } else {
             const s = keptSnap && keptSnap.seq === knownSeq ? keptSnap : null;
             const spans = s && catchUp(s);
