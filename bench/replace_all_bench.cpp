@@ -1,12 +1,14 @@
 // In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
 // with one match in about every 160 bytes, with the page kept in its source form and without:
 // until the page answers input again ("seconds": a key sent to it after the count is said comes
-// back from the page), and until the count is said ("said_s"); and how long after a click on Cancel the run stops and says its count, the click
+// back from the page), until the count is said ("said_s"), and a save right after it ("save_s",
+// "saved" 1 when the page was written; "replacements" counted in the file written); and how long after a click on Cancel the run stops and says its count, the click
 // coming at several moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/find_replace.h"
 #include "document/page_document.h"
+#include "platform/design_bridge.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 
@@ -113,6 +115,12 @@ struct OpenPage {
         return answered;
     }
 
+    // The replacements the page's file holds, counted in its bytes: cheap in both modes.
+    int replacedInFile() const {
+        QFile f(form->page().filePath());
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("THE")) : -1;
+    }
+
     ~OpenPage() {
         dialog.reset();
         if (!form) return;
@@ -144,7 +152,13 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["seconds"] = t.nsecsElapsed() / 1e9;
     }
-    replaced = page.form->page().design().DocumentHTML().count("THE");
+    // Ctrl+S at once: the save has to write the page, whatever the mode.
+    QElapsedTimer saving;
+    saving.start();
+    const bool saved = page.form->page().save(page.form->page().filePath());
+    state.counters["save_s"] = saving.nsecsElapsed() / 1e9;
+    state.counters["saved"] = saved ? 1 : 0;
+    replaced = page.replacedInFile();
     state.counters["replacements"] = replaced;
     state.counters["matches"] = page.matches;
 }
@@ -192,7 +206,9 @@ void BM_ReplaceAllCancel5MB(benchmark::State& state) {
         state.counters["cancel_ms"] = ms;
         state.counters["clicked"] = clicked ? 1 : 0;
         const int made = said.count();
-        const int now = int(page.form->page().design().DocumentHTML().count("THE"));
+        // Counted in the view's own markup: the page's source form is not needed for a count.
+        const int now =
+            int(page.form->page().design().bridge()->call(QStringLiteral("documentHTML")).toString().count("THE"));
         state.counters["replaced"] = made;
         state.counters["consistent"] = made == now ? 1 : 0;
         page.form->page().design().ExecCommand(DECMD_UNDO);

@@ -169,7 +169,11 @@ void DesignPageView::keepText(const QString& text, qint64 count) {
 }
 
 QVariantMap DesignPageView::keptText(qint64 count, bool keepsSource, bool* ok) {
-    return m_edit.bridge()->call(QStringLiteral("keptText"), {count, keepsSource}, ok).toMap();
+    QVariantMap found = m_edit.bridge()->call(QStringLiteral("keptText"), {count, keepsSource}, ok).toMap();
+    const QVariant parts = found.value(QStringLiteral("parts"));
+    if (parts.userType() == QMetaType::QString)
+        found.insert(QStringLiteral("parts"), DHTMLEdit::PartsFromJson(parts.toString()));
+    return found;
 }
 
 QString DesignPageView::markup(bool* ok) {

@@ -441,7 +441,12 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             continue;
         int close = int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
         if (close < 0) close = n;
-        for (int t = int(html.indexOf(kOpen, i)); t >= 0 && t < close; t = int(html.indexOf(kOpen, t)))
+        // Searched within the element only: a page of many scripts would search to its end each time.
+        const auto openIn = [&](int from) {
+            const qsizetype k = QStringView(html).mid(from, close - from).indexOf(kOpen);
+            return k < 0 ? -1 : from + int(k);
+        };
+        for (int t = openIn(i); t >= 0 && t < close; t = t < close ? openIn(t) : -1)
             t = token(t);
         i = close;
     }

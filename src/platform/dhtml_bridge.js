@@ -1341,15 +1341,22 @@ function partsOf(extra, how = {}) {
     // Typed text in an element of the page's own that changed in nothing else.
     const texts = new Map();
     if (how.text) {
+        // The elements round (and at) a change in more than text, marked once each: asked of
+        // every element, so that many changes cost what their number does, not its square.
+        const roundOther = new Set();
+        for (const u of changedNow) {
+            if (onlyTextChanged(u)) continue;
+            for (let x = u; x && !roundOther.has(x); x = x.parentNode) roundOther.add(x);
+        }
         for (const t of changedNow) {
             if (!onlyTextChanged(t)) continue;
             const e = placedUp(t, 0);
             if (!e || texts.has(e) || tag(e) === 'html') continue;
-            if (changedNow.some((u) => e.contains(u) && !onlyTextChanged(u))) continue;
+            if (roundOther.has(e)) continue;
             texts.set(e, textPartOf(e));
         }
     }
-    const textual = (t) => { for (const e of texts.keys()) if (e.contains(t)) return true; return false; };
+    const textual = (t) => { for (let x = t; x; x = x.parentNode) if (texts.has(x)) return true; return false; };
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
@@ -1394,7 +1401,10 @@ function partsOf(extra, how = {}) {
             if (w && e === document.body && w.shape === part.html && part.page === undefined) part.page = w.text;
         parts.push(part);
     }
-    for (const part of parts) delete part.nodes;
+    for (const part of parts) {
+        delete part.nodes;
+        delete part.nodeSet;
+    }
     return parts;
 }
 // Whether n lies in what a part other than self writes anew.
@@ -1403,7 +1413,7 @@ function coveredBy(whole, spans, n, self) {
         const w = whole.get(x);
         if (w && w !== self) return true;
         const p = x.parentNode && spans.get(x.parentNode);
-        if (p && p !== self && p.nodes.includes(x)) return true;
+        if (p && p !== self && p.nodeSet.has(x)) return true;
     }
     return false;
 }
@@ -1439,6 +1449,7 @@ function spanOf(el) {
     while (a > 0 && !(a < was.length && anchor(was[a])) && !anchor(was[a - 1])) a--;
     while (b > 0 && !anchor(was[was.length - b]) && !(was.length - b - 1 >= a && anchor(was[was.length - b - 1]))) b--;
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
+    part.nodeSet = new Set(part.nodes);
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);
     else if (a > 0) part.startAfter = place(was[a - 1]);
     // (a line break starting preformatted text is written by the element's own serialisation)
@@ -5650,7 +5661,8 @@ const api = {
     connect: connectHost,
     setOptions,
     documentHTML() { flushObserver(); return documentHTML(); },
-    changedParts,
+    // As JSON text: one string crosses to the host far faster than as many objects as changes.
+    changedParts(level) { const p = changedParts(level); return p ? JSON.stringify(p) : null; },
     readsAsDocument,
     readAlike,
     // The document before each of its last max undo steps, newest first: its changed parts
@@ -5668,14 +5680,16 @@ const api = {
     },
     setBodyTag,
     // The page text for the host to keep, at change count seq: with withParts the changed parts
-    // of a page kept in its source form; otherwise the text the host holds from change count
+    // of a page kept in its source form (typed text as its edits, which the host writes into the
+    // page's own text at a fraction of the cost of each element written anew: a Replace All makes
+    // one change in every paragraph); otherwise the text the host holds from change count
     // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,
     // the whole text.
     keptText(knownSeq, withParts) {
         flushObserver();
         if (withParts) {
-            const parts = partsOf([]);
-            if (parts) return { seq: mutationSeq, parts };
+            const parts = partsOf([], { text: true });
+            if (parts) return { seq: mutationSeq, parts: JSON.stringify(parts) };
         } else {
             const s = keptSnap && keptSnap.seq === knownSeq ? keptSnap : null;
             const spans = s && catchUp(s);

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -668,7 +670,7 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     for (int level = 0; level < kPartLevels; ++level) {
         const QVariant v = call(QStringLiteral("changedParts"), {level}, ok);
         if (!*ok || v.isNull()) return {};
-        const QString kept = spliceSource(v.toList());
+        const QString kept = spliceSource(PartsFromJson(v.toString()));
         if (kept.isEmpty()) continue;
         // The kept stretches must read as the document does: where a part was placed wrong (markup
         // the parser mended round it), the elements round it are written anew instead.
@@ -688,6 +690,10 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
         if (!*ok) return {};
     }
     return {};
+}
+
+QVariantList DHTMLEdit::PartsFromJson(const QString& json) {
+    return QJsonDocument::fromJson(json.toUtf8()).array().toVariantList();
 }
 
 QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {

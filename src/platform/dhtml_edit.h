@@ -118,6 +118,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QString SourcePreservingHTML(bool* ok = nullptr);
     // The same from the bridge's list of changed parts (see changedParts in the bridge).
     QString spliceSource(const QVariantList& parts) const;
+    // That list from the JSON text the bridge gives it as.
+    static QVariantList PartsFromJson(const QString& json);
     // The page's own text of markup the engine wrote for this document (see design_text.h);
     // positions (offsets into html) follow.
     // stretches, when given, receives where the two texts differ.

@@ -36,6 +36,11 @@ void addTextUnits(const QString& t, int from, int to, char16_t quote, std::vecto
                 // A name standing for two characters says something no single one does.
                 says = ucs.size() == 1 ? char32_t(ucs[0]) : char32_t(0x120000 + (qHash(what) & 0xFFFFFF));
             }
+        } else if (t[i] == u'\r') {
+            // The parser reads a line break written "\r\n" or "\r" as "\n", as the engine writes
+            // it: a page with Windows line ends compares line by line with the engine's text.
+            if (i + 1 < to && t[i + 1] == u'\n') next = i + 2;
+            says = u'\n';
         } else if (t[i].isHighSurrogate() && i + 1 < to && t[i + 1].isLowSurrogate()) {
             next = i + 2;
             says = QChar::surrogateToUcs4(t[i], t[i + 1]);

@@ -265,4 +265,41 @@ TEST_F(FindReplaceTest, ReplaceAllStopsOnCancelOrEscapeAndRefusesSaveMeanwhile) 
     EXPECT_TRUE(testutil::readFile(path).contains("joined"));
 }
 
+
+// Replace All of thousands of matches on a page kept in its source form, then Ctrl+S at once: the
+// save read every change made by the run in turn against every other, so the page did not answer
+// in time and the edits could not be saved at all ("The page could not be read from the design
+// view"). The save writes the page as it was read with only the replaced words new.
+TEST_F(FindReplaceTest, SaveRightAfterAReplaceAllOfManyMatchesWritesThePageKept) {
+    QByteArray page = "<HTML><HEAD><TITLE>Many</TITLE></HEAD>\r\n<BODY bgColor=#ffffff>\r\n";
+    for (int i = 0; i < 24000; ++i)
+        page += "<P class=x id=p" + QByteArray::number(i) + ">Item " + QByteArray::number(i) +
+                " tells the reader&nbsp;about <A href=p" + QByteArray::number(i % 40) +
+                ".htm>a link</A> &amp; <B>one</B> word.\r\n";
+    page += "<!-- end --></BODY></HTML>\r\n";
+    const QString path = this->page("many.htm", page);
+    form->setPreserveHtml(true);
+    form->page().design().setSourceCodePreservation(true);
+    openPath(path);
+    form->page().waitWhileBusy();
+    ASSERT_EQ(form->page().filePath(), path);
+
+    form->commands().run(CommandId::EditReplace);
+    FormReplace* d = form->findChild<FormReplace*>();
+    d->EditFind->setText("the");
+    d->EditReplace->setText("THE");
+    prompts.shown.clear();
+    d->Command1->click();
+    ASSERT_FALSE(d->running());
+    EXPECT_EQ(prompts.messages().join('|'), " 24000 replacements made.");
+
+    prompts.shown.clear();
+    form->commands().run(CommandId::FileSave);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+    EXPECT_FALSE(form->page().isModified());
+    QByteArray want = page;
+    want.replace("the", "THE");
+    EXPECT_TRUE(testutil::readFile(path) == want);
+}
+
 } // namespace

@@ -100,6 +100,22 @@ TEST(ReferenceSpelling, ManyChangedLinesStillKeepTheRest) {
     EXPECT_EQ(markup::KeepReferenceSpelling(page, fresh), expected);
 }
 
+// A page with Windows line ends ("\r\n"), which the engine gives back as "\n": no line compared
+// alike, and on a long page of lines that are not unique the references of all but the first and
+// last lines were lost (written as characters).
+TEST(ReferenceSpelling, WindowsLineEndsCompareAsTheEnginesLineBreaks) {
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        QString page, fresh, expected;
+        for (int i = 0; i < 3000; ++i) {
+            page += QString("<P>Caf&eacute; &copy; it&#8217;s</P>") + end;
+            fresh += QString("<p>Caf\u00e9 \u00a9 it\u2019s</p>\n");
+            expected += QString("<p>Caf&eacute; &copy; it&#8217;s</p>\n");
+        }
+        EXPECT_EQ(markup::KeepReferenceSpelling(page, fresh), expected);
+    }
+}
+
 // A page written on a few long lines that the engine writes otherwise in places ("open" as
 // "open=\"\"", text moved): the references between those places stay, the user's own text is
 // written as typed, references of it included.

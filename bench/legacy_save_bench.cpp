@@ -1,0 +1,117 @@
+// Saving a page in a legacy charset (windows-1252) after a one-word change, at 1, 2 and 5 MB, with
+// the page kept in its source form and without. The page writes characters its charset lacks as
+// references in its text, as escapes in its styles and scripts, and has references of its own
+// ("&copy;", "&#8217;"). Per save: the whole save ("save_ms"), the design view's text read alone
+// the same moment ("read_ms", the bridge's markup of the page), and the save's own work beyond
+// that read against it ("own_per_read": (save_ms - read_ms) / read_ms; the goal is at most 1, the
+// same at every size).
+#include "app/main_form.h"
+#include "bench_pages.h"
+#include "document/page_document.h"
+#include "platform/design_bridge.h"
+#include "platform/dhtml_edit.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWebEngineScript>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// About `bytes` bytes of windows-1252 text in the old editor's style.
+QByteArray legacyPage(int bytes) {
+    QByteArray page = "<HTML><HEAD><META http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\r\n"
+                      "<TITLE>Caf\xe9 &#8212; bench</TITLE>\r\n";
+    int i = 0;
+    while (page.size() < bytes) {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 50 == 0)
+            page += "<STYLE>.s" + n + ":before { content: \"\\2192  \\3bb \"; }</STYLE>\r\n"
+                    "<SCRIPT>var s" + n + " = \"\\u03bb \\u2192 caf\xe9\";</SCRIPT>\r\n";
+        if (i == 0) page += "</HEAD><BODY bgColor=#ffffff>\r\n";
+        page += "<P class=para id=p" + n + ">Paragraph " + n + " &copy; caf\xe9 &#955; &#8594; it&#8217;s " +
+                "&lt;here&gt; with <A href=page" + QByteArray::number(i % 50) +
+                ".htm>a link</A> and <B>bold</B> na\xefve text.</P>\r\n";
+        if (i % 20 == 0)
+            page += "<TABLE border=1 cellPadding=2><TR><TD width=50>cell &#937;</TD><TD>cell</TD></TR></TABLE>\r\n";
+        ++i;
+    }
+    return page + "</BODY></HTML>\r\n";
+}
+
+// One typed word in a paragraph.
+bool editOneParagraph(DHTMLEdit& design, int n) {
+    bool done = false;
+    design.page()->runJavaScript(QStringLiteral("{const p = document.getElementById('p%1');"
+                                                "p.firstChild.appendData(' word'); true}")
+                                     .arg(n),
+                                 QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+    QDeadlineTimer deadline(60000);
+    while (!done && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done && design.IsDirty();
+}
+
+void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
+    const bool preserve = state.range(1) != 0;
+    QTemporaryDir tmp;
+    const QString path = benchpages::pageInTemp(tmp, legacyPage(int(state.range(0)) << 20));
+    benchpages::QuietPrompts ok;
+    MainForm form;
+    form.Form_Load({"tarnwillow", "nosplash-" + path});
+    form.page().waitWhileBusy(300000);
+    if (form.page().filePath() != path) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    form.setPreserveHtml(preserve);
+    form.page().design().setSourceCodePreservation(preserve);
+    DHTMLEdit& design = form.page().design();
+    double saves = 0, reads = 0;
+    int n = 100;
+    for (auto _ : state) {
+        if (!editOneParagraph(design, n++)) {
+            state.SkipWithError("edit failed");
+            return;
+        }
+        // The page has taken in the edit before either is timed.
+        form.page().waitWhileBusy(300000);
+        design.IsDirty();
+        QElapsedTimer t;
+        t.start();
+        bool read = false;
+        const QString markup = design.bridge()->call(QStringLiteral("documentHTML"), {}, &read).toString();
+        const double readMs = t.nsecsElapsed() / 1e6;
+        if (!read || markup.isEmpty()) {
+            state.SkipWithError("the page was not read");
+            return;
+        }
+        t.start();
+        if (!form.page().save(path)) {
+            state.SkipWithError("save failed");
+            return;
+        }
+        const double saveMs = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(saveMs / 1e3);
+        saves += saveMs;
+        reads += readMs;
+    }
+    state.counters["save_ms"] = saves / double(state.iterations());
+    state.counters["read_ms"] = reads / double(state.iterations());
+    state.counters["own_per_read"] = (saves - reads) / std::max(reads, 1e-3);
+    form.page().setModified(false);
+}
+BENCHMARK(BM_LegacySaveAfterOneEdit)
+    ->ArgNames({"MB", "preserve"})
+    ->ArgsProduct({{1, 2, 5}, {0, 1}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return benchpages::runOffscreen(argc, argv);
+}
