@@ -187,6 +187,13 @@ Declaration xmlDeclaration(QStringView t) {
     return {};
 }
 
+// One past the XML declaration at the very start; 0 when there is none.
+qsizetype xmlDeclarationEnd(QStringView t) {
+    if (!t.startsWith(u"<?xml") || t.size() < 6 || !isSpace(t[5].unicode())) return 0;
+    const qsizetype close = t.indexOf(u"?>");
+    return close < 0 ? 0 : close + 2;
+}
+
 // Elements whose text the parser takes as it stands, so that no tag stands in it.
 bool rawText(const QString& name) {
     static const QStringList names = {"script", "style",   "title",    "textarea", "xmp",
@@ -221,7 +228,8 @@ template <typename Tag>
 void walkTags(QStringView t, qsizetype headBytes, Tag&& tag) {
     const qsizetype n = t.size();
     bool inHead = true;
-    qsizetype at = 0;
+    // An XML declaration ends where XML ends it, whatever its values hold.
+    qsizetype at = xmlDeclarationEnd(t);
     while (at < n) {
         if (!inHead && at >= headBytes) return;
         if (t[at] != u'<') {
@@ -319,7 +327,7 @@ qsizetype HeadInsertPlace(QStringView t) {
     if (afterHtml >= 0) return afterHtml;
     // Before the first element, after the doctype and the comments before it: a tag in front of
     // the doctype would put browsers in quirks mode.
-    qsizetype at = 0;
+    qsizetype at = xmlDeclarationEnd(t);
     for (;;) {
         qsizetype p = at;
         while (p < t.size() && isSpace(t[p].unicode()))
