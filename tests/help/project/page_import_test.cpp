@@ -4,6 +4,7 @@
 #include "support/test_util.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -98,6 +99,21 @@ TEST_F(PageImportFiles, RewriteKeepsTheFileForm) {
 
     // Nothing but the page is left in its folder.
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList({"latin.htm"}));
+}
+
+// The rewrite goes through the pages' write step: a legacy page stays in the charset it declares
+// (not one its text names), and what that charset lacks is written as the part it stands in reads.
+TEST_F(PageImportFiles, RewriteWritesThePageInTheCharsetItDeclares) {
+    const QString text = QString::fromUtf8("<html><head><meta charset=\"koi8-r\"><title>Привет</title></head>\n"
+                                           "<body>\n<p>charset=utf-8 <font>Привет</font></p>\n");
+    const QString path = page("koi8.htm", QStringEncoder("KOI8-R")(text));
+    const pageimport::ImportResult r =
+        ImportFileToProject(p, path, "FB", QString::fromUtf8("<BODY background=\"фон→.gif\">"));
+    EXPECT_TRUE(r.rewritten) << r.error.toStdString();
+    QString expected = text;
+    expected.replace("<body>", QString::fromUtf8("<BODY background=\"фон&#8594;.gif\">"));
+    expected.replace("<font>", "").replace("</font>", "");
+    EXPECT_EQ(testutil::readFile(path), QByteArray(QStringEncoder("KOI8-R")(expected)));
 }
 
 } // namespace
