@@ -1,8 +1,8 @@
 // Where a page's body starts, over any page: a body tag found is one, and the body the parser
 // opens by itself starts inside the text.
-#include "text/tag_scan.h"
-#include "platform/page_text_file.h"
 #include "fuzz_input.h"
+#include "platform/page_text_file.h"
+#include "text/tag_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

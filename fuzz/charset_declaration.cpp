@@ -1,9 +1,9 @@
 // The charset declaration over any page: found where it stands, and a page declared UTF-8 changes
 // in its declaration alone.
 #include "platform/charset_declaration.h"
+#include "fuzz_input.h"
 #include "platform/page_text_file.h"
 #include "text/charset_escapes.h"
-#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qsizetype place = charsetdecl::HeadInsertPlace(base);
         FUZZ_CHECK(place >= 0 && place <= base.size());
         FUZZ_CHECK(out.size() > base.size());
-        FUZZ_CHECK(out.startsWith(QStringView(base).left(place)) && out.endsWith(QStringView(base).mid(place)));
+        FUZZ_CHECK(out.startsWith(QStringView(base).left(place)) &&
+                   out.endsWith(QStringView(base).mid(place)));
     }
     return 0;
 }

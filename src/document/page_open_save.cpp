@@ -240,11 +240,12 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     // Written anew, the page keeps the character references of the text it was read from. It is
     // written in the charset it declares now; what that charset lacks is written as the page's
     // parser reads it back, and where nothing can stand for it the page may move to UTF-8.
-    const pagewrite::Written page =
-        pagewrite::Write(m_file, html, kept.isEmpty() ? pagewrite::Source::Engine : pagewrite::Source::Own, main_path);
+    const pagewrite::Written page = pagewrite::Write(
+        m_file, html, kept.isEmpty() ? pagewrite::Source::Engine : pagewrite::Source::Own, main_path);
     html = page.text;
     if (page.outcome == pagewrite::Written::Outcome::UnknownCharset) {
-        MsgBox(unknownCharsetMessage(page.declared, m_file.encoding()), Msg::OKOnly | Msg::Exclamation, APP_NAME);
+        MsgBox(unknownCharsetMessage(page.declared, m_file.encoding()), Msg::OKOnly | Msg::Exclamation,
+               APP_NAME);
         return false;
     }
     if (page.outcome == pagewrite::Written::Outcome::NeedsUtf8) {

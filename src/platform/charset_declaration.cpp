@@ -203,7 +203,8 @@ bool rawText(const QString& name) {
 
 // Elements that leave the parser in the head.
 bool keepsHead(const QString& name, bool endTag) {
-    static const QStringList names = {"script", "noscript", "style", "link", "meta", "object", "title", "base"};
+    static const QStringList names = {"script", "noscript", "style", "link",
+                                      "meta",   "object",   "title", "base"};
     if (names.contains(name)) return true;
     return !endTag && (name == u"html" || name == u"head");
 }
@@ -224,8 +225,7 @@ namespace {
 // starts, and the position of its attributes, which it reads on or leaves; it answers whether to
 // go on. The walk stops at the text's end, at <plaintext>, or once the parser has left the head
 // and `headBytes` characters are behind.
-template <typename Tag>
-void walkTags(QStringView t, qsizetype headBytes, Tag&& tag) {
+template <typename Tag> void walkTags(QStringView t, qsizetype headBytes, Tag&& tag) {
     const qsizetype n = t.size();
     bool inHead = true;
     // An XML declaration ends where XML ends it, whatever its values hold.

@@ -9,14 +9,13 @@
 // A page file read as text and written back in its own form.
 //
 // Reading detects the encoding: a byte-order mark first, then the charset the page declares where
-// a browser finds it (charset_declaration.h), then UTF-8 when the bytes are valid UTF-8, else Windows-1252 (which maps
-// every byte, so nothing is ever lost). Writing uses the encoding and the line-ending
-// style found when reading, so a text written back unchanged gives the same bytes.
-// Characters the encoding cannot hold are written as numeric character references. A page
-// declaring ISO-8859-1 or US-ASCII is read as Windows-1252 (as browsers read it) and written in
-// the charset it declares, unless its bytes already go beyond that charset.
-// A file that was never read is written in the charset its text declares, else UTF-8. A file
-// whose text now declares another charset than it did when it was read is written in that one.
+// a browser finds it (charset_declaration.h), then UTF-8 when the bytes are valid UTF-8, else Windows-1252
+// (which maps every byte, so nothing is ever lost). Writing uses the encoding and the line-ending style found
+// when reading, so a text written back unchanged gives the same bytes. Characters the encoding cannot hold
+// are written as numeric character references. A page declaring ISO-8859-1 or US-ASCII is read as
+// Windows-1252 (as browsers read it) and written in the charset it declares, unless its bytes already go
+// beyond that charset. A file that was never read is written in the charset its text declares, else UTF-8. A
+// file whose text now declares another charset than it did when it was read is written in that one.
 class PageTextFile {
   public:
     enum class LineEnding { None, LF, CRLF, CR, Mixed };
@@ -105,8 +104,8 @@ class PageTextFile {
     static QString declaredCharset(const QByteArray& bytes);
     // Where the declared charset's name stands in a text to be written in `encoding`: its start
     // and its length; start -1 when none.
-    static std::pair<qsizetype, qsizetype> declaredCharsetSpan(QStringView text,
-                                                               const QString& encoding = QStringLiteral("UTF-8"));
+    static std::pair<qsizetype, qsizetype>
+    declaredCharsetSpan(QStringView text, const QString& encoding = QStringLiteral("UTF-8"));
     // Whether the encoding holds the character, so that it is written as itself.
     static std::function<bool(char32_t)> holds(const QString& encoding);
     static LineEnding detectLineEnding(const QString& text);

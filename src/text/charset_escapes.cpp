@@ -424,7 +424,8 @@ QString DeclareCharset(const QString& html, const QString& charset) {
         out.replace(x.start, x.length, InCaseOf(charset, QStringView(out).mid(x.start, x.length)));
     const charsetdecl::Declaration meta = charsetdecl::FindMeta(out, charsetdecl::HeadChars(out, charset));
     if (meta.found()) {
-        out.replace(meta.start, meta.length, InCaseOf(charset, QStringView(out).mid(meta.start, meta.length)));
+        out.replace(meta.start, meta.length,
+                    InCaseOf(charset, QStringView(out).mid(meta.start, meta.length)));
         return out;
     }
     // As early in the head as can be: browsers look for it in the page's first bytes.

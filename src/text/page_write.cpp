@@ -11,7 +11,8 @@ Written Write(const PageTextFile& asRead, const QString& text, Source source, co
     Written w;
     const QString page = asRead.Text();
     if (source == Source::Engine)
-        w.text = markup::KeepFrameSpacing(page, markup::KeepReferenceSpelling(page, CleanPageText(text, pagePath, page)));
+        w.text = markup::KeepFrameSpacing(
+            page, markup::KeepReferenceSpelling(page, CleanPageText(text, pagePath, page)));
     else
         w.text = pagePath.isEmpty() ? text : MakeFileLinksRelative(text, pagePath, page);
     PageTextFile out = asRead;
@@ -81,7 +82,8 @@ QString Refusal(const Written& w) {
         QString list = UnwritableList(w.unwritable).trimmed();
         list.replace(u'\n', QLatin1String("; "));
         return "its character set, " + PageTextFile::displayName(w.encoding) +
-               ", cannot hold characters where no character reference or escape can take their place: " + list;
+               ", cannot hold characters where no character reference or escape can take their place: " +
+               list;
     }
     }
     return {};

@@ -1,8 +1,8 @@
 // The charset a page declares, found where a browser finds it and nowhere else.
 #include "platform/charset_declaration.h"
 #include "platform/page_text_file.h"
-#include "text/charset_escapes.h"
 #include "support/test_util.h"
+#include "text/charset_escapes.h"
 
 #include <QStringEncoder>
 
@@ -23,8 +23,8 @@ TEST(CharsetDeclaration, FoundWhereABrowserLooks) {
         {"blanks round the name", "<meta charset=' windows-1251 '>", "windows-1251"},
         {"http-equiv", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1256\">",
          "windows-1256"},
-        {"http-equiv after content", "<meta content='text/html;charset=\"iso-8859-6\"' http-equiv=content-type>",
-         "iso-8859-6"},
+        {"http-equiv after content",
+         "<meta content='text/html;charset=\"iso-8859-6\"' http-equiv=content-type>", "iso-8859-6"},
         {"content without http-equiv", "<meta content=\"text/html; charset=windows-1255\"><p>", ""},
         {"typed in a paragraph", "<p>save it with charset=windows-1256</p>", ""},
         {"a code sample", "<pre>&lt;meta charset=iso-8859-1&gt;</pre>", ""},
@@ -42,7 +42,8 @@ TEST(CharsetDeclaration, FoundWhereABrowserLooks) {
          "windows-1257"},
         {"late after the head", "<head></head><body><p>" + filler + "<meta charset=windows-1257>", ""},
         {"xml declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\n<html>", "ISO-8859-9"},
-        {"xml declaration naming nothing", "<?xml version=\"1.0\" encoding=\"\"?><meta charset=koi8-r>", "koi8-r"},
+        {"xml declaration naming nothing", "<?xml version=\"1.0\" encoding=\"\"?><meta charset=koi8-r>",
+         "koi8-r"},
         {"xml declaration not at the start", "<p>x</p><?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>", ""},
     };
     for (const auto& c : cases) {
@@ -82,13 +83,17 @@ TEST(CharsetDeclaration, DeclaringUtf8TouchesOnlyTheDeclaration) {
          "<html>\n<head>\n<title>t</title>\n</head>\n<body><pre>&lt;meta charset=iso-8859-1&gt;</pre></body>",
          "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>t</title>\n</head>\n<body><pre>&lt;meta "
          "charset=iso-8859-1&gt;</pre></body>"},
-        {"a head tag in a comment", "<!-- <head> -->\n<HTML><Head>\n<p>x", "<!-- <head> -->\n<HTML><Head>\n<meta charset=\"utf-8\">\n<p>x"},
+        {"a head tag in a comment", "<!-- <head> -->\n<HTML><Head>\n<p>x",
+         "<!-- <head> -->\n<HTML><Head>\n<meta charset=\"utf-8\">\n<p>x"},
         {"no head, a doctype", "<!DOCTYPE html>\n<p>charset=koi8-r</p>",
          "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<p>charset=koi8-r</p>"},
-        {"a declaration changed in its own case", "<META HTTP-EQUIV=content-type CONTENT=\"text/html; CHARSET=WINDOWS-1251\">",
+        {"a declaration changed in its own case",
+         "<META HTTP-EQUIV=content-type CONTENT=\"text/html; CHARSET=WINDOWS-1251\">",
          "<META HTTP-EQUIV=content-type CONTENT=\"text/html; CHARSET=UTF-8\">"},
-        {"an html tag that never ends", "<!DOCTYPE html>\n<html lang=\"en", "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<html lang=\"en"},
-        {"an unknown name is the author's declaration", "<meta charset=\"bogus\"><p>", "<meta charset=\"utf-8\"><p>"},
+        {"an html tag that never ends", "<!DOCTYPE html>\n<html lang=\"en",
+         "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<html lang=\"en"},
+        {"an unknown name is the author's declaration", "<meta charset=\"bogus\"><p>",
+         "<meta charset=\"utf-8\"><p>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 // The one step every page writer writes through: the charset a page is written in, the escapes
 // of what it lacks, the clean-up of an engine text, and what it answers when it cannot write.
-#include "text/page_write.h"
 #include "platform/page_text_file.h"
 #include "support/test_util.h"
+#include "text/page_write.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -37,17 +37,20 @@ TEST(PageWrite, EveryWriterGetsThePagesCharsetRules) {
                            .replace("caf\xe9</p>", "caf\xe9 &#8364;</p>"));
 
     // Where nothing can stand for a character: said, no bytes.
-    w = pagewrite::Write(file, QString(text).replace("<p>", QString::fromUtf8("<!-- € --><p>")), pagewrite::Source::Own);
+    w = pagewrite::Write(file, QString(text).replace("<p>", QString::fromUtf8("<!-- € --><p>")),
+                         pagewrite::Source::Own);
     EXPECT_EQ(w.outcome, pagewrite::Written::Outcome::NeedsUtf8);
     EXPECT_TRUE(w.bytes.isEmpty());
     ASSERT_EQ(w.unwritable.size(), 1);
-    EXPECT_EQ(pagewrite::Refusal(w), QString::fromUtf8("its character set, ISO-8859-1, cannot hold characters where no "
-                                                       "character reference or escape can take their place: \"€\" "
-                                                       "(U+20AC) in a comment"));
+    EXPECT_EQ(pagewrite::Refusal(w),
+              QString::fromUtf8("its character set, ISO-8859-1, cannot hold characters where no "
+                                "character reference or escape can take their place: \"€\" "
+                                "(U+20AC) in a comment"));
 
     // A charset named where a browser does not look is no declaration: an undeclared KOI8-R page
     // stays in what it was read in.
-    const QString russian = QString::fromUtf8("<html><head><title>Привет</title></head><body><p>Привет</p></body></html>\n");
+    const QString russian =
+        QString::fromUtf8("<html><head><title>Привет</title></head><body><p>Привет</p></body></html>\n");
     const PageTextFile koi8 = [&] {
         PageTextFile f;
         f.setEncodingName("KOI8-R");
@@ -67,10 +70,13 @@ TEST(PageWrite, EveryWriterGetsThePagesCharsetRules) {
 // design view) without the clean-up: references spelled as the engine spells them.
 TEST(PageWrite, AnEngineTextIsCleanedUpAndSpelledAsTheFileWas) {
     QTemporaryDir dir;
-    const QByteArray page = "<html><head><title>t</title></head><body><p>caf&eacute; &amp; cat</p></body></html>\n";
+    const QByteArray page =
+        "<html><head><title>t</title></head><body><p>caf&eacute; &amp; cat</p></body></html>\n";
     const PageTextFile file = readPage(dir, page);
-    const QString engine = QString::fromUtf8("<html><head><title>t</title></head><body><p>café &amp; dog</p></body></html>\n");
-    const pagewrite::Written w = pagewrite::Write(file, engine, pagewrite::Source::Engine, dir.path() + "/page.htm");
+    const QString engine =
+        QString::fromUtf8("<html><head><title>t</title></head><body><p>café &amp; dog</p></body></html>\n");
+    const pagewrite::Written w =
+        pagewrite::Write(file, engine, pagewrite::Source::Engine, dir.path() + "/page.htm");
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.bytes, QByteArray(page).replace("cat", "dog"));
 }
@@ -80,8 +86,10 @@ TEST(PageWrite, SaveWritesTheBytesOrSaysWhy) {
     QTemporaryDir dir;
     PageTextFile file = readPage(dir, "<meta charset=windows-1251><p>\xcf\xf0\xe8</p>");
     const QString path = dir.path() + "/page.htm";
-    EXPECT_EQ(pagewrite::Save(file, path, QString(file.Text()).replace("<p>", QString::fromUtf8("<p>ё→"))), "");
-    EXPECT_EQ(testutil::readFile(path), QByteArray("<meta charset=windows-1251><p>\xb8&#8594;\xcf\xf0\xe8</p>"));
+    EXPECT_EQ(pagewrite::Save(file, path, QString(file.Text()).replace("<p>", QString::fromUtf8("<p>ё→"))),
+              "");
+    EXPECT_EQ(testutil::readFile(path),
+              QByteArray("<meta charset=windows-1251><p>\xb8&#8594;\xcf\xf0\xe8</p>"));
     EXPECT_EQ(pagewrite::Save(file, dir.path() + "/missing/page.htm", file.Text()), "Path not found");
 }
 
