@@ -1,15 +1,31 @@
 #pragma once
 // Shared pieces of the benchmarks that run a main window offscreen.
+#include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWebEngineScript>
 #include <benchmark/benchmark.h>
 
 namespace benchpages {
+// One typed word in the paragraph with id "p<n>": whether the design view took it as an edit.
+inline bool editOneParagraph(DHTMLEdit& design, int n) {
+    bool done = false;
+    design.page()->runJavaScript(QStringLiteral("{const p = document.getElementById('p%1');"
+                                                "p.firstChild.appendData(' word'); true}")
+                                     .arg(n),
+                                 QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
+    QDeadlineTimer deadline(60000);
+    while (!done && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done && design.IsDirty();
+}
+
 // A page of about `bytes` bytes in the old editor's style: upper-case tags, unquoted values,
 // links and a small table every twenty paragraphs.
 inline QByteArray makePage(int bytes) {

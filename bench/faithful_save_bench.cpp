@@ -12,20 +12,6 @@
 #include <QWebEngineScript>
 #include <benchmark/benchmark.h>
 
-namespace {
-// One typed word in a paragraph in the middle of the page.
-bool editOneParagraph(DHTMLEdit& design, int n) {
-    bool done = false;
-    design.page()->runJavaScript(QStringLiteral("{const p = document.getElementById('p%1');"
-                                                "p.firstChild.appendData(' word'); true}")
-                                     .arg(n),
-                                 QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
-    QDeadlineTimer deadline(30000);
-    while (!done && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done && design.IsDirty();
-}
-} // namespace
 
 static void BM_PreservingSaveAfterOneEdit1MB(benchmark::State& state) {
     QTemporaryDir tmp;
@@ -37,7 +23,7 @@ static void BM_PreservingSaveAfterOneEdit1MB(benchmark::State& state) {
     int n = 1000;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!editOneParagraph(form.page().design(), n++)) state.SkipWithError("edit failed");
+        if (!benchpages::editOneParagraph(form.page().design(), n++)) state.SkipWithError("edit failed");
         state.ResumeTiming();
         if (!form.page().save(path)) state.SkipWithError("save failed");
     }

@@ -41,18 +41,6 @@ QByteArray legacyPage(int bytes) {
     return page + "</BODY></HTML>\r\n";
 }
 
-// One typed word in a paragraph.
-bool editOneParagraph(DHTMLEdit& design, int n) {
-    bool done = false;
-    design.page()->runJavaScript(QStringLiteral("{const p = document.getElementById('p%1');"
-                                                "p.firstChild.appendData(' word'); true}")
-                                     .arg(n),
-                                 QWebEngineScript::ApplicationWorld, [&](const QVariant&) { done = true; });
-    QDeadlineTimer deadline(60000);
-    while (!done && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done && design.IsDirty();
-}
 
 void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     const bool preserve = state.range(1) != 0;
@@ -72,7 +60,7 @@ void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     double saves = 0, reads = 0;
     int n = 100;
     for (auto _ : state) {
-        if (!editOneParagraph(design, n++)) {
+        if (!benchpages::editOneParagraph(design, n++)) {
             state.SkipWithError("edit failed");
             return;
         }

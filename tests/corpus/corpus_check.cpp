@@ -275,13 +275,19 @@ class Checker {
             60000);
     }
 
-    QString doType(const Page& page, const QString& path, const QString& mode, const QString& step) {
+    // The caret put where the word is typed, noted for the judge; false on a page with no text for it.
+    bool placeTypeCaret() {
         form->page().design().SetFocus();
         const QString where = testutil::designScript(*form, kTypeCaret).toString();
-        if (where.isEmpty()) return "na: no text to type into";
+        if (where.isEmpty()) return false;
         m_detail["caret"] = QJsonDocument::fromJson(where.toUtf8()).object();
         m_detail["word"] = kWord;
         settle();
+        return true;
+    }
+
+    QString doType(const Page& page, const QString& path, const QString& mode, const QString& step) {
+        if (!placeTypeCaret()) return "na: no text to type into";
         for (const QChar c : kWord)
             if (!key(Qt::Key_unknown, c)) return "error: key not handled";
         settle();
@@ -393,12 +399,7 @@ class Checker {
     // type step), after going there and back once without an edit, and the page saved from there
     // as Ctrl+S does.
     QString doSource(const Page& page, const QString& path, const QString& mode, const QString& step) {
-        form->page().design().SetFocus();
-        const QString where = testutil::designScript(*form, kTypeCaret).toString();
-        if (where.isEmpty()) return "na: no text to type into";
-        m_detail["caret"] = QJsonDocument::fromJson(where.toUtf8()).object();
-        m_detail["word"] = kWord;
-        settle();
+        if (!placeTypeCaret()) return "na: no text to type into";
         auto* tabs = testutil::child<QTabBar>(*form, "TabStrip2");
         tabs->setCurrentIndex(int(View::Source));
         tabs->setCurrentIndex(int(View::Normal));
