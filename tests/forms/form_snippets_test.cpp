@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace forms;
@@ -200,6 +201,37 @@ TEST_F(ValidationToolTest, RewritesThePageAndReportsDone) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(testutil::readFile(page), once);
     EXPECT_EQ(valComp(), "1");
+}
+
+// Guards: the tool writing a legacy page without the pages' write step: a windows-1251 page turned
+// to UTF-8 under its own declaration (its reference and script escape for characters that charset
+// lacks to stay as they stand), or a page declaring ISO-8859-1 whose "€" (a byte only windows-1252
+// gives, as browsers read it) written in the declared charset, which lacks it.
+TEST_F(ValidationToolTest, ALegacyPageStaysInItsCharset) {
+    const struct {
+        const char* name;
+        const char* charset; // what the page's bytes are in
+        const char* page;
+    } cases[] = {
+        {"cyrillic.htm", "windows-1251",
+         "<html>\r\n<head>\r\n<meta charset=\"windows-1251\">\r\n<title>Анкета</title>\r\n</head>\r\n"
+         "<body>\r\n<p>Имя &#937; &rarr;</p><script>var s = \"\\u03A9\";</script>\r\n"
+         "<form name=f><input name=a></form>\r\n</body>\r\n</html>\r\n"},
+        {"latin.htm", "windows-1252",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+         "<title>Caf\u00e9</title></head>\n<body><p>5 \u20ac &#8364;</p><form><input name=a></form></body></html>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.page);
+        const QString page = dir.filePath(c.name);
+        testutil::writeFile(page, QStringEncoder(c.charset)(text));
+        const Result r = run({"tw-" + page});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        const QString validated = AddFieldValidation(text).text;
+        ASSERT_NE(validated, text);
+        EXPECT_EQ(testutil::readFile(page), QByteArray(QStringEncoder(c.charset)(validated)));
+    }
 }
 
 // Guards: a failure reported as done, a page or the settings written on failure.

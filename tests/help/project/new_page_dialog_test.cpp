@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -476,6 +477,43 @@ TEST_F(NewPageDialogTest, CyrillicTitlesGetFreeNamesAndPagesTheEngineReads) {
     engine.load(QUrl::fromLocalFile(first));
     ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 60000));
     EXPECT_EQ(testutil::runScript(engine, "document.title").toString(), QString::fromUtf8("Привет"));
+}
+
+// Guards: a new page from a legacy-charset template written without the pages' write step: in
+// UTF-8 under the template's windows-1251 declaration, a title letter that charset lacks lost
+// instead of written as a reference, or, where a comment holds it, a reference the comment shows
+// as it stands written instead of the page refused with the dialog left open.
+TEST_F(NewPageDialogTest, ALegacyTemplatesPageIsWrittenInTheCharsetItDeclares) {
+    start();
+    const QString cyrillic = QString::fromUtf8(
+        "<html>\r\n<head>\r\n<meta charset=\"windows-1251\">\r\n<title>Шаблон</title>\r\n</head>\r\n"
+        "<body>\r\n<h1>[title]</h1>\r\n<p>Текст</p>\r\n</body>\r\n</html>\r\n");
+    testutil::writeFile(AppPaths::dataDir() + "Templates/cyrillic.htm", QStringEncoder("windows-1251")(cyrillic));
+    testutil::writeFile(AppPaths::dataDir() + "Templates/noted.htm",
+                        QStringEncoder("windows-1251")(QString(cyrillic).replace("<p>", "<!-- [title] --><p>")));
+    const QString title = QString::fromUtf8("Привет Ω → мир");
+    const QString made = site.path() + "/" + newpage::FileStem(title) + ".htm";
+    newPage([&](FormNewTopic& dlg) {
+        dlg.EditTitle->setText(title);
+        ASSERT_EQ(dlg.EditFile->text(), made);
+        choose(dlg, "noted.htm");
+        dlg.OkCmd->click();
+        EXPECT_EQ(prompts.messages(),
+                  QStringList{QString::fromUtf8("Error occurred while saving document ") + made +
+                              QString::fromUtf8(": its character set, windows-1251, cannot hold characters where "
+                                                "no character reference or escape can take their place: "
+                                                "\"Ω\" (U+03A9) in a comment; \"→\" (U+2192) in a comment.")});
+        EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_TRUE(dlg.isVisible());
+        choose(dlg, "cyrillic.htm");
+        dlg.OkCmd->click();
+    });
+    ASSERT_EQ(form->page().filePath(), made);
+    const QString expected = QString(cyrillic)
+                                 .replace(QString::fromUtf8("Шаблон"), QString::fromUtf8("Привет &#937; &#8594; мир"))
+                                 .replace("[title]", QString::fromUtf8("Привет &#937; &#8594; мир"));
+    EXPECT_EQ(testutil::readFile(made), QByteArray(QStringEncoder("windows-1251")(expected)));
+    EXPECT_EQ(form->page().design().DocumentTitle(), title);
 }
 
 TEST_F(NewPageDialogTest, TemplateModeBuiltInPageAndFirstTopic) {

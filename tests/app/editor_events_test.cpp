@@ -1,4 +1,4 @@
-#include "design_form.h"
+#include "document/design_form.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

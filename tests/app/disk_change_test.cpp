@@ -1,6 +1,6 @@
 // Another program changing the open page's file: a save asks before it writes over the change,
 // and the window offers to reload a page changed while it was open, and says so of one deleted.
-#include "design_form.h"
+#include "document/design_form.h"
 
 #include "document/page_disk_watch.h"
 #include "platform/file_name.h"
