@@ -118,8 +118,16 @@ void PageDocument::showEmptyPage() {
     m_pageView.clear();
 }
 
-void PageDocument::execCommand(int command, int option, const QVariant& argument) {
-    m_pageView.execCommand(command, option, argument);
+QVariant PageDocument::execCommand(int command, int option, const QVariant& argument) {
+    return m_pageView.execCommand(command, option, argument);
+}
+
+int PageDocument::commandStatus(int command) {
+    return m_pageView.commandStatus(command);
+}
+
+QList<DECommandState> PageDocument::commandStates(const QList<int>& commands) {
+    return m_pageView.commandStates(commands);
 }
 
 void PageDocument::dropEdits() {

@@ -6,6 +6,7 @@
 // main window.
 #include "document/page_disk_watch.h"
 #include "platform/design_text.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
@@ -202,8 +203,15 @@ class PageDocument : public QObject {
     // of from its view as it does of typing
     // The view's document: its selection and elements, read and changed in place.
     DomDocument dom();
-    // Runs an editing command of the view (the published command numbers) on its selection.
-    void execCommand(int command, int option, const QVariant& argument = {});
+    // Runs an editing command of the view (the published command numbers) on its selection, and
+    // answers what it gave: a getter its value, another command true; invalid when the command is
+    // not supported, disabled or failed.
+    QVariant execCommand(int command, int option = OLECMDEXECOPT_DODEFAULT, const QVariant& argument = {});
+    // What a command can do on the selection now (DECMDF_*: what its menu item and button show).
+    int commandStatus(int command);
+    bool commandEnabled(int command) { return commandStatus(command) >= DECMDF_ENABLED; }
+    // The states of several commands in one exchange with the view (a toolbar read at once).
+    QList<DECommandState> commandStates(const QList<int>& commands);
     // The keys go to the page.
     void focusView();
     // The user gave up the page's edits (its file was deleted): leaving it neither writes it nor
