@@ -80,10 +80,9 @@ QString PageDocument::withoutSideCopy(const QString& path) {
     return i >= 0 ? path.left(i) : path;
 }
 
-bool PageDocument::isModified() {
+void PageDocument::countViewEdits() {
     if (m_pageView.isChanged()) setViewChanged(true);
     if (m_source.IsChanged()) setSourceChanged(true);
-    return changedNow();
 }
 
 void PageDocument::setModified(bool on) {
@@ -153,7 +152,6 @@ void PageDocument::setSourceChanged(bool on) {
 void PageDocument::tellModified(bool was) {
     const bool now = changedNow();
     if (now == was) return;
-    if (now) emit changed();
     emit modifiedChanged(now);
 }
 
