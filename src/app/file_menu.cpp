@@ -75,14 +75,13 @@ bool MainForm::FileSave_Click() {
     return ok;
 }
 
-bool MainForm::FileSaveAs_Click() {
-    if (page().propertiesEdited()) pageProperties->save();
+QString MainForm::askSaveAsPath() {
     QString path;
     for (;;) {
         path = UserPrompts::instance().SaveFileName(
             "Save As", page().filePath().isEmpty() ? m_lastDialogFile : page().filePath(),
             filelist::kPageDialogFilter);
-        if (path.isEmpty()) return false;
+        if (path.isEmpty()) return {};
         // Only the file name decides whether an extension is missing ("my.site/index").
         if (QFileInfo(path).fileName().contains('.')) break;
         path += settings::newPageExtension(settings());
@@ -93,9 +92,13 @@ bool MainForm::FileSaveAs_Click() {
             break;
     }
     m_lastDialogFile = path;
-    if (!page().saveAs(path)) return false;
+    return path;
+}
+
+bool MainForm::FileSaveAs_Click() {
+    if (!page().saveAsAsked()) return false;
     page().waitWhileBusy();
-    LoadFile(path, true);
+    LoadFile(page().filePath(), true);
     filePane->ShowPageFolder();
     UpdateCaption();
     return true;

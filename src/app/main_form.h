@@ -391,6 +391,8 @@ class MainForm : public QMainWindow,
     // (false: do not write); while the page is open a change is offered for reload, and a
     // deletion told, when the window is active.
     bool mayOverwritePage(const QString& path);
+    // Save As: the path the user chose (completed with the new-page extension), empty on Cancel.
+    QString askSaveAsPath();
     void watchPageOnDisk();
     QString MakeRelPathRel(const QString& path, const QString& CurrDoc);
     QString MakeFullPathRel(const QString& path, const QString& CurrDoc);

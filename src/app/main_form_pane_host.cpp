@@ -32,12 +32,7 @@ void MainForm::reloadOpenPage(bool unasked) {
     }
     // The changes the page holds are not the user's (the page as kept before its display
     // stopped): the file read now replaces them, as No at the save question would.
-    bool opened = false;
-    const QMetaObject::Connection done =
-        connect(&page(), &PageDocument::opened, this, [&opened] { opened = true; });
     LoadFile(page().filePath(), true);
-    disconnect(done);
-    if (opened) page().setModified(false);
 }
 
 // Only a named page with changes is written: an unchanged one is on disk already, and rewriting

@@ -38,7 +38,7 @@ void MainForm::buildMainToolbar() {
         c.bind(
             id,
             [this, inDesign, cmd, inSource] {
-                inDesign() ? void(DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_PROMPTUSER)) : inSource();
+                inDesign() ? void(page().execCommand(cmd, OLECMDEXECOPT_PROMPTUSER)) : inSource();
             },
             designOrSource);
     };

@@ -149,7 +149,6 @@ void MainForm::Form_Load(const QStringList& arguments) {
     page().setProjectChanged(false);
     page().setPropertiesEdited(false);
     project().new_topic_template = false;
-    page().setModified(false);
 
     // Locations. An empty "main dir" means the program's own folder.
     main_dir = settings().text(settings::main_dir);

@@ -136,7 +136,7 @@ void MainForm::TabStrip2_Click() {
         DHTMLEdit1->SetFocus();
         break;
     case View::Properties:
-        page().isModified(); // the design view's edits count before the panel reads the page
+        page().countViewEdits(); // the design view's edits count before the panel reads the page
         ArrangeViewPanes();
         pageProperties->load();
         showOnly(PictureProperties);
@@ -194,7 +194,7 @@ int samePlace(const QString& from, int pos, const QString& to) {
 } // namespace
 
 void MainForm::enterSourceView() {
-    page().isModified(); // the design view's edits are counted before its text is taken
+    page().countViewEdits(); // the design view's edits are counted before its text is taken
     bool read = false;
     // Kept in its source form, the page is shown as its own text, which a save from there writes
     // as it stands; otherwise in the form a save writes the engine's text.
@@ -257,7 +257,7 @@ void MainForm::placeSourceCaret(int position) {
 }
 
 void MainForm::enterPreview() {
-    page().isModified(); // the design view's edits are counted before its text is taken
+    page().countViewEdits(); // the design view's edits are counted before its text is taken
     showOnly(WebBrowser1);
     ArrangeViewPanes();
     if (in_startup) {

@@ -4,6 +4,7 @@
 #include "dialogs/number_box.h"
 #include "dialogs/table_markup.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -17,7 +18,7 @@
 
 using namespace tablemarkup;
 
-InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(parent), m_design(design) {
+InsertTableDlg::InsertTableDlg(PageDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc) {
     setObjectName("InsertTableDlg");
     setWindowTitle("Insert Table");
     setWindowIcon(QIcon());
@@ -29,7 +30,7 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     EditWidth->setText("100");
     OptionWidthPct->setChecked(true);
     QGroupBox* layoutBox = makeTableLayoutGroup(3);
-    CheckShowBorder->setChecked(m_design.ShowBorders());
+    CheckShowBorder->setChecked(m_doc.design().ShowBorders());
     QGroupBox* colours = makeColourGroup(*this);
     for (QLineEdit* box : {Rows, Cols})
         SelectAllOnFocus(box);
@@ -63,7 +64,7 @@ InsertTableDlg::InsertTableDlg(DHTMLEdit& design, QWidget* parent) : QDialog(par
     connect(CommandHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(kHelpContext); });
     // The caret the table was to go at went with the page display: the dialog closes, and the
     // message about the display says what happened.
-    connect(&design, &DHTMLEdit::DisplayRestarted, this, &QDialog::reject);
+    connect(&m_doc.design(), &DHTMLEdit::DisplayRestarted, this, &QDialog::reject);
 }
 
 void InsertTableDlg::OkCmd_Click() {
@@ -89,7 +90,7 @@ void InsertTableDlg::OkCmd_Click() {
         return;
     }
     // A selected picture or other element cannot take a table: say so rather than close as if done.
-    if (m_design.DOM().selection().type() == QLatin1String("Control")) {
+    if (m_doc.dom().selection().type() == QLatin1String("Control")) {
         MsgBox("A table cannot be inserted while a picture or another element is selected. Click where the "
                "table should go, then insert it again.",
                Msg::OKOnly | Msg::Critical);
@@ -112,7 +113,7 @@ void InsertTableDlg::OkCmd_Click() {
     readColours(t);
     param.TableAttrs = NewTableAttrs(t);
     if (!TableCaption->text().isEmpty()) param.Caption = TableCaption->text();
-    m_design.setShowBorders(CheckShowBorder->isChecked());
-    m_design.ExecCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, param);
+    m_doc.design().setShowBorders(CheckShowBorder->isChecked());
+    m_doc.execCommand(DECMD_INSERTTABLE, OLECMDEXECOPT_DONTPROMPTUSER, QVariant::fromValue(param));
     accept();
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Insert Table: asks for the shape and look of a new table and has the design view insert it at
-// the caret.
+// Insert Table: asks for the shape and look of a new table and has the page insert it at the
+// caret.
 #include "dialogs/table_boxes.h"
 
 #include <QDialog>
 
-class DHTMLEdit;
+class PageDocument;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ class QRadioButton;
 
 class InsertTableDlg : public QDialog, public ColourBoxes, public TableLayoutBoxes {
   public:
-    explicit InsertTableDlg(DHTMLEdit& design, QWidget* parent = nullptr);
+    explicit InsertTableDlg(PageDocument& doc, QWidget* parent = nullptr);
 
     static constexpr int kHelpContext = 5032;
 
@@ -30,5 +30,5 @@ class InsertTableDlg : public QDialog, public ColourBoxes, public TableLayoutBox
 
   private:
     void OkCmd_Click();
-    DHTMLEdit& m_design;
+    PageDocument& m_doc;
 };

@@ -119,8 +119,16 @@ QVariantMap DesignPageView::markedSelection(const QVariantList& args, bool* ok) 
     return m_edit.bridge()->call(QStringLiteral("markedSelection"), args, ok).toMap();
 }
 
-void DesignPageView::execCommand(int command, int option, const QVariant& argument) {
-    m_edit.ExecCommand(command, option, argument);
+QVariant DesignPageView::execCommand(int command, int option, const QVariant& argument) {
+    return m_edit.ExecCommand(command, option, argument);
+}
+
+int DesignPageView::commandStatus(int command) {
+    return m_edit.QueryStatus(command);
+}
+
+QList<DECommandState> DesignPageView::commandStates(const QList<int>& commands) {
+    return m_edit.QueryStatusList(commands);
 }
 
 void DesignPageView::clear() {

@@ -45,7 +45,9 @@ class DesignPageView final : public PageView {
     QString spliceSource(const QVariantList& parts) const override;
 
     QVariantMap markedSelection(const QVariantList& args, bool* ok) override;
-    void execCommand(int command, int option, const QVariant& argument) override;
+    QVariant execCommand(int command, int option, const QVariant& argument) override;
+    int commandStatus(int command) override;
+    QList<DECommandState> commandStates(const QList<int>& commands) override;
     void clear() override;
     void focus() override;
     DomDocument dom() override;

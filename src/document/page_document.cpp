@@ -80,10 +80,9 @@ QString PageDocument::withoutSideCopy(const QString& path) {
     return i >= 0 ? path.left(i) : path;
 }
 
-bool PageDocument::isModified() {
+void PageDocument::countViewEdits() {
     if (m_pageView.isChanged()) setViewChanged(true);
     if (m_source.IsChanged()) setSourceChanged(true);
-    return changedNow();
 }
 
 void PageDocument::setModified(bool on) {
@@ -118,8 +117,16 @@ void PageDocument::showEmptyPage() {
     m_pageView.clear();
 }
 
-void PageDocument::execCommand(int command, int option, const QVariant& argument) {
-    m_pageView.execCommand(command, option, argument);
+QVariant PageDocument::execCommand(int command, int option, const QVariant& argument) {
+    return m_pageView.execCommand(command, option, argument);
+}
+
+int PageDocument::commandStatus(int command) {
+    return m_pageView.commandStatus(command);
+}
+
+QList<DECommandState> PageDocument::commandStates(const QList<int>& commands) {
+    return m_pageView.commandStates(commands);
 }
 
 void PageDocument::dropEdits() {
@@ -145,7 +152,6 @@ void PageDocument::setSourceChanged(bool on) {
 void PageDocument::tellModified(bool was) {
     const bool now = changedNow();
     if (now == was) return;
-    if (now) emit changed();
     emit modifiedChanged(now);
 }
 

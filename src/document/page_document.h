@@ -6,6 +6,7 @@
 // main window.
 #include "document/page_disk_watch.h"
 #include "platform/design_text.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
@@ -49,8 +50,8 @@ struct PageWindowCalls {
     std::function<void()> leaving;
     // The Page Properties panel's edits go into their files.
     std::function<void()> commitProperties;
-    // Save As; true when the page was written.
-    std::function<bool()> saveAs;
+    // Save As: the path the user chose for the page, empty when they cancelled.
+    std::function<QString()> saveAsPath;
     // Before writing over a change another program made to path: false, do not write.
     std::function<bool(const QString& path)> mayOverwrite;
     // A long load is under way (on), or over (off).
@@ -114,8 +115,14 @@ class PageDocument : public QObject {
     // Writes the page to path and names it so, its relative addresses rewritten for the new
     // place; the page keeps its name when the write fails.
     bool saveAs(const QString& path);
+    // Save As to the path the window asks the user for; false when they cancelled or the write
+    // failed.
+    bool saveAsAsked();
     // The edits where they are kept: the page, or its side copy while immediate saving is off.
     bool saveEdits();
+    // saveEdits before the page is left: its edits written where they are kept (the side copy,
+    // which opening the page again takes), leaving it asks nothing more.
+    bool saveEditsForLeaving();
     // The page itself (and its side copy while immediate saving is off).
     bool saveCurrentPage();
     // promptUser: through Save As; otherwise where saveEdits writes, whatever the project, and the
@@ -125,9 +132,12 @@ class PageDocument : public QObject {
     void setSaveSuppressed(bool on) { m_saveSuppressed = on; }
 
     // ---- Changed state
-    // True when the page holds edits not written: marked ones, the view's (as it tells them, or
-    // as it answers when asked), or the source view's not yet taken into the page.
-    bool isModified();
+    // True when the page holds edits not written: marked ones, the view's as it told them, or the
+    // source view's not yet taken into the page.
+    bool isModified() const { return changedNow(); }
+    // The views' edits they have not told yet count now: the design view tells its changes through
+    // the event loop, so its text taken or a save question decided right after an edit asks it.
+    void countViewEdits();
     void setModified(bool on = true);
     // The file the page was read from is gone (deleted, moved away, no longer a file): the page
     // still holds it and counts as changed, so that leaving it asks to save it.
@@ -202,8 +212,15 @@ class PageDocument : public QObject {
     // of from its view as it does of typing
     // The view's document: its selection and elements, read and changed in place.
     DomDocument dom();
-    // Runs an editing command of the view (the published command numbers) on its selection.
-    void execCommand(int command, int option, const QVariant& argument = {});
+    // Runs an editing command of the view (the published command numbers) on its selection, and
+    // answers what it gave: a getter its value, another command true; invalid when the command is
+    // not supported, disabled or failed.
+    QVariant execCommand(int command, int option = OLECMDEXECOPT_DODEFAULT, const QVariant& argument = {});
+    // What a command can do on the selection now (DECMDF_*: what its menu item and button show).
+    int commandStatus(int command);
+    bool commandEnabled(int command) { return commandStatus(command) >= DECMDF_ENABLED; }
+    // The states of several commands in one exchange with the view (a toolbar read at once).
+    QList<DECommandState> commandStates(const QList<int>& commands);
     // The keys go to the page.
     void focusView();
     // The user gave up the page's edits (its file was deleted): leaving it neither writes it nor
@@ -288,12 +305,9 @@ class PageDocument : public QObject {
   signals:
     // A page was opened and is shown.
     void opened();
-    // The page holds edits not written (it did not before).
-    void changed();
-    // The page's changed state flipped, either way.
+    // The page's changed state flipped, either way: it holds edits not written (true), or it was
+    // written (the page or its side copy) or its edits were given up (false).
     void modifiedChanged(bool modified);
-    // The page (or its side copy) was written and holds no edits now.
-    void saved();
     // A file was written from the page: the page, its side copy or a copy.
     void written(const QString& path);
 

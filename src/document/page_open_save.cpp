@@ -97,12 +97,13 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
 
     // Changes of the page being left; the source view's go into the design view first.
     if (m_window.leaving) m_window.leaving();
+    if (view == View::Source || !reload_no_prompt) countViewEdits();
     if (view == View::Source && isModified()) replaceText(m_source.Text());
     if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
 
     // The save question; a page that could not be written is not left.
     // A page without a name is written through Save As.
-    auto save = [this] { return isUnnamed() ? m_window.saveAs && m_window.saveAs() : saveEdits(); };
+    auto save = [this] { return isUnnamed() ? saveAsAsked() : saveEdits(); };
     if (!reload_no_prompt && isModified()) {
         if (m_settings && m_settings->flag(settings::autosave) && !isUnnamed()) {
             if (!saveEdits()) return;
@@ -111,9 +112,8 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
                                       Msg::YesNoCancel | Msg::Exclamation, APP_NAME);
             if (answer == Msg::Cancel) return;
             if (answer == Msg::Yes && !save()) return;
-            // No drops this page's edits only: side copies of other pages keep theirs.
-            setModified(false);
-            m_source.ResetChanged();
+            // No drops this page's edits only (side copies of other pages keep theirs), once the
+            // page opened takes its place: a load that fails leaves the page as it was.
         }
     }
 
@@ -174,6 +174,7 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
         if (!leaving.isEmpty() && filename::IsFile(leaving)) {
             m_pageView.reload(leaving);
             waitWhileBusy(3 * m_pageView.answerMs() + 15000);
+            setModified(false); // the page is its file as read again
         } else if (leaving.isEmpty()) {
             replaceText(leavingText);
         }
@@ -196,8 +197,9 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     }
     m_blankGuardPath = cutSideCopy(main_path);
     TopicPropDirty = false;
-    // What the view told of the document it showed before is no change of this one.
-    setViewChanged(false);
+    // The page is its file as read: neither what the view told of the document it showed before
+    // nor a change marked on the page left (one reloaded without asking) is a change of this one.
+    setModified(false);
     emit opened();
 }
 
@@ -289,10 +291,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as
             // the preview or a template leave its state alone.
             if (path == pagePath()) disk().track(path, out.stamp());
-            if (path == pagePath() || path == pagePath() + kSideCopy) {
-                markSaved(html);
-                emit saved();
-            }
+            if (path == pagePath() || path == pagePath() + kSideCopy) markSaved(html);
             emit written(path);
             return true;
         }
@@ -317,6 +316,13 @@ bool PageDocument::saveAs(const QString& path) {
     return false;
 }
 
+bool PageDocument::saveAsAsked() {
+    // What the Page Properties panel shows is what gets written.
+    if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
+    const QString path = m_window.saveAsPath ? m_window.saveAsPath() : QString();
+    return !path.isEmpty() && saveAs(path);
+}
+
 bool PageDocument::saveEdits() {
     if (TopicPropDirty && m_window.commitProperties) m_window.commitProperties();
     if (m_window.editedElsewhere && m_window.editedElsewhere()) return true;
@@ -333,6 +339,13 @@ bool PageDocument::saveEdits() {
     const bool ok = save(target);
     if (!savesImmediately()) setModified(true);
     return ok;
+}
+
+bool PageDocument::saveEditsForLeaving() {
+    if (!saveEdits()) return false;
+    // Kept in the side copy, the edits are no longer the page's to ask about.
+    setModified(false);
+    return true;
 }
 
 bool PageDocument::saveCurrentPage() {
@@ -354,7 +367,7 @@ bool PageDocument::saveDocument(bool promptUser) {
     if (m_window.holdToolbars) m_window.holdToolbars(true);
     bool result = false;
     if (promptUser) {
-        if (m_window.saveAs) m_window.saveAs();
+        saveAsAsked();
         result = !isModified();
     } else {
         if (!isUnnamed()) {

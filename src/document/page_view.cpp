@@ -28,6 +28,13 @@ QVariantMap PageView::markedSelection(const QVariantList&, bool* ok) {
     return {};
 }
 
+QList<DECommandState> PageView::commandStates(const QList<int>& commands) {
+    QList<DECommandState> states;
+    for (int command : commands)
+        states.append(DECommandState{commandStatus(command), {}});
+    return states;
+}
+
 int PageView::heldCaretOffset(bool* ok) {
     if (ok) *ok = false;
     return -1;

@@ -5,6 +5,7 @@
 // answers "cannot" by default, on which the document falls back on whole loads.
 // DesignPageView (document/design_page_view.h) is the design view's.
 #include "platform/design_patch.h"
+#include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 
 #include <QList>
@@ -78,8 +79,14 @@ class PageView : public QObject {
     virtual QString spliceSource(const QVariantList& parts) const;
 
     // ---- Design commands and the keys
-    // Runs an editing command (the published command numbers) on the selection.
-    virtual void execCommand(int /*command*/, int /*option*/, const QVariant& /*argument*/) {}
+    // Runs an editing command (the published command numbers) on the selection, and answers what
+    // it gave: a getter its value, another command true; invalid when the command is not
+    // supported, disabled or failed.
+    virtual QVariant execCommand(int /*command*/, int /*option*/, const QVariant& /*argument*/) { return {}; }
+    // What a command can do on the selection now (DECMDF_*); a view without commands has none.
+    virtual int commandStatus(int /*command*/) { return DECMDF_NOTSUPPORTED; }
+    // The states of several commands in one exchange, each getter that is enabled with its value.
+    virtual QList<DECommandState> commandStates(const QList<int>& commands);
     // Shows an empty page, with no file and no history.
     virtual void clear() {}
     // The keys go to the page.

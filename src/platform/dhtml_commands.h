@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 enum DHTMLEDITCMDID : int {
     DECMD_BOLD = 5000,
@@ -67,6 +68,13 @@ enum DHTMLEDITCMDF : int {
     DECMDF_ENABLED = 3,
     DECMDF_LATCHED = 7,
     DECMDF_NINCHED = 11, // mixed selection
+};
+
+// What QueryStatus answers of one command, and for a getter that is enabled the value
+// ExecCommand would answer (invalid otherwise).
+struct DECommandState {
+    int status = DECMDF_NOTSUPPORTED;
+    QVariant value;
 };
 
 // ExecCommand's execution option.

@@ -168,10 +168,7 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     int QueryStatus(int cmd);
     // QueryStatus of several commands in one exchange with the page, each getter among them
     // that is enabled with the value ExecCommand would answer (invalid otherwise).
-    struct CommandState {
-        int status = DECMDF_NOTSUPPORTED;
-        QVariant value;
-    };
+    using CommandState = DECommandState;
     QList<CommandState> QueryStatusList(const QList<int>& cmds);
 
     // Replaces every match of find after the selection by the markup html, as finding each

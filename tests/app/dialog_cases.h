@@ -77,8 +77,7 @@ class DialogsOnAPage : public StartedForm {
 
 inline std::vector<DialogCase> DialogsOnAPage::everyDialog() {
     std::vector<DialogCase> cases = {
-        {"Insert Table",
-         [](DialogsOnAPage& t) { return std::make_unique<InsertTableDlg>(t.doc().design()); }},
+        {"Insert Table", [](DialogsOnAPage& t) { return std::make_unique<InsertTableDlg>(t.doc()); }},
         {"Table Properties", [](DialogsOnAPage& t) { return std::make_unique<FormTableProp>(t.doc()); }},
         {"Bookmark", [](DialogsOnAPage& t) { return std::make_unique<FormBookmark>(t.doc()); }},
         {"Page Background",

@@ -49,7 +49,7 @@ class DialogFirstFocusTest : public DialogsOnAPage {
 // Guards: Insert Table opening with the row count shown but not selected (typing 3 gave 23), and
 // Tab going from the rows across to the width before the columns under them.
 TEST_F(DialogFirstFocusTest, InsertTableOpensInItsRowsSelectedAndTabsDownTheColumn) {
-    InsertTableDlg d(doc().design());
+    InsertTableDlg d(doc());
     showActive(d);
     ASSERT_EQ(focused(d), static_cast<QWidget*>(d.Rows));
     EXPECT_EQ(d.Rows->selectedText(), "2");

@@ -58,19 +58,24 @@ TEST_F(OpenPageTest, ThePageTellsWhenItOpensChangesAndIsSaved) {
     start();
     const QString a = simple("a.htm", "Alpha");
     QSignalSpy opened(&form->page(), &PageDocument::opened);
-    QSignalSpy changed(&form->page(), &PageDocument::changed);
-    QSignalSpy saved(&form->page(), &PageDocument::saved);
+    QSignalSpy flips(&form->page(), &PageDocument::modifiedChanged);
+    const auto told = [&flips] {
+        QList<bool> out;
+        for (const QList<QVariant>& f : std::as_const(flips))
+            out << f.at(0).toBool();
+        return out;
+    };
     open(a);
     open(site.path() + "/missing.htm"); // not opened: nothing told
     EXPECT_EQ(opened.count(), 1);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(told(), QList<bool>{});
     edit("more");
     EXPECT_TRUE(form->page().isModified());
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(told(), QList<bool>{true});
     ASSERT_TRUE(form->page().save(site.path() + "/copy.htm")); // a copy leaves the page changed
-    EXPECT_EQ(saved.count(), 0);
+    EXPECT_EQ(told(), QList<bool>{true});
     ASSERT_TRUE(form->page().save(a));
-    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(told(), (QList<bool>{true, false}));
     EXPECT_FALSE(form->page().isModified());
 }
 
@@ -100,6 +105,21 @@ TEST_F(OpenPageTest, SaveQuestionWhenLeavingAnEditedPage) {
     open(b);
     EXPECT_EQ(form->page().filePath(), b);
     EXPECT_TRUE(testutil::readFile(a).contains("second"));
+}
+
+// A page read again without asking (the file changed on disk, the display restarted) is its
+// file as read: a change the page had marked, not only the design view's, is gone with it.
+TEST_F(OpenPageTest, ReadingThePageAgainWithoutAskingLeavesItUnchanged) {
+    start();
+    const QString a = simple("a.htm");
+    open(a);
+    form->page().indexFiled();
+    ASSERT_TRUE(form->page().isModified());
+    ASSERT_TRUE(form->isWindowModified());
+    form->LoadFile(a, true);
+    EXPECT_EQ(form->page().filePath(), a);
+    EXPECT_FALSE(form->page().isModified());
+    EXPECT_FALSE(form->isWindowModified());
 }
 
 TEST_F(OpenPageTest, AutoSaveWritesWithoutAsking) {

@@ -50,7 +50,8 @@ TEST_F(SpellPageTest, ChangeAddAndTheClosingMessage) {
     EXPECT_EQ(speller.selectedWhenAsked.value(0), "teh"); // the word is selected in the page
     const QString html = form->page().design().DocumentHTML();
     EXPECT_TRUE(html.contains("This is the first line.")) << html.toStdString();
-    EXPECT_TRUE(form->page().isModified());
+    // The design view tells the page of the change through the event loop.
+    EXPECT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
     EXPECT_TRUE(prompts.sawMessage("The spelling check is complete."));
 
     // The added word is known from now on; Cancel ends without a message.

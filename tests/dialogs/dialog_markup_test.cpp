@@ -146,7 +146,7 @@ const std::vector<DialogCase>& xhtmlCases() {
         {"Insert Table",
          kWord,
          [](MainForm& f, const QString&) {
-             InsertTableDlg d(f.page().design());
+             InsertTableDlg d(f.page());
              d.Rows->setText("1");
              d.Cols->setText("1");
              d.TableCaption->setText("cap <1> & \"2\"");

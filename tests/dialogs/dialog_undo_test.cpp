@@ -66,7 +66,7 @@ void pictureDialog(PageDocument& doc, const QString& site, bool withMap) {
 const DialogCase kDialogs[] = {
     {"Insert Table", "a", 1, 1,
      [](PageDocument& doc, const QString&) {
-         InsertTableDlg d(doc.design());
+         InsertTableDlg d(doc);
          d.Rows->setText("2");
          d.Cols->setText("2");
          d.OkCmd->click();

@@ -67,7 +67,7 @@ using VM = QVariantMap;
 TEST_F(TableDialogsTest, InsertTableDefaultsGiveATwoByTwoTableAtTheCaret) {
     put(page("<p id=\"p\">ab</p>"));
     caret("p", 1);
-    InsertTableDlg d(*design);
+    InsertTableDlg d(*doc);
     EXPECT_EQ(d.ComboHoriz->currentText(), "Center");
     EXPECT_FALSE(d.CheckShowBorder->isChecked());
     d.OkCmd->click();
@@ -107,7 +107,7 @@ TEST_F(TableDialogsTest, InsertTableRefusesBadCountsAndStaysOpen) {
         {"101", "100", "Please specify a table of at most 10,000 cells (rows × columns)."},
     };
     for (const Case& c : cases) {
-        InsertTableDlg d(*design);
+        InsertTableDlg d(*doc);
         d.Rows->setText(c.rows);
         d.Cols->setText(c.cols);
         d.OkCmd->click();
@@ -133,7 +133,7 @@ TEST_F(TableDialogsTest, NumberBoxesTakeWholeNumbersOnly) {
     const Case cases[] = {
         {"insert: width",
          [&](QWidget** box, QPushButton** ok) {
-             auto* d = new InsertTableDlg(*design);
+             auto* d = new InsertTableDlg(*doc);
              d->EditWidth->setText("abc");
              *box = d->EditWidth;
              *ok = d->OkCmd;
@@ -142,7 +142,7 @@ TEST_F(TableDialogsTest, NumberBoxesTakeWholeNumbersOnly) {
          "Please specify a whole number for the table width."},
         {"insert: border",
          [&](QWidget** box, QPushButton** ok) {
-             auto* d = new InsertTableDlg(*design);
+             auto* d = new InsertTableDlg(*doc);
              d->EditBorder->setText("xyz");
              *box = d->EditBorder;
              *ok = d->OkCmd;
@@ -151,7 +151,7 @@ TEST_F(TableDialogsTest, NumberBoxesTakeWholeNumbersOnly) {
          "Please specify a whole number for the border size."},
         {"insert: spacing",
          [&](QWidget** box, QPushButton** ok) {
-             auto* d = new InsertTableDlg(*design);
+             auto* d = new InsertTableDlg(*doc);
              d->EditSpacing->setText("1.5");
              *box = d->EditSpacing;
              *ok = d->OkCmd;
@@ -239,7 +239,7 @@ TEST_F(TableDialogsTest, NumberBoxesTakeWholeNumbersOnly) {
 TEST_F(TableDialogsTest, InsertTableWithAPictureSelectedSaysWhy) {
     put(page("<p id=\"p\">ab<img id=\"i\" src=\"x.png\"></p>"));
     selectElement("i");
-    InsertTableDlg d(*design);
+    InsertTableDlg d(*doc);
     d.OkCmd->click();
     EXPECT_EQ(lastMessage().text,
               "A table cannot be inserted while a picture or another element is selected. "
@@ -257,7 +257,7 @@ TEST_F(TableDialogsTest, InsertTableRoundsCountsAndTakesWidthAndCaptionAsTyped) 
     for (const Case& c : {Case{"2.5", 2}, Case{"3.5", 4}}) {
         put(page("<p id=\"p\">ab</p>"));
         caret("p", 1);
-        InsertTableDlg d(*design);
+        InsertTableDlg d(*doc);
         d.Rows->setText(c.rows);
         d.OptionWidthPix->setChecked(true);
         d.EditWidth->setText("300");
@@ -273,7 +273,7 @@ TEST_F(TableDialogsTest, InsertTableColourCancelledStillSetsItAndBorderDisplayFo
     put(page("<p id=\"p\">ab</p>"));
     caret("p", 1);
     design->setShowBorders(true);
-    InsertTableDlg d(*design);
+    InsertTableDlg d(*doc);
     EXPECT_TRUE(d.CheckShowBorder->isChecked());
     d.Command2->click(); // the colour dialog is cancelled
     EXPECT_TRUE(d.CheckSetBkColor->isChecked());
@@ -508,7 +508,7 @@ TEST_F(TableDialogsTest, HelpButtonsOpenTheirOwnPages) {
     caret("c", 1);
     QList<int> asked;
     SetHelpContextHandler([&](int id) { asked << id; });
-    InsertTableDlg(*design).CommandHelp->click();
+    InsertTableDlg(*doc).CommandHelp->click();
     FormTableProp(*doc).CommandHelp->click();
     FormCellProp(*doc, 0).CommandHelp->click();
     SetHelpContextHandler({});

@@ -50,6 +50,26 @@ TEST_F(PageDocumentTest, UnnamedPageHasNoPathButAName) {
     EXPECT_EQ(doc->displayName(), "/site/a.htm.tmp.htm");
 }
 
+// The window's menus and toolbars run design commands and read their states through the page: each
+// answers for the caret where it stands, getters with their values, as the design view does.
+TEST_F(PageDocumentTest, DesignCommandsAndTheirStatesGoThroughThePage) {
+    open("t.htm", page("<p id=\"o\">outside</p><table><tr><td id=\"a\">A</td></tr></table>"));
+    caret("o", 1);
+    EXPECT_FALSE(doc->commandEnabled(DECMD_INSERTROW));
+    EXPECT_EQ(doc->commandStatus(DECMD_INSERTROW), design->QueryStatus(DECMD_INSERTROW));
+    caret("a", 0);
+    EXPECT_TRUE(doc->commandEnabled(DECMD_INSERTROW));
+    ASSERT_TRUE(doc->execCommand(DECMD_INSERTROW).isValid());
+    EXPECT_EQ(js("document.querySelectorAll('td').length").toInt(), 2);
+
+    const QList<DECommandState> states = doc->commandStates({DECMD_BOLD, DECMD_GETBLOCKFMT});
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_GE(states[0].status, int(DECMDF_ENABLED));
+    EXPECT_EQ(states[1].value, doc->execCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER));
+    EXPECT_FALSE(
+        doc->execCommand(DECMD_GETBLOCKFMTNAMES, OLECMDEXECOPT_DONTPROMPTUSER).toStringList().isEmpty());
+}
+
 // A page the view does not take leaves the page that was open: a named one is read into the view
 // again, an unnamed one gets its text back, the user is told, and nothing of the new page is kept.
 TEST(PageOverAViewTest, APageTheViewDoesNotTakeLeavesThePageThatWasOpen) {

@@ -55,6 +55,8 @@ class PageStateTest : public StartedForm {
                                           text + "'); true");
         ASSERT_TRUE(
             testutil::waitFor([&] { return form->page().design().DocumentHTML().contains(text); }, 30000));
+        // The design view tells the page of the change through the event loop.
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }, 30000));
     }
     size_t questions() const {
         size_t n = 0;
@@ -286,6 +288,8 @@ TEST_F(PageStateTest, LeavingAnEditedUnnamedPageOffersSaveAs) {
         EXPECT_TRUE(prompts.sawMessage("Save changes to NEW PAGE?"));
         EXPECT_TRUE(testutil::readFile(target).contains("Xunnamed"));
         EXPECT_EQ(form->page().filePath(), b);
+        // The page left was named where it was written.
+        EXPECT_EQ(form->page().backHistory(), QStringList{target});
         form->close();
         form.reset();
         prompts.shown.clear();

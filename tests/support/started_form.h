@@ -49,7 +49,8 @@ namespace testutil {
 // Runs a script in the design view's editor world (the page's own scripts are off there).
 QVariant designScript(MainForm& form, const QString& script);
 // Edits the page the way a user does: a paragraph pasted at the end of the design view's body
-// (one step of the editor's undo history, so the page counts as changed by itself).
+// (one step of the editor's undo history, so the page counts as changed by itself); it returns
+// once the page was told.
 void editPage(MainForm& form, const QString& text = QStringLiteral("edited"));
 // A box of the Page Properties panel (view tab 2), by its name.
 template <class T> T* propertiesBox(const MainForm& form, const QString& name) {

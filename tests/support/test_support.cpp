@@ -178,5 +178,7 @@ void editPage(MainForm& form, const QString& text) {
     TextRange r = form.page().design().DOM().body().createTextRange();
     r.collapse(false);
     EXPECT_TRUE(r.pasteHTML("<p>" + text + "</p>"));
+    // The design view tells the page of the change through the event loop, as it does of typing.
+    EXPECT_TRUE(waitFor([&] { return form.page().isModified(); }, 30000));
 }
 } // namespace testutil

@@ -1,6 +1,7 @@
 // The design view's context menu: entries of commands of the Edit, Format, Table and
 // positioning menus, under captions of its own.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
 
@@ -19,9 +20,9 @@ bool isTableCommand(CommandId id) {
 
 void MainForm::DHTMLEdit1_ShowContextMenu() {
     using C = CommandId;
-    const bool hasPosition = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE) > 2;
-    const bool isAbsolute = DHTMLEdit1->QueryStatus(DECMD_SEND_TO_BACK) > 2;
-    contextMenu.ctx_has_table = DHTMLEdit1->QueryStatus(DECMD_INSERTROW) > 2;
+    const bool hasPosition = page().commandStatus(DECMD_MAKE_ABSOLUTE) > 2;
+    const bool isAbsolute = page().commandStatus(DECMD_SEND_TO_BACK) > 2;
+    contextMenu.ctx_has_table = page().commandStatus(DECMD_INSERTROW) > 2;
 
     QStringList captions;
     QList<int> states;

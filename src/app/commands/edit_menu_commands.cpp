@@ -17,19 +17,16 @@ void MainForm::buildEditMenu() {
     // Commands of the design view, usable as long as it says so.
     const auto bindDesign = [this, &c](CommandId id, int cmd) {
         c.bind(
-            id, [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); },
-            [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; });
+            id, [this, cmd] { page().execCommand(cmd, OLECMDEXECOPT_DODEFAULT); },
+            [this, cmd] { return page().commandEnabled(cmd); });
     };
     // Through the page, which learns when a step takes it back to the state it was saved in.
     c.bind(
-        C::EditUndo, [this] { page().undo(); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_UNDO) >= DECMDF_ENABLED; });
+        C::EditUndo, [this] { page().undo(); }, [this] { return page().commandEnabled(DECMD_UNDO); });
     c.bind(
-        C::EditRedo, [this] { page().redo(); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_REDO) >= DECMDF_ENABLED; });
+        C::EditRedo, [this] { page().redo(); }, [this] { return page().commandEnabled(DECMD_REDO); });
     c.bind(
-        C::EditCut, [this] { DeleteImageMapTag(); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_CUT) >= DECMDF_ENABLED; });
+        C::EditCut, [this] { DeleteImageMapTag(); }, [this] { return page().commandEnabled(DECMD_CUT); });
     bindDesign(C::EditCopy, DECMD_COPY);
     bindDesign(C::EditPaste, DECMD_PASTE);
     bindDesign(C::EditSelectAll, DECMD_SELECTALL);
@@ -43,12 +40,12 @@ void MainForm::buildEditMenu() {
     };
     c.bind(
         C::EditFind, [findReplace] { findReplace(false); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_FINDTEXT) >= DECMDF_ENABLED; });
+        [this] { return page().commandEnabled(DECMD_FINDTEXT); });
     c.bind(C::EditFindNext, [this] { DoFindNext(); });
     // The context menu's Cut leaves image maps alone.
     c.bind(
-        C::ContextCut, [this] { DHTMLEdit1->ExecCommand(DECMD_CUT); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_CUT) >= DECMDF_ENABLED; });
+        C::ContextCut, [this] { page().execCommand(DECMD_CUT); },
+        [this] { return page().commandEnabled(DECMD_CUT); });
     c.bind(C::EditReplace, [findReplace] { findReplace(true); });
     c.bind(C::EditGlobalReplace, [this] { ShowGlobalReplace(*this); });
     c.bind(C::EditSnapToGrid, [this] {
@@ -98,7 +95,7 @@ void MainForm::DeleteImageMapTag() {
         PageDocument::tellUnread("the picture was not cut");
         return;
     }
-    if (!DHTMLEdit1->ExecCommand(DECMD_CUT).isValid()) return;
+    if (!page().execCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
     const bool removed = page().changeText(
         [&mapName](const QString& text) {

@@ -57,17 +57,15 @@ void MainForm::buildFormatToolbar() {
         const int cmd = b.cmd;
         c.bind(b.id, [this, cmd] {
             if (cmd == DECMD_SETFORECOLOR) {
-                const QVariant current =
-                    DHTMLEdit1->ExecCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
+                const QVariant current = page().execCommand(DECMD_GETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER);
                 if (!current.isValid()) return;
                 const int value = RevFormatRGBString(current.toString());
                 const int chosen = ChooseAColor(value);
                 // Cancelled: the page stays exactly as it was.
                 if (chosen == value) return;
-                DHTMLEdit1->ExecCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER,
-                                        FormatRGBString(chosen));
+                page().execCommand(DECMD_SETFORECOLOR, OLECMDEXECOPT_DONTPROMPTUSER, FormatRGBString(chosen));
             } else {
-                DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DONTPROMPTUSER);
+                page().execCommand(cmd, OLECMDEXECOPT_DONTPROMPTUSER);
             }
             UpdateFormatButtons();
         });
@@ -91,8 +89,7 @@ void MainForm::buildFormatMenu() {
     using C = CommandId;
     CommandTable& c = commands();
     c.bind(
-        C::FormatFont, [this] { Font_Click(); },
-        [this] { return DHTMLEdit1->QueryStatus(DECMD_FONT) >= DECMDF_ENABLED; });
+        C::FormatFont, [this] { Font_Click(); }, [this] { return page().commandEnabled(DECMD_FONT); });
     c.addToMenu(menus.formatMenu, {C::FormatFont});
     menus.FormatStyleMenu = menus.formatMenu->addMenu("&Style");
     menus.FormatStyleMenu->setObjectName("Format");
@@ -100,9 +97,9 @@ void MainForm::buildFormatMenu() {
     for (int i = 0; i < 16; ++i) {
         const CommandId id = FormatStyleCommand(i);
         c.bind(id, [this, id] {
-            if (DHTMLEdit1->QueryStatus(DECMD_SETBLOCKFMT) >= DECMDF_ENABLED)
-                DHTMLEdit1->ExecCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
-                                        commands().action(id)->text());
+            if (page().commandEnabled(DECMD_SETBLOCKFMT))
+                page().execCommand(DECMD_SETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER,
+                                   commands().action(id)->text());
         });
         c.addToMenu(menus.FormatStyleMenu, {id});
     }
@@ -130,18 +127,18 @@ void MainForm::buildFormatMenu() {
 }
 
 void MainForm::center_kb_Click() {
-    DHTMLEdit1->ExecCommand(DECMD_JUSTIFYCENTER, OLECMDEXECOPT_DONTPROMPTUSER);
+    page().execCommand(DECMD_JUSTIFYCENTER, OLECMDEXECOPT_DONTPROMPTUSER);
 }
 
 void MainForm::Font_Click() {
-    DHTMLEdit1->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
+    page().execCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER);
 }
 
 void MainForm::FontCombo_Click() {
     const int i = FontCombo->currentIndex();
     if (i < 0 || i >= font_names.size()) return;
-    if (style_names_loaded && DHTMLEdit1->QueryStatus(DECMD_SETFONTNAME) >= DECMDF_ENABLED)
-        DHTMLEdit1->ExecCommand(DECMD_SETFONTNAME, OLECMDEXECOPT_DONTPROMPTUSER, font_names[i]);
+    if (style_names_loaded && page().commandEnabled(DECMD_SETFONTNAME))
+        page().execCommand(DECMD_SETFONTNAME, OLECMDEXECOPT_DONTPROMPTUSER, font_names[i]);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     page().waitWhileBusy();
     QApplication::restoreOverrideCursor();
@@ -150,7 +147,7 @@ void MainForm::FontCombo_Click() {
 void MainForm::FontSizeCombo_Click() {
     const int i = FontSizeCombo->currentIndex();
     if (i < 0 || !style_names_loaded) return;
-    DHTMLEdit1->ExecCommand(DECMD_SETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER, i + 1);
+    page().execCommand(DECMD_SETFONTSIZE, OLECMDEXECOPT_DONTPROMPTUSER, i + 1);
 }
 
 void MainForm::ComboStyle_Click() {
@@ -161,10 +158,10 @@ void MainForm::ComboStyle_Click() {
 }
 
 void MainForm::Format_Click() {
-    const int s = DHTMLEdit1->QueryStatus(DECMD_GETBLOCKFMT);
+    const int s = page().commandStatus(DECMD_GETBLOCKFMT);
     if (s >= DECMDF_ENABLED) {
         const QString current =
-            DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
+            page().execCommand(DECMD_GETBLOCKFMT, OLECMDEXECOPT_DONTPROMPTUSER).toString();
         for (QAction* a : menus.FormatStyleMenu->actions()) {
             a->setEnabled(true);
             a->setChecked(a->text() == current);
@@ -178,16 +175,17 @@ void MainForm::Format_Click() {
 }
 
 void MainForm::LoadStyleNames() {
-    DEGetBlockFmtNamesParam names;
-    if (!DHTMLEdit1->ExecCommand(DECMD_GETBLOCKFMTNAMES, OLECMDEXECOPT_DONTPROMPTUSER, names)) return;
+    const QVariant answer = page().execCommand(DECMD_GETBLOCKFMTNAMES, OLECMDEXECOPT_DONTPROMPTUSER);
+    if (!answer.isValid()) return;
+    const QStringList names = answer.toStringList();
     ComboStyle->clear();
-    for (int n = 0; n < names.Names.size(); ++n) {
+    for (int n = 0; n < names.size(); ++n) {
         if (n < 16) {
             QAction* a = commands().action(FormatStyleCommand(n));
-            a->setText(names.Names[n]);
+            a->setText(names[n]);
             a->setVisible(true);
         }
-        ComboStyle->addItem(names.Names[n]);
+        ComboStyle->addItem(names[n]);
     }
     UpdateFormatToolbar();
     style_names_loaded = true;
@@ -196,7 +194,7 @@ void MainForm::LoadStyleNames() {
 namespace {
 // A font box shows the value at the caret, is empty and greyed when the command is off, and
 // stays open for typing when the selection mixes values.
-void showFontBox(QComboBox* box, const DHTMLEdit::CommandState& st, bool size) {
+void showFontBox(QComboBox* box, const DECommandState& st, bool size) {
     if (st.status == DECMDF_ENABLED || st.status == DECMDF_LATCHED) {
         QString text = st.value.toString();
         if (size) text = st.value.toInt() < 1 ? QString() : QString::number(st.value.toInt());
@@ -213,7 +211,7 @@ void MainForm::UpdateFormatToolbar() {
     // The style names come in idle time, maybe after the user moved to another view, where the
     // font boxes stay greyed; asking the page lets events run, so the view is checked after it.
     if (currentView() != View::Normal) return;
-    const auto st = DHTMLEdit1->QueryStatusList({DECMD_GETFONTNAME, DECMD_GETFONTSIZE});
+    const auto st = page().commandStates({DECMD_GETFONTNAME, DECMD_GETFONTSIZE});
     if (currentView() != View::Normal) return;
     showFontBox(FontCombo, st[0], false);
     showFontBox(FontSizeCombo, st[1], true);
@@ -231,7 +229,7 @@ void MainForm::UpdateFormatButtons() {
     }
     const qsizetype font = cmds.size();
     cmds << DECMD_GETFONTNAME << DECMD_GETFONTSIZE << DECMD_GETBLOCKFMT;
-    const auto st = DHTMLEdit1->QueryStatusList(cmds);
+    const auto st = page().commandStates(cmds);
     if (currentView() != View::Normal) return; // the user moved on while the page answered
     for (int row = 0; row < ids.size(); ++row) {
         const int s = st[row].status;
@@ -242,7 +240,7 @@ void MainForm::UpdateFormatButtons() {
     }
     showFontBox(FontCombo, st[font], false);
     showFontBox(FontSizeCombo, st[font + 1], true);
-    const DHTMLEdit::CommandState& block = st[font + 2];
+    const DECommandState& block = st[font + 2];
     if (block.status >= DECMDF_ENABLED) {
         style_box_sync = true;
         ComboStyle->setCurrentIndex(ComboStyle->findText(block.value.toString()));

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "dialogs/button_row.h"
 #include "document/help_context.h"
+#include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
@@ -64,9 +65,7 @@ class InsertHTMLDlg : public QDialog {
 void MainForm::buildInsertMenu() {
     using C = CommandId;
     CommandTable& c = commands();
-    const auto designStatus = [this](int cmd) {
-        return [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; };
-    };
+    const auto designStatus = [this](int cmd) { return [this, cmd] { return page().commandEnabled(cmd); }; };
     // Markup needs a place to go: not while an element is selected.
     const auto noControl = [this] {
         return DHTMLEdit1->DOM().selection().type() != QLatin1String("Control");

@@ -41,7 +41,7 @@ void MainForm::NewTemplateTopic() {
     if (project().new_topic_template) page().save(DHTMLEdit1->CurrentDocumentPath());
     // A project's page is written now (to its side copy when saving is not immediate). A page
     // outside a project keeps its changed state, so opening the template asks to save it.
-    if (!project().proj.isEmpty() && page().isModified() && page().saveEdits()) page().setModified(false);
+    if (!project().proj.isEmpty() && page().isModified()) page().saveEditsForLeaving();
     project().new_topic_template = true;
     ShowNewPageDialog();
 }

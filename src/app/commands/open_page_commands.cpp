@@ -57,7 +57,7 @@ void MainForm::wirePage() {
     PageWindowCalls calls;
     calls.leaving = [this] { style_names_loaded = false; };
     calls.commitProperties = [this] { pageProperties->save(); };
-    calls.saveAs = [this] { return FileSaveAs_Click(); };
+    calls.saveAsPath = [this] { return askSaveAsPath(); };
     calls.mayOverwrite = [this](const QString& path) { return mayOverwritePage(path); };
     calls.showLoading = [this, kept = std::make_shared<QString>()](bool on) {
         // A long page takes a while to read and show: say so from the start, and give the status
@@ -122,6 +122,7 @@ void MainForm::UpdateCaption() {
 // ---- Saving ----
 int MainForm::AskSaveChanges() {
     if (page().propertiesEdited()) pageProperties->save();
+    page().countViewEdits();
     if (!page().isModified()) return 0;
     const int answer = MsgBox("Save changes to " + page().displayName() + "?",
                               Msg::YesNoCancel | Msg::Exclamation, APP_NAME);

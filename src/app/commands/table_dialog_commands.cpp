@@ -10,7 +10,7 @@
 #include <QAction>
 
 void MainForm::ShowInsertTable() {
-    InsertTableDlg d(*DHTMLEdit1, this);
+    InsertTableDlg d(page(), this);
     UserPrompts::instance().ExecModal(d);
     commands().action(CommandId::ViewBorders)->setChecked(DHTMLEdit1->ShowBorders());
 }

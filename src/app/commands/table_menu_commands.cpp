@@ -1,5 +1,6 @@
 // Table menu, and the hidden positioning menu.
 #include "app/main_form.h"
+#include "document/page_document.h"
 
 #include "platform/dhtml_edit.h"
 
@@ -17,10 +18,10 @@ void MainForm::buildTableMenu() {
                 save_sourceblank_error();
                 run();
             },
-            [this, statusCmd] { return DHTMLEdit1->QueryStatus(statusCmd) >= DECMDF_ENABLED; });
+            [this, statusCmd] { return page().commandEnabled(statusCmd); });
     };
     const auto exec = [this](int cmd) {
-        return [this, cmd] { DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT); };
+        return [this, cmd] { page().execCommand(cmd, OLECMDEXECOPT_DODEFAULT); };
     };
     const auto cellProperties = [this](int mode) { return [this, mode] { ShowCellProperties(mode); }; };
     bindTable(C::TableInsert, DECMD_INSERTTABLE, [this] { ShowInsertTable(); });
@@ -43,7 +44,7 @@ void MainForm::buildTableMenu() {
             ShowTableProperties();
         },
         [this] {
-            if (DHTMLEdit1->QueryStatus(DECMD_INSERTCELL) >= DECMDF_ENABLED) return true;
+            if (page().commandEnabled(DECMD_INSERTCELL)) return true;
             const DomSelection sel = DHTMLEdit1->DOM().selection();
             return sel.type() == QLatin1String("Control") &&
                    sel.createControlRange().commonParentElement().tagName() == QLatin1String("TABLE");
@@ -63,14 +64,14 @@ void MainForm::buildTableMenu() {
         c.bind(
             id,
             [this, cmd] {
-                DHTMLEdit1->ExecCommand(cmd, OLECMDEXECOPT_DODEFAULT);
-                const int s = DHTMLEdit1->QueryStatus(DECMD_MAKE_ABSOLUTE);
+                page().execCommand(cmd, OLECMDEXECOPT_DODEFAULT);
+                const int s = page().commandStatus(DECMD_MAKE_ABSOLUTE);
                 QAction* absolute = commands().action(CommandId::PositionAbsolute);
                 absolute->setText(s == DECMDF_LATCHED ? "Set Position Attribute To 1D"
                                                       : "Set Position Attribute To Absolute");
                 absolute->setEnabled(s == DECMDF_LATCHED || s == DECMDF_ENABLED);
             },
-            [this, cmd] { return DHTMLEdit1->QueryStatus(cmd) >= DECMDF_ENABLED; });
+            [this, cmd] { return page().commandEnabled(cmd); });
     };
     bindPosition(C::PositionAbsolute, DECMD_MAKE_ABSOLUTE);
     bindPosition(C::PositionBringToFront, DECMD_BRING_TO_FRONT);
@@ -94,5 +95,5 @@ void MainForm::D2D_Click() {
     commands().refresh(menus.D2D);
     commands()
         .action(CommandId::PositionLock)
-        ->setChecked(DHTMLEdit1->QueryStatus(DECMD_LOCK_ELEMENT) == DECMDF_LATCHED);
+        ->setChecked(page().commandStatus(DECMD_LOCK_ELEMENT) == DECMDF_LATCHED);
 }
