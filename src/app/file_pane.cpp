@@ -396,11 +396,6 @@ void FilePane::File1_OLECompleteDrag() {
 
 // ---- The file list's commands ----
 
-void FilePane::markSideCopy(const QString& path) {
-    const int i = m_project.indexOfPath(path, Qt::CaseInsensitive);
-    if (i >= 0) m_project.topics.setField(i, TopicRow::ColSideCopy, "1");
-}
-
 void FilePane::ListTopics_ColumnClick(int column) {
     m_project.topics.sortBy(column);
     ListTopics->header()->setSortIndicator(column, Qt::AscendingOrder);
