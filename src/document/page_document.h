@@ -72,6 +72,8 @@ class PageDocument : public QObject {
     // ---- The file
     // Side copies hold unsaved edits beside the page while immediate saving is off.
     static inline const QString& kSideCopy = SideCopies::kSideCopy;
+    // Which file the page is loaded from and its edits written to, and the removal of the
+    // project's side copies.
     SideCopies& sideCopies() { return m_sideCopies; }
     // The open page (or its side copy); empty while the page has no name.
     QString filePath() const { return main_path; }
