@@ -2,6 +2,7 @@
 
 #include "dialogs/new_folder_dialog.h"
 #include "document/pane_host.h"
+#include "document/side_copies.h"
 #include "document/side_drag.h"
 #include "help/files/project_folder.h"
 #include "help/model/help_project.h"
@@ -395,11 +396,6 @@ void FilePane::File1_OLECompleteDrag() {
 
 // ---- The file list's commands ----
 
-void FilePane::markSideCopy(const QString& path) {
-    const int i = m_project.indexOfPath(path, Qt::CaseInsensitive);
-    if (i >= 0) m_project.topics.setField(i, TopicRow::ColSideCopy, "1");
-}
-
 void FilePane::ListTopics_ColumnClick(int column) {
     m_project.topics.sortBy(column);
     ListTopics->header()->setSortIndicator(column, Qt::AscendingOrder);
@@ -502,10 +498,9 @@ void FilePane::DeleteTopicFile(bool deleteFiles) {
                    this->title());
             return;
         }
-        const QString copy = file + PageDocument::kSideCopy;
-        if (filename::Exists(copy)) filename::Remove(copy);
         // A listed side copy leaves the list with its file (the selection follows its row).
-        if (!filename::Exists(copy)) m_project.topics.removeAt(m_project.indexOfPath(copy));
+        if (SideCopies::remove(file))
+            m_project.topics.removeAt(m_project.indexOfPath(file + SideCopies::kSideCopy));
     }
     // The open page may be kept in its side copy: compare the page itself.
     const bool wasOpen = path == m_page.pagePath();

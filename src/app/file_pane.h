@@ -85,8 +85,6 @@ class FilePane : public QObject {
     // The picture (3, 5, 6, 7 or 8) of a row of the file table.
     static QIcon ImageListDoc(int picture);
 
-    // Marks the topic of that page (letter case ignored) as having a side copy.
-    void markSideCopy(const QString& path);
     // The selected row of the topics (0-based, -1 when there is none).
     int selectedRow() const;
     // Selects the row (0-based, -1 for none) and scrolls it into view.

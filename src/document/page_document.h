@@ -1,21 +1,22 @@
 #pragma once
-// The open page: its file, opening and saving it, its changed state, its back history, the
-// blank-page guards and the selection snapshot the dialogs work on. The design view and the
-// source view show it; this object knows which of them holds the current text. It tells the
-// window through its signals; dialogs take a PageDocument and the services they use, never the
-// main window.
+// The open page: its file, opening and saving it, its changed state, its back history and the
+// blank-page guards. The design view and the source view show it; this object knows which of
+// them holds the current text. It tells the window through its signals; dialogs take a
+// PageDocument and the services they use, never the main window. Beside it, over the page and its
+// view: the dialogs' round trip (DialogRoundTrip, which dialogs reach through the page), the text
+// kept against a display crash (KeptText) and the side copies (SideCopies).
+#include "document/dialog_round_trip.h"
+#include "document/kept_text.h"
 #include "document/page_disk_watch.h"
-#include "platform/design_text.h"
+#include "document/side_copies.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_dom.h"
 #include "platform/page_text_file.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
 
@@ -31,17 +32,6 @@ class Settings;
 // The view tabs, in the order the tab strip shows them.
 // TocOrganizer has no tab of its own: the contents pane's pop-up menu switches to it.
 enum class View { Normal = 0, Properties = 1, Source = 2, Preview = 3, Publish = 4, TocOrganizer = 5 };
-
-// What GetSelection found: the page text, and the selection in it from SelStart (1-based)
-// for SelLen characters.
-struct SelectionSnapshot {
-    QString docbuf;
-    int SelStart = 0;
-    int SelLen = 0;
-    QString seltext;
-    bool multi_cell_selection = false;
-    quint64 document = 0; // the design view's document it was read from (0: none)
-};
 
 // What opening and saving ask of the window: its questions and the state it shows around the
 // page. A call left empty is skipped (or answers false).
@@ -82,8 +72,10 @@ class PageDocument : public QObject {
 
     // ---- The file
     // Side copies hold unsaved edits beside the page while immediate saving is off.
-    static const QString kSideCopy; // ".tmp.htm"
-    static QString withoutSideCopy(const QString& path);
+    static inline const QString& kSideCopy = SideCopies::kSideCopy;
+    // Which file the page is loaded from and its edits written to, and the removal of the
+    // project's side copies.
+    SideCopies& sideCopies() { return m_sideCopies; }
     // The open page (or its side copy); empty while the page has no name.
     QString filePath() const { return main_path; }
     // The page shown is the empty page: it has no name and holds no edits.
@@ -91,7 +83,7 @@ class PageDocument : public QObject {
     bool isUnnamed() const { return main_path.isEmpty(); }
     // The page as questions name it: its path, or "NEW PAGE" before it has one.
     QString displayName() const { return isUnnamed() ? QStringLiteral("NEW PAGE") : main_path; }
-    QString pagePath() const { return withoutSideCopy(main_path); }
+    QString pagePath() const { return SideCopies::withoutSideCopy(main_path); }
     // The file as read: its encoding and line endings are written back.
     const PageTextFile& file() const { return m_file; }
     // Takes the page the design view shows, read from path as file, as the open page.
@@ -255,52 +247,31 @@ class PageDocument : public QObject {
     bool blankRestoreDone() const { return blank_restore_done; }
     void setBlankRestoreDone(bool on) { blank_restore_done = on; }
 
-    // ---- Selection bridge
-    // GetSelection finds the selection in a marked copy of the page text; the live page, its
-    // undo history and the clipboard stay as they are. When it cannot (the design view stayed
-    // busy, no document), it returns false with docbuf empty and SelStart 0.
-    SelectionSnapshot& selection() { return sel; }
-    bool GetSelection();
-    // Commits sel.docbuf the way a dialog does: caret restored after the load, base address
-    // kept, page marked changed. Refuses (false, nothing written) when the last GetSelection
-    // failed or the design view has loaded another document since.
-    bool WriteBackDocbuf();
-    // The same, with `more` changing the page's text once more (adding to its head, say): where
-    // the write-back goes in place, as a second change in place joined to its undo step; where
-    // the page is put whole, in the text put. more answers its text unchanged to add nothing.
-    bool WriteBackDocbuf(const std::function<QString(const QString&)>& more);
-    // Changes the page text as one undo step, joined with the step before when join is set (a
-    // command this change completes). Where it can, only the nodes that differ change in place;
-    // otherwise the page is put whole, with before (by default the text the change started from)
-    // kept as an undo step of its own. change answers a null text to leave the page alone. False
-    // when nothing was written.
+    // ---- Selection bridge: the dialogs' round trip (document/dialog_round_trip.h)
+    SelectionSnapshot& selection() { return m_roundTrip.selection(); }
+    bool GetSelection() { return m_roundTrip.GetSelection(); }
+    bool WriteBackDocbuf() { return m_roundTrip.WriteBackDocbuf(); }
+    bool WriteBackDocbuf(const std::function<QString(const QString&)>& more) {
+        return m_roundTrip.WriteBackDocbuf(more);
+    }
     bool changeText(const std::function<QString(const QString&)>& change, bool join = false,
-                    const QString& before = {});
-    // GetSelection keeping the multi-cell mark of the selection taken before.
-    void LocateSelectionByMarker();
-    // The next document complete puts the caret back.
-    bool restoringSelection() const { return DoRestoreSelection; }
-    void setRestoringSelection(bool on) { DoRestoreSelection = on; }
-    // Where SaveSelection found the caret, as a character offset into the page.
-    int savedCaretPos();
-    void setSavedCaretPos(int offset);
-    void SaveSelection();
-    void RestoreSelection();
-    void GotoDocStart();
-    DomElement GetSelParentElement();
-    void MarkSelectionElement();
+                    const QString& before = {}) {
+        return m_roundTrip.changeText(change, join, before);
+    }
+    void LocateSelectionByMarker() { m_roundTrip.LocateSelectionByMarker(); }
+    bool restoringSelection() const { return m_roundTrip.restoringSelection(); }
+    void setRestoringSelection(bool on) { m_roundTrip.setRestoringSelection(on); }
+    int savedCaretPos() { return m_roundTrip.savedCaretPos(); }
+    void setSavedCaretPos(int offset) { m_roundTrip.setSavedCaretPos(offset); }
+    void SaveSelection() { m_roundTrip.SaveSelection(); }
+    void RestoreSelection() { m_roundTrip.RestoreSelection(); }
+    void GotoDocStart() { m_roundTrip.GotoDocStart(); }
+    DomElement GetSelParentElement() { return m_roundTrip.GetSelParentElement(); }
+    void MarkSelectionElement() { m_roundTrip.MarkSelectionElement(); }
 
-    // ---- Kept text
-    // When the design view's page display dies, the design view shows the page text it kept
-    // again. That text is kept fresh here, read in idle time after each change: a second after
-    // typing pauses and every moment or two of steady typing, right after anything else (a
-    // command, a dialog), and brought up to date by
-    // what changed where it can, so that a long page is not read whole each time.
-    // Reads it now; false when the page did not answer.
-    bool keepText();
-    // A long run of changes (Replace All) reads it itself when it can afford to: the reads
-    // after each change wait until the run ends.
-    void holdKeeping(bool hold);
+    // ---- Kept text against a crash of the page display (document/kept_text.h)
+    bool keepText() { return m_keptText.keepText(); }
+    void holdKeeping(bool hold) { m_keptText.holdKeeping(hold); }
 
   signals:
     // A page was opened and is shown.
@@ -328,24 +299,14 @@ class PageDocument : public QObject {
     QString backup_baseurl;
     QString m_blankGuardPath;
     bool blank_restore_done = false;
-    SelectionSnapshot sel;
-    bool DoRestoreSelection = false;
-    HelpProject* m_project = nullptr;
     settings::Settings* m_settings = nullptr;
     PageWindowCalls m_window;
     bool m_loading = false;
     QString m_loadTarget;
     bool m_saveSuppressed = false;
     bool m_movingToUtf8 = false; // a save after the page's declaration was changed to UTF-8
-    bool savesImmediately() const;
-    // The file to load for the page at path: its side copy while edits are kept there.
-    QString fileToLoad(const QString& path) const;
-    void markSideCopy(const QString& pagePath);
-    // The caret's offset is counted only when something needs it: while the page stays as
-    // SaveSelection found it, the page holds the caret's place (counting a long page takes time).
-    int m_savedCaretPos = 0;
-    bool m_caretHeld = false;
-    void resolveSavedCaret();
+    SideCopies m_sideCopies;
+    bool savesImmediately() const { return m_sideCopies.savesImmediately(); }
     PageView& m_pageView;
     DHTMLEdit* m_design = nullptr;
     SourceEditor& m_source;
@@ -362,48 +323,6 @@ class PageDocument : public QObject {
     void tellModified(bool was);
     bool m_waitsEnded = false;
     QList<QEventLoop*> m_waits; // the loops of the waits under way, innermost last
-    // The page text of the last round trip, in the design view's form and as the page's own text
-    // (what docbuf was given), where the two differ, and the design view's document and change
-    // count then: the write-back changes only what the dialog changed in it, and the next
-    // GetSelection finds the selection in it while the page stays as it is.
-    struct Snapshot {
-        QString design, page;
-        QList<designtext::Stretch> stretches;
-        qint64 count = -1;
-        quint64 document = 0;
-    };
-    Snapshot m_snapshot;
-    // The text last kept, followed apart from the dialogs' round trips: a dialog's write-back
-    // must find its snapshot as GetSelection left it.
-    Snapshot m_kept;
-    QTimer m_keepTimer;
-    bool m_keepHeld = false;
-    QElapsedTimer m_lastKey;
-    // Since the first change the kept text does not hold yet (invalid: it holds them all).
-    QElapsedTimer m_unkept;
-    // How long to wait before reading the text while keys come.
-    int keepDelayWhileTyping() const;
-    bool readKeptText();
-    void keepSoon();
-    void keepWhenIdle();
-    // putCaret: a caret the page does not hold where it stood is put there. then: the text after
-    // with a change before the first one, which goes in the same undo step (thenDone) when it can.
-    bool writeBackInPlace(Snapshot& snap, bool& caretKept, bool putCaret = false,
-                          const QString* then = nullptr, bool* thenDone = nullptr);
-    // after, the page text a dialog changed from before, as the page writes its markup: in XHTML
-    // syntax in an XHTML page kept in its source form.
-    QString inPageSyntax(const QString& before, const QString& after) const;
-    // Puts after whole as one undo step of its own, the caret put back after the load.
-    bool putWholeAsStep(const QString& after, const QString& before, bool coversLastStep);
-    // The design view's text from at for length replaced by html in the snapshot, with its page
-    // text and stretches. False, with the snapshot partly changed, when a stretch reaches over an
-    // end or, unless codeInside, server code is next to it or in it.
-    bool spliceSnapshot(Snapshot& snap, int at, int length, const QString& html, bool codeInside);
-    // The snapshot brought up to date by the spans the page told (at, length, html: the stretch of
-    // the text before and what stands there now); false when one cannot be placed.
-    bool catchUp(Snapshot& snap, const QVariantList& spans);
-    // A change of a page kept in its source form that lies inside the body's start tag goes to the
-    // body's attributes as one step, without loading the page again; false when it is no such
-    // change or the page did not take it.
-    bool changeBodyTag(const QString& before, const QString& after);
+    DialogRoundTrip m_roundTrip{*this, m_pageView};
+    KeptText m_keptText{m_pageView};
 };

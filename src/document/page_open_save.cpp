@@ -2,7 +2,6 @@
 #include "document/page_document.h"
 
 #include "document/page_view.h"
-#include "help/model/help_project.h"
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 #include "platform/page_text_file.h"
@@ -23,10 +22,10 @@
 namespace {
 // The window titles its message boxes with the program name, as these do.
 const QString& APP_NAME = UserPrompts::defaultTitle();
-const QString& kSideCopy = PageDocument::kSideCopy;
+const QString& kSideCopy = SideCopies::kSideCopy;
 
 QString cutSideCopy(const QString& path) {
-    return PageDocument::withoutSideCopy(path);
+    return SideCopies::withoutSideCopy(path);
 }
 
 // The page writer's blank test: a text that lost the body the page had.
@@ -117,7 +116,7 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
         }
     }
 
-    const QString chosen = fileToLoad(target);
+    const QString chosen = m_sideCopies.fileToLoad(target);
 
     // A long page takes a while to read and show: say so from the start, and give the status
     // line back when the load ends without the page.
@@ -329,14 +328,7 @@ bool PageDocument::saveEdits() {
     project_dirty = true;
     // An unnamed page has no file to write yet: it stays changed until Save As.
     if (isUnnamed()) return false;
-    QString target = cutSideCopy(main_path);
-    if (!savesImmediately()) {
-        if (m_project && m_project->rowFor(target, Qt::CaseInsensitive)) {
-            markSideCopy(target);
-            target += kSideCopy;
-        }
-    }
-    const bool ok = save(target);
+    const bool ok = save(m_sideCopies.editsFile(cutSideCopy(main_path)));
     if (!savesImmediately()) setModified(true);
     return ok;
 }
@@ -357,7 +349,7 @@ bool PageDocument::saveCurrentPage() {
     bool ok = save(path);
     if (ok && !savesImmediately()) {
         ok = save(path + kSideCopy);
-        markSideCopy(path);
+        m_sideCopies.mark(path);
     }
     if (ok) project_dirty = false;
     return ok;
@@ -410,7 +402,7 @@ QString PageDocument::goodText() const {
 // ---- The open page's file and its side copy ----
 
 void PageDocument::attach(HelpProject& project, settings::Settings& settings, PageWindowCalls window) {
-    m_project = &project;
+    m_sideCopies.attach(project, settings);
     m_settings = &settings;
     m_window = std::move(window);
 }
@@ -425,29 +417,6 @@ void PageDocument::adopt(const QString& path, const PageTextFile& file) {
     m_file = file;
 }
 
-bool PageDocument::savesImmediately() const {
-    return !m_settings || m_settings->flag(settings::saveimmed);
-}
-
-QString PageDocument::fileToLoad(const QString& path) const {
-    // The page, or its side copy while edits are kept there.
-    QString chosen = cutSideCopy(path);
-    if (!savesImmediately()) {
-        const TopicRow* topic = m_project ? m_project->rowFor(chosen, Qt::CaseInsensitive) : nullptr;
-        if (topic && topic->sideCopy) chosen += kSideCopy;
-        if (!filename::IsFile(chosen))
-            chosen = chosen.contains(kSideCopy) ? cutSideCopy(chosen) : chosen + kSideCopy;
-        if (!filename::IsFile(chosen)) chosen = cutSideCopy(chosen);
-    }
-    return chosen;
-}
-
-void PageDocument::markSideCopy(const QString& pagePath) {
-    if (!m_project) return;
-    const int i = m_project->indexOfPath(pagePath, Qt::CaseInsensitive);
-    if (i >= 0) m_project->topics.setField(i, TopicRow::ColSideCopy, "1");
-}
-
 void PageDocument::forgetInHistory(const QString& path) {
-    back_history.removeIf([&](const QString& p) { return withoutSideCopy(p) == path; });
+    back_history.removeIf([&](const QString& p) { return cutSideCopy(p) == path; });
 }

@@ -1,6 +1,7 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/side_copies.h"
 
 #include "text/markup_text.h"
 #include "forms/field_markup.h"
@@ -20,11 +21,6 @@
 #include <QUrl>
 
 namespace {
-QString withoutSideCopy(const QString& path) {
-    const int i = path.indexOf(QLatin1String(".tmp.htm"));
-    return i >= 0 ? path.left(i) : path;
-}
-
 // The link that holds the selection: the selection's element, its parent or its grandparent.
 DomElement linkAtSelection(DHTMLEdit* view) {
     TextRange r = view->DOM().selection().createRange();
@@ -128,9 +124,9 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     // never while a page is being opened, and only once in a row.
     const bool justRestored = page().blankRestoreDone();
     page().setBlankRestoreDone(false);
-    const QString shown = withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
+    const QString shown = SideCopies::withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
     const bool samePage = !page().loading() && !shown.isEmpty() && shown == page().blankGuardPath() &&
-                          shown == withoutSideCopy(page().filePath());
+                          shown == SideCopies::withoutSideCopy(page().filePath());
     if (justRestored || !samePage || !source_blank_error(1)) return;
     const QString good = page().goodText();
     if (good.trimmed().isEmpty()) return;

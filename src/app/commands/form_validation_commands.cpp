@@ -4,13 +4,13 @@
 #include "app/main_form.h"
 #include "app/web_window.h"
 #include "document/page_document.h"
+#include "document/side_copies.h"
 #include "forms/insert_form_dialog.h"
 #include "forms/knowledgebase_dialog.h"
 #include "platform/app_paths.h"
 #include "platform/user_prompts.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -103,7 +103,7 @@ void MainForm::TimerValidate_Timer() {
         return;
     // The tool wrote the page itself: a side copy from before would be loaded in its place and
     // its next save would take the validation out again.
-    const QString pagePath = PageDocument::withoutSideCopy(handed);
-    if (!settings().flag(settings::saveimmed)) QFile::remove(pagePath + PageDocument::kSideCopy);
+    const QString pagePath = SideCopies::withoutSideCopy(handed);
+    if (!settings().flag(settings::saveimmed)) SideCopies::remove(pagePath);
     LoadFile(pagePath, true);
 }

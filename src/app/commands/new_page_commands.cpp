@@ -2,6 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/side_copies.h"
 
 #include "help/model/help_project.h"
 #include "help/navigation/keyword_panes.h"
@@ -9,7 +10,6 @@
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 NewPageContext MainForm::newPageContext() {
@@ -30,7 +30,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
     // The user agreed to replace that file: edits of the page it held must not be written over
     // the new page, neither by the save question of the load nor from a side copy.
     if (QFileInfo(made) == QFileInfo(page().pagePath())) page().dropEdits();
-    if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
+    SideCopies::remove(made);
     // Opening the page also brings the file pane to its folder and selects its row there.
     LoadFile(made);
     // The pane may already show the folder: read it again, so the new file is listed and selected.

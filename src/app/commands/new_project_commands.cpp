@@ -2,14 +2,13 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/side_copies.h"
 #include "help/model/help_project.h"
 #include "help/project/form_create_project.h"
 #include "help/project/new_page.h"
 #include "platform/user_prompts.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 void MainForm::FileNewProject_Click() {
     if (AskSaveChanges() == 2) return;
@@ -28,7 +27,7 @@ void MainForm::makeFirstPage(QWidget* owner) {
     const QString made = dialog.createdPath();
     if (made.isEmpty()) return;
     RegisterNewPage(project(), dialog, false);
-    if (QFileInfo::exists(made + PageDocument::kSideCopy)) QFile::remove(made + PageDocument::kSideCopy);
+    SideCopies::remove(made);
     LoadFile(made);
     filePane->ShowPageFolder();
 }

@@ -23,8 +23,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -137,10 +135,7 @@ int MainForm::AskSaveChanges() {
 
 void MainForm::DeleteTempCopies() {
     if (settings().flag(settings::saveimmed)) return;
-    for (const QString& path : project().sideCopyPages()) {
-        const QString copy = path + PageDocument::kSideCopy;
-        if (QFileInfo::exists(copy)) QFile::remove(copy);
-    }
+    page().sideCopies().removeMarked();
     page().setProjectChanged(false);
 }
 
