@@ -52,7 +52,10 @@ READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "lati
            "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
            "utf-16be": "utf-8", "unicode": "utf-8", "x-user-defined": "cp1252",
            # Thai: browsers read all three as Windows-874, which Python knows only as cp874.
-           "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874"}
+           "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874",
+           # Hebrew in logical order: ISO-8859-8's characters.
+           "iso-8859-8-i": "iso8859_8", "csiso88598i": "iso8859_8", "logical": "iso8859_8",
+           "visual": "iso8859_8"}
 
 
 def bom(data):
