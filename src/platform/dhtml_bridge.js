@@ -5542,7 +5542,10 @@ function patchRun(s, unit, change) {
     const old = kidsOf(s, parent).list.slice(index, index + count);
     const oldText = old.map(markupOf).join('');
     if (oldText.length !== to - from || s.text.substr(from, oldText.length) !== oldText) { snap = null; return null; }
-    const markup = s.text.slice(from, change.at) + change.newPart + s.text.slice(change.at + change.oldPart.length, to);
+    // A carriage return in the document (a page's "&#13;") is written bare, which the parser
+    // reads as a line break: the text round the change goes in with it as a reference.
+    const cr = (t) => t.replace(/\r/g, '&#13;');
+    const markup = cr(s.text.slice(from, change.at)) + change.newPart + cr(s.text.slice(change.at + change.oldPart.length, to));
     // The parser for aside documents runs no scripts: it reads such content another way.
     if (/<noscript/i.test(markup)) return null;
     // Table bodies are told apart by their tags: none may hide in text read as it stands.
