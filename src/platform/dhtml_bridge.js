@@ -1368,6 +1368,10 @@ function partsOf(extra, how = {}) {
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
+    // The elements with a place written whole for a change in one inside them that has none.
+    const heldChanges = new Set();
+    for (const t of changedNow)
+        if (!sourceAt.has(t) && !onlyTextChanged(t)) heldChanges.add(placedUp(t, 0));
     for (const t of changedNow) {
         if (whole.has(t) || spans.has(t) || textual(t)) continue;
         const own = sourceAt.has(t);
@@ -1382,7 +1386,7 @@ function partsOf(extra, how = {}) {
         }
         if (!contentChanged(t)) continue;
         // Only the children that changed, between children that keep their place.
-        const span = spanOf(t);
+        const span = spanOf(t, heldChanges);
         if (span) spans.set(t, span);
         else if (own) wholeOf(t);
         else unplaced.push(t);
@@ -1428,7 +1432,7 @@ function coveredBy(whole, spans, n, self) {
 // The children of el that changed since the load, as a span of the loaded text: from the start of
 // the first to the start of the next child that keeps its place there (or el's content's ends).
 // null when the children round it have no place, or theirs are not known.
-function spanOf(el) {
+function spanOf(el, heldChanges = new Set()) {
     const o = origin.get(el);
     if (o && o.kids === null) return null;
     const now = [...el.childNodes], was = o && o.kids ? o.kids : now;
@@ -1449,9 +1453,7 @@ function spanOf(el) {
     // as one, and what moved between them keeps its spelling.
     // (also one written whole for a change in an element inside it that has no place: a link
     // the parser copied, into which the join moved the second block's text)
-    const joined = (n) => n && n.nodeType === ELEMENT && ((ownChange(n) && !onlyTextChanged(n)) ||
-        [...touched].some((t) => t !== n && t.isConnected && !sourceAt.has(t) && n.contains(t) &&
-            placedUp(t, 0) === n && ownChange(t) && !onlyTextChanged(t)));
+    const joined = (n) => n && n.nodeType === ELEMENT && ((ownChange(n) && !onlyTextChanged(n)) || heldChanges.has(n));
     for (let i = a - 1; i >= 0 && (was[i].nodeType === TEXT || joined(was[i])); i--) if (joined(was[i])) a = i;
     for (let i = b; i > 0 && (was[was.length - i].nodeType === TEXT || joined(was[was.length - i])); i--)
         if (joined(was[was.length - i])) b = i - 1;
