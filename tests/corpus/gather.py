@@ -642,6 +642,9 @@ def gather_legacy_charsets(corpus, per_charset, work):
                 break
 
 
+XML_DECLARED = re.compile(r"""^(<\?xml[^>]*?encoding\s*=\s*["'])[^"']*""")
+
+
 def gather_bom_pages(corpus, per_kind):
     """Copies of UTF-8 pages with a byte-order mark: UTF-8 with its mark, and UTF-16 in both byte
     orders declaring UTF-16."""
@@ -665,6 +668,8 @@ def gather_bom_pages(corpus, per_kind):
             continue
         if declared:
             text = declare_charset(text.encode("utf-8"), declared).decode("utf-8")
+            # An XML declaration names the charset too, as in a page saved in it.
+            text = XML_DECLARED.sub(lambda m: m.group(1) + declared, text, count=1)
             out = ("\ufeff" + text).encode(codec)
         else:
             out = text.encode(codec)

@@ -155,7 +155,10 @@ class MetaFinder(HTMLParser):
 def declared_charset(data):
     """The charset the page declares where a browser finds it: an XML declaration at the very
     start, else a <meta> as MetaFinder reads it."""
-    text = unmarked(data[:1 << 20]).decode("latin-1")
+    data = unmarked(data[:1 << 20])
+    if data.startswith(BOMS[0][0]):
+        data = data[len(BOMS[0][0]):]  # the declaration stands right after a UTF-8 mark
+    text = data.decode("latin-1")
     m = XML_ENCODING.match(text)
     if m:
         return m.group(1).lower()
