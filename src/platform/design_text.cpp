@@ -480,10 +480,9 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         if (stretches) {
             const QStringView at = QStringView(html).mid(e.from);
             const bool code =
-                !e.markup &&
-                !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(u'\r') ||
-                  at.startsWith(QLatin1String("<tbody")) ||
-                  at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
+                !e.markup && !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(u'\r') ||
+                               at.startsWith(QLatin1String("<tbody")) ||
+                               at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
             stretches->append({e.from, e.len, int(e.text.size()), code});
         }
     }

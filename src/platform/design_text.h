@@ -65,8 +65,9 @@ struct Stretch {
 
 // The engine's serialisation of a prepared text as the page's own text again. With literalNbsp,
 // no-break spaces the engine wrote as "&nbsp;" in text and attribute values are characters
-// again; a carriage return there, which the engine writes bare, is "&#13;". positions (0-based offsets into html, sorted or not) follow the text they stood in.
-// stretches, when given, receives where the two texts differ, in order.
+// again; a carriage return there, which the engine writes bare, is "&#13;". positions (0-based
+// offsets into html, sorted or not) follow the text they stood in. stretches, when given,
+// receives where the two texts differ, in order.
 QString RestoreFromDesign(const QString& html, bool literalNbsp = false, const QList<int*>& positions = {},
                           QList<Stretch>* stretches = nullptr);
 

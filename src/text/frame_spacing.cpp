@@ -78,7 +78,8 @@ QString WithChangedValue(QStringView page, QStringView fresh) {
         if (v.contains(u'<') || v.contains(u'>') || v.contains(u'"') || v.contains(u'\'')) return {};
     const qsizetype from = nonBlankAt(page, pre), to = nonBlankAt(page, a.size() - suf);
     const qsizetype freshFrom = nonBlankAt(fresh, pre), freshTo = nonBlankAt(fresh, b.size() - suf);
-    return page.left(from).toString() + fresh.mid(freshFrom, freshTo - freshFrom).toString() + page.mid(to).toString();
+    return page.left(from).toString() + fresh.mid(freshFrom, freshTo - freshFrom).toString() +
+           page.mid(to).toString();
 }
 
 } // namespace
@@ -87,10 +88,12 @@ QString KeepFrameSpacing(const QString& page, const QString& fresh) {
     QString out = fresh;
     const qsizetype pageHead = headStart(page), freshHead = headStart(out);
     if (pageHead >= 0 && freshHead >= 0) {
-        if (withoutBlanks(QStringView(page).left(pageHead)) == withoutBlanks(QStringView(out).left(freshHead))) {
+        if (withoutBlanks(QStringView(page).left(pageHead)) ==
+            withoutBlanks(QStringView(out).left(freshHead))) {
             out = page.left(pageHead) + out.mid(freshHead);
         } else {
-            const QString kept = WithChangedValue(QStringView(page).left(pageHead), QStringView(out).left(freshHead));
+            const QString kept =
+                WithChangedValue(QStringView(page).left(pageHead), QStringView(out).left(freshHead));
             if (!kept.isEmpty()) out = kept + out.mid(freshHead);
         }
     }
