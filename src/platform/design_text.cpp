@@ -120,6 +120,9 @@ void forEachStartTag(const QString& html, Tag&& tag) {
     }
 }
 
+// How a carriage return in the page's text or values is written: the engine writes it bare.
+constexpr const char* kCarriageReturn = "&#13;";
+
 struct Edit {
     int from;
     int len;
@@ -284,7 +287,8 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
     // lower case.)
     if (!html.contains(kOpen) && !html.contains(QLatin1String("tw-srv")) &&
         !html.contains(QLatin1String("<tbody")) && !html.contains(QLatin1String("<tw-code")) &&
-        !html.contains(kNewlineMark) && !(literalNbsp && html.contains(QLatin1String("&nbsp;")))) {
+        !html.contains(kNewlineMark) && !(literalNbsp && html.contains(QLatin1String("&nbsp;"))) &&
+        !html.contains(u'\r')) {
         if (stretches) stretches->clear();
         return html;
     }
@@ -317,6 +321,13 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             } else {
                 ++i;
             }
+            continue;
+        }
+        if (c == u'\r') {
+            // A carriage return the page wrote as a reference: written bare, the parser reads it
+            // as a line break, and the source view shows it as one.
+            edits.push_back({i, 1, QString::fromLatin1(kCarriageReturn)});
+            ++i;
             continue;
         }
         if (c != u'<' || i + 1 >= n) {
@@ -411,6 +422,11 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
                     p += 6;
                     continue;
                 }
+                if (a == u'\r') {
+                    edits.push_back({p, 1, QString::fromLatin1(kCarriageReturn)});
+                    ++p;
+                    continue;
+                }
                 ++p;
                 continue;
             }
@@ -464,9 +480,9 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         if (stretches) {
             const QStringView at = QStringView(html).mid(e.from);
             const bool code =
-                !e.markup &&
-                !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(QLatin1String("<tbody")) ||
-                  at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
+                !e.markup && !(at.startsWith(QLatin1String("&nbsp;")) || at.startsWith(u'\r') ||
+                               at.startsWith(QLatin1String("<tbody")) ||
+                               at.startsWith(QLatin1String("</tbody")) || at.startsWith(kTbodyMark));
             stretches->append({e.from, e.len, int(e.text.size()), code});
         }
     }

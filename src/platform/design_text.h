@@ -55,7 +55,7 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
 QString WithoutMovedBodyEndSpace(const QString& page, int from, int to, const QString& fresh);
 
 // A stretch of the design view's text that the page's own text holds otherwise: a server block's
-// marker (code), a table body the engine added, "&nbsp;" for the character.
+// marker (code), a table body the engine added, "&nbsp;" for the character, a carriage return.
 struct Stretch {
     int from = 0; // in the design view's text
     int length = 0;
@@ -65,8 +65,9 @@ struct Stretch {
 
 // The engine's serialisation of a prepared text as the page's own text again. With literalNbsp,
 // no-break spaces the engine wrote as "&nbsp;" in text and attribute values are characters
-// again. positions (0-based offsets into html, sorted or not) follow the text they stood in.
-// stretches, when given, receives where the two texts differ, in order.
+// again; a carriage return there, which the engine writes bare, is "&#13;". positions (0-based
+// offsets into html, sorted or not) follow the text they stood in. stretches, when given,
+// receives where the two texts differ, in order.
 QString RestoreFromDesign(const QString& html, bool literalNbsp = false, const QList<int*>& positions = {},
                           QList<Stretch>* stretches = nullptr);
 

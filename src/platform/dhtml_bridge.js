@@ -1122,6 +1122,9 @@ class Places {
     delete(el) { return this.m.delete(el); }
 }
 let sourceAt = new Places();
+// The place each element was marked with at the load, copies the parser made of one element of
+// the page (which have no place) included.
+let markedAt = new WeakMap();
 let touched = new Set();
 // The host marks every start tag, those inside templates too; a template's content is a document
 // of its own that no query of the page reaches, so its marks are taken out here (they would be
@@ -1139,10 +1142,12 @@ function takeTemplateMarks(roots) {
 }
 function takeSourceOffsets() {
     sourceAt = new Places();
+    markedAt = new WeakMap();
     const seen = new Map();
     for (const el of document.querySelectorAll('[data-tw-o]')) {
         const o = Number(el.getAttribute('data-tw-o'));
         el.removeAttribute('data-tw-o');
+        markedAt.set(el, o);
         if (seen.has(o)) { sourceAt.delete(seen.get(o)); continue; }
         seen.set(o, el);
         sourceAt.set(el, o);
@@ -1159,16 +1164,19 @@ function adoptSourceOffsets(text) {
     if (mine.length !== theirs.length) return false;
     for (let i = 0; i < mine.length; i++) if (mine[i].localName !== theirs[i].localName) return false;
     const at = new Places();
+    const marked = new WeakMap();
     const seen = new Map();
     for (let i = 0; i < mine.length; i++) {
         const v = theirs[i].getAttribute('data-tw-o');
         if (v === null) continue;
         const o = Number(v);
+        marked.set(mine[i], o);
         if (seen.has(o)) { at.delete(seen.get(o)); continue; }
         seen.set(o, mine[i]);
         at.set(mine[i], o);
     }
     sourceAt = at;
+    markedAt = marked;
     return true;
 }
 // Server code kept as a marker comment shows as a visible, non-editable mark beside it. The host
@@ -1360,6 +1368,10 @@ function partsOf(extra, how = {}) {
     // Elements without a place go with what holds them: a span round them, else the element
     // with a place round them.
     const unplaced = [];
+    // The elements with a place written whole for a change in one inside them that has none.
+    const heldChanges = new Set();
+    for (const t of changedNow)
+        if (!sourceAt.has(t) && !onlyTextChanged(t)) heldChanges.add(placedUp(t, 0));
     for (const t of changedNow) {
         if (whole.has(t) || spans.has(t) || textual(t)) continue;
         const own = sourceAt.has(t);
@@ -1374,7 +1386,7 @@ function partsOf(extra, how = {}) {
         }
         if (!contentChanged(t)) continue;
         // Only the children that changed, between children that keep their place.
-        const span = spanOf(t);
+        const span = spanOf(t, heldChanges);
         if (span) spans.set(t, span);
         else if (own) wholeOf(t);
         else unplaced.push(t);
@@ -1420,7 +1432,7 @@ function coveredBy(whole, spans, n, self) {
 // The children of el that changed since the load, as a span of the loaded text: from the start of
 // the first to the start of the next child that keeps its place there (or el's content's ends).
 // null when the children round it have no place, or theirs are not known.
-function spanOf(el) {
+function spanOf(el, heldChanges = new Set()) {
     const o = origin.get(el);
     if (o && o.kids === null) return null;
     const now = [...el.childNodes], was = o && o.kids ? o.kids : now;
@@ -1439,7 +1451,9 @@ function spanOf(el) {
     for (let i = 0; i < b; i++) if (edited(now[now.length - 1 - i])) { b = i; break; }
     // So does a child beside it whose children changed (a join's first block): both are written
     // as one, and what moved between them keeps its spelling.
-    const joined = (n) => n && n.nodeType === ELEMENT && ownChange(n) && !onlyTextChanged(n);
+    // (also one written whole for a change in an element inside it that has no place: a link
+    // the parser copied, into which the join moved the second block's text)
+    const joined = (n) => n && n.nodeType === ELEMENT && ((ownChange(n) && !onlyTextChanged(n)) || heldChanges.has(n));
     for (let i = a - 1; i >= 0 && (was[i].nodeType === TEXT || joined(was[i])); i--) if (joined(was[i])) a = i;
     for (let i = b; i > 0 && (was[was.length - i].nodeType === TEXT || joined(was[was.length - i])); i--)
         if (joined(was[was.length - i])) b = i - 1;
@@ -3977,7 +3991,27 @@ function carryOut(plan) {
     // after the joined block, lines away (the page's blank lines between the two, after it).
     // Between blocks they show nothing; in preformatted text they would stay.
     for (const n of gap) if (n.isConnected && !preformatted(n)) n.remove();
-    putAt(at, [...anchors, ...text.childNodes]);
+    const moved = [...anchors, ...text.childNodes];
+    putAt(at, moved);
+    // Where the parser wrote one element of the page twice (a link round a heading, which it
+    // moved out of the paragraph holding the link), the join brings the copies together: they
+    // are one element again, as the page wrote it, so that the page is not written with the
+    // link twice.
+    const copy = moved[0], held = copy && copy.previousSibling;
+    if (held && held.nodeType === ELEMENT && copy.nodeType === ELEMENT && markedAt.has(held) &&
+        markedAt.get(held) === markedAt.get(copy) && !sourceAt.has(held) && !sourceAt.has(copy) &&
+        held.cloneNode(false).isEqualNode(copy.cloneNode(false))) {
+        at.setStart(held, held.childNodes.length);
+        at.collapse(true);
+        while (copy.firstChild) held.appendChild(copy.firstChild);
+        copy.remove();
+        // The empty paragraph the parser made of the page's end tag after the moved block (no
+        // start tag of the page, so no mark) goes: the end tag closes the joined block again.
+        const block = blockOf(held), stray = block && block.nextSibling;
+        if (stray && stray.nodeType === ELEMENT && tag(stray) === 'p' && !stray.hasChildNodes() &&
+            !stray.attributes.length && !markedAt.has(stray) && tag(block) === 'p')
+            stray.remove();
+    }
     // A blank the engine made a no-break space when it split the two is a blank again.
     const left = shownNext(at.startContainer, at.startOffset, true);
     const right = shownNext(at.startContainer, at.startOffset, false);
@@ -5542,7 +5576,10 @@ function patchRun(s, unit, change) {
     const old = kidsOf(s, parent).list.slice(index, index + count);
     const oldText = old.map(markupOf).join('');
     if (oldText.length !== to - from || s.text.substr(from, oldText.length) !== oldText) { snap = null; return null; }
-    const markup = s.text.slice(from, change.at) + change.newPart + s.text.slice(change.at + change.oldPart.length, to);
+    // A carriage return in the document (a page's "&#13;") is written bare, which the parser
+    // reads as a line break: the text round the change goes in with it as a reference.
+    const cr = (t) => t.replace(/\r/g, '&#13;');
+    const markup = cr(s.text.slice(from, change.at)) + change.newPart + cr(s.text.slice(change.at + change.oldPart.length, to));
     // The parser for aside documents runs no scripts: it reads such content another way.
     if (/<noscript/i.test(markup)) return null;
     // Table bodies are told apart by their tags: none may hide in text read as it stands.

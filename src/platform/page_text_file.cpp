@@ -481,7 +481,7 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_loaded = true;
     // As written, a name no reader knows too: the file is written back in its own charset until
     // the author changes that name.
-    m_declared = charsetdecl::FindInBytes(bytes).label.toLower();
+    m_declared = charsetdecl::FindInText(m_text, m_encoding).label.toLower();
     m_encodingSet = false;
     m_stamp = stamp;
     return true;

@@ -52,14 +52,51 @@ QString blanksAfter(const QString& t, qsizetype from) {
     return out;
 }
 
+// Where the k-th character of t that is no blank stands (t's size for k past the last).
+qsizetype nonBlankAt(QStringView t, qsizetype k) {
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (!t[i].isSpace() && k-- == 0) return i;
+    return t.size();
+}
+
+// The page's text before its head with fresh's in place of a value that changed there (the
+// charset an XML declaration or a <meta> names): the page's blanks round it stay. Empty when the
+// two differ otherwise.
+QString WithChangedValue(QStringView page, QStringView fresh) {
+    const QString a = withoutBlanks(page), b = withoutBlanks(fresh);
+    qsizetype pre = 0;
+    while (pre < a.size() && pre < b.size() && a[pre] == b[pre])
+        ++pre;
+    qsizetype suf = 0;
+    while (suf < a.size() - pre && suf < b.size() - pre && a[a.size() - 1 - suf] == b[b.size() - 1 - suf])
+        ++suf;
+    // Only a value: the change starts after "=" or a quote, and holds no tag's edge.
+    if (pre == 0 || !QStringView(u"=\"'").contains(a[pre - 1])) return {};
+    const QStringView was = QStringView(a).mid(pre, a.size() - suf - pre),
+                      now = QStringView(b).mid(pre, b.size() - suf - pre);
+    for (const QStringView v : {was, now})
+        if (v.contains(u'<') || v.contains(u'>') || v.contains(u'"') || v.contains(u'\'')) return {};
+    const qsizetype from = nonBlankAt(page, pre), to = nonBlankAt(page, a.size() - suf);
+    const qsizetype freshFrom = nonBlankAt(fresh, pre), freshTo = nonBlankAt(fresh, b.size() - suf);
+    return page.left(from).toString() + fresh.mid(freshFrom, freshTo - freshFrom).toString() +
+           page.mid(to).toString();
+}
+
 } // namespace
 
 QString KeepFrameSpacing(const QString& page, const QString& fresh) {
     QString out = fresh;
     const qsizetype pageHead = headStart(page), freshHead = headStart(out);
-    if (pageHead >= 0 && freshHead >= 0 &&
-        withoutBlanks(QStringView(page).left(pageHead)) == withoutBlanks(QStringView(out).left(freshHead)))
-        out = page.left(pageHead) + out.mid(freshHead);
+    if (pageHead >= 0 && freshHead >= 0) {
+        if (withoutBlanks(QStringView(page).left(pageHead)) ==
+            withoutBlanks(QStringView(out).left(freshHead))) {
+            out = page.left(pageHead) + out.mid(freshHead);
+        } else {
+            const QString kept =
+                WithChangedValue(QStringView(page).left(pageHead), QStringView(out).left(freshHead));
+            if (!kept.isEmpty()) out = kept + out.mid(freshHead);
+        }
+    }
     // Only where the body ends in the blanks the parser moved there (the page's own before </body>
     // and all those after it), after any an edit left at the body's end (the blanks between two
     // blocks joined there): those stay, the moved ones go back where the page has them.

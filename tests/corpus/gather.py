@@ -3,7 +3,8 @@
 
 Pages come from the documentation of installed packages (several documentation generators and
 hand-written pages), from documentation generators run on installed sources (rustdoc, javadoc,
-pod2html), and from copies of real pages in legacy charsets and as server pages. The list is
+pod2html), from copies of real pages in legacy charsets and as server pages, and from pages written
+for the corpus (tests/corpus/written: kinds of page no installed package has). The list is
 written to manifest.tsv: file (relative to the folder), generator, where it came from.
 
 Usage: gather.py OUT_DIR [--per-source N]
@@ -19,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from judge import HIDDEN_PARTS, holder
+from judge import HIDDEN_PARTS, declared_charset, holder
 
 MAX_BYTES = 400_000  # longer pages are kept out: the check must stay a matter of minutes
 HOME = os.path.expanduser("~")
@@ -641,6 +642,9 @@ def gather_legacy_charsets(corpus, per_charset, work):
                 break
 
 
+XML_DECLARED = re.compile(r"""^(<\?xml[^>]*?encoding\s*=\s*["'])[^"']*""")
+
+
 def gather_bom_pages(corpus, per_kind):
     """Copies of UTF-8 pages with a byte-order mark: UTF-8 with its mark, and UTF-16 in both byte
     orders declaring UTF-16."""
@@ -664,6 +668,8 @@ def gather_bom_pages(corpus, per_kind):
             continue
         if declared:
             text = declare_charset(text.encode("utf-8"), declared).decode("utf-8")
+            # An XML declaration names the charset too, as in a page saved in it.
+            text = XML_DECLARED.sub(lambda m: m.group(1) + declared, text, count=1)
             out = ("\ufeff" + text).encode(codec)
         else:
             out = text.encode(codec)
@@ -710,6 +716,49 @@ def gather_server_pages(corpus, per_source):
             taken += 1
 
 
+# Pages written for the corpus, as their authors would, of kinds no installed package has:
+# right-to-left pages in the legacy charsets made for Arabic and Hebrew (one Hebrew page in visual
+# order, as ISO-8859-8 pages were), left-to-right pages with right-to-left blocks, MathML as three
+# kinds of converter write it, inline SVG from two plotting tools and a documentation generator,
+# and pages with their authors' own scripts and handlers. Each is kept in UTF-8 and written in the
+# charset it declares. (file in written/, generator, iconv's name for the charset, Python codec)
+WRITTEN = [
+    ("ar-chess-club.html", "hand-written right-to-left", "WINDOWS-1256", "cp1256"),
+    ("ar-library-hours.html", "hand-written right-to-left", "ISO-8859-6", "iso8859_6"),
+    ("he-hiking-trip.html", "hand-written right-to-left", "WINDOWS-1255", "cp1255"),
+    ("he-apple-cake.html", "hand-written right-to-left", "ISO-8859-8", "iso8859_8"),
+    ("he-course-notices-visual.html", "hand-written right-to-left, visual order", "ISO-8859-8", "iso8859_8"),
+    ("fa-tea-notes.html", "blog theme right-to-left", None, None),
+    ("fr-ar-bilingual.html", "hand-written with right-to-left blocks", "WINDOWS-1256", "cp1256"),
+    ("en-greetings-rtl-blocks.html", "hand-written with right-to-left blocks", None, None),
+    ("mathml-prefixed-xhtml.html", "MathML with prefixes (office converter)", None, None),
+    ("mathml-semantics.html", "MathML with semantics (LaTeX converter)", None, None),
+    ("mathml-mstyle-entities.html", "MathML with mstyle and entities (Markdown converter)", None, None),
+    ("svg-plot-lines.html", "inline SVG (plotting library)", None, None),
+    ("svg-plot-bars.html", "inline SVG (plotting program)", None, None),
+    ("svg-class-diagram.html", "inline SVG (documentation generator)", None, None),
+    ("js-photo-gallery.html", "author's own scripts", None, None),
+    ("js-old-form-check.html", "author's own scripts", None, None),
+    ("js-module-template.html", "author's own scripts", None, None),
+]
+
+
+def gather_written(corpus):
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "written")
+    for name, generator, iconv_name, codec in WRITTEN:
+        path = os.path.join(here, name)
+        text = read_page(path).decode("utf-8")
+        if codec:
+            # The charset as the page itself names it (ISO-8859-8-I is ISO-8859-8 in logical order).
+            declared = declared_charset(text.encode("utf-8"))
+            data = in_charset(text, declared, iconv_name, codec)
+            generator += f", in {declared.upper() if declared.startswith('iso') else declared}"
+        else:
+            data = text.encode("utf-8")
+        if data is None or not corpus.add(data, generator, path):
+            raise SystemExit(f"gather: the written page {name} could not be added")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
@@ -728,6 +777,7 @@ def main():
         gather_legacy_charsets(corpus, max(args.per_source // 6, 4), work)
     gather_bom_pages(corpus, max(args.per_source // 6, 4))
     gather_server_pages(corpus, max(args.per_source // 2, 16))
+    gather_written(corpus)
     corpus.write_manifest()
     gens = {}
     for _, g, _ in corpus.rows:

@@ -52,7 +52,10 @@ READ_AS = {"us-ascii": "ascii", "ascii": "ascii", "iso-8859-1": "latin-1", "lati
            "euc-kr": "cp949", "big5": "cp950", "utf-16": "utf-8", "utf-16le": "utf-8",
            "utf-16be": "utf-8", "unicode": "utf-8", "x-user-defined": "cp1252",
            # Thai: browsers read all three as Windows-874, which Python knows only as cp874.
-           "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874"}
+           "windows-874": "cp874", "tis-620": "cp874", "iso-8859-11": "cp874",
+           # Hebrew in logical order: ISO-8859-8's characters.
+           "iso-8859-8-i": "iso8859_8", "csiso88598i": "iso8859_8", "logical": "iso8859_8",
+           "visual": "iso8859_8"}
 
 
 def bom(data):
@@ -137,6 +140,7 @@ class MetaFinder(HTMLParser):
                     charset, need = value, False
             if need is not None and (pragma or not need) and known_label(charset):
                 self.found = charset.strip().lower()
+                self.found_tag = (self.position(), self.get_starttag_text() or "")
                 return
         self.tag(tag, False)
 
@@ -151,7 +155,10 @@ class MetaFinder(HTMLParser):
 def declared_charset(data):
     """The charset the page declares where a browser finds it: an XML declaration at the very
     start, else a <meta> as MetaFinder reads it."""
-    text = unmarked(data[:1 << 20]).decode("latin-1")
+    data = unmarked(data[:1 << 20])
+    if data.startswith(BOMS[0][0]):
+        data = data[len(BOMS[0][0]):]  # the declaration stands right after a UTF-8 mark
+    text = data.decode("latin-1")
     m = XML_ENCODING.match(text)
     if m:
         return m.group(1).lower()
@@ -161,6 +168,29 @@ def declared_charset(data):
         if finder.found or finder.done:
             break
     return finder.found
+
+
+TAG_LABEL = re.compile(r"""charset\s*=\s*["']?\s*([^\s"';>]+)""", re.I)
+
+
+def declared_span(text):
+    """Where the label of the declaration a browser finds stands in the page's text: (start, end),
+    or None."""
+    m = XML_ENCODING.match(text)
+    if m:
+        return m.span(1)
+    finder = MetaFinder(text)
+    for start in range(0, len(text), 4096):
+        finder.feed(text[start:start + 4096])
+        if finder.found or finder.done:
+            break
+    if not finder.found:
+        return None
+    at, raw = finder.found_tag
+    for m in TAG_LABEL.finditer(raw):
+        if m.group(1).strip().lower() == finder.found:
+            return at + m.start(1), at + m.end(1)
+    return None
 
 
 def codec_of(label):
@@ -636,7 +666,7 @@ def judge_recode(ref_text, saved, detail):
     escape of the part of the page it is in; nothing else may change but what the type step
     allows."""
     to = detail.get("to", "")
-    if not DECLARED.search(ref_text):
+    if not declared_span(ref_text):
         return "n/a", "the source view showed no charset declaration"
     label = declared_charset(saved)
     unheld = unheld_in_hidden(ref_text, holder(codec_of(to)))
@@ -652,8 +682,8 @@ def judge_recode(ref_text, saved, detail):
         if detail.get("from") and strict_decode(saved, detail["from"]) is not None:
             return "fail", f"written in {detail['from']} under the declaration {to}"
         return "fail", f"bytes not in the declared charset {to}"
-    m = DECLARED.search(ref_text)
-    ref_text = ref_text[:m.start(1)] + to + ref_text[m.end(1):]
+    a, b = declared_span(ref_text)
+    ref_text = ref_text[:a] + to + ref_text[b:]
     if "\r" not in ref_text:
         text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
     verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)
@@ -675,8 +705,8 @@ def compare_recoded(ref_text, text, holds, detail):
     canonical = []
     for t in (ref_text, text):
         t = unescaped(t, holds)
-        m = DECLARED.search(t)
-        canonical.append(((t[:m.start(1)] + "utf-8" + t[m.end(1):]) if m else t).encode("utf-8"))
+        m = declared_span(t)
+        canonical.append(((t[:m[0]] + "utf-8" + t[m[1]:]) if m else t).encode("utf-8"))
     return judge_type(canonical[0], canonical[1], detail)
 
 

@@ -326,6 +326,12 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing inside a link the parser split", head + kMisnested + tail, "cha|rlie", zz, "charlie",
          "chazzrlie"},
         {"the same in a fragment", kMisnested, "cha|rlie", zz, "charlie", "chazzrlie"},
+        // Guards: the paragraph and the heading written in the engine's form, the link twice
+        // ("<a href=...>Alpha bravo charlie</a><a href=...>Title</a>"), an empty paragraph after.
+        {"joining a paragraph with the heading the parser moved out of its link", head + kMisnested + tail,
+         "charlie|", end, "charlie <h1>Title</h1></a></p>", "charlieTitle</a></p>"},
+        {"the same in a fragment", kMisnested, "charlie|", end, "charlie <h1>Title</h1></a></p>",
+         "charlieTitle</a></p>"},
         // Guards: the rest of the body written twice, "</pi></body></p>" between the copies.
         {"joining above an unclosed element", head + kUnclosed + tail, "First| paragraph", end,
          "paragraph.</p><p>Second", "paragraph.Second"},

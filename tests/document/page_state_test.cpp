@@ -503,6 +503,34 @@ TEST_F(PageStateTest, SourceCaretAfterAnEmojiOnTheLine) {
     form->showView(View::Normal);
 }
 
+// A page whose text holds carriage returns written as references, as DocBook's stylesheets write
+// them at the start of blocks, edited in the HTML Source view without preservation: the caret
+// stands where the design view's did, and every "&#13;" stays one, in the text and in values.
+// Guards: the engine's bare carriage returns shown as line breaks in the source view, so that the
+// caret went lines early, and written as line breaks by the source view and by the save.
+TEST_F(PageStateTest, SourceCaretAfterCarriageReturnReferences) {
+    start();
+    const QString b =
+        page("b.htm", "<html><head><title>T</title></head><body><div class=\"AUTHOR\"><p>&#13;\t\t\t"
+                      "Thomas Leonard <code>x</code></p>\n<p>&#13;Second&#13;line</p>\n"
+                      "<p id=\"p\" title=\"one&#13;two\">&#13;A Ymark line</p></div>\n</body></html>\n");
+    openPath(b);
+    testutil::designScript(
+        *form, "var t = document.getElementById('p').firstChild;"
+               "var r = document.createRange(); r.setStart(t, t.data.indexOf('Ymark'));"
+               "r.collapse(true); getSelection().removeAllRanges(); getSelection().addRange(r); true");
+    form->showView(View::Source);
+    form->page().source().insert("new ");
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(b));
+    EXPECT_TRUE(
+        saved.contains("<p>&#13;\t\t\tThomas Leonard <code>x</code></p>\n<p>&#13;Second&#13;line</p>\n"
+                       "<p id=\"p\" title=\"one&#13;two\">&#13;A new Ymark line</p>"))
+        << saved.toStdString();
+    EXPECT_FALSE(saved.contains(u'\r'));
+    form->showView(View::Normal);
+}
+
 // A title changed in Page Properties reaches the caption with the save, shown as plain text.
 TEST_F(PageStateTest, NewTitleReachesTheCaptionAsPlainText) {
     start();

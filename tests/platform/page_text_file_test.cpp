@@ -47,6 +47,15 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\"><p>ąć</p>"},
         {"utf-16le with mark", QByteArray("\xff\xfe<\0p\0>\0\xe9\0\r\0\n\0", 14), "UTF-16LE", "<p>é\r\n"},
         {"utf-16be with mark", QByteArray("\xfe\xff\0<\0p\0>\x20\xac", 10), "UTF-16BE", "<p>€"},
+        // Guards: the file written in ISO-8859-1 without its mark, as though the author had changed
+        // the declaration: read as bytes, a UTF-16 file's declaration was never found, so the one
+        // the text holds counted as new.
+        {"utf-16be with mark under an xml declaration naming another charset",
+         QByteArray("\xfe\xff\000<\000?\000x\000m\000l\000 \000e\000n\000c\000o\000"
+                    "d\000i\000n\000g\000=\000'\000l\000a\000t\000i\000n\0001\000"
+                    "'\000?\000>\000<\000p\000> \xac",
+                    60),
+         "UTF-16BE", "<?xml encoding='latin1'?><p>€"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
         // A mark alone or a second mark was dropped; an odd last byte of a UTF-16 file was lost.

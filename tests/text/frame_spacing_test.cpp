@@ -41,6 +41,23 @@ TEST(FrameSpacing, ThePagesBlanksComeBackRoundHeadAndBodyEnd) {
          "<html><head></head><body>x\n\n</body></html>", "<html><head></head><body>x\n\n</body></html>"},
         {"a head header element is not the head", "<html>\n<header>h</header>", "<html><header>h</header>",
          "<html><header>h</header>"},
+        // Guards: the doctype joined onto one line and the blanks round the head gone, for a page
+        // moved to another charset by its declaration.
+        {"a charset changed in the XML declaration",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+         "Strict//EN\"\n      \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html>\n<head>\n"
+         "<title>T</title></head><body>x</body></html>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+         "Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html><head>\n"
+         "<title>T</title></head><body>xy</body></html>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+         "Strict//EN\"\n      \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html>\n<head>\n"
+         "<title>T</title></head><body>xy</body></html>"},
+        {"a value in a meta before the head, unquoted", "<META CHARSET=KOI8-R>\n<HTML>\n<HEAD></HEAD>x",
+         "<meta charset=\"utf-8\"><html><head></head>x", "<meta charset=\"utf-8\"><html><head></head>x"},
+        {"a value whose quotes changed too", "<!DOCTYPE html>\n<html lang=en>\n<head></head>x",
+         "<!DOCTYPE html>\n<html lang=\"fr\"><head></head>x",
+         "<!DOCTYPE html>\n<html lang=\"fr\"><head></head>x"},
         {"a fragment", "<p>a</p>\n", "<p>ab</p>", "<p>ab</p>"},
         {"a new page", "", "<html><head></head><body>x</body></html>",
          "<html><head></head><body>x</body></html>"},
