@@ -1417,15 +1417,19 @@ bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>
 } // namespace
 
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
-                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok) {
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok, bool* readsAsEdited) {
     *ok = false;
+    if (readsAsEdited) *readsAsEdited = false;
     ReadText r;
     if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r)) return {};
     QList<TextEdit> placed = edits;
-    if (r.text != oldText && !placeByContext(oldText, r.text, placed)) return {};
+    // Edits placed by the text round them are only as sure as the whole page read again.
+    bool inPlace = r.text == oldText;
+    if (!inPlace && !placeByContext(oldText, r.text, placed)) return {};
     const int n = int(r.text.size());
     QString out;
-    int copied = from;
+    QString edited; // oldText with the edits made
+    int copied = from, textCopied = 0;
     for (const TextEdit& e : placed) {
         if (e.from < 0 || e.to < e.from || e.to > n) return {};
         int a = 0, b = 0;
@@ -1444,12 +1448,37 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
             a = b = to;
         }
         if (a < copied) return {}; // edits out of order or overlapping
+        // A "<" the page left as text, met by new text, may start a tag or a comment; the parser
+        // drops a NUL. Both are left to the whole page's reading.
+        if (inPlace && ((a > from && page[a - 1] == u'<') || e.text.contains(QChar(0)) || e.from < textCopied))
+            inPlace = false;
+        if (inPlace) {
+            edited += QStringView(oldText).mid(textCopied, e.from - textCopied);
+            edited += e.text;
+            textCopied = e.to;
+        }
         out += QStringView(page).mid(copied, a - copied);
         out += textSpelling(e.text, literalNbsp);
         copied = b;
     }
     out += QStringView(page).mid(copied, to - copied);
     *ok = true;
+    if (readsAsEdited && inPlace) {
+        edited += QStringView(oldText).mid(textCopied);
+        // The content between its tags, read again on its own: the page's text on either side of
+        // it is a tag's ">" and "<" (or an end), which no text joins.
+        // Inside a table, a select or foreign content the parser may put text elsewhere, as blanks
+        // or not: what such content holds is left to the whole page's reading.
+        static const QLatin1String moving[] = {QLatin1String("<table"), QLatin1String("<select"),
+                                               QLatin1String("<svg"), QLatin1String("<math"),
+                                               QLatin1String("<frameset")};
+        bool moves = false;
+        for (const QLatin1String& m : moving)
+            moves = moves || out.contains(m, Qt::CaseInsensitive);
+        ReadText again;
+        *readsAsEdited =
+            !moves && readContentText(out, 0, int(out.size()), again) && again.text == edited;
+    }
     return out;
 }
 
