@@ -244,9 +244,10 @@ bool WordEnd(const TextUnit& u) {
     return u.says >= kValueStart || u.says == u' ' || u.says == u'\n';
 }
 
-// The pairs of units of a and b that say the same and stay: whole lines first, then in the lines
-// between, words, then in the words between, units.
-Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b) {
+// The units of a and b that say the same and stay, as the unit of a each unit of b pairs with
+// (pairOf, -1 where none): whole lines first, then in the lines between, words, then in the words
+// between, units.
+void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b, std::vector<int>& pairOf) {
     auto sameRun = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb) {
         return [&](int i, int j) {
             const UnitRun &x = ra[size_t(i)], &y = rb[size_t(j)];
@@ -261,7 +262,7 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
     };
     // Each stretch of runs left between the runs that stay, passed on as units.
     auto between = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb, int aEnd, int bEnd,
-                       Pairs kept, Pairs& pairs, const auto& stretch) {
+                       Pairs kept, const auto& stretch) {
         std::sort(kept.begin(), kept.end());
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
@@ -270,16 +271,19 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
                     runStart(rb, j, bEnd));
             if (i == int(ra.size())) break;
             for (int k = 0; k < ra[size_t(i)].to - ra[size_t(i)].from; ++k)
-                pairs.emplace_back(ra[size_t(i)].from + k, rb[size_t(j)].from + k);
+                pairOf[size_t(rb[size_t(j)].from + k)] = ra[size_t(i)].from + k;
             x = i + 1;
             y = j + 1;
         }
     };
     Pairs pairs;
     auto units = [&](int a0, int a1, int b0, int b1) {
+        pairs.clear();
         Align(
             a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)].says == b[size_t(j)].says; }, nullptr,
             nullptr, pairs);
+        for (const auto& [i, j] : pairs)
+            pairOf[size_t(j)] = i;
     };
     auto words = [&](int a0, int a1, int b0, int b1) {
         if (a0 == a1 || b0 == b1) return;
@@ -287,21 +291,24 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
         const std::vector<UnitRun> wa = UnitRuns(a, a0, a1, WordEnd), wb = UnitRuns(b, b0, b1, WordEnd);
         Pairs kept;
         Align(0, int(wa.size()), 0, int(wb.size()), sameRun(wa, wb), &wa, &wb, kept);
-        between(wa, wb, a1, b1, kept, pairs, units);
+        between(wa, wb, a1, b1, kept, units);
     };
     auto lineEnd = [](const TextUnit& u) { return u.says == u'\n'; };
     const std::vector<UnitRun> la = UnitRuns(a, 0, int(a.size()), lineEnd),
                                lb = UnitRuns(b, 0, int(b.size()), lineEnd);
     Pairs kept;
     Align(0, int(la.size()), 0, int(lb.size()), sameRun(la, lb), &la, &lb, kept);
-    between(la, lb, int(a.size()), int(b.size()), kept, pairs, words);
-    return pairs;
+    between(la, lb, int(a.size()), int(b.size()), kept, words);
 }
 
 // Words the engine moved (text a table cannot hold goes before it) and so left out of the pairs:
 // a word none of whose units is paired, found once among such words on each side, pairs too.
 void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b,
                     std::vector<int>& pairOf) {
+    // With every unit of one side paired, there is no word left to pair: the usual save of a
+    // small edit ends here.
+    const size_t paired = size_t(std::count_if(pairOf.begin(), pairOf.end(), [](int i) { return i >= 0; }));
+    if (paired == a.size() || paired == b.size()) return;
     std::vector<bool> pairedA(a.size(), false);
     for (const int i : pairOf)
         if (i >= 0) pairedA[size_t(i)] = true;
@@ -392,8 +399,7 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     if (!page.contains(u'&') && !fresh.contains(u'&')) return fresh;
     const std::vector<TextUnit> a = TextUnits(page), b = TextUnits(fresh);
     std::vector<int> pairOf(b.size(), -1);
-    for (const auto& [i, j] : UnitsThatStay(a, b))
-        pairOf[size_t(j)] = i;
+    UnitsThatStay(a, b, pairOf);
     PairMovedWords(a, b, pairOf);
     QString out;
     int copied = 0;
@@ -427,6 +433,8 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
             j = e;
             continue;
         }
+        // Most units are one character spelled alike.
+        if (u.to - u.from == 1 && v.to - v.from == 1 && page[u.from] == fresh[v.from]) continue;
         const QStringView spelled = QStringView(page).mid(u.from, u.to - u.from);
         const QStringView written = QStringView(fresh).mid(v.from, v.to - v.from);
         if (spelled == written) continue;
