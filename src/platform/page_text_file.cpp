@@ -229,13 +229,27 @@ std::pair<QString, bool> newCharset(const QString& label, const QString& current
 QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
     using LE = PageTextFile::LineEnding;
     if (style == LE::None || style == LE::Mixed) return text;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (style == LE::CRLF)
-        t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    else if (style == LE::CR)
-        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringView end = style == LE::CRLF ? u"\r\n" : style == LE::CR ? u"\r" : u"\n";
+    // One pass: replacing line ends in place moves the rest of a long page once per batch of them.
+    QString t;
+    t.reserve(text.size() + (style == LE::CRLF ? text.count(u'\n') : 0));
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u'\n' && c[i] != u'\r') continue;
+        const qsizetype next = c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n' ? i + 2 : i + 1;
+        if (QStringView(c + i, next - i) == end) {
+            i = next - 1;
+            continue;
+        }
+        t += QStringView(c + copied, i - copied);
+        t += end;
+        copied = next;
+        i = next - 1;
+    }
+    if (copied == 0) return text;
+    t += QStringView(c + copied, n - copied);
     return t;
 }
 
