@@ -129,15 +129,29 @@ struct Edit {
 
 } // namespace
 
+namespace {
+// Whether page holds "<?", "<%", or "<" before "tbody", "pre", "listing" or "textarea" in any
+// case: one look at each "<" rather than a search of the whole text for each.
+bool holdsWhatPreparingMarks(const QString& page) {
+    static const QLatin1String names[] = {QLatin1String("tbody"), QLatin1String("pre"),
+                                          QLatin1String("listing"), QLatin1String("textarea")};
+    for (qsizetype i = page.indexOf(u'<'); i >= 0; i = page.indexOf(u'<', i + 1)) {
+        if (i + 1 >= page.size()) break;
+        const QChar c = page[i + 1];
+        if (c == u'?' || c == u'%') return true;
+        if (!c.isLetter()) continue;
+        for (const QLatin1String& name : names)
+            if (QStringView(page).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
 Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     Prepared r;
     // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
     // over every tag of a long page.
-    if (!sourceOffsets && !page.contains(QLatin1String("<?")) && !page.contains(QLatin1String("<%")) &&
-        !page.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<pre"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<listing"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<textarea"), Qt::CaseInsensitive)) {
+    if (!sourceOffsets && !holdsWhatPreparingMarks(page)) {
         r.text = page;
         return r;
     }
