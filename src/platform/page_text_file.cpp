@@ -53,23 +53,50 @@ qsizetype appendReferenceAt(QByteArray& out, const QString& text, qsizetype i) {
     return pair ? 2 : 1;
 }
 
+// Bytes gathered a block at a time: appending to the array byte by byte costs most of a long
+// page's encoding.
+class ByteRun {
+  public:
+    explicit ByteRun(QByteArray& out) : m_out(out) {}
+    ~ByteRun() { flush(); }
+    void put(char b) {
+        if (m_n == sizeof m_buf) flush();
+        m_buf[m_n++] = b;
+    }
+    QByteArray& flushed() {
+        flush();
+        return m_out;
+    }
+
+  private:
+    void flush() {
+        m_out.append(m_buf, m_n);
+        m_n = 0;
+    }
+    QByteArray& m_out;
+    char m_buf[4096];
+    qsizetype m_n = 0;
+};
+
 QByteArray encodeCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
+    ByteRun run(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-            out += static_cast<char>(c);
+            run.put(static_cast<char>(c));
             continue;
         }
         int found = -1;
         for (int k = 0; k < 32; ++k)
             if (kCp1252High[k] == c) found = k;
         if (found >= 0)
-            out += static_cast<char>(0x80 + found);
+            run.put(static_cast<char>(0x80 + found));
         else
-            i += appendReferenceAt(out, text, i) - 1;
+            i += appendReferenceAt(run.flushed(), text, i) - 1;
     }
+    run.flushed();
     return out;
 }
 
@@ -115,13 +142,15 @@ QString latinWriting(const QString& declared, const QByteArray& bytes) {
 QByteArray encodeSingleByte(const QString& text, char16_t last, bool c1) {
     QByteArray out;
     out.reserve(text.size());
+    ByteRun run(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c <= last && (c1 || c < 0x80 || c >= 0xA0))
-            out += static_cast<char>(c);
+            run.put(static_cast<char>(c));
         else
-            i += appendReferenceAt(out, text, i) - 1;
+            i += appendReferenceAt(run.flushed(), text, i) - 1;
     }
+    run.flushed();
     return out;
 }
 
