@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -397,7 +399,17 @@ bool UnclosedReadsTheSame(QStringView spelled, const TextUnit& v, const QString&
 
 QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     if (!page.contains(u'&') && !fresh.contains(u'&')) return fresh;
-    const std::vector<TextUnit> a = TextUnits(page), b = TextUnits(fresh);
+    // The two texts are read side by side where they are long.
+    std::vector<TextUnit> a;
+    std::future<std::vector<TextUnit>> pageUnits;
+    if (page.size() > (1 << 16)) {
+        try {
+            pageUnits = std::async(std::launch::async, [&page] { return TextUnits(page); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const std::vector<TextUnit> b = TextUnits(fresh);
+    a = pageUnits.valid() ? pageUnits.get() : TextUnits(page);
     std::vector<int> pairOf(b.size(), -1);
     UnitsThatStay(a, b, pairOf);
     PairMovedWords(a, b, pairOf);
