@@ -1661,9 +1661,19 @@ QList<OwnPiece> ownPieces(const QString& t) {
             continue;
         }
         const int e = tagEnd(t, lt);
+        i = e;
+        // Only svg, math and the raw-text elements matter here: every other name is passed by
+        // its first letter, without writing it out in lower case.
+        if (const char16_t first = t[nameFrom].unicode(); first < 0x80) {
+            switch (first | 0x20) {
+            case u'i': case u'm': case u'n': case u's': case u't': case u'x':
+                break;
+            default:
+                continue;
+            }
+        }
         const QString name = t.mid(nameFrom, nameEnd(t, nameFrom) - nameFrom).toLower();
         const bool selfClosed = !closing && e >= 2 && t[e - 2] == u'/';
-        i = e;
         if (!root.isEmpty()) {
             if (name != root || selfClosed) continue;
             if (!closing) {
