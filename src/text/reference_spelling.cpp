@@ -307,13 +307,17 @@ void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& 
 // a word none of whose units is paired, found once among such words on each side, pairs too.
 void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b,
                     std::vector<int>& pairOf) {
+    std::vector<bool> pairedA(a.size(), false);
+    size_t pairedInA = 0, pairedInB = 0;
+    for (const int i : pairOf) {
+        if (i < 0) continue;
+        ++pairedInB;
+        if (!pairedA[size_t(i)]) ++pairedInA;
+        pairedA[size_t(i)] = true;
+    }
     // With every unit of one side paired, there is no word left to pair: the usual save of a
     // small edit ends here.
-    const size_t paired = size_t(std::count_if(pairOf.begin(), pairOf.end(), [](int i) { return i >= 0; }));
-    if (paired == a.size() || paired == b.size()) return;
-    std::vector<bool> pairedA(a.size(), false);
-    for (const int i : pairOf)
-        if (i >= 0) pairedA[size_t(i)] = true;
+    if (pairedInA == a.size() || pairedInB == b.size()) return;
     // The words without their ends (blanks, line breaks, value bounds) none of whose units is paired.
     auto unpaired = [](const std::vector<TextUnit>& u, const auto& paired) {
         std::vector<UnitRun> out;
