@@ -132,15 +132,29 @@ struct Edit {
 
 } // namespace
 
+namespace {
+// Whether page holds "<?", "<%", or "<" before "tbody", "pre", "listing" or "textarea" in any
+// case: one look at each "<" rather than a search of the whole text for each.
+bool holdsWhatPreparingMarks(const QString& page) {
+    static const QLatin1String names[] = {QLatin1String("tbody"), QLatin1String("pre"),
+                                          QLatin1String("listing"), QLatin1String("textarea")};
+    for (qsizetype i = page.indexOf(u'<'); i >= 0; i = page.indexOf(u'<', i + 1)) {
+        if (i + 1 >= page.size()) break;
+        const QChar c = page[i + 1];
+        if (c == u'?' || c == u'%') return true;
+        if (!c.isLetter()) continue;
+        for (const QLatin1String& name : names)
+            if (QStringView(page).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
 Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     Prepared r;
     // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
     // over every tag of a long page.
-    if (!sourceOffsets && !page.contains(QLatin1String("<?")) && !page.contains(QLatin1String("<%")) &&
-        !page.contains(QLatin1String("<tbody"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<pre"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<listing"), Qt::CaseInsensitive) &&
-        !page.contains(QLatin1String("<textarea"), Qt::CaseInsensitive)) {
+    if (!sourceOffsets && !holdsWhatPreparingMarks(page)) {
         r.text = page;
         return r;
     }
@@ -1433,15 +1447,19 @@ bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>
 } // namespace
 
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
-                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok) {
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok, bool* readsAsEdited) {
     *ok = false;
+    if (readsAsEdited) *readsAsEdited = false;
     ReadText r;
     if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r)) return {};
     QList<TextEdit> placed = edits;
-    if (r.text != oldText && !placeByContext(oldText, r.text, placed)) return {};
+    // Edits placed by the text round them are only as sure as the whole page read again.
+    bool inPlace = r.text == oldText;
+    if (!inPlace && !placeByContext(oldText, r.text, placed)) return {};
     const int n = int(r.text.size());
     QString out;
-    int copied = from;
+    QString edited; // oldText with the edits made
+    int copied = from, textCopied = 0;
     for (const TextEdit& e : placed) {
         if (e.from < 0 || e.to < e.from || e.to > n) return {};
         int a = 0, b = 0;
@@ -1460,12 +1478,37 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
             a = b = to;
         }
         if (a < copied) return {}; // edits out of order or overlapping
+        // A "<" the page left as text, met by new text, may start a tag or a comment; the parser
+        // drops a NUL. Both are left to the whole page's reading.
+        if (inPlace && ((a > from && page[a - 1] == u'<') || e.text.contains(QChar(0)) || e.from < textCopied))
+            inPlace = false;
+        if (inPlace) {
+            edited += QStringView(oldText).mid(textCopied, e.from - textCopied);
+            edited += e.text;
+            textCopied = e.to;
+        }
         out += QStringView(page).mid(copied, a - copied);
         out += textSpelling(e.text, literalNbsp);
         copied = b;
     }
     out += QStringView(page).mid(copied, to - copied);
     *ok = true;
+    if (readsAsEdited && inPlace) {
+        edited += QStringView(oldText).mid(textCopied);
+        // The content between its tags, read again on its own: the page's text on either side of
+        // it is a tag's ">" and "<" (or an end), which no text joins.
+        // Inside a table, a select or foreign content the parser may put text elsewhere, as blanks
+        // or not: what such content holds is left to the whole page's reading.
+        static const QLatin1String moving[] = {QLatin1String("<table"), QLatin1String("<select"),
+                                               QLatin1String("<svg"), QLatin1String("<math"),
+                                               QLatin1String("<frameset")};
+        bool moves = false;
+        for (const QLatin1String& m : moving)
+            moves = moves || out.contains(m, Qt::CaseInsensitive);
+        ReadText again;
+        *readsAsEdited =
+            !moves && readContentText(out, 0, int(out.size()), again) && again.text == edited;
+    }
     return out;
 }
 
@@ -1634,9 +1677,19 @@ QList<OwnPiece> ownPieces(const QString& t) {
             continue;
         }
         const int e = tagEnd(t, lt);
+        i = e;
+        // Only svg, math and the raw-text elements matter here: every other name is passed by
+        // its first letter, without writing it out in lower case.
+        if (const char16_t first = t[nameFrom].unicode(); first < 0x80) {
+            switch (first | 0x20) {
+            case u'i': case u'm': case u'n': case u's': case u't': case u'x':
+                break;
+            default:
+                continue;
+            }
+        }
         const QString name = t.mid(nameFrom, nameEnd(t, nameFrom) - nameFrom).toLower();
         const bool selfClosed = !closing && e >= 2 && t[e - 2] == u'/';
-        i = e;
         if (!root.isEmpty()) {
             if (name != root || selfClosed) continue;
             if (!closing) {

@@ -45,9 +45,15 @@ struct TextEdit {
 // page[from, to), an element's content, with the edits made to the text the parser reads from it
 // (its text nodes one after another): only those characters are written anew, every tag, comment
 // and reference round them stays as the page has them. Not ok when that text is not oldText, or an
-// edit falls where the page's text is not read as such (a script's, a style's).
+// edit falls where the page's text is not read as such (a script's, a style's). readsAsEdited, when
+// given, is set when the answer reads as oldText with the edits made and every tag, comment and
+// reference where it stood: the edits went where the page reads them, and none made or unmade
+// markup with the page's text beside it. Where the parser puts what it reads as it comes (no
+// table, raw text or leading line break to drop round the edits) the content then reads as the
+// element does.
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
-                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok);
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok,
+                         bool* readsAsEdited = nullptr);
 
 // fresh, the markup written anew of the element at [from, to) of page (the body, its end tag
 // last), without the white space the parser moved into the body's end from after "</body>" and

@@ -1315,11 +1315,13 @@ function onlyTextChanged(el) {
 function textPartOf(el) {
     let old = '';
     const edits = [];
+    let inBody = readsAnyText(el);
     const w = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
     for (let n = w.nextNode(); n; n = w.nextNode()) {
         const o = origin.get(n);
         const was = o && o.data !== undefined ? o.data : n.data;
         if (was !== n.data) {
+            if (!readsAnyText(n.parentNode)) inBody = false;
             const now = n.data;
             let p = 0, q = 0;
             while (p < was.length && p < now.length && was[p] === now[p]) p++;
@@ -1328,7 +1330,18 @@ function textPartOf(el) {
         }
         old += was;
     }
-    return { text: true, at: sourceAt.get(el), name: tag(el), next: nextSourceOffset(el), old, edits };
+    return { text: true, at: sourceAt.get(el), name: tag(el), next: nextSourceOffset(el), old, edits, inBody };
+}
+// Whether the parser puts every character read inside el into el as text, a blank and a letter
+// alike: not where it moves text out of a table or drops it, nor in foreign or raw-text content.
+const TEXT_MOVED_OR_RAW = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup',
+    'select', 'optgroup', 'frameset', 'template', 'pre', 'listing', 'textarea', 'title', 'script', 'style',
+    'xmp', 'iframe', 'noembed', 'noframes', 'noscript', 'plaintext']);
+function readsAnyText(el) {
+    if (!el || el.nodeType !== ELEMENT || TEXT_MOVED_OR_RAW.has(tag(el))) return false;
+    for (let x = el; x; x = x.parentElement)
+        if (x.namespaceURI !== 'http://www.w3.org/1999/xhtml' || tag(x) === 'template') return false;
+    return true;
 }
 function partsOf(extra, how = {}) {
     // Those taken out are covered by the change of their old parent.

@@ -670,8 +670,11 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
     for (int level = 0; level < kPartLevels; ++level) {
         const QVariant v = call(QStringLiteral("changedParts"), {level}, ok);
         if (!*ok || v.isNull()) return {};
-        const QString kept = spliceSource(PartsFromJson(v.toString()));
+        bool readAsParts = false;
+        const QString kept = spliceSource(PartsFromJson(v.toString()), &readAsParts);
         if (kept.isEmpty()) continue;
+        // Typed text that reads as typed where it stands needs no reading of the whole page.
+        if (readAsParts) return kept;
         // The kept stretches must read as the document does: where a part was placed wrong (markup
         // the parser mended round it), the elements round it are written anew instead.
         const designtext::Prepared written = designtext::PrepareForDesign(kept);
@@ -712,7 +715,8 @@ QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {
     return out.left(blanksFrom(out)) + m_sourceText.mid(blanksFrom(m_sourceText));
 }
 
-QString DHTMLEdit::spliceSource(const QVariantList& list) const {
+QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) const {
+    if (readAsParts) *readAsParts = !list.isEmpty();
     struct Part {
         int at, next;
         QString name, html;
@@ -723,6 +727,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
         int el = 0;                          // with toEnd: the element's start
         QString old{};                       // with text: the element's text before
         QList<designtext::TextEdit> edits{}; // and the edits made to it
+        bool inBody = false;                 // with text: the parser puts its text as it comes
     };
     const QString& src = m_sourceText;
     // One past the element of the page's own that a bridge's place names.
@@ -791,6 +796,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
             if (p.to < p.from || p.to > src.size()) return {};
             p.at = p.from;
             p.old = m.value(QStringLiteral("old")).toString();
+            p.inBody = m.value(QStringLiteral("inBody")).toBool();
             for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
                 const QVariantMap em = e.toMap();
                 p.edits.append({em.value(QStringLiteral("from")).toInt(),
@@ -819,15 +825,20 @@ QString DHTMLEdit::spliceSource(const QVariantList& list) const {
                  : p.startTag     ? designtext::TagEnd(m_sourceText, p.at)
                                   : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
         if (!p.page.isEmpty()) {
+            if (readAsParts) *readAsParts = false;
             out += p.page;
             continue;
         }
         if (p.text) {
-            bool patched = false;
-            out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched);
+            bool patched = false, readsAsEdited = false;
+            out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
+                                                readAsParts && *readAsParts && p.inBody ? &readsAsEdited
+                                                                                        : nullptr);
             if (!patched) return {};
+            if (readAsParts && !readsAsEdited) *readAsParts = false;
             continue;
         }
+        if (readAsParts) *readAsParts = false;
         const QString design = designtext::EscapeMarkupInValues(p.html);
         QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
         if (p.startTag) {

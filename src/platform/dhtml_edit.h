@@ -117,7 +117,10 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // outermost do not read as the document, or (ok false) when the page did not answer.
     QString SourcePreservingHTML(bool* ok = nullptr);
     // The same from the bridge's list of changed parts (see changedParts in the bridge).
-    QString spliceSource(const QVariantList& parts) const;
+    // readAsParts, when given, is set when each part was found to read as its element on its own
+    // (typed text whose content reads as the text now, where the parser puts text as it comes):
+    // the page's text round the parts is the loaded text, so the whole reads as the document.
+    QString spliceSource(const QVariantList& parts, bool* readAsParts = nullptr) const;
     // That list from the JSON text the bridge gives it as.
     static QVariantList PartsFromJson(const QString& json);
     // The page's own text of markup the engine wrote for this document (see design_text.h);

@@ -53,23 +53,50 @@ qsizetype appendReferenceAt(QByteArray& out, const QString& text, qsizetype i) {
     return pair ? 2 : 1;
 }
 
+// Bytes gathered a block at a time: appending to the array byte by byte costs most of a long
+// page's encoding.
+class ByteRun {
+  public:
+    explicit ByteRun(QByteArray& out) : m_out(out) {}
+    ~ByteRun() { flush(); }
+    void put(char b) {
+        if (m_n == sizeof m_buf) flush();
+        m_buf[m_n++] = b;
+    }
+    QByteArray& flushed() {
+        flush();
+        return m_out;
+    }
+
+  private:
+    void flush() {
+        m_out.append(m_buf, m_n);
+        m_n = 0;
+    }
+    QByteArray& m_out;
+    char m_buf[4096];
+    qsizetype m_n = 0;
+};
+
 QByteArray encodeCp1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
+    ByteRun run(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-            out += static_cast<char>(c);
+            run.put(static_cast<char>(c));
             continue;
         }
         int found = -1;
         for (int k = 0; k < 32; ++k)
             if (kCp1252High[k] == c) found = k;
         if (found >= 0)
-            out += static_cast<char>(0x80 + found);
+            run.put(static_cast<char>(0x80 + found));
         else
-            i += appendReferenceAt(out, text, i) - 1;
+            i += appendReferenceAt(run.flushed(), text, i) - 1;
     }
+    run.flushed();
     return out;
 }
 
@@ -115,13 +142,15 @@ QString latinWriting(const QString& declared, const QByteArray& bytes) {
 QByteArray encodeSingleByte(const QString& text, char16_t last, bool c1) {
     QByteArray out;
     out.reserve(text.size());
+    ByteRun run(out);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c <= last && (c1 || c < 0x80 || c >= 0xA0))
-            out += static_cast<char>(c);
+            run.put(static_cast<char>(c));
         else
-            i += appendReferenceAt(out, text, i) - 1;
+            i += appendReferenceAt(run.flushed(), text, i) - 1;
     }
+    run.flushed();
     return out;
 }
 
@@ -229,13 +258,27 @@ std::pair<QString, bool> newCharset(const QString& label, const QString& current
 QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
     using LE = PageTextFile::LineEnding;
     if (style == LE::None || style == LE::Mixed) return text;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (style == LE::CRLF)
-        t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    else if (style == LE::CR)
-        t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringView end = style == LE::CRLF ? u"\r\n" : style == LE::CR ? u"\r" : u"\n";
+    // One pass: replacing line ends in place moves the rest of a long page once per batch of them.
+    QString t;
+    t.reserve(text.size() + (style == LE::CRLF ? text.count(u'\n') : 0));
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u'\n' && c[i] != u'\r') continue;
+        const qsizetype next = c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n' ? i + 2 : i + 1;
+        if (QStringView(c + i, next - i) == end) {
+            i = next - 1;
+            continue;
+        }
+        t += QStringView(c + copied, i - copied);
+        t += end;
+        copied = next;
+        i = next - 1;
+    }
+    if (copied == 0) return text;
+    t += QStringView(c + copied, n - copied);
     return t;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -244,9 +246,10 @@ bool WordEnd(const TextUnit& u) {
     return u.says >= kValueStart || u.says == u' ' || u.says == u'\n';
 }
 
-// The pairs of units of a and b that say the same and stay: whole lines first, then in the lines
-// between, words, then in the words between, units.
-Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b) {
+// The units of a and b that say the same and stay, as the unit of a each unit of b pairs with
+// (pairOf, -1 where none): whole lines first, then in the lines between, words, then in the words
+// between, units.
+void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b, std::vector<int>& pairOf) {
     auto sameRun = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb) {
         return [&](int i, int j) {
             const UnitRun &x = ra[size_t(i)], &y = rb[size_t(j)];
@@ -261,7 +264,7 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
     };
     // Each stretch of runs left between the runs that stay, passed on as units.
     auto between = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb, int aEnd, int bEnd,
-                       Pairs kept, Pairs& pairs, const auto& stretch) {
+                       Pairs kept, const auto& stretch) {
         std::sort(kept.begin(), kept.end());
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
@@ -270,16 +273,19 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
                     runStart(rb, j, bEnd));
             if (i == int(ra.size())) break;
             for (int k = 0; k < ra[size_t(i)].to - ra[size_t(i)].from; ++k)
-                pairs.emplace_back(ra[size_t(i)].from + k, rb[size_t(j)].from + k);
+                pairOf[size_t(rb[size_t(j)].from + k)] = ra[size_t(i)].from + k;
             x = i + 1;
             y = j + 1;
         }
     };
     Pairs pairs;
     auto units = [&](int a0, int a1, int b0, int b1) {
+        pairs.clear();
         Align(
             a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)].says == b[size_t(j)].says; }, nullptr,
             nullptr, pairs);
+        for (const auto& [i, j] : pairs)
+            pairOf[size_t(j)] = i;
     };
     auto words = [&](int a0, int a1, int b0, int b1) {
         if (a0 == a1 || b0 == b1) return;
@@ -287,15 +293,14 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
         const std::vector<UnitRun> wa = UnitRuns(a, a0, a1, WordEnd), wb = UnitRuns(b, b0, b1, WordEnd);
         Pairs kept;
         Align(0, int(wa.size()), 0, int(wb.size()), sameRun(wa, wb), &wa, &wb, kept);
-        between(wa, wb, a1, b1, kept, pairs, units);
+        between(wa, wb, a1, b1, kept, units);
     };
     auto lineEnd = [](const TextUnit& u) { return u.says == u'\n'; };
     const std::vector<UnitRun> la = UnitRuns(a, 0, int(a.size()), lineEnd),
                                lb = UnitRuns(b, 0, int(b.size()), lineEnd);
     Pairs kept;
     Align(0, int(la.size()), 0, int(lb.size()), sameRun(la, lb), &la, &lb, kept);
-    between(la, lb, int(a.size()), int(b.size()), kept, pairs, words);
-    return pairs;
+    between(la, lb, int(a.size()), int(b.size()), kept, words);
 }
 
 // Words the engine moved (text a table cannot hold goes before it) and so left out of the pairs:
@@ -303,8 +308,16 @@ Pairs UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
 void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b,
                     std::vector<int>& pairOf) {
     std::vector<bool> pairedA(a.size(), false);
-    for (const int i : pairOf)
-        if (i >= 0) pairedA[size_t(i)] = true;
+    size_t pairedInA = 0, pairedInB = 0;
+    for (const int i : pairOf) {
+        if (i < 0) continue;
+        ++pairedInB;
+        if (!pairedA[size_t(i)]) ++pairedInA;
+        pairedA[size_t(i)] = true;
+    }
+    // With every unit of one side paired, there is no word left to pair: the usual save of a
+    // small edit ends here.
+    if (pairedInA == a.size() || pairedInB == b.size()) return;
     // The words without their ends (blanks, line breaks, value bounds) none of whose units is paired.
     auto unpaired = [](const std::vector<TextUnit>& u, const auto& paired) {
         std::vector<UnitRun> out;
@@ -390,10 +403,19 @@ bool UnclosedReadsTheSame(QStringView spelled, const TextUnit& v, const QString&
 
 QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     if (!page.contains(u'&') && !fresh.contains(u'&')) return fresh;
-    const std::vector<TextUnit> a = TextUnits(page), b = TextUnits(fresh);
+    // The two texts are read side by side where they are long.
+    std::vector<TextUnit> a;
+    std::future<std::vector<TextUnit>> pageUnits;
+    if (page.size() > (1 << 16)) {
+        try {
+            pageUnits = std::async(std::launch::async, [&page] { return TextUnits(page); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const std::vector<TextUnit> b = TextUnits(fresh);
+    a = pageUnits.valid() ? pageUnits.get() : TextUnits(page);
     std::vector<int> pairOf(b.size(), -1);
-    for (const auto& [i, j] : UnitsThatStay(a, b))
-        pairOf[size_t(j)] = i;
+    UnitsThatStay(a, b, pairOf);
     PairMovedWords(a, b, pairOf);
     QString out;
     int copied = 0;
@@ -427,6 +449,8 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
             j = e;
             continue;
         }
+        // Most units are one character spelled alike.
+        if (u.to - u.from == 1 && v.to - v.from == 1 && page[u.from] == fresh[v.from]) continue;
         const QStringView spelled = QStringView(page).mid(u.from, u.to - u.from);
         const QStringView written = QStringView(fresh).mid(v.from, v.to - v.from);
         if (spelled == written) continue;

@@ -24,6 +24,17 @@ int PastNonTag(const QString& text, int lt) {
 }
 
 bool IsTextElement(QStringView name) {
+    // Most names are none of these: told apart by length and first letter before any comparison.
+    if (name.size() < 3 || name.size() > 9) return false;
+    const char16_t first = name[0].unicode();
+    if (first < 0x80) {
+        switch (first | 0x20) {
+        case u'i': case u'n': case u'p': case u's': case u't': case u'x':
+            break;
+        default:
+            return false;
+        }
+    }
     static const char16_t* const names[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
                                             u"noframes", u"title", u"textarea", u"plaintext"};
     for (const char16_t* n : names)

@@ -3,6 +3,8 @@
 // "Autoformat HTML Source".
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "platform/design_bridge.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_commands.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
@@ -428,3 +430,51 @@ TEST_F(FaithfulSaveTest, PageOfServerScriptIsRefused) {
 }
 
 } // namespace
+
+// Guards: a save with "Autoformat HTML Source" off writes typed text into the page's own text and
+// reads again only what it patched. Where the page's text round the typing is not read as it
+// stands (a "<" or "&" it left as text, a preformatted element's first line break, text a table
+// moves out of it), the file written must still read as the page the user sees.
+TEST_F(FaithfulSaveTest, TypedTextSavedWithPreservationReadsAsThePage) {
+    setPreserve(true);
+    const struct {
+        const char* name;
+        const char* body;
+        const char* edit; // run with t, the first text node of the element with id "e"
+    } cases[] = {
+        {"a word typed", "<P id=e>Some &copy; text</P>", "t.appendData(' Typed')"},
+        {"markup typed", "<P id=e>Some text</P>", "t.insertData(4, ' <b>&amp;')"},
+        {"a letter after a < the page left bare", "<P id=e>a < b</P>", "t.insertData(3, 'x')"},
+        {"a / after a < the page left bare", "<P id=e>a < b</P>", "t.insertData(3, '/')"},
+        {"a reference's name after a bare &", "<P id=e>x & y</P>", "t.insertData(3, 'amp;')"},
+        {"a line break first in a preformatted element", "<DIV id=e><PRE>code</PRE></DIV>",
+         "t = document.querySelector('pre').firstChild; t.insertData(0, '\\n')"},
+        {"text a table moves out of it made blank",
+         "<DIV id=e><TABLE>moved<TR><TD>cell</TD></TR></TABLE></DIV>", "t.replaceData(0, t.length, ' ')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = site.path() + "/typed.htm";
+        testutil::writeFile(path, QByteArray("<HTML><BODY>\n<P>Before</P>\n") + c.body +
+                                      "\n<P>After</P>\n</BODY></HTML>\n");
+        openPath(path);
+        ASSERT_EQ(form->page().filePath(), path);
+        testutil::designScript(*form, QString("{let t = document.getElementById('e').firstChild; ") + c.edit +
+                                          "; true}");
+        ASSERT_TRUE(form->page().isModified());
+        const auto engineMarkup = [this] {
+            bool read = false;
+            const QString html =
+                form->page().design().bridge()->call(QStringLiteral("documentHTML"), {}, &read).toString();
+            EXPECT_TRUE(read);
+            // The design view's marks (a preformatted element's first line break) as the page's text.
+            return designtext::RestoreFromDesign(html);
+        };
+        const QString shown = engineMarkup();
+        save(path);
+        // The file read again is the page that was shown.
+        form->page().setModified(false);
+        openPath(path);
+        EXPECT_EQ(engineMarkup(), shown);
+    }
+}

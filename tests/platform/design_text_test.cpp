@@ -273,6 +273,42 @@ TEST(DesignText, PatchContentText) {
     }
 }
 
+// A save with typed text reads only the content it patched: that content must read as the text
+// typed, or the whole page is read again. Guards against a typed letter that makes a tag of a "<"
+// the page left as text, or a reference of its "&", being written as if it were text.
+TEST(DesignText, PatchContentTextReadsAsEdited) {
+    const struct {
+        const char* content;
+        const char* old;
+        QList<TextEdit> edits;
+        bool reads;
+    } rows[] = {
+        {"It&#x27;s <b>so</b> here", "It's so here", {{12, 12, "zz", true}}, true},
+        {"a\r\nb <!-- c -->d", "a\nb d", {{2, 3, "B", false}, {5, 5, "!", true}}, true},
+        {"&copy text", "\u00a9 text", {{1, 2, "", false}}, true},
+        {"x &lt; y", "x < y", {{3, 3, "<b>&", true}}, true},
+        // A "<" the page left as text, met by a letter or a "/" with a blank gone.
+        {"a < b", "a < b", {{3, 3, "x", true}}, false},
+        {"a < /b", "a < /b", {{3, 4, "", false}}, false},
+        // Text typed after a bare "&" that makes a reference of it.
+        {"x & y", "x & y", {{3, 3, "amp;", true}}, false},
+        // A line break typed first in a preformatted element, which the parser drops.
+        {"<pre>a</pre>", "a", {{0, 0, "\n", false}}, false},
+        {"ab", "ab", {{1, 1, "\r", true}}, false},
+        {"ab", "ab", {{1, 1, QString(QChar(0)), true}}, false},
+        // A table's text may move out of it; edits placed by the text round them.
+        {"<table><tr><td>x</td></tr></table>", "x", {{1, 1, "y", true}}, false},
+        {"<table>{% a %}<tr><td>x</td></tr>{% b %}</table>", "{% a %}{% b %}x", {{11, 11, "zz", true}}, false},
+    };
+    for (const auto& r : rows) {
+        const QString page = QString::fromUtf8(r.content);
+        bool ok = false, reads = !r.reads;
+        PatchContentText(page, 0, int(page.size()), QString::fromUtf8(r.old), r.edits, false, &ok, &reads);
+        EXPECT_TRUE(ok) << r.content;
+        EXPECT_EQ(reads, r.reads) << r.content;
+    }
+}
+
 // A tag written anew keeps the page's spelling of it: only the values that changed are written
 // anew, in the page's quoting; new attributes follow its letter case and quoting.
 TEST(DesignText, KeepTagSpelling) {
