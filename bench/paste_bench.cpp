@@ -22,19 +22,20 @@ QString copiedMarkup(int bytes, int* articles) {
     QString html = QStringLiteral("<html><body><!--StartFragment-->");
     int i = 0;
     for (; html.size() < bytes; ++i) {
-        html += QStringLiteral(
-                    "<div class=\"post\" style=\"margin:4px 0;color:#333\" onclick=\"track(%1)\">"
-                    "<h3 class=\"title\"><a href=\"/articles/%1.html\" title=\"Article %1\">Article %1</a></h3>"
-                    "<p style=\"font-family:Georgia,serif\">Posted by <span class=\"author\">writer %2</span> "
-                    "with <b>bold</b>, <i>italic</i> and <code>code</code> words in a paragraph of "
-                    "ordinary length &amp; an entity.</p>"
-                    "<img src=\"https://example.com/img/%1.png\" alt=\"picture %1\" width=\"120\" height=\"80\">"
-                    "<ul><li>first point</li><li>second <a href=\"#n%1\">point</a></li></ul>"
-                    "<table class=\"data\"><tr><th>Name</th><th>Value</th></tr><tr><td>row %1</td>"
-                    "<td style=\"text-align:right\">%2</td></tr></table>"
-                    "<script>track(%1);</script></div>\n")
-                    .arg(i)
-                    .arg(i * 7 % 1000);
+        html +=
+            QStringLiteral(
+                "<div class=\"post\" style=\"margin:4px 0;color:#333\" onclick=\"track(%1)\">"
+                "<h3 class=\"title\"><a href=\"/articles/%1.html\" title=\"Article %1\">Article %1</a></h3>"
+                "<p style=\"font-family:Georgia,serif\">Posted by <span class=\"author\">writer %2</span> "
+                "with <b>bold</b>, <i>italic</i> and <code>code</code> words in a paragraph of "
+                "ordinary length &amp; an entity.</p>"
+                "<img src=\"https://example.com/img/%1.png\" alt=\"picture %1\" width=\"120\" height=\"80\">"
+                "<ul><li>first point</li><li>second <a href=\"#n%1\">point</a></li></ul>"
+                "<table class=\"data\"><tr><th>Name</th><th>Value</th></tr><tr><td>row %1</td>"
+                "<td style=\"text-align:right\">%2</td></tr></table>"
+                "<script>track(%1);</script></div>\n")
+                .arg(i)
+                .arg(i * 7 % 1000);
     }
     *articles = i;
     return html + QStringLiteral("<!--EndFragment--></body></html>");
@@ -64,9 +65,9 @@ QVariant run(QWebEnginePage* page, const QString& code) {
 // Until a frame of the page is drawn after everything done to it so far: the first ask has the
 // next frame count itself, later asks see whether it has.
 void waitFrame(QWebEnginePage* page) {
-    const QString ask = QStringLiteral(
-        "(() => { const n = window.twFrames || 0; requestAnimationFrame(() => {"
-        " window.twFrames = (window.twFrames || 0) + 1; }); return n; })()");
+    const QString ask =
+        QStringLiteral("(() => { const n = window.twFrames || 0; requestAnimationFrame(() => {"
+                       " window.twFrames = (window.twFrames || 0) + 1; }); return n; })()");
     const int before = run(page, ask).toInt();
     QElapsedTimer t;
     t.start();
@@ -75,15 +76,16 @@ void waitFrame(QWebEnginePage* page) {
 }
 
 // The small page both paste into, the caret at the end of its first paragraph.
-const QString kCaretAtEnd = QStringLiteral(
-    "(() => { const p = document.getElementById('p0'); const r = document.createRange();"
-    " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
-    " getSelection().addRange(r); return true; })()");
+const QString kCaretAtEnd =
+    QStringLiteral("(() => { const p = document.getElementById('p0'); const r = document.createRange();"
+                   " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
+                   " getSelection().addRange(r); return true; })()");
 
 // Whether the body holds the markup's last article, in its list and table too.
 QString holdsLastArticle(int articles) {
-    return QStringLiteral("(() => { const t = document.body.textContent;"
-                          " return t.includes('Article %1') && t.includes('row %1') && t.includes('second point'); })()")
+    return QStringLiteral(
+               "(() => { const t = document.body.textContent;"
+               " return t.includes('Article %1') && t.includes('row %1') && t.includes('second point'); })()")
         .arg(articles - 1);
 }
 QString kHoldsLastArticle;

@@ -27,9 +27,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,10 +67,10 @@ QVariant run(QWebEnginePage* page, const QString& code) {
     return result;
 }
 
-const QString kCaretAtEnd = QStringLiteral(
-    "(() => { const p = document.getElementById('p0'); const r = document.createRange();"
-    " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
-    " getSelection().addRange(r); return true; })()");
+const QString kCaretAtEnd =
+    QStringLiteral("(() => { const p = document.getElementById('p0'); const r = document.createRange();"
+                   " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
+                   " getSelection().addRange(r); return true; })()");
 // How many characters of the first paragraph a drawn frame showed, at least (see typing_bench).
 const QString kFramedLength = QStringLiteral(
     "(() => { const n = document.getElementById('p0').textContent.length;"
@@ -100,11 +100,12 @@ struct BarePage {
         t.start();
         while (!loaded && t.elapsed() < 300000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        run(view.page(), QStringLiteral(
-                             "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
-                             " for (let n = w.nextNode(); n; n = w.nextNode())"
-                             " if (n.data.includes('the')) n.data = n.data.replaceAll('the', 'THE');"
-                             " document.designMode = 'on'; return true; })()"));
+        run(view.page(),
+            QStringLiteral(
+                "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                " for (let n = w.nextNode(); n; n = w.nextNode())"
+                " if (n.data.includes('the')) n.data = n.data.replaceAll('the', 'THE');"
+                " document.designMode = 'on'; return true; })()"));
         return loaded;
     }
     double keyShown() {

@@ -465,7 +465,8 @@ TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
     }
     ASSERT_TRUE(keyHandled(want));
     settle();
-    EXPECT_TRUE(edited().contains("<p id=\"p1\">Alpha" + keys + " bravo charlie</p>")) << edited().toStdString();
+    EXPECT_TRUE(edited().contains("<p id=\"p1\">Alpha" + keys + " bravo charlie</p>"))
+        << edited().toStdString();
     EXPECT_LT(js("window.inserts").toInt() * 3, int(keys.size()));
 }
 
