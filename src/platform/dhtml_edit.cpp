@@ -1478,16 +1478,24 @@ bool DHTMLEdit::pasteData(QString html, const QString& text) {
         html = plainToMarkup(text);
     else
         return false;
+    return pasteMarkup(html, outside);
+}
+
+bool DHTMLEdit::pasteMarkup(const QString& html, bool outside) {
+    // Cleaning, reading and laying out pasted markup take time in proportion to its length, and
+    // more on a busy machine: past the deadline the program took the paste for failed while the
+    // page went on to make it. The deadline grows with the markup (1 s for each 50 KB).
+    const int deadline = m_bridge->timeoutMs();
+    m_bridge->setTimeoutMs(deadline + int(std::min<qsizetype>(html.size() / 50, 3600000)));
     bool ok = false;
     call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
+    m_bridge->setTimeoutMs(deadline);
     return ok;
 }
 
 bool DHTMLEdit::pasteOutsideMarkup(const QString& html) {
     if (m_busy || !m_bridge->ready()) return false;
-    bool ok = false;
-    call(QStringLiteral("pasteSelection"), {clipboardFragment(html), true}, &ok);
-    return ok;
+    return pasteMarkup(clipboardFragment(html), true);
 }
 
 bool DHTMLEdit::showFindDialog() {

@@ -285,6 +285,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Whether markup read from the clipboard is the copy this view put there.
     bool isOwnCopy(const QString& html) const;
     bool paste();
+    // Markup into the page at the selection; outside: from another program, cleaned first.
+    bool pasteMarkup(const QString& html, bool outside);
     // Clipboard data over the selection: markup that is not our own copy loses what would run.
     bool pasteData(QString html, const QString& text);
     bool showFontDialog();
