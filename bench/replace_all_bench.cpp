@@ -2,8 +2,11 @@
 // with one match in about every 160 bytes, with the page kept in its source form and without:
 // until the page answers input again ("seconds": a key sent to it after the count is said comes
 // back from the page), until the count is said ("said_s"), and a save right after it ("save_s",
-// "saved" 1 when the page was written; "replacements" counted in the file written); and how long after a click on Cancel the run stops and says its count, the click
-// coming at several moments of the run ("cancel_ms").
+// "saved" 1 when the page was written; "replacements" counted in the file written); a key typed
+// after the run until a frame shows it, beside the engine alone with the same page, the first key
+// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs); and how
+// long after a click on Cancel the run stops and says its count, the click coming at several
+// moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/find_replace.h"
@@ -21,8 +24,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,6 +50,80 @@ QByteArray pageWithMatches(int bytes, int* matches) {
 int kilobytes() {
     const int kb = qEnvironmentVariableIntValue("TW_REPLACE_KB");
     return kb > 0 ? kb : 5 * 1024;
+}
+
+// Runs code in the page and waits for its answer.
+QVariant run(QWebEnginePage* page, const QString& code) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result;
+}
+
+const QString kCaretAtEnd =
+    QStringLiteral("(() => { const p = document.getElementById('p0'); const r = document.createRange();"
+                   " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
+                   " getSelection().addRange(r); return true; })()");
+// How many characters of the first paragraph a drawn frame showed, at least (see typing_bench).
+const QString kFramedLength = QStringLiteral(
+    "(() => { const n = document.getElementById('p0').textContent.length;"
+    " requestAnimationFrame(() => { if (n > (window.twBenchFramed || 0)) window.twBenchFramed = n; });"
+    " return window.twBenchFramed || 0; })()");
+
+void typeX(QWidget* input) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(input, &press);
+    QApplication::sendEvent(input, &release);
+}
+
+// The floor: the engine alone with the same page in design mode, "the" replaced by "THE" in its
+// text as the run leaves it, one key at the end of the first paragraph until a frame shows it.
+struct BarePage {
+    QWebEngineView view;
+
+    bool open(const QString& path) {
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(1024, 768);
+        view.show();
+        view.load(QUrl::fromLocalFile(path));
+        QElapsedTimer t;
+        t.start();
+        while (!loaded && t.elapsed() < 300000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        run(view.page(),
+            QStringLiteral(
+                "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
+                " for (let n = w.nextNode(); n; n = w.nextNode())"
+                " if (n.data.includes('the')) n.data = n.data.replaceAll('the', 'THE');"
+                " document.designMode = 'on'; return true; })()"));
+        return loaded;
+    }
+    double keyShown() {
+        view.setFocus();
+        run(view.page(), kCaretAtEnd);
+        const int before = run(view.page(), kFramedLength).toInt();
+        QElapsedTimer t;
+        t.start();
+        typeX(view.focusProxy());
+        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        }
+        return t.nsecsElapsed() / 1e6;
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // Answers OK and keeps the count the last "replacements made." message said.
@@ -115,6 +196,20 @@ struct OpenPage {
         return answered;
     }
 
+    // One key at the end of the first paragraph, until a frame of the page shows it: milliseconds.
+    double keyShown() {
+        DHTMLEdit& view = form->page().design();
+        view.SetFocus();
+        run(view.page(), kCaretAtEnd);
+        const int before = run(view.page(), kFramedLength).toInt();
+        QElapsedTimer t;
+        t.start();
+        typeX(view.focusProxy());
+        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        }
+        return t.nsecsElapsed() / 1e6;
+    }
+
     // The replacements the page's file holds, counted in its bytes: cheap in both modes.
     int replacedInFile() const {
         QFile f(form->page().filePath());
@@ -137,6 +232,12 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         state.SkipWithError("the page did not open");
         return;
     }
+    // Ready before the run, so that the first key comes right after it.
+    BarePage bare;
+    if (!bare.open(page.form->page().filePath())) {
+        state.SkipWithError("the bare page did not open");
+        return;
+    }
     benchpages::QuietPrompts ok;
     FormReplace& dialog = page.replaceDialog();
     int replaced = 0;
@@ -151,6 +252,19 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
         state.counters["seconds"] = t.nsecsElapsed() / 1e9;
+    }
+    // Keys after the run, each beside one in the engine alone with the same page: "key_ratio" is
+    // the median of the pairs' ratios.
+    {
+        std::vector<double> key, floor, ratio;
+        for (int i = 0; i < 7; ++i) {
+            key.push_back(page.keyShown());
+            floor.push_back(bare.keyShown());
+            ratio.push_back(key.back() / floor.back());
+        }
+        state.counters["key_ms"] = median(key);
+        state.counters["floor_ms"] = median(floor);
+        state.counters["key_ratio"] = median(ratio);
     }
     // Ctrl+S at once: the save has to write the page, whatever the mode.
     QElapsedTimer saving;

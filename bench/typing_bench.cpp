@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -128,6 +129,101 @@ BENCHMARK(BM_TypeOneKey)
     ->Arg(100)
     ->Arg(1024)
     ->Arg(5120)
+    ->Iterations(30)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The engine alone beside the program: the same page in a plain view in design mode, the caret at
+// the end of its first paragraph, the keyboard focus in the view.
+struct BarePage {
+    QTemporaryDir dir;
+    QWebEngineView view;
+    int typed = 0;
+    int base = 0;
+
+    bool open(int kb) {
+        const QString path = dir.path() + "/page.htm";
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(benchpages::makePage(kb * 1024));
+        }
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        view.resize(1024, 768);
+        view.show();
+        view.load(QUrl::fromLocalFile(path));
+        QElapsedTimer t;
+        t.start();
+        while (!loaded && t.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!loaded) return false;
+        view.setFocus();
+        run("document.designMode = 'on'; document.body.focus(); var p = document.getElementById('p0');"
+            "var r = document.createRange(); r.selectNodeContents(p); r.collapse(false);"
+            "getSelection().removeAllRanges(); getSelection().addRange(r); true");
+        base = run("document.getElementById('p0').textContent.length").toInt();
+        return base > 0;
+    }
+    QVariant run(const QString& code) {
+        QVariant result;
+        bool done = false;
+        view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!done && t.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return result;
+    }
+    void typeKey(const QElapsedTimer& t) {
+        QWidget* input = view.focusProxy();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(input, &press);
+        QApplication::sendEvent(input, &release);
+        ++typed;
+        while (run(kFramedLength).toInt() < base + typed && t.elapsed() < 60000) {
+        }
+    }
+};
+
+// One key until a frame shows it, in the program and in the engine alone, in turn so that a busy
+// spell of the machine weighs on both alike: "ratio" is the median of the pairs' ratios.
+void BM_TypeOneKeyAgainstBareEngine(benchmark::State& state) {
+    TypedPage page;
+    BarePage bare;
+    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)))) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    std::vector<double> shown, floor, ratio;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        page.view->SetFocus();
+        t.start();
+        page.typeKey(t);
+        shown.push_back(t.nsecsElapsed() / 1e6);
+        // The program's own work after the key is not the next key's.
+        while ((page.form->formatRefreshTimer().isActive() || page.view->bridge()->callDepth() > 0) &&
+               t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        bare.view.setFocus();
+        t.restart();
+        bare.typeKey(t);
+        floor.push_back(t.nsecsElapsed() / 1e6);
+        ratio.push_back(shown.back() / floor.back());
+        state.SetIterationTime(shown.back() / 1e3);
+    }
+    state.counters["shown_ms"] = median(shown);
+    state.counters["bare_ms"] = median(floor);
+    state.counters["ratio"] = median(ratio);
+}
+BENCHMARK(BM_TypeOneKeyAgainstBareEngine)
+    ->Arg(100)
+    ->Arg(1024)
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

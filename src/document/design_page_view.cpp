@@ -160,6 +160,10 @@ bool DesignPageView::inCall() const {
     return m_edit.bridge()->callDepth() > 0;
 }
 
+bool DesignPageView::keysInFlight() const {
+    return m_edit.KeysInFlight();
+}
+
 qint64 DesignPageView::changeCount() {
     return m_edit.ChangeCount();
 }

@@ -56,6 +56,7 @@ class DesignPageView final : public PageView {
 
     bool ready() const override;
     bool inCall() const override;
+    bool keysInFlight() const override;
     qint64 changeCount() override;
     qint64 keptCount() const override;
     void keepCurrent(qint64 count) override;

@@ -55,7 +55,9 @@ void KeptText::keepWhenIdle() {
     // A load keeps the text it puts in. Timers also run in the waits of calls to the page: the
     // text is read after the call, not inside it.
     if (m_keepHeld || m_pageView.busy() || !m_pageView.ready()) return;
-    if (m_pageView.inCall()) {
+    // Nor while typed keys wait for the page: the read would queue behind them and hold up
+    // the ones that follow.
+    if (m_pageView.inCall() || m_pageView.keysInFlight()) {
         m_keepTimer.start(kKeepSoonMs);
         return;
     }

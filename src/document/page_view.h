@@ -104,6 +104,8 @@ class PageView : public QObject {
     // The page answers calls, and one is running now (its wait runs events).
     virtual bool ready() const { return false; }
     virtual bool inCall() const { return false; }
+    // Typed keys are on their way into the page: a call now would wait behind them.
+    virtual bool keysInFlight() const { return false; }
     // The page's change count (-1 unknown), and the one the kept text is of.
     virtual qint64 changeCount() { return -1; }
     virtual qint64 keptCount() const { return -1; }

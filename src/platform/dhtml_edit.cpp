@@ -1239,8 +1239,6 @@ void DHTMLEdit::dropHeldKeys() {
     ++m_focusTicket;
     m_holdKeys = false;
     m_waitKeysAtPage = false;
-    m_textInFlight = false;
-    m_runQueued = false;
     m_keysAtPage = 0;
     m_displayHeld = false;
     for (const auto& held : std::exchange(m_heldKeys, {}))
@@ -1250,7 +1248,6 @@ void DHTMLEdit::dropHeldKeys() {
 void DHTMLEdit::releaseKeys() {
     m_holdKeys = false;
     m_waitKeysAtPage = false;
-    m_textInFlight = false;
     auto held = std::exchange(m_heldKeys, {});
     while (!held.isEmpty()) {
         if (m_holdKeys) { // the page took a call again: the rest waits behind it, in order
@@ -1301,27 +1298,12 @@ void DHTMLEdit::typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held) {
     postHoldingKeys(QStringLiteral("typeText"), {run});
 }
 
-void DHTMLEdit::sendTypedRun() {
-    m_runQueued = false;
-    if (!m_holdKeys || !m_textInFlight || m_waitKeysAtPage || m_keysAtPage != 0) return;
-    // Releases of typed keys may stand before the text; anything else keeps it waiting.
-    const auto next = std::find_if(m_heldKeys.cbegin(), m_heldKeys.cend(), [](const auto& held) {
-        return held.second->type() != QEvent::KeyRelease;
-    });
-    if (next == m_heldKeys.cend() || !isTypedText(next->first, next->second)) return;
-    // Only while typed text goes straight into the page's text, which costs it next to nothing:
-    // where the last text did not, each insert lays out the whole page, and what comes meanwhile
-    // waits to go in together.
-    if (m_textGoesOn) typeHeldRun(m_heldKeys);
-}
-
 void DHTMLEdit::holdForKeysAtPage() {
     // A key sent to the page may still wait in its queue: text posted now could overtake it.
     // Its key-down notice releases what follows (see onBridgeEvent).
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
     m_waitKeysAtPage = true;
-    m_textInFlight = false;
     QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
         if (ticket != m_focusTicket) return;
         m_keysAtPage = 0;
@@ -1507,16 +1489,24 @@ bool DHTMLEdit::pasteData(QString html, const QString& text) {
         html = plainToMarkup(text);
     else
         return false;
+    return pasteMarkup(html, outside);
+}
+
+bool DHTMLEdit::pasteMarkup(const QString& html, bool outside) {
+    // Cleaning, reading and laying out pasted markup take time in proportion to its length, and
+    // more on a busy machine: past the deadline the program took the paste for failed while the
+    // page went on to make it. The deadline grows with the markup (1 s for each 50 KB).
+    const int deadline = m_bridge->timeoutMs();
+    m_bridge->setTimeoutMs(deadline + int(std::min<qsizetype>(html.size() / 50, 3600000)));
     bool ok = false;
     call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
+    m_bridge->setTimeoutMs(deadline);
     return ok;
 }
 
 bool DHTMLEdit::pasteOutsideMarkup(const QString& html) {
     if (m_busy || !m_bridge->ready()) return false;
-    bool ok = false;
-    call(QStringLiteral("pasteSelection"), {clipboardFragment(html), true}, &ok);
-    return ok;
+    return pasteMarkup(clipboardFragment(html), true);
 }
 
 bool DHTMLEdit::showFindDialog() {
@@ -1704,7 +1694,10 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         m_keysAtPage = 0;
     else if (isTypedText(watched, event) && event->type() == QEvent::KeyPress && m_keysAtPage >= 0) {
         // The key's text goes in through the bridge; keys that come while the page is still
-        // busy with earlier ones join it in one run (see releaseKeys).
+        // busy with earlier ones join it in one run (see releaseKeys). Each change costs a long
+        // page a layout of the whole page before its next frame, and a call sent meanwhile waits
+        // for that frame: text sent on before the answer would have each key wait for a frame of
+        // its own, where the keys that came meanwhile go in with one.
         auto* key = static_cast<QKeyEvent*>(event);
         m_event = typedKeyDown(key);
         emit onkeydown(m_event);
@@ -1714,8 +1707,6 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         }
         if (!m_holdKeys) holdForKeysAtPage();
         m_heldKeys.append({watched, event->clone()});
-        if (m_textInFlight && !std::exchange(m_runQueued, true))
-            QTimer::singleShot(0, this, [this] { sendTypedRun(); });
         return true;
     }
     if (m_holdKeys && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
@@ -1823,11 +1814,8 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
                                 QObject* target) {
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
-    m_textInFlight = name == QLatin1String("typeText");
     if (first) m_heldKeys.append({target, first->clone()});
-    const bool typed = m_textInFlight;
-    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool ok, const QVariant& value) {
-        if (typed) m_textGoesOn = ok && value.toBool();
+    m_bridge->postForAnswer(name, args, [this, ticket](bool, const QVariant&) {
         if (ticket == m_focusTicket) releaseKeys();
     });
     // Nor does a page that never answers keep them.

@@ -141,6 +141,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // SourceCodePreservation on DocumentHTML answers that text until the next change.
     void MarkSaved(const QString& text);
     bool Busy() const { return m_busy; }
+    // Typed keys the page has not taken in yet: held here, or sent and not yet reported.
+    bool KeysInFlight() const { return m_holdKeys || m_keysAtPage > 0; }
     // The page text kept against the loss of the page display: the text last read, put, saved or
     // kept, which a restarted display shows again. KeptCount is the change count (ChangeCount)
     // it was the page's at, -1 when not known.
@@ -283,6 +285,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Whether markup read from the clipboard is the copy this view put there.
     bool isOwnCopy(const QString& html) const;
     bool paste();
+    // Markup into the page at the selection; outside: from another program, cleaned first.
+    bool pasteMarkup(const QString& html, bool outside);
     // Clipboard data over the selection: markup that is not our own copy loses what would run.
     bool pasteData(QString html, const QString& text);
     bool showFontDialog();
@@ -296,10 +300,6 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool isTypedText(QObject* target, QEvent* event) const;
     // Posts the typed text at the front of held as one run; the events after it stay in held.
     void typeHeldRun(QList<QPair<QPointer<QObject>, QEvent*>>& held);
-    // Typed text that came while earlier text is on its way to the page follows it at once, as
-    // one run with what came with it, when the page puts it straight in; the page takes the calls
-    // in order.
-    void sendTypedRun();
     // Holds the keys that follow until the page has heard every key sent to it.
     void holdForKeysAtPage();
     // Posts a call to the page and holds the keys that follow until it is done, so that they
@@ -375,9 +375,6 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     int m_keysAtPage = 0;          // key presses sent to the page whose key-down it has not reported
     bool m_waitKeysAtPage = false; // keys are held until it has
     bool m_displayHeld = false;    // the page changed while keys were held: told once they are in
-    bool m_textInFlight = false;   // keys are held only for typed text sent to the page
-    bool m_runQueued = false;      // sendTypedRun is due
-    bool m_textGoesOn = false;     // the last typed text answered went straight into the page's text
     // The page text last read, put, saved or kept: what a restarted page display shows again.
     QString m_keptText;
     // Where the caret was at the page's last display change (see caretSpot in the bridge), and

@@ -429,6 +429,29 @@ TEST_F(EditMenusTest, PastedPageMarkupKeepsTablesPicturesLinksClassesAndStyles) 
         EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
 }
 
+// Guards: a long paste that took the page longer than the usual deadline of a question to it was
+// reported as failed, while the page went on to make it.
+TEST_F(EditMenusTest, ALongPasteIsWaitedForAsLongAsItsLengthTakes) {
+    open("l.htm", "<p id=\"p\">Start here</p>");
+    QString markup = "<html><body><!--StartFragment-->";
+    for (int i = 0; markup.size() < 300 * 1024; ++i)
+        markup +=
+            QString("<div class=\"post\" onclick=\"f()\"><h3><a href=\"/a/%1.html\">Article %1</a></h3>"
+                    "<p style=\"color:#333\">Text of <b>article</b> %1.</p><ul><li>point</li></ul></div>\n")
+                .arg(i);
+    markup += "<div id=\"last\">the end</div><!--EndFragment--></body></html>";
+    form->page().design().SetFocus();
+    caret("p", 5);
+    // A deadline no page meets for this much markup: the paste's own length has to set it.
+    DesignBridge& bridge = *form->page().design().bridge();
+    const int deadline = bridge.timeoutMs();
+    bridge.setTimeoutMs(50);
+    EXPECT_TRUE(form->page().design().pasteOutsideMarkup(markup));
+    EXPECT_EQ(bridge.timeoutMs(), 50);
+    bridge.setTimeoutMs(deadline);
+    EXPECT_TRUE(body().contains("the end"));
+}
+
 // Guards: a paste taken for the program's own copy by something written inside the data (a mark
 // of an earlier copy, which any program can read from the clipboard and send back), so that
 // another program's handlers, script addresses and scripts went into the page unclean.

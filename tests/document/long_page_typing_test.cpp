@@ -7,6 +7,7 @@
 #include "platform/find_text_dialog.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -439,6 +440,34 @@ TEST_F(LongPageTyping, PageDownThenUpComesBack) {
             EXPECT_EQ(js("scrollY").toInt(), top);
         }
     }
+}
+
+// Guards: a key that came while typed text was on its way to the page was sent after it at once,
+// and each call then waited for a frame of the whole page of its own, so a typist's steady keys
+// fell further and further behind. Keys that come while text is on its way go in together.
+TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
+    // Long enough that drawing it takes longer than the keys' gaps on any machine.
+    open("longer.htm", kEdited + filler() + filler() + filler() + filler());
+    form->page().design().SetFocus();
+    js("window.inserts = 0; document.addEventListener('input', (e) => {"
+       " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
+    caret("p1", 5);
+    settle();
+    const QString keys = "abcdefghijklmnopqrstuvwxyzabcd";
+    const int want = keyups + int(keys.size());
+    for (const QChar c : keys) {
+        // Keys 5 ms apart: faster than the page draws each one.
+        sendKey(c);
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < 5)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ASSERT_TRUE(keyHandled(want));
+    settle();
+    EXPECT_TRUE(edited().contains("<p id=\"p1\">Alpha" + keys + " bravo charlie</p>"))
+        << edited().toStdString();
+    EXPECT_LT(js("window.inserts").toInt() * 3, int(keys.size()));
 }
 
 // The program around the view works as on any page: the changed state, the formatting toolbar,

@@ -113,7 +113,14 @@ void MainForm::buildFormatMenu() {
     // inside the design view's own delivery of an event.
     formatRefresh.setSingleShot(true);
     formatRefresh.setInterval(30);
-    connect(&formatRefresh, &QTimer::timeout, this, [this] { UpdateFormatButtons(); });
+    connect(&formatRefresh, &QTimer::timeout, this, [this] {
+        // Reading the states waits for the page: not while typed keys are still on their way.
+        if (DHTMLEdit1->KeysInFlight()) {
+            formatRefresh.start(30);
+            return;
+        }
+        UpdateFormatButtons();
+    });
     // Reading the states back lays out the page, which on a long page holds up the keys that
     // follow: while the user types there, the toolbar follows once the keys pause.
     auto lastKey = std::make_shared<QElapsedTimer>();
