@@ -389,7 +389,8 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
         testutil::designScript(*form, "{const p = [...document.querySelectorAll('p')].find("
                                       "e => e.textContent === 'Paragraph to edit.');"
                                       "p.firstChild.appendData(' Edited'); true}");
-        ASSERT_TRUE(form->page().isModified());
+        // The design view tells the page of the change through the event loop.
+        ASSERT_TRUE(testutil::waitFor([this] { return form->page().isModified(); }));
         ASSERT_TRUE(form->page().GetSelection());
         EXPECT_EQ(serverBlocks(form->page().selection().docbuf), serverBlocks(in));
 
@@ -461,7 +462,8 @@ TEST_F(FaithfulSaveTest, TypedTextSavedWithPreservationReadsAsThePage) {
         ASSERT_EQ(form->page().filePath(), path);
         testutil::designScript(*form, QString("{let t = document.getElementById('e').firstChild; ") + c.edit +
                                           "; true}");
-        ASSERT_TRUE(form->page().isModified());
+        // The design view tells the page of the change through the event loop.
+        ASSERT_TRUE(testutil::waitFor([this] { return form->page().isModified(); }));
         const auto engineMarkup = [this] {
             bool read = false;
             const QString html =

@@ -278,7 +278,8 @@ TEST_F(NewPageDialogTest, NewPageReplacingTheOpenEditedPageIsKept) {
             ASSERT_TRUE(form->page().saveEdits());
             ASSERT_TRUE(QFileInfo::exists(open + ".tmp.htm"));
         }
-        ASSERT_TRUE(form->page().isModified());
+        // The design view tells the page of the change through the event loop.
+        ASSERT_TRUE(testutil::waitFor([this] { return form->page().isModified(); }));
         prompts.shown.clear();
         newPage([&](FormNewTopic& dlg) {
             dlg.EditTitle->setText("Fresh");
