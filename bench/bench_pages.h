@@ -9,10 +9,25 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <benchmark/benchmark.h>
 
 namespace benchpages {
+// Runs code in the page's editor world and waits for its answer, at most ms.
+inline QVariant runScript(QWebEnginePage* page, const QString& code, int ms = 300000) {
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    QDeadlineTimer deadline(ms);
+    while (!done && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result;
+}
+
 // One typed word in the paragraph with id "p<n>": whether the design view took it as an edit.
 inline bool editOneParagraph(DHTMLEdit& design, int n) {
     bool done = false;

@@ -26,17 +26,7 @@ namespace {
 constexpr int kPageKb = 5120;
 
 QVariant script(DHTMLEdit& view, const QString& code) {
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return result;
+    return benchpages::runScript(view.page(), code, 120000);
 }
 
 // The started program with the page open, kept in its source form, a word in the middle of the

@@ -49,17 +49,7 @@ QString jsString(const QString& text) {
 
 // Runs code in the view's page and waits for its answer.
 QVariant run(QWebEnginePage* page, const QString& code) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 300000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return result;
+    return benchpages::runScript(page, code, 300000);
 }
 
 // Until a frame of the page is drawn after everything done to it so far: the first ask has the

@@ -54,17 +54,7 @@ int kilobytes() {
 
 // Runs code in the page and waits for its answer.
 QVariant run(QWebEnginePage* page, const QString& code) {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 300000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return result;
+    return benchpages::runScript(page, code, 300000);
 }
 
 const QString kCaretAtEnd =

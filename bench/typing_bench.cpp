@@ -24,17 +24,7 @@ namespace {
 
 // Runs a script in the editor's world and waits for its answer.
 QVariant script(DHTMLEdit& view, const QString& code) {
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return result;
+    return benchpages::runScript(view.page(), code, 120000);
 }
 
 // How many characters of the first paragraph a drawn frame of the page showed, at least: each ask
@@ -166,17 +156,7 @@ struct BarePage {
         return base > 0;
     }
     QVariant run(const QString& code) {
-        QVariant result;
-        bool done = false;
-        view.page()->runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        QElapsedTimer t;
-        t.start();
-        while (!done && t.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return result;
+        return benchpages::runScript(view.page(), code, 120000);
     }
     void typeKey(const QElapsedTimer& t) {
         QWidget* input = view.focusProxy();
