@@ -21,9 +21,34 @@ window.tw = tw;
 
 let host = null;
 const queued = [];
-function post(kind, data) {
+function send(kind, data) {
     if (host) host.event(kind, data || {});
     else queued.push([kind, data || {}]);
+}
+// Notices the page need not send before it draws a change wait in order for a task of their own,
+// which the engine runs once the key's frame is drawn: sent at the key, each would hold that frame
+// up. Entries are [kind, data] or a function giving them when sent. A notice sent at once sends
+// those before it first.
+const later = [];
+let laterQueued = false;
+function sendLater() {
+    laterQueued = false;
+    for (const x of later.splice(0)) {
+        const [kind, data] = typeof x === 'function' ? x() : x;
+        send(kind, data);
+    }
+}
+function postLater(x) {
+    later.push(x);
+    if (laterQueued) return;
+    laterQueued = true;
+    // Timers do not run in this world (see displayChanged); tasks do.
+    if (window.scheduler && scheduler.postTask) scheduler.postTask(sendLater);
+    else { const c = new MessageChannel(); c.port1.onmessage = sendLater; c.port2.postMessage(null); }
+}
+function post(kind, data) {
+    if (later.length) sendLater();
+    send(kind, data);
 }
 // Connected by the host once the bridge is in (see DesignBridge::install).
 let connecting = false;
@@ -38,8 +63,8 @@ function connectHost() {
     return true;
 }
 
-// One notice per burst of changes. Timers do not run in this world (the page's scripts are
-// switched off), microtasks do.
+// One notice per burst of changes, once the change is drawn. Timers do not run in this world
+// (the page's scripts are switched off), tasks and microtasks do.
 let displayQueued = false;
 // Held while Replace All runs in passes: each notice has the program read the page back, which
 // lays it out again.
@@ -47,7 +72,7 @@ let displayHeld = false;
 function displayChanged() {
     if (displayQueued || displayHeld) return;
     displayQueued = true;
-    queueMicrotask(() => { displayQueued = false; post('display', { caret: caretSpot() }); });
+    postLater(() => { displayQueued = false; return ['display', { caret: caretSpot() }]; });
 }
 // Where the caret is, in terms that survive the page being written out and read again (the host
 // puts the caret back there in a restarted display): the path of element indexes from the body
@@ -4610,8 +4635,14 @@ function onMouseDown(e) {
     }
 }
 function closeTyping() { typingEnd = null; }
+// A key that only types its character on a page typed into focused: the program needs its
+// notices only after the key's frame.
+function typesOnly(e) {
+    return !unfocused && !e.ctrlKey && !e.altKey && !e.metaKey && [...e.key].length === 1;
+}
 function onKeyDown(e) {
-    post('keydown', eventInfo(e));
+    if (typesOnly(e)) postLater(['keydown', eventInfo(e)]);
+    else post('keydown', eventInfo(e));
     if (e.ctrlKey || e.altKey || e.metaKey || ([...e.key].length !== 1 && !MODIFIERS.has(e.key))) syncCaret();
     if (e.ctrlKey && !e.altKey) {
         const k = e.keyCode;
@@ -5674,7 +5705,7 @@ const api = {
         });
         document.addEventListener('mousedown', onMouseDown, true);
         document.addEventListener('keydown', onKeyDown, true);
-        document.addEventListener('keyup', (e) => post('keyup', eventInfo(e)), true);
+        document.addEventListener('keyup', (e) => { if (typesOnly(e)) postLater(['keyup', eventInfo(e)]); else post('keyup', eventInfo(e)); }, true);
         document.addEventListener('click', (e) => post('click', eventInfo(e)), true);
         document.addEventListener('dblclick', (e) => post('dblclick', eventInfo(e)), true);
         document.addEventListener('beforeinput', onBeforeInput, true);
