@@ -43,6 +43,7 @@ struct TypedPage {
     DHTMLEdit* view = nullptr;
     int typed = 0;
     int base = 0;
+    int displays = 0; // display changes the program was told of
 
     bool open(int kb, bool preserve = false) {
         qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
@@ -57,6 +58,7 @@ struct TypedPage {
         form = std::make_unique<MainForm>();
         form->Form_Load({"tarnwillow", "nosplash-" + path});
         view = &form->page().design();
+        QObject::connect(view, &DHTMLEdit::DisplayChanged, [this] { ++displays; });
         form->page().waitWhileBusy(300000);
         if (view->Busy() || form->page().filePath() != path) return false;
         form->setPreserveHtml(preserve);
@@ -67,6 +69,13 @@ struct TypedPage {
                       "getSelection().addRange(r); true");
         base = script(*view, "document.getElementById('p0').textContent.length").toInt();
         return true;
+    }
+    // The program's own handling of a key typed after `before` display changes is done: the page
+    // told it of the change, and its answer to that (format buttons, calls) is over.
+    void settle(int before, const QElapsedTimer& t) {
+        while ((displays == before || form->formatRefreshTimer().isActive() || view->bridge()->callDepth() > 0) &&
+               t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     // Types one key and waits until a frame of the design view shows it.
     void typeKey(const QElapsedTimer& t) {
@@ -101,13 +110,12 @@ void BM_TypeOneKey(benchmark::State& state) {
     std::vector<double> shown, settled;
     for (auto _ : state) {
         QElapsedTimer t;
+        const int displays = page.displays;
         t.start();
         page.typeKey(t);
         shown.push_back(t.nsecsElapsed() / 1e6);
         // The program's own handling of the change (format buttons, events) is done.
-        while ((page.form->formatRefreshTimer().isActive() || page.view->bridge()->callDepth() > 0) &&
-               t.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        page.settle(displays, t);
         QApplication::processEvents();
         settled.push_back(t.nsecsElapsed() / 1e6);
         state.SetIterationTime(settled.back() / 1e3);
@@ -183,13 +191,12 @@ void BM_TypeOneKeyAgainstBareEngine(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         page.view->SetFocus();
+        const int displays = page.displays;
         t.start();
         page.typeKey(t);
         shown.push_back(t.nsecsElapsed() / 1e6);
-        // The program's own work after the key is not the next key's.
-        while ((page.form->formatRefreshTimer().isActive() || page.view->bridge()->callDepth() > 0) &&
-               t.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The program's own work after the key is not the next key's, nor the engine's.
+        page.settle(displays, t);
         bare.view.setFocus();
         t.restart();
         bare.typeKey(t);
