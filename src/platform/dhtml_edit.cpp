@@ -1815,8 +1815,19 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
     if (first) m_heldKeys.append({target, first->clone()});
-    m_bridge->postForAnswer(name, args, [this, ticket](bool, const QVariant&) {
-        if (ticket == m_focusTicket) releaseKeys();
+    const bool typed = name == QLatin1String("typeText");
+    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool, const QVariant&) {
+        if (ticket != m_focusTicket) return;
+        // Typed text answers at once, and the page then lays itself out and draws it before it
+        // takes the next call: text sent now would wait there for that frame, and the keys that
+        // come meanwhile would wait for the frame after its own. The keys go on once the page is
+        // past the frame, all of them in one run.
+        if (typed)
+            m_bridge->whenIdle([this, ticket] {
+                if (ticket == m_focusTicket) releaseKeys();
+            });
+        else
+            releaseKeys();
     });
     // Nor does a page that never answers keep them.
     QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
