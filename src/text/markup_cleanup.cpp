@@ -8,6 +8,7 @@
 #include "text/tag_scan.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 using markup::Attribute;
@@ -52,18 +53,26 @@ QString RemoveAll(const QString& text, const QString& needle, int& caret, int& s
 }
 
 // Removes every border block, its two tags in any letter case (the rules between them as the
-// editor writes them): taken out on the first run, not after the names were lowered.
+// editor writes them): taken out on the first run, not after the names were lowered. The rules are
+// looked for as they stand, the tags round them then compared: a search of the whole text without
+// regard to case costs far more.
 QString RemoveBorderBlocks(const QString& text, int& caret, int& shift) {
     static const qsizetype open = QStringLiteral("<style>").size();
     const qsizetype len = kBorderBlock.size();
     const QStringView rules = QStringView(kBorderBlock).mid(open, len - 2 * open - 1);
+    const QStringView openTag = QStringView(kBorderBlock).left(open);
+    const QStringView closeTag = QStringView(kBorderBlock).mid(open + rules.size());
     QString out = text;
-    for (qsizetype at = out.indexOf(kBorderBlock, 0, Qt::CaseInsensitive); at >= 0;
-         at = out.indexOf(kBorderBlock, at, Qt::CaseInsensitive)) {
-        if (QStringView(out).mid(at + open, rules.size()) != rules) {
-            ++at;
+    for (qsizetype at = 0;;) {
+        const qsizetype r = out.indexOf(rules, at + open);
+        if (r < 0) break;
+        const qsizetype from = r - open;
+        if (QStringView(out).mid(from, open).compare(openTag, Qt::CaseInsensitive) != 0 ||
+            QStringView(out).mid(r + rules.size(), closeTag.size()).compare(closeTag, Qt::CaseInsensitive) != 0) {
+            at = from + 1;
             continue;
         }
+        at = from;
         out.remove(at, len);
         if (caret >= 0 && at < caret) {
             const int removed = int(qMin<qsizetype>(len, caret - at));
@@ -341,7 +350,27 @@ int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
 // another one alike (an anchor before a heading and in it) is what the page wrote; so is one
 // followed by another alike with no block's tag between (an office suite's blank between two
 // runs of text, each in the same fonts).
+// Whether some formatting element's end tag stands right after a ">" and blanks alone: without
+// one, no element is empty and closed at once, and the text need not be read tag by tag.
+bool MayHoldEmptyElement(const QString& html) {
+    const QChar* s = html.constData();
+    const qsizetype n = html.size();
+    for (qsizetype p = html.indexOf(QLatin1String("</")); p >= 0; p = html.indexOf(QLatin1String("</"), p + 2)) {
+        qsizetype b = p;
+        while (b > 0 && markup::IsBlank(s[b - 1]))
+            --b;
+        if (b == 0 || s[b - 1] != u'>') continue;
+        // The longest formatting element's name is six characters.
+        qsizetype q = p + 2;
+        while (q < n && q - p - 2 <= 6 && s[q] != u'>')
+            ++q;
+        if (q < n && s[q] == u'>' && IsFormattingElement(QStringView(s + p + 2, q - p - 2))) return true;
+    }
+    return false;
+}
+
 QString WithoutEmptyParserCopies(const QString& html) {
+    if (!MayHoldEmptyElement(html)) return html;
     const int n = int(html.size());
     const markup::QuoteLimits limits(html);
     QString out;
@@ -357,12 +386,19 @@ QString WithoutEmptyParserCopies(const QString& html) {
             continue;
         }
         const int nameEnd = markup::TagNameEnd(html, lt + 1);
-        const QString name = html.mid(lt + 1, nameEnd - lt - 1).toLower();
+        // The name as written: compared without regard to case, as the lower-case form would be
+        // but for letters beyond ASCII, whose lower-case forms are taken.
+        QStringView name = QStringView(html).mid(lt + 1, nameEnd - lt - 1);
+        QString lowered;
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+            lowered = name.toString().toLower();
+            name = lowered;
+        }
         const int startEnd = TagAfter(html, lt, limits);
         if (startEnd < 0) break;
         i = startEnd;
         if (markup::IsTextElement(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            const int close = int(html.indexOf(QLatin1String("</") + name.toString().toLower(), i, Qt::CaseInsensitive));
             if (close < 0) break;
             i = close;
             continue;
@@ -372,9 +408,12 @@ QString WithoutEmptyParserCopies(const QString& html) {
         int k = startEnd;
         while (k < n && markup::IsBlank(html[k]))
             ++k;
-        const QString endTag = QLatin1String("</") + name + u'>';
-        if (QStringView(html).mid(k, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0) continue;
-        const int elementEnd = k + int(endTag.size());
+        const int endTagSize = int(name.size()) + 3;
+        if (k + endTagSize > n || html[k] != u'<' || html[k + 1] != u'/' || html[k + endTagSize - 1] != u'>' ||
+            QStringView(html).mid(k + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString endTag = QLatin1String("</") + name.toString().toLower() + u'>';
+        const int elementEnd = k + endTagSize;
         // Then only tags and blanks up to the same start tag.
         const QStringView start = QStringView(html).mid(lt, startEnd - lt);
         bool copy = false, block = false;
@@ -387,7 +426,7 @@ QString WithoutEmptyParserCopies(const QString& html) {
             // Another link between: the empty one is a link the next one closed (links do not nest),
             // not a copy.
             const QChar next = p + 2 < n ? html[p + 2] : QChar();
-            if (name == QLatin1String("a") && html[p + 1].toLower() == u'a' &&
+            if (name.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0 && html[p + 1].toLower() == u'a' &&
                 (markup::IsBlank(next) || next == u'>') && QStringView(html).mid(p, e - p) != start)
                 break;
             if (QStringView(html).mid(p, e - p) == start) {
