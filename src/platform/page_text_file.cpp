@@ -229,16 +229,23 @@ QByteArray encodeByteWise(const QString& text, PageTextFile::LineEnding style, B
     const QStringView end = style == LE::CRLF ? u"\r\n" : style == LE::CR ? u"\r" : u"\n";
     const QChar* c = text.constData();
     const qsizetype n = text.size();
+    // Room for a byte for each character left is kept at every step, so that the run of plain
+    // characters, most of a page, is written without a look at the room left.
     QByteArray out(n + n / 8 + 16, Qt::Uninitialized);
     char* d = out.data();
     qsizetype o = 0;
+    qsizetype i = 0;
     const auto room = [&](qsizetype k) {
-        if (o + k <= out.size()) return;
-        out.resize(qMax(out.size() * 2, o + k));
+        if (o + k + (n - i) <= out.size()) return;
+        out.resize(qMax(out.size() * 2, o + k + (n - i)));
         d = out.data();
     };
-    for (qsizetype i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const char16_t ch = c[i].unicode();
+        if (ch < 0x80 && ch != u'\n' && ch != u'\r') {
+            d[o++] = char(ch);
+            continue;
+        }
         if (convert && (ch == u'\n' || ch == u'\r')) {
             const qsizetype next = ch == u'\r' && i + 1 < n && c[i + 1] == u'\n' ? i + 2 : i + 1;
             const QStringView as = QStringView(c + i, next - i) == end ? QStringView(c + i, next - i) : end;

@@ -355,7 +355,8 @@ int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
 bool MayHoldEmptyElement(const QString& html) {
     const QChar* s = html.constData();
     const qsizetype n = html.size();
-    for (qsizetype p = html.indexOf(QLatin1String("</")); p >= 0; p = html.indexOf(QLatin1String("</"), p + 2)) {
+    for (qsizetype p = html.indexOf(u'<'); p >= 0; p = html.indexOf(u'<', p + 1)) {
+        if (p + 1 >= n || s[p + 1] != u'/') continue;
         qsizetype b = p;
         while (b > 0 && markup::IsBlank(s[b - 1]))
             --b;
