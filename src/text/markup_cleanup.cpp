@@ -458,12 +458,27 @@ QString WithoutEmptyParserCopies(const QString& html) {
 
 } // namespace
 
+namespace {
+
+// Whether "xhtml" stands anywhere in the text in any letter case, which an XHTML doctype and the
+// XHTML namespace both hold: without it the page is no XHTML page, told without reading the whole
+// text against their patterns.
+bool MayBeXhtml(const QString& text) {
+    for (const char16_t x : {u'x', u'X'})
+        for (qsizetype p = text.indexOf(QChar(x)); p >= 0; p = text.indexOf(QChar(x), p + 1))
+            if (QStringView(text).mid(p + 1, 4).compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
-    if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    if (MayBeXhtml(text) && designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     if (prepared.ok) text = designtext::RestoreFromDesign(text);
     return designtext::KeepOwnMarkup(page_as_read, text);
 }
