@@ -28,10 +28,20 @@ bool IsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Where needle first stands in text from `from`, found by the character at `rare` in it, one that
+// pages seldom hold: a search for one character runs many at a time, where a search for the whole
+// needle in a long page steps a few characters at a time.
+qsizetype IndexOfBy(const QString& text, QStringView needle, qsizetype rare, qsizetype from) {
+    const QChar c = needle[rare];
+    for (qsizetype q = text.indexOf(c, from + rare); q >= 0; q = text.indexOf(c, q + 1))
+        if (QStringView(text).mid(q - rare, needle.size()) == needle) return q - rare;
+    return -1;
+}
+
 // Removes every `needle`; `caret` (0-based, -1 none) follows the text and `shift` takes the
 // characters removed in front of it.
-QString RemoveAll(const QString& text, const QString& needle, int& caret, int& shift) {
-    qsizetype at = text.indexOf(needle);
+QString RemoveAll(const QString& text, const QString& needle, qsizetype rare, int& caret, int& shift) {
+    qsizetype at = IndexOfBy(text, needle, rare, 0);
     if (at < 0) return text;
     QString out;
     out.reserve(text.size());
@@ -42,7 +52,7 @@ QString RemoveAll(const QString& text, const QString& needle, int& caret, int& s
         out.append(QStringView(text).mid(copied, at - copied));
         if (caret >= 0 && at < caret) removedBefore += int(qMin<qsizetype>(len, caret - at));
         copied = at + len;
-        at = text.indexOf(needle, copied);
+        at = IndexOfBy(text, needle, rare, copied);
     }
     out.append(QStringView(text).mid(copied));
     if (caret >= 0) {
@@ -62,9 +72,10 @@ QString RemoveBorderBlocks(const QString& text, int& caret, int& shift) {
     const QStringView rules = QStringView(kBorderBlock).mid(open, len - 2 * open - 1);
     const QStringView openTag = QStringView(kBorderBlock).left(open);
     const QStringView closeTag = QStringView(kBorderBlock).mid(open + rules.size());
+    const qsizetype hash = rules.indexOf(u'#');
     QString out = text;
     for (qsizetype at = 0;;) {
-        const qsizetype r = out.indexOf(rules, at + open);
+        const qsizetype r = IndexOfBy(out, rules, hash, at + open);
         if (r < 0) break;
         const qsizetype from = r - open;
         if (QStringView(out).mid(from, open).compare(openTag, Qt::CaseInsensitive) != 0 ||
@@ -155,7 +166,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     for (qsizetype size = -1; size != text.size();) {
         size = text.size();
         text = RemoveBorderBlocks(text, caret, shift);
-        text = RemoveAll(text, kSelectionMarker, caret, shift);
+        text = RemoveAll(text, kSelectionMarker, kSelectionMarker.indexOf(u'Z'), caret, shift);
     }
 
     const int n = int(text.size());
@@ -196,12 +207,14 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         // SVG and MathML names are case-sensitive ("viewBox", "linearGradient"): inside such an
         // element, and in the attributes of its start tag, names keep their case.
         const bool closing = name.startsWith(u'/');
-        const bool foreignRoot = name.mid(closing ? 1 : 0).compare(u"svg", Qt::CaseInsensitive) == 0 ||
-                                 name.mid(closing ? 1 : 0).compare(u"math", Qt::CaseInsensitive) == 0;
+        // Names of other lengths are told apart without a comparison.
+        const QStringView bare = name.mid(closing ? 1 : 0);
+        const bool foreignRoot = (bare.size() == 3 && bare.compare(u"svg", Qt::CaseInsensitive) == 0) ||
+                                 (bare.size() == 4 && bare.compare(u"math", Qt::CaseInsensitive) == 0);
         if (foreignRoot && closing && foreign > 0) --foreign;
         if (foreign == 0) w.lower(lt + 1, nameEnd);
         const bool keepNames = foreign > 0 || (foreignRoot && !closing);
-        const bool script = name.compare(u"script", Qt::CaseInsensitive) == 0;
+        const bool script = name.size() == 6 && name.compare(u"script", Qt::CaseInsensitive) == 0;
 
         int next = lt + 1;
         if (tagsEnd && lt < lastGt) {
