@@ -21,7 +21,7 @@ PageDocument::PageDocument(PageView& view, SourceEditor& source, std::function<V
     // Typing in the source view changes the page before its text goes into the design view.
     m_sourceChanged = m_source.IsChanged();
     QObject::connect(&m_source, &QsciScintilla::modificationChanged, this, [this](bool on) {
-        if (!m_showingSource) setSourceChanged(on);
+        if (!m_showingSource && !m_source.takingPendingText()) setSourceChanged(on);
     });
 }
 

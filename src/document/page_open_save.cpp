@@ -271,15 +271,12 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     PageTextFile out = m_file;
 
     if (m_window.mayOverwrite && !m_window.mayOverwrite(path)) return false;
-    // The source view keeps its caret and scroll position across the new text.
-    int caretLine = 0, caretIndex = 0;
-    m_source.getCursorPosition(&caretLine, &caretIndex);
-    const int firstLine = m_source.firstVisibleLine();
-    // The page stays as changed as it was until the write is done.
+    // The source view shows the text written, its caret and scroll position kept; laid out only
+    // once it is shown, so that a save from another view does not wait for it. The page stays as
+    // changed as it was until the write is done.
     m_showingSource = true;
-    m_source.setText(html);
-    m_source.setFirstVisibleLine(firstLine);
-    m_source.SetCaret(caretLine + 1, caretIndex);
+    m_source.setTextWhenShown(html);
+    if (view() == View::Source) m_source.showPendingText();
     m_source.ResetChanged();
     m_showingSource = false;
 

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +45,15 @@ FileStamp EntryNow(const QString& path) {
 }
 
 QByteArray Digest(const QByteArray& bytes) {
+    // The same SHA-256 as Qt's, from the crypto library: many times faster on a long page, where
+    // Qt's own took a tenth of a save.
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int n = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(out.data()), &n,
+                   EVP_sha256(), nullptr) == 1) {
+        out.truncate(int(n));
+        return out;
+    }
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 

@@ -53,53 +53,6 @@ qsizetype appendReferenceAt(QByteArray& out, const QString& text, qsizetype i) {
     return pair ? 2 : 1;
 }
 
-// Bytes gathered a block at a time: appending to the array byte by byte costs most of a long
-// page's encoding.
-class ByteRun {
-  public:
-    explicit ByteRun(QByteArray& out) : m_out(out) {}
-    ~ByteRun() { flush(); }
-    void put(char b) {
-        if (m_n == sizeof m_buf) flush();
-        m_buf[m_n++] = b;
-    }
-    QByteArray& flushed() {
-        flush();
-        return m_out;
-    }
-
-  private:
-    void flush() {
-        m_out.append(m_buf, m_n);
-        m_n = 0;
-    }
-    QByteArray& m_out;
-    char m_buf[4096];
-    qsizetype m_n = 0;
-};
-
-QByteArray encodeCp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    ByteRun run(out);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-            run.put(static_cast<char>(c));
-            continue;
-        }
-        int found = -1;
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == c) found = k;
-        if (found >= 0)
-            run.put(static_cast<char>(0x80 + found));
-        else
-            i += appendReferenceAt(run.flushed(), text, i) - 1;
-    }
-    run.flushed();
-    return out;
-}
-
 // The names of the charsets browsers read as Windows-1252 (a <meta> naming x-user-defined too). A
 // page declaring one of them is read that way; it is written in the charset it declares.
 enum class Latin { None, Cp1252, Iso88591, Ascii };
@@ -135,23 +88,6 @@ QString latinWriting(const QString& declared, const QByteArray& bytes) {
     if (family == Latin::Iso88591 && !any(0x80, 0x9F)) return kIso88591;
     if (family == Latin::Ascii && !any(0x80, 0xFF)) return kAscii;
     return kCp1252;
-}
-
-// The text with every character up to `last` as its byte (the C1 controls too only when
-// `c1` is set) and every other one as a numeric reference.
-QByteArray encodeSingleByte(const QString& text, char16_t last, bool c1) {
-    QByteArray out;
-    out.reserve(text.size());
-    ByteRun run(out);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c <= last && (c1 || c < 0x80 || c >= 0xA0))
-            run.put(static_cast<char>(c));
-        else
-            i += appendReferenceAt(run.flushed(), text, i) - 1;
-    }
-    run.flushed();
-    return out;
 }
 
 bool isUtf8Alias(const QString& name) {
@@ -282,6 +218,61 @@ QString withLineEnding(const QString& text, PageTextFile::LineEnding style) {
     return t;
 }
 
+// The text in a charset of one byte a character, with the line ends made the page's own as they
+// come: bytes go straight into place, with no copy of the whole text in its new line ends first.
+// byte(c) gives the character's byte, or -1 when the charset lacks it (it is then written as a
+// numeric reference, a surrogate pair as one).
+template <class Byte>
+QByteArray encodeByteWise(const QString& text, PageTextFile::LineEnding style, Byte byte) {
+    using LE = PageTextFile::LineEnding;
+    const bool convert = style != LE::None && style != LE::Mixed;
+    const QStringView end = style == LE::CRLF ? u"\r\n" : style == LE::CR ? u"\r" : u"\n";
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    // Room for a byte for each character left is kept at every step, so that the run of plain
+    // characters, most of a page, is written without a look at the room left.
+    QByteArray out(n + n / 8 + 16, Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype o = 0;
+    qsizetype i = 0;
+    const auto room = [&](qsizetype k) {
+        if (o + k + (n - i) <= out.size()) return;
+        out.resize(qMax(out.size() * 2, o + k + (n - i)));
+        d = out.data();
+    };
+    for (; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch < 0x80 && ch != u'\n' && ch != u'\r') {
+            d[o++] = char(ch);
+            continue;
+        }
+        if (convert && (ch == u'\n' || ch == u'\r')) {
+            const qsizetype next = ch == u'\r' && i + 1 < n && c[i + 1] == u'\n' ? i + 2 : i + 1;
+            const QStringView as = QStringView(c + i, next - i) == end ? QStringView(c + i, next - i) : end;
+            room(as.size());
+            for (const QChar e : as)
+                d[o++] = char(e.unicode());
+            i = next - 1;
+            continue;
+        }
+        const int b = byte(ch);
+        if (b >= 0) {
+            room(1);
+            d[o++] = char(b);
+            continue;
+        }
+        const bool pair = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate();
+        const QByteArray ref =
+            "&#" + QByteArray::number(uint(pair ? QChar::surrogateToUcs4(c[i], c[i + 1]) : char32_t(ch))) + ';';
+        room(ref.size());
+        memcpy(d + o, ref.constData(), size_t(ref.size()));
+        o += ref.size();
+        if (pair) ++i;
+    }
+    out.resize(o);
+    return out;
+}
+
 } // namespace
 
 std::pair<qsizetype, qsizetype> PageTextFile::declaredCharsetSpan(QStringView text, const QString& encoding) {
@@ -409,8 +400,23 @@ PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes) {
 }
 
 QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bool bom, LineEnding style) {
-    const QString t = withLineEnding(text, style);
     const QString e = encoding.toLower();
+    switch (latinFamily(e)) {
+    case Latin::Iso88591:
+        return encodeByteWise(text, style, [](char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? int(c) : -1; });
+    case Latin::Ascii:
+        return encodeByteWise(text, style, [](char16_t c) { return c < 0x80 ? int(c) : -1; });
+    case Latin::Cp1252:
+        return encodeByteWise(text, style, [](char16_t c) {
+            if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return int(c);
+            for (int k = 0; k < 32; ++k)
+                if (kCp1252High[k] == c) return 0x80 + k;
+            return -1;
+        });
+    case Latin::None:
+        break;
+    }
+    const QString t = withLineEnding(text, style);
     QByteArray out;
     auto utf = [&](QStringConverter::Encoding enc) {
         QStringEncoder coder(enc, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
@@ -428,12 +434,6 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
         utf(QStringConverter::Utf32LE);
     else if (e == "utf-32be")
         utf(QStringConverter::Utf32BE);
-    else if (latinFamily(e) == Latin::Iso88591)
-        out = encodeSingleByte(t, 0xFF, false);
-    else if (latinFamily(e) == Latin::Ascii)
-        out = encodeSingleByte(t, 0x7F, false);
-    else if (isLatin1Alias(e))
-        out = encodeCp1252(t);
     else
         out = encodeNamed(t, e);
     return out;

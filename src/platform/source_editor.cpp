@@ -188,6 +188,7 @@ bool SourceEditor::layOut(int line, LaidOutLine& out) {
 }
 
 double SourceEditor::CaretX(int line, int column) {
+    showPendingText();
     const long pos = positionFromLineIndex(line - 1, column);
     LaidOutLine l;
     if (!layOut(line - 1, l)) return double(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
@@ -277,7 +278,43 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent* event) {
     m_pressAnchor = -1;
 }
 
+void SourceEditor::setTextWhenShown(const QString& text) {
+    m_pendingText = text;
+    m_pending = true;
+    if (isVisible()) showPendingText();
+}
+
+void SourceEditor::setText(const QString& text) {
+    m_pending = false;
+    m_pendingText.clear();
+    QsciScintilla::setText(text);
+}
+
+void SourceEditor::showPendingText() const {
+    if (!m_pending) return;
+    // Asked for by the const readers too: the text they read is the one the view stands for.
+    auto* self = const_cast<SourceEditor*>(this);
+    const QString text = m_pendingText;
+    m_pending = false;
+    m_pendingText.clear();
+    int line = 0, index = 0;
+    self->getCursorPosition(&line, &index);
+    const int first = self->firstVisibleLine();
+    m_takingPending = true;
+    self->QsciScintilla::setText(text);
+    self->setFirstVisibleLine(first);
+    self->SetCaret(line + 1, index);
+    self->setModified(false);
+    m_takingPending = false;
+}
+
+void SourceEditor::showEvent(QShowEvent* event) {
+    showPendingText();
+    QsciScintilla::showEvent(event);
+}
+
 int SourceEditor::LineLength(int line) const {
+    showPendingText();
     if (line < 1 || line > lines()) return 0;
     QString t = text(line - 1);
     while (t.endsWith('\n') || t.endsWith('\r'))
@@ -286,30 +323,35 @@ int SourceEditor::LineLength(int line) const {
 }
 
 int SourceEditor::CaretLine() const {
+    showPendingText();
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
     return line + 1;
 }
 
 int SourceEditor::CaretColumn() const {
+    showPendingText();
     int line = 0, index = 0;
     getCursorPosition(&line, &index);
     return index;
 }
 
 int SourceEditor::AnchorLine() const {
+    showPendingText();
     int line = 0, index = 0;
     lineIndexFromPosition(static_cast<int>(SendScintilla(SCI_GETANCHOR)), &line, &index);
     return line + 1;
 }
 
 int SourceEditor::AnchorColumn() const {
+    showPendingText();
     int line = 0, index = 0;
     lineIndexFromPosition(static_cast<int>(SendScintilla(SCI_GETANCHOR)), &line, &index);
     return index;
 }
 
 void SourceEditor::SetSelection(int anchorLine, int anchorColumn, int caretLine, int caretColumn) {
+    showPendingText();
     auto clampLine = [this](int line) { return qBound(0, line - 1, qMax(0, lines() - 1)); };
     const int al = clampLine(anchorLine), cl = clampLine(caretLine);
     const int ac = qBound(0, anchorColumn, LineLength(al + 1));
@@ -318,6 +360,7 @@ void SourceEditor::SetSelection(int anchorLine, int anchorColumn, int caretLine,
 }
 
 bool SourceEditor::Print(QsciPrinter& printer) {
+    showPendingText();
     return printer.printRange(this) >= 0;
 }
 
@@ -332,6 +375,7 @@ void SourceEditor::Print(const QString& pdfName) {
 }
 
 bool SourceEditor::FindNext(const QString& what, bool down, bool wholeWord, bool matchCase) {
+    showPendingText();
     if (what.isEmpty()) return false;
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
     getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
@@ -350,6 +394,7 @@ FindTextDialog* SourceEditor::FindDialog() const {
 }
 
 void SourceEditor::ShowFind() {
+    showPendingText();
     if (!m_find) {
         m_find = new FindTextDialog([this](const QString& t, bool down, bool whole,
                                            bool matchCase) { return FindNext(t, down, whole, matchCase); },

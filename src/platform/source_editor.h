@@ -17,12 +17,24 @@ class SourceEditor : public QsciScintilla {
     // recoloured).
     void ApplyColours();
 
-    QString Text() const { return text(); }
+    QString Text() const { return m_pending ? m_pendingText : text(); }
+    // The text the view shows from the next time it is shown or read line by line, with its caret
+    // and scroll kept and its changed state reset: a long page's text is not laid out while
+    // nobody sees it. Text() answers it meanwhile; setText drops it. showPendingText puts it in
+    // place now.
+    void setTextWhenShown(const QString& text);
+    void showPendingText() const;
+    // True while the view takes such a text in: its changes then are no edits.
+    bool takingPendingText() const { return m_takingPending; }
+    void setText(const QString& text) override;
     // Whether the user changed the text since the last reset.
     bool IsChanged() const { return isModified(); }
     void ResetChanged() { setModified(false); }
 
-    int LineCount() const { return lines(); }
+    int LineCount() const {
+        showPendingText();
+        return lines();
+    }
     // Length of a line without its line break; 0 for a line that does not exist.
     int LineLength(int line) const;
 
@@ -35,9 +47,18 @@ class SourceEditor : public QsciScintilla {
     void SetCaret(int line, int column) { SetSelection(line, column, line, column); }
     void EnsureCaretVisible() { ensureCursorVisible(); }
 
-    void Cut() { cut(); }
-    void Copy() { copy(); }
-    void Paste() { paste(); }
+    void Cut() {
+        showPendingText();
+        cut();
+    }
+    void Copy() {
+        showPendingText();
+        copy();
+    }
+    void Paste() {
+        showPendingText();
+        paste();
+    }
     // Prints the text after the print dialog (printing to a file proposes pdfName);
     // Print(printer) prints without asking.
     void Print(const QString& pdfName = QString());
@@ -71,9 +92,14 @@ class SourceEditor : public QsciScintilla {
     QColor m_selectionText;
     long m_pressAnchor = -1; // a press on a line of the text layout: the selection's anchor
     int m_caretLine = -1;     // the caret's line when last drawn
+    // A text given by setTextWhenShown, not in place yet.
+    mutable bool m_pending = false;
+    mutable QString m_pendingText;
+    mutable bool m_takingPending = false;
 
   protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -6,6 +6,7 @@
 #include "text/tag_scan.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace markup {
 
@@ -119,7 +120,15 @@ class Escaper {
 CharsetEscapes Escaper::run() {
     // Most pages hold nothing their charset lacks: they are not read any further.
     bool any = false;
+    const char16_t* units = reinterpret_cast<const char16_t*>(m_s.utf16());
     for (int i = 0; i < m_s.size() && !any;) {
+        // Runs of ASCII, which every charset holds and which make most of a page, are passed four
+        // characters at a time.
+        for (quint64 w; i + 4 <= m_s.size(); i += 4) {
+            memcpy(&w, units + i, sizeof w);
+            if (w & 0xFF80FF80FF80FF80ull) break;
+        }
+        if (i >= m_s.size()) break;
         char32_t cp;
         int len;
         any = lacks(i, &cp, &len);

@@ -8,6 +8,7 @@
 #include "text/tag_scan.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 using markup::Attribute;
@@ -27,10 +28,20 @@ bool IsAsciiLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Where needle first stands in text from `from`, found by the character at `rare` in it, one that
+// pages seldom hold: a search for one character runs many at a time, where a search for the whole
+// needle in a long page steps a few characters at a time.
+qsizetype IndexOfBy(const QString& text, QStringView needle, qsizetype rare, qsizetype from) {
+    const QChar c = needle[rare];
+    for (qsizetype q = text.indexOf(c, from + rare); q >= 0; q = text.indexOf(c, q + 1))
+        if (QStringView(text).mid(q - rare, needle.size()) == needle) return q - rare;
+    return -1;
+}
+
 // Removes every `needle`; `caret` (0-based, -1 none) follows the text and `shift` takes the
 // characters removed in front of it.
-QString RemoveAll(const QString& text, const QString& needle, int& caret, int& shift) {
-    qsizetype at = text.indexOf(needle);
+QString RemoveAll(const QString& text, const QString& needle, qsizetype rare, int& caret, int& shift) {
+    qsizetype at = IndexOfBy(text, needle, rare, 0);
     if (at < 0) return text;
     QString out;
     out.reserve(text.size());
@@ -41,7 +52,7 @@ QString RemoveAll(const QString& text, const QString& needle, int& caret, int& s
         out.append(QStringView(text).mid(copied, at - copied));
         if (caret >= 0 && at < caret) removedBefore += int(qMin<qsizetype>(len, caret - at));
         copied = at + len;
-        at = text.indexOf(needle, copied);
+        at = IndexOfBy(text, needle, rare, copied);
     }
     out.append(QStringView(text).mid(copied));
     if (caret >= 0) {
@@ -52,18 +63,27 @@ QString RemoveAll(const QString& text, const QString& needle, int& caret, int& s
 }
 
 // Removes every border block, its two tags in any letter case (the rules between them as the
-// editor writes them): taken out on the first run, not after the names were lowered.
+// editor writes them): taken out on the first run, not after the names were lowered. The rules are
+// looked for as they stand, the tags round them then compared: a search of the whole text without
+// regard to case costs far more.
 QString RemoveBorderBlocks(const QString& text, int& caret, int& shift) {
     static const qsizetype open = QStringLiteral("<style>").size();
     const qsizetype len = kBorderBlock.size();
     const QStringView rules = QStringView(kBorderBlock).mid(open, len - 2 * open - 1);
+    const QStringView openTag = QStringView(kBorderBlock).left(open);
+    const QStringView closeTag = QStringView(kBorderBlock).mid(open + rules.size());
+    const qsizetype hash = rules.indexOf(u'#');
     QString out = text;
-    for (qsizetype at = out.indexOf(kBorderBlock, 0, Qt::CaseInsensitive); at >= 0;
-         at = out.indexOf(kBorderBlock, at, Qt::CaseInsensitive)) {
-        if (QStringView(out).mid(at + open, rules.size()) != rules) {
-            ++at;
+    for (qsizetype at = 0;;) {
+        const qsizetype r = IndexOfBy(out, rules, hash, at + open);
+        if (r < 0) break;
+        const qsizetype from = r - open;
+        if (QStringView(out).mid(from, open).compare(openTag, Qt::CaseInsensitive) != 0 ||
+            QStringView(out).mid(r + rules.size(), closeTag.size()).compare(closeTag, Qt::CaseInsensitive) != 0) {
+            at = from + 1;
             continue;
         }
+        at = from;
         out.remove(at, len);
         if (caret >= 0 && at < caret) {
             const int removed = int(qMin<qsizetype>(len, caret - at));
@@ -146,7 +166,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
     for (qsizetype size = -1; size != text.size();) {
         size = text.size();
         text = RemoveBorderBlocks(text, caret, shift);
-        text = RemoveAll(text, kSelectionMarker, caret, shift);
+        text = RemoveAll(text, kSelectionMarker, kSelectionMarker.indexOf(u'Z'), caret, shift);
     }
 
     const int n = int(text.size());
@@ -187,12 +207,14 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         // SVG and MathML names are case-sensitive ("viewBox", "linearGradient"): inside such an
         // element, and in the attributes of its start tag, names keep their case.
         const bool closing = name.startsWith(u'/');
-        const bool foreignRoot = name.mid(closing ? 1 : 0).compare(u"svg", Qt::CaseInsensitive) == 0 ||
-                                 name.mid(closing ? 1 : 0).compare(u"math", Qt::CaseInsensitive) == 0;
+        // Names of other lengths are told apart without a comparison.
+        const QStringView bare = name.mid(closing ? 1 : 0);
+        const bool foreignRoot = (bare.size() == 3 && bare.compare(u"svg", Qt::CaseInsensitive) == 0) ||
+                                 (bare.size() == 4 && bare.compare(u"math", Qt::CaseInsensitive) == 0);
         if (foreignRoot && closing && foreign > 0) --foreign;
         if (foreign == 0) w.lower(lt + 1, nameEnd);
         const bool keepNames = foreign > 0 || (foreignRoot && !closing);
-        const bool script = name.compare(u"script", Qt::CaseInsensitive) == 0;
+        const bool script = name.size() == 6 && name.compare(u"script", Qt::CaseInsensitive) == 0;
 
         int next = lt + 1;
         if (tagsEnd && lt < lastGt) {
@@ -341,7 +363,28 @@ int TagAfter(const QString& html, int lt, const markup::QuoteLimits& limits) {
 // another one alike (an anchor before a heading and in it) is what the page wrote; so is one
 // followed by another alike with no block's tag between (an office suite's blank between two
 // runs of text, each in the same fonts).
+// Whether some formatting element's end tag stands right after a ">" and blanks alone: without
+// one, no element is empty and closed at once, and the text need not be read tag by tag.
+bool MayHoldEmptyElement(const QString& html) {
+    const QChar* s = html.constData();
+    const qsizetype n = html.size();
+    for (qsizetype p = html.indexOf(u'<'); p >= 0; p = html.indexOf(u'<', p + 1)) {
+        if (p + 1 >= n || s[p + 1] != u'/') continue;
+        qsizetype b = p;
+        while (b > 0 && markup::IsBlank(s[b - 1]))
+            --b;
+        if (b == 0 || s[b - 1] != u'>') continue;
+        // The longest formatting element's name is six characters.
+        qsizetype q = p + 2;
+        while (q < n && q - p - 2 <= 6 && s[q] != u'>')
+            ++q;
+        if (q < n && s[q] == u'>' && IsFormattingElement(QStringView(s + p + 2, q - p - 2))) return true;
+    }
+    return false;
+}
+
 QString WithoutEmptyParserCopies(const QString& html) {
+    if (!MayHoldEmptyElement(html)) return html;
     const int n = int(html.size());
     const markup::QuoteLimits limits(html);
     QString out;
@@ -357,12 +400,19 @@ QString WithoutEmptyParserCopies(const QString& html) {
             continue;
         }
         const int nameEnd = markup::TagNameEnd(html, lt + 1);
-        const QString name = html.mid(lt + 1, nameEnd - lt - 1).toLower();
+        // The name as written: compared without regard to case, as the lower-case form would be
+        // but for letters beyond ASCII, whose lower-case forms are taken.
+        QStringView name = QStringView(html).mid(lt + 1, nameEnd - lt - 1);
+        QString lowered;
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+            lowered = name.toString().toLower();
+            name = lowered;
+        }
         const int startEnd = TagAfter(html, lt, limits);
         if (startEnd < 0) break;
         i = startEnd;
         if (markup::IsTextElement(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+            const int close = int(html.indexOf(QLatin1String("</") + name.toString().toLower(), i, Qt::CaseInsensitive));
             if (close < 0) break;
             i = close;
             continue;
@@ -372,9 +422,12 @@ QString WithoutEmptyParserCopies(const QString& html) {
         int k = startEnd;
         while (k < n && markup::IsBlank(html[k]))
             ++k;
-        const QString endTag = QLatin1String("</") + name + u'>';
-        if (QStringView(html).mid(k, endTag.size()).compare(endTag, Qt::CaseInsensitive) != 0) continue;
-        const int elementEnd = k + int(endTag.size());
+        const int endTagSize = int(name.size()) + 3;
+        if (k + endTagSize > n || html[k] != u'<' || html[k + 1] != u'/' || html[k + endTagSize - 1] != u'>' ||
+            QStringView(html).mid(k + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString endTag = QLatin1String("</") + name.toString().toLower() + u'>';
+        const int elementEnd = k + endTagSize;
         // Then only tags and blanks up to the same start tag.
         const QStringView start = QStringView(html).mid(lt, startEnd - lt);
         bool copy = false, block = false;
@@ -387,7 +440,7 @@ QString WithoutEmptyParserCopies(const QString& html) {
             // Another link between: the empty one is a link the next one closed (links do not nest),
             // not a copy.
             const QChar next = p + 2 < n ? html[p + 2] : QChar();
-            if (name == QLatin1String("a") && html[p + 1].toLower() == u'a' &&
+            if (name.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0 && html[p + 1].toLower() == u'a' &&
                 (markup::IsBlank(next) || next == u'>') && QStringView(html).mid(p, e - p) != start)
                 break;
             if (QStringView(html).mid(p, e - p) == start) {
@@ -418,12 +471,27 @@ QString WithoutEmptyParserCopies(const QString& html) {
 
 } // namespace
 
+namespace {
+
+// Whether "xhtml" stands anywhere in the text in any letter case, which an XHTML doctype and the
+// XHTML namespace both hold: without it the page is no XHTML page, told without reading the whole
+// text against their patterns.
+bool MayBeXhtml(const QString& text) {
+    for (const char16_t x : {u'x', u'X'})
+        for (qsizetype p = text.indexOf(QChar(x)); p >= 0; p = text.indexOf(QChar(x), p + 1))
+            if (QStringView(text).mid(p + 1, 4).compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
     const designtext::Prepared prepared = designtext::PrepareForDesign(html);
     QString text = prepared.ok ? prepared.text : html;
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
-    if (designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    if (MayBeXhtml(text) && designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
     if (prepared.ok) text = designtext::RestoreFromDesign(text);
     return designtext::KeepOwnMarkup(page_as_read, text);
 }

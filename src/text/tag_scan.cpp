@@ -1,6 +1,32 @@
 #include "text/tag_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace markup {
+
+QuoteLimits::QuoteLimits(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = text.size();
+#if defined(__SSE2__)
+    // Eight characters at a time; a match's two mask bits give its place in the block.
+    const __m128i dq = _mm_set1_epi16(short(u'"')), sq = _mm_set1_epi16(short(u'\''));
+    while (i >= 8 && (lastDouble < 0 || lastSingle < 0)) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 8));
+        const int d = lastDouble < 0 ? _mm_movemask_epi8(_mm_cmpeq_epi16(v, dq)) : 0;
+        const int q = lastSingle < 0 ? _mm_movemask_epi8(_mm_cmpeq_epi16(v, sq)) : 0;
+        if (d) lastDouble = int(i - 8 + (31 - __builtin_clz(unsigned(d))) / 2);
+        if (q) lastSingle = int(i - 8 + (31 - __builtin_clz(unsigned(q))) / 2);
+        i -= 8;
+    }
+#endif
+    while (i > 0 && (lastDouble < 0 || lastSingle < 0)) {
+        --i;
+        if (lastDouble < 0 && s[i] == u'"') lastDouble = int(i);
+        if (lastSingle < 0 && s[i] == u'\'') lastSingle = int(i);
+    }
+}
 
 int TagNameEnd(const QString& text, int from) {
     const int n = int(text.size());

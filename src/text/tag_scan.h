@@ -55,8 +55,9 @@ struct Attribute {
 struct QuoteLimits {
     int lastDouble = -1;
     int lastSingle = -1;
-    explicit QuoteLimits(const QString& text)
-        : lastDouble(int(text.lastIndexOf(u'"'))), lastSingle(int(text.lastIndexOf(u'\''))) {}
+    // Both found in one pass from the end, several characters at a time: a page without single
+    // quotes is read whole for them.
+    explicit QuoteLimits(const QString& text);
 };
 
 class AttributeScanner {

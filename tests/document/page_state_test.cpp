@@ -484,6 +484,41 @@ TEST_F(PageStateTest, SourceCaretFollowsCharactersAndStaysOnSave) {
     form->showView(View::Normal);
 }
 
+// A save from the design view gives the source view the text written, laid out only once the view
+// is shown or read line by line: it then shows that text, its caret and scroll where they stood,
+// and taking it in is no edit of the page.
+// Guards: a source view left with the text from before the save, its caret and scroll thrown back
+// to the top, and the page told it changed by the text the save gave the view.
+TEST_F(PageStateTest, SourceViewShowsTheSavedTextWhereItStood) {
+    start();
+    QString text = "<html><head><title>T</title></head><body>\n";
+    for (int i = 0; i < 200; ++i)
+        text += QString("<p>line %1</p>\n").arg(i);
+    text += "<p id=\"p\">Last</p>\n</body></html>\n";
+    const QString a = page("a.htm", text.toUtf8());
+    openPath(a);
+    SourceEditor& source = form->page().source();
+    source.SetCaret(150, 4);
+    source.setFirstVisibleLine(120);
+    type("Xtyped");
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(a));
+    ASSERT_TRUE(saved.contains("LastXtyped"));
+    int toldChanged = 0;
+    const QMetaObject::Connection told = QObject::connect(
+        &form->page(), &PageDocument::modifiedChanged, [&](bool on) { toldChanged += on; });
+    EXPECT_EQ(source.Text(), saved);
+    EXPECT_EQ(source.CaretLine(), 150);
+    QObject::disconnect(told);
+    EXPECT_EQ(toldChanged, 0);
+    EXPECT_EQ(source.text(), saved);
+    EXPECT_EQ(source.CaretColumn(), 4);
+    EXPECT_EQ(source.firstVisibleLine(), 120);
+    EXPECT_FALSE(source.IsChanged());
+    EXPECT_FALSE(form->page().isModified());
+    EXPECT_EQ(form->AskSaveChanges(), 0);
+}
+
 // A character outside the BMP (an emoji, two UTF-16 units) before the caret on its line: the
 // source view's caret still stands where the design view's did.
 // Guards: the caret one character to the right, so that what was typed split a word.

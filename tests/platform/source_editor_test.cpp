@@ -26,6 +26,52 @@ TEST(SourceEditor, ChangedStateFollowsEditsAndResets) {
     EXPECT_FALSE(ed.IsChanged());
 }
 
+// A text given while the view is hidden goes in when the view is shown, its caret and scroll where
+// they stood and no change counted; a text set meanwhile takes its place.
+// Guards: a hidden view that never shows the text it was given, shows it with the caret at the
+// top, counts taking it in as an edit, or puts the older text over a newer one.
+TEST(SourceEditor, ATextGivenWhileHiddenIsShownWhereTheCaretStood) {
+    QString before, after;
+    for (int i = 0; i < 300; ++i) {
+        before += QString("<p>line %1</p>\n").arg(i);
+        after += QString("<p>%1 %2</p>\n").arg(i == 250 ? "changed" : "line").arg(i);
+    }
+    SourceEditor ed;
+    ed.resize(400, 300);
+    ed.setText(before);
+    ed.SetCaret(250, 5);
+    ed.setFirstVisibleLine(230);
+    ed.ResetChanged();
+    // A change told while the text goes in, not marked as its taking in, would count as an edit.
+    int edits = 0;
+    QObject::connect(&ed, &QsciScintilla::modificationChanged, [&](bool on) {
+        if (on && !ed.takingPendingText()) ++edits;
+    });
+
+    ed.setTextWhenShown(after);
+    EXPECT_EQ(ed.Text(), after);
+    EXPECT_EQ(ed.text(), before); // not laid out while hidden
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    EXPECT_EQ(ed.text(), after);
+    EXPECT_EQ(ed.CaretLine(), 250);
+    EXPECT_EQ(ed.CaretColumn(), 5);
+    EXPECT_EQ(ed.firstVisibleLine(), 230);
+    EXPECT_FALSE(ed.IsChanged());
+    EXPECT_EQ(edits, 0);
+
+    // Shown, the view takes a text at once; hidden, a text set later wins over the one waiting.
+    ed.setTextWhenShown(before);
+    EXPECT_EQ(ed.text(), before);
+    EXPECT_EQ(edits, 0);
+    ed.hide();
+    ed.setTextWhenShown(after);
+    ed.setText("<p>newer</p>");
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    EXPECT_EQ(ed.text(), "<p>newer</p>");
+}
+
 // Guards: lines counted from the wrong base, lengths including the line break, columns
 // in bytes instead of characters (the source view's caret placement depends on these).
 TEST(SourceEditor, LinesCaretAndAnchorByLineAndColumn) {
