@@ -67,6 +67,9 @@ const QString kFramedLength = QStringLiteral(
     " requestAnimationFrame(() => { if (n > (window.twBenchFramed || 0)) window.twBenchFramed = n; });"
     " return window.twBenchFramed || 0; })()");
 
+// A key not shown by then will not be: the run says so and ends.
+constexpr qint64 kKeyShownMs = 120000;
+
 void typeX(QWidget* input) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
@@ -82,7 +85,7 @@ struct BarePage {
     bool open(const QString& path) {
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-        view.setAttribute(Qt::WA_DontShowOnScreen);
+        // Shown (offscreen): a page never shown draws no frame, and the key would never show.
         view.resize(1024, 768);
         view.show();
         view.load(QUrl::fromLocalFile(path));
@@ -95,7 +98,7 @@ struct BarePage {
                 "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
                 " for (let n = w.nextNode(); n; n = w.nextNode())"
                 " if (n.data.includes('the')) n.data = n.data.replaceAll('the', 'THE');"
-                " document.designMode = 'on'; return true; })()"));
+                " document.designMode = 'on'; document.body.focus(); return true; })()"));
         return loaded;
     }
     double keyShown() {
@@ -105,7 +108,8 @@ struct BarePage {
         QElapsedTimer t;
         t.start();
         typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        while (run(view.page(), kFramedLength).toInt() <= before) {
+            if (t.elapsed() > kKeyShownMs) return -1;
         }
         return t.nsecsElapsed() / 1e6;
     }
@@ -195,7 +199,8 @@ struct OpenPage {
         QElapsedTimer t;
         t.start();
         typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        while (run(view.page(), kFramedLength).toInt() <= before) {
+            if (t.elapsed() > kKeyShownMs) return -1;
         }
         return t.nsecsElapsed() / 1e6;
     }
@@ -250,6 +255,11 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         for (int i = 0; i < 7; ++i) {
             key.push_back(page.keyShown());
             floor.push_back(bare.keyShown());
+            if (key.back() < 0 || floor.back() < 0) {
+                state.SkipWithError(key.back() < 0 ? "no frame showed a key in the page"
+                                                   : "no frame showed a key in the engine alone");
+                return;
+            }
             ratio.push_back(key.back() / floor.back());
         }
         state.counters["key_ms"] = median(key);
