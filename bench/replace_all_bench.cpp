@@ -4,7 +4,8 @@
 // back from the page), until the count is said ("said_s"), and a save right after it ("save_s",
 // "saved" 1 when the page was written; "replacements" counted in the file written); a key typed
 // after the run until a frame shows it, beside the engine alone with the same page, the first key
-// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs); and how
+// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs;
+// "first_key_ms", "first_ratio": the first pair); and how
 // long after a click on Cancel the run stops and says its count, the click coming at several
 // moments of the run ("cancel_ms").
 #include "app/main_form.h"
@@ -265,6 +266,9 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         state.counters["key_ms"] = median(key);
         state.counters["floor_ms"] = median(floor);
         state.counters["key_ratio"] = median(ratio);
+        // The first pair alone: what the program still does after the run waits in front of it.
+        state.counters["first_key_ms"] = key.front();
+        state.counters["first_ratio"] = ratio.front();
     }
     // Ctrl+S at once: the save has to write the page, whatever the mode.
     QElapsedTimer saving;
