@@ -5,7 +5,7 @@
 // "saved" 1 when the page was written; "replacements" counted in the file written); a key typed
 // after the run until a frame shows it, beside the engine alone with the same page, the first key
 // coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs;
-// "first_key_ms", "first_ratio": the first pair); and how
+// "first_key_ms" the first key, "first_ratio" it against the median floor); and how
 // long after a click on Cancel the run stops and says its count, the click coming at several
 // moments of the run ("cancel_ms").
 #include "app/main_form.h"
@@ -266,9 +266,10 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         state.counters["key_ms"] = median(key);
         state.counters["floor_ms"] = median(floor);
         state.counters["key_ratio"] = median(ratio);
-        // The first pair alone: what the program still does after the run waits in front of it.
+        // The first key alone, against the engine's median: what the program still does after
+        // the run waits in front of it (the engine's own first key varies too much to pair with).
         state.counters["first_key_ms"] = key.front();
-        state.counters["first_ratio"] = ratio.front();
+        state.counters["first_ratio"] = key.front() / median(floor);
     }
     // Ctrl+S at once: the save has to write the page, whatever the mode.
     QElapsedTimer saving;
