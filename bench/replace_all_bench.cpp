@@ -4,7 +4,8 @@
 // back from the page), until the count is said ("said_s"), and a save right after it ("save_s",
 // "saved" 1 when the page was written; "replacements" counted in the file written); a key typed
 // after the run until a frame shows it, beside the engine alone with the same page, the first key
-// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs); and how
+// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs;
+// "first_key_ms" the first key, "first_ratio" it against the median floor); and how
 // long after a click on Cancel the run stops and says its count, the click coming at several
 // moments of the run ("cancel_ms").
 #include "app/main_form.h"
@@ -67,6 +68,9 @@ const QString kFramedLength = QStringLiteral(
     " requestAnimationFrame(() => { if (n > (window.twBenchFramed || 0)) window.twBenchFramed = n; });"
     " return window.twBenchFramed || 0; })()");
 
+// A key not shown by then will not be: the run says so and ends.
+constexpr qint64 kKeyShownMs = 120000;
+
 void typeX(QWidget* input) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
@@ -82,7 +86,7 @@ struct BarePage {
     bool open(const QString& path) {
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-        view.setAttribute(Qt::WA_DontShowOnScreen);
+        // Shown (offscreen): a page never shown draws no frame, and the key would never show.
         view.resize(1024, 768);
         view.show();
         view.load(QUrl::fromLocalFile(path));
@@ -95,7 +99,7 @@ struct BarePage {
                 "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
                 " for (let n = w.nextNode(); n; n = w.nextNode())"
                 " if (n.data.includes('the')) n.data = n.data.replaceAll('the', 'THE');"
-                " document.designMode = 'on'; return true; })()"));
+                " document.designMode = 'on'; document.body.focus(); return true; })()"));
         return loaded;
     }
     double keyShown() {
@@ -105,7 +109,8 @@ struct BarePage {
         QElapsedTimer t;
         t.start();
         typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        while (run(view.page(), kFramedLength).toInt() <= before) {
+            if (t.elapsed() > kKeyShownMs) return -1;
         }
         return t.nsecsElapsed() / 1e6;
     }
@@ -195,7 +200,8 @@ struct OpenPage {
         QElapsedTimer t;
         t.start();
         typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before && t.elapsed() < 300000) {
+        while (run(view.page(), kFramedLength).toInt() <= before) {
+            if (t.elapsed() > kKeyShownMs) return -1;
         }
         return t.nsecsElapsed() / 1e6;
     }
@@ -250,11 +256,20 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         for (int i = 0; i < 7; ++i) {
             key.push_back(page.keyShown());
             floor.push_back(bare.keyShown());
+            if (key.back() < 0 || floor.back() < 0) {
+                state.SkipWithError(key.back() < 0 ? "no frame showed a key in the page"
+                                                   : "no frame showed a key in the engine alone");
+                return;
+            }
             ratio.push_back(key.back() / floor.back());
         }
         state.counters["key_ms"] = median(key);
         state.counters["floor_ms"] = median(floor);
         state.counters["key_ratio"] = median(ratio);
+        // The first key alone, against the engine's median: what the program still does after
+        // the run waits in front of it (the engine's own first key varies too much to pair with).
+        state.counters["first_key_ms"] = key.front();
+        state.counters["first_ratio"] = key.front() / median(floor);
     }
     // Ctrl+S at once: the save has to write the page, whatever the mode.
     QElapsedTimer saving;

@@ -180,8 +180,19 @@ void DesignPageView::keepText(const QString& text, qint64 count) {
     m_edit.KeepText(text, count);
 }
 
-QVariantMap DesignPageView::keptText(qint64 count, bool keepsSource, bool* ok) {
-    QVariantMap found = m_edit.bridge()->call(QStringLiteral("keptText"), {count, keepsSource}, ok).toMap();
+QVariantMap DesignPageView::keptText(qint64 count, bool keepsSource, bool* ok, int sliceMs) {
+    QVariantMap found =
+        m_edit.bridge()
+            ->call(QStringLiteral("keptText"), {count, keepsSource, m_edit.KeptPartsId(), sliceMs}, ok)
+            .toMap();
+    if (*ok && found.contains(QStringLiteral("keptParts"))) {
+        bool fits = false;
+        const QString text = m_edit.KeptFromParts(found, &fits);
+        const QVariant seq = found.value(QStringLiteral("seq"));
+        if (!fits) return {{QStringLiteral("seq"), seq}, {QStringLiteral("html"), markup(ok)}};
+        if (text.isNull()) return {{QStringLiteral("seq"), seq}, {QStringLiteral("more"), true}};
+        return {{QStringLiteral("seq"), seq}, {QStringLiteral("kept"), text}};
+    }
     const QVariant parts = found.value(QStringLiteral("parts"));
     if (parts.userType() == QMetaType::QString)
         found.insert(QStringLiteral("parts"), DHTMLEdit::PartsFromJson(parts.toString()));

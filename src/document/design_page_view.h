@@ -61,7 +61,7 @@ class DesignPageView final : public PageView {
     qint64 keptCount() const override;
     void keepCurrent(qint64 count) override;
     void keepText(const QString& text, qint64 count) override;
-    QVariantMap keptText(qint64 count, bool keepsSource, bool* ok) override;
+    QVariantMap keptText(qint64 count, bool keepsSource, bool* ok, int sliceMs) override;
     QString markup(bool* ok) override;
 
   private:

@@ -13,6 +13,9 @@ constexpr int kKeepAfterTypingMs = 1000;
 // display that stops loses no more than the last moment's keys.
 constexpr int kKeepWhileTypingMs = 1500;
 constexpr int kKeepSoonMs = 100;
+// A read in idle time goes in slices of about this much of the page's time, so that a key that
+// comes meanwhile waits no longer than one: after a Replace All every paragraph has changed.
+constexpr int kKeepSliceMs = 8;
 } // namespace
 
 KeptText::KeptText(PageView& view) : m_pageView(view) {
@@ -61,7 +64,13 @@ void KeptText::keepWhenIdle() {
         m_keepTimer.start(kKeepSoonMs);
         return;
     }
-    keepText();
+    bool more = false;
+    if (!readKeptText(kKeepSliceMs, &more)) return;
+    // The next slice after what waits meanwhile (a key first); a key puts it off again.
+    if (more)
+        m_keepTimer.start(0);
+    else
+        m_unkept.invalidate();
 }
 
 bool KeptText::keepText() {
@@ -70,7 +79,7 @@ bool KeptText::keepText() {
     return true;
 }
 
-bool KeptText::readKeptText() {
+bool KeptText::readKeptText(int sliceMs, bool* more) {
     if (m_pageView.busy() || !m_pageView.ready()) return false;
     const qint64 count = m_pageView.changeCount();
     if (count < 0) return false;
@@ -82,9 +91,18 @@ bool KeptText::readKeptText() {
     const bool preserve = m_pageView.keepsSource();
     if (preserve || m_kept.document != m_pageView.documentId()) m_kept = {};
     bool ok = false;
-    QVariantMap found = m_pageView.keptText(m_kept.count, preserve, &ok);
+    QVariantMap found = m_pageView.keptText(m_kept.count, preserve, &ok, sliceMs);
     if (!ok) return false;
     qint64 seq = found.value(QStringLiteral("seq"), -1).toLongLong();
+    if (found.value(QStringLiteral("more")).toBool()) {
+        if (more) *more = true;
+        return true;
+    }
+    const QVariant kept = found.value(QStringLiteral("kept"));
+    if (kept.userType() == QMetaType::QString) {
+        m_pageView.keepText(kept.toString(), seq);
+        return true;
+    }
     if (found.value(QStringLiteral("same")).toBool()) {
         // The page brought the text held here up to date and tells what changed in it.
         const bool same = m_kept.catchUp(m_pageView, found.value(QStringLiteral("spans")).toList());
@@ -94,7 +112,7 @@ bool KeptText::readKeptText() {
             return true;
         }
         m_kept = {};
-        found = m_pageView.keptText(-1, false, &ok);
+        found = m_pageView.keptText(-1, false, &ok, 0);
         if (!ok) return false;
         seq = found.value(QStringLiteral("seq"), -1).toLongLong();
     }

@@ -35,7 +35,9 @@ class KeptText {
     QElapsedTimer m_unkept;
     // How long to wait before reading the text while keys come.
     int keepDelayWhileTyping() const;
-    bool readKeptText();
+    // sliceMs > 0: the page spends about that long on it and *more tells whether it has more to
+    // send; the text is kept once it has sent all.
+    bool readKeptText(int sliceMs = 0, bool* more = nullptr);
     void keepSoon();
     void keepWhenIdle();
 };

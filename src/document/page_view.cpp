@@ -44,7 +44,7 @@ void PageView::keepCurrent(qint64) {}
 
 void PageView::keepText(const QString&, qint64) {}
 
-QVariantMap PageView::keptText(qint64, bool, bool* ok) {
+QVariantMap PageView::keptText(qint64, bool, bool* ok, int) {
     if (ok) *ok = false;
     return {};
 }

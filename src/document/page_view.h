@@ -111,8 +111,10 @@ class PageView : public QObject {
     virtual qint64 keptCount() const { return -1; }
     virtual void keepCurrent(qint64 count);
     virtual void keepText(const QString& text, qint64 count);
-    // The changes since count (see keptText in the bridge), and the view's markup whole.
-    virtual QVariantMap keptText(qint64 count, bool keepsSource, bool* ok);
+    // The changes since count (see keptText in the bridge), and the view's markup whole. A page
+    // kept in its source form may answer its text whole ("kept"), or, given sliceMs, that it has
+    // spent them and has more to send ("more"): asked again, it goes on from there.
+    virtual QVariantMap keptText(qint64 count, bool keepsSource, bool* ok, int sliceMs);
     virtual QString markup(bool* ok);
 
   signals:

@@ -883,6 +883,7 @@ function collect(recs) {
     changed = true;
     if (!applying) tellChanged(true);
     noteForSnapshot(recs);
+    noteForKeptParts(recs);
     noteOrigins(recs);
     for (const r of recs) {
         const t = r.target.nodeType === ELEMENT ? r.target : r.target.parentNode;
@@ -943,6 +944,7 @@ function replay(from, to) {
     } finally {
         const recs = observer.takeRecords();
         noteForSnapshot(recs);
+        noteForKeptParts(recs);
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -1143,9 +1145,10 @@ class Places {
         for (; v.moves < placeMoves.length; v.moves++) v.at = placeMoves[v.moves](v.at);
         return v.at;
     }
-    set(el, at) { this.m.set(el, { at, moves: placeMoves.length }); return this; }
-    delete(el) { return this.m.delete(el); }
+    set(el, at) { placesEdited++; this.m.set(el, { at, moves: placeMoves.length }); return this; }
+    delete(el) { placesEdited++; return this.m.delete(el); }
 }
+let placesEdited = 0;
 let sourceAt = new Places();
 // The place each element was marked with at the load, copies the parser made of one element of
 // the page (which have no place) included.
@@ -1367,6 +1370,73 @@ function readsAnyText(el) {
     for (let x = el; x; x = x.parentElement)
         if (x.namespaceURI !== 'http://www.w3.org/1999/xhtml' || tag(x) === 'template') return false;
     return true;
+}
+// The parts of the kept text of a page kept in its source form while every change since the load
+// was to text: as partsOf with text gives them, one for each element with a place whose own text
+// changed, brought up to date element by element from the changes since the last read (after a
+// Replace All every paragraph is a part, and a key after it changes one). The host holds them
+// as of id; what changed since it last had them is sent, the rest it keeps.
+let textOnly = true;
+let keptParts = null;
+let keptPartsId = 0;
+function noteForKeptParts(recs) {
+    for (const r of recs) if (r.type !== 'characterData') textOnly = false;
+    if (!textOnly) keptParts = null;
+    if (!keptParts) return;
+    for (const r of recs) if (r.target.parentNode) keptParts.dirty.add(r.target.parentNode);
+}
+// Whether a text of el's own changed (one not inside an element with a place of its own).
+function ownTextChanged(el) {
+    const stack = [el];
+    while (stack.length) {
+        const t = stack.pop();
+        if (contentChanged(t)) return true;
+        for (let c = t.firstElementChild; c; c = c.nextElementSibling) if (!sourceAt.has(c)) stack.push(c);
+    }
+    return false;
+}
+// The parts brought up to date for at most budget ms (0: all), and what the host holding id lacks:
+// null when they cannot be followed so (a change other than to text, text without an element of
+// the page's own round it).
+function keptPartsDelta(heldId, budget) {
+    if (!textOnly) return null;
+    const k = keptParts;
+    if (!k || k.places !== sourceAt || k.edited !== placesEdited || k.moves !== placeMoves.length || k.touched !== touched)
+        keptParts = { map: new Map(), dirty: new Set(touched), sent: new Set(), gone: new Set(), id: -1,
+            places: sourceAt, edited: placesEdited, moves: placeMoves.length, touched };
+    const kp = keptParts;
+    const began = performance.now();
+    let n = 0;
+    for (const t of kp.dirty) {
+        kp.dirty.delete(t);
+        if (!t.isConnected || t.nodeType !== ELEMENT) continue;
+        const e0 = placedUp(t, 0);
+        if (!e0 || tag(e0) === 'html') {
+            if (contentChanged(t)) { keptParts = null; return null; }
+            continue;
+        }
+        for (let x = t; x; x = x.parentElement) {
+            if (!sourceAt.has(x) || (x !== e0 && !kp.map.has(x)) || tag(x) === 'html') continue;
+            const at = sourceAt.get(x);
+            if (ownTextChanged(x)) {
+                kp.map.set(x, textPartOf(x));
+                kp.sent.add(x);
+                kp.gone.delete(at);
+            } else if (kp.map.delete(x)) {
+                kp.sent.delete(x);
+                kp.gone.add(at);
+            }
+        }
+        if (budget > 0 && (++n & 63) === 0 && performance.now() - began > budget) break;
+    }
+    // All of them to a host that holds another state.
+    const whole = heldId !== kp.id || kp.id < 0;
+    const parts = [...(whole ? kp.map.values() : [...kp.sent].map((e) => kp.map.get(e)))];
+    const out = { seq: mutationSeq, keptParts: JSON.stringify(parts), whole, gone: whole ? [] : [...kp.gone],
+        more: kp.dirty.size > 0, id: (kp.id = ++keptPartsId) };
+    kp.sent = new Set();
+    kp.gone = new Set();
+    return out;
 }
 function partsOf(extra, how = {}) {
     // Those taken out are covered by the change of their old parent.
@@ -5155,6 +5225,7 @@ function dropLastStep(wasChanged) {
         observer.takeRecords();
         if (snap) snap.recs = null;
         if (keptSnap) keptSnap.recs = null;
+        textOnly = false;
         mutationSeq++;
         textSeq++;
         textDirty = 'all';
@@ -5468,6 +5539,8 @@ const sourcePatchApi = {
         markUnchanged(-1);
         touched = new Set();
         origin = new Map();
+        textOnly = true;
+        keptParts = null;
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;
@@ -5732,6 +5805,8 @@ const api = {
         tellChanged(changed);
         touched = new Set();
         origin = new Map();
+        textOnly = true;
+        keptParts = null;
         undoStack.length = 0;
         redoStack.length = 0;
         group = null;
@@ -5766,9 +5841,11 @@ const api = {
     // one change in every paragraph); otherwise the text the host holds from change count
     // knownSeq brought up to date (same, spans: what changed in it, in order); failing either,
     // the whole text.
-    keptText(knownSeq, withParts) {
+    keptText(knownSeq, withParts, heldParts = -1, budget = 0) {
         flushObserver();
         if (withParts) {
+            const d = keptPartsDelta(Number(heldParts), Number(budget) || 0);
+            if (d) return d;
             const parts = partsOf([], { text: true });
             if (parts) return { seq: mutationSeq, parts: JSON.stringify(parts) };
         } else {

@@ -1964,3 +1964,68 @@ const QString& DHTMLEdit::keep(const QString& text, qint64 count) {
 void DHTMLEdit::KeepCurrent(qint64 count) {
     if (count >= 0 && count == m_keptCount) m_keptAt.start();
 }
+
+QString DHTMLEdit::KeptFromParts(const QVariantMap& found, bool* fits) {
+    *fits = false;
+    const QString& src = m_sourceText;
+    const auto drop = [this] {
+        m_keptParts.clear();
+        m_keptPartsId = -1;
+        m_keptPartsSource.clear();
+        return QString();
+    };
+    // Parts of another loaded text are no use.
+    const bool sameSource =
+        m_keptPartsSource.constData() == src.constData() && m_keptPartsSource.size() == src.size();
+    if (found.value(QStringLiteral("whole")).toBool()) {
+        m_keptParts.clear();
+        m_keptPartsSource = src;
+    } else if (!sameSource || m_keptPartsId < 0) {
+        return drop();
+    }
+    m_keptPartsId = -1; // until this answer is taken in whole
+    for (const QVariant& gone : found.value(QStringLiteral("gone")).toList())
+        m_keptParts.erase(gone.toInt());
+    const QVariantList parts = PartsFromJson(found.value(QStringLiteral("keptParts")).toString());
+    for (const QVariant& item : parts) {
+        const QVariantMap m = item.toMap();
+        const int at = m.value(QStringLiteral("at"), -1).toInt();
+        if (at < 0 || at >= src.size()) return drop();
+        // The element's content, its typed text written into it (as spliceSource writes it).
+        KeptPart p;
+        p.from = designtext::TagEnd(src, at);
+        p.to = designtext::ContentEnd(src, at, m.value(QStringLiteral("name")).toString(),
+                                      m.value(QStringLiteral("next"), -1).toInt());
+        if (p.from < 0 || p.to < p.from || p.to > src.size()) return drop();
+        QList<designtext::TextEdit> edits;
+        for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
+            const QVariantMap em = e.toMap();
+            edits.append({em.value(QStringLiteral("from")).toInt(), em.value(QStringLiteral("to")).toInt(),
+                          em.value(QStringLiteral("text")).toString(),
+                          em.value(QStringLiteral("after")).toBool()});
+        }
+        bool patched = false;
+        p.text = designtext::PatchContentText(src, p.from, p.to, m.value(QStringLiteral("old")).toString(),
+                                              edits, m_literalNbsp, &patched, nullptr);
+        if (!patched) return drop();
+        m_keptParts[at] = std::move(p);
+    }
+    m_keptPartsId = found.value(QStringLiteral("id"), -1).toLongLong();
+    *fits = true;
+    if (found.value(QStringLiteral("more")).toBool()) return {};
+    QString out;
+    out.reserve(src.size() + 256);
+    int copied = 0;
+    for (const auto& [at, p] : m_keptParts) {
+        // Parts that overlap: no faithful answer from them.
+        if (p.from < copied) {
+            *fits = false;
+            return drop();
+        }
+        out += QStringView(src).mid(copied, p.from - copied);
+        out += p.text;
+        copied = p.to;
+    }
+    out += QStringView(src).mid(copied);
+    return out;
+}

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWebEngineView>
+#include <map>
 
 class DesignBridge;
 namespace designtext {
@@ -153,6 +154,13 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void KeepText(const QString& text, qint64 count) { keep(text, count); }
     // Nothing changed since the kept text was read: it is the page's at change count count too.
     void KeepCurrent(qint64 count);
+    // The text to keep of a page kept in its source form, from the parts of it the page sends as
+    // they change (see keptPartsDelta in the bridge): the loaded text with each part's text in,
+    // each made once when its part comes. Null while the page has more to send (fits true) or
+    // when the parts do not fit the loaded text (fits false: the page sends them all next time).
+    QString KeptFromParts(const QVariantMap& found, bool* fits);
+    // The parts held, as the page named them (-1: none).
+    qint64 KeptPartsId() const { return m_keptPartsId; }
     void Refresh();
     // Gives the page the keyboard focus without waiting for it: keys typed before the page has
     // it are held and reach the page after.
@@ -386,6 +394,15 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The change count the kept text was the page's at (-1 not known), and since when it is known.
     qint64 m_keptCount = -1;
     QElapsedTimer m_keptAt;
+    // The parts of the kept text held (see KeptFromParts): by their element's place in the loaded
+    // text, the stretch of it they replace and their text.
+    struct KeptPart {
+        int from = 0, to = 0;
+        QString text;
+    };
+    std::map<int, KeptPart> m_keptParts;
+    qint64 m_keptPartsId = -1;
+    QString m_keptPartsSource; // the loaded text they are places in
     // Page texts before (and after) whole puts kept as undo steps, most recent last.
     QStringList m_pageUndo, m_pageRedo;
 };

@@ -302,4 +302,58 @@ TEST_F(FindReplaceTest, SaveRightAfterAReplaceAllOfManyMatchesWritesThePageKept)
     EXPECT_TRUE(testutil::readFile(path) == want);
 }
 
+using ReplaceAllTypingTest = TypingFormTest;
+
+// A key typed right after a Replace All of thousands of matches on a page kept in its source
+// form: the text kept against a display crash was read from every change of the run each time,
+// in front of the key and of each read while typing on. The key lands; the kept text, brought up
+// to date from the paragraphs the key and the run changed, is the page's own text with the words
+// replaced and the key in it, and the save writes the same.
+TEST_F(ReplaceAllTypingTest, AKeyRightAfterAReplaceAllOfManyMatchesLandsAndIsKeptAndSaved) {
+    QByteArray page = "<HTML><HEAD><TITLE>Many</TITLE></HEAD>\r\n<BODY bgColor=#ffffff>\r\n";
+    for (int i = 0; i < 6000; ++i)
+        page += "<P class=x id=p" + QByteArray::number(i) + ">Item " + QByteArray::number(i) +
+                " tells the reader&nbsp;about <A href=p" + QByteArray::number(i % 40) +
+                ".htm>a link</A> &amp; <B>one</B> word.\r\n";
+    page += "<!-- end --></BODY></HTML>\r\n";
+    const QString path = site.path() + "/typed.htm";
+    testutil::writeFile(path, page);
+    form->setPreserveHtml(true);
+    form->page().design().setSourceCodePreservation(true);
+    openPath(path);
+    form->page().waitWhileBusy();
+    ASSERT_EQ(form->page().filePath(), path);
+
+    form->commands().run(CommandId::EditReplace);
+    FormReplace* d = form->findChild<FormReplace*>();
+    d->EditFind->setText("the");
+    d->EditReplace->setText("THE");
+    prompts.shown.clear();
+    d->Command1->click();
+    ASSERT_FALSE(d->running());
+    EXPECT_EQ(prompts.messages().join('|'), " 6000 replacements made.");
+    // In the first paragraph and the last: one read of the page's own text follows both.
+    caret("p0", 0);
+    type("Q");
+    caret("p5999", 0);
+    type("Z");
+    EXPECT_TRUE(js("document.getElementById('p0').textContent").toString().startsWith("QItem 0 tells THE"));
+
+    QByteArray want = page;
+    want.replace("the", "THE");
+    want.replace("id=p0>Item", "id=p0>QItem");
+    want.replace("id=p5999>Item", "id=p5999>ZItem");
+    DHTMLEdit& view = form->page().design();
+    const qint64 changes = view.ChangeCount();
+    ASSERT_TRUE(testutil::waitFor([&] { return view.KeptCount() == changes; }, 240000))
+        << "the text was not kept";
+    EXPECT_TRUE(view.KeptText() == QString::fromLatin1(want));
+
+    prompts.shown.clear();
+    form->commands().run(CommandId::FileSave);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+    EXPECT_FALSE(form->page().isModified());
+    EXPECT_TRUE(testutil::readFile(path) == want);
+}
+
 } // namespace
