@@ -4,6 +4,7 @@
 #include "text/tag_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <optional>
@@ -229,10 +230,32 @@ struct Units {
     std::vector<Segment> segments;
 };
 
-Units ReadUnits(const QString& t, const QuoteLimits& limits) {
+// The last c (an ASCII character) of t, or -1: its low byte looked for from the end, a block of
+// bytes at a time.
+int LastOf(const QString& t, char16_t c) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(t.constData());
+    size_t size = size_t(t.size()) * 2;
+    while (const void* hit = memrchr(bytes, int(c), size)) {
+        const size_t at = size_t(static_cast<const unsigned char*>(hit) - bytes);
+        if (at % 2 == 0 && t[qsizetype(at / 2)] == QChar(c)) return int(at / 2);
+        size = at;
+    }
+    return -1;
+}
+
+QuoteLimits LastQuotes(const QString& t) {
+    QuoteLimits limits{QString()};
+    limits.lastDouble = LastOf(t, u'"');
+    limits.lastSingle = LastOf(t, u'\'');
+    return limits;
+}
+
+Units ReadUnits(const QString& t) {
     Units out;
     std::vector<char32_t>& says = out.says;
     says.reserve(size_t(t.size()) + 2);
+    out.segments.reserve(size_t(t.size() / 16));
+    const QuoteLimits limits = LastQuotes(t);
     SegmentReader reader(t, limits);
     Segment seg;
     int start = 0;
@@ -409,13 +432,41 @@ bool WordEnd(char32_t says) {
 
 constexpr int kNoShift = std::numeric_limits<int>::min();
 
-// The units of a and b that say the same and stay, as the unit of a each unit of b pairs with
-// (pairOf, -1 where none): whole lines first, then in the lines between, words, then in the words
-// between, units. Answers how many pairs were made; lineShift has for each line of b that stays
-// whole how far its units are from those of a it pairs with (else kNoShift).
-size_t UnitsThatStay(const Units& ua, const Units& ub, std::vector<int>& pairOf, std::vector<int>& lineShift) {
+// The unit of a each unit of b pairs with (-1 where none). Most lines stay whole: their units pair
+// in step, a line's shift apart; only the units of the other lines ("loose") are held one by one,
+// and every unit's only where words moved.
+struct Pairing {
+    const std::vector<UnitRun>* lines = nullptr; // of b
+    std::vector<int> shift;     // per line of b: how far the units of a it pairs with are, or kNoShift
+    std::vector<int> looseFrom; // per line of b that does not stay whole: its first unit in loose
+    std::vector<int> loose;
+    std::vector<int> all; // every unit's, when made
+    size_t made = 0;      // how many pairs
+
+    // The pair of unit j of b, with line the line that holds j or one before it.
+    int of(int j, size_t& line) const {
+        while ((*lines)[line].to <= j)
+            ++line;
+        if (!all.empty()) return all[size_t(j)];
+        const int d = shift[line];
+        return d != kNoShift ? j + d : loose[size_t(looseFrom[line] + j - (*lines)[line].from)];
+    }
+    // Every unit's pair.
+    void makeAll(size_t units) {
+        std::vector<int> each(units);
+        size_t line = 0;
+        for (int j = 0; j < int(units); ++j)
+            each[size_t(j)] = of(j, line);
+        all = std::move(each);
+    }
+};
+
+// The units of a and b that say the same and stay: whole lines first, then in the lines between,
+// words, then in the words between, units.
+Pairing UnitsThatStay(const Units& ua, const Units& ub) {
     const std::vector<char32_t>&a = ua.says, &b = ub.says;
-    size_t made = 0;
+    Pairing p;
+    p.lines = &ub.lines;
     auto sameRun = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb) {
         return [&](int i, int j) {
             const UnitRun &x = ra[size_t(i)], &y = rb[size_t(j)];
@@ -426,21 +477,24 @@ size_t UnitsThatStay(const Units& ua, const Units& ub, std::vector<int>& pairOf,
     auto runStart = [](const std::vector<UnitRun>& r, int i, int end) {
         return i < int(r.size()) ? r[size_t(i)].from : end;
     };
-    // Each stretch of runs left between the runs that stay, passed on as units.
+    // The units of the lines of b that do not stay whole, held from stretchFrom on at stretchAt.
+    int stretchFrom = 0;
+    int* stretchAt = nullptr;
+    auto pair = [&](int j, int i) {
+        stretchAt[j - stretchFrom] = i;
+        ++p.made;
+    };
+    // Each stretch of runs left between the runs that stay, passed on as units; each run that
+    // stays to keep(run of a, run of b).
     auto between = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb, int aEnd, int bEnd,
-                       Pairs kept, const auto& stretch) {
+                       Pairs kept, const auto& stretch, const auto& keep) {
         std::sort(kept.begin(), kept.end());
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
         for (const auto& [i, j] : kept) {
-            stretch(runStart(ra, x, aEnd), runStart(ra, i, aEnd), runStart(rb, y, bEnd),
-                    runStart(rb, j, bEnd));
+            stretch(runStart(ra, x, aEnd), runStart(ra, i, aEnd), runStart(rb, y, bEnd), runStart(rb, j, bEnd));
             if (i == int(ra.size())) break;
-            const int from = ra[size_t(i)].from, length = ra[size_t(i)].to - from;
-            int* to = pairOf.data() + rb[size_t(j)].from;
-            for (int k = 0; k < length; ++k)
-                to[k] = from + k;
-            made += size_t(length);
+            keep(ra[size_t(i)], rb[size_t(j)]);
             x = i + 1;
             y = j + 1;
         }
@@ -451,25 +505,42 @@ size_t UnitsThatStay(const Units& ua, const Units& ub, std::vector<int>& pairOf,
         Align(
             a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)] == b[size_t(j)]; }, nullptr, nullptr, pairs);
         for (const auto& [i, j] : pairs)
-            pairOf[size_t(j)] = i;
-        made += pairs.size();
+            pair(j, i);
+    };
+    auto keepWord = [&](const UnitRun& x, const UnitRun& y) {
+        for (int k = 0; k < x.to - x.from; ++k)
+            pair(y.from + k, x.from + k);
     };
     auto words = [&](int a0, int a1, int b0, int b1) {
-        if (a0 == a1 || b0 == b1) return;
-
+        if (b0 == b1) return;
+        // The loose units of these lines start here.
+        const auto line = std::lower_bound(ub.lines.begin(), ub.lines.end(), b0,
+                                           [](const UnitRun& r, int j) { return r.from < j; });
+        stretchFrom = b0;
+        stretchAt = p.loose.data() + p.looseFrom[size_t(line - ub.lines.begin())];
+        if (a0 == a1) return;
         const std::vector<UnitRun> wa = UnitRuns(a, a0, a1, WordEnd), wb = UnitRuns(b, b0, b1, WordEnd);
         Pairs kept;
         Align(0, int(wa.size()), 0, int(wb.size()), sameRun(wa, wb), &wa, &wb, kept);
-        between(wa, wb, a1, b1, kept, units);
+        between(wa, wb, a1, b1, kept, units, keepWord);
     };
     Pairs kept;
     Align(0, int(ua.lines.size()), 0, int(ub.lines.size()), sameRun(ua.lines, ub.lines), &ua.lines, &ub.lines,
           kept);
-    lineShift.assign(ub.lines.size(), kNoShift);
+    p.shift.assign(ub.lines.size(), kNoShift);
     for (const auto& [i, j] : kept)
-        lineShift[size_t(j)] = ua.lines[size_t(i)].from - ub.lines[size_t(j)].from;
-    between(ua.lines, ub.lines, int(a.size()), int(b.size()), kept, words);
-    return made;
+        p.shift[size_t(j)] = ua.lines[size_t(i)].from - ub.lines[size_t(j)].from;
+    p.looseFrom.assign(ub.lines.size(), -1);
+    int loose = 0;
+    for (size_t l = 0; l < ub.lines.size(); ++l) {
+        if (p.shift[l] != kNoShift) continue;
+        p.looseFrom[l] = loose;
+        loose += ub.lines[l].to - ub.lines[l].from;
+    }
+    p.loose.assign(size_t(loose), -1);
+    between(ua.lines, ub.lines, int(a.size()), int(b.size()), kept, words,
+            [&](const UnitRun& x, const UnitRun&) { p.made += size_t(x.to - x.from); });
+    return p;
 }
 
 // Words the engine moved (text a table cannot hold goes before it) and so left out of the pairs:
@@ -571,33 +642,33 @@ bool UnclosedReadsTheSame(QStringView spelled, const TextUnit& v, const QString&
 QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     if (!page.contains(u'&') && !fresh.contains(u'&')) return fresh;
     // The two texts are read side by side where they are long.
-    const QuoteLimits pageLimits(page), freshLimits(fresh);
     std::future<Units> pageUnits;
     if (page.size() > (1 << 16)) {
         try {
-            pageUnits = std::async(std::launch::async, [&] { return ReadUnits(page, pageLimits); });
+            pageUnits = std::async(std::launch::async, [&page] { return ReadUnits(page); });
         } catch (const std::system_error&) {
         }
     }
-    const Units ub = ReadUnits(fresh, freshLimits);
-    const Units ua = pageUnits.valid() ? pageUnits.get() : ReadUnits(page, pageLimits);
+    const Units ub = ReadUnits(fresh);
+    const Units ua = pageUnits.valid() ? pageUnits.get() : ReadUnits(page);
     const std::vector<char32_t>&a = ua.says, &b = ub.says;
-    std::vector<int> pairOf(b.size(), -1);
-    std::vector<int> lineShift;
-    const size_t paired = UnitsThatStay(ua, ub, pairOf, lineShift);
+    Pairing pairing = UnitsThatStay(ua, ub);
     // The page is read once more beside fresh, up to each unit paired. Units of it paired out of
     // order (words the engine moved) come before a unit already read: those are kept on the way.
     std::vector<int> early;
-    if (PairMovedWords(a, b, pairOf, paired)) {
-        int most = -1;
-        for (const int i : pairOf) {
-            if (i < 0) continue;
-            if (i < most)
-                early.push_back(i);
-            else
-                most = i;
+    if (pairing.made != a.size() && pairing.made != b.size()) {
+        pairing.makeAll(b.size());
+        if (PairMovedWords(a, b, pairing.all, pairing.made)) {
+            int most = -1;
+            for (const int i : pairing.all) {
+                if (i < 0) continue;
+                if (i < most)
+                    early.push_back(i);
+                else
+                    most = i;
+            }
+            std::sort(early.begin(), early.end());
         }
-        std::sort(early.begin(), early.end());
     }
     std::vector<TextUnit> earlyUnits;
     UnitReader pageReader(page, ua.segments), freshReader(fresh, ub.segments);
@@ -629,7 +700,7 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         // passed over together.
         while (line < lines.size() && lines[line].to <= next)
             ++line;
-        if (line < lines.size() && lineShift[line] != kNoShift && next + lineShift[line] == lastIndex + 1) {
+        if (line < lines.size() && pairing.shift[line] != kNoShift && next + pairing.shift[line] == lastIndex + 1) {
             int most = std::min({freshReader.runLeft(), pageReader.runLeft(), lines[line].to - next});
             if (earlyUnits.size() < early.size()) most = std::min(most, early[earlyUnits.size()] - lastIndex - 1);
             const QChar *f = fresh.constData() + freshReader.at(), *p = page.constData() + pageReader.at();
@@ -644,7 +715,7 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         }
         if (!freshReader.next(v)) break;
         int j = next++;
-        const int i = pairOf[size_t(j)];
+        const int i = pairing.of(j, line);
         if (i < 0) continue;
         const TextUnit u = pageUnit(i);
         if (u.says == kValueStart) {
@@ -658,8 +729,9 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
                 a[size_t(ie)] != kValueEnd)
                 continue;
             bool whole = true, doubleQuote = false;
+            size_t at = line;
             for (int k = j; k <= e && whole; ++k) {
-                whole = pairOf[size_t(k)] == i + k - j;
+                whole = pairing.of(k, at) == i + k - j;
                 doubleQuote = doubleQuote || b[size_t(k)] == u'"';
             }
             if (!whole || !doubleQuote) continue;
