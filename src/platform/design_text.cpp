@@ -451,7 +451,7 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
                 inValue = true;
                 quote = a;
             }
-            if (a == u't' && isBlank(html[p - 1])) {
+            if (a == u't' && isBlank(html[p - 1]) && QStringView(html).mid(p, 7) == QLatin1StringView("tw-srv-")) {
                 const auto m = attrMark.match(html, p);
                 if (m.hasMatch()) {
                     const bool lead = m.captured(1) == QLatin1String("1");
@@ -553,7 +553,7 @@ const Entity* findEntity(std::string_view name) {
 
 Reference ReadReferenceAt(QStringView s, qsizetype amp) {
     const qsizetype n = s.size();
-    Reference r{amp + 1, {u'&', 0}, 1};
+    Reference r{amp + 1, {u'&', 0}, 1, amp + 2};
     qsizetype i = amp + 1;
     if (i < n && s[i] == u'#') {
         ++i;
@@ -578,6 +578,7 @@ Reference ReadReferenceAt(QStringView s, qsizetype amp) {
             }
             ++i;
         }
+        r.read = i + 1;
         if (i == digits) return r;
         if (i < n && s[i] == u';') ++i;
         if (big || cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
@@ -592,6 +593,7 @@ Reference ReadReferenceAt(QStringView s, qsizetype amp) {
     qsizetype run = i;
     while (run < n && run - i < 40 && isAsciiAlnum(s[run]))
         ++run;
+    r.read = run + 1;
     if (run == i) return r;
     const bool semi = run < n && s[run] == u';';
     char name[48];

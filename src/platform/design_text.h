@@ -90,11 +90,14 @@ bool DesignRange(const QList<Stretch>& stretches, int& pageFrom, int& pageTo, in
 // answered. No reference there: "&" is appended and amp + 1 answered.
 qsizetype ReadReference(const QString& text, qsizetype amp, QString& out);
 // The same reading without building text: what the reference stands for as its code points (one,
-// or two for a few names; "&" when there is no reference) and the index after it.
+// or two for a few names; "&" when there is no reference), the index after it, and one past the
+// last index looked at to read it (text.size() + 1 when the text ended first): text alike up to
+// there reads alike.
 struct Reference {
     qsizetype end;
     char32_t ch[2];
     int count;
+    qsizetype read;
 };
 Reference ReadReferenceAt(QStringView text, qsizetype amp);
 

@@ -701,17 +701,33 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         while (line < lines.size() && lines[line].to <= next)
             ++line;
         if (line < lines.size() && pairing.shift[line] != kNoShift && next + pairing.shift[line] == lastIndex + 1) {
-            int most = std::min({freshReader.runLeft(), pageReader.runLeft(), lines[line].to - next});
+            int most = lines[line].to - next;
             if (earlyUnits.size() < early.size()) most = std::min(most, early[earlyUnits.size()] - lastIndex - 1);
-            const QChar *f = fresh.constData() + freshReader.at(), *p = page.constData() + pageReader.at();
-            int same = 0;
-            while (same < most && f[same] == p[same] && f[same] != u'&' && f[same] != u'\r' &&
-                   !f[same].isHighSurrogate())
-                ++same;
-            freshReader.skip(same);
-            pageReader.skip(same);
-            next += same;
-            lastIndex += same;
+            const int freshAt = freshReader.at(), pageAt = pageReader.at();
+            const int left = std::min(freshReader.runLeft(), pageReader.runLeft());
+            const QChar *f = fresh.constData() + freshAt, *p = page.constData() + pageAt;
+            int k = 0, units = 0;
+            while (units < most && k < left && f[k] == p[k]) {
+                const char16_t c = f[k].unicode();
+                if (c == u'&') {
+                    // A reference written alike, as far as reading it looks, reads alike.
+                    const designtext::Reference r = designtext::ReadReferenceAt(fresh, freshAt + k);
+                    const int length = int(r.end) - freshAt - k, looked = int(r.read) - freshAt - k;
+                    if (length > left - k || r.read > fresh.size() || pageAt + k + looked > page.size() ||
+                        !std::equal(f + k, f + k + looked, p + k))
+                        break;
+                    k += length;
+                } else if (c == u'\r' || QChar::isHighSurrogate(c)) {
+                    break;
+                } else {
+                    ++k;
+                }
+                ++units;
+            }
+            freshReader.skip(k);
+            pageReader.skip(k);
+            next += units;
+            lastIndex += units;
         }
         if (!freshReader.next(v)) break;
         int j = next++;
@@ -721,13 +737,12 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         if (u.says == kValueStart) {
             // A value in single quotes holding a double quote keeps its quotes and its text where
             // it stayed whole: written anew, its double quotes would become references.
+            if (u.quote != u'\'' || v.quote != u'"') continue;
             int e = j + 1;
             while (e < int(b.size()) && b[size_t(e)] != kValueEnd)
                 ++e;
             const int ie = i + e - j;
-            if (e == int(b.size()) || u.quote != u'\'' || v.quote != u'"' || ie >= int(a.size()) ||
-                a[size_t(ie)] != kValueEnd)
-                continue;
+            if (e == int(b.size()) || ie >= int(a.size()) || a[size_t(ie)] != kValueEnd) continue;
             bool whole = true, doubleQuote = false;
             size_t at = line;
             for (int k = j; k <= e && whole; ++k) {
