@@ -451,7 +451,8 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
                 inValue = true;
                 quote = a;
             }
-            if (a == u't' && isBlank(html[p - 1]) && QStringView(html).mid(p, 7) == QLatin1StringView("tw-srv-")) {
+            if (a == u't' && isBlank(html[p - 1]) &&
+                QStringView(html).mid(p, 7) == QLatin1StringView("tw-srv-")) {
                 const auto m = attrMark.match(html, p);
                 if (m.hasMatch()) {
                     const bool lead = m.captured(1) == QLatin1String("1");

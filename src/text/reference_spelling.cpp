@@ -37,7 +37,8 @@ TextUnit ReadSpecialUnit(const QString& t, int i, int to, char16_t quote) {
         if (end > i + 1 && end <= to) {
             next = end;
             // A name standing for two characters says something no single one does.
-            says = r.count == 1 ? r.ch[0] : char32_t(0x120000 + (qHash(QString::fromUcs4(r.ch, r.count)) & 0xFFFFFF));
+            says = r.count == 1 ? r.ch[0]
+                                : char32_t(0x120000 + (qHash(QString::fromUcs4(r.ch, r.count)) & 0xFFFFFF));
         }
     } else if (c == u'\r') {
         // The parser reads a line break written "\r\n" or "\r" as "\n", as the engine writes
@@ -67,9 +68,9 @@ struct Segment {
 };
 
 // The text and attribute values of a page, read a segment at a time in order; comments, scripts,
-// styles, server code and declarations hold none. A page is read twice: once for what its units
-// say, which is all the comparison needs, and once more beside the other text to write the
-// result, so no unit's place is ever stored.
+// styles, server code and declarations hold none. Its markup is read once: what each unit says is
+// all the comparison needs, and the segments kept let the result be written beside the other text
+// without storing any unit's place.
 class SegmentReader {
   public:
     SegmentReader(const QString& t, const QuoteLimits& limits)
@@ -160,8 +161,8 @@ class SegmentReader {
             m_then = Then::Outer;
             return false;
         }
-        const bool text =
-            name.compare(u"title", Qt::CaseInsensitive) == 0 || name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+        const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
+                          name.compare(u"textarea", Qt::CaseInsensitive) == 0;
         int close = int(m_t->indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
         if (close < 0) close = m_n;
         // Titles and text areas hold text with references; the others their own language.
@@ -492,7 +493,8 @@ Pairing UnitsThatStay(const Units& ua, const Units& ub) {
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
         for (const auto& [i, j] : kept) {
-            stretch(runStart(ra, x, aEnd), runStart(ra, i, aEnd), runStart(rb, y, bEnd), runStart(rb, j, bEnd));
+            stretch(runStart(ra, x, aEnd), runStart(ra, i, aEnd), runStart(rb, y, bEnd),
+                    runStart(rb, j, bEnd));
             if (i == int(ra.size())) break;
             keep(ra[size_t(i)], rb[size_t(j)]);
             x = i + 1;
@@ -503,7 +505,8 @@ Pairing UnitsThatStay(const Units& ua, const Units& ub) {
     auto units = [&](int a0, int a1, int b0, int b1) {
         pairs.clear();
         Align(
-            a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)] == b[size_t(j)]; }, nullptr, nullptr, pairs);
+            a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)] == b[size_t(j)]; }, nullptr, nullptr,
+            pairs);
         for (const auto& [i, j] : pairs)
             pair(j, i);
     };
@@ -592,8 +595,8 @@ bool PairMovedWords(const std::vector<char32_t>& a, const std::vector<char32_t>&
     for (const auto& [h, w] : seen) {
         if (w.first < 0 || w.second < 0) continue;
         const UnitRun &x = wa[size_t(w.first)], &y = wb[size_t(w.second)];
-        const bool same = x.to - x.from == y.to - y.from && std::equal(a.begin() + x.from, a.begin() + x.to,
-                                                                       b.begin() + y.from);
+        const bool same = x.to - x.from == y.to - y.from &&
+                          std::equal(a.begin() + x.from, a.begin() + x.to, b.begin() + y.from);
         for (int k = 0; same && k < x.to - x.from; ++k)
             pairOf[size_t(y.from + k)] = x.from + k;
         moved = moved || same;
@@ -675,11 +678,13 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     TextUnit last{};
     int lastIndex = -1;
     auto pageUnit = [&](int i) {
-        if (i < lastIndex) return earlyUnits[size_t(std::lower_bound(early.begin(), early.end(), i) - early.begin())];
+        if (i < lastIndex)
+            return earlyUnits[size_t(std::lower_bound(early.begin(), early.end(), i) - early.begin())];
         while (lastIndex < i) {
             pageReader.next(last);
             ++lastIndex;
-            if (earlyUnits.size() < early.size() && early[earlyUnits.size()] == lastIndex) earlyUnits.push_back(last);
+            if (earlyUnits.size() < early.size() && early[earlyUnits.size()] == lastIndex)
+                earlyUnits.push_back(last);
         }
         return last;
     };
@@ -700,9 +705,11 @@ QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
         // passed over together.
         while (line < lines.size() && lines[line].to <= next)
             ++line;
-        if (line < lines.size() && pairing.shift[line] != kNoShift && next + pairing.shift[line] == lastIndex + 1) {
+        if (line < lines.size() && pairing.shift[line] != kNoShift &&
+            next + pairing.shift[line] == lastIndex + 1) {
             int most = lines[line].to - next;
-            if (earlyUnits.size() < early.size()) most = std::min(most, early[earlyUnits.size()] - lastIndex - 1);
+            if (earlyUnits.size() < early.size())
+                most = std::min(most, early[earlyUnits.size()] - lastIndex - 1);
             const int freshAt = freshReader.at(), pageAt = pageReader.at();
             const int left = std::min(freshReader.runLeft(), pageReader.runLeft());
             const QChar *f = fresh.constData() + freshAt, *p = page.constData() + pageAt;
