@@ -9,7 +9,9 @@
 #include "bench_pages.h"
 #include "document/page_document.h"
 #include "platform/design_bridge.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
+#include "text/reference_spelling.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,27 +22,58 @@
 
 namespace {
 
-// About `bytes` bytes of windows-1252 text in the old editor's style.
-QByteArray legacyPage(int bytes) {
-    QByteArray page = "<HTML><HEAD><META http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\r\n"
-                      "<TITLE>Caf\xe9 &#8212; bench</TITLE>\r\n";
+// About `bytes` bytes of windows-1252 text in the old editor's style; with engine set, the same page
+// in UTF-8 as the design view writes it anew (lower-case names, quoted values, characters for
+// references, line feeds, table bodies marked as added), with " word" typed into the paragraph
+// "p<edited>".
+QByteArray legacyPage(int bytes, bool engine = false, int edited = -1) {
+    const QByteArray end = engine ? "\n" : "\r\n";
+    QByteArray page = engine ? "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\n"
+                               "<title>Caf\xc3\xa9 \xe2\x80\x94 bench</title>\n"
+                             : "<HTML><HEAD><META http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\r\n"
+                               "<TITLE>Caf\xe9 &#8212; bench</TITLE>\r\n";
     int i = 0;
     while (page.size() < bytes) {
         const QByteArray n = QByteArray::number(i);
         if (i % 50 == 0)
-            page += "<STYLE>.s" + n + ":before { content: \"\\2192  \\3bb \"; }</STYLE>\r\n"
-                    "<SCRIPT>var s" + n + " = \"\\u03bb \\u2192 caf\xe9\";</SCRIPT>\r\n";
-        if (i == 0) page += "</HEAD><BODY bgColor=#ffffff>\r\n";
-        page += "<P class=para id=p" + n + ">Paragraph " + n + " &copy; caf\xe9 &#955; &#8594; it&#8217;s " +
-                "&lt;here&gt; with <A href=page" + QByteArray::number(i % 50) +
-                ".htm>a link</A> and <B>bold</B> na\xefve text.</P>\r\n";
+            page += (engine ? "<style>" : "<STYLE>") + (".s" + n) + ":before { content: \"\\2192  \\3bb \"; }" +
+                    (engine ? "</style>" : "</STYLE>") + end + (engine ? "<script>" : "<SCRIPT>") + "var s" + n +
+                    " = \"\\u03bb \\u2192 caf" + (engine ? "\xc3\xa9" : "\xe9") + "\";" + (engine ? "</script>" : "</SCRIPT>") + end;
+        if (i == 0) page += engine ? "</head><body bgcolor=\"#ffffff\">\n" : "</HEAD><BODY bgColor=#ffffff>\r\n";
+        const QByteArray link = QByteArray::number(i % 50);
+        if (engine)
+            page += "<p class=\"para\" id=\"p" + n + "\">Paragraph " + n + (i == edited ? " word" : "") +
+                    " \xc2\xa9 caf\xc3\xa9 \xce\xbb \xe2\x86\x92 it\xe2\x80\x99s &lt;here&gt; with <a href=\"page" +
+                    link + ".htm\">a link</a> and <b>bold</b> na\xc3\xafve text.</p>\n";
+        else
+            page += "<P class=para id=p" + n + ">Paragraph " + n + " &copy; caf\xe9 &#955; &#8594; it&#8217;s " +
+                    "&lt;here&gt; with <A href=page" + link + ".htm>a link</A> and <B>bold</B> na\xefve text.</P>\r\n";
         if (i % 20 == 0)
-            page += "<TABLE border=1 cellPadding=2><TR><TD width=50>cell &#937;</TD><TD>cell</TD></TR></TABLE>\r\n";
+            page += engine ? "<table border=\"1\" cellpadding=\"2\"><tbody data-tw-added=\"\"><tr><td width=\"50\">"
+                             "cell \xce\xa9</td><td>cell</td></tr></tbody></table>\n"
+                           : "<TABLE border=1 cellPadding=2><TR><TD width=50>cell &#937;</TD><TD>cell</TD></TR></TABLE>\r\n";
         ++i;
     }
-    return page + "</BODY></HTML>\r\n";
+    return page + (engine ? "</body></html>\n" : "</BODY></HTML>\r\n");
 }
 
+// The two text steps of the default save that follow the read, alone, on the page above with one
+// word typed: the engine's markup made the page's text again, and the page's references kept.
+void BM_RestoreFromDesign(benchmark::State& state) {
+    const QString design = QString::fromUtf8(legacyPage(int(state.range(0)) << 20, true, 1000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(designtext::RestoreFromDesign(design));
+}
+BENCHMARK(BM_RestoreFromDesign)->ArgName("MB")->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_KeepReferenceSpelling(benchmark::State& state) {
+    const int bytes = int(state.range(0)) << 20;
+    const QString page = QString::fromLatin1(legacyPage(bytes));
+    const QString fresh = designtext::RestoreFromDesign(QString::fromUtf8(legacyPage(bytes, true, 1000)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(markup::KeepReferenceSpelling(page, fresh));
+}
+BENCHMARK(BM_KeepReferenceSpelling)->ArgName("MB")->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     const bool preserve = state.range(1) != 0;

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace designtext {
 namespace {
@@ -449,7 +451,8 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
                 inValue = true;
                 quote = a;
             }
-            if (a == u't' && isBlank(html[p - 1])) {
+            if (a == u't' && isBlank(html[p - 1]) &&
+                QStringView(html).mid(p, 7) == QLatin1StringView("tw-srv-")) {
                 const auto m = attrMark.match(html, p);
                 if (m.hasMatch()) {
                     const bool lead = m.captured(1) == QLatin1String("1");
@@ -536,18 +539,22 @@ bool isAsciiAlnum(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
 }
-const Entity* findEntity(const QByteArray& name) {
-    const auto* end = std::end(kEntities);
-    const auto* it =
-        std::lower_bound(std::begin(kEntities), end, name, [](const Entity& e, const QByteArray& v) {
-            return std::strcmp(e.name, v.constData()) < 0;
-        });
-    return it != end && name == it->name ? it : nullptr;
+const Entity* findEntity(std::string_view name) {
+    static const std::unordered_map<std::string_view, const Entity*> byName = [] {
+        std::unordered_map<std::string_view, const Entity*> m;
+        m.reserve(std::size(kEntities));
+        for (const Entity& e : kEntities)
+            m.emplace(e.name, &e);
+        return m;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }
 } // namespace
 
-qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
+Reference ReadReferenceAt(QStringView s, qsizetype amp) {
     const qsizetype n = s.size();
+    Reference r{amp + 1, {u'&', 0}, 1, amp + 2};
     qsizetype i = amp + 1;
     if (i < n && s[i] == u'#') {
         ++i;
@@ -572,35 +579,47 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
             }
             ++i;
         }
-        if (i == digits) {
-            out += u'&';
-            return amp + 1;
-        }
+        r.read = i + 1;
+        if (i == digits) return r;
         if (i < n && s[i] == u';') ++i;
         if (big || cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = 0xFFFD;
         else if (cp >= 0x80 && cp <= 0x9F)
             cp = kC1[cp - 0x80];
-        out += QString::fromUcs4(&cp, 1);
-        return i;
+        r.end = i;
+        r.ch[0] = cp;
+        return r;
     }
     // The longest name the table knows, with or without its ";".
     qsizetype run = i;
     while (run < n && run - i < 40 && isAsciiAlnum(s[run]))
         ++run;
-    if (run == i) {
-        out += u'&';
-        return amp + 1;
-    }
+    r.read = run + 1;
+    if (run == i) return r;
     const bool semi = run < n && s[run] == u';';
+    char name[48];
+    for (qsizetype k = i; k < run; ++k)
+        name[k - i] = char(s[k].unicode());
+    name[run - i] = ';';
     for (qsizetype len = run - i + (semi ? 1 : 0); len > 0; --len) {
-        const Entity* e = findEntity(QStringView(s).mid(i, len).toLatin1());
+        const Entity* e = findEntity(std::string_view(name, size_t(len)));
         if (!e) continue;
-        out += QString::fromUcs4(e->text);
-        return i + len;
+        r.end = i + len;
+        r.count = 0;
+        for (const char32_t* c = e->text; *c && r.count < 2; ++c)
+            r.ch[r.count++] = *c;
+        return r;
     }
-    out += u'&';
-    return amp + 1;
+    return r;
+}
+
+qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
+    const Reference r = ReadReferenceAt(s, amp);
+    if (r.count == 1 && r.ch[0] < 0x10000)
+        out += QChar(char16_t(r.ch[0]));
+    else
+        out += QString::fromUcs4(r.ch, r.count);
+    return r.end;
 }
 
 namespace {

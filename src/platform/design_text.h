@@ -89,6 +89,17 @@ bool DesignRange(const QList<Stretch>& stretches, int& pageFrom, int& pageTo, in
 // without ";" included: what it stands for is appended to out, and the index after it is
 // answered. No reference there: "&" is appended and amp + 1 answered.
 qsizetype ReadReference(const QString& text, qsizetype amp, QString& out);
+// The same reading without building text: what the reference stands for as its code points (one,
+// or two for a few names; "&" when there is no reference), the index after it, and one past the
+// last index looked at to read it (text.size() + 1 when the text ended first): text alike up to
+// there reads alike.
+struct Reference {
+    qsizetype end;
+    char32_t ch[2];
+    int count;
+    qsizetype read;
+};
+Reference ReadReferenceAt(QStringView text, qsizetype amp);
 
 // fresh, the page form of a stretch of the page written anew, with the page's own text kept
 // where both say the same from the start and from the end (a character reference and its

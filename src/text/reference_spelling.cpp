@@ -3,9 +3,11 @@
 #include "platform/design_text.h"
 #include "text/tag_scan.h"
 
-#include <QList>
 #include <algorithm>
+#include <cstring>
 #include <future>
+#include <limits>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -24,84 +26,196 @@ struct TextUnit {
 constexpr char32_t kValueStart = 0x110000, kValueEnd = 0x110001;
 constexpr char16_t kBare = u' ';
 
-void addTextUnits(const QString& t, int from, int to, char16_t quote, std::vector<TextUnit>& out) {
-    QString what;
-    for (int i = from; i < to;) {
-        int next = i + 1;
-        char32_t says = t[i].unicode();
-        if (t[i] == u'&') {
-            what.clear();
-            const int end = int(designtext::ReadReference(t, i, what));
-            if (end > i + 1 && end <= to) {
-                next = end;
-                const QList<uint> ucs = what.toUcs4();
-                // A name standing for two characters says something no single one does.
-                says = ucs.size() == 1 ? char32_t(ucs[0]) : char32_t(0x120000 + (qHash(what) & 0xFFFFFF));
-            }
-        } else if (t[i] == u'\r') {
-            // The parser reads a line break written "\r\n" or "\r" as "\n", as the engine writes
-            // it: a page with Windows line ends compares line by line with the engine's text.
-            if (i + 1 < to && t[i + 1] == u'\n') next = i + 2;
-            says = u'\n';
-        } else if (t[i].isHighSurrogate() && i + 1 < to && t[i + 1].isLowSurrogate()) {
-            next = i + 2;
-            says = QChar::surrogateToUcs4(t[i], t[i + 1]);
+// The unit that starts at t[i] of a run of text or a value that ends at `to`, past the common case.
+TextUnit ReadSpecialUnit(const QString& t, int i, int to, char16_t quote) {
+    int next = i + 1;
+    const char16_t c = t[i].unicode();
+    char32_t says = c;
+    if (c == u'&') {
+        const designtext::Reference r = designtext::ReadReferenceAt(t, i);
+        const int end = int(r.end);
+        if (end > i + 1 && end <= to) {
+            next = end;
+            // A name standing for two characters says something no single one does.
+            says = r.count == 1 ? r.ch[0]
+                                : char32_t(0x120000 + (qHash(QString::fromUcs4(r.ch, r.count)) & 0xFFFFFF));
         }
-        out.push_back({i, next, says, quote});
-        i = next;
+    } else if (c == u'\r') {
+        // The parser reads a line break written "\r\n" or "\r" as "\n", as the engine writes
+        // it: a page with Windows line ends compares line by line with the engine's text.
+        if (i + 1 < to && t[i + 1] == u'\n') next = i + 2;
+        says = u'\n';
+    } else if (QChar::isHighSurrogate(c) && i + 1 < to && t[i + 1].isLowSurrogate()) {
+        next = i + 2;
+        says = QChar::surrogateToUcs4(c, t[i + 1].unicode());
     }
+    return {i, next, says, quote};
 }
 
-// The text and attribute values of a page, unit by unit; comments, scripts, styles, server code
-// and declarations hold none.
-std::vector<TextUnit> TextUnits(const QString& t) {
-    std::vector<TextUnit> out;
-    out.reserve(size_t(t.size()));
-    const int n = int(t.size());
-    const QuoteLimits limits(t);
-    int i = 0;
-    while (i < n) {
-        int lt = int(t.indexOf(u'<', i));
-        if (lt < 0) lt = n;
-        addTextUnits(t, i, lt, 0, out);
-        if (lt + 1 >= n) {
-            addTextUnits(t, lt, n, 0, out);
-            break;
-        }
-        const QChar c = t[lt + 1];
-        const bool closing = c == u'/';
-        if (!(c.unicode() < 128 && c.isLetter()) && !closing) {
-            i = PastNonTag(t, lt);
-            if (i == lt + 1) addTextUnits(t, lt, lt + 1, 0, out); // a "<" in text
-            if (i < 0) break;                                     // never closed: to the end
-            continue;
-        }
-        const int nameEnd = TagNameEnd(t, lt + 1);
-        const QStringView name = QStringView(t).mid(lt + 1, nameEnd - lt - 1);
-        AttributeScanner scan(t, nameEnd, &limits);
-        Attribute a;
-        while (scan.next(a)) {
-            if (!a.hasValue()) continue;
-            const char16_t quote = a.quote == 0 ? kBare : a.closed ? a.quote : u'?';
-            out.push_back({a.valueBegin, a.valueBegin, kValueStart, quote});
-            addTextUnits(t, a.valueBegin, a.valueEnd, quote, out);
-            out.push_back({a.valueEnd, a.valueEnd, kValueEnd, quote});
-        }
-        if (scan.tagEnd() < 0) break;
-        i = scan.tagEnd() + 1;
-        if (closing) continue;
-        if (IsTextElement(name)) {
-            const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
-                              name.compare(u"textarea", Qt::CaseInsensitive) == 0;
-            int close = int(t.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
-            if (close < 0) close = n;
-            // Titles and text areas hold text with references; the others their own language.
-            if (text) addTextUnits(t, i, close, 0, out);
-            i = close;
+// The unit that starts at t[i]: most are one character that says itself.
+inline TextUnit ReadUnit(const QString& t, int i, int to, char16_t quote) {
+    const char16_t c = t.constData()[i].unicode();
+    if (c != u'&' && c != u'\r' && !QChar::isHighSurrogate(c)) return {i, i + 1, c, quote};
+    return ReadSpecialUnit(t, i, to, quote);
+}
+
+// A stretch of a page read as one: a run of text or of a value's characters, or the mark of a
+// value's start or end (from == to, says kValueStart or kValueEnd).
+struct Segment {
+    int from, to;
+    char16_t quote;
+    char32_t mark; // 0 for a run
+};
+
+// The text and attribute values of a page, read a segment at a time in order; comments, scripts,
+// styles, server code and declarations hold none. Its markup is read once: what each unit says is
+// all the comparison needs, and the segments kept let the result be written beside the other text
+// without storing any unit's place.
+class SegmentReader {
+  public:
+    SegmentReader(const QString& t, const QuoteLimits& limits)
+        : m_t(&t), m_n(int(t.size())), m_limits(&limits) {}
+
+    // The next segment; false at the end of the text.
+    bool next(Segment& s) {
+        for (;;) {
+            if (m_runFrom < m_runEnd) {
+                s = {m_runFrom, m_runEnd, m_quote, 0};
+                m_runFrom = m_runEnd;
+                return true;
+            }
+            switch (m_then) {
+            case Then::Outer: {
+                int lt = int(m_t->indexOf(u'<', m_i));
+                if (lt < 0) lt = m_n;
+                m_lt = lt;
+                run(m_i, lt, 0, Then::Tag);
+                break;
+            }
+            case Then::Tag:
+                tag();
+                break;
+            case Then::Attributes:
+                if (attribute(s)) return true;
+                break;
+            case Then::ValueEnd:
+                s = {m_runEnd, m_runEnd, m_quote, kValueEnd};
+                m_then = Then::Attributes;
+                return true;
+            case Then::End:
+                return false;
+            }
         }
     }
-    return out;
-}
+
+  private:
+    enum class Then : char { Outer, Tag, Attributes, ValueEnd, End };
+
+    void run(int from, int to, char16_t quote, Then then) {
+        m_runFrom = from;
+        m_runEnd = to;
+        m_quote = quote;
+        m_then = then;
+    }
+
+    void tag() {
+        const QString& t = *m_t;
+        const int lt = m_lt;
+        if (lt + 1 >= m_n) {
+            run(lt, m_n, 0, Then::End);
+            return;
+        }
+        const QChar c = t[lt + 1];
+        m_closing = c == u'/';
+        if (!(c.unicode() < 128 && c.isLetter()) && !m_closing) {
+            const int past = PastNonTag(t, lt);
+            m_i = past;
+            // A "<" in text is a unit; what never closes runs to the end.
+            run(lt, past == lt + 1 ? lt + 1 : lt, 0, past < 0 ? Then::End : Then::Outer);
+            return;
+        }
+        m_nameEnd = TagNameEnd(t, lt + 1);
+        m_scan.emplace(t, m_nameEnd, m_limits);
+        m_then = Then::Attributes;
+    }
+
+    // A value's start, its characters to follow; false past the tag's last value.
+    bool attribute(Segment& s) {
+        Attribute a;
+        while (m_scan->next(a)) {
+            if (!a.hasValue()) continue;
+            const char16_t quote = a.quote == 0 ? kBare : a.closed ? a.quote : u'?';
+            s = {a.valueBegin, a.valueBegin, quote, kValueStart};
+            run(a.valueBegin, a.valueEnd, quote, Then::ValueEnd);
+            return true;
+        }
+        const int gt = m_scan->tagEnd();
+        if (gt < 0) {
+            m_then = Then::End;
+            return false;
+        }
+        const int i = gt + 1;
+        const QStringView name = QStringView(*m_t).mid(m_lt + 1, m_nameEnd - m_lt - 1);
+        if (m_closing || !IsTextElement(name)) {
+            m_i = i;
+            m_then = Then::Outer;
+            return false;
+        }
+        const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
+                          name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+        int close = int(m_t->indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
+        if (close < 0) close = m_n;
+        // Titles and text areas hold text with references; the others their own language.
+        m_i = close;
+        run(i, text ? close : i, 0, Then::Outer);
+        return false;
+    }
+
+    const QString* m_t;
+    int m_n;
+    const QuoteLimits* m_limits;
+    int m_i = 0, m_lt = 0, m_nameEnd = 0, m_runFrom = 0, m_runEnd = 0;
+    char16_t m_quote = 0;
+    bool m_closing = false;
+    Then m_then = Then::Outer;
+    std::optional<AttributeScanner> m_scan;
+};
+
+// The units of a page one after another, from its segments.
+class UnitReader {
+  public:
+    UnitReader(const QString& t, const std::vector<Segment>& segments) : m_t(t), m_segments(segments) {}
+
+    bool next(TextUnit& u) {
+        if (m_at < m_segment.to) {
+            u = ReadUnit(m_t, m_at, m_segment.to, m_segment.quote);
+            m_at = u.to;
+            return true;
+        }
+        if (m_next == m_segments.size()) return false;
+        m_segment = m_segments[m_next++];
+        m_at = m_segment.from;
+        if (m_segment.mark) {
+            u = {m_at, m_at, m_segment.mark, m_segment.quote};
+            return true;
+        }
+        u = ReadUnit(m_t, m_at, m_segment.to, m_segment.quote);
+        m_at = u.to;
+        return true;
+    }
+
+    // Characters left of the run of text or value being read, and where the next one stands.
+    int runLeft() const { return m_segment.to - m_at; }
+    int at() const { return m_at; }
+    void skip(int n) { m_at += n; }
+
+  private:
+    const QString& m_t;
+    const std::vector<Segment>& m_segments;
+    size_t m_next = 0;
+    Segment m_segment{0, 0, 0, 0};
+    int m_at = 0;
+};
 
 // A run of units [from, to) compared as one: a line, or a word.
 struct UnitRun {
@@ -109,14 +223,85 @@ struct UnitRun {
     size_t hash;
 };
 
+// What each unit of a text says, its lines, and the segments that hold the units (runs never
+// empty).
+struct Units {
+    std::vector<char32_t> says;
+    std::vector<UnitRun> lines;
+    std::vector<Segment> segments;
+};
+
+// The last c (an ASCII character) of t, or -1: its low byte looked for from the end, a block of
+// bytes at a time.
+int LastOf(const QString& t, char16_t c) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(t.constData());
+    size_t size = size_t(t.size()) * 2;
+    while (const void* hit = memrchr(bytes, int(c), size)) {
+        const size_t at = size_t(static_cast<const unsigned char*>(hit) - bytes);
+        if (at % 2 == 0 && t[qsizetype(at / 2)] == QChar(c)) return int(at / 2);
+        size = at;
+    }
+    return -1;
+}
+
+QuoteLimits LastQuotes(const QString& t) {
+    QuoteLimits limits{QString()};
+    limits.lastDouble = LastOf(t, u'"');
+    limits.lastSingle = LastOf(t, u'\'');
+    return limits;
+}
+
+Units ReadUnits(const QString& t) {
+    Units out;
+    std::vector<char32_t>& says = out.says;
+    says.reserve(size_t(t.size()) + 2);
+    out.segments.reserve(size_t(t.size() / 16));
+    const QuoteLimits limits = LastQuotes(t);
+    SegmentReader reader(t, limits);
+    Segment seg;
+    int start = 0;
+    size_t h = 0;
+    const QChar* s = t.constData();
+    while (reader.next(seg)) {
+        if (!seg.mark && seg.from == seg.to) continue;
+        out.segments.push_back(seg);
+        int i = seg.from;
+        do {
+            char32_t c;
+            if (seg.mark) {
+                c = seg.mark;
+            } else {
+                if (i >= seg.to) break;
+                c = s[i].unicode();
+                if (c != u'&' && c != u'\r' && !QChar::isHighSurrogate(c)) {
+                    ++i;
+                } else {
+                    const TextUnit u = ReadSpecialUnit(t, i, seg.to, seg.quote);
+                    c = u.says;
+                    i = u.to;
+                }
+            }
+            says.push_back(c);
+            h = h * 1000003u ^ c;
+            if (c == u'\n') {
+                out.lines.push_back({start, int(says.size()), h});
+                start = int(says.size());
+                h = 0;
+            }
+        } while (!seg.mark);
+    }
+    if (start < int(says.size())) out.lines.push_back({start, int(says.size()), h});
+    return out;
+}
+
 // The runs of units [from, to), each ending after a unit that ends runs.
 template <typename Ends>
-std::vector<UnitRun> UnitRuns(const std::vector<TextUnit>& u, int from, int to, const Ends& ends) {
+std::vector<UnitRun> UnitRuns(const std::vector<char32_t>& u, int from, int to, const Ends& ends) {
     std::vector<UnitRun> out;
     int start = from;
     size_t h = 0;
     for (int i = from; i < to; ++i) {
-        h = h * 1000003u ^ u[size_t(i)].says;
+        h = h * 1000003u ^ u[size_t(i)];
         if (ends(u[size_t(i)]) || i + 1 == to) {
             out.push_back({start, i + 1, h});
             start = i + 1;
@@ -242,29 +427,68 @@ bool Align(int x0, int x1, int y0, int y1, const Same& same, const std::vector<U
     return true;
 }
 
-bool WordEnd(const TextUnit& u) {
-    return u.says >= kValueStart || u.says == u' ' || u.says == u'\n';
+bool WordEnd(char32_t says) {
+    return says >= kValueStart || says == u' ' || says == u'\n';
 }
 
-// The units of a and b that say the same and stay, as the unit of a each unit of b pairs with
-// (pairOf, -1 where none): whole lines first, then in the lines between, words, then in the words
-// between, units.
-void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b, std::vector<int>& pairOf) {
+constexpr int kNoShift = std::numeric_limits<int>::min();
+
+// The unit of a each unit of b pairs with (-1 where none). Most lines stay whole: their units pair
+// in step, a line's shift apart; only the units of the other lines ("loose") are held one by one,
+// and every unit's only where words moved.
+struct Pairing {
+    const std::vector<UnitRun>* lines = nullptr; // of b
+    std::vector<int> shift;     // per line of b: how far the units of a it pairs with are, or kNoShift
+    std::vector<int> looseFrom; // per line of b that does not stay whole: its first unit in loose
+    std::vector<int> loose;
+    std::vector<int> all; // every unit's, when made
+    size_t made = 0;      // how many pairs
+
+    // The pair of unit j of b, with line the line that holds j or one before it.
+    int of(int j, size_t& line) const {
+        while ((*lines)[line].to <= j)
+            ++line;
+        if (!all.empty()) return all[size_t(j)];
+        const int d = shift[line];
+        return d != kNoShift ? j + d : loose[size_t(looseFrom[line] + j - (*lines)[line].from)];
+    }
+    // Every unit's pair.
+    void makeAll(size_t units) {
+        std::vector<int> each(units);
+        size_t line = 0;
+        for (int j = 0; j < int(units); ++j)
+            each[size_t(j)] = of(j, line);
+        all = std::move(each);
+    }
+};
+
+// The units of a and b that say the same and stay: whole lines first, then in the lines between,
+// words, then in the words between, units.
+Pairing UnitsThatStay(const Units& ua, const Units& ub) {
+    const std::vector<char32_t>&a = ua.says, &b = ub.says;
+    Pairing p;
+    p.lines = &ub.lines;
     auto sameRun = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb) {
         return [&](int i, int j) {
             const UnitRun &x = ra[size_t(i)], &y = rb[size_t(j)];
-            if (x.hash != y.hash || x.to - x.from != y.to - y.from) return false;
-            for (int k = 0; k < x.to - x.from; ++k)
-                if (a[size_t(x.from + k)].says != b[size_t(y.from + k)].says) return false;
-            return true;
+            return x.hash == y.hash && x.to - x.from == y.to - y.from &&
+                   std::equal(a.begin() + x.from, a.begin() + x.to, b.begin() + y.from);
         };
     };
     auto runStart = [](const std::vector<UnitRun>& r, int i, int end) {
         return i < int(r.size()) ? r[size_t(i)].from : end;
     };
-    // Each stretch of runs left between the runs that stay, passed on as units.
+    // The units of the lines of b that do not stay whole, held from stretchFrom on at stretchAt.
+    int stretchFrom = 0;
+    int* stretchAt = nullptr;
+    auto pair = [&](int j, int i) {
+        stretchAt[j - stretchFrom] = i;
+        ++p.made;
+    };
+    // Each stretch of runs left between the runs that stay, passed on as units; each run that
+    // stays to keep(run of a, run of b).
     auto between = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb, int aEnd, int bEnd,
-                       Pairs kept, const auto& stretch) {
+                       Pairs kept, const auto& stretch, const auto& keep) {
         std::sort(kept.begin(), kept.end());
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
@@ -272,8 +496,7 @@ void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& 
             stretch(runStart(ra, x, aEnd), runStart(ra, i, aEnd), runStart(rb, y, bEnd),
                     runStart(rb, j, bEnd));
             if (i == int(ra.size())) break;
-            for (int k = 0; k < ra[size_t(i)].to - ra[size_t(i)].from; ++k)
-                pairOf[size_t(rb[size_t(j)].from + k)] = ra[size_t(i)].from + k;
+            keep(ra[size_t(i)], rb[size_t(j)]);
             x = i + 1;
             y = j + 1;
         }
@@ -282,44 +505,60 @@ void UnitsThatStay(const std::vector<TextUnit>& a, const std::vector<TextUnit>& 
     auto units = [&](int a0, int a1, int b0, int b1) {
         pairs.clear();
         Align(
-            a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)].says == b[size_t(j)].says; }, nullptr,
-            nullptr, pairs);
+            a0, a1, b0, b1, [&](int i, int j) { return a[size_t(i)] == b[size_t(j)]; }, nullptr, nullptr,
+            pairs);
         for (const auto& [i, j] : pairs)
-            pairOf[size_t(j)] = i;
+            pair(j, i);
+    };
+    auto keepWord = [&](const UnitRun& x, const UnitRun& y) {
+        for (int k = 0; k < x.to - x.from; ++k)
+            pair(y.from + k, x.from + k);
     };
     auto words = [&](int a0, int a1, int b0, int b1) {
-        if (a0 == a1 || b0 == b1) return;
-
+        if (b0 == b1) return;
+        // The loose units of these lines start here.
+        const auto line = std::lower_bound(ub.lines.begin(), ub.lines.end(), b0,
+                                           [](const UnitRun& r, int j) { return r.from < j; });
+        stretchFrom = b0;
+        stretchAt = p.loose.data() + p.looseFrom[size_t(line - ub.lines.begin())];
+        if (a0 == a1) return;
         const std::vector<UnitRun> wa = UnitRuns(a, a0, a1, WordEnd), wb = UnitRuns(b, b0, b1, WordEnd);
         Pairs kept;
         Align(0, int(wa.size()), 0, int(wb.size()), sameRun(wa, wb), &wa, &wb, kept);
-        between(wa, wb, a1, b1, kept, units);
+        between(wa, wb, a1, b1, kept, units, keepWord);
     };
-    auto lineEnd = [](const TextUnit& u) { return u.says == u'\n'; };
-    const std::vector<UnitRun> la = UnitRuns(a, 0, int(a.size()), lineEnd),
-                               lb = UnitRuns(b, 0, int(b.size()), lineEnd);
     Pairs kept;
-    Align(0, int(la.size()), 0, int(lb.size()), sameRun(la, lb), &la, &lb, kept);
-    between(la, lb, int(a.size()), int(b.size()), kept, words);
+    Align(0, int(ua.lines.size()), 0, int(ub.lines.size()), sameRun(ua.lines, ub.lines), &ua.lines, &ub.lines,
+          kept);
+    p.shift.assign(ub.lines.size(), kNoShift);
+    for (const auto& [i, j] : kept)
+        p.shift[size_t(j)] = ua.lines[size_t(i)].from - ub.lines[size_t(j)].from;
+    p.looseFrom.assign(ub.lines.size(), -1);
+    int loose = 0;
+    for (size_t l = 0; l < ub.lines.size(); ++l) {
+        if (p.shift[l] != kNoShift) continue;
+        p.looseFrom[l] = loose;
+        loose += ub.lines[l].to - ub.lines[l].from;
+    }
+    p.loose.assign(size_t(loose), -1);
+    between(ua.lines, ub.lines, int(a.size()), int(b.size()), kept, words,
+            [&](const UnitRun& x, const UnitRun&) { p.made += size_t(x.to - x.from); });
+    return p;
 }
 
 // Words the engine moved (text a table cannot hold goes before it) and so left out of the pairs:
 // a word none of whose units is paired, found once among such words on each side, pairs too.
-void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>& b,
-                    std::vector<int>& pairOf) {
-    std::vector<bool> pairedA(a.size(), false);
-    size_t pairedInA = 0, pairedInB = 0;
-    for (const int i : pairOf) {
-        if (i < 0) continue;
-        ++pairedInB;
-        if (!pairedA[size_t(i)]) ++pairedInA;
-        pairedA[size_t(i)] = true;
-    }
+// paired is how many pairs there are (each unit is in one at most). Answers whether any word paired.
+bool PairMovedWords(const std::vector<char32_t>& a, const std::vector<char32_t>& b, std::vector<int>& pairOf,
+                    size_t paired) {
     // With every unit of one side paired, there is no word left to pair: the usual save of a
     // small edit ends here.
-    if (pairedInA == a.size() || pairedInB == b.size()) return;
+    if (paired == a.size() || paired == b.size()) return false;
+    std::vector<bool> pairedA(a.size(), false);
+    for (const int i : pairOf)
+        if (i >= 0) pairedA[size_t(i)] = true;
     // The words without their ends (blanks, line breaks, value bounds) none of whose units is paired.
-    auto unpaired = [](const std::vector<TextUnit>& u, const auto& paired) {
+    auto unpaired = [](const std::vector<char32_t>& u, const auto& paired) {
         std::vector<UnitRun> out;
         for (int i = 0; i < int(u.size());) {
             if (WordEnd(u[size_t(i)])) {
@@ -329,7 +568,7 @@ void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
             UnitRun w{i, i, 0};
             bool none = true, spelled = false;
             for (; w.to < int(u.size()) && !WordEnd(u[size_t(w.to)]); ++w.to) {
-                const char32_t c = u[size_t(w.to)].says;
+                const char32_t c = u[size_t(w.to)];
                 w.hash = w.hash * 1000003u ^ c;
                 none = none && !paired(w.to);
                 spelled =
@@ -352,15 +591,17 @@ void PairMovedWords(const std::vector<TextUnit>& a, const std::vector<TextUnit>&
         auto it = seen.find(wb[size_t(k)].hash);
         if (it != seen.end()) it->second.second = it->second.second == -1 ? k : -2;
     }
+    bool moved = false;
     for (const auto& [h, w] : seen) {
         if (w.first < 0 || w.second < 0) continue;
         const UnitRun &x = wa[size_t(w.first)], &y = wb[size_t(w.second)];
-        bool same = x.to - x.from == y.to - y.from;
-        for (int k = 0; same && k < x.to - x.from; ++k)
-            same = a[size_t(x.from + k)].says == b[size_t(y.from + k)].says;
+        const bool same = x.to - x.from == y.to - y.from &&
+                          std::equal(a.begin() + x.from, a.begin() + x.to, b.begin() + y.from);
         for (int k = 0; same && k < x.to - x.from; ++k)
             pairOf[size_t(y.from + k)] = x.from + k;
+        moved = moved || same;
     }
+    return moved;
 }
 
 // Whether the character c, which the page wrote bare where fresh writes the reference v, reads the
@@ -404,49 +645,124 @@ bool UnclosedReadsTheSame(QStringView spelled, const TextUnit& v, const QString&
 QString KeepReferenceSpelling(const QString& page, const QString& fresh) {
     if (!page.contains(u'&') && !fresh.contains(u'&')) return fresh;
     // The two texts are read side by side where they are long.
-    std::vector<TextUnit> a;
-    std::future<std::vector<TextUnit>> pageUnits;
+    std::future<Units> pageUnits;
     if (page.size() > (1 << 16)) {
         try {
-            pageUnits = std::async(std::launch::async, [&page] { return TextUnits(page); });
+            pageUnits = std::async(std::launch::async, [&page] { return ReadUnits(page); });
         } catch (const std::system_error&) {
         }
     }
-    const std::vector<TextUnit> b = TextUnits(fresh);
-    a = pageUnits.valid() ? pageUnits.get() : TextUnits(page);
-    std::vector<int> pairOf(b.size(), -1);
-    UnitsThatStay(a, b, pairOf);
-    PairMovedWords(a, b, pairOf);
+    const Units ub = ReadUnits(fresh);
+    const Units ua = pageUnits.valid() ? pageUnits.get() : ReadUnits(page);
+    const std::vector<char32_t>&a = ua.says, &b = ub.says;
+    Pairing pairing = UnitsThatStay(ua, ub);
+    // The page is read once more beside fresh, up to each unit paired. Units of it paired out of
+    // order (words the engine moved) come before a unit already read: those are kept on the way.
+    std::vector<int> early;
+    if (pairing.made != a.size() && pairing.made != b.size()) {
+        pairing.makeAll(b.size());
+        if (PairMovedWords(a, b, pairing.all, pairing.made)) {
+            int most = -1;
+            for (const int i : pairing.all) {
+                if (i < 0) continue;
+                if (i < most)
+                    early.push_back(i);
+                else
+                    most = i;
+            }
+            std::sort(early.begin(), early.end());
+        }
+    }
+    std::vector<TextUnit> earlyUnits;
+    UnitReader pageReader(page, ua.segments), freshReader(fresh, ub.segments);
+    TextUnit last{};
+    int lastIndex = -1;
+    auto pageUnit = [&](int i) {
+        if (i < lastIndex)
+            return earlyUnits[size_t(std::lower_bound(early.begin(), early.end(), i) - early.begin())];
+        while (lastIndex < i) {
+            pageReader.next(last);
+            ++lastIndex;
+            if (earlyUnits.size() < early.size() && early[earlyUnits.size()] == lastIndex)
+                earlyUnits.push_back(last);
+        }
+        return last;
+    };
     QString out;
     int copied = 0;
     auto write = [&](int from, int to, QStringView spelled) {
+        if (out.capacity() == 0) out.reserve(fresh.size() + fresh.size() / 8 + 64);
         out += QStringView(fresh).mid(copied, from - copied);
         out += spelled;
         copied = to;
     };
-    for (int j = 0; j < int(b.size()); ++j) {
-        const int i = pairOf[size_t(j)];
+    const std::vector<UnitRun>& lines = ub.lines;
+    size_t line = 0;
+    int next = 0;
+    TextUnit v;
+    for (;;) {
+        // In a line that stays whole, the characters both texts write alike, as most are, are
+        // passed over together.
+        while (line < lines.size() && lines[line].to <= next)
+            ++line;
+        if (line < lines.size() && pairing.shift[line] != kNoShift &&
+            next + pairing.shift[line] == lastIndex + 1) {
+            int most = lines[line].to - next;
+            if (earlyUnits.size() < early.size())
+                most = std::min(most, early[earlyUnits.size()] - lastIndex - 1);
+            const int freshAt = freshReader.at(), pageAt = pageReader.at();
+            const int left = std::min(freshReader.runLeft(), pageReader.runLeft());
+            const QChar *f = fresh.constData() + freshAt, *p = page.constData() + pageAt;
+            int k = 0, units = 0;
+            while (units < most && k < left && f[k] == p[k]) {
+                const char16_t c = f[k].unicode();
+                if (c == u'&') {
+                    // A reference written alike, as far as reading it looks, reads alike.
+                    const designtext::Reference r = designtext::ReadReferenceAt(fresh, freshAt + k);
+                    const int length = int(r.end) - freshAt - k, looked = int(r.read) - freshAt - k;
+                    if (length > left - k || r.read > fresh.size() || pageAt + k + looked > page.size() ||
+                        !std::equal(f + k, f + k + looked, p + k))
+                        break;
+                    k += length;
+                } else if (c == u'\r' || QChar::isHighSurrogate(c)) {
+                    break;
+                } else {
+                    ++k;
+                }
+                ++units;
+            }
+            freshReader.skip(k);
+            pageReader.skip(k);
+            next += units;
+            lastIndex += units;
+        }
+        if (!freshReader.next(v)) break;
+        int j = next++;
+        const int i = pairing.of(j, line);
         if (i < 0) continue;
-        const TextUnit &u = a[size_t(i)], &v = b[size_t(j)];
+        const TextUnit u = pageUnit(i);
         if (u.says == kValueStart) {
             // A value in single quotes holding a double quote keeps its quotes and its text where
             // it stayed whole: written anew, its double quotes would become references.
+            if (u.quote != u'\'' || v.quote != u'"') continue;
             int e = j + 1;
-            while (e < int(b.size()) && b[size_t(e)].says != kValueEnd)
+            while (e < int(b.size()) && b[size_t(e)] != kValueEnd)
                 ++e;
             const int ie = i + e - j;
-            if (e == int(b.size()) || u.quote != u'\'' || v.quote != u'"' || ie >= int(a.size()) ||
-                a[size_t(ie)].says != kValueEnd)
-                continue;
+            if (e == int(b.size()) || ie >= int(a.size()) || a[size_t(ie)] != kValueEnd) continue;
             bool whole = true, doubleQuote = false;
+            size_t at = line;
             for (int k = j; k <= e && whole; ++k) {
-                whole = pairOf[size_t(k)] == i + k - j;
-                doubleQuote = doubleQuote || b[size_t(k)].says == u'"';
+                whole = pairing.of(k, at) == i + k - j;
+                doubleQuote = doubleQuote || b[size_t(k)] == u'"';
             }
             if (!whole || !doubleQuote) continue;
-            write(v.from - 1, b[size_t(e)].to + 1,
-                  QStringView(page).mid(u.from - 1, a[size_t(ie)].to + 2 - u.from));
-            j = e;
+            // Both values are closed: each ends at the first of its quotes.
+            const int freshEnd = int(fresh.indexOf(u'"', v.from)), pageEnd = int(page.indexOf(u'\'', u.from));
+            write(v.from - 1, freshEnd + 1, QStringView(page).mid(u.from - 1, pageEnd + 2 - u.from));
+            for (; j < e; ++j)
+                freshReader.next(v);
+            next = e + 1;
             continue;
         }
         // Most units are one character spelled alike.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 
 using namespace designtext;
 
@@ -505,6 +506,42 @@ TEST(DesignText, KeepOwnMarkup) {
     const QString icons = "<svg><use href=#a /></svg><svg><use\nhref=#a></use></svg>";
     EXPECT_EQ(KeepOwnMarkup(icons, "<svg><use href=\"#a\"></use></svg>x<svg><use href=\"#a\"></use></svg>"),
               "<svg><use href=#a /></svg>x<svg><use\nhref=#a></use></svg>");
+}
+
+// A reference read without building its text: what it stands for, where it ends, and how far the
+// reading looked. Reference spelling passes over a reference both texts write alike as far as
+// that; a reach that fell short of the ";" looked for or of a longer name tried would let two
+// texts that read differently pass as alike.
+TEST(DesignText, ReferenceReadWithoutBuildingText) {
+    struct Case {
+        const char16_t* text;
+        int amp, end, read;
+        std::u32string says;
+    };
+    const Case cases[] = {
+        {u"&copy; x", 0, 6, 6, U"\u00a9"},
+        {u"&copyx", 0, 5, 7, U"\u00a9"},   // the name ran to the text's end
+        {u"&notit;", 0, 4, 7, U"\u00ac"},  // the longest known name, after trying longer ones
+        {u"&#955;", 0, 6, 6, U"\u03bb"},
+        {u"&#x3bb z", 0, 6, 7, U"\u03bb"}, // the blank ended the digits
+        {u"&#128;", 0, 6, 6, U"\u20ac"},
+        {u"&#0;", 0, 4, 4, U"\ufffd"},
+        {u"&#1114112;", 0, 10, 10, U"\ufffd"},
+        {u"& b", 0, 1, 2, U"&"},
+        {u"a&", 1, 2, 3, U"&"},
+        {u"&NotEqualTilde;x", 0, 15, 15, U"\u2242\u0338"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const Reference r = ReadReferenceAt(text, c.amp);
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.read, c.read);
+        EXPECT_EQ(std::u32string(r.ch, r.ch + r.count), c.says);
+        QString out;
+        EXPECT_EQ(ReadReference(text, c.amp, out), c.end);
+        EXPECT_EQ(out, QString::fromUcs4(c.says.data(), qsizetype(c.says.size())));
+    }
 }
 
 } // namespace
