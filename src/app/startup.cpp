@@ -31,6 +31,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <cstdio>
+#include <future>
 
 namespace {
 // The dictionary the speller uses when none is configured.
@@ -47,6 +48,23 @@ qint64 monotonicMs() {
     return t.msecsSinceReference();
 }
 
+// The first page named on the command line, read and checked on a worker thread while the
+// window is built: reading and checking a long page takes about as long as building the window.
+struct FirstPageRead {
+    QString path;
+    PageTextFile text;
+    bool takes = false; // read, and a page the design view takes
+};
+std::future<FirstPageRead> firstPageAhead;
+
+FirstPageRead readFirstPage(const QString& path) {
+    FirstPageRead r;
+    r.path = path;
+    r.takes = filename::IsFile(path) && r.text.LoadFile(path) &&
+              PageDocument::refusedPage(QFileInfo(path).fileName(), r.text.Text()).isEmpty();
+    return r;
+}
+
 void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
     QStringList labels;
     for (const auto& c : cols)
@@ -61,6 +79,9 @@ void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
 } // namespace
 
 int MainForm::run(const QStringList& arguments) {
+    if (const CommandLine line = ParseCommandLine(arguments); !line.pages.isEmpty())
+        firstPageAhead =
+            std::async(std::launch::async, readFirstPage, filename::Absolute(line.pages.first()));
     MainForm form;
     TracePhase("constructed");
     form.Form_Load(arguments);
@@ -99,17 +120,20 @@ void MainForm::Form_Load(const QStringList& arguments) {
     const QString firstPage = !command_open.isEmpty()               ? command_open
                               : settings().flag(settings::autoopen) ? settings().text(settings::last_file)
                                                                     : QString();
-    // A first page is read from here on, while the window is built; opening it below takes that
-    // load over. One the open refuses (a frameset, nesting too deep for the view) is never given
-    // to the view: the start goes on as one without a first page, and the open says why.
-    PageTextFile firstText;
-    const bool firstPageFollows = !firstPage.isEmpty() && filename::IsFile(firstPage) &&
-                                  firstText.LoadFile(firstPage) &&
-                                  PageDocument::refusedPage(QFileInfo(firstPage).fileName(), firstText.Text()).isEmpty();
+    // A first page is loaded into the view from here on, while the window is built (one named on
+    // the command line was read meanwhile); opening it below takes that load and that text over.
+    // One the open refuses (a frameset, nesting too deep for the view) is never given to the
+    // view: the start goes on as one without a first page, and the open says why.
+    FirstPageRead first;
+    if (firstPageAhead.valid()) first = firstPageAhead.get();
+    if (!firstPage.isEmpty() && first.path != firstPage) first = readFirstPage(firstPage);
+    const PageTextFile& firstText = first.text;
+    const bool firstPageFollows = !firstPage.isEmpty() && first.takes;
     // An empty document until the first page is in.
     if (firstPageFollows) {
         DHTMLEdit1->setSourceCodePreservation(settings().text(settings::preserveHTML) == "1");
         DHTMLEdit1->PreloadDocument(firstPage, firstText);
+        page().offerReadAhead(filename::Absolute(firstPage), firstText);
     } else {
         DHTMLEdit1->NewDocument();
     }

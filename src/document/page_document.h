@@ -95,6 +95,10 @@ class PageDocument : public QObject {
     // Opens the page at path, asking first to save the page left; reloadNoPrompt: it is read
     // again without asking. Emits opened() when the page is shown.
     void open(const QString& path, bool reloadNoPrompt = false);
+    // A page's file read ahead of its open (the start reads the first page while the window is
+    // built) and found one the view takes: the next open of that file uses it while the file is
+    // untouched, instead of reading and checking it again while the view loads it.
+    void offerReadAhead(const QString& path, const PageTextFile& file);
     // A load is running; the page it went for (the last one, once it has ended).
     bool loading() const { return m_loading; }
     QString loadTarget() const { return m_loadTarget; }
@@ -285,6 +289,8 @@ class PageDocument : public QObject {
   private:
     QString main_path;
     PageTextFile m_file;
+    QString m_readAheadPath;
+    PageTextFile m_readAhead;
     bool has_body_tag = false; // the file had a body: a text without one is never written
     bool loadedBodyEmpty = false;
     bool TopicPropDirty = false;

@@ -128,9 +128,15 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     } loadingShown{m_window.showLoading};
     if (m_window.showLoading) m_window.showLoading(true);
 
-    // Read the text first: a page that cannot be read leaves the old page open.
+    // Read the text first: a page that cannot be read leaves the old page open. A text read
+    // ahead stands for the file while the file is untouched since.
     PageTextFile text;
-    if (!text.LoadFile(chosen)) {
+    const bool readAhead = !m_readAheadPath.isEmpty() && m_readAheadPath == chosen &&
+                           StampNow(chosen).sameOnDisk(m_readAhead.stamp());
+    if (readAhead) text = std::exchange(m_readAhead, PageTextFile());
+    m_readAheadPath.clear();
+    m_readAhead = PageTextFile();
+    if (!readAhead && !text.LoadFile(chosen)) {
         if (text.error() == PageTextFile::Error::NotText) {
             MsgBox(QFileInfo(chosen).fileName() + " does not look like a web page (" + text.errorString() +
                        ").",
@@ -142,7 +148,9 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
         return;
     }
 
-    if (const QString refused = refusedPage(QFileInfo(chosen).fileName(), text.Text()); !refused.isEmpty()) {
+    if (const QString refused =
+            readAhead ? QString() : refusedPage(QFileInfo(chosen).fileName(), text.Text());
+        !refused.isEmpty()) {
         MsgBox(refused, Msg::OKOnly | Msg::Critical, APP_NAME);
         return;
     }
@@ -407,6 +415,11 @@ void PageDocument::attach(HelpProject& project, settings::Settings& settings, Pa
 void PageDocument::markUnnamed() {
     main_path.clear();
     setModified(false);
+}
+
+void PageDocument::offerReadAhead(const QString& path, const PageTextFile& file) {
+    m_readAheadPath = path;
+    m_readAhead = file;
 }
 
 void PageDocument::adopt(const QString& path, const PageTextFile& file) {
