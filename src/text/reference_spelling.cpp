@@ -231,32 +231,12 @@ struct Units {
     std::vector<Segment> segments;
 };
 
-// The last c (an ASCII character) of t, or -1: its low byte looked for from the end, a block of
-// bytes at a time.
-int LastOf(const QString& t, char16_t c) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(t.constData());
-    size_t size = size_t(t.size()) * 2;
-    while (const void* hit = memrchr(bytes, int(c), size)) {
-        const size_t at = size_t(static_cast<const unsigned char*>(hit) - bytes);
-        if (at % 2 == 0 && t[qsizetype(at / 2)] == QChar(c)) return int(at / 2);
-        size = at;
-    }
-    return -1;
-}
-
-QuoteLimits LastQuotes(const QString& t) {
-    QuoteLimits limits{QString()};
-    limits.lastDouble = LastOf(t, u'"');
-    limits.lastSingle = LastOf(t, u'\'');
-    return limits;
-}
-
 Units ReadUnits(const QString& t) {
     Units out;
     std::vector<char32_t>& says = out.says;
     says.reserve(size_t(t.size()) + 2);
     out.segments.reserve(size_t(t.size() / 16));
-    const QuoteLimits limits = LastQuotes(t);
+    const QuoteLimits limits(t);
     SegmentReader reader(t, limits);
     Segment seg;
     int start = 0;
