@@ -13,6 +13,7 @@
 #include "text/markup_cleanup.h"
 #include "text/nesting_depth.h"
 #include "text/page_write.h"
+#include "text/tag_scan.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -65,9 +66,7 @@ bool bodyIsEmpty(const QString& text) {
 
 QString PageDocument::refusedPage(const QString& fileName, const QString& text) {
     // The design view edits one document; a frameset would show as empty frames.
-    static const QRegularExpression frameset(QStringLiteral("<frameset[\\s>/]"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (frameset.match(text).hasMatch())
+    if (markup::HoldsFrameset(text))
         return "Error occurred while loading document: Document contains a frameset.";
     // A page nested beyond what the design view can take is refused before it is tried.
     if (markup::NestingDepth(text) > markup::kMaxNestingDepth)

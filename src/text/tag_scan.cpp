@@ -81,7 +81,12 @@ bool Named(QStringView name, QStringView want) {
 }
 } // namespace
 
-int ImpliedBodyStart(const QString& text) {
+namespace {
+
+// The walk of ImpliedBodyStart; frames tells a frameset start tag met before the body from a
+// comment or head element that never ends.
+int HeadWalk(const QString& text, bool& frames) {
+    frames = false;
     const int n = int(text.size());
     int i = 0;
     while (i < n) {
@@ -118,7 +123,10 @@ int ImpliedBodyStart(const QString& text) {
             i = past;
             continue;
         }
-        if (Named(name, u"frameset")) return -1;
+        if (Named(name, u"frameset")) {
+            frames = true;
+            return -1;
+        }
         if (Named(name, u"html") || Named(name, u"head")) {
             i = past;
             continue;
@@ -143,6 +151,77 @@ int ImpliedBodyStart(const QString& text) {
         i = gt + 1;
     }
     return n;
+}
+
+// Start tags after which the parser no longer lets a frameset replace the body.
+bool EndsFramesetOk(QStringView name) {
+    static const char16_t* const names[] = {
+        u"pre",    u"listing", u"li",    u"dd",  u"dt",  u"button", u"applet",   u"marquee", u"object",
+        u"table",  u"area",    u"br",    u"embed", u"img", u"keygen", u"wbr",    u"hr",      u"image",
+        u"textarea", u"xmp",   u"iframe", u"select"};
+    for (const char16_t* n : names)
+        if (Named(name, n)) return true;
+    return false;
+}
+
+} // namespace
+
+int ImpliedBodyStart(const QString& text) {
+    bool frames = false;
+    return HeadWalk(text, frames);
+}
+
+bool HoldsFrameset(const QString& text) {
+    bool frames = false;
+    int i = HeadWalk(text, frames);
+    if (frames) return true;
+    if (i < 0) return false;
+    // In the body, a frameset still replaces it until text or one of a few elements came first.
+    const int n = int(text.size());
+    while (i < n) {
+        if (IsBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        if (text[i] != u'<') return false;
+        const bool end = i + 1 < n && text[i + 1] == u'/';
+        const int nameFrom = i + (end ? 2 : 1);
+        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
+        if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))) {
+            if (end) return false; // "</" then no letter: a bogus comment or text
+            const int past = PastNonTag(text, i);
+            if (past < 0 || past == i + 1) return false;
+            i = past;
+            continue;
+        }
+        int nameEnd = TagNameEnd(text, nameFrom);
+        while (nameEnd > nameFrom && text[nameEnd - 1] == u'/')
+            --nameEnd;
+        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
+        AttributeScanner scan(text, nameEnd);
+        Attribute a;
+        bool hidden = false;
+        while (scan.next(a))
+            hidden = hidden || (a.hasValue() &&
+                                Named(QStringView(text).mid(a.nameBegin, a.nameEnd - a.nameBegin), u"type") &&
+                                Named(QStringView(text).mid(a.valueBegin, a.valueEnd - a.valueBegin), u"hidden"));
+        if (scan.tagEnd() < 0) return false;
+        i = scan.tagEnd() + 1;
+        if (end) {
+            if (Named(name, u"br")) return false; // read as a <br>
+            continue;
+        }
+        if (Named(name, u"frameset")) return true;
+        if (EndsFramesetOk(name) || (Named(name, u"input") && !hidden)) return false;
+        // What the parser reads as text, and a template's content, hold no tag of the page's.
+        if (IsTextElement(name) || Named(name, u"template")) {
+            const QString close = QStringLiteral("</") + name.toString();
+            const int at = int(text.indexOf(close, i, Qt::CaseInsensitive));
+            if (at < 0) return false;
+            i = at;
+        }
+    }
+    return false;
 }
 
 int BodyStartTag(const QString& text) {

@@ -33,6 +33,11 @@ bool IsTextElement(QStringView name);
 // or an element of the head never ends.
 int ImpliedBodyStart(const QString& text);
 
+// Whether a browser shows the page as frames: a frameset start tag before the body opens, or in
+// the body before any text or element that rules a frameset out. One in a comment, a script, a
+// template or other text is no frameset.
+bool HoldsFrameset(const QString& text);
+
 // Where the page's body start tag stands (its "<"): the first "<body" tag outside comments,
 // declarations, server code and the content of scripts, styles, templates and other elements read
 // as text. -1 when the page has none.

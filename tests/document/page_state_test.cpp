@@ -163,6 +163,22 @@ TEST_F(PageStateTest, FilesThatAreNoPageAreRefused) {
     }
 }
 
+// A page that kept its old frameset in a comment, or writes one from a script, is a page of its
+// own in a browser: it was refused as "a frameset" by a search of its text for the tag.
+TEST_F(PageStateTest, AFramesetTheBrowserDoesNotShowIsNoFrameset) {
+    startWith({});
+    const QByteArray bytes =
+        "<html><head><title>F</title>\n<!-- old layout: <frameset cols=\"20%,*\"> -->\n</head>\n"
+        "<body><script>if (top == self) document.write('<frameset rows=\"*\">');</script>\n"
+        "<p>Now one page.</p></body></html>\n";
+    const QString p = page("oneframe.htm", bytes);
+    openPath(p);
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join("\n").toStdString();
+    EXPECT_EQ(form->page().filePath(), p);
+    ASSERT_TRUE(form->FileSave_Click());
+    EXPECT_EQ(testutil::readFile(p), bytes);
+}
+
 // Leaving a page by a link or Back answering No drops that page's edits, never the side copy
 // another page's edits were kept in.
 TEST_F(PageStateTest, NoWhenLeavingKeepsOtherPagesSideCopies) {

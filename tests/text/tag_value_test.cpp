@@ -170,4 +170,31 @@ TEST(ImpliedBodyStart, OpensAtTheFirstContentOutsideTheHead) {
     }
 }
 
+// Frames as a browser builds them, never by the tag standing somewhere in the text: a frameset
+// before the body opens, or in the body before text or an element that rules it out.
+TEST(HoldsFrameset, AsTheParserBuildsThePage) {
+    const struct {
+        const char* page;
+        bool frames;
+    } cases[] = {
+        {"<html><head><title>F</title></head><FRAMESET cols=*><frame src=a.htm></FRAMESET>", true},
+        {"<frameset rows=\"50%,*\">", true},
+        {"<!DOCTYPE html><!-- x --><html>\n<head><script>var a = '<p>';</script></head><frameset>", true},
+        {"<html><body>\n<!-- c --><div><frameset cols=*>", true},
+        {"<body><input type=HIDDEN name=a><frameset>", true},
+        {"<!-- <frameset cols=\"20%,*\"> --><html><body><p>x</p></body></html>", false},
+        {"<html><head><script>document.write('<frameset>')</script></head><body>x</body>", false},
+        {"<html><body><template><frameset></template><p>x</p>", false},
+        {"<html><body>text<frameset>", false},
+        {"<html><body><img src=a.png><frameset>", false},
+        {"<html><body><input name=a><frameset>", false},
+        {"<html><body><textarea><frameset></textarea>", false},
+        {"<p>Write &lt;frameset&gt; for frames.</p>", false},
+        {"<html><head><title>never ends", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(markup::HoldsFrameset(QString::fromUtf8(c.page)), c.frames) << c.page;
+}
+
 } // namespace
