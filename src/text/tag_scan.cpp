@@ -83,6 +83,30 @@ bool Named(QStringView name, QStringView want) {
 
 namespace {
 
+// The "<" at lt as the parser starts a tag: an end tag or not, and the name when a letter follows
+// ("<" or "</" then no letter opens no tag).
+struct TagStart {
+    bool end = false;
+    bool letter = false;
+    QStringView name;
+    int nameEnd = 0; // where the attributes start
+};
+
+TagStart ReadTagStart(const QString& text, int lt) {
+    const int n = int(text.size());
+    TagStart t;
+    t.end = lt + 1 < n && text[lt + 1] == u'/';
+    const int nameFrom = lt + (t.end ? 2 : 1);
+    const QChar first = nameFrom < n ? text[nameFrom] : QChar();
+    t.letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
+    if (!t.letter) return t;
+    t.nameEnd = TagNameEnd(text, nameFrom);
+    while (t.nameEnd > nameFrom && text[t.nameEnd - 1] == u'/')
+        --t.nameEnd;
+    t.name = QStringView(text).mid(nameFrom, t.nameEnd - nameFrom);
+    return t;
+}
+
 // The walk of ImpliedBodyStart; frames tells a frameset start tag met before the body from a
 // comment or head element that never ends.
 int HeadWalk(const QString& text, bool& frames) {
@@ -95,11 +119,10 @@ int HeadWalk(const QString& text, bool& frames) {
             continue;
         }
         if (text[i] != u'<') return i;
-        const bool end = i + 1 < n && text[i + 1] == u'/';
-        const int nameFrom = i + (end ? 2 : 1);
-        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
-        const bool letter = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z');
-        if (!letter) {
+        const TagStart tag = ReadTagStart(text, i);
+        const bool end = tag.end;
+        const QStringView name = tag.name;
+        if (!tag.letter) {
             if (end) return i;
             const int past = PastNonTag(text, i);
             if (past < 0) return -1;
@@ -107,11 +130,7 @@ int HeadWalk(const QString& text, bool& frames) {
             i = past;
             continue;
         }
-        int nameEnd = TagNameEnd(text, nameFrom);
-        while (nameEnd > nameFrom && text[nameEnd - 1] == u'/')
-            --nameEnd;
-        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
-        AttributeScanner scan(text, nameEnd);
+        AttributeScanner scan(text, tag.nameEnd);
         Attribute a;
         while (scan.next(a)) {
         }
@@ -184,21 +203,17 @@ bool HoldsFrameset(const QString& text) {
             continue;
         }
         if (text[i] != u'<') return false;
-        const bool end = i + 1 < n && text[i + 1] == u'/';
-        const int nameFrom = i + (end ? 2 : 1);
-        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
-        if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))) {
+        const TagStart tag = ReadTagStart(text, i);
+        const bool end = tag.end;
+        const QStringView name = tag.name;
+        if (!tag.letter) {
             if (end) return false; // "</" then no letter: a bogus comment or text
             const int past = PastNonTag(text, i);
             if (past < 0 || past == i + 1) return false;
             i = past;
             continue;
         }
-        int nameEnd = TagNameEnd(text, nameFrom);
-        while (nameEnd > nameFrom && text[nameEnd - 1] == u'/')
-            --nameEnd;
-        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
-        AttributeScanner scan(text, nameEnd);
+        AttributeScanner scan(text, tag.nameEnd);
         Attribute a;
         bool hidden = false;
         while (scan.next(a))

@@ -265,18 +265,24 @@ TEST_F(FindReplaceTest, ReplaceAllStopsOnCancelOrEscapeAndRefusesSaveMeanwhile) 
     EXPECT_TRUE(testutil::readFile(path).contains("joined"));
 }
 
+// A hand-written page of n paragraphs, each with "the", a reference, a link and a bold word, in
+// upper-case markup with unquoted values and CRLF line ends.
+QByteArray manyParagraphs(int n) {
+    QByteArray page = "<HTML><HEAD><TITLE>Many</TITLE></HEAD>\r\n<BODY bgColor=#ffffff>\r\n";
+    for (int i = 0; i < n; ++i)
+        page += "<P class=x id=p" + QByteArray::number(i) + ">Item " + QByteArray::number(i) +
+                " tells the reader&nbsp;about <A href=p" + QByteArray::number(i % 40) +
+                ".htm>a link</A> &amp; <B>one</B> word.\r\n";
+    page += "<!-- end --></BODY></HTML>\r\n";
+    return page;
+}
 
 // Replace All of thousands of matches on a page kept in its source form, then Ctrl+S at once: the
 // save read every change made by the run in turn against every other, so the page did not answer
 // in time and the edits could not be saved at all ("The page could not be read from the design
 // view"). The save writes the page as it was read with only the replaced words new.
 TEST_F(FindReplaceTest, SaveRightAfterAReplaceAllOfManyMatchesWritesThePageKept) {
-    QByteArray page = "<HTML><HEAD><TITLE>Many</TITLE></HEAD>\r\n<BODY bgColor=#ffffff>\r\n";
-    for (int i = 0; i < 24000; ++i)
-        page += "<P class=x id=p" + QByteArray::number(i) + ">Item " + QByteArray::number(i) +
-                " tells the reader&nbsp;about <A href=p" + QByteArray::number(i % 40) +
-                ".htm>a link</A> &amp; <B>one</B> word.\r\n";
-    page += "<!-- end --></BODY></HTML>\r\n";
+    const QByteArray page = manyParagraphs(24000);
     const QString path = this->page("many.htm", page);
     form->setPreserveHtml(true);
     form->page().design().setSourceCodePreservation(true);
@@ -310,12 +316,7 @@ using ReplaceAllTypingTest = TypingFormTest;
 // to date from the paragraphs the key and the run changed, is the page's own text with the words
 // replaced and the key in it, and the save writes the same.
 TEST_F(ReplaceAllTypingTest, AKeyRightAfterAReplaceAllOfManyMatchesLandsAndIsKeptAndSaved) {
-    QByteArray page = "<HTML><HEAD><TITLE>Many</TITLE></HEAD>\r\n<BODY bgColor=#ffffff>\r\n";
-    for (int i = 0; i < 6000; ++i)
-        page += "<P class=x id=p" + QByteArray::number(i) + ">Item " + QByteArray::number(i) +
-                " tells the reader&nbsp;about <A href=p" + QByteArray::number(i % 40) +
-                ".htm>a link</A> &amp; <B>one</B> word.\r\n";
-    page += "<!-- end --></BODY></HTML>\r\n";
+    const QByteArray page = manyParagraphs(6000);
     const QString path = site.path() + "/typed.htm";
     testutil::writeFile(path, page);
     form->setPreserveHtml(true);
