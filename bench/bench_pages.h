@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 #include <benchmark/benchmark.h>
 
 namespace benchpages {
@@ -26,6 +27,22 @@ inline QVariant runScript(QWebEnginePage* page, const QString& code, int ms = 30
     while (!done && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return result;
+}
+
+// Loads the file at path into a bare view shown offscreen at a window's size (a page never shown
+// draws no frame); false when it did not load within ms.
+inline bool loadShown(QWebEngineView& view, const QString& path, int ms) {
+    bool loaded = false;
+    const QMetaObject::Connection done =
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    view.resize(1024, 768);
+    view.show();
+    view.load(QUrl::fromLocalFile(path));
+    QDeadlineTimer deadline(ms);
+    while (!loaded && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(done);
+    return loaded;
 }
 
 // One typed word in the paragraph with id "p<n>": whether the design view took it as an edit.

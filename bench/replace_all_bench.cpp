@@ -78,22 +78,28 @@ void typeX(QWidget* input) {
     QApplication::sendEvent(input, &release);
 }
 
+// One key at the end of the page's first paragraph, typed into input, until a frame of the page
+// shows it: milliseconds, or -1 when none did in time.
+double keyShownIn(QWebEnginePage* page, QWidget* input) {
+    run(page, kCaretAtEnd);
+    const int before = run(page, kFramedLength).toInt();
+    QElapsedTimer t;
+    t.start();
+    typeX(input);
+    while (run(page, kFramedLength).toInt() <= before) {
+        if (t.elapsed() > kKeyShownMs) return -1;
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The floor: the engine alone with the same page in design mode, "the" replaced by "THE" in its
 // text as the run leaves it, one key at the end of the first paragraph until a frame shows it.
 struct BarePage {
     QWebEngineView view;
 
     bool open(const QString& path) {
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
         // Shown (offscreen): a page never shown draws no frame, and the key would never show.
-        view.resize(1024, 768);
-        view.show();
-        view.load(QUrl::fromLocalFile(path));
-        QElapsedTimer t;
-        t.start();
-        while (!loaded && t.elapsed() < 300000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const bool loaded = benchpages::loadShown(view, path, 300000);
         run(view.page(),
             QStringLiteral(
                 "(() => { const w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);"
@@ -104,15 +110,7 @@ struct BarePage {
     }
     double keyShown() {
         view.setFocus();
-        run(view.page(), kCaretAtEnd);
-        const int before = run(view.page(), kFramedLength).toInt();
-        QElapsedTimer t;
-        t.start();
-        typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before) {
-            if (t.elapsed() > kKeyShownMs) return -1;
-        }
-        return t.nsecsElapsed() / 1e6;
+        return keyShownIn(view.page(), view.focusProxy());
     }
 };
 
@@ -195,15 +193,7 @@ struct OpenPage {
     double keyShown() {
         DHTMLEdit& view = form->page().design();
         view.SetFocus();
-        run(view.page(), kCaretAtEnd);
-        const int before = run(view.page(), kFramedLength).toInt();
-        QElapsedTimer t;
-        t.start();
-        typeX(view.focusProxy());
-        while (run(view.page(), kFramedLength).toInt() <= before) {
-            if (t.elapsed() > kKeyShownMs) return -1;
-        }
-        return t.nsecsElapsed() / 1e6;
+        return keyShownIn(view.page(), view.focusProxy());
     }
 
     // The replacements the page's file holds, counted in its bytes: cheap in both modes.

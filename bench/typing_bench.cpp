@@ -146,16 +146,7 @@ struct BarePage {
             f.open(QIODevice::WriteOnly);
             f.write(benchpages::makePage(kb * 1024));
         }
-        bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
-        view.resize(1024, 768);
-        view.show();
-        view.load(QUrl::fromLocalFile(path));
-        QElapsedTimer t;
-        t.start();
-        while (!loaded && t.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!loaded) return false;
+        if (!benchpages::loadShown(view, path, 120000)) return false;
         view.setFocus();
         run("document.designMode = 'on'; document.body.focus(); var p = document.getElementById('p0');"
             "var r = document.createRange(); r.selectNodeContents(p); r.collapse(false);"
