@@ -42,17 +42,47 @@ class PageDropsTest : public StartedForm {
         js("var r = document.createRange(); r.selectNodeContents(document.getElementById('" + id +
            "')); var s = getSelection(); s.removeAllRanges(); s.addRange(r); true");
     }
+    // Which of a drag's events the widget took.
+    struct Taken {
+        bool enter = false, move = false, drop = false;
+    };
+    // What the window system sends while mime is dragged over `on` (moved over it when `move`)
+    // and let go at p: no drop where the widget refused the move.
+    static Taken drag(QWidget& on, const QPoint& p, const QMimeData& mime, bool move = true) {
+        Taken taken;
+        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &enter);
+        taken.enter = enter.isAccepted();
+        if (move) {
+            QDragMoveEvent over(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&on, &over);
+            taken.move = over.isAccepted();
+            if (!taken.move) return taken;
+        }
+        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&on, &drop);
+        taken.drop = drop.isAccepted();
+        return taken;
+    }
     // What the engine does while an item is dragged over the design view and let go.
     bool dropAt(const QPoint& p, const QString& text) {
         QMimeData mime;
         mime.setText(text);
-        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form->page().design(), &enter);
-        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form->page().design(), &move);
-        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form->page().design(), &drop);
-        return enter.isAccepted() && drop.isAccepted();
+        const Taken taken = drag(form->page().design(), p, mime);
+        return taken.enter && taken.drop;
+    }
+    // The design view's point of the character at offset in the text of the element with id.
+    QPoint pointOfText(const QString& id, int offset) {
+        const QVariantList at =
+            js(QString("var r = document.createRange(); var t = document.getElementById('%1').firstChild;"
+                       " r.setStart(t, %2); r.setEnd(t, %2); var b = r.getClientRects()[0] ||"
+                       " r.getBoundingClientRect(); [b.left, (b.top + b.bottom) / 2]")
+                   .arg(id)
+                   .arg(offset))
+                .toList();
+        if (at.size() != 2) return {-1, -1};
+        const qreal zoom = form->page().design().zoomFactor();
+        return {qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom)};
     }
 };
 
@@ -172,12 +202,8 @@ TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
         for (const QString& p : paths)
             urls << QUrl::fromLocalFile(p);
         mime.setUrls(urls);
-        const QPoint p(20, 20);
-        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&on, &enter);
-        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&on, &drop);
-        return enter.isAccepted() && drop.isAccepted();
+        const Taken taken = drag(on, QPoint(20, 20), mime, false);
+        return taken.enter && taken.drop;
     };
     ASSERT_TRUE(dropFiles(form->page().design(), {other, site.path() + "/index.htm"}));
     ASSERT_TRUE(testutil::waitFor([&] { return form->page().filePath() == other; }));
@@ -199,11 +225,7 @@ TEST_F(PageDropsTest, PagesDroppedFromAnotherProgramOpen) {
     f.close();
     QMimeData mime;
     mime.setData("text/uri-list", filename::ToUrl(latin).toEncoded() + "\r\n");
-    const QPoint p(20, 20);
-    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form->page().design(), &enter);
-    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form->page().design(), &drop);
+    drag(form->page().design(), QPoint(20, 20), mime, false);
     EXPECT_TRUE(testutil::waitFor([&] { return form->page().filePath() == latin; }))
         << prompts.messages().join("\n").toStdString();
 }
@@ -222,27 +244,15 @@ TEST_F(PageDropsTest, PicturesDroppedFromAnotherProgramGoInAtTheDropPoint) {
                  QUrl::fromLocalFile(site.path() + "/pics/photo one.gif").toEncoded() + "\r\n" +
                      QUrl::fromLocalFile(site.path() + "/pics/pic.png").toEncoded() + "\r\n");
     const auto send = [&](QWidget& on, const QPoint& p) {
-        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&on, &enter);
-        QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&on, &move);
-        if (!move.isAccepted()) return false;
-        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&on, &drop);
-        return drop.isAccepted();
+        const Taken taken = drag(on, p, mime);
+        return taken.move && taken.drop;
     };
     EXPECT_FALSE(send(*testutil::child<QTabBar>(*form), QPoint(20, 10)));
 
     // Let go in the middle of a word: "Keep th|is text".
-    const QVariantList at =
-        js("var r = document.createRange(); var t = document.getElementById('q').firstChild;"
-           " r.setStart(t, 7); r.setEnd(t, 7); var b = r.getClientRects()[0] ||"
-           " r.getBoundingClientRect(); [b.left, (b.top + b.bottom) / 2]")
-            .toList();
-    ASSERT_EQ(at.size(), 2);
-    const qreal zoom = form->page().design().zoomFactor();
-    ASSERT_TRUE(
-        send(form->page().design(), QPoint(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom))));
+    const QPoint at = pointOfText("q", 7);
+    ASSERT_NE(at, QPoint(-1, -1));
+    ASSERT_TRUE(send(form->page().design(), at));
     const QString pictures = "<img src=\"pics/photo%20one.gif\" width=\"300\" height=\"200\">"
                              "<img src=\"pics/pic.png\" width=\"" +
                              QString::number(png.width()) + "\" height=\"" + QString::number(png.height()) +
@@ -267,21 +277,9 @@ TEST_F(PageDropsTest, MarkupDroppedFromAnotherProgramIsCleanedAsAPasteOfItIs) {
                  "<img src=\"x.png\" onerror=\"document.body.setAttribute('data-ran',1)\">"
                  "<a href=\"page.htm\">kept</a></span><!--EndFragment--></body></html>");
     mime.setText("dropped vb data kept");
-    const QVariantList at =
-        js("var r = document.createRange(); var t = document.getElementById('q').firstChild;"
-           " r.setStart(t, 4); r.setEnd(t, 4); var b = r.getClientRects()[0] ||"
-           " r.getBoundingClientRect(); [b.left, (b.top + b.bottom) / 2]")
-            .toList();
-    ASSERT_EQ(at.size(), 2);
-    const qreal zoom = form->page().design().zoomFactor();
-    const QPoint p(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom));
-    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form->page().design(), &enter);
-    QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form->page().design(), &move);
-    QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form->page().design(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    const QPoint p = pointOfText("q", 4);
+    ASSERT_NE(p, QPoint(-1, -1));
+    EXPECT_TRUE(drag(form->page().design(), p, mime).drop);
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("kept</a>"); })) << body().toStdString();
     // Where it was let go.
     EXPECT_TRUE(js("document.getElementById('q').firstChild.data").toString() == "Keep")
@@ -350,11 +348,8 @@ TEST_F(PageDropsTest, PictureDroppedOnATermGoesInsideItWithNoStyleOfItsOwn) {
         js("document.getElementById('dt').innerHTML = 'Term'; true");
         const QVariantList at = js(c.point).toList();
         ASSERT_EQ(at.size(), 2);
-        const QPoint p(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom));
-        QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form->page().design(), &enter);
-        QDropEvent drop(QPointF(p), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form->page().design(), &drop);
+        drag(form->page().design(), QPoint(qRound(at[0].toReal() * zoom), qRound(at[1].toReal() * zoom)),
+             mime, false);
         ASSERT_TRUE(testutil::waitFor([&] { return body().contains("<img"); })) << body().toStdString();
         EXPECT_EQ(js("document.getElementById('dt').innerHTML").toString(), QString(c.term).arg(picture))
             << body().toStdString();
