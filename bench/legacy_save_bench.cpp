@@ -11,6 +11,7 @@
 #include "platform/design_bridge.h"
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
+#include "text/markup_cleanup.h"
 #include "text/reference_spelling.h"
 
 #include <QApplication>
@@ -75,6 +76,26 @@ void BM_KeepReferenceSpelling(benchmark::State& state) {
 }
 BENCHMARK(BM_KeepReferenceSpelling)->ArgName("MB")->Arg(1)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// The clean-up of the default save alone, on the engine's markup of the page above.
+void BM_CleanPageText(benchmark::State& state) {
+    const int bytes = int(state.range(0)) << 20;
+    const QString page = QString::fromLatin1(legacyPage(bytes));
+    const QString read = designtext::RestoreFromDesign(QString::fromUtf8(legacyPage(bytes, true, 1000)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CleanPageText(read, QString(), page));
+}
+BENCHMARK(BM_CleanPageText)->ArgName("MB")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// A moment for the page to be idle before a timed read: the engine reads a long page slower right
+// after another such read (its last answer's memory is still being reclaimed), which would weigh
+// on whichever of the two came second.
+void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     const bool preserve = state.range(1) != 0;
     QTemporaryDir tmp;
@@ -100,6 +121,7 @@ void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
         // The page has taken in the edit before either is timed.
         form.page().waitWhileBusy(300000);
         design.IsDirty();
+        settle();
         QElapsedTimer t;
         t.start();
         bool read = false;
@@ -109,6 +131,7 @@ void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
             state.SkipWithError("the page was not read");
             return;
         }
+        settle();
         t.start();
         if (!form.page().save(path)) {
             state.SkipWithError("save failed");

@@ -5,8 +5,13 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <string_view>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace designtext {
 namespace {
@@ -25,6 +30,9 @@ const QString kNewlineMark = QStringLiteral(" data-tw-nl");
 const QString kNewlineMarkOut = QStringLiteral(" data-tw-nl=\"\"");
 
 bool dropsLeadingNewline(QStringView name) {
+    // Told apart by length first: this is asked of every tag of a page.
+    const qsizetype k = name.size();
+    if (k != 3 && k != 7 && k != 8) return false;
     return name.compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("listing"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("textarea"), Qt::CaseInsensitive) == 0;
@@ -67,6 +75,13 @@ const QSet<QString>& rawElements() {
     static const QSet<QString> s = {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"};
     return s;
 }
+// The same for a name in any letter case, told without building text.
+bool isRawElement(QStringView name) {
+    for (const char* raw : {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"})
+        if (name.size() == qsizetype(std::strlen(raw)) && name.compare(QLatin1String(raw), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 // Elements whose content is text to the parser: a marker comment would show as text there.
 const QSet<QString>& textElements() {
     static const QSet<QString> s = {"script",   "style",    "xmp",   "iframe",  "noembed",
@@ -97,6 +112,7 @@ template <typename Tag> // int(const QString& name, int nameEnd)
 void forEachStartTag(const QString& html, Tag&& tag) {
     const int n = int(html.size());
     int i = 0;
+    QString name;
     while (i < n) {
         const int lt = int(html.indexOf(u'<', i));
         if (lt < 0) break;
@@ -111,11 +127,14 @@ void forEachStartTag(const QString& html, Tag&& tag) {
             continue;
         }
         const int ne = nameEnd(html, i + 1);
-        const QString name = html.mid(i + 1, ne - i - 1).toLower();
-        const int p = tag(name, ne);
+        // Lower-cased into one buffer: a page has a tag every few words.
+        name.resize(ne - i - 1);
+        for (int k = 0; k < ne - i - 1; ++k)
+            name[k] = html[i + 1 + k].toLower();
+        const int p = tag(std::as_const(name), ne);
         if (p >= n) break;
         i = p + 1;
-        if (rawElements().contains(name)) {
+        if (name.size() >= 3 && name.size() <= 8 && rawElements().contains(name)) {
             const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
             i = close < 0 ? n : close;
         }
@@ -297,14 +316,71 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
     return r;
 }
 
+namespace {
+
+// Whether html holds anything RestoreFromDesign changes: a code mark, a server block's comment or
+// attribute, a table body, the design view's code element, a line break mark, a carriage return,
+// and with literalNbsp "&nbsp;". One pass that looks closer only at "w-", "<t", "&n", a carriage
+// return and the code mark: each search for one of the strings alone went through the whole
+// text, stopping at every "<".
+bool holdsMarks(const QString& html, bool literalNbsp) {
+    const QStringView t(html);
+    const char16_t* s = t.utf16();
+    const qsizetype n = t.size();
+    const auto at = [&](qsizetype p, QLatin1StringView what) {
+        return p >= 0 && t.mid(p, what.size()) == what;
+    };
+    const auto marks = [&](qsizetype p) {
+        switch (s[p]) {
+        case u'w': // "tw-srv", "<tw-code", " data-tw-nl"
+            return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 2, QLatin1StringView("<tw-code")) ||
+                   at(p - 7, QLatin1StringView(" data-tw-nl"));
+        case u'<':
+            return at(p, QLatin1StringView("<tbody"));
+        case u'&':
+            return literalNbsp && at(p, QLatin1StringView("&nbsp;"));
+        default:
+            return s[p] == u'\r' || s[p] == kOpen.unicode();
+        }
+    };
+    const auto maybe = [&](qsizetype p) {
+        const char16_t c = s[p], next = p + 1 < n ? s[p + 1] : 0;
+        return (c == u'w' && next == u'-') || (c == u'<' && next == u't') || (c == u'&' && next == u'n') ||
+               c == u'\r' || c == kOpen.unicode();
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi16(short(u'w')), dash = _mm_set1_epi16(short(u'-')),
+                  lt = _mm_set1_epi16(short(u'<')), tee = _mm_set1_epi16(short(u't')),
+                  amp = _mm_set1_epi16(short(u'&')), en = _mm_set1_epi16(short(u'n')),
+                  cr = _mm_set1_epi16(short(u'\r')), open = _mm_set1_epi16(short(kOpen.unicode()));
+    for (; i + 9 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+        const __m128i pairs =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(v, w), _mm_cmpeq_epi16(after, dash)),
+                                      _mm_and_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(after, tee))),
+                         _mm_and_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(after, en)));
+        const __m128i hit = _mm_or_si128(pairs, _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, open)));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits; bits &= bits - 1) {
+            const int b = __builtin_ctz(bits);
+            bits &= ~(1u << b); // each character sets two bits
+            if (marks(i + b / 2)) return true;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (maybe(i) && marks(i)) return true;
+    return false;
+}
+
+} // namespace
+
 QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int*>& positions,
                           QList<Stretch>* stretches) {
     // Nothing of ours in it: the text is the page's own. (The engine writes its tag names in
     // lower case.)
-    if (!html.contains(kOpen) && !html.contains(QLatin1String("tw-srv")) &&
-        !html.contains(QLatin1String("<tbody")) && !html.contains(QLatin1String("<tw-code")) &&
-        !html.contains(kNewlineMark) && !(literalNbsp && html.contains(QLatin1String("&nbsp;"))) &&
-        !html.contains(u'\r')) {
+    if (!holdsMarks(html, literalNbsp)) {
         if (stretches) stretches->clear();
         return html;
     }
@@ -470,8 +546,7 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
         }
         i = p < n ? p + 1 : n;
         // Names of raw text elements are 3 to 8 letters long.
-        if (name.size() < 3 || name.size() > 8 || !rawElements().contains(name.toString().toLower()))
-            continue;
+        if (name.size() < 3 || name.size() > 8 || !isRawElement(name)) continue;
         int close = int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
         if (close < 0) close = n;
         // Searched within the element only: a page of many scripts would search to its end each time.
@@ -1599,6 +1674,7 @@ QString EscapeMarkupInValues(const QString& html) {
                 if (c == quote) {
                     quote = 0;
                 } else if (c == u'<' || c == u'>') {
+                    if (out.capacity() == 0) out.reserve(html.size() + html.size() / 16);
                     out += QStringView(html).mid(copied, p - copied);
                     out += c == u'<' ? QLatin1String("&lt;") : QLatin1String("&gt;");
                     copied = p + 1;
@@ -1759,9 +1835,17 @@ bool sameTag(const QString& a, const OwnPiece& x, const QString& b, const OwnPie
 
 QString KeepOwnMarkup(const QString& page, const QString& written) {
     if (page.isEmpty() || written.isEmpty()) return written;
+    // The two texts are read side by side where they are long.
+    std::future<QList<OwnPiece>> pagePieces;
+    if (page.size() > (1 << 16)) {
+        try {
+            pagePieces = std::async(std::launch::async, [&page] { return ownPieces(page); });
+        } catch (const std::system_error&) {
+        }
+    }
     const QList<OwnPiece> theirs = ownPieces(written);
     if (theirs.isEmpty()) return written;
-    const QList<OwnPiece> own = ownPieces(page);
+    const QList<OwnPiece> own = pagePieces.valid() ? pagePieces.get() : ownPieces(page);
     QHash<int, QStringList> ownTokens; // read once each, when first compared
     QString out;
     int copied = 0;
@@ -1781,6 +1865,7 @@ QString KeepOwnMarkup(const QString& page, const QString& written) {
                 same = *it == wt;
             }
             if (!same) continue;
+            if (out.capacity() == 0) out.reserve(written.size() + written.size() / 16);
             out += QStringView(written).mid(copied, w.from - copied);
             out += QStringView(page).mid(o.from, o.to - o.from);
             copied = w.to;

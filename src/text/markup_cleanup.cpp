@@ -310,7 +310,13 @@ QString RelativeFileReference(const QString& value, const QString& page_path) {
 } // namespace
 
 QString MakeFileLinksRelative(const QString& html, const QString& page_path, const QString& page_as_read) {
-    if (!html.contains(QStringLiteral("=\"file://"))) return html;
+    // Found by its ":", far rarer in a page than the "=" it starts with.
+    const auto holdsFileValue = [&html] {
+        for (qsizetype p = html.indexOf(u':'); p >= 0; p = html.indexOf(u':', p + 1))
+            if (p >= 6 && QStringView(html).mid(p - 6, 9) == u"=\"file://") return true;
+        return false;
+    };
+    if (!holdsFileValue()) return html;
     return ChangeLinkValues(html, [&](const markup::Attribute& a, const QString& value) -> QString {
         // Only what the design view wrote: a double-quoted value right after "=".
         if (a.quote != u'"' || a.eq + 1 != a.valueBegin - 1) return {};

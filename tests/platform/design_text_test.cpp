@@ -79,6 +79,41 @@ TEST(DesignText, EngineMarkupBecomesThePageAgain) {
     EXPECT_EQ(RestoreFromDesign(engine), page);
 }
 
+// Each of the design view's marks is restored wherever it stands in a long text: the quick look
+// for marks that lets a text without any through untouched reads eight characters at a time and
+// the rest one by one, so a mark missed at some offset would be written into the page.
+TEST(DesignText, EveryMarkIsRestoredAtEveryOffset) {
+    const QString code = PrepareForDesign("<p><?php x(); ?></p>").text;
+    const QString attr = PrepareForDesign("<p <?php x(); ?>>a</p>").text;
+    const QString comment = PrepareForDesign("<?php x(); ?><p>a</p>").text;
+    const QString pre = PrepareForDesign("<pre>\nkept</pre>").text;
+    const struct {
+        QString mark;
+        bool literalNbsp;
+    } marks[] = {{code, false},
+                 {attr, false},
+                 {comment, false},
+                 {pre, false},
+                 {"<table><tbody data-tw-added=\"\"><tr><td>c</td></tr></tbody></table>", false},
+                 {"<p>a\rb</p>", false},
+                 {"<tw-code contenteditable=\"false\" data-code=\"x\"></tw-code>", false},
+                 {"<p>a&nbsp;b</p>", true}};
+    for (const auto& m : marks) {
+        const QString restored = RestoreFromDesign(m.mark, m.literalNbsp);
+        ASSERT_NE(restored, m.mark) << m.mark.toStdString();
+        for (int before = 0; before < 18; ++before)
+            for (int after = 0; after < 18; after += 5) {
+                const QString lead = QString("ab tw w- &n t- cd efgh").left(before);
+                const QString tail = QString(after, u'y');
+                SCOPED_TRACE(m.mark.toStdString() + " at " + std::to_string(before) + "+" + std::to_string(after));
+                EXPECT_EQ(RestoreFromDesign(lead + m.mark + tail, m.literalNbsp), lead + restored + tail);
+            }
+    }
+    // Strings that only start alike leave the text as it is.
+    const QString alike = "<p>tw-sr w-x <tbodx> &nbsx data-tw-n <tw-cod tw- &nb</p>";
+    EXPECT_EQ(RestoreFromDesign(alike, true), alike);
+}
+
 TEST(DesignText, UnkeepableServerCodeIsRefused) {
     for (const char* page :
          {"<p>a</p><?php echo 'no end';", "<p><% unfinished </p>", "<<?= $tag ?> class=\"x\">",
