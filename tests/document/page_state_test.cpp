@@ -713,13 +713,26 @@ TEST_F(PageStateTest, LargePagesOpen) {
     // and takes as long at any load.
     constexpr int kHeldMs = 20000;
     QWebEnginePage* engine = form->page().design().page();
-    const qint64 display = engine->renderProcessPid();
-    ASSERT_GT(display, 0);
+    ASSERT_GT(engine->renderProcessPid(), 0);
+    // The page display held is the one that shows the page: a display the engine starts for it
+    // during the load (as it may on a busy machine) is held too, until the same moment.
     bool held = false;
+    QElapsedTimer heldFor;
+    QList<qint64> stopped;
+    const auto stop = [&](qint64 display) {
+        if (display <= 0 || stopped.contains(display) || ::kill(pid_t(display), SIGSTOP) != 0) return;
+        stopped.append(display);
+        held = true;
+        QTimer::singleShot(std::max<qint64>(0, kHeldMs - heldFor.elapsed()),
+                           [display] { ::kill(pid_t(display), SIGCONT); });
+    };
     const auto hold = QObject::connect(engine, &QWebEnginePage::loadStarted, [&] {
         if (held) return;
-        held = ::kill(pid_t(display), SIGSTOP) == 0;
-        QTimer::singleShot(kHeldMs, [display] { ::kill(pid_t(display), SIGCONT); });
+        heldFor.start();
+        stop(engine->renderProcessPid());
+    });
+    const auto swap = QObject::connect(engine, &QWebEnginePage::renderProcessPidChanged, [&](qint64 display) {
+        if (held && heldFor.elapsed() < kHeldMs) stop(display);
     });
     // While it loads, the window says so and shows a busy pointer.
     bool loadingShown = false;
@@ -735,7 +748,9 @@ TEST_F(PageStateTest, LargePagesOpen) {
     timer.start();
     openPath(p);
     QObject::disconnect(hold);
-    ::kill(pid_t(display), SIGCONT);
+    QObject::disconnect(swap);
+    for (const qint64 display : stopped)
+        ::kill(pid_t(display), SIGCONT);
     std::cerr << big.size() / 1024 << " KB page opened in " << timer.elapsed() << " ms\n";
     watch.stop();
     ASSERT_TRUE(held);
