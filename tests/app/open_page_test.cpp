@@ -355,6 +355,14 @@ TEST_F(OpenPageTest, BlankPageGuards) {
         {"an emptied body", "<html><body> </body></html>", true},
         {"no closing body tag", "<html><body><p>text", true},
         {"the body vanished from a page that had one", "<html><head></head></html>", true},
+        // The body is the one a browser builds: one in a comment or a script, or an end tag
+        // written with a blank, does not make a page with text blank (its design view would be
+        // filled again from an older text).
+        {"a body in a comment before the page's own",
+         "<!-- <body></body> goes below --><html><body><p>Some real text</p></body></html>", false},
+        {"an end tag in a comment", "<html><body><!--</body>--><p>Some real text</p></body></html>", false},
+        {"an end tag with a blank", "<html><Body>\n<p>Some real text</p>\n</BODY ></html>", false},
+        {"an empty body in mixed case", "<html><Body></bodY></html>", true},
         {"generator mark alone does not make a page blank",
          "<html><head><meta content=\"mshtml 6\" name=generator></head><body><p>Text here</p></body></html>",
          false},
@@ -387,6 +395,20 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     EXPECT_EQ(testutil::readFile(a), before);
     EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
     form->page().design().setSourceCodePreservation(false);
+}
+
+// A new title goes into the title element the browser shows: one with attributes is found (the
+// change used to do nothing), and one in a comment or a script before it is left alone.
+TEST_F(OpenPageTest, TitleGoesWhereTheBrowserReadsIt) {
+    start();
+    const QString a = page("a.htm", "<html><head><!-- <title>Draft</title> --><script>var t = '<title>';</script>"
+                                    "<title lang=\"en\">Old</title></head><body><p>Text</p></body></html>\n");
+    open(a);
+    form->SetHTMLTitle("New");
+    EXPECT_EQ(form->page().design().DocumentTitle(), "New");
+    const QString text = form->page().source().Text();
+    EXPECT_TRUE(text.contains("<!-- <title>Draft</title> -->")) << text.toStdString();
+    EXPECT_TRUE(text.contains("var t = '<title>';")) << text.toStdString();
 }
 
 TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySavingEdits) {
