@@ -1,6 +1,7 @@
 #include "help/inserts/topic_insert_markup.h"
 
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
 
 #include <QRegularExpression>
 
@@ -134,14 +135,12 @@ int DrawInsertNumber(const QString& html, const std::function<int()>& draw) {
 }
 
 std::optional<BodyTags> FindBodyTags(const QString& text) {
+    const markup::Element body = markup::FindElement(text, u"body");
+    if (!body.closed()) return std::nullopt;
     BodyTags at;
-    at.start = text.indexOf(QStringLiteral("<BODY"));
-    if (at.start < 0) at.start = text.indexOf(QStringLiteral("<body"));
-    if (at.start < 0) return std::nullopt;
-    at.startEnd = text.indexOf(u'>', at.start);
-    at.end = text.indexOf(QStringLiteral("</BODY"));
-    if (at.end < 0) at.end = text.indexOf(QStringLiteral("</body"));
-    if (at.startEnd < 0 || at.end < 0 || at.end <= at.startEnd) return std::nullopt;
+    at.start = body.start;
+    at.startEnd = body.contentBegin - 1;
+    at.end = body.contentEnd;
     return at;
 }
 

@@ -66,7 +66,8 @@ int DrawInsertNumber(const QString& html, const std::function<int()>& draw);
 // ---- Body import ----
 
 // Where a text's BODY lies: the "<" of its start tag, the ">" ending it and the "<" of its end
-// tag. Each tag is looked up in upper case, then in lower case; nothing when one is missing.
+// tag, as a browser finds them (not in comments, scripts and the like, in any letter case);
+// nothing when one is missing.
 struct BodyTags {
     qsizetype start = -1;
     qsizetype startEnd = -1;

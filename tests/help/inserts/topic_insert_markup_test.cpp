@@ -107,8 +107,26 @@ TEST(BodyImport, FindReplaceAndMask) {
     const auto f = FindBodyTags(file);
     ASSERT_TRUE(f);
     EXPECT_EQ(file.mid(f->startEnd + 1, f->end - f->startEnd - 1), "\r\n<p>new</p>\r\n");
-    EXPECT_FALSE(FindBodyTags("<Body>x</Body>"));
-    EXPECT_FALSE(FindBodyTags("<BODY>x"));
+    // The body a browser builds: in any letter case, not one in a comment or a script, and a ">"
+    // in a value of its start tag does not end it.
+    const struct {
+        const char* text;
+        const char* content; // nullptr: no body with both tags
+    } bodies[] = {
+        {"<Body>x</Body>", "x"},
+        {"<!-- <body>old</body> --><body onload=\"if (a > b) go()\">new</BODY >", "new"},
+        {"<body><script>document.write('</body>')</script>text</body>", "<script>document.write('</body>')</script>text"},
+        {"<BODY>x", nullptr},
+        {"<bodyx>x</bodyx>", nullptr},
+    };
+    for (const auto& c : bodies) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto at = FindBodyTags(text);
+        ASSERT_EQ(bool(at), c.content != nullptr) << c.text;
+        if (at) {
+            EXPECT_EQ(text.mid(at->startEnd + 1, at->end - at->startEnd - 1), QString::fromUtf8(c.content));
+        }
+    }
     const QString page = "<html><head></head><body class=k><h1>Old</h1></body>\n</html>";
     const auto p = FindBodyTags(page);
     ASSERT_TRUE(p);
