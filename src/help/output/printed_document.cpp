@@ -2,6 +2,7 @@
 
 #include "text/markup_text.h"
 #include "text/path_functions.h"
+#include "text/tag_scan.h"
 #include "text/tag_value.h"
 #include "help/model/node_tag.h"
 #include "help/model/help_project.h"
@@ -282,11 +283,12 @@ QString TransformTopic(const Page& page, const Document& doc, int level, const Q
 
     // Every page gets its anchor, also one without a body tag, so links to it land.
     const QString anchor = QStringLiteral("<a name=\"%1\">").arg(markup::EscapeText(page.anchor));
-    const qsizetype body = FindCi(x, QLatin1StringView("<BODY"));
-    const qsizetype bodyEnd = body >= 0 ? x.indexOf(u'>', body) : -1;
-    x = anchor + kCrLf + (bodyEnd >= 0 ? x.mid(bodyEnd + 1) : x);
-    if (body >= 0)
-        if (const qsizetype end = FindCi(x, QLatin1StringView("</BODY")); end >= 0) x.truncate(end);
+    // The body the browser builds: not a body tag in a comment or a script.
+    const markup::Element body = markup::FindElement(x, u"body");
+    x = anchor + kCrLf +
+        (!body.found() ? x
+         : body.closed() ? x.mid(body.contentBegin, body.contentEnd - body.contentBegin)
+                         : x.mid(body.contentBegin));
 
     for (qsizetype p = FindCi(x, QLatin1StringView("<IMG")); p >= 0;
          p = FindCi(x, QLatin1StringView("<IMG"), p + 4)) {
