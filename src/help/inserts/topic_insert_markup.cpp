@@ -2,6 +2,7 @@
 
 #include "text/markup_text.h"
 #include "text/tag_scan.h"
+#include "text/tag_value.h"
 
 #include <QRegularExpression>
 
@@ -43,19 +44,19 @@ QString MasterScriptTag() {
 }
 
 bool ReferencesMasterScript(const QString& html) {
-    static const QRegularExpression script(
-        QStringLiteral("<script\\b[^>]*\\bsrc\\s*=\\s*(\"[^\"]*master\\.js\"|'[^']*master\\.js'|[^\\s>\"']*"
-                       "master\\.js)[\\s>/]"),
-        QRegularExpression::CaseInsensitiveOption);
-    return script.match(html).hasMatch();
+    for (markup::Element script = markup::FindElement(html, u"script"); script.found();
+         script = markup::FindElement(html, u"script", script.end)) {
+        const QString src = markup::DecodeReferences(TagValue(html, script.start + 1, QStringLiteral("SRC"), {}, 0));
+        if (src.endsWith(QLatin1String("master.js"), Qt::CaseInsensitive)) return true;
+        if (!script.closed()) break; // the rest of the page is its text
+    }
+    return false;
 }
 
 QString InsertBeforeEndTags(const QString& text, const QString& name, const QString& insert) {
-    QString r = text;
-    for (const QString& tag :
-         {QStringLiteral("</") + name.toUpper() + u'>', QStringLiteral("</") + name.toLower() + u'>'})
-        r.replace(tag, insert + tag);
-    return r;
+    const markup::Element element = markup::FindElement(text, name);
+    if (!element.closed()) return text;
+    return text.left(element.contentEnd) + insert + text.mid(element.contentEnd);
 }
 
 QString CutBackSectionPaths(const QString& html) {

@@ -39,16 +39,23 @@ TEST(ExpandingSection, MarkupForEachChoice) {
 }
 
 TEST(ExpandingSection, ScriptReferenceAndCutBack) {
-    const QString page = "<html><HEAD></HEAD><head></head><body></body></html>";
+    // The script goes before the head's end tag a browser reads, in any letter case, and only
+    // there: not into a comment or a script's text that mentions it (where a "</SCRIPT>" ended
+    // that script early).
+    const QString page = "<html><Head><!-- </head> --><script>var h = '</head>';</script></HEAD><body></body></html>";
     EXPECT_FALSE(ReferencesMasterScript(page));
     const QString with = InsertBeforeEndTags(page, "HEAD", MasterScriptTag());
-    EXPECT_EQ(with.count("master.js"), 2);
-    EXPECT_TRUE(with.contains("<script language=\"javascript\" SRC=\"master.js\"> </SCRIPT>\r\n</head>"));
-    EXPECT_EQ(InsertBeforeEndTags("<Head></Head>", "HEAD", "x"), "<Head></Head>");
+    EXPECT_EQ(with.count("master.js"), 1);
+    EXPECT_TRUE(with.contains("'</head>';</script><script language=\"javascript\" SRC=\"master.js\"> </SCRIPT>\r\n</HEAD>"))
+        << with.toStdString();
+    EXPECT_EQ(InsertBeforeEndTags("<Head></Head>", "HEAD", "x"), "<Head>x</Head>");
+    EXPECT_EQ(InsertBeforeEndTags("<head><title>no end tag</title>", "HEAD", "x"), "<head><title>no end tag</title>");
     for (const char* ref : {"<SCRIPT src=\"../Master.JS\"></SCRIPT>",
-                            "<script type=text/javascript src=master.js>", "<script src='/a/master.js' >"})
+                            "<script type=text/javascript src=master.js>", "<script src='/a/master.js' >",
+                            "<script>var a;</script><script src=\"master.js\"></script>"})
         EXPECT_TRUE(ReferencesMasterScript(ref)) << ref;
-    for (const char* ref : {"<script src=\"master.jsx\">", "<p>master.js</p>", "<link href=\"master.js\">"})
+    for (const char* ref : {"<script src=\"master.jsx\">", "<p>master.js</p>", "<link href=\"master.js\">",
+                            "<!-- <script src=\"master.js\"></script> -->"})
         EXPECT_FALSE(ReferencesMasterScript(ref)) << ref;
 
     struct Case {
