@@ -384,17 +384,21 @@ TEST_F(OpenPageTest, BlankPageGuards) {
 
     // The writer refuses a text that lost its body, and says so. The engine adds a body to
     // whatever it shows; the text comes back without one while the view keeps the page's own
-    // source as it was put.
-    open(a);
-    form->page().design().setSourceCodePreservation(true);
-    form->page().design().setDocumentHTML("<html><head><title>T</title></head></html>");
-    form->page().waitWhileBusy();
-    const QByteArray before = testutil::readFile(a);
-    ASSERT_FALSE(form->page().design().DocumentHTML().contains("<body"));
-    EXPECT_FALSE(form->page().save(a));
-    EXPECT_EQ(testutil::readFile(a), before);
-    EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
-    form->page().design().setSourceCodePreservation(false);
+    // source as it was put. A body tag in mixed case is a body too (such a page was written
+    // without its body), and one left in a comment is none.
+    const QString mixed = page("mixed.htm", "<html><head><title>M</title></head><Body><p>Text</p></Body></html>");
+    for (const QString& p : {a, mixed}) {
+        open(p);
+        form->page().design().setSourceCodePreservation(true);
+        form->page().design().setDocumentHTML("<html><head><title>T</title></head><!-- <body> --></html>");
+        form->page().waitWhileBusy();
+        const QByteArray before = testutil::readFile(p);
+        EXPECT_FALSE(form->page().save(p)) << p.toStdString();
+        EXPECT_EQ(testutil::readFile(p), before);
+        EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
+        form->page().design().setSourceCodePreservation(false);
+        form->page().setModified(false); // the next page opens without asking
+    }
 }
 
 // A new title goes into the title element the browser shows: one with attributes is found (the
