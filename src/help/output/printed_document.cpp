@@ -310,17 +310,14 @@ QString TransformTopic(const Page& page, const Document& doc, int level, const Q
     x.replace(QStringLiteral("DISPLAY: none"), QStringLiteral("DISPLAY:"));
     x.remove(QStringLiteral("href=\"#nowhere\""));
 
-    qsizetype h = FindCi(x, QLatin1StringView("<H1"));
-    if (h < 0) h = FindCi(x, QLatin1StringView("<H2"));
-    if (h < 0) h = FindCi(x, QLatin1StringView("<H3"));
-    if (h >= 0) {
+    // The first heading a browser shows (not one in a comment or a script) takes the level.
+    markup::Element h = markup::FindElement(x, u"h1");
+    if (!h.found()) h = markup::FindElement(x, u"h2");
+    if (!h.found()) h = markup::FindElement(x, u"h3");
+    if (h.found()) {
         const QString n = QString::number(level);
-        x.replace(h, 3, QStringLiteral("<H") + n);
-        if (const qsizetype q = FindCi(x, QLatin1StringView("</H"), h + 2); q >= 0) {
-            const qsizetype gt = x.indexOf(u'>', q);
-            const qsizetype end = gt >= 0 ? gt : q + 3;
-            x.replace(q, end - q + 1, QStringLiteral("</H") + n + u'>' + marker);
-        }
+        if (h.closed()) x.replace(h.contentEnd, h.end - h.contentEnd, QStringLiteral("</H") + n + u'>' + marker);
+        x.replace(h.start, 3, QStringLiteral("<H") + n);
     }
     return x;
 }
