@@ -12,12 +12,14 @@ bool AmbiguousTags(const QString& page) {
     for (qsizetype lt = page.indexOf(u'<'); lt >= 0; lt = page.indexOf(u'<', lt + 1)) {
         if (lt < tagEnd) {
             const QStringView at = QStringView(page).mid(lt);
-            for (const char16_t* tag : {u"<title>", u"<link", u"<meta", u"<head>"})
+            for (const char16_t* tag : {u"<title", u"<link", u"<meta", u"<head"})
                 if (at.startsWith(QStringView(tag), Qt::CaseInsensitive)) return true;
             continue;
         }
-        if (lt + 1 >= page.size() || !page[lt + 1].isLetter()) continue; // "<!--", "<?", a lone "<"
-        markup::AttributeScanner scan(page, markup::TagNameEnd(page, int(lt) + 1));
+        // An end tag's attributes are read as a start tag's ("</p a='>").
+        const qsizetype name = lt + 1 < page.size() && page[lt + 1] == u'/' ? lt + 2 : lt + 1;
+        if (name >= page.size() || !page[name].isLetter()) continue; // "<!--", "<?", a lone "<"
+        markup::AttributeScanner scan(page, markup::TagNameEnd(page, int(name)));
         markup::Attribute a;
         while (scan.next(a))
             if (!a.closed) return true;
@@ -42,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(pagehead::Decode(pagehead::Encode(in.text(i))) == in.text(i));
 
     const QString once = pagehead::Write(page, v);
-    // Left out: pages where a head tag stands inside another tag's value (the tags are found as
-    // text, so it is edited as a tag and as a value, in turn), and pages with a quote never closed
-    // (a quote written after it, even one in a typed value, closes it and the tags after it read
-    // differently).
+    // Left out: pages where a head tag stands inside another tag's value, and pages with a quote
+    // never closed in a start or an end tag (a quote written after it, even one in a typed value,
+    // closes it and the tags after it read differently).
     if (!AmbiguousTags(page)) FUZZ_CHECK(pagehead::Write(once, v) == once);
     pagehead::Read(once);
     return 0;

@@ -31,7 +31,7 @@ QString cutSideCopy(const QString& path) {
 
 // The page writer's blank test: a text that lost the body the page had.
 bool saverRefuses(const QString& html, bool hasBodyTag) {
-    return hasBodyTag && !html.contains("<body", Qt::CaseInsensitive);
+    return hasBodyTag && markup::BodyStartTag(html) < 0;
 }
 
 // Why a page that declares a charset the program cannot write was not saved.
@@ -56,11 +56,8 @@ QString unwritableQuestion(const QString& encoding, const QList<markup::Unwritab
 
 // True when the page text's body holds fewer than 10 characters.
 bool bodyIsEmpty(const QString& text) {
-    const int body = text.indexOf("<body", 0, Qt::CaseInsensitive);
-    if (body < 0) return false;
-    const int g = text.indexOf('>', body);
-    const int e = g < 0 ? -1 : text.indexOf("</body>", g, Qt::CaseInsensitive);
-    return e >= 0 && e - g < 10;
+    const markup::Element body = markup::FindElement(text, u"body");
+    return body.closed() && body.contentEnd - body.contentBegin < 9;
 }
 } // namespace
 
@@ -193,7 +190,7 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     main_path = target;
     m_file = text;
     disk().track(pagePath(), chosen == pagePath() ? text.stamp() : FileStamp());
-    has_body_tag = text.Text().contains("<body") || text.Text().contains("<BODY");
+    has_body_tag = markup::BodyStartTag(text.Text()) >= 0;
     loadedBodyEmpty = bodyIsEmpty(text.Text());
     showSourceText(text.Text());
     if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
@@ -382,15 +379,11 @@ bool PageDocument::saveDocument(bool promptUser) {
 // ---- Blank-page guards ----
 
 bool PageDocument::isBlankText(const QString& pageText) const {
-    const QString text = pageText.toLower();
-    const int body = text.indexOf("<body");
-    if (body < 0) return has_body_tag; // the body the page had has vanished
-    const int g = text.indexOf('>', body);
-    if (g < 0) return false;
-    const int e = text.indexOf("</body>", g);
-    if (e < 0) return true;
+    const markup::Element body = markup::FindElement(pageText, u"body");
+    if (!body.found()) return has_body_tag; // the body the page had has vanished
+    if (!body.closed()) return true;
     // An empty body is blank only when the page's own file had content in it.
-    return e - g < 10 && !loadedBodyEmpty;
+    return body.contentEnd - body.contentBegin < 9 && !loadedBodyEmpty;
 }
 
 void PageDocument::keepGoodDesignText(const QString& text, const QString& baseUrl) {

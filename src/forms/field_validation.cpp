@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "platform/page_text_file.h"
 #include "text/page_write.h"
+#include "text/tag_scan.h"
 
 #include <QFileInfo>
 
@@ -124,17 +125,12 @@ QString wireFormTag(const QString& tag) {
     return tag.left(at) + lead + "onsubmit=\"" + kWire + '"' + (at < close ? " " : "") + tag.mid(at);
 }
 
-// Where the block goes when the page has none: before the first </head>, else after the
-// BODY start tag, else at the start.
+// Where the block goes when the page has none: before the head's end tag, else after the BODY
+// start tag, else at the start. Both tags as a browser reads them: one in a comment or a script
+// would take the block out of the page.
 qsizetype blockPlace(const QString& s) {
-    const qsizetype head = s.indexOf(QLatin1String("</head"), 0, Qt::CaseInsensitive);
-    if (head >= 0) return head;
-    for (qsizetype b = s.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive); b >= 0;
-         b = s.indexOf(QLatin1String("<body"), b + 1, Qt::CaseInsensitive)) {
-        if (b + 5 < s.size() && !isSpace(s[b + 5]) && s[b + 5] != '>') continue;
-        const qsizetype end = tagEnd(s, b);
-        if (end >= 0) return end + 1;
-    }
+    if (const markup::Element head = markup::FindElement(s, u"head"); head.closed()) return head.contentEnd;
+    if (const markup::Element body = markup::FindElement(s, u"body"); body.found()) return body.contentBegin;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Writing and reading the MAP block of an image map.
 #include "imagemap/map_markup.h"
 
+#include "text/tag_scan.h"
 #include "text/tag_value.h"
 #include "help/project/page_head.h"
 
@@ -40,17 +41,9 @@ QString Whole(double v) {
     return QString::number(std::llround(v));
 }
 
-// Position of the next "<area" (any case) that really opens an AREA tag, or -1.
-int FindArea(const QString& text, int from) {
-    while (true) {
-        const int p = text.indexOf(QStringLiteral("<area"), from, Qt::CaseInsensitive);
-        if (p < 0) return -1;
-        const int after = p + 5;
-        if (after >= text.size()) return -1;
-        const QChar c = text.at(after);
-        if (c.isSpace() || c == u'>' || c == u'/') return p;
-        from = after;
-    }
+// The next AREA tag a browser reads at or after `from` (none in comments or scripts).
+markup::Element FindArea(const QString& text, int from) {
+    return markup::FindElement(text, u"area", from);
 }
 
 } // namespace
@@ -125,7 +118,8 @@ QString CreateImageMap(const QString& mapName, const HotspotTable& table, bool e
 
 std::vector<MapArea> ReadImageMap(const QString& block) {
     std::vector<MapArea> areas;
-    for (int p = FindArea(block, 0); p >= 0; p = FindArea(block, p + 5)) {
+    for (markup::Element area = FindArea(block, 0); area.found(); area = FindArea(block, area.contentBegin)) {
+        const int p = area.start;
         auto read = [&](const char* name) { return pagehead::Decode(TagValue(block, p + 1, name, {}, 0)); };
         MapArea a;
         const QString coords = read("COORDS");

@@ -214,11 +214,11 @@ struct Link {
         return quoted(linkText(text)) + QStringLiteral(" linked to Bookmark: #") + bookmark +
                QStringLiteral(" in file: ") + linkPath;
     }
-    // The content between the ">" after the anchor's start and the next "</a"; empty without them.
+    // The anchor's content up to its end tag as a browser reads it (an "</abbr>" in it is none);
+    // empty without one.
     QString linkText(const QString& text) const {
-        const qsizetype gt = text.indexOf(u'>', lt);
-        const qsizetype close = gt < 0 ? -1 : text.indexOf(QLatin1String("</a"), gt, Qt::CaseInsensitive);
-        return gt >= 0 && close >= 0 ? VisibleText(text.mid(gt + 1, close - gt - 1)) : QString();
+        const markup::Element a = markup::FindElement(text, u"a", lt);
+        return a.closed() ? VisibleText(text.mid(a.contentBegin, a.contentEnd - a.contentBegin)) : QString();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/page_text_file.h"
 #include "platform/save_temp.h"
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,39 +134,25 @@ PageTitle readPageTitle(const QString& path) {
     if (!filename::IsFile(path) || !filename::Open(f, path, QIODevice::ReadOnly)) return result;
     const QByteArray bytes = f.read(kScanBytes);
     if (bytes.contains('\0')) return result;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = PageTextFile::decode(bytes).text.split(lineBreak);
+    const QString text = PageTextFile::decode(bytes).text;
     const auto found = [&](const QString& raw) {
         result.text = markup::DecodeReferences(raw);
         result.kind = result.text.isEmpty() ? PageTitle::Empty : PageTitle::Found;
         return result;
     };
-    bool inTitle = false;
-    QString title;
-    for (const QString& line : lines) {
-        if (inTitle) {
-            const qsizetype lt = line.indexOf(u'<');
-            if (lt >= 0) return found(title + line.left(lt));
-            title += line + u' ';
-            continue;
-        }
-        const qsizetype open = line.indexOf(QLatin1String("<TITLE"), 0, Qt::CaseInsensitive);
-        if (open >= 0) {
-            const qsizetype gt = line.indexOf(u'>', open + 1);
-            if (gt >= 0) {
-                const qsizetype lt = line.indexOf(u'<', gt + 1);
-                if (lt >= 0) return found(line.mid(gt + 1, lt - gt - 1));
-                title = line.mid(gt + 1) + u' ';
-                inTitle = true;
-                continue;
-            }
-        }
-        if (line.contains(QLatin1String("<BODY"), Qt::CaseInsensitive)) {
-            result.kind = PageTitle::Body;
-            return result;
-        }
+    // The title and the body as a browser finds them: not in a comment or a script.
+    const markup::Element title = markup::FindElement(text, u"title");
+    const int body = markup::BodyStartTag(text);
+    if (body >= 0 && (!title.found() || body < title.start)) {
+        result.kind = PageTitle::Body;
+        return result;
     }
-    return result;
+    if (!title.found()) return result;
+    // The title's text ends at the first "<" in it; a line break in it reads as one blank.
+    const qsizetype lt = text.indexOf(u'<', title.contentBegin);
+    if (lt < 0) return result;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    return found(text.mid(title.contentBegin, lt - title.contentBegin).replace(lineBreak, QStringLiteral(" ")));
 }
 
 } // namespace filelist

@@ -68,10 +68,9 @@ struct PageTitle {
 QStringList MergeRecentList(const QStringList& ours, const QStringList& opened, const QStringList& stored,
                             int max);
 
-// The title of the page file at `path`, as every reader of titles finds it. Line by line from
-// the start: a line holding "<TITLE" (any case) starts the title after the next ">", and the
-// title ends at the next "<", which may lie on a later line (lines are then joined with one
-// blank after each). A line holding "<BODY" before a title ends the scan. Only the first
+// The title of the page file at `path`, as every reader of titles finds it: the title element
+// a browser reads (none in a comment or a script), its text up to the first "<" in it, each line
+// break read as one blank. A body start tag before it means the page has none. Only the first
 // 256 KiB of the file are read.
 PageTitle readPageTitle(const QString& path);
 

@@ -329,10 +329,9 @@ QString EscapeXml(const QString& text) {
 }
 
 int LinkedStyleSheetTag(const QString& html) {
-    static const QRegularExpression link(QStringLiteral("<link[\\s/>]"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (auto it = link.globalMatch(html); it.hasNext();) {
-        const int start = int(it.next().capturedStart()) + 1;
+    for (Element link = FindElement(html, u"link"); link.found();
+         link = FindElement(html, u"link", link.contentBegin)) {
+        const int start = link.start + 1;
         const QString rel = TagValue(html, start, QStringLiteral("REL"), QString(), 0);
         if (rel.trimmed().compare(u"stylesheet", Qt::CaseInsensitive) == 0) return start;
     }

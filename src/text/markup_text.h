@@ -33,7 +33,8 @@ QString EscapeXml(const QString& text);
 // 1-based position of the style sheet link (see below) in the page text, or 0.
 int LinkedStyleSheetTag(const QString& html);
 
-// The HREF of the style sheet a page links: the first LINK whose REL, without blanks around it
+// The HREF of the style sheet a page links: the first LINK a browser reads (none in a comment or
+// a script) whose REL, without blanks around it
 // and in any letter case, is "stylesheet" (a REL of more words does not count); the value as written
 // (references not decoded). found tells whether there was such a link at all.
 QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);

@@ -239,40 +239,6 @@ bool HoldsFrameset(const QString& text) {
     return false;
 }
 
-int BodyStartTag(const QString& text) {
-    const int n = int(text.size());
-    for (int i = 0; i < n;) {
-        const int lt = int(text.indexOf(u'<', i));
-        if (lt < 0 || lt + 1 >= n) return -1;
-        const bool end = text[lt + 1] == u'/';
-        const int nameFrom = lt + (end ? 2 : 1);
-        const QChar first = nameFrom < n ? text[nameFrom] : QChar();
-        if (!((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))) {
-            const int past = end ? lt + 2 : PastNonTag(text, lt);
-            if (past < 0) return -1;
-            i = past;
-            continue;
-        }
-        const int nameEnd = TagNameEnd(text, nameFrom);
-        const QStringView name = QStringView(text).mid(nameFrom, nameEnd - nameFrom);
-        AttributeScanner scan(text, nameEnd);
-        Attribute a;
-        while (scan.next(a)) {
-        }
-        if (scan.tagEnd() < 0) return -1;
-        if (!end && Named(name, u"body")) return lt;
-        i = scan.tagEnd() + 1;
-        // What the parser reads as text, and a template's content, hold no tag of the page's.
-        if (!end && (IsTextElement(name) || Named(name, u"template"))) {
-            const QString close = QStringLiteral("</") + name.toString();
-            const int at = int(text.indexOf(close, i, Qt::CaseInsensitive));
-            if (at < 0) return -1;
-            i = at;
-        }
-    }
-    return -1;
-}
-
 int AttributeScanner::closingQuote(char16_t q, int from) const {
     if (m_limits) {
         const int last = q == u'"' ? m_limits->lastDouble : m_limits->lastSingle;
@@ -331,6 +297,153 @@ bool AttributeScanner::next(Attribute& a) {
     }
     m_i = a.end;
     return true;
+}
+
+} // namespace markup
+
+namespace markup {
+
+namespace {
+
+bool IsVoidElement(QStringView name) {
+    static const char16_t* const names[] = {u"area",  u"base",    u"basefont", u"bgsound", u"br",    u"col",
+                                            u"embed", u"frame",   u"hr",       u"img",     u"input", u"keygen",
+                                            u"link",  u"meta",    u"param",    u"source",  u"track", u"wbr"};
+    for (const char16_t* n : names)
+        if (Named(name, n)) return true;
+    return false;
+}
+
+// The "<" of the first end tag named `name` at or after `from`: where an element read as text
+// ends. -1 when none follows (the element runs to the end of the text), always for "plaintext".
+int TextElementEnd(const QString& text, QStringView name, int from) {
+    if (Named(name, u"plaintext")) return -1;
+    const int n = int(text.size());
+    for (int at = from;;) {
+        at = int(text.indexOf(QLatin1String("</"), at));
+        if (at < 0) return -1;
+        const int after = at + 2 + int(name.size());
+        if (after <= n && Named(QStringView(text).mid(at + 2, name.size()), name) &&
+            (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/'))
+            return at;
+        at += 2;
+    }
+}
+
+// A tag as the walk below reads it: its start, and one past its ">".
+struct WalkedTag {
+    TagStart tag;
+    int lt = 0;
+    int past = 0;
+};
+
+// Reads the page's tags from `from` as the parser does and hands each that belongs to the page
+// to visit, until visit answers true; answers that tag's "<", or -1 at the end of the text. Passed
+// over: comments, declarations, server code, the content of elements read as text, whatever a
+// template holds, and the start tags of SVG and MathML (end tags there still close the page's
+// elements). A tag the text ends in never ends, so the parser drops it.
+template <class Visit>
+int WalkTags(const QString& text, int from, const QuoteLimits& quotes, Visit&& visit) {
+    const int n = int(text.size());
+    int templates = 0;
+    int foreign = 0;
+    for (int i = from; i < n;) {
+        const int lt = int(text.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) return -1;
+        const TagStart tag = ReadTagStart(text, lt);
+        if (!tag.letter) {
+            if (tag.end) {
+                // "</>" is dropped; "</" then anything else but a letter is a comment to the next ">".
+                const int gt = int(text.indexOf(u'>', lt + 2));
+                if (gt < 0) return -1;
+                i = gt + 1;
+                continue;
+            }
+            const int past = PastNonTag(text, lt);
+            if (past < 0) return -1;
+            i = past;
+            continue;
+        }
+        AttributeScanner scan(text, tag.nameEnd, &quotes);
+        Attribute a;
+        int lastName = -1;
+        while (scan.next(a))
+            lastName = a.nameBegin;
+        if (scan.tagEnd() < 0) return -1;
+        const int gt = scan.tagEnd();
+        i = gt + 1;
+        const bool svgOrMath = Named(tag.name, u"svg") || Named(tag.name, u"math");
+        if (tag.end) {
+            if (templates > 0) {
+                if (Named(tag.name, u"template")) --templates;
+                continue;
+            }
+            if (foreign > 0 && svgOrMath) {
+                --foreign;
+                continue;
+            }
+            if (visit(WalkedTag{tag, lt, i})) return lt;
+            continue;
+        }
+        if (Named(tag.name, u"template")) {
+            ++templates;
+            continue;
+        }
+        if (foreign > 0 || svgOrMath) {
+            // "<svg/>" holds nothing; a "/" that ends a bare value is part of that value.
+            const bool selfClosing = lastName == gt - 1 && text[gt - 1] == u'/';
+            if (svgOrMath && !selfClosing) ++foreign;
+            continue;
+        }
+        if (templates == 0 && visit(WalkedTag{tag, lt, i})) return lt;
+        if (IsTextElement(tag.name)) {
+            i = TextElementEnd(text, tag.name, i);
+            if (i < 0) return -1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+namespace {
+// The first start tag named `name` from `from` on; its "<" (-1 when none) and, in past, one past
+// its ">".
+int StartTagNamed(const QString& text, QStringView name, int from, const QuoteLimits& quotes, int& past) {
+    return WalkTags(text, from, quotes, [&](const WalkedTag& t) {
+        if (t.tag.end || !Named(t.tag.name, name)) return false;
+        past = t.past;
+        return true;
+    });
+}
+} // namespace
+
+int BodyStartTag(const QString& text) {
+    int past = 0;
+    return StartTagNamed(text, u"body", 0, QuoteLimits(text), past);
+}
+
+Element FindElement(const QString& text, QStringView name, int from) {
+    Element e;
+    const QuoteLimits quotes(text);
+    const int lt = StartTagNamed(text, name, from, quotes, e.contentBegin);
+    if (lt < 0) return Element();
+    e.start = lt;
+    int close = -1;
+    if (IsTextElement(name))
+        close = TextElementEnd(text, name, e.contentBegin);
+    else if (!IsVoidElement(name))
+        close = WalkTags(text, e.contentBegin, quotes,
+                         [&](const WalkedTag& t) { return t.tag.end && Named(t.tag.name, name); });
+    if (close < 0) return e;
+    AttributeScanner scan(text, ReadTagStart(text, close).nameEnd, &quotes);
+    Attribute a;
+    while (scan.next(a)) {
+    }
+    if (scan.tagEnd() < 0) return e; // an end tag the text ends in closes nothing
+    e.contentEnd = close;
+    e.end = scan.tagEnd() + 1;
+    return e;
 }
 
 } // namespace markup

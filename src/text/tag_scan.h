@@ -87,3 +87,26 @@ class AttributeScanner {
 };
 
 } // namespace markup
+
+namespace markup {
+
+// One element of a page as the parser finds it. Positions are 0-based indexes into the text.
+struct Element {
+    int start = -1;        // the start tag's "<"; -1 when there is none
+    int contentBegin = -1; // one past the start tag's ">"
+    int contentEnd = -1;   // the "<" of the end tag that closes it; -1 when none does (or a void element)
+    int end = -1;          // one past that end tag's ">"
+    bool found() const { return start >= 0; }
+    bool closed() const { return contentEnd >= 0; }
+};
+
+// The first element named `name` (any letter case) whose start tag stands at or after `from`, the
+// way a browser's parser reads the page: a start tag counts only outside comments, declarations,
+// server code, the content of elements read as text ("title", "script", "style", "textarea" and
+// the like), a template's content and SVG or MathML, and only with exactly that name ("<bodyx"
+// is no body). An element read as text ends at the first end tag of its name; any other at the
+// first end tag of its name outside comments and text. `from` must stand outside a tag, comment
+// or text element, as the end of an element found before does.
+Element FindElement(const QString& text, QStringView name, int from = 0);
+
+} // namespace markup

@@ -355,6 +355,14 @@ TEST_F(OpenPageTest, BlankPageGuards) {
         {"an emptied body", "<html><body> </body></html>", true},
         {"no closing body tag", "<html><body><p>text", true},
         {"the body vanished from a page that had one", "<html><head></head></html>", true},
+        // The body is the one a browser builds: one in a comment or a script, or an end tag
+        // written with a blank, does not make a page with text blank (its design view would be
+        // filled again from an older text).
+        {"a body in a comment before the page's own",
+         "<!-- <body></body> goes below --><html><body><p>Some real text</p></body></html>", false},
+        {"an end tag in a comment", "<html><body><!--</body>--><p>Some real text</p></body></html>", false},
+        {"an end tag with a blank", "<html><Body>\n<p>Some real text</p>\n</BODY ></html>", false},
+        {"an empty body in mixed case", "<html><Body></bodY></html>", true},
         {"generator mark alone does not make a page blank",
          "<html><head><meta content=\"mshtml 6\" name=generator></head><body><p>Text here</p></body></html>",
          false},
@@ -376,17 +384,35 @@ TEST_F(OpenPageTest, BlankPageGuards) {
 
     // The writer refuses a text that lost its body, and says so. The engine adds a body to
     // whatever it shows; the text comes back without one while the view keeps the page's own
-    // source as it was put.
+    // source as it was put. A body tag in mixed case is a body too (such a page was written
+    // without its body), and one left in a comment is none.
+    const QString mixed = page("mixed.htm", "<html><head><title>M</title></head><Body><p>Text</p></Body></html>");
+    for (const QString& p : {a, mixed}) {
+        open(p);
+        form->page().design().setSourceCodePreservation(true);
+        form->page().design().setDocumentHTML("<html><head><title>T</title></head><!-- <body> --></html>");
+        form->page().waitWhileBusy();
+        const QByteArray before = testutil::readFile(p);
+        EXPECT_FALSE(form->page().save(p)) << p.toStdString();
+        EXPECT_EQ(testutil::readFile(p), before);
+        EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
+        form->page().design().setSourceCodePreservation(false);
+        form->page().setModified(false); // the next page opens without asking
+    }
+}
+
+// A new title goes into the title element the browser shows: one with attributes is found (the
+// change used to do nothing), and one in a comment or a script before it is left alone.
+TEST_F(OpenPageTest, TitleGoesWhereTheBrowserReadsIt) {
+    start();
+    const QString a = page("a.htm", "<html><head><!-- <title>Draft</title> --><script>var t = '<title>';</script>"
+                                    "<title lang=\"en\">Old</title></head><body><p>Text</p></body></html>\n");
     open(a);
-    form->page().design().setSourceCodePreservation(true);
-    form->page().design().setDocumentHTML("<html><head><title>T</title></head></html>");
-    form->page().waitWhileBusy();
-    const QByteArray before = testutil::readFile(a);
-    ASSERT_FALSE(form->page().design().DocumentHTML().contains("<body"));
-    EXPECT_FALSE(form->page().save(a));
-    EXPECT_EQ(testutil::readFile(a), before);
-    EXPECT_TRUE(prompts.messages().last().startsWith("The page was not saved"));
-    form->page().design().setSourceCodePreservation(false);
+    form->SetHTMLTitle("New");
+    EXPECT_EQ(form->page().design().DocumentTitle(), "New");
+    const QString text = form->page().source().Text();
+    EXPECT_TRUE(text.contains("<!-- <title>Draft</title> -->")) << text.toStdString();
+    EXPECT_TRUE(text.contains("var t = '<title>';")) << text.toStdString();
 }
 
 TEST_F(OpenPageTest, TitleIsEscapedAndUnnamedPagesAreNotWrittenBySavingEdits) {

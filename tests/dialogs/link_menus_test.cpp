@@ -70,6 +70,25 @@ TEST_F(LinkMenusTest, MenuAndToolbarOpenTheDialogsAndStylesGoInOnce) {
     EXPECT_EQ(styleBlocks(), 0);
 }
 
+// The link styles go after the title element the browser reads, not after a title in a comment
+// before it (where they were inserted, and so never applied).
+TEST_F(LinkMenusTest, StylesGoAfterTheTitleTheBrowserReads) {
+    const QString path = site.path() + "/t.htm";
+    testutil::writeFile(path, "<html><head><!-- <title>Draft</title> --><title lang=\"en\">T</title></head>"
+                              "<body><p id=\"a\">one</p></body></html>\n");
+    openPath(path);
+    form->page().waitWhileBusy();
+    form->settings().setFlag(settings::auto_link_style_insert, true);
+    select(text("a"), 0, text("a"), 3);
+    prompts.modal(whiteLink("a.htm"));
+    form->commands().action(CommandId::ToolLink)->trigger();
+    form->page().waitWhileBusy();
+    const QString html = form->page().design().DocumentHTML();
+    EXPECT_TRUE(html.contains("<!-- <title>Draft</title> -->")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<title lang=\"en\">T</title><style>")) << html.toStdString();
+    EXPECT_EQ(html.count("a.navwhite:link"), 1);
+}
+
 // Each page element dialog opens from its own command.
 TEST_F(LinkMenusTest, EachElementDialogOpensFromItsCommand) {
     open("n.htm", "<p id=\"a\">one</p>");

@@ -61,6 +61,27 @@ TEST(ValidationScriptTest, StopsEmptyFieldsWithOneAlert) {
     EXPECT_EQ(run(1, "f.question.value = 'How?'"), "[true,[]]");
 }
 
+// Guards: the script put into a comment that mentions "</head>" or a body tag, which then ended
+// at the script's first mark and showed the rest of the comment as text on the page.
+TEST(ValidationScriptTest, TheScriptGoesWhereTheBrowserRunsIt) {
+    const QString pages[] = {
+        "<html><head><title>c</title><!-- the old </head> was here --></head>"
+        "<body><form name=f><input name=a></form></body></html>",
+        "<html><!-- <body> starts below --><BODY class=x><form name=f><input name=a></form></BODY></html>",
+    };
+    for (const QString& source : pages) {
+        const QString html = forms::AddFieldValidation(source).text;
+        QWebEnginePage page;
+        page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        bool loaded = false;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+        page.setHtml(html, QUrl("file:///tmp/"));
+        ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 30000));
+        EXPECT_EQ(runScript(page, "typeof twValidateForm").toString(), "function") << html.toStdString();
+        EXPECT_EQ(runScript(page, "document.body.innerText.trim()").toString(), "") << html.toStdString();
+    }
+}
+
 class ValidationRunTest : public StartedForm {
   protected:
     QString log, pagePath, other;

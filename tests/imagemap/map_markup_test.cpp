@@ -181,3 +181,15 @@ TEST(MapMarkup, RoundTripsAreExact) {
     EXPECT_EQ(ShapeCoords(plan.Row(3)), "124,58,8,1,12,3");
     EXPECT_EQ(plan.Row(3)[ColAlt], "Venus \"V\"");
 }
+
+// Guards: a hotspot commented out in the page coming back as a live area once the map is opened
+// and written again.
+TEST(MapMarkup, AreasABrowserDoesNotReadAreNotRead) {
+    const QString block = "<map name=x><!-- <area shape=rect coords=\"0,0,5,5\" href=\"old.htm\"> -->"
+                          "<AREA shape=rect coords=\"1,2,3,4\" href=\"a.htm\" alt=\"x > y\"><area href=b.htm></map>";
+    const std::vector<MapArea> areas = ReadImageMap(block);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0].href, "a.htm");
+    EXPECT_EQ(areas[0].alt, "x > y");
+    EXPECT_EQ(areas[1].href, "b.htm");
+}

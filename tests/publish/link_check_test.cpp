@@ -65,6 +65,7 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
                          "/my%20page.htm\">file url</a>\r\n"
                          "<a\thref=\"tab.htm\">Tab</a>\r\n"
                          "<a href=\"bold.htm\"><b>Bold\r\ntext</b></a>\r\n"
+                         "<a href=\"abbr.htm\"><abbr>HTML</abbr> <!-- </a> -->guide</a>\r\n"
                          "<a href=\"C:\\docs\\x.htm\">drive</a> <a href=\"d:/x.htm\">d</a>\r\n"
                          "<a name=\"plain\">no href</a><a href>empty</a>\r\n"
                          "</body></html>\r\n");
@@ -87,6 +88,7 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
         pageRow("index.htm", "\"nope\" linked to: ../nope.htm"),
         pageRow("index.htm", "\"Tab\" linked to: tab.htm"),
         pageRow("index.htm", "\"Bold text\" linked to: bold.htm"),
+        pageRow("index.htm", "\"HTML guide\" linked to: abbr.htm"),
         pageRow("index.htm", "\"drive\" linked to: C:\\docs\\x.htm"),
         pageRow("index.htm", "\"d\" linked to: d:/x.htm"),
         pageRow("index.htm", "\"empty\" linked to: <ON>"),

@@ -89,6 +89,11 @@ TEST(FileList, PageTitleScan) {
         {"<head></head><BODY BGCOLOR=white>no title</body>", K::Body, ""},
         {"<html><head></head></html>", K::Nothing, ""},
         {"<title>never closed\nstill open", K::Nothing, ""},
+        // The title and the body a browser reads, not those in a comment or a script.
+        {"<!-- <title>Draft</title> -->\n<head><title>Real</title>", K::Found, "Real"},
+        {"<head>\n<script>var t = '<title>x</title>';</script>\n<title>Real</title>", K::Found, "Real"},
+        {"<head>\n<!-- a <body> comes later -->\n<title>Real</title>", K::Found, "Real"},
+        {"<head>\n<title-x>no</title-x>\n</head><body>", K::Body, ""},
         // The title's references are read as its characters; a dropped link escapes them again.
         {"<title>Tom &amp; Jerry caf&#233; &eacute;</title>", K::Found, "Tom & Jerry caf\xC3\xA9 &eacute;"},
     };

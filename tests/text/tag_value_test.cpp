@@ -198,3 +198,57 @@ TEST(HoldsFrameset, AsTheParserBuildsThePage) {
 }
 
 } // namespace
+
+namespace {
+
+// An element is found where a browser's parser builds it, never where its name stands in a
+// comment, a script, a style, server code, a template, an SVG picture or a longer tag name; and
+// one read as text (a title) ends only at its own end tag.
+TEST(FindElement, AsTheParserBuildsThePage) {
+    const struct {
+        const char* page; // "@" marks the element's "<"; none: the page has no such element
+        const char* name;
+        const char* content; // nullptr: no end tag closes it
+    } cases[] = {
+        {"<!-- <title>old</title> --><html><head>@<title lang=en>Real</title>", "title", "Real"},
+        {"<head><script>var s = \"<title>no</title>\";</script>@<TITLE>Real</TITLE ></head>", "title", "Real"},
+        {"<style>p::after { content: \"<title>\" }</style>@<Title>R</title>", "title", "R"},
+        {"<?php echo '<title>x</title>' ?><% t = \"<title>\" %>@<title>y</title>", "title", "y"},
+        {"<p title=\"<title>x</title>\">@<title>y</title>", "title", "y"},
+        {"<title-x>a</title-x>@<title>b</title>", "title", "b"},
+        {"@<title>a < b <i>c</i></titlex></title>", "title", "a < b <i>c</i></titlex>"},
+        {"<svg><title>icon</title></svg>@<title>page</title>", "title", "page"},
+        {"<svg viewBox=\"0 0 1 1\"/>@<title>page</title>", "title", "page"},
+        {"<body><template><title>t</title></template></body>", "title", nullptr},
+        {"<textarea><title>no</title></textarea>", "title", nullptr},
+        {"@<title>never closed", "title", nullptr},
+        {"<!-- <body></body> --><html>@<Body class=x onload=\"if (a>b) f()\"><p>Text</p></BODY >", "body",
+         "<p>Text</p>"},
+        {"<bodyx>@<body>x</body>", "body", "x"},
+        {"@<body><script>w('</body>')</script><!-- </body> -->text</body>", "body",
+         "<script>w('</body>')</script><!-- </body> -->text"},
+        {"@<body/>x</body>", "body", "x"},
+        {"@<body>text", "body", nullptr},
+        {"<html><p>no body tag</p></html>", "body", nullptr},
+    };
+    for (const auto& c : cases) {
+        QString page = QString::fromUtf8(c.page);
+        const int at = int(page.indexOf(u'@'));
+        page.remove(at, at < 0 ? 0 : 1);
+        const markup::Element e = markup::FindElement(page, QString::fromUtf8(c.name));
+        EXPECT_EQ(e.start, at) << c.page;
+        if (at < 0) continue;
+        if (!c.content) {
+            EXPECT_FALSE(e.closed()) << c.page;
+            continue;
+        }
+        ASSERT_TRUE(e.closed()) << c.page;
+        EXPECT_EQ(page.mid(e.contentBegin, e.contentEnd - e.contentBegin), QString::fromUtf8(c.content)) << c.page;
+        EXPECT_EQ(page.at(e.end - 1), u'>') << c.page;
+        if (QLatin1String(c.name) == QLatin1String("body")) {
+            EXPECT_EQ(markup::BodyStartTag(page), at) << c.page;
+        }
+    }
+}
+
+} // namespace

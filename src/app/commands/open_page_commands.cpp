@@ -20,6 +20,7 @@
 #include "text/nesting_depth.h"
 #include "text/path_functions.h"
 #include "text/reference_spelling.h"
+#include "text/tag_scan.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -172,13 +173,9 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
         return;
     }
-    const int t = html.toUpper().indexOf("<TITLE>");
-    if (t >= 0) {
-        const int e = html.indexOf('<', t + 5);
-        if (e >= 0) {
-            html = html.left(t + 7) + markup::EscapeText(newtit) + html.mid(e);
-        }
-    }
+    // The title the browser shows; a page without one keeps having none.
+    if (const markup::Element title = markup::FindElement(html, u"title"); title.closed())
+        html = html.left(title.contentBegin) + markup::EscapeText(newtit) + html.mid(title.contentEnd);
     Source1->setText(html);
     page().replaceText(html);
 }
@@ -189,8 +186,8 @@ void MainForm::AddNavLinkStyles() {
     if (DHTMLEdit1->Busy()) return;
     QString html = DHTMLEdit1->DocumentHTML();
     if (html.contains("a.navwhite") || html.contains("a.navblack")) return;
-    const int t = html.toUpper().indexOf("</TITLE>");
-    if (t < 0) return;
+    const markup::Element title = markup::FindElement(html, u"title");
+    if (!title.closed()) return;
     const QString font = "font-family: Verdana, Arial, sans-serif; font-size: 10px; font-weight: bold; }";
     QString block = "<style>\r\n";
     for (const char* cls : {"navwhite", "navblack"}) {
@@ -202,7 +199,7 @@ void MainForm::AddNavLinkStyles() {
         }
     }
     block += "</style>";
-    html = html.left(t + 8) + block + html.mid(t + 8);
+    html = html.left(title.end) + block + html.mid(title.end);
     Source1->setText(html);
     page().replaceText(html);
 }

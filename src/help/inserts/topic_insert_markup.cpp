@@ -1,6 +1,8 @@
 #include "help/inserts/topic_insert_markup.h"
 
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
+#include "text/tag_value.h"
 
 #include <QRegularExpression>
 
@@ -42,19 +44,19 @@ QString MasterScriptTag() {
 }
 
 bool ReferencesMasterScript(const QString& html) {
-    static const QRegularExpression script(
-        QStringLiteral("<script\\b[^>]*\\bsrc\\s*=\\s*(\"[^\"]*master\\.js\"|'[^']*master\\.js'|[^\\s>\"']*"
-                       "master\\.js)[\\s>/]"),
-        QRegularExpression::CaseInsensitiveOption);
-    return script.match(html).hasMatch();
+    for (markup::Element script = markup::FindElement(html, u"script"); script.found();
+         script = markup::FindElement(html, u"script", script.end)) {
+        const QString src = markup::DecodeReferences(TagValue(html, script.start + 1, QStringLiteral("SRC"), {}, 0));
+        if (src.endsWith(QLatin1String("master.js"), Qt::CaseInsensitive)) return true;
+        if (!script.closed()) break; // the rest of the page is its text
+    }
+    return false;
 }
 
 QString InsertBeforeEndTags(const QString& text, const QString& name, const QString& insert) {
-    QString r = text;
-    for (const QString& tag :
-         {QStringLiteral("</") + name.toUpper() + u'>', QStringLiteral("</") + name.toLower() + u'>'})
-        r.replace(tag, insert + tag);
-    return r;
+    const markup::Element element = markup::FindElement(text, name);
+    if (!element.closed()) return text;
+    return text.left(element.contentEnd) + insert + text.mid(element.contentEnd);
 }
 
 QString CutBackSectionPaths(const QString& html) {
@@ -134,14 +136,12 @@ int DrawInsertNumber(const QString& html, const std::function<int()>& draw) {
 }
 
 std::optional<BodyTags> FindBodyTags(const QString& text) {
+    const markup::Element body = markup::FindElement(text, u"body");
+    if (!body.closed()) return std::nullopt;
     BodyTags at;
-    at.start = text.indexOf(QStringLiteral("<BODY"));
-    if (at.start < 0) at.start = text.indexOf(QStringLiteral("<body"));
-    if (at.start < 0) return std::nullopt;
-    at.startEnd = text.indexOf(u'>', at.start);
-    at.end = text.indexOf(QStringLiteral("</BODY"));
-    if (at.end < 0) at.end = text.indexOf(QStringLiteral("</body"));
-    if (at.startEnd < 0 || at.end < 0 || at.end <= at.startEnd) return std::nullopt;
+    at.start = body.start;
+    at.startEnd = body.contentBegin - 1;
+    at.end = body.contentEnd;
     return at;
 }
 

@@ -23,11 +23,12 @@ QString ExpandingSectionMarkup(int n, const SectionOptions& options);
 
 // The script element the sections call, as it goes before the head's end tag.
 QString MasterScriptTag();
-// Whether the page has a script element whose src ends in "master.js" (any case).
+// Whether the page has a script element a browser reads (none in a comment) whose src ends in
+// "master.js" (any case).
 bool ReferencesMasterScript(const QString& html);
 
-// The text with `insert` put before every "</NAME>" and then before every "</name>" (those two
-// spellings only: name is "HEAD" or "BODY").
+// The text with `insert` put before the end tag of the element `name` ("HEAD" or "BODY") as a
+// browser reads it, in any letter case; unchanged when the page writes no such end tag.
 QString InsertBeforeEndTags(const QString& text, const QString& name, const QString& insert);
 
 // Folder paths left in front of "#nowhere", "rtex.gif" and "dwnex.gif" cut back to the quote
@@ -66,7 +67,8 @@ int DrawInsertNumber(const QString& html, const std::function<int()>& draw);
 // ---- Body import ----
 
 // Where a text's BODY lies: the "<" of its start tag, the ">" ending it and the "<" of its end
-// tag. Each tag is looked up in upper case, then in lower case; nothing when one is missing.
+// tag, as a browser finds them (not in comments, scripts and the like, in any letter case);
+// nothing when one is missing.
 struct BodyTags {
     qsizetype start = -1;
     qsizetype startEnd = -1;

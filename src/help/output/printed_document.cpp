@@ -2,6 +2,7 @@
 
 #include "text/markup_text.h"
 #include "text/path_functions.h"
+#include "text/tag_scan.h"
 #include "text/tag_value.h"
 #include "help/model/node_tag.h"
 #include "help/model/help_project.h"
@@ -282,11 +283,12 @@ QString TransformTopic(const Page& page, const Document& doc, int level, const Q
 
     // Every page gets its anchor, also one without a body tag, so links to it land.
     const QString anchor = QStringLiteral("<a name=\"%1\">").arg(markup::EscapeText(page.anchor));
-    const qsizetype body = FindCi(x, QLatin1StringView("<BODY"));
-    const qsizetype bodyEnd = body >= 0 ? x.indexOf(u'>', body) : -1;
-    x = anchor + kCrLf + (bodyEnd >= 0 ? x.mid(bodyEnd + 1) : x);
-    if (body >= 0)
-        if (const qsizetype end = FindCi(x, QLatin1StringView("</BODY")); end >= 0) x.truncate(end);
+    // The body the browser builds: not a body tag in a comment or a script.
+    const markup::Element body = markup::FindElement(x, u"body");
+    x = anchor + kCrLf +
+        (!body.found() ? x
+         : body.closed() ? x.mid(body.contentBegin, body.contentEnd - body.contentBegin)
+                         : x.mid(body.contentBegin));
 
     for (qsizetype p = FindCi(x, QLatin1StringView("<IMG")); p >= 0;
          p = FindCi(x, QLatin1StringView("<IMG"), p + 4)) {
@@ -308,17 +310,14 @@ QString TransformTopic(const Page& page, const Document& doc, int level, const Q
     x.replace(QStringLiteral("DISPLAY: none"), QStringLiteral("DISPLAY:"));
     x.remove(QStringLiteral("href=\"#nowhere\""));
 
-    qsizetype h = FindCi(x, QLatin1StringView("<H1"));
-    if (h < 0) h = FindCi(x, QLatin1StringView("<H2"));
-    if (h < 0) h = FindCi(x, QLatin1StringView("<H3"));
-    if (h >= 0) {
+    // The first heading a browser shows (not one in a comment or a script) takes the level.
+    markup::Element h = markup::FindElement(x, u"h1");
+    if (!h.found()) h = markup::FindElement(x, u"h2");
+    if (!h.found()) h = markup::FindElement(x, u"h3");
+    if (h.found()) {
         const QString n = QString::number(level);
-        x.replace(h, 3, QStringLiteral("<H") + n);
-        if (const qsizetype q = FindCi(x, QLatin1StringView("</H"), h + 2); q >= 0) {
-            const qsizetype gt = x.indexOf(u'>', q);
-            const qsizetype end = gt >= 0 ? gt : q + 3;
-            x.replace(q, end - q + 1, QStringLiteral("</H") + n + u'>' + marker);
-        }
+        if (h.closed()) x.replace(h.contentEnd, h.end - h.contentEnd, QStringLiteral("</H") + n + u'>' + marker);
+        x.replace(h.start, 3, QStringLiteral("<H") + n);
     }
     return x;
 }

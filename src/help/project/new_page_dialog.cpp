@@ -6,6 +6,7 @@
 #include "platform/event_pump.h"
 #include "text/charset_escapes.h"
 #include "text/path_functions.h"
+#include "text/tag_scan.h"
 
 #include "document/page_document.h"
 #include "help/model/help_project.h"
@@ -64,11 +65,8 @@ QString FillTemplate(const QString& page, const QString& title) {
     QString s = page;
     s.replace(QStringLiteral("[title]"), escaped);
     s.replace(QStringLiteral("[TITLE]"), escaped);
-    const qsizetype t = s.indexOf(QStringLiteral("<title>"), 0, Qt::CaseInsensitive);
-    if (t >= 0) {
-        const qsizetype e = s.indexOf(u'<', t + 7);
-        if (e >= 0) s = s.left(t + 7) + escaped + s.mid(e);
-    }
+    if (const markup::Element t = markup::FindElement(s, u"title"); t.closed())
+        s = s.left(t.contentBegin) + escaped + s.mid(t.contentEnd);
     return s;
 }
 

@@ -1,15 +1,21 @@
 #include "help/project/page_head.h"
 
 #include "text/markup_text.h"
+#include "text/tag_scan.h"
 #include "text/tag_value.h"
 
 namespace pagehead {
 
 namespace {
 
-// 1-based position of the next `tag` (such as "<meta") at or after the 0-based `from`, or 0.
-int FindTag(const QString& s, const QString& tag, qsizetype from) {
-    return int(s.indexOf(tag, from, Qt::CaseInsensitive)) + 1;
+// 1-based position of the first META tag, or 0.
+int FirstMeta(const QString& s) {
+    return markup::FindElement(s, u"meta").start + 1;
+}
+
+// 1-based position of the META tag after the one at the 1-based `p` (rewritten or not), or 0.
+int NextMeta(const QString& s, int p) {
+    return markup::FindElement(s, u"meta", markup::FindElement(s, u"meta", p - 1).contentBegin).start + 1;
 }
 
 QString AttributeText(const QString& s, int pos, const QString& name) {
@@ -26,10 +32,10 @@ QString SetAttribute(const QString& s, int pos, const QString& name, const QStri
 }
 
 QString InsertAfterHead(const QString& s, const QString& element) {
-    const qsizetype h = s.indexOf(QStringLiteral("<head>"), 0, Qt::CaseInsensitive);
-    if (h < 0) return s;
+    const markup::Element head = markup::FindElement(s, u"head");
+    if (!head.found()) return s;
     const QString nl = s.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    return s.left(h + 6) + nl + element + nl + s.mid(h + 6);
+    return s.left(head.contentBegin) + nl + element + nl + s.mid(head.contentBegin);
 }
 
 } // namespace
@@ -44,16 +50,12 @@ QString Encode(const QString& text) {
 
 ReadResult Read(const QString& s) {
     ReadResult r;
-    const qsizetype a = s.indexOf(QStringLiteral("<title>"), 0, Qt::CaseInsensitive);
-    if (a >= 0) {
-        const qsizetype b = s.indexOf(QStringLiteral("</title>"), a, Qt::CaseInsensitive);
-        if (b >= 0) r.values.title = Decode(s.mid(a + 7, b - a - 7));
-    }
+    if (const markup::Element title = markup::FindElement(s, u"title"); title.closed())
+        r.values.title = Decode(s.mid(title.contentBegin, title.contentEnd - title.contentBegin));
 
     r.values.style = Decode(markup::LinkedStyleSheetHref(s, &r.hasStyleLink));
 
-    for (int p = FindTag(s, QStringLiteral("<meta"), 0); p > 0;
-         p = FindTag(s, QStringLiteral("<meta"), p + 3)) {
+    for (int p = FirstMeta(s); p > 0; p = NextMeta(s, p)) {
         const QString name = AttributeText(s, p, QStringLiteral("NAME")).toUpper();
         if (name == u"KEYWORDS")
             r.values.keywords = Decode(AttributeText(s, p, QStringLiteral("CONTENT")));
@@ -66,11 +68,10 @@ ReadResult Read(const QString& s) {
 QString Write(const QString& page, const Values& v) {
     QString s = page;
 
-    // Title: the text after "<TITLE>" up to the next tag.
-    if (const qsizetype t = s.indexOf(QStringLiteral("<title>"), 0, Qt::CaseInsensitive); t >= 0) {
-        const qsizetype e = s.indexOf(u'<', t + 7);
-        if (e >= 0 && Decode(s.mid(t + 7, e - t - 7)) != v.title)
-            s = s.left(t + 7) + Encode(v.title) + s.mid(e);
+    // Title: the text of the title element the browser shows; a page without one gets none.
+    if (const markup::Element t = markup::FindElement(s, u"title"); t.closed()) {
+        if (Decode(s.mid(t.contentBegin, t.contentEnd - t.contentBegin)) != v.title)
+            s = s.left(t.contentBegin) + Encode(v.title) + s.mid(t.contentEnd);
     }
 
     const int link = markup::LinkedStyleSheetTag(s);
@@ -87,8 +88,7 @@ QString Write(const QString& page, const Values& v) {
     // Every META tag of either name is rewritten; the scan goes on in the rewritten text.
     bool keysFound = false;
     bool descFound = false;
-    for (int p = FindTag(s, QStringLiteral("<meta"), 0); p > 0;
-         p = FindTag(s, QStringLiteral("<meta"), p + 3)) {
+    for (int p = FirstMeta(s); p > 0; p = NextMeta(s, p)) {
         const QString name = AttributeText(s, p, QStringLiteral("NAME")).toUpper();
         if (name == u"KEYWORDS") {
             s = SetAttribute(s, p, QStringLiteral("CONTENT"), v.keywords);
@@ -99,7 +99,7 @@ QString Write(const QString& page, const Values& v) {
         }
     }
 
-    // Each insertion goes right after "<HEAD>", so the last one inserted ends up first.
+    // Each insertion goes right after the head's start tag, so the last one inserted ends up first.
     if (!v.keywords.isEmpty() && !keysFound)
         s = InsertAfterHead(s, "<meta name=\"keywords\" content=\"" + Encode(v.keywords) + "\">");
     if (!v.description.isEmpty() && !descFound)

@@ -1,7 +1,7 @@
 #pragma once
 // The head values the Page Properties panel edits (title, style sheet, keywords, description),
-// read from and written into a page held as text. Pure text work: tags and attribute names are
-// found in any letter case, attribute values through TagValue.
+// read from and written into a page held as text. Pure text work: elements are found as a browser
+// finds them (not in comments, scripts and the like), attribute values through TagValue.
 #include <QString>
 
 namespace pagehead {
@@ -19,14 +19,13 @@ struct ReadResult {
     bool hasStyleLink = false; // a LINK with REL "stylesheet" was found
 };
 
-// Reads the text between the TITLE tags, the HREF of the first LINK whose REL is "stylesheet"
+// Reads the text of the title element, the HREF of the first LINK whose REL is "stylesheet"
 // and the CONTENT of the keywords and description META tags (a later tag of the same name wins).
 ReadResult Read(const QString& page);
 
-// Writes the values into the page: the title after "<TITLE>" up to the next "<" (only when the
-// page has a title), the HREF of the first style sheet link (an empty value removes the HREF and
+// Writes the values into the page: the text of the title element (only when the page has one), the HREF of the first style sheet link (an empty value removes the HREF and
 // keeps the link), the CONTENT of every keywords and description META tag, and, for a non-empty
-// value whose tag is missing, a new tag right after "<HEAD>": the link first, then the
+// value whose tag is missing, a new tag right after the head's start tag: the link first, then the
 // description, then the keywords. A value equal to what the page already holds (once decoded)
 // leaves its markup exactly as it was. New markup uses the page's own line breaks.
 QString Write(const QString& page, const Values& values);

@@ -39,16 +39,23 @@ TEST(ExpandingSection, MarkupForEachChoice) {
 }
 
 TEST(ExpandingSection, ScriptReferenceAndCutBack) {
-    const QString page = "<html><HEAD></HEAD><head></head><body></body></html>";
+    // The script goes before the head's end tag a browser reads, in any letter case, and only
+    // there: not into a comment or a script's text that mentions it (where a "</SCRIPT>" ended
+    // that script early).
+    const QString page = "<html><Head><!-- </head> --><script>var h = '</head>';</script></HEAD><body></body></html>";
     EXPECT_FALSE(ReferencesMasterScript(page));
     const QString with = InsertBeforeEndTags(page, "HEAD", MasterScriptTag());
-    EXPECT_EQ(with.count("master.js"), 2);
-    EXPECT_TRUE(with.contains("<script language=\"javascript\" SRC=\"master.js\"> </SCRIPT>\r\n</head>"));
-    EXPECT_EQ(InsertBeforeEndTags("<Head></Head>", "HEAD", "x"), "<Head></Head>");
+    EXPECT_EQ(with.count("master.js"), 1);
+    EXPECT_TRUE(with.contains("'</head>';</script><script language=\"javascript\" SRC=\"master.js\"> </SCRIPT>\r\n</HEAD>"))
+        << with.toStdString();
+    EXPECT_EQ(InsertBeforeEndTags("<Head></Head>", "HEAD", "x"), "<Head>x</Head>");
+    EXPECT_EQ(InsertBeforeEndTags("<head><title>no end tag</title>", "HEAD", "x"), "<head><title>no end tag</title>");
     for (const char* ref : {"<SCRIPT src=\"../Master.JS\"></SCRIPT>",
-                            "<script type=text/javascript src=master.js>", "<script src='/a/master.js' >"})
+                            "<script type=text/javascript src=master.js>", "<script src='/a/master.js' >",
+                            "<script>var a;</script><script src=\"master.js\"></script>"})
         EXPECT_TRUE(ReferencesMasterScript(ref)) << ref;
-    for (const char* ref : {"<script src=\"master.jsx\">", "<p>master.js</p>", "<link href=\"master.js\">"})
+    for (const char* ref : {"<script src=\"master.jsx\">", "<p>master.js</p>", "<link href=\"master.js\">",
+                            "<!-- <script src=\"master.js\"></script> -->"})
         EXPECT_FALSE(ReferencesMasterScript(ref)) << ref;
 
     struct Case {
@@ -107,8 +114,26 @@ TEST(BodyImport, FindReplaceAndMask) {
     const auto f = FindBodyTags(file);
     ASSERT_TRUE(f);
     EXPECT_EQ(file.mid(f->startEnd + 1, f->end - f->startEnd - 1), "\r\n<p>new</p>\r\n");
-    EXPECT_FALSE(FindBodyTags("<Body>x</Body>"));
-    EXPECT_FALSE(FindBodyTags("<BODY>x"));
+    // The body a browser builds: in any letter case, not one in a comment or a script, and a ">"
+    // in a value of its start tag does not end it.
+    const struct {
+        const char* text;
+        const char* content; // nullptr: no body with both tags
+    } bodies[] = {
+        {"<Body>x</Body>", "x"},
+        {"<!-- <body>old</body> --><body onload=\"if (a > b) go()\">new</BODY >", "new"},
+        {"<body><script>document.write('</body>')</script>text</body>", "<script>document.write('</body>')</script>text"},
+        {"<BODY>x", nullptr},
+        {"<bodyx>x</bodyx>", nullptr},
+    };
+    for (const auto& c : bodies) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto at = FindBodyTags(text);
+        ASSERT_EQ(bool(at), c.content != nullptr) << c.text;
+        if (at) {
+            EXPECT_EQ(text.mid(at->startEnd + 1, at->end - at->startEnd - 1), QString::fromUtf8(c.content));
+        }
+    }
     const QString page = "<html><head></head><body class=k><h1>Old</h1></body>\n</html>";
     const auto p = FindBodyTags(page);
     ASSERT_TRUE(p);

@@ -245,7 +245,7 @@ TEST_F(BodyImportTest, BodyOrWholeFile) {
         QString file;
         const char* message;
     } refused[] = {
-        {file("mixed.htm", "<html><Body>x</Body></html>"),
+        {file("commented.htm", "<html><!-- <body>x</body> --><p>x</p></html>"),
          "Error: HTML File does not contain <BODY>...</BODY> tags."},
         {site.path() + "/vanished.htm", "Error: File does not exist."},
     };
@@ -275,7 +275,7 @@ TEST_F(BodyImportTest, BodyOrWholeFile) {
 
     prompts.file(
         file("in.htm",
-             "<html><head><title>In</title></head><BODY bgcolor=red>\n<p id=\"n\">new</p>\n</body></html>"));
+             "<html><head><title>In</title></head><Body bgcolor=red>\n<p id=\"n\">new</p>\n</body></html>"));
     d->OKButton_Click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(js("document.getElementById('n') ? document.body.innerText.trim() : 'none'").toString(), "new");

@@ -97,6 +97,22 @@ TEST_F(PrintedDocument, TopicsComeInOutlineOrderWithLinksPicturesAndHeadingsMend
         EXPECT_TRUE(bare.contains(kept)) << kept;
 }
 
+// A topic's body and first heading are those a browser builds: a body tag in a comment of the
+// head no longer brought the head into the document, an end tag in a script cut the topic short,
+// nor a heading in a comment took the topic's level.
+TEST_F(PrintedDocument, ATopicGivesTheBodyTheBrowserBuilds) {
+    const QString page = write("c.htm", "<html><head><!-- Layout: <BODY> holds one <div> --><title>Cmt</title>"
+                                        "</head><Body onload=\"if (a > b) go()\"><!-- <h1>Draft</h1> --><h1>Cmt</h1>"
+                                        "<script>document.write('</body>')</script><p>after the script</p></body></html>");
+    node("c", page, node("Top"));
+    const QString doc = printed::PrintedDocText(p, false, {});
+    EXPECT_TRUE(doc.contains("<!-- <h1>Draft</h1> --><H2>Cmt</H2>")) << doc.toStdString();
+    EXPECT_FALSE(doc.contains("<title>Cmt")) << doc.toStdString();
+    EXPECT_FALSE(doc.contains("go()")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("<p>after the script</p>")) << doc.toStdString();
+    EXPECT_FALSE(doc.contains("</body></html>")) << doc.toStdString();
+}
+
 // Every name= and id= of the document, and every address of its links.
 struct Places {
     QStringList names, hrefs;

@@ -68,6 +68,10 @@ TEST(NewPageText, TitleGoesIntoPlaceholdersAndTheTitleElement) {
     EXPECT_EQ(newpage::FillTemplate("<head><title>Old</title></head><h1>[title]</h1>", "Fish & Chips <2>"),
               "<head><title>Fish &amp; Chips &lt;2&gt;</title></head><h1>Fish &amp; Chips &lt;2&gt;</h1>");
     EXPECT_EQ(newpage::FillTemplate("<p>no title element</p>", "T"), "<p>no title element</p>");
+    // The title element a browser shows: a template's note in a comment stays as written, and a
+    // title tag with attributes gets the title.
+    EXPECT_EQ(newpage::FillTemplate("<!-- Edit <title>here</title> --><head><Title lang=en>Old</Title></head>", "T"),
+              "<!-- Edit <title>here</title> --><head><Title lang=en>T</Title></head>");
 }
 
 TEST(NewPageText, TemplatesOfTheUsersFolderComeFirstAndHideTheProgramsOwn) {

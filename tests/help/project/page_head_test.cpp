@@ -36,6 +36,12 @@ TEST(PageHeadRead, TakesEachValueFromItsTag) {
          false},
         {"a keywords tag without CONTENT, or with an empty one",
          "<meta name=\"keywords\"><meta name=\"description\" content>", V(), false},
+        // Only what a browser reads as the page's head counts, not markup in a comment or a script.
+        {"the title, style sheet and keywords a browser reads",
+         "<head><!-- <title>Draft</title> <link rel=stylesheet href=old.css> --><script>var t = '<title>x</title>'"
+         "</script><title lang=\"en\">Real</title><meta name=keywords content=real><link rel=stylesheet "
+         "href=new.css><!-- <meta name=keywords content=old> --></head>",
+         V("Real", "new.css", "real"), true},
         {"description with quotes written as references",
          "<meta content=\"say &quot;hi&quot; &amp; go\" name=\"description\">",
          V("", "", "", "say \"hi\" & go"), false},
@@ -82,8 +88,13 @@ TEST(PageHeadWrite, RewritesAndInsertsTheHeadTags) {
          "content=\"D\">\n\n<meta name=\"keywords\" content=\"K\">\n\n<title>T</title>\n</HEAD>"},
         {"a page with CR LF line breaks gets them in new markup too", "<head>\r\n</head>", V("", "", "K"),
          "<head>\r\n<meta name=\"keywords\" content=\"K\">\r\n\r\n</head>"},
-        {"a head tag with attributes gets nothing inserted", "<head lang=\"en\"><title>T</title></head>",
-         V("T", "s.css", "K", "D"), "<head lang=\"en\"><title>T</title></head>"},
+        {"a head tag with attributes gets the new tags after it", "<head lang=\"en\"><title>T</title></head>",
+         V("T", "", "K"), "<head lang=\"en\">\n<meta name=\"keywords\" content=\"K\">\n<title>T</title></head>"},
+        {"markup in a comment is left as it is",
+         "<!-- <head> <title>Draft</title> <meta name=keywords content=old> --><head><title>T</title></head>",
+         V("New", "", "K"),
+         "<!-- <head> <title>Draft</title> <meta name=keywords content=old> --><head>\n<meta name=\"keywords\" "
+         "content=\"K\">\n<title>New</title></head>"},
         {"a page without a title gets none", "<head></head>", V("New title"), "<head></head>"},
         {"the title is replaced up to the next tag", "<head><TITLE>Old</TITLE></head>", V("New"),
          "<head><TITLE>New</TITLE></head>"},
