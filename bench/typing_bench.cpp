@@ -8,15 +8,18 @@
 #include "platform/dhtml_edit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +99,46 @@ struct TypedPage {
     }
 };
 
+// Gives a view the keyboard as a user's window has it while typed into: its window active, the
+// view focused through the toolkit alone, and the page told so. Typing sides take turns, and a
+// page without the focus draws no caret.
+void takeKeyboard(QWidget& view, const std::function<QVariant(const QString&)>& run) {
+    view.window()->activateWindow();
+    view.setFocus(Qt::OtherFocusReason);
+    QDeadlineTimer deadline(10000);
+    while ((QApplication::activeWindow() != view.window() || !run("document.hasFocus()").toBool()) &&
+           !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Counts what a view's widget draws in its window. The toolkit draws a page's frame after the page
+// made it, on the thread that sends the keys: a key's turn ends once that drawing is done, so that
+// it never falls into the other side's turn.
+class Drawn : public QObject {
+  public:
+    explicit Drawn(QWidget& view) : m_widget(view.focusProxy()) { m_widget->installEventFilter(this); }
+    ~Drawn() override {
+        if (m_widget) m_widget->removeEventFilter(this);
+    }
+    int count() const { return m_count; }
+    // Waits until something was drawn since count() gave before, at most ms.
+    void waitPast(int before, int ms = 2000) const {
+        QDeadlineTimer deadline(ms);
+        while (m_count == before && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++m_count;
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> m_widget;
+    int m_count = 0;
+};
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -139,7 +182,8 @@ struct BarePage {
     int typed = 0;
     int base = 0;
 
-    bool open(int kb) {
+    // size: the view's, as large as the program's design view it is set beside.
+    bool open(int kb, const QSize& size) {
         const QString path = dir.path() + "/page.htm";
         {
             QFile f(path);
@@ -147,6 +191,10 @@ struct BarePage {
             f.write(benchpages::makePage(kb * 1024));
         }
         if (!benchpages::loadShown(view, path, 120000)) return false;
+        view.resize(size);
+        QDeadlineTimer deadline(60000);
+        while (run("innerWidth").toInt() != size.width() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         view.setFocus();
         run("document.designMode = 'on'; document.body.focus(); var p = document.getElementById('p0');"
             "var r = document.createRange(); r.selectNodeContents(p); r.collapse(false);"
@@ -170,28 +218,39 @@ struct BarePage {
 };
 
 // One key until a frame shows it, in the program and in the engine alone, in turn so that a busy
-// spell of the machine weighs on both alike: "ratio" is the median of the pairs' ratios.
+// spell of the machine weighs on both alike: "ratio" is the median of the pairs' ratios. Both
+// sides type alike: a view of the same size, in the active window, focused through the toolkit
+// (the program's SetFocus also asks the page and holds the next key for its answer, which no
+// key typed into a focused view waits for), and each side's frame drawn in its window before the
+// other side's key.
 void BM_TypeOneKeyAgainstBareEngine(benchmark::State& state) {
     TypedPage page;
     BarePage bare;
-    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)))) {
+    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)), page.view->size())) {
         state.SkipWithError("the page did not open");
         return;
     }
+    Drawn pageDrawn(*page.view), bareDrawn(bare.view);
+    const auto pageRun = [&](const QString& code) { return script(*page.view, code); };
+    const auto bareRun = [&](const QString& code) { return bare.run(code); };
     std::vector<double> shown, floor, ratio;
     for (auto _ : state) {
         QElapsedTimer t;
-        page.view->SetFocus();
+        takeKeyboard(*page.view, pageRun);
         const int displays = page.displays;
+        int drawn = pageDrawn.count();
         t.start();
         page.typeKey(t);
         shown.push_back(t.nsecsElapsed() / 1e6);
         // The program's own work after the key is not the next key's, nor the engine's.
         page.settle(displays, t);
-        bare.view.setFocus();
+        pageDrawn.waitPast(drawn);
+        takeKeyboard(bare.view, bareRun);
+        drawn = bareDrawn.count();
         t.restart();
         bare.typeKey(t);
         floor.push_back(t.nsecsElapsed() / 1e6);
+        bareDrawn.waitPast(drawn);
         ratio.push_back(shown.back() / floor.back());
         state.SetIterationTime(shown.back() / 1e3);
     }

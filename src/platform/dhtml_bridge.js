@@ -26,9 +26,10 @@ function send(kind, data) {
     else queued.push([kind, data || {}]);
 }
 // Notices the page need not send before it draws a change wait in order for a task of their own,
-// which the engine runs once the key's frame is drawn: sent at the key, each would hold that frame
-// up. Entries are [kind, data] or a function giving them when sent. A notice sent at once sends
-// those before it first.
+// which the engine runs once the page is idle: sent at the key, each would hold the key's frame up,
+// and sent at once after the frame, what the program asks of the page then (a key's answer, a
+// read) would wait behind them. Entries are [kind, data] or a function giving them when sent. A
+// notice sent at once sends those before it first.
 const later = [];
 let laterQueued = false;
 function sendLater() {
@@ -43,7 +44,7 @@ function postLater(x) {
     if (laterQueued) return;
     laterQueued = true;
     // Timers do not run in this world (see displayChanged); tasks do.
-    if (window.scheduler && scheduler.postTask) scheduler.postTask(sendLater);
+    if (window.scheduler && scheduler.postTask) scheduler.postTask(sendLater, { priority: 'background' });
     else { const c = new MessageChannel(); c.port1.onmessage = sendLater; c.port2.postMessage(null); }
 }
 function post(kind, data) {
