@@ -215,6 +215,12 @@ constexpr int kBurstKeys = 100;
 struct Burst {
     std::vector<qint64> sent, shown;
     double behindLast() const { return double(shown.back() - sent.back()); }
+    double behindMean() const {
+        double sum = 0;
+        for (size_t k = 0; k < sent.size(); ++k)
+            sum += double(shown[k] - sent[k]);
+        return sum / double(sent.size());
+    }
     double behindMost() const {
         double most = 0;
         for (size_t k = 0; k < sent.size(); ++k)
@@ -291,9 +297,10 @@ double changeShownIn(QWebEnginePage* page) {
 // (10 or 16), a third of 1 types words with blanks, a fourth of 1 holds the program's refresh of
 // the text it keeps against a display crash for the whole run. The time: from the last key until
 // a frame of the page shows them all ("behind_last_ms"); "behind_max_ms" is the most any key
-// waited to be shown; "inserts" the changes the page made for them. After each burst the engine
-// alone, in a view of the same size, shows a scripted change of one character of the same page
-// ("bare_change_ms", the median): a key that comes while a frame is on its way waits for that
+// waited to be shown, "behind_mean_ms" what a key waited on average (the last key alone swings
+// with where in the page's round it fell); "inserts" the changes the page made for them. After
+// each burst the engine alone, in a view of the same size, shows a scripted change of one
+// character of the same page ("bare_change_ms", the median): a key that comes while a frame is on its way waits for that
 // frame and then one of its own, so about one and a half of those is the engine's floor.
 void BM_TypeBurst(benchmark::State& state) {
     TypedPage page;
@@ -311,13 +318,14 @@ void BM_TypeBurst(benchmark::State& state) {
                        " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
     const int perSecond = int(state.range(1));
     const bool words = state.range(2) != 0;
-    std::vector<double> last, most, change;
+    std::vector<double> last, mean, most, change;
     for (auto _ : state) {
         page.view->SetFocus();
         const Burst ours = typeBurst(page.view->page(), page.view->focusProxy(), page.base, page.typed,
                                      perSecond, words);
         page.typed += kBurstKeys;
         last.push_back(ours.behindLast());
+        mean.push_back(ours.behindMean());
         most.push_back(ours.behindMost());
         state.SetIterationTime(last.back() / 1e3);
         // The program's work once the keys pause (toolbar, the kept text) is over before the
@@ -339,6 +347,7 @@ void BM_TypeBurst(benchmark::State& state) {
             change.push_back(changeShownIn(bare.view.page()));
     }
     state.counters["behind_last_ms"] = median(last);
+    state.counters["behind_mean_ms"] = median(mean);
     state.counters["behind_max_ms"] = median(most);
     state.counters["bare_change_ms"] = median(change);
     state.counters["inserts"] = script(*page.view, "window.inserts").toDouble() / double(state.iterations());
