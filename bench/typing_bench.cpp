@@ -265,85 +265,195 @@ BENCHMARK(BM_TypeOneKeyAgainstBareEngine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A burst of keys as a typist sends them, not waiting for the page: 100 keys at 10 or 16 a
-// second (second argument), all "x" or, with a third argument of 1, words with blanks between
-// them ("the quick brown fox "). The page is asked what its frames showed every 25 ms meanwhile,
-// without holding the keys up. The time: from the last key until a frame of the page shows them
-// all ("behind_last_ms"); "behind_max_ms" is the most any key waited to be shown; "inserts" the
-// changes the page made for them.
+// A burst of keys as a typist sends them, not waiting for the page: 100 keys at perSecond, all
+// "x" or, with words, "the quick brown fox " over and over, sent to input, the view of page whose
+// first paragraph held base characters and typed more before the burst. The page is asked what
+// its frames showed every 25 ms meanwhile, without holding the keys up. When each key was sent,
+// and when a frame first showed it (-1: none within two minutes of the last).
+constexpr int kBurstKeys = 100;
+struct Burst {
+    std::vector<qint64> sent, shown;
+    double behindLast() const { return double(shown.back() - sent.back()); }
+    double behindMean() const {
+        double sum = 0;
+        for (size_t k = 0; k < sent.size(); ++k)
+            sum += double(shown[k] - sent[k]);
+        return sum / double(sent.size());
+    }
+    double behindMost() const {
+        double most = 0;
+        for (size_t k = 0; k < sent.size(); ++k)
+            most = std::max(most, double(shown[k] - sent[k]));
+        return most;
+    }
+};
+Burst typeBurst(QWebEnginePage* page, QWidget* input, int base, int typed, int perSecond, bool words) {
+    const qint64 gapMs = 1000 / perSecond;
+    const QString text = QStringLiteral("the quick brown fox ");
+    Burst b{std::vector<qint64>(kBurstKeys, -1), std::vector<qint64>(kBurstKeys, -1)};
+    QElapsedTimer t;
+    t.start();
+    bool asking = false;
+    int seen = 0;
+    const auto ask = [&] {
+        asking = true;
+        page->runJavaScript(kFramedLength, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+            asking = false;
+            const qint64 now = t.elapsed();
+            for (const int n = std::min(kBurstKeys, v.toInt() - base - typed); seen < n; ++seen)
+                b.shown[seen] = now;
+        });
+    };
+    qint64 lastAsk = -100;
+    const auto poll = [&] {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!asking && t.elapsed() - lastAsk >= 25) {
+            lastAsk = t.elapsed();
+            ask();
+        }
+    };
+    for (int k = 0; k < kBurstKeys; ++k) {
+        while (t.elapsed() < k * gapMs)
+            poll();
+        b.sent[k] = t.elapsed();
+        const QChar c = words ? text[k % text.size()] : QChar('x');
+        const int code = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'a');
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, c);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, c);
+        QApplication::sendEvent(input, &press);
+        QApplication::sendEvent(input, &release);
+    }
+    while (seen < kBurstKeys && t.elapsed() < b.sent.back() + 120000)
+        poll();
+    while (asking)
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    // TYPING_BENCH_KEYS=1 lists when each key was sent and shown.
+    if (qEnvironmentVariableIsSet("TYPING_BENCH_KEYS"))
+        for (int k = 0; k < kBurstKeys; ++k)
+            fprintf(stderr, "key %d sent %lld shown %lld\n", k, b.sent[k], b.shown[k]);
+    return b;
+}
+
+// How long the engine alone takes to show a change of one character in the first paragraph of
+// view's page: the change made by a script, until the frame after it is drawn (ms). This is the
+// floor of each round of a burst: keys that come while a frame is on its way wait for the next.
+double changeShownIn(QWebEnginePage* page) {
+    benchpages::runScript(page,
+                          "window.twShown = -1; {const t = document.getElementById('p0').lastChild;"
+                          " const s = performance.now(); t.appendData('x');"
+                          " requestAnimationFrame(() => { const c = new MessageChannel();"
+                          " c.port1.onmessage = () => { window.twShown = performance.now() - s; };"
+                          " c.port2.postMessage(null); });} true");
+    QElapsedTimer t;
+    t.start();
+    double shown = -1;
+    while (shown < 0 && t.elapsed() < 120000)
+        shown = benchpages::runScript(page, "window.twShown").toDouble();
+    return shown;
+}
+
+// The burst typed into the program: first argument the page's kilobytes, second the keys a second
+// (10 or 16), a third of 1 types words with blanks, a fourth of 1 holds the program's refresh of
+// the text it keeps against a display crash for the whole run. The time: from the last key until
+// a frame of the page shows them all ("behind_last_ms"); "behind_max_ms" is the most any key
+// waited to be shown, "behind_mean_ms" what a key waited on average (the last key alone swings
+// with where in the page's round it fell); "inserts" the changes the page made for them. After
+// each burst the engine alone, in a view of the same size, shows a scripted change of one
+// character of the same page ("bare_change_ms", the median): a key that comes while a frame is on its way waits for that
+// frame and then one of its own, so about one and a half of those is the engine's floor.
 void BM_TypeBurst(benchmark::State& state) {
     TypedPage page;
-    if (!page.open(int(state.range(0)))) {
+    BarePage bare;
+    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)))) {
         state.SkipWithError("the page did not open");
         return;
     }
+    // The same width wraps the page into as many lines to lay out.
+    bare.view.resize(page.view->size());
+    bare.run("document.activeElement && document.activeElement.blur(); true");
+    const bool held = state.range(3) != 0;
+    if (held) page.form->page().holdKeeping(true);
     script(*page.view, "window.inserts = 0; document.addEventListener('input', (e) => {"
                        " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
-    constexpr int kKeys = 100;
-    const qint64 gapMs = 1000 / state.range(1);
-    const QString words = QStringLiteral("the quick brown fox ");
+    const int perSecond = int(state.range(1));
+    const bool words = state.range(2) != 0;
+    std::vector<double> last, mean, most, change;
+    for (auto _ : state) {
+        page.view->SetFocus();
+        const Burst ours = typeBurst(page.view->page(), page.view->focusProxy(), page.base, page.typed,
+                                     perSecond, words);
+        page.typed += kBurstKeys;
+        last.push_back(ours.behindLast());
+        mean.push_back(ours.behindMean());
+        most.push_back(ours.behindMost());
+        state.SetIterationTime(last.back() / 1e3);
+        // The program's work once the keys pause (toolbar, the kept text) is over before the
+        // engine alone is timed. The change count is asked of the page, so only every so often.
+        QElapsedTimer idle;
+        idle.start();
+        const auto busy = [&] {
+            return page.view->KeysInFlight() || page.form->formatRefreshTimer().isActive() ||
+                   page.view->bridge()->callDepth() > 0;
+        };
+        while ((busy() || (!held && page.view->ChangeCount() != page.view->KeptCount())) &&
+               idle.elapsed() < 60000) {
+            QElapsedTimer gap;
+            gap.start();
+            while (gap.elapsed() < 100 || (busy() && idle.elapsed() < 60000))
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        for (int k = 0; k < 7; ++k)
+            change.push_back(changeShownIn(bare.view.page()));
+    }
+    state.counters["behind_last_ms"] = median(last);
+    state.counters["behind_mean_ms"] = median(mean);
+    state.counters["behind_max_ms"] = median(most);
+    state.counters["bare_change_ms"] = median(change);
+    state.counters["inserts"] = script(*page.view, "window.inserts").toDouble() / double(state.iterations());
+}
+BENCHMARK(BM_TypeBurst)
+    ->Args({5120, 10, 0, 0})
+    ->Args({5120, 10, 0, 1})
+    ->Args({5120, 16, 0, 0})
+    ->Args({5120, 10, 1, 0})
+    ->Args({5120, 10, 1, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same burst typed into the engine alone, its page focused as a user's keys find it, in a
+// view of the design view's size: each key is a round of its own there.
+void BM_TypeBurstBareEngine(benchmark::State& state) {
+    BarePage bare;
+    if (!bare.open(int(state.range(0)))) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    {
+        TypedPage page;
+        if (!page.open(16)) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        bare.view.resize(page.view->size());
+    }
     std::vector<double> last, most;
     for (auto _ : state) {
-        QWidget* input = page.view->focusProxy();
-        std::vector<qint64> sent(kKeys, -1), shown(kKeys, -1);
-        QElapsedTimer t;
-        t.start();
-        bool asking = false;
-        int seen = 0;
-        const auto ask = [&] {
-            asking = true;
-            page.view->page()->runJavaScript(
-                kFramedLength, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-                    asking = false;
-                    const qint64 now = t.elapsed();
-                    for (const int n = std::min(kKeys, v.toInt() - page.base - page.typed); seen < n; ++seen)
-                        shown[seen] = now;
-                });
-        };
-        qint64 lastAsk = -100;
-        const auto poll = [&] {
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (!asking && t.elapsed() - lastAsk >= 25) {
-                lastAsk = t.elapsed();
-                ask();
-            }
-        };
-        for (int k = 0; k < kKeys; ++k) {
-            while (t.elapsed() < k * gapMs)
-                poll();
-            sent[k] = t.elapsed();
-            const QChar c = state.range(2) ? words[k % words.size()] : QChar('x');
-            const int code = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c.unicode() - 'a');
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, c);
-            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, c);
-            QApplication::sendEvent(input, &press);
-            QApplication::sendEvent(input, &release);
-        }
-        while (seen < kKeys && t.elapsed() < sent.back() + 120000)
-            poll();
-        while (asking)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
-        page.typed += kKeys;
-        double behind = 0;
-        for (int k = 0; k < kKeys; ++k)
-            behind = std::max(behind, double(shown[k] - sent[k]));
-        // TYPING_BENCH_KEYS=1 lists when each key was sent and shown.
-        if (qEnvironmentVariableIsSet("TYPING_BENCH_KEYS"))
-            for (int k = 0; k < kKeys; ++k)
-                fprintf(stderr, "key %d sent %lld shown %lld\n", k, sent[k], shown[k]);
-        last.push_back(double(shown.back() - sent.back()));
-        most.push_back(behind);
+        bare.view.setFocus();
+        const Burst alone = typeBurst(bare.view.page(), bare.view.focusProxy(), bare.base, bare.typed,
+                                      int(state.range(1)), state.range(2) != 0);
+        bare.typed += kBurstKeys;
+        last.push_back(alone.behindLast());
+        most.push_back(alone.behindMost());
         state.SetIterationTime(last.back() / 1e3);
     }
     state.counters["behind_last_ms"] = median(last);
     state.counters["behind_max_ms"] = median(most);
-    state.counters["inserts"] = script(*page.view, "window.inserts").toDouble() / double(state.iterations());
 }
-BENCHMARK(BM_TypeBurst)
+BENCHMARK(BM_TypeBurstBareEngine)
     ->Args({5120, 10, 0})
-    ->Args({5120, 16, 0})
     ->Args({5120, 10, 1})
-    ->Iterations(3)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -3617,17 +3617,24 @@ let lastCaret = null;
 // A caret inside an object goes beside it: before it from the start of what it holds (Home),
 // after it from the end (End); from anywhere else before it when it came from after it (Left),
 // else after it (Right, a line up or down). An end of a selection inside one takes it whole.
+// Whether the selection s is collapsed. The engine's own answer lays the page out first, as it
+// compares the places the two ends are shown at; after each typed key on a long page that is a
+// layout of the whole page before the one its frame needs. Two ends at one point need no layout.
+function selCollapsed(s) {
+    return (s.anchorNode === s.focusNode && s.anchorOffset === s.focusOffset) || s.isCollapsed;
+}
 function keepOutOfObjects() {
     const s = getSelection();
     if (!s.rangeCount || pressed) return;
     const a = s.anchorNode, f = s.focusNode;
     if (!a || !f || !inRoot(a) || !inRoot(f)) return;
     const ao = objectOf(a), fo = objectOf(f);
+    const collapsed = selCollapsed(s);
     if (!ao && !fo) {
-        if (s.isCollapsed) lastCaret = [a, s.anchorOffset];
+        if (collapsed) lastCaret = [a, s.anchorOffset];
         return;
     }
-    if (s.isCollapsed) {
+    if (collapsed) {
         // At the start of what it holds (Home) before it, at the end (End) after it.
         const atStart = !shownNext(a, s.anchorOffset, true, ao), atEnd = !shownNext(a, s.anchorOffset, false, ao);
         const fromAfter = atStart !== atEnd ? atStart : !!lastCaret && lastCaret[0].isConnected &&

@@ -1238,6 +1238,7 @@ void DHTMLEdit::SetFocus() {
 void DHTMLEdit::dropHeldKeys() {
     ++m_focusTicket;
     m_holdKeys = false;
+    m_typedHold = false;
     m_waitKeysAtPage = false;
     m_keysAtPage = 0;
     m_displayHeld = false;
@@ -1247,6 +1248,7 @@ void DHTMLEdit::dropHeldKeys() {
 
 void DHTMLEdit::releaseKeys() {
     m_holdKeys = false;
+    m_typedHold = false;
     m_waitKeysAtPage = false;
     auto held = std::exchange(m_heldKeys, {});
     while (!held.isEmpty()) {
@@ -1303,6 +1305,7 @@ void DHTMLEdit::holdForKeysAtPage() {
     // Its key-down notice releases what follows (see onBridgeEvent).
     const quint64 ticket = ++m_focusTicket;
     m_holdKeys = true;
+    m_typedHold = false;
     m_waitKeysAtPage = true;
     QTimer::singleShot(m_bridge->timeoutMs(), this, [this, ticket] {
         if (ticket != m_focusTicket) return;
@@ -1693,15 +1696,21 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         !isModifierKey(static_cast<QKeyEvent*>(event)))
         m_keysAtPage = 0;
     else if (isTypedText(watched, event) && event->type() == QEvent::KeyPress && m_keysAtPage >= 0) {
-        // The key's text goes in through the bridge; keys that come while the page is still
-        // busy with earlier ones join it in one run (see releaseKeys). Each change costs a long
-        // page a layout of the whole page before its next frame, and a call sent meanwhile waits
-        // for that frame: text sent on before the answer would have each key wait for a frame of
-        // its own, where the keys that came meanwhile go in with one.
+        // The key's text goes in through the bridge. Text that comes while earlier text waits
+        // for the page goes on at once too: a long page takes the calls that came while it drew
+        // in the gap before its next frame, and that frame shows them all. Held back until the
+        // earlier text's answer, it would miss the frame the page begins then, and wait for that
+        // one and one more. Behind anything else held (a key that is not text) the text waits in
+        // order (see releaseKeys); held key releases stay behind text typed after them, as they
+        // stay behind their own.
         auto* key = static_cast<QKeyEvent*>(event);
         m_event = typedKeyDown(key);
         emit onkeydown(m_event);
-        if (!m_holdKeys && m_keysAtPage == 0) {
+        const bool textGoesOn =
+            m_typedHold && std::all_of(m_heldKeys.cbegin(), m_heldKeys.cend(), [](const auto& held) {
+                return held.second->type() == QEvent::KeyRelease;
+            });
+        if ((!m_holdKeys || textGoesOn) && m_keysAtPage == 0) {
             postHoldingKeys(QStringLiteral("typeText"), {key->text()});
             return true;
         }
@@ -1813,15 +1822,16 @@ bool DHTMLEdit::filterUnfocused(QObject* watched, QEvent* event) {
 void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, QEvent* first,
                                 QObject* target) {
     const quint64 ticket = ++m_focusTicket;
+    const bool typed = name == QLatin1String("typeText");
+    m_typedHold = typed && !first && (!m_holdKeys || m_typedHold);
     m_holdKeys = true;
     if (first) m_heldKeys.append({target, first->clone()});
-    const bool typed = name == QLatin1String("typeText");
     m_bridge->postForAnswer(name, args, [this, ticket, typed](bool, const QVariant&) {
         if (ticket != m_focusTicket) return;
         // Typed text answers at once, and the page then lays itself out and draws it before it
-        // takes the next call: text sent now would wait there for that frame, and the keys that
-        // come meanwhile would wait for the frame after its own. The keys go on once the page is
-        // past the frame, all of them in one run.
+        // takes the next call: what is held (text behind another key, the keys that are not
+        // text) would wait there for that frame, and the keys that come meanwhile for the frame
+        // after its own. They go on once the page is past the frame, all of them in one run.
         if (typed)
             m_bridge->whenIdle([this, ticket] {
                 if (ticket == m_focusTicket) releaseKeys();

@@ -379,6 +379,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool m_stillWasShown = false;
     quint64 m_focusTicket = 0; // the latest focus given
     bool m_holdKeys = false;   // until the page has it
+    // What holds the keys is typed text alone: text typed meanwhile goes on after it at once.
+    bool m_typedHold = false;
     QList<QPair<QPointer<QObject>, QEvent*>> m_heldKeys;
     int m_keysAtPage = 0;          // key presses sent to the page whose key-down it has not reported
     bool m_waitKeysAtPage = false; // keys are held until it has

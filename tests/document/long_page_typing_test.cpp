@@ -65,6 +65,14 @@ class LongPageTyping : public TypingFormTest {
             ASSERT_TRUE(keyHandled(want));
         }
     }
+    // From now on, how many frames of the page showed the text of the element with that id
+    // changed (shownChanges): keys that go in together are shown together.
+    void countShownChanges(const QString& id) {
+        js("window.shownChanges = 0; { const e = document.getElementById('" + id + "'); let was = e.textContent;"
+           " (function frame() { const t = e.textContent; if (t !== was) { was = t; ++window.shownChanges; }"
+           " requestAnimationFrame(frame); })(); } true");
+    }
+    int shownChanges() { return js("window.shownChanges").toInt(); }
     void sendKey(QChar c) {
         if (c == '\b')
             QTest::keyClick(input(), Qt::Key_Backspace);
@@ -320,35 +328,34 @@ TEST_F(LongPageTyping, KeysTypedWhileThePageTakesTheFocusActOnce) {
 }
 
 // Keys typed faster than a long page takes them all arrive, in order, Backspace and Enter among
-// them; the text that waited for the page goes in as a few runs, not key by key, and the saved
-// page is the one the same keys give typed one at a time.
+// them; the text that waited for the page is shown a few keys at a time, not key by key, and the
+// saved page is the one the same keys give typed one at a time.
 TEST_F(LongPageTyping, ABurstOfKeysArrivesWholeAndInOrder) {
     const QString keys = "Quick brown\b\bwn fox \n jumps  over\b\b\ber the lazy dog.";
     const auto typed = [&](bool fast) {
         openPage(true);
-        js("window.inserts = 0; document.addEventListener('input', (e) => {"
-           " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
         caret("p1", 19);
         settle();
+        countShownChanges("edit");
         if (fast)
             burst(keys);
         else
             typeSlowly(keys);
         settle();
-        const int inserts = js("window.inserts").toInt();
+        const int shown = shownChanges();
         EXPECT_TRUE(form->page().save(form->page().filePath()));
-        return std::make_pair(inserts, QString::fromUtf8(testutil::readFile(form->page().filePath())));
+        return std::make_pair(shown, QString::fromUtf8(testutil::readFile(form->page().filePath())));
     };
-    const auto [slowInserts, slow] = typed(false);
-    const auto [fastInserts, fast] = typed(true);
+    const auto [slowShown, slow] = typed(false);
+    const auto [fastShown, fast] = typed(true);
     EXPECT_TRUE(slow.contains("<p id=\"p1\">Alpha bravo charlieQuick brown fox"))
         << slow.left(300).toStdString();
     EXPECT_TRUE(slow.contains("er the lazy dog.</p>")) << slow.left(300).toStdString();
     EXPECT_EQ(fast, slow);
-    // One insert a key when each is waited for; sent at once, the text between the other keys
-    // goes in as one run (blanks next to blanks or ending a run on their own).
-    EXPECT_GE(slowInserts, int(keys.size() - keys.count('\b') - keys.count('\n')));
-    EXPECT_LT(fastInserts * 3, slowInserts);
+    // Waited for, most keys are shown by a frame of their own (a key's notice can come before
+    // its frame); sent at once, they are shown a few at a time, not key by key.
+    EXPECT_GE(slowShown * 2, int(keys.size()));
+    EXPECT_LT(fastShown * 3, slowShown) << fastShown;
 }
 
 // A click puts the caret where it lands and a double click selects the word, and the keys that
@@ -442,17 +449,16 @@ TEST_F(LongPageTyping, PageDownThenUpComesBack) {
     }
 }
 
-// Guards: a key that came while typed text was on its way to the page was sent after it at once,
-// and each call then waited for a frame of the whole page of its own, so a typist's steady keys
-// fell further and further behind. Keys that come while text is on its way go in together.
+// Guards: a key that came while typed text was on its way to the page waited for a frame of the
+// whole page of its own, so a typist's steady keys fell further and further behind. Keys that
+// come while text is on its way are shown together.
 TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
     // Long enough that drawing it takes longer than the keys' gaps on any machine.
     open("longer.htm", kEdited + filler() + filler() + filler() + filler());
     form->page().design().SetFocus();
-    js("window.inserts = 0; document.addEventListener('input', (e) => {"
-       " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
     caret("p1", 5);
     settle();
+    countShownChanges("p1");
     const QString keys = "abcdefghijklmnopqrstuvwxyzabcd";
     const int want = keyups + int(keys.size());
     for (const QChar c : keys) {
@@ -467,7 +473,7 @@ TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
     settle();
     EXPECT_TRUE(edited().contains("<p id=\"p1\">Alpha" + keys + " bravo charlie</p>"))
         << edited().toStdString();
-    EXPECT_LT(js("window.inserts").toInt() * 3, int(keys.size()));
+    EXPECT_LT(shownChanges() * 3, int(keys.size()));
 }
 
 // The program around the view works as on any page: the changed state, the formatting toolbar,
