@@ -364,12 +364,11 @@ double changeShownIn(QWebEnginePage* page) {
 void BM_TypeBurst(benchmark::State& state) {
     TypedPage page;
     BarePage bare;
-    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)))) {
+    // The same width wraps the page into as many lines to lay out.
+    if (!page.open(int(state.range(0))) || !bare.open(int(state.range(0)), page.view->size())) {
         state.SkipWithError("the page did not open");
         return;
     }
-    // The same width wraps the page into as many lines to lay out.
-    bare.view.resize(page.view->size());
     bare.run("document.activeElement && document.activeElement.blur(); true");
     const bool held = state.range(3) != 0;
     if (held) page.form->page().holdKeeping(true);
@@ -425,17 +424,18 @@ BENCHMARK(BM_TypeBurst)
 // view of the design view's size: each key is a round of its own there.
 void BM_TypeBurstBareEngine(benchmark::State& state) {
     BarePage bare;
-    if (!bare.open(int(state.range(0)))) {
-        state.SkipWithError("the page did not open");
-        return;
-    }
+    QSize size;
     {
         TypedPage page;
         if (!page.open(16)) {
             state.SkipWithError("the program did not start");
             return;
         }
-        bare.view.resize(page.view->size());
+        size = page.view->size();
+    }
+    if (!bare.open(int(state.range(0)), size)) {
+        state.SkipWithError("the page did not open");
+        return;
     }
     std::vector<double> last, most;
     for (auto _ : state) {
