@@ -201,9 +201,12 @@ QString PageDocument::ownText(bool* ok) {
     return read ? text : QString();
 }
 
-void PageDocument::showSourceText(const QString& text) {
+void PageDocument::showSourceText(const QString& text, bool whenShown) {
     m_showingSource = true;
-    m_source.setText(text);
+    if (whenShown)
+        m_source.setTextWhenShown(text, false);
+    else
+        m_source.setText(text);
     m_source.ResetChanged();
     m_showingSource = false;
     setSourceChanged(false);

@@ -194,8 +194,9 @@ class PageDocument : public QObject {
     // it. Empty when the page is not kept so, when an edit has no place in that text, or (ok
     // false) when the design view did not answer.
     QString ownText(bool* ok = nullptr);
-    // The source view shows text as the page's: it holds no edits of its own then.
-    void showSourceText(const QString& text);
+    // The source view shows text as the page's: it holds no edits of its own then. With
+    // whenShown, the text is laid out only once the view is shown or read, from its start.
+    void showSourceText(const QString& text, bool whenShown = false);
     // What the source view was given when the user went to it.
     QString sourceViewText() const { return m_sourceViewText; }
     void setSourceViewText(const QString& text) { m_sourceViewText = text; }

@@ -192,7 +192,8 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
     disk().track(pagePath(), chosen == pagePath() ? text.stamp() : FileStamp());
     has_body_tag = markup::BodyStartTag(text.Text()) >= 0;
     loadedBodyEmpty = bodyIsEmpty(text.Text());
-    showSourceText(text.Text());
+    // A long page's text is laid out in the source view only once someone looks at it there.
+    showSourceText(text.Text(), true);
     if (!m_blankGuardPath.isEmpty() && m_blankGuardPath != cutSideCopy(main_path)) {
         backup_visual_source.clear();
         backup_tag_source.clear();

@@ -278,9 +278,10 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent* event) {
     m_pressAnchor = -1;
 }
 
-void SourceEditor::setTextWhenShown(const QString& text) {
+void SourceEditor::setTextWhenShown(const QString& text, bool keepPlace) {
     m_pendingText = text;
     m_pending = true;
+    m_pendingKeepsPlace = keepPlace;
     if (isVisible()) showPendingText();
 }
 
@@ -302,8 +303,10 @@ void SourceEditor::showPendingText() const {
     const int first = self->firstVisibleLine();
     m_takingPending = true;
     self->QsciScintilla::setText(text);
-    self->setFirstVisibleLine(first);
-    self->SetCaret(line + 1, index);
+    if (m_pendingKeepsPlace) {
+        self->setFirstVisibleLine(first);
+        self->SetCaret(line + 1, index);
+    }
     self->setModified(false);
     m_takingPending = false;
 }

@@ -19,10 +19,10 @@ class SourceEditor : public QsciScintilla {
 
     QString Text() const { return m_pending ? m_pendingText : text(); }
     // The text the view shows from the next time it is shown or read line by line, with its caret
-    // and scroll kept and its changed state reset: a long page's text is not laid out while
-    // nobody sees it. Text() answers it meanwhile; setText drops it. showPendingText puts it in
-    // place now.
-    void setTextWhenShown(const QString& text);
+    // and scroll kept (or, with keepPlace false, at its start) and its changed state reset: a long
+    // page's text is not laid out while nobody sees it. Text() answers it meanwhile; setText drops
+    // it. showPendingText puts it in place now.
+    void setTextWhenShown(const QString& text, bool keepPlace = true);
     void showPendingText() const;
     // True while the view takes such a text in: its changes then are no edits.
     bool takingPendingText() const { return m_takingPending; }
@@ -96,6 +96,7 @@ class SourceEditor : public QsciScintilla {
     mutable bool m_pending = false;
     mutable QString m_pendingText;
     mutable bool m_takingPending = false;
+    mutable bool m_pendingKeepsPlace = true;
 
   protected:
     void changeEvent(QEvent* event) override;

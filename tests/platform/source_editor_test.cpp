@@ -70,6 +70,24 @@ TEST(SourceEditor, ATextGivenWhileHiddenIsShownWhereTheCaretStood) {
     ed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
     EXPECT_EQ(ed.text(), "<p>newer</p>");
+
+    // Another page's text opens at its start, not where the caret stood in the last page.
+    ed.setText(before);
+    ed.SetCaret(250, 5);
+    ed.setFirstVisibleLine(230);
+    ed.ResetChanged();
+    edits = 0;
+    ed.hide();
+    ed.setTextWhenShown(after, false);
+    EXPECT_EQ(ed.text(), before);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    EXPECT_EQ(ed.text(), after);
+    EXPECT_EQ(ed.CaretLine(), 1);
+    EXPECT_EQ(ed.CaretColumn(), 0);
+    EXPECT_EQ(ed.firstVisibleLine(), 0);
+    EXPECT_FALSE(ed.IsChanged());
+    EXPECT_EQ(edits, 0);
 }
 
 // Guards: lines counted from the wrong base, lengths including the line break, columns
