@@ -734,6 +734,13 @@ TEST_F(PageStateTest, LargePagesOpen) {
     const auto swap = QObject::connect(engine, &QWebEnginePage::renderProcessPidChanged, [&](qint64 display) {
         if (held && heldFor.elapsed() < kHeldMs) stop(display);
     });
+    // And whichever display the page has during the hold, should that news come late or not at
+    // all (seen once in a full run: the page opened in 7 s with a display held).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (held && heldFor.elapsed() < kHeldMs) stop(engine->renderProcessPid());
+    });
+    poll.start(10);
     // While it loads, the window says so and shows a busy pointer.
     bool loadingShown = false;
     QTimer watch;
@@ -749,6 +756,7 @@ TEST_F(PageStateTest, LargePagesOpen) {
     openPath(p);
     QObject::disconnect(hold);
     QObject::disconnect(swap);
+    poll.stop();
     for (const qint64 display : stopped)
         ::kill(pid_t(display), SIGCONT);
     std::cerr << big.size() / 1024 << " KB page opened in " << timer.elapsed() << " ms\n";
