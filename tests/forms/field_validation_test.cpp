@@ -27,6 +27,15 @@ QVariant runScript(QWebEnginePage& page, const QString& script) {
     return result;
 }
 
+// Whether page, with its scripts on, has loaded html.
+bool load(QWebEnginePage& page, const QString& html) {
+    page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    bool loaded = false;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    page.setHtml(html, QUrl("file:///tmp/"));
+    return testutil::waitFor([&] { return loaded; }, 30000);
+}
+
 // Guards: empty or malformed fields let through, filled ones stopped, more than one alert, a
 // field that is not a box (hidden, checkbox, buttons) named.
 TEST(ValidationScriptTest, StopsEmptyFieldsWithOneAlert) {
@@ -34,11 +43,7 @@ TEST(ValidationScriptTest, StopsEmptyFieldsWithOneAlert) {
                              QString::fromUtf8(testutil::readFile(testutil::fixture("forms/two_forms.htm"))))
                              .text;
     QWebEnginePage page;
-    page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
-    page.setHtml(html, QUrl("file:///tmp/"));
-    ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 30000));
+    ASSERT_TRUE(load(page, html));
     const QString check =
         "(function () { window.alerts = []; window.alert = function (m) { alerts.push(m); };"
         " var f = document.forms[%1]; %2; var r = twValidateForm(f);"
@@ -72,11 +77,7 @@ TEST(ValidationScriptTest, TheScriptGoesWhereTheBrowserRunsIt) {
     for (const QString& source : pages) {
         const QString html = forms::AddFieldValidation(source).text;
         QWebEnginePage page;
-        page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        bool loaded = false;
-        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
-        page.setHtml(html, QUrl("file:///tmp/"));
-        ASSERT_TRUE(testutil::waitFor([&] { return loaded; }, 30000));
+        ASSERT_TRUE(load(page, html)) << html.toStdString();
         EXPECT_EQ(runScript(page, "typeof twValidateForm").toString(), "function") << html.toStdString();
         EXPECT_EQ(runScript(page, "document.body.innerText.trim()").toString(), "") << html.toStdString();
     }
