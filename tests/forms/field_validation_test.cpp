@@ -31,9 +31,12 @@ QVariant runScript(QWebEnginePage& page, const QString& script) {
 bool load(QWebEnginePage& page, const QString& html) {
     page.settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    const auto finished =
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
     page.setHtml(html, QUrl("file:///tmp/"));
-    return testutil::waitFor([&] { return loaded; }, 30000);
+    const bool ok = testutil::waitFor([&] { return loaded; }, 30000);
+    QObject::disconnect(finished);
+    return ok;
 }
 
 // Guards: empty or malformed fields let through, filled ones stopped, more than one alert, a
