@@ -71,11 +71,8 @@ bool writesOpenTag(QStringView code) {
     return false;
 }
 
-const QSet<QString>& rawElements() {
-    static const QSet<QString> s = {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"};
-    return s;
-}
-// The same for a name in any letter case, told without building text.
+// Elements whose content is raw text to the parser, named in any letter case; told without
+// building text.
 bool isRawElement(QStringView name) {
     for (const char* raw : {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"})
         if (name.size() == qsizetype(std::strlen(raw)) && name.compare(QLatin1String(raw), Qt::CaseInsensitive) == 0)
@@ -134,7 +131,7 @@ void forEachStartTag(const QString& html, Tag&& tag) {
         const int p = tag(std::as_const(name), ne);
         if (p >= n) break;
         i = p + 1;
-        if (name.size() >= 3 && name.size() <= 8 && rawElements().contains(name)) {
+        if (isRawElement(name)) {
             const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
             i = close < 0 ? n : close;
         }

@@ -34,9 +34,9 @@ QString EscapeXml(const QString& text);
 int LinkedStyleSheetTag(const QString& html);
 
 // The HREF of the style sheet a page links: the first LINK a browser reads (none in a comment or
-// a script) whose REL, without blanks around it
-// and in any letter case, is "stylesheet" (a REL of more words does not count); the value as written
-// (references not decoded). found tells whether there was such a link at all.
+// a script) whose REL, without blanks around it and in any letter case, is "stylesheet" (a REL of
+// more words does not count); the value as written (references not decoded). found tells whether
+// there was such a link at all.
 QString LinkedStyleSheetHref(const QString& html, bool* found = nullptr);
 
 // A double-quoted attribute value that must read back exactly, in XML or HTML, whatever the text

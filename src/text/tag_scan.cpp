@@ -299,10 +299,6 @@ bool AttributeScanner::next(Attribute& a) {
     return true;
 }
 
-} // namespace markup
-
-namespace markup {
-
 namespace {
 
 bool IsVoidElement(QStringView name) {
@@ -404,9 +400,6 @@ int WalkTags(const QString& text, int from, const QuoteLimits& quotes, Visit&& v
     return -1;
 }
 
-} // namespace
-
-namespace {
 // The first start tag named `name` from `from` on; its "<" (-1 when none) and, in past, one past
 // its ">".
 int StartTagNamed(const QString& text, QStringView name, int from, const QuoteLimits& quotes, int& past) {

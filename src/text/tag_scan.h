@@ -86,10 +86,6 @@ class AttributeScanner {
     int m_tagEnd = -1;
 };
 
-} // namespace markup
-
-namespace markup {
-
 // One element of a page as the parser finds it. Positions are 0-based indexes into the text.
 struct Element {
     int start = -1;        // the start tag's "<"; -1 when there is none

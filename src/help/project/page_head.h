@@ -23,11 +23,12 @@ struct ReadResult {
 // and the CONTENT of the keywords and description META tags (a later tag of the same name wins).
 ReadResult Read(const QString& page);
 
-// Writes the values into the page: the text of the title element (only when the page has one), the HREF of the first style sheet link (an empty value removes the HREF and
-// keeps the link), the CONTENT of every keywords and description META tag, and, for a non-empty
-// value whose tag is missing, a new tag right after the head's start tag: the link first, then the
-// description, then the keywords. A value equal to what the page already holds (once decoded)
-// leaves its markup exactly as it was. New markup uses the page's own line breaks.
+// Writes the values into the page: the text of the title element (only when the page has one),
+// the HREF of the first style sheet link (an empty value removes the HREF and keeps the link), the
+// CONTENT of every keywords and description META tag, and, for a non-empty value whose tag is
+// missing, a new tag right after the head's start tag: the link first, then the description, then
+// the keywords. A value equal to what the page already holds (once decoded) leaves its markup
+// exactly as it was. New markup uses the page's own line breaks.
 QString Write(const QString& page, const Values& values);
 
 // Text of an element or of a double-quoted attribute value as it reads in the page: the
