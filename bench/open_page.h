@@ -31,17 +31,17 @@ struct OpenPage {
     // nothing of the document is read back.
     void waitIdle() {
         page.waitWhileBusy(60000);
-        if (page.restoringSelection()) {
-            page.RestoreSelection();
-            page.setRestoringSelection(false);
+        if (page.roundTrip().restoringSelection()) {
+            page.roundTrip().RestoreSelection();
+            page.roundTrip().setRestoringSelection(false);
         }
     }
     // A page dialog's write-back, the yardstick of the inserts: the page's text and the selection
     // read, a word added at the caret, the text put back.
     bool dialogWriteBack() {
-        if (!page.GetSelection()) return false;
-        page.selection().docbuf.insert(page.selection().SelStart - 1, QStringLiteral("<B>w</B>"));
-        const bool ok = page.WriteBackDocbuf();
+        if (!page.roundTrip().GetSelection()) return false;
+        page.roundTrip().selection().docbuf.insert(page.roundTrip().selection().SelStart - 1, QStringLiteral("<B>w</B>"));
+        const bool ok = page.roundTrip().WriteBackDocbuf();
         waitIdle();
         return ok;
     }

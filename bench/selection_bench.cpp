@@ -45,15 +45,15 @@ static void BM_SelectionRoundTrip(benchmark::State& state) {
     // One dialog: find the caret in the page text, rewrite the cell tag before it, write back.
     auto dialog = [&]() -> const char* {
         PageDocument& page = form.page();
-        page.SaveSelection();
-        if (!page.GetSelection()) return "selection not found";
+        page.roundTrip().SaveSelection();
+        if (!page.roundTrip().GetSelection()) return "selection not found";
         const int td =
-            int(page.selection().docbuf.lastIndexOf("<td", page.selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
+            int(page.roundTrip().selection().docbuf.lastIndexOf("<td", page.roundTrip().selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
         // A colour of its own each time: every round trip changes the page.
-        page.selection().docbuf = TagValue(page.selection().docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
-        if (!page.WriteBackDocbuf()) return "write-back refused";
+        page.roundTrip().selection().docbuf = TagValue(page.roundTrip().selection().docbuf, td, "BGCOLOR", ++round % 2 ? "#FFFF00" : "#00FFFF", 1);
+        if (!page.roundTrip().WriteBackDocbuf()) return "write-back refused";
         QDeadlineTimer deadline(30000);
-        while ((form.page().design().Busy() || page.restoringSelection()) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.roundTrip().restoringSelection()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         return nullptr;
     };
@@ -122,20 +122,20 @@ static void BM_FirstRoundTrip(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         PageDocument& page = form.page();
-        page.SaveSelection();
-        if (!page.GetSelection()) {
+        page.roundTrip().SaveSelection();
+        if (!page.roundTrip().GetSelection()) {
             state.SkipWithError("selection not found");
             break;
         }
         const int td =
-            int(page.selection().docbuf.lastIndexOf("<td", page.selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
-        page.selection().docbuf = TagValue(page.selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
-        if (!page.WriteBackDocbuf()) {
+            int(page.roundTrip().selection().docbuf.lastIndexOf("<td", page.roundTrip().selection().SelStart - 1, Qt::CaseInsensitive)) + 1;
+        page.roundTrip().selection().docbuf = TagValue(page.roundTrip().selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
+        if (!page.roundTrip().WriteBackDocbuf()) {
             state.SkipWithError("write-back refused");
             break;
         }
         QDeadlineTimer deadline(30000);
-        while ((form.page().design().Busy() || page.restoringSelection()) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || page.roundTrip().restoringSelection()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         page.setModified(false);

@@ -51,7 +51,7 @@ static void BM_ColumnPropertiesOk1MB(benchmark::State& state) {
         d.CheckSetBkColor->setChecked(true);
         d.OkCmd->click();
         QDeadlineTimer deadline(60000);
-        while ((form.page().design().Busy() || form.page().restoringSelection()) && !deadline.hasExpired())
+        while ((form.page().design().Busy() || form.page().roundTrip().restoringSelection()) && !deadline.hasExpired())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     if (form.page().design().DocumentHTML().count("bgcolor=", Qt::CaseInsensitive) < 2000)

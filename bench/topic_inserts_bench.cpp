@@ -60,7 +60,7 @@ void BM_FirstSectionInto1MB(benchmark::State& state) {
         open.caretInTheMiddle();
         // The undo leaves the page to be read whole by the next dialog; read here, the section
         // meets the page as the write-back does, which a dialog has just read.
-        open.page.GetSelection();
+        open.page.roundTrip().GetSelection();
         FormExSection dialog(open.page, context);
         dialog.Form_Load();
         state.ResumeTiming();

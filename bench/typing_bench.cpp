@@ -371,7 +371,7 @@ void BM_TypeBurst(benchmark::State& state) {
     }
     bare.run("document.activeElement && document.activeElement.blur(); true");
     const bool held = state.range(3) != 0;
-    if (held) page.form->page().holdKeeping(true);
+    if (held) page.form->page().keptText().holdKeeping(true);
     script(*page.view, "window.inserts = 0; document.addEventListener('input', (e) => {"
                        " if (e.inputType === 'insertText') ++window.inserts; }, true); true");
     const int perSecond = int(state.range(1));
@@ -504,7 +504,7 @@ void BM_KeepTextAfterKey(benchmark::State& state) {
     t.start();
     page.typeKey(t);
     t.restart();
-    if (!page.form->page().keepText()) {
+    if (!page.form->page().keptText().keepText()) {
         state.SkipWithError("the page text was not read");
         return;
     }
@@ -515,7 +515,7 @@ void BM_KeepTextAfterKey(benchmark::State& state) {
         page.typeKey(t);
         if (page.view->ChangeCount() == page.view->KeptCount()) ++idle;
         t.restart();
-        page.form->page().keepText();
+        page.form->page().keptText().keepText();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
     state.counters["idle_keys"] = idle;

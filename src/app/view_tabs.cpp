@@ -39,7 +39,7 @@ void MainForm::CommitSourceView() {
     QApplication::restoreOverrideCursor();
     StatusPanel1->setText(kept);
     if (!taken) {
-        page().setRestoringSelection(false);
+        page().roundTrip().setRestoringSelection(false);
         MsgBox("Error occurred while loading document: Document is primarily server side script.",
                Msg::OKOnly | Msg::Critical, APP_NAME);
         // the source view keeps the text and its changed state
@@ -216,30 +216,30 @@ void MainForm::enterSourceView() {
     PumpEvents();
 
     int sel_shift = 0;
-    page().GetSelection();
+    page().roundTrip().GetSelection();
     page().waitWhileBusy();
 
     // The source view always shows the page as it is now, never an older text.
     if (own) {
         page().showSourceText(text);
-        const SelectionSnapshot& found = page().selection();
+        const SelectionSnapshot& found = page().roundTrip().selection();
         if (found.SelStart > 0) sel_shift = samePlace(found.docbuf, found.SelStart, text) - found.SelStart;
     } else {
         int shift = 0;
-        page().showSourceText(FixupHTML(text, page().selection().SelStart, &shift));
+        page().showSourceText(FixupHTML(text, page().roundTrip().selection().SelStart, &shift));
         if (Source1->Text().size() < text.size())
             page().showSourceText(text);
         else
             sel_shift = shift;
     }
     page().setSourceViewText(Source1->Text());
-    page().SaveSelection();
+    page().roundTrip().SaveSelection();
     source_view_active = true;
-    placeSourceCaret(page().selection().SelStart + sel_shift);
+    placeSourceCaret(page().roundTrip().selection().SelStart + sel_shift);
 }
 
 void MainForm::placeSourceCaret(int position) {
-    page().selection().SelStart = position;
+    page().roundTrip().selection().SelStart = position;
     const QString text = Source1->Text();
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;

@@ -173,7 +173,7 @@ QString FormBackground::pageText(bool* ok) {
 bool FormBackground::Form_Load() {
     setWindowIcon(QIcon());
     // The caret comes back here once OK has put the page in again.
-    m_page.SaveSelection();
+    m_page.roundTrip().SaveSelection();
     bool read = false;
     const QString text = pageText(&read);
     if (!read) {
@@ -203,7 +203,7 @@ void FormBackground::OKButton_Click() {
     bool hasBody = false, read = false;
     // Only the body's start tag changes: one undo step, the caret where it is. A value the user
     // left as it was keeps the page's own writing of it ("white", "#ffffff", unquoted).
-    m_page.changeText([&](const QString& before) {
+    m_page.roundTrip().changeText([&](const QString& before) {
         read = true;
         QString text = before;
         int body = BodyTag(text);

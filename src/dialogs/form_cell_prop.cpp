@@ -100,15 +100,15 @@ void FormCellProp::Form_Load(int mode) {
         OptionColumn->setChecked(true);
         OptionColumn_Click();
     }
-    m_doc.SaveSelection();
-    const bool found = m_doc.GetSelection();
+    m_doc.roundTrip().SaveSelection();
+    const bool found = m_doc.roundTrip().GetSelection();
     ComboHoriz->setCurrentIndex(0);
     ComboVert->setCurrentIndex(0);
     if (!found) return;
-    const CellPlace place = FindCurrentCell(m_doc.selection().docbuf, m_doc.selection().SelStart - 1);
+    const CellPlace place = FindCurrentCell(m_doc.roundTrip().selection().docbuf, m_doc.roundTrip().selection().SelStart - 1);
     if (place.td < 0) return;
     m_cell = true;
-    const CellProps p = ReadCellProps(m_doc.selection().docbuf, place.td + 1);
+    const CellProps p = ReadCellProps(m_doc.roundTrip().selection().docbuf, place.td + 1);
     ShowBoxProps(*this, p);
     ComboHoriz->setCurrentIndex(p.hAlign);
     ComboVert->setCurrentIndex(p.vAlign);
@@ -176,7 +176,7 @@ void FormCellProp::OkCmd_Click() {
             Msg::OKOnly, kTitle))
         return;
     SizeError error = SizeError::None;
-    const QString text = WriteCellProps(m_doc.selection().docbuf, m_doc.selection().SelStart, scope, p,
+    const QString text = WriteCellProps(m_doc.roundTrip().selection().docbuf, m_doc.roundTrip().selection().SelStart, scope, p,
                                         m_doc.filePath(), &error);
     if (error != SizeError::None) {
         const bool width = error == SizeError::Width;
@@ -187,10 +187,10 @@ void FormCellProp::OkCmd_Click() {
         return;
     }
     if (!text.isNull()) {
-        const QString before = m_doc.selection().docbuf;
-        m_doc.selection().docbuf = text;
+        const QString before = m_doc.roundTrip().selection().docbuf;
+        m_doc.roundTrip().selection().docbuf = text;
         // Refused when another page was loaded meanwhile: nothing is written then.
-        if (!m_doc.WriteBackDocbuf()) m_doc.selection().docbuf = before;
+        if (!m_doc.roundTrip().WriteBackDocbuf()) m_doc.roundTrip().selection().docbuf = before;
     }
     accept();
 }

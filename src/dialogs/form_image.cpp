@@ -737,7 +737,7 @@ void FormImage::insertIntoPage(const QString& markup) {
 
 void FormImage::placeMapBlock(const QString& before) {
     if (!m_ctx.page || m_ctx.m_strImageMap.isEmpty()) return;
-    m_ctx.page->changeText(
+    m_ctx.page->roundTrip().changeText(
         [this](const QString& text) {
             return PlaceMapBlock(text, m_ctx.m_strImageSrc.mid(1), m_ctx.m_strImageMap);
         },

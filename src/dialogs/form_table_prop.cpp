@@ -46,9 +46,9 @@ FormTableProp::FormTableProp(PageDocument& doc, QWidget* parent) : QDialog(paren
 }
 
 void FormTableProp::Form_Load() {
-    m_doc.SaveSelection();
+    m_doc.roundTrip().SaveSelection();
     // The innermost table around the caret, or the selected table itself.
-    DomElement e = m_doc.GetSelParentElement();
+    DomElement e = m_doc.roundTrip().GetSelParentElement();
     while (!e.isNull() && e.tagName() != QLatin1String("TABLE"))
         e = e.parentElement();
     if (!e.isNull()) {
@@ -97,8 +97,8 @@ void FormTableProp::OkCmd_Click() {
     // The element answers only while its document is still shown: a page loaded in between
     // is left alone. The new table would stay selected, and the next key replace it: the caret
     // goes back to where it was, counted before the table changes.
-    m_doc.savedCaretPos();
-    if (m_table.setOuterHTML(markup)) m_doc.RestoreSelection();
+    m_doc.roundTrip().savedCaretPos();
+    if (m_table.setOuterHTML(markup)) m_doc.roundTrip().RestoreSelection();
     m_doc.design().setShowBorders(CheckShowBorder->isChecked());
     accept();
     m_doc.focusView();

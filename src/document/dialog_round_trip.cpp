@@ -350,12 +350,6 @@ bool DialogRoundTrip::changeBodyTag(const QString& before, const QString& dialog
     return m_pageView.setBodyTag(before, lt, endBefore, after, endAfter);
 }
 
-void DialogRoundTrip::LocateSelectionByMarker() {
-    const bool multi = sel.multi_cell_selection;
-    GetSelection();
-    sel.multi_cell_selection = multi;
-}
-
 void DialogRoundTrip::SaveSelection() {
     m_caretHeld = false;
     DomSelection s = m_pageView.dom().selection();
@@ -401,10 +395,6 @@ void DialogRoundTrip::RestoreSelection() {
     caretAtOffset(m_pageView, savedCaretPos());
 }
 
-void DialogRoundTrip::GotoDocStart() {
-    caretAtOffset(m_pageView, 1);
-}
-
 DomElement DialogRoundTrip::GetSelParentElement() {
     DomSelection s = m_pageView.dom().selection();
     const QString type = s.type();
@@ -416,9 +406,4 @@ DomElement DialogRoundTrip::GetSelParentElement() {
     }
     if (type == QLatin1String("Control")) return s.createControlRange().commonParentElement();
     return {};
-}
-
-void DialogRoundTrip::MarkSelectionElement() {
-    DomElement el = GetSelParentElement();
-    if (!el.isNull()) el.insertAdjacentHTML(QStringLiteral("AfterBegin"), QStringLiteral("SEL1"));
 }

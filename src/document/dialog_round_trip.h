@@ -50,8 +50,6 @@ class DialogRoundTrip {
     // when nothing was written.
     bool changeText(const std::function<QString(const QString&)>& change, bool join = false,
                     const QString& before = {});
-    // GetSelection keeping the multi-cell mark of the selection taken before.
-    void LocateSelectionByMarker();
     // The next document complete puts the caret back.
     bool restoringSelection() const { return DoRestoreSelection; }
     void setRestoringSelection(bool on) { DoRestoreSelection = on; }
@@ -60,9 +58,7 @@ class DialogRoundTrip {
     void setSavedCaretPos(int offset);
     void SaveSelection();
     void RestoreSelection();
-    void GotoDocStart();
     DomElement GetSelParentElement();
-    void MarkSelectionElement();
 
     // The page holding the caret's place goes (the page is about to be put whole): the caret's
     // offset is counted now.

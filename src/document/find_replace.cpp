@@ -276,7 +276,7 @@ int FormReplace::replaceAll(bool down, int flags) {
     int kept = 0;
     const auto keep = [&] {
         keeping.start();
-        if (m_page.keepText()) kept = done;
+        if (m_page.keptText().keepText()) kept = done;
         lastKeep = keeping.elapsed();
     };
     keep();
@@ -286,7 +286,7 @@ int FormReplace::replaceAll(bool down, int flags) {
     if (pass.left == 0) return survived();
     m_running = true;
     m_cancel = false;
-    m_page.holdKeeping(true);
+    m_page.keptText().holdKeeping(true);
     view.FreezeDisplay(true);
     showProgress(done + pass.left);
     while (pass.left > 0) {
@@ -306,7 +306,7 @@ int FormReplace::replaceAll(bool down, int flags) {
     if (view.bridge()->generation() == document) view.EndReplaceRun();
     view.FreezeDisplay(false);
     m_running = false;
-    m_page.holdKeeping(false);
+    m_page.keptText().holdKeeping(false);
     return survived();
 }
 

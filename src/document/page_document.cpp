@@ -155,7 +155,7 @@ bool PageDocument::commitSourceText(const QString& shown, const QString& text, i
     waitWhileBusy(waitMs);
     if (m_pageView.busy()) return false;
     if (!m_pageView.keepsSource())
-        return changeText([&](const QString& now) { return text == now ? QString() : text; }) ||
+        return m_roundTrip.changeText([&](const QString& now) { return text == now ? QString() : text; }) ||
                !m_pageView.refusedServerCode();
     if (m_pageView.patchSourceText(shown, text)) {
         m_roundTrip.changedInPlace(m_pageView.patchCaretKept());

@@ -252,31 +252,10 @@ class PageDocument : public QObject {
     bool blankRestoreDone() const { return blank_restore_done; }
     void setBlankRestoreDone(bool on) { blank_restore_done = on; }
 
-    // ---- Selection bridge: the dialogs' round trip (document/dialog_round_trip.h)
-    SelectionSnapshot& selection() { return m_roundTrip.selection(); }
-    bool GetSelection() { return m_roundTrip.GetSelection(); }
-    bool WriteBackDocbuf() { return m_roundTrip.WriteBackDocbuf(); }
-    bool WriteBackDocbuf(const std::function<QString(const QString&)>& more) {
-        return m_roundTrip.WriteBackDocbuf(more);
-    }
-    bool changeText(const std::function<QString(const QString&)>& change, bool join = false,
-                    const QString& before = {}) {
-        return m_roundTrip.changeText(change, join, before);
-    }
-    void LocateSelectionByMarker() { m_roundTrip.LocateSelectionByMarker(); }
-    bool restoringSelection() const { return m_roundTrip.restoringSelection(); }
-    void setRestoringSelection(bool on) { m_roundTrip.setRestoringSelection(on); }
-    int savedCaretPos() { return m_roundTrip.savedCaretPos(); }
-    void setSavedCaretPos(int offset) { m_roundTrip.setSavedCaretPos(offset); }
-    void SaveSelection() { m_roundTrip.SaveSelection(); }
-    void RestoreSelection() { m_roundTrip.RestoreSelection(); }
-    void GotoDocStart() { m_roundTrip.GotoDocStart(); }
-    DomElement GetSelParentElement() { return m_roundTrip.GetSelParentElement(); }
-    void MarkSelectionElement() { m_roundTrip.MarkSelectionElement(); }
-
-    // ---- Kept text against a crash of the page display (document/kept_text.h)
-    bool keepText() { return m_keptText.keepText(); }
-    void holdKeeping(bool hold) { m_keptText.holdKeeping(hold); }
+    // The dialogs' round trip of the selection (document/dialog_round_trip.h).
+    DialogRoundTrip& roundTrip() { return m_roundTrip; }
+    // Kept text against a crash of the page display (document/kept_text.h).
+    KeptText& keptText() { return m_keptText; }
 
   signals:
     // A page was opened and is shown.

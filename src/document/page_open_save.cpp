@@ -265,7 +265,7 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
                                            {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")},
                                            Msg::Exclamation, APP_NAME, 1) != 0) // Enter keeps the charset
             return false;
-        if (!changeText(
+        if (!m_roundTrip.changeText(
                 [](const QString& text) { return markup::DeclareCharset(text, QStringLiteral("UTF-8")); }))
             return notDeclared();
         m_movingToUtf8 = true;

@@ -165,7 +165,7 @@ TEST_F(TableCaretTest, TableDialogsPutTheCaretBackInTheCell) {
         const int at = design->DOM().selection().createRange().offsets().first;
         run();
         doc->waitWhileBusy(60000);
-        EXPECT_TRUE(testutil::waitFor([&] { return !doc->restoringSelection(); }, 10000));
+        EXPECT_TRUE(testutil::waitFor([&] { return !doc->roundTrip().restoringSelection(); }, 10000));
         EXPECT_EQ(design->DOM().selection().type(), "None");
         EXPECT_TRUE(js("getSelection().isCollapsed").toBool());
         EXPECT_EQ(design->DOM().selection().createRange().offsets().first, at);

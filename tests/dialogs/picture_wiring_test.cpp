@@ -95,7 +95,7 @@ TEST_F(PictureWiringTest, PageBackgroundKeepsTheCaret) {
         return f.result();
     });
     testutil::child<QPushButton>(*form, "Command3")->click(); // "Set Page Background..."
-    EXPECT_TRUE(testutil::waitFor([&] { return !form->page().restoringSelection(); }, 10000));
+    EXPECT_TRUE(testutil::waitFor([&] { return !form->page().roundTrip().restoringSelection(); }, 10000));
     EXPECT_EQ(js("document.body.getAttribute('bgcolor')").toString(), "#FFFFFF");
     EXPECT_EQ(caretOffset(), at);
     EXPECT_TRUE(form->page().isModified());

@@ -26,9 +26,9 @@ class TableDialogsTest : public PageFixture {
         PageFixture::SetUp();
         // What the main window does after a dialog's write-back: the caret goes back.
         QObject::connect(design.get(), &DHTMLEdit::DocumentComplete, [this] {
-            if (doc && doc->restoringSelection()) {
-                doc->RestoreSelection();
-                doc->setRestoringSelection(false);
+            if (doc && doc->roundTrip().restoringSelection()) {
+                doc->roundTrip().RestoreSelection();
+                doc->roundTrip().setRestoringSelection(false);
             }
         });
     }
@@ -46,7 +46,7 @@ class TableDialogsTest : public PageFixture {
     }
     // Waits until a write-back is in and the caret is back.
     void settle() {
-        EXPECT_TRUE(testutil::waitFor([&] { return !design->Busy() && !doc->restoringSelection(); }, 60000));
+        EXPECT_TRUE(testutil::waitFor([&] { return !design->Busy() && !doc->roundTrip().restoringSelection(); }, 60000));
     }
     // Where the caret stands: the id of its element and the offset in its text.
     QString caretPlace() {
@@ -484,7 +484,7 @@ TEST_F(TableDialogsTest, CellPropertiesWritesNothingIntoAPageLoadedMeanwhile) {
     d.OkCmd->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(design->DocumentHTML(), before);
-    EXPECT_FALSE(doc->restoringSelection());
+    EXPECT_FALSE(doc->roundTrip().restoringSelection());
 }
 
 TEST(UpDownEdit, ArrowsStepWithinTheRangeButTypedTextStays) {

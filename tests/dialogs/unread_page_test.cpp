@@ -103,9 +103,9 @@ TEST_F(UnreadPageTest, DialogsLeaveThePageAsItIs) {
          [&] {
              design->setSourceCodePreservation(true);
              caret("p", 3);
-             ASSERT_TRUE(doc->GetSelection());
-             doc->selection().docbuf.replace("Hello", "Changed");
-             stalled([&] { EXPECT_FALSE(doc->WriteBackDocbuf()); });
+             ASSERT_TRUE(doc->roundTrip().GetSelection());
+             doc->roundTrip().selection().docbuf.replace("Hello", "Changed");
+             stalled([&] { EXPECT_FALSE(doc->roundTrip().WriteBackDocbuf()); });
              design->setSourceCodePreservation(false);
          }},
     };

@@ -212,7 +212,7 @@ TEST_P(KeptTextTest, TheKeptTextFollowsEveryEditExactly) {
     };
     for (const Step& step : steps) {
         step.run();
-        ASSERT_TRUE(form->page().keepText()) << step.what;
+        ASSERT_TRUE(form->page().keptText().keepText()) << step.what;
         const QString kept = form->page().design().KeptText();
         EXPECT_EQ(kept, form->page().design().DocumentHTML()) << step.what;
     }

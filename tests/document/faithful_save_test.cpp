@@ -220,10 +220,10 @@ TEST_F(FaithfulSaveTest, PreservingSaveRewritesOnlyTheChangedElement) {
                                    "const r = document.createRange(); r.setStart(t, t.data.length);"
                                    "getSelection().removeAllRanges(); getSelection().addRange(r); true}");
         PageDocument& page = form->page();
-        ASSERT_TRUE(page.GetSelection());
-        EXPECT_EQ(page.selection().docbuf, original.text); // nothing changed yet: the file's own text
-        page.selection().docbuf.insert(page.selection().SelStart - 1, " Dialog");
-        ASSERT_TRUE(page.WriteBackDocbuf());
+        ASSERT_TRUE(page.roundTrip().GetSelection());
+        EXPECT_EQ(page.roundTrip().selection().docbuf, original.text); // nothing changed yet: the file's own text
+        page.roundTrip().selection().docbuf.insert(page.roundTrip().selection().SelStart - 1, " Dialog");
+        ASSERT_TRUE(page.roundTrip().WriteBackDocbuf());
         const auto saved = PageTextFile::decode(save(path));
         const QStringList changed = changedLines(original.text, saved.text);
         EXPECT_EQ(changed.size(), 1);
@@ -391,8 +391,8 @@ TEST_F(FaithfulSaveTest, ServerCodeSurvivesAnEditElsewhere) {
                                       "p.firstChild.appendData(' Edited'); true}");
         // The design view tells the page of the change through the event loop.
         ASSERT_TRUE(testutil::waitFor([this] { return form->page().isModified(); }));
-        ASSERT_TRUE(form->page().GetSelection());
-        EXPECT_EQ(serverBlocks(form->page().selection().docbuf), serverBlocks(in));
+        ASSERT_TRUE(form->page().roundTrip().GetSelection());
+        EXPECT_EQ(serverBlocks(form->page().roundTrip().selection().docbuf), serverBlocks(in));
 
         const QString out = QString::fromUtf8(save(path));
         EXPECT_TRUE(out.contains("Paragraph to edit. Edited"));

@@ -495,9 +495,9 @@ TEST_F(LongPageTyping, TheProgramFollowsTheTyping) {
         seen << QString::number(form->commands().action(CommandId::FormatBold)->isChecked());
 
         // A dialog's round trip through the page text, then typing goes on.
-        if (!form->page().GetSelection()) return seen << "no selection";
-        form->page().selection().docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
-        if (!form->page().WriteBackDocbuf()) return seen << "not written back";
+        if (!form->page().roundTrip().GetSelection()) return seen << "no selection";
+        form->page().roundTrip().selection().docbuf.replace("<p id=\"p3\">", "<p id=\"p3\" class=\"c\">");
+        if (!form->page().roundTrip().WriteBackDocbuf()) return seen << "not written back";
         form->page().waitWhileBusy();
         form->page().design().SetFocus();
         type("q");

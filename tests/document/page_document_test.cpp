@@ -18,16 +18,16 @@ TEST_F(PageDocumentTest, DialogRoundTripChangesTheSelectedElement) {
     open("p.htm", page("<p id=\"a\">alpha</p><table><tr><td id=\"c\">cell</td></tr></table>"));
     EXPECT_FALSE(doc->isModified());
     caret("c", 2);
-    ASSERT_TRUE(doc->GetSelection());
-    EXPECT_EQ(doc->selection().SelLen, 0);
-    const int td = int(doc->selection().docbuf.lastIndexOf("<td", doc->selection().SelStart - 1)) + 1;
-    doc->selection().docbuf = TagValue(doc->selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
-    ASSERT_TRUE(doc->WriteBackDocbuf());
+    ASSERT_TRUE(doc->roundTrip().GetSelection());
+    EXPECT_EQ(doc->roundTrip().selection().SelLen, 0);
+    const int td = int(doc->roundTrip().selection().docbuf.lastIndexOf("<td", doc->roundTrip().selection().SelStart - 1)) + 1;
+    doc->roundTrip().selection().docbuf = TagValue(doc->roundTrip().selection().docbuf, td, "BGCOLOR", "#FFFF00", 1);
+    ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
     doc->waitWhileBusy();
     EXPECT_TRUE(body().contains("bgcolor=\"#FFFF00\"", Qt::CaseInsensitive)) << body().toStdString();
     EXPECT_TRUE(doc->isModified());
     // One snapshot, one write.
-    EXPECT_FALSE(doc->WriteBackDocbuf());
+    EXPECT_FALSE(doc->roundTrip().WriteBackDocbuf());
 }
 
 TEST_F(PageDocumentTest, ChangedStateFollowsTheViewThatHoldsTheText) {

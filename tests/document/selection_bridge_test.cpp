@@ -24,13 +24,13 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
     caret("c1", 5);
     const int offset = caretOffset();
 
-    ASSERT_TRUE(form->page().GetSelection());
-    EXPECT_EQ(form->page().selection().docbuf, before);
-    EXPECT_EQ(form->page().selection().SelLen, 0);
-    EXPECT_EQ(form->page().selection().seltext, "");
-    EXPECT_FALSE(form->page().selection().multi_cell_selection);
-    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 6, 9), "AlphaBeta");
-    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 1, 4), "Beta");
+    ASSERT_TRUE(form->page().roundTrip().GetSelection());
+    EXPECT_EQ(form->page().roundTrip().selection().docbuf, before);
+    EXPECT_EQ(form->page().roundTrip().selection().SelLen, 0);
+    EXPECT_EQ(form->page().roundTrip().selection().seltext, "");
+    EXPECT_FALSE(form->page().roundTrip().selection().multi_cell_selection);
+    EXPECT_EQ(form->page().roundTrip().selection().docbuf.mid(form->page().roundTrip().selection().SelStart - 6, 9), "AlphaBeta");
+    EXPECT_EQ(form->page().roundTrip().selection().docbuf.mid(form->page().roundTrip().selection().SelStart - 1, 4), "Beta");
 
     // The live page, its history, the clipboard and the caret are as they were.
     EXPECT_EQ(form->page().design().DocumentHTML(), before);
@@ -42,25 +42,25 @@ TEST_F(SelectionBridgeTest, CaretInACellIsFoundAndComesBackAfterTheWriteBack) {
               5);
 
     // A dialog's round trip: rewrite the cell tag, write the text back, caret where it was.
-    form->page().SaveSelection();
-    EXPECT_EQ(form->page().savedCaretPos(), offset);
-    ASSERT_TRUE(form->page().GetSelection());
+    form->page().roundTrip().SaveSelection();
+    EXPECT_EQ(form->page().roundTrip().savedCaretPos(), offset);
+    ASSERT_TRUE(form->page().roundTrip().GetSelection());
     const int td =
-        int(form->page().selection().docbuf.lastIndexOf("<td", form->page().selection().SelStart - 1, Qt::CaseInsensitive)) +
+        int(form->page().roundTrip().selection().docbuf.lastIndexOf("<td", form->page().roundTrip().selection().SelStart - 1, Qt::CaseInsensitive)) +
         1;
-    form->page().selection().docbuf = TagValue(form->page().selection().docbuf, td, "BGCOLOR", "#FF0000", 1);
-    ASSERT_TRUE(form->page().WriteBackDocbuf());
+    form->page().roundTrip().selection().docbuf = TagValue(form->page().roundTrip().selection().docbuf, td, "BGCOLOR", "#FF0000", 1);
+    ASSERT_TRUE(form->page().roundTrip().WriteBackDocbuf());
     ASSERT_TRUE(
-        testutil::waitFor([&] { return !form->page().design().Busy() && !form->page().restoringSelection(); }));
+        testutil::waitFor([&] { return !form->page().design().Busy() && !form->page().roundTrip().restoringSelection(); }));
     EXPECT_EQ(js("document.getElementById('c1').getAttribute('bgcolor')").toString(), "#FF0000");
     EXPECT_EQ(caretOffset(), offset);
     EXPECT_TRUE(form->page().isModified());
     // One snapshot is written once.
-    EXPECT_FALSE(form->page().WriteBackDocbuf());
+    EXPECT_FALSE(form->page().roundTrip().WriteBackDocbuf());
 
     // An offset beyond the end leaves the caret at the end.
-    form->page().setSavedCaretPos(1000000);
-    form->page().RestoreSelection();
+    form->page().roundTrip().setSavedCaretPos(1000000);
+    form->page().roundTrip().RestoreSelection();
     EXPECT_EQ(caretOffset(), form->page().design().DOM().body().createTextRange().offsets().second);
 }
 
@@ -85,27 +85,27 @@ TEST_F(SelectionBridgeTest, EverySelectionKindIsLocatedExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.select();
-        ASSERT_TRUE(form->page().GetSelection());
-        EXPECT_EQ(form->page().selection().docbuf, page); // the page's own "TWZSEL28" stays
-        EXPECT_EQ(form->page().selection().seltext, c.seltext);
-        EXPECT_EQ(form->page().selection().SelLen, c.seltext.size());
-        EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 1, form->page().selection().SelLen),
-                  form->page().selection().seltext);
-        EXPECT_EQ(form->page().selection().multi_cell_selection, c.multi);
+        ASSERT_TRUE(form->page().roundTrip().GetSelection());
+        EXPECT_EQ(form->page().roundTrip().selection().docbuf, page); // the page's own "TWZSEL28" stays
+        EXPECT_EQ(form->page().roundTrip().selection().seltext, c.seltext);
+        EXPECT_EQ(form->page().roundTrip().selection().SelLen, c.seltext.size());
+        EXPECT_EQ(form->page().roundTrip().selection().docbuf.mid(form->page().roundTrip().selection().SelStart - 1, form->page().roundTrip().selection().SelLen),
+                  form->page().roundTrip().selection().seltext);
+        EXPECT_EQ(form->page().roundTrip().selection().multi_cell_selection, c.multi);
         EXPECT_EQ(form->page().design().DocumentHTML(), page);
     }
     // The caret after the page's own marker text stands behind it.
-    EXPECT_EQ(form->page().selection().docbuf.mid(form->page().selection().SelStart - 12, 12), "x TWZSEL28 y");
+    EXPECT_EQ(form->page().roundTrip().selection().docbuf.mid(form->page().roundTrip().selection().SelStart - 12, 12), "x TWZSEL28 y");
     EXPECT_FALSE(form->page().design().IsDirty());
 }
 
 TEST_F(SelectionBridgeTest, NoWriteBackIntoAnotherPage) {
     open("t.htm", tablePage);
     caret("c1", 2);
-    ASSERT_TRUE(form->page().GetSelection());
+    ASSERT_TRUE(form->page().roundTrip().GetSelection());
     const QString other = open("other.htm", "<p id=\"o\">Other page</p>");
     ASSERT_EQ(form->page().filePath(), other);
-    EXPECT_FALSE(form->page().WriteBackDocbuf());
+    EXPECT_FALSE(form->page().roundTrip().WriteBackDocbuf());
     EXPECT_TRUE(body().contains("Other page"));
     EXPECT_FALSE(body().contains("AlphaBeta"));
 }

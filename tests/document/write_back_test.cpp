@@ -83,46 +83,46 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
             SCOPED_TRACE(page == kPage ? "table with its own body" : "server code, a body the engine adds");
             open("p.php", page);
             caret("c", 2);
-            doc->SaveSelection();
+            doc->roundTrip().SaveSelection();
             const int savedAt = caretOffset(*design);
             const QString before = design->DocumentHTML();
-            ASSERT_TRUE(doc->GetSelection());
-            const QString changed = c.apply(doc->selection().docbuf);
-            ASSERT_NE(changed, doc->selection().docbuf);
-            doc->selection().docbuf = changed;
-            ASSERT_TRUE(doc->WriteBackDocbuf());
+            ASSERT_TRUE(doc->roundTrip().GetSelection());
+            const QString changed = c.apply(doc->roundTrip().selection().docbuf);
+            ASSERT_NE(changed, doc->roundTrip().selection().docbuf);
+            doc->roundTrip().selection().docbuf = changed;
+            ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
             const bool inPlace = !design->Busy();
             EXPECT_EQ(inPlace, c.inPlace);
             if (design->Busy()) {
                 doc->waitWhileBusy(60000);
-                doc->RestoreSelection();
+                doc->roundTrip().RestoreSelection();
             }
             const QString after = design->DocumentHTML();
             const int caret = caretOffset(*design);
             EXPECT_TRUE(doc->isModified());
             // Where the caret was, in characters, whether the page held its place or not.
-            EXPECT_EQ(doc->savedCaretPos(), savedAt);
+            EXPECT_EQ(doc->roundTrip().savedCaretPos(), savedAt);
 
             if (inPlace) {
                 // The next round trip finds the selection in the text it wrote; the page reads
                 // the same and the selection stands where a fresh reading finds it.
-                ASSERT_TRUE(doc->GetSelection());
-                EXPECT_EQ(doc->selection().docbuf, after);
+                ASSERT_TRUE(doc->roundTrip().GetSelection());
+                EXPECT_EQ(doc->roundTrip().selection().docbuf, after);
                 PageDocument fresh(*design, *source, [] { return View::Normal; });
-                ASSERT_TRUE(fresh.GetSelection());
-                EXPECT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
-                EXPECT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
+                ASSERT_TRUE(fresh.roundTrip().GetSelection());
+                EXPECT_EQ(doc->roundTrip().selection().SelStart, fresh.roundTrip().selection().SelStart);
+                EXPECT_EQ(doc->roundTrip().selection().SelLen, fresh.roundTrip().selection().SelLen);
 
                 // A second round trip on the text the first one left: in place too, the same
                 // as loading its text whole.
-                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->selection().docbuf);
-                ASSERT_NE(second, doc->selection().docbuf);
-                doc->selection().docbuf = second;
-                ASSERT_TRUE(doc->WriteBackDocbuf());
+                const QString second = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->roundTrip().selection().docbuf);
+                ASSERT_NE(second, doc->roundTrip().selection().docbuf);
+                doc->roundTrip().selection().docbuf = second;
+                ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
                 EXPECT_FALSE(design->Busy());
                 const QString afterSecond = design->DocumentHTML();
-                ASSERT_TRUE(doc->GetSelection());
-                EXPECT_EQ(doc->selection().docbuf, afterSecond);
+                ASSERT_TRUE(doc->roundTrip().GetSelection());
+                EXPECT_EQ(doc->roundTrip().selection().docbuf, afterSecond);
 
                 design->ExecCommand(DECMD_UNDO);
                 EXPECT_EQ(design->DocumentHTML(), after);
@@ -136,7 +136,7 @@ TEST_F(WriteBackTest, DialogChangesGiveWhatLoadingTheWholeTextGives) {
 
             // The same text loaded whole.
             put(changed);
-            doc->RestoreSelection();
+            doc->roundTrip().RestoreSelection();
             EXPECT_EQ(after, design->DocumentHTML());
             EXPECT_EQ(caret, caretOffset(*design));
         }
@@ -205,31 +205,31 @@ TEST_F(WriteBackTest, EditsBetweenRoundTripsReadAsAFreshReading) {
             open("p.php", page);
             // A dialog's round trip first: the snapshot is held from here on.
             caret("c", 2);
-            doc->SaveSelection();
-            ASSERT_TRUE(doc->GetSelection());
-            doc->selection().docbuf =
-                swap("<td id=\"c\" width=\"50\">", "<td id=\"c\" width=\"50\" nowrap>")(doc->selection().docbuf);
-            ASSERT_TRUE(doc->WriteBackDocbuf());
+            doc->roundTrip().SaveSelection();
+            ASSERT_TRUE(doc->roundTrip().GetSelection());
+            doc->roundTrip().selection().docbuf =
+                swap("<td id=\"c\" width=\"50\">", "<td id=\"c\" width=\"50\" nowrap>")(doc->roundTrip().selection().docbuf);
+            ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
             ASSERT_FALSE(design->Busy());
 
             e.apply();
-            doc->SaveSelection();
-            ASSERT_TRUE(doc->GetSelection());
+            doc->roundTrip().SaveSelection();
+            ASSERT_TRUE(doc->roundTrip().GetSelection());
             PageDocument fresh(*design, *source, [] { return View::Normal; });
-            ASSERT_TRUE(fresh.GetSelection());
-            EXPECT_EQ(doc->selection().docbuf, fresh.selection().docbuf);
-            EXPECT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
-            EXPECT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
+            ASSERT_TRUE(fresh.roundTrip().GetSelection());
+            EXPECT_EQ(doc->roundTrip().selection().docbuf, fresh.roundTrip().selection().docbuf);
+            EXPECT_EQ(doc->roundTrip().selection().SelStart, fresh.roundTrip().selection().SelStart);
+            EXPECT_EQ(doc->roundTrip().selection().SelLen, fresh.roundTrip().selection().SelLen);
 
             // A write-back on that text, and the next round trip on what it left.
-            const QString changed = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->selection().docbuf);
-            ASSERT_NE(changed, doc->selection().docbuf);
-            doc->selection().docbuf = changed;
-            ASSERT_TRUE(doc->WriteBackDocbuf());
+            const QString changed = swap("<p id=\"z\">", "<p id=\"z\" class=\"k\">")(doc->roundTrip().selection().docbuf);
+            ASSERT_NE(changed, doc->roundTrip().selection().docbuf);
+            doc->roundTrip().selection().docbuf = changed;
+            ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
             doc->waitWhileBusy(60000);
             const QString after = design->DocumentHTML();
-            ASSERT_TRUE(doc->GetSelection());
-            EXPECT_EQ(doc->selection().docbuf, after);
+            ASSERT_TRUE(doc->roundTrip().GetSelection());
+            EXPECT_EQ(doc->roundTrip().selection().docbuf, after);
             put(changed);
             EXPECT_EQ(after, design->DocumentHTML());
         }
@@ -271,28 +271,28 @@ return true;
             SCOPED_TRACE(seed);
             open("p.php", page);
             caret("c", 2);
-            doc->SaveSelection();
-            ASSERT_TRUE(doc->GetSelection());
+            doc->roundTrip().SaveSelection();
+            ASSERT_TRUE(doc->roundTrip().GetSelection());
             for (int step = 0; step < 20; ++step) {
                 SCOPED_TRACE(step);
                 if (!js(QString(edit).arg(testutil::seededRandomScript(seed * 1000 + step))).toBool()) continue;
-                doc->SaveSelection();
-                const bool found = doc->GetSelection();
+                doc->roundTrip().SaveSelection();
+                const bool found = doc->roundTrip().GetSelection();
                 PageDocument fresh(*design, *source, [] { return View::Normal; });
-                ASSERT_EQ(found, fresh.GetSelection());
+                ASSERT_EQ(found, fresh.roundTrip().GetSelection());
                 if (!found) continue;
-                ASSERT_EQ(doc->selection().docbuf, fresh.selection().docbuf);
-                ASSERT_EQ(doc->selection().SelStart, fresh.selection().SelStart);
-                ASSERT_EQ(doc->selection().SelLen, fresh.selection().SelLen);
+                ASSERT_EQ(doc->roundTrip().selection().docbuf, fresh.roundTrip().selection().docbuf);
+                ASSERT_EQ(doc->roundTrip().selection().SelStart, fresh.roundTrip().selection().SelStart);
+                ASSERT_EQ(doc->roundTrip().selection().SelLen, fresh.roundTrip().selection().SelLen);
                 // A dialog's change, and the text it leaves for the next one.
-                QString changed = doc->selection().docbuf;
+                QString changed = doc->roundTrip().selection().docbuf;
                 changed.replace(bodyMark, QString("<body data-step=\"%1\"").arg(step));
-                if (changed == doc->selection().docbuf) continue;
-                doc->selection().docbuf = changed;
-                ASSERT_TRUE(doc->WriteBackDocbuf());
+                if (changed == doc->roundTrip().selection().docbuf) continue;
+                doc->roundTrip().selection().docbuf = changed;
+                ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
                 doc->waitWhileBusy(60000);
-                ASSERT_TRUE(doc->GetSelection());
-                ASSERT_EQ(doc->selection().docbuf, design->DocumentHTML());
+                ASSERT_TRUE(doc->roundTrip().GetSelection());
+                ASSERT_EQ(doc->roundTrip().selection().docbuf, design->DocumentHTML());
             }
         }
 }
@@ -305,11 +305,11 @@ TEST_F(WriteBackTest, ChangesToServerCodeAreLoadedWhole) {
     for (const auto& change : changes) {
         open("p.php", kServerPage);
         caret("c", 1);
-        ASSERT_TRUE(doc->GetSelection());
-        const QString changed = change(doc->selection().docbuf);
-        ASSERT_NE(changed, doc->selection().docbuf);
-        doc->selection().docbuf = changed;
-        ASSERT_TRUE(doc->WriteBackDocbuf());
+        ASSERT_TRUE(doc->roundTrip().GetSelection());
+        const QString changed = change(doc->roundTrip().selection().docbuf);
+        ASSERT_NE(changed, doc->roundTrip().selection().docbuf);
+        doc->roundTrip().selection().docbuf = changed;
+        ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
         EXPECT_TRUE(design->Busy());
         doc->waitWhileBusy(60000);
         EXPECT_EQ(design->DocumentHTML(), changed);
@@ -323,9 +323,9 @@ TEST_F(WriteBackTest, EarlierHistorySurvivesAndUndoGoesBackStepByStep) {
     const QString edited = design->DocumentHTML();
     ASSERT_NE(edited, original);
     caret("a", 1);
-    ASSERT_TRUE(doc->GetSelection());
-    doc->selection().docbuf = swap("<p id=\"z\"", "<p id=\"z\" class=\"red\"")(doc->selection().docbuf);
-    ASSERT_TRUE(doc->WriteBackDocbuf());
+    ASSERT_TRUE(doc->roundTrip().GetSelection());
+    doc->roundTrip().selection().docbuf = swap("<p id=\"z\"", "<p id=\"z\" class=\"red\"")(doc->roundTrip().selection().docbuf);
+    ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
     EXPECT_FALSE(design->Busy()); // changed in place: no reload
     EXPECT_TRUE(design->DocumentHTML().contains("class=\"red\""));
     design->ExecCommand(DECMD_UNDO);
@@ -340,13 +340,13 @@ TEST_F(WriteBackTest, EarlierHistorySurvivesAndUndoGoesBackStepByStep) {
 TEST_F(WriteBackTest, PageChangedSinceTheSnapshotIsLoadedWhole) {
     open("p.htm", kPage);
     caret("c", 1);
-    ASSERT_TRUE(doc->GetSelection());
-    const QString changed = swap("omega", "OMEGA")(doc->selection().docbuf);
-    doc->selection().docbuf = changed;
+    ASSERT_TRUE(doc->roundTrip().GetSelection());
+    const QString changed = swap("omega", "OMEGA")(doc->roundTrip().selection().docbuf);
+    doc->roundTrip().selection().docbuf = changed;
     // Something changes the page between the snapshot and the write-back: the dialog's text
     // wins, as with a whole load.
     js("document.getElementById('a').textContent = 'meanwhile'; true");
-    ASSERT_TRUE(doc->WriteBackDocbuf());
+    ASSERT_TRUE(doc->roundTrip().WriteBackDocbuf());
     EXPECT_TRUE(design->Busy());
     doc->waitWhileBusy(60000);
     const QString after = design->DocumentHTML();

@@ -97,7 +97,7 @@ void MainForm::DeleteImageMapTag() {
     }
     if (!page().execCommand(DECMD_CUT).isValid()) return;
     if (mapName.isEmpty()) return;
-    const bool removed = page().changeText(
+    const bool removed = page().roundTrip().changeText(
         [&mapName](const QString& text) {
             QString html = text;
             // A map another picture still uses stays.

@@ -95,9 +95,9 @@ void MainForm::connectDesignViewEvents() {
 
 void MainForm::DHTMLEdit1_DocumentComplete() {
     if (is_closing || currentView() == View::Preview) return;
-    if (page().restoringSelection()) {
-        page().RestoreSelection();
-        page().setRestoringSelection(false);
+    if (page().roundTrip().restoringSelection()) {
+        page().roundTrip().RestoreSelection();
+        page().roundTrip().setRestoringSelection(false);
     }
     if (!style_names_loaded) {
         // Once the page is drawn: asked now, the answers would wait for the drawing of a long page.
@@ -182,14 +182,14 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
 void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
     DomSelection sel = DHTMLEdit1->DOM().selection();
     if (sel.type() == QLatin1String("Control")) {
-        page().selection().seltext = sel.createControlRange().commonParentElement().outerHTML();
-        const QString upper = page().selection().seltext.toUpper();
-        if (page().selection().seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
+        page().roundTrip().selection().seltext = sel.createControlRange().commonParentElement().outerHTML();
+        const QString upper = page().roundTrip().selection().seltext.toUpper();
+        if (page().roundTrip().selection().seltext.toLower().contains("jhsecondaryviewer") && project().help_mode == 1)
             ShowFormJavaPopup();
         if (sel.createControlRange().commonParentElement().tagName() == QLatin1String("IMG")) {
             ShowFormImage(0);
         }
-        if (forms::isFieldMarkup(page().selection().seltext)) ShowFormField(formBuilder.field_type);
+        if (forms::isFieldMarkup(page().roundTrip().selection().seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
     if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();

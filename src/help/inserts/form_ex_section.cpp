@@ -153,12 +153,12 @@ void FormExSection::copyFiles() {
 void FormExSection::OKButton_Click() {
     m_page.waitWhileBusy();
     // The caret goes back where the section went in.
-    m_page.SaveSelection();
-    if (!m_page.GetSelection()) {
+    m_page.roundTrip().SaveSelection();
+    if (!m_page.roundTrip().GetSelection()) {
         reject();
         return;
     }
-    SelectionSnapshot& s = m_page.selection();
+    SelectionSnapshot& s = m_page.roundTrip().selection();
     const int n = DrawInsertNumber(s.docbuf, m_ctx.drawNumber ? m_ctx.drawNumber : RandomInsertNumber);
     SectionOptions o;
     o.clickText = EditClickText->text();
@@ -180,7 +180,7 @@ void FormExSection::OKButton_Click() {
     s.docbuf = CutBackSectionPaths(text);
     // The head's script goes in as a change of its own, so that the section's change stays small
     // enough to go in place; both are one undo step.
-    m_page.WriteBackDocbuf([scriptThere](const QString& page) {
+    m_page.roundTrip().WriteBackDocbuf([scriptThere](const QString& page) {
         return scriptThere ? page : InsertBeforeEndTags(page, QStringLiteral("HEAD"), MasterScriptTag());
     });
     m_page.waitWhileBusy();

@@ -92,7 +92,7 @@ void FormHTMLPopup::OKButton_Click() {
         return;
     }
     m_page.waitWhileBusy();
-    if (!m_page.GetSelection()) {
+    if (!m_page.roundTrip().GetSelection()) {
         reject();
         return;
     }
@@ -104,14 +104,14 @@ void FormHTMLPopup::OKButton_Click() {
     o.bold = CheckBold->isChecked();
     o.italic = CheckItalic->isChecked();
     o.underline = CheckUnderline->isChecked();
-    SelectionSnapshot& s = m_page.selection();
+    SelectionSnapshot& s = m_page.roundTrip().selection();
     const int n = DrawInsertNumber(s.docbuf, m_draw ? m_draw : RandomInsertNumber);
     QString text =
         s.docbuf.left(s.SelStart - 1) + TextPopupLink(n, o) + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
     if (!HasPopupControl(text))
         text = InsertBeforeEndTags(text, QStringLiteral("BODY"), PopupControlElement());
     s.docbuf = InsertBeforeEndTags(text, QStringLiteral("HEAD"), TextPopupScript(n, o));
-    m_page.WriteBackDocbuf();
+    m_page.roundTrip().WriteBackDocbuf();
     m_page.waitWhileBusy();
     accept();
 }

@@ -254,7 +254,7 @@ void FormJavaPopup::CommandGraphic_Click() {
     QString seltext;
     // A cancelled pick leaves the box as it was.
     if (!PickGraphic(m_ctx.picker, 1, seltext, this)) return;
-    m_page.selection().seltext = seltext;
+    m_page.roundTrip().selection().seltext = seltext;
     EditImagePath->setText(MakeRelPathRel(seltext, m_page.pagePath()));
 }
 
@@ -300,8 +300,8 @@ void FormJavaPopup::OkCmd_Click() {
     content = MakeRelPathRel(content, m_page.pagePath()).replace(u'\\', u'/');
     if (!ComboBookmark->currentText().isEmpty()) content += u'#' + ComboBookmark->currentText();
 
-    m_page.SaveSelection();
-    if (!m_page.GetSelection()) {
+    m_page.roundTrip().SaveSelection();
+    if (!m_page.roundTrip().GetSelection()) {
         finish(QDialog::Rejected);
         return;
     }
@@ -314,9 +314,9 @@ void FormJavaPopup::OkCmd_Click() {
     const QString markup = JavaPopupMarkup(link, content);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SelectionSnapshot& s = m_page.selection();
+    SelectionSnapshot& s = m_page.roundTrip().selection();
     s.docbuf = s.docbuf.left(s.SelStart - 1) + markup + s.docbuf.mid(s.SelStart - 1 + s.SelLen);
-    m_page.WriteBackDocbuf();
+    m_page.roundTrip().WriteBackDocbuf();
     QApplication::restoreOverrideCursor();
     finish(QDialog::Accepted);
 }

@@ -74,10 +74,10 @@ void FormMidTopicKey::OKButton_Click() {
     const QString anchor = keywords::MidTopicAnchor(mainKey, subKey);
     // The anchor goes in before what is selected, which stays as it is; a key without its
     // anchor in the page would lead nowhere.
-    if (!m_page.GetSelection()) return;
-    m_page.selection().docbuf.insert(m_page.selection().SelStart - 1,
+    if (!m_page.roundTrip().GetSelection()) return;
+    m_page.roundTrip().selection().docbuf.insert(m_page.roundTrip().selection().SelStart - 1,
                                      QStringLiteral("<a name=\"%1\"></a>").arg(anchor));
-    if (!m_page.WriteBackDocbuf()) return;
+    if (!m_page.roundTrip().WriteBackDocbuf()) return;
     if (m_fileKey) m_fileKey(keywords::MidTopicKey(mainKey, subKey));
     accept();
     m_page.focusView();

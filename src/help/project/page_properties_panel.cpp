@@ -299,7 +299,7 @@ void PagePropertiesPanel::save() {
         return after;
     };
     // One undo step, as a dialog's change is: the history before it stays.
-    if (write(before) != before && m_page.changeText(write)) {
+    if (write(before) != before && m_page.roundTrip().changeText(write)) {
         bool reread = false;
         const QString after = design.text(&reread);
         if (reread) m_page.showSourceText(after); // both views hold the same text again
