@@ -153,39 +153,38 @@ class MetaFinder(HTMLParser):
 
 
 def declared_charset(data):
-    """The charset the page declares where a browser finds it: an XML declaration at the very
-    start, else a <meta> as MetaFinder reads it."""
+    """The charset the page declares where a browser reading it as HTML finds it: a <meta> as
+    MetaFinder reads it (the HTML parser passes over an XML declaration), else an XML declaration
+    at the very start."""
     data = unmarked(data[:1 << 20])
     if data.startswith(BOMS[0][0]):
         data = data[len(BOMS[0][0]):]  # the declaration stands right after a UTF-8 mark
     text = data.decode("latin-1")
-    m = XML_ENCODING.match(text)
-    if m:
-        return m.group(1).lower()
     finder = MetaFinder(text)
     for start in range(0, len(text), 4096):
         finder.feed(text[start:start + 4096])
         if finder.found or finder.done:
             break
-    return finder.found
+    if finder.found:
+        return finder.found
+    m = XML_ENCODING.match(text)
+    return m.group(1).lower() if m else None
 
 
 TAG_LABEL = re.compile(r"""charset\s*=\s*["']?\s*([^\s"';>]+)""", re.I)
 
 
 def declared_span(text):
-    """Where the label of the declaration a browser finds stands in the page's text: (start, end),
-    or None."""
-    m = XML_ENCODING.match(text)
-    if m:
-        return m.span(1)
+    """Where the label of the declaration a browser reading the page as HTML finds stands in the
+    page's text: (start, end), or None."""
     finder = MetaFinder(text)
     for start in range(0, len(text), 4096):
         finder.feed(text[start:start + 4096])
         if finder.found or finder.done:
             break
     if not finder.found:
-        return None
+        m = XML_ENCODING.match(text)
+        return m.span(1) if m else None
     at, raw = finder.found_tag
     for m in TAG_LABEL.finditer(raw):
         if m.group(1).strip().lower() == finder.found:
