@@ -241,7 +241,7 @@ TEST(FindElement, AsTheParserBuildsThePage) {
          "src=\"s.js\"></script><title>Wait</title>');\n//--></script>\n"
          "@<title>Real</title>",
          "title", "Real"},
-        {"<script><!-->@<title>Real</title></script><title>x</title>", "title", nullptr},
+        {"<script>a<!-->b('<script>')</script>@<title>Real</title>", "title", "Real"},
         {"<script><!--->x</script>@<title>Real</title>", "title", "Real"},
         {"<html><p>no body tag</p></html>", "body", nullptr},
     };
