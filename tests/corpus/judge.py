@@ -196,6 +196,20 @@ def codec_of(label):
     return READ_AS.get(label.lower(), label.lower())
 
 
+JIS_AS_BROWSERS = str.maketrans({"\u301c": "\uff5e", "\u2016": "\u2225", "\u2212": "\uff0d",
+                                 "\u00a2": "\uffe0", "\u00a3": "\uffe1", "\u00ac": "\uffe2"})
+
+
+def _gbk_euro(error):
+    """Browsers read GBK with the GB18030 decoder, which takes a lone byte 0x80 as "€"."""
+    if isinstance(error, UnicodeDecodeError) and error.object[error.start:error.start + 1] == b"\x80":
+        return "\u20ac", error.start + 1
+    raise error
+
+
+codecs.register_error("gbk-euro", _gbk_euro)
+
+
 def strict_decode(data, label=None):
     """The text in the charset the page is read in (its byte-order mark, else the charset it
     declares, or label), or None when its bytes are not that charset's (ISO-8859-1 has no
@@ -211,7 +225,9 @@ def strict_decode(data, label=None):
     if codec == "latin-1" and re.search(rb"[\x80-\x9f]", data):
         return None
     try:
-        return data.decode(codec)
+        text = data.decode(codec, "gbk-euro" if codec == "gbk" else "strict")
+        # Browsers read JIS X 0208 in ISO-2022-JP by the index Windows uses ("〜" is "～").
+        return text.translate(JIS_AS_BROWSERS) if codec_of(cs) in ("iso-2022-jp", "iso2022_jp") else text
     except (LookupError, UnicodeDecodeError):
         return None if label or declared_charset(data) else decode(data)
 
@@ -422,7 +438,8 @@ def page_codec(page):
 def typed_text(data, page):
     """The characters of data, a part of page, read in the page's charset."""
     try:
-        return html.unescape(data.decode(page_codec(page)))
+        codec = page_codec(page)
+        return html.unescape(data.decode(codec, "gbk-euro" if codec == "gbk" else "strict"))
     except (LookupError, UnicodeDecodeError):
         return None
 
@@ -683,6 +700,12 @@ def judge_recode(ref_text, saved, detail):
         return "fail", f"bytes not in the declared charset {to}"
     a, b = declared_span(ref_text)
     ref_text = ref_text[:a] + to + ref_text[b:]
+    # A page that declares its charset in an XML declaration too names the new one there as well
+    # (in the letter case the old name was written in).
+    m = XML_ENCODING.match(ref_text)
+    if m and m.span(1) != (a, a + len(to)):
+        old = m.group(1)
+        ref_text = ref_text[:m.start(1)] + (to.lower() if old == old.lower() else to) + ref_text[m.end(1):]
     if "\r" not in ref_text:
         text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
     verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)
