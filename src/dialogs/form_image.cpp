@@ -16,6 +16,7 @@
 #include "platform/user_prompts.h"
 #include "settings/file_list.h"
 #include "settings/settings.h"
+#include "text/link_values.h"
 #include "text/path_functions.h"
 
 #include <QCheckBox>
@@ -414,6 +415,12 @@ void FormImage::Form_Load() {
     m_strMapName.clear();
     m_strPictureFile.clear();
     m_strExistingFile.clear();
+    // A page with a <base> resolves its pictures against it.
+    m_base.clear();
+    if (m_ctx.page && !m_ctx.main_path.isEmpty()) {
+        const QString base = LinkBaseDocument(m_ctx.page->currentText(), m_ctx.main_path);
+        if (base != m_ctx.main_path) m_base = base;
+    }
 
     CheckPreview->setChecked(ProjectSettings(m_ctx.proj).text(settings::preview) == QLatin1String("1"));
 
@@ -540,6 +547,7 @@ void FormImage::storePreviewSetting() {
 }
 
 QString FormImage::baseDocument() const {
+    if (!m_base.isEmpty()) return m_base;
     // An unnamed page's pictures are written relative to the folder they are copied into.
     if (!m_ctx.main_path.isEmpty()) return m_ctx.main_path;
     return m_ctx.pageFolder.isEmpty() ? QString()

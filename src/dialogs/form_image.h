@@ -134,6 +134,7 @@ class FormImage : public QDialog {
     // file the picture now uses; false when the dialog stays open (a refused question, a failed copy).
     bool CopyIntoPageFolder(QString& path);
     bool refuse(const QString& text, int style, const QString& title, QWidget* focus = nullptr);
+    // What the picture's addresses resolve against: the page, or its <base> (read at load).
     QString baseDocument() const;
     void insertIntoPage(const QString& markup);
     // before: the page text before the picture went in, kept for undo where the page is put whole.
@@ -145,6 +146,7 @@ class FormImage : public QDialog {
     QString m_strImgTag;
     bool m_bEditExisting = false;
     QString m_strExistingFile;
+    QString m_base; // the page's <base> as LinkBaseDocument gives it; empty: none or not local
     int m_lngInsertAs = 1;
     bool m_bOkReady = true;
     int m_helpContext = 5027;

@@ -12,6 +12,7 @@
 #include "platform/folder_tree_model.h"
 #include "platform/user_prompts.h"
 #include "settings/file_list.h"
+#include "text/link_values.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_value.h"
@@ -246,7 +247,9 @@ bool FormHyperLink::Form_Load() {
     QStringList rows;
     for (int i = 0; i < ListTopics->topLevelItemCount(); ++i)
         rows << ListTopics->topLevelItem(i)->text(kColFullPath);
-    const LinkFields f = FieldsForHref(m_href, rows, m_page.pagePath());
+    // A page with a <base> resolves its links against it, and a new link is written to do so.
+    m_base = m_page.isUnnamed() ? QString() : LinkBaseDocument(m_page.currentText(), m_page.pagePath());
+    const LinkFields f = FieldsForHref(m_href, rows, m_base.isEmpty() ? m_page.pagePath() : m_base);
     EditExtURL->setText(f.address);
     ListTopics->clearSelection();
     m_originRow.clear();
@@ -288,7 +291,7 @@ void FormHyperLink::OkCmd_Click() {
     choice.rowPath = selectedRowPath();
     choice.address = EditExtURL->text();
     choice.bookmark = ComboBookmark->currentText();
-    const QString address = BuildHref(choice, m_page.pagePath(), {m_href, m_originRow});
+    const QString address = BuildHref(choice, m_page.pagePath(), {m_href, m_originRow}, m_base);
     if (address.isEmpty()) {
         MsgBox(kNoAddress, Msg::OKOnly | Msg::Exclamation, UserPrompts::defaultTitle());
         if (Option2->isChecked()) {
@@ -367,7 +370,7 @@ void FormHyperLink::TabStrip1_Click(int index) {
         address = EditExtURL->text().trimmed();
         // A path typed relative to the page opens that file.
         if (!address.isEmpty() && !IsTypedAddress(address) && !m_page.pagePath().isEmpty())
-            address = MakeFullPathRel(address, m_page.pagePath());
+            address = MakeFullPathRel(address, m_base.isEmpty() ? m_page.pagePath() : m_base);
     }
     // Nothing to show: the browser keeps what it showed.
     preview(address);

@@ -90,4 +90,5 @@ class FormHyperLink : public QDialog, public LinkTargetPicker {
     QString old_class;
     QString m_href;      // the link's address as read
     QString m_originRow; // the row that address named at load
+    QString m_base;      // what the page's addresses resolve against (a <base>); empty: the page
 };

@@ -63,7 +63,9 @@ LinkFields FieldsForHref(const QString& href, const QStringList& rowPaths, const
     return f;
 }
 
-QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkOrigin& origin) {
+QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkOrigin& origin,
+                  const QString& base) {
+    const QString from = base.isEmpty() ? pagePath : base;
     const HrefParts was = SplitHref(origin.href);
     const bool originalTarget = !origin.href.isEmpty() &&
                                 (choice.local ? !origin.rowPath.isEmpty() && choice.rowPath == origin.rowPath
@@ -76,11 +78,11 @@ QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkO
         address = was.path;
     } else if (choice.local) {
         if (!choice.rowPath.isEmpty()) {
-            // A bookmark of the page itself needs no file name.
-            if (choice.rowPath == pagePath && !choice.bookmark.isEmpty())
+            // A bookmark of the page itself needs no file name, unless a base sends "#" elsewhere.
+            if (choice.rowPath == pagePath && !choice.bookmark.isEmpty() && from == pagePath)
                 address.clear();
             else
-                address = filelist::encodeHref(MakeRelPathRel(choice.rowPath, pagePath));
+                address = filelist::encodeHref(MakeRelPathRel(choice.rowPath, from));
         }
     } else {
         address = choice.address.trimmed();
@@ -88,7 +90,7 @@ QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkO
         if (!IsTypedAddress(address)) {
             address.replace(u'\\', u'/');
             // "//host" stays an address: relative-path rules would turn it into "../host".
-            if (!address.startsWith(QLatin1String("//"))) address = MakeRelPathRel(address, pagePath);
+            if (!address.startsWith(QLatin1String("//"))) address = MakeRelPathRel(address, from);
         }
     }
     if (!choice.bookmark.isEmpty()) address += u'#' + choice.bookmark;

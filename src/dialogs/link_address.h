@@ -54,8 +54,11 @@ struct LinkOrigin {
 // The address OK writes. A listed file becomes its path relative to the page, percent-encoded,
 // and the page's own file with a bookmark becomes "#" and the bookmark. A typed file path is made
 // relative to the page; any other typed address is kept as typed. Whatever the user left as the
-// dialog showed it is written as it was read. Empty when there is nothing to link to.
-QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkOrigin& origin = {});
+// dialog showed it is written as it was read. Empty when there is nothing to link to. A page with
+// a <base> resolves its addresses against `base` (LinkBaseDocument; empty: the page): paths are
+// then made relative to it, and a bookmark of the page itself names the page.
+QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkOrigin& origin = {},
+                  const QString& base = {});
 
 // The CLASS a link gets: the navigation class of a ticked box (Black wins), none when the old
 // class was a navigation class, else the link's own class.

@@ -306,9 +306,16 @@ Declaration FindMeta(QStringView t, qsizetype headBytes) {
     return found.found() ? found : unknown;
 }
 
-Declaration Find(QStringView t, qsizetype headBytes) {
-    if (Declaration x = xmlDeclaration(t); x.found()) return x;
-    return FindMeta(t, headBytes);
+bool ReadAsXml(const QString& path) {
+    return path.endsWith(u".xhtml", Qt::CaseInsensitive) || path.endsWith(u".xht", Qt::CaseInsensitive);
+}
+
+Declaration Find(QStringView t, qsizetype headBytes, bool asXml) {
+    const Declaration x = xmlDeclaration(t);
+    if (asXml && x.found()) return x;
+    const Declaration meta = FindMeta(t, headBytes);
+    if (meta.found() && (meta.known || !x.found())) return meta;
+    return x.found() ? x : meta;
 }
 
 qsizetype HeadInsertPlace(QStringView t) {
@@ -357,13 +364,13 @@ qsizetype HeadChars(QStringView text, const QString& encoding) {
     return i;
 }
 
-Declaration FindInText(QStringView text, const QString& encoding) {
-    return Find(text, HeadChars(text, encoding));
+Declaration FindInText(QStringView text, const QString& encoding, bool asXml) {
+    return Find(text, HeadChars(text, encoding), asXml);
 }
 
-Declaration FindInBytes(const QByteArray& bytes) {
+Declaration FindInBytes(const QByteArray& bytes, bool asXml) {
     // Byte for character, so that the positions are the bytes'. No head runs on for a megabyte.
-    return Find(QString::fromLatin1(bytes.left(1 << 20)), 1024);
+    return Find(QString::fromLatin1(bytes.left(1 << 20)), 1024, asXml);
 }
 
 } // namespace charsetdecl

@@ -4,8 +4,9 @@
 #include <QStringView>
 
 // The charset a page declares, found where a browser looks for it: an XML declaration at the very
-// start, else a <meta charset> or <meta http-equiv="Content-Type" content="…; charset=…"> start
-// tag among the page's first 1024 bytes, or further on while the parser is still in the head.
+// start (for a page read as XML), a <meta charset> or <meta http-equiv="Content-Type"
+// content="…; charset=…"> start tag among the page's first 1024 bytes, or further on while the
+// parser is still in the head (for a page read as HTML), each where the page holds no other.
 // Comments, the insides of other tags and of script, style, title and the like are no
 // declaration; a <meta> naming a charset no browser knows is passed over as browsers do. A
 // "charset=" anywhere else (a paragraph, a code sample, a script's charset attribute) declares
@@ -39,12 +40,18 @@ qsizetype HeadChars(QStringView text, const QString& encoding);
 // else after the doctype and the comments around it, as the parser finds them.
 qsizetype HeadInsertPlace(QStringView text);
 
+// Whether a browser reads the file at `path` as XML (".xhtml", ".xht"): the XML declaration then
+// names its charset. Any other page is read as HTML, whose parser passes over an XML declaration:
+// a <meta> naming a known charset is what counts there.
+bool ReadAsXml(const QString& path);
+
 // In a text: `headBytes` is how many of its characters make up the first 1024 bytes of the file
-// written from it (the whole text when it is shorter).
-Declaration Find(QStringView text, qsizetype headBytes);
+// written from it (the whole text when it is shorter). The declaration the reader of the page
+// (`asXml`: see ReadAsXml) goes by when a page holds both; the other where it holds one.
+Declaration Find(QStringView text, qsizetype headBytes, bool asXml = false);
 // In a text to be written in `encoding` (see HeadChars).
-Declaration FindInText(QStringView text, const QString& encoding);
+Declaration FindInText(QStringView text, const QString& encoding, bool asXml = false);
 // In a file's bytes (after any byte-order mark).
-Declaration FindInBytes(const QByteArray& bytes);
+Declaration FindInBytes(const QByteArray& bytes, bool asXml = false);
 
 } // namespace charsetdecl

@@ -40,19 +40,6 @@ QString decodeCp1252(const QByteArray& bytes) {
     return out;
 }
 
-void appendReference(QByteArray& out, char32_t cp) {
-    out += "&#";
-    out += QByteArray::number(static_cast<uint>(cp));
-    out += ';';
-}
-
-// The character at i as a numeric reference, a surrogate pair as one; how many code units it took.
-qsizetype appendReferenceAt(QByteArray& out, const QString& text, qsizetype i) {
-    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-    appendReference(out, pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()));
-    return pair ? 2 : 1;
-}
-
 // The names of the charsets browsers read as Windows-1252 (a <meta> naming x-user-defined too). A
 // page declaring one of them is read that way; it is written in the charset it declares.
 enum class Latin { None, Cp1252, Iso88591, Ascii };
@@ -126,26 +113,41 @@ bool encodeOne(const QString& one, const QString& name, QByteArray& bytes) {
     return !e.hasError() && QString(d(bytes)) == one;
 }
 
+// The text as one stream in the named encoding. A stateful charset (ISO-2022-JP) shifts into
+// another character set and back with escapes: the encoder is given a blank after the text, so
+// that a text ending outside ASCII is closed too, and the blank is taken off again.
+QByteArray encodeStream(const QString& text, const QString& name, bool* exact) {
+    const QByteArray codec = name.toLatin1();
+    QStringEncoder enc(codec.constData(), QStringConverter::Flag::Stateless);
+    QByteArray out = enc(text + u' ');
+    QStringDecoder back(codec.constData(), QStringConverter::Flag::Stateless);
+    *exact = !enc.hasError() && back.isValid() && out.endsWith(' ') && QString(back(out)) == text + u' ';
+    out.chop(1);
+    return out;
+}
+
 QByteArray encodeNamed(const QString& text, const QString& name) {
-    QStringEncoder enc(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    if (!enc.isValid()) return QByteArray(QStringEncoder(QStringConverter::Utf8)(text));
-    QByteArray whole = enc(text);
-    QStringDecoder back(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
-    if (!enc.hasError() && back.isValid() && QString(back(whole)) == text) return whole;
-    // Some characters do not exist in the encoding: write those as references.
-    QByteArray out;
+    if (!QStringEncoder(name.toLatin1().constData()).isValid())
+        return QByteArray(QStringEncoder(QStringConverter::Utf8)(text));
+    bool exact = false;
+    const QByteArray whole = encodeStream(text, name, &exact);
+    if (exact) return whole;
+    // Some characters do not exist in the encoding: those are written as references, in the one
+    // stream with the rest, so that a stateful charset is back in ASCII for each reference and for
+    // the markup after it.
+    const std::function<bool(char32_t)> held = PageTextFile::holds(name);
+    QString t;
+    t.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size();) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const QString one = text.mid(i, pair ? 2 : 1);
-        QByteArray b;
-        if (encodeOne(one, name, b)) {
-            out += b;
-            i += one.size();
-        } else {
-            i += appendReferenceAt(out, text, i);
-        }
+        const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        if (held(cp))
+            t += QStringView(text).mid(i, pair ? 2 : 1);
+        else
+            t += QStringLiteral("&#") + QString::number(uint(cp)) + u';';
+        i += pair ? 2 : 1;
     }
-    return out;
+    return encodeStream(t, name, &exact);
 }
 
 // One name for every label of the same charset (lower case), so that a declaration changed to
@@ -280,13 +282,40 @@ std::pair<qsizetype, qsizetype> PageTextFile::declaredCharsetSpan(QStringView te
     return {d.start, d.length};
 }
 
-QString PageTextFile::declaredCharset(const QByteArray& bytes) {
-    const charsetdecl::Declaration d = charsetdecl::FindInBytes(bytes);
+QString PageTextFile::declaredCharset(const QByteArray& bytes, bool asXml) {
+    const charsetdecl::Declaration d = charsetdecl::FindInBytes(bytes, asXml);
     return d.known ? d.label : QString();
 }
 
 QString PageTextFile::declaredNow() const {
-    return charsetdecl::FindInText(m_text, m_encoding).label;
+    return charsetdecl::FindInText(m_text, m_encoding, m_asXml).label;
+}
+
+void PageTextFile::noteDeclarations() {
+    m_declared = declaredNow().toLower();
+    m_declaredXml = charsetdecl::FindXml(m_text).label.trimmed().toLower();
+    m_declaredMeta =
+        charsetdecl::FindMeta(m_text, charsetdecl::HeadChars(m_text, m_encoding)).label.trimmed().toLower();
+}
+
+QString PageTextFile::withAgreeingDeclarations(const QString& text) const {
+    const charsetdecl::Declaration xml = charsetdecl::FindXml(text);
+    const charsetdecl::Declaration meta =
+        charsetdecl::FindMeta(text, charsetdecl::HeadChars(text, m_encoding));
+    if (!xml.found() || !meta.found() || !meta.known) return text;
+    const QString x = canonicalCharset(xml.label.trimmed().toLower());
+    const QString m = canonicalCharset(meta.label.trimmed().toLower());
+    if (x == m) return text;
+    const bool xmlChanged = !m_loaded || x != canonicalCharset(m_declaredXml);
+    const bool metaChanged = !m_loaded || m != canonicalCharset(m_declaredMeta);
+    if (!xmlChanged && !metaChanged) return text;
+    const bool xmlWins = xmlChanged != metaChanged ? xmlChanged : m_asXml;
+    const charsetdecl::Declaration& from = xmlWins ? xml : meta;
+    const charsetdecl::Declaration& to = xmlWins ? meta : xml;
+    // In the case the replaced name was written in: all lower case stays lower case.
+    const QString old = text.mid(to.start, to.length);
+    const QString label = old == old.toLower() ? from.label.toLower() : from.label;
+    return QString(text).replace(to.start, to.length, label);
 }
 
 QString PageTextFile::displayName(const QString& encoding) {
@@ -349,13 +378,13 @@ QString PageTextFile::decodeWindows1252(const QByteArray& bytes) {
     return decodeCp1252(bytes);
 }
 
-PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes) {
-    Decoded d = decodeText(bytes);
+PageTextFile::Decoded PageTextFile::decode(const QByteArray& bytes, bool asXml) {
+    Decoded d = decodeText(bytes, asXml);
     d.lineEnding = detectLineEnding(d.text);
     return d;
 }
 
-PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes) {
+PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes, bool asXml) {
     Decoded d;
     struct Bom {
         QByteArray mark;
@@ -381,7 +410,7 @@ PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes) {
         break;
     }
     if (!decoded) {
-        const QString declared = declaredCharset(bytes).toLower();
+        const QString declared = declaredCharset(bytes, asXml).toLower();
         if (!declared.isEmpty() && !isUtf8Alias(declared) && !isLatin1Alias(declared) &&
             decodeNamed(bytes, declared, d.text)) {
             d.encoding = declared;
@@ -393,7 +422,7 @@ PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes) {
     }
     if (!decoded) {
         d.text = decodeCp1252(bytes);
-        d.encoding = latinWriting(declaredCharset(bytes).toLower(), bytes);
+        d.encoding = latinWriting(declaredCharset(bytes, asXml).toLower(), bytes);
         d.bom = false;
     }
     return d;
@@ -511,7 +540,8 @@ bool PageTextFile::LoadFile(const QString& path) {
     // Taken after reading: a file changed while it was read then differs from it.
     FileStamp stamp = StampOfHandle(f.handle());
     stamp.digest = Digest(bytes);
-    Decoded d = decode(bytes);
+    const bool asXml = charsetdecl::ReadAsXml(path);
+    Decoded d = decode(bytes, asXml);
     // No page holds NUL characters; taking such a file in as text would lose it on the next save.
     if (d.text.contains(QChar(0))) {
         fail(Error::NotText);
@@ -522,9 +552,10 @@ bool PageTextFile::LoadFile(const QString& path) {
     m_bom = d.bom;
     m_lineEnding = d.lineEnding;
     m_loaded = true;
+    m_asXml = asXml;
     // As written, a name no reader knows too: the file is written back in its own charset until
     // the author changes that name.
-    m_declared = charsetdecl::FindInText(m_text, m_encoding).label.toLower();
+    noteDeclarations();
     m_encodingSet = false;
     m_stamp = stamp;
     return true;
@@ -593,7 +624,11 @@ bool PageTextFile::SaveBytes(const QString& path, const QString& text, const QBy
     m_text = text;
     m_encoding = encoding;
     m_bom = bom;
-    if (m_loaded) m_declared = declaredNow().toLower(); // the file as written from now on
+    // The file as written from now on; a new file is read as its name says.
+    if (m_loaded)
+        noteDeclarations();
+    else
+        m_asXml = charsetdecl::ReadAsXml(path);
     m_stamp = written.stamp;
     m_stamp.digest = Digest(bytes);
     return true;

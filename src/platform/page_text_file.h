@@ -69,6 +69,12 @@ class PageTextFile {
                    bool bom);
     // The charset the text declares now, as written there ("" when none).
     QString declaredNow() const;
+    // `text` with its XML declaration and its <meta> naming one charset where both stand in it and
+    // one was changed since the file was read: the changed one (the one the file's reader goes by
+    // when both were) names it in the other too. A disagreement the file came with is left.
+    QString withAgreeingDeclarations(const QString& text) const;
+    // Whether the file is read as XML (charsetdecl::ReadAsXml of its path).
+    bool readAsXml() const { return m_asXml; }
     // The charset as people know it ("KOI8-R", "windows-1251", "UTF-8").
     static QString displayName(const QString& encoding);
     LineEnding lineEnding() const { return m_lineEnding; }
@@ -91,9 +97,11 @@ class PageTextFile {
         bool bom = false;
         LineEnding lineEnding = LineEnding::None;
     };
-    static Decoded decode(const QByteArray& bytes);
+    // `asXml`: the file is read as XML (charsetdecl::ReadAsXml), so its XML declaration goes
+    // before a <meta>.
+    static Decoded decode(const QByteArray& bytes, bool asXml = false);
     // The same without looking for the line-ending style (None): for a text only searched.
-    static Decoded decodeText(const QByteArray& bytes);
+    static Decoded decodeText(const QByteArray& bytes, bool asXml = false);
     // Every byte as its Windows-1252 character (the unassigned ones as the C1 control of the
     // same number), so no byte is lost.
     static QString decodeWindows1252(const QByteArray& bytes);
@@ -101,7 +109,7 @@ class PageTextFile {
     // the text's own), preceded by the byte-order mark when bom is set.
     static QByteArray encode(const QString& text, const QString& encoding, bool bom, LineEnding style);
     // The charset the page's bytes declare, as written there ("" when none).
-    static QString declaredCharset(const QByteArray& bytes);
+    static QString declaredCharset(const QByteArray& bytes, bool asXml = false);
     // Where the declared charset's name stands in a text to be written in `encoding`: its start
     // and its length; start -1 when none.
     static std::pair<qsizetype, qsizetype>
@@ -112,6 +120,8 @@ class PageTextFile {
 
   private:
     void fail(Error e);
+    // Takes the charset the text declares, and each of its two declarations, as the file's.
+    void noteDeclarations();
 
     QString m_text;
     QString m_encoding = QStringLiteral("UTF-8");
@@ -119,6 +129,9 @@ class PageTextFile {
     LineEnding m_lineEnding = LineEnding::None;
     bool m_loaded = false;      // read from a file: write back in its form
     QString m_declared;         // the charset the file declared when read, lower case
+    QString m_declaredXml;      // the XML declaration's and the <meta>'s when read, lower case
+    QString m_declaredMeta;
+    bool m_asXml = false;       // the file is read as XML
     bool m_encodingSet = false; // encoding given by the caller
     Error m_error = Error::None;
     QString m_errorString;

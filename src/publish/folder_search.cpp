@@ -1,6 +1,7 @@
 #include "publish/folder_search.h"
 
 #include "document/displayed_text.h"
+#include "platform/charset_declaration.h"
 #include "platform/file_name.h"
 #include "platform/page_text_file.h"
 
@@ -189,7 +190,7 @@ bool PageFileMatches(const QString& path, const QString& find, int flags, const 
     if (!bytes.isEmpty() && !filter.mayMatch(bytes.constData(), bytes.size(), &plain)) return false;
     // Read as the editor reads the page; a file holding NUL characters is no page (no NUL byte, no
     // NUL character).
-    const QString page = PageTextFile::decodeText(bytes).text;
+    const QString page = PageTextFile::decodeText(bytes, charsetdecl::ReadAsXml(path)).text;
     if (std::memchr(bytes.constData(), 0, size_t(bytes.size())) && page.contains(QChar(0))) return false;
     // The displayed text of the page's start is that of the whole page but for its last few
     // characters (a word or reference cut off): a match well before them is the page's own. Most

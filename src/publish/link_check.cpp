@@ -2,15 +2,14 @@
 
 #include "help/model/node_tag.h"
 #include "platform/page_text_file.h"
+#include "platform/real_path.h"
 #include "platform/save_temp.h"
 #include "settings/file_list.h"
+#include "text/link_values.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 #include "text/tag_scan.h"
 #include "text/tag_value.h"
-#include "help/model/node_tag.h"
-#include "platform/page_text_file.h"
-#include "platform/real_path.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -270,6 +269,8 @@ class Scan {
         PageText page = readPage(path, true);
         if (!page.bookmarks.readable) add(kNotRead);
         const QString& text = page.text;
+        // A browser resolves the page's relative links against its <base>.
+        m_base = LinkBaseDocument(text, path);
         m_files.insert(path, std::move(page.bookmarks));
         settle(path, m_files[path]);
         // Anchors, style sheets and scripts, in the order they stand in the page.
@@ -282,7 +283,8 @@ class Scan {
             resourcesBefore(lt);
             Link link;
             if (!linkAt(text, lt, link)) continue;
-            const QString resolved = ResolveLinkPath(link.linkPath, path);
+            QString resolved;
+            if (!resolveUnderBase(link.linkPath, path, &resolved)) continue;
             const QString target = resolved.isEmpty() ? path : resolved;
             if (IsDrivePath(link.linkPath) || !exists(target)) {
                 add(link.missingFile(text));
@@ -309,7 +311,8 @@ class Scan {
         if (value.isEmpty() || skipped(value)) return;
         QString file, bookmark;
         splitBookmark(value, file, bookmark);
-        const QString resolved = ResolveLinkPath(file, path);
+        QString resolved;
+        if (!file.isEmpty() && !resolveUnderBase(file, path, &resolved)) return;
         if (file.isEmpty() || (!IsDrivePath(file) && !resolved.isEmpty() && exists(resolved))) return;
         const QString name = FileNameOf(path);
         const QString tag = QStringView(text).mid(lt + 1, nameEnd - lt - 1).toString().toLower();
@@ -325,6 +328,20 @@ class Scan {
     }
 
     void add(const BrokenLinkRow& row) { m_rows << row; }
+
+    // The file a link path of the page resolves to under the page's base (see ResolveLinkPath);
+    // false for a path under a base that is no folder of this computer (a web address): no file.
+    bool resolveUnderBase(const QString& linkPath, const QString& page, QString* resolved) const {
+        if (m_base.isEmpty()) {
+            QString p = markup::DecodeAttributeValue(linkPath).trimmed();
+            p.replace(u'\\', u'/');
+            if (!p.isEmpty() && !IsDrivePath(p) && !p.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+                return false;
+        }
+        // A bookmark alone stays one of the page itself.
+        *resolved = ResolveLinkPath(linkPath, m_base.isEmpty() ? page : m_base);
+        return true;
+    }
 
     // Pages link the same files over and over; each is looked for once.
     bool exists(const QString& path) {
@@ -394,6 +411,7 @@ class Scan {
     const QStringList& m_pages;
     const std::atomic_bool* m_cancel;
     const QString m_projectFolder;
+    QString m_base;        // what the page being read resolves its links against (LinkBaseDocument)
     QSet<QString> m_ahead; // pages still to be read
     QHash<QString, Bookmarks> m_files;
     QHash<QString, bool> m_exists;

@@ -139,3 +139,41 @@ QString RebaseRelativeAddresses(const QString& html, const QString& fromPage, co
         return relParts.join(u'/') + suffix;
     });
 }
+
+QString LinkBaseDocument(const QString& html, const QString& pagePath) {
+    for (markup::Element base = markup::FindElement(html, u"base"); base.found();
+         base = markup::FindElement(html, u"base", base.contentBegin)) {
+        markup::AttributeScanner scan(html, markup::TagNameEnd(html, base.start + 1));
+        markup::Attribute a;
+        QString href;
+        bool has = false;
+        while (scan.next(a) && !has) {
+            if (!a.hasValue() || QStringView(html)
+                                     .mid(a.nameBegin, a.nameEnd - a.nameBegin)
+                                     .compare(u"href", Qt::CaseInsensitive))
+                continue;
+            href = markup::DecodeAttributeValue(html.mid(a.valueBegin, a.valueEnd - a.valueBegin)).trimmed();
+            has = true;
+        }
+        if (!has) continue;
+        // The address's path alone: a query or bookmark of the base changes no folder.
+        href.replace(u'\\', u'/');
+        const qsizetype cut = href.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        if (cut >= 0) href.truncate(cut);
+        if (href.isEmpty()) return pagePath;
+        if (HasUrlScheme(href)) {
+            QString path, suffix;
+            if (!SplitFileAddress(href, &path, &suffix)) return {};
+            href = path;
+        } else if (href.startsWith(QLatin1String("//"))) {
+            return {};
+        }
+        const bool folder = href.endsWith(u'/') || href.endsWith(QLatin1String("/.")) ||
+                            href.endsWith(QLatin1String("/..")) || href == u"." || href == u"..";
+        QString full = MakeFullPathRel(href, pagePath);
+        if (full.isEmpty()) return pagePath;
+        if (folder && !full.endsWith(u'/')) full += u'/';
+        return full;
+    }
+    return pagePath;
+}

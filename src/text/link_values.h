@@ -21,3 +21,9 @@ QString ChangeLinkValues(
 // its new place. Addresses with a scheme, full paths and "#" or "?" alone stay as written, and
 // so does each part of a path that stays the same ("%20" stays "%20").
 QString RebaseRelativeAddresses(const QString& html, const QString& fromPage, const QString& toPage);
+
+// The document the page's relative addresses are resolved against, as a full path whose folder is
+// the one they start from: the page itself, or what the href of its first <base> with one names
+// ("../docs/" in "/site/sub/page.htm" gives "/site/docs/", whose folder is "/site/docs"). Empty
+// when the base is no file of this computer ("http://..."): no relative address reaches one.
+QString LinkBaseDocument(const QString& html, const QString& pagePath);

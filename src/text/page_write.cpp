@@ -15,6 +15,8 @@ Written Write(const PageTextFile& asRead, const QString& text, Source source, co
             page, markup::KeepReferenceSpelling(page, CleanPageText(text, pagePath, page)));
     else
         w.text = pagePath.isEmpty() ? text : MakeFileLinksRelative(text, pagePath, page);
+    // A page declaring its charset twice names one charset in both once either was changed.
+    w.text = asRead.withAgreeingDeclarations(w.text);
     PageTextFile out = asRead;
     out.setText(w.text);
     const auto [encoding, bom] = out.writingForm();

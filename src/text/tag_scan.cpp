@@ -37,13 +37,34 @@ int TagNameEnd(const QString& text, int from) {
     return i;
 }
 
+namespace {
+// One past the end of the comment whose "<!--" ends at `from`, as the parser ends it: at "-->"
+// with any number of dashes before the ">", at "--!>", and at once for "<!-->" and "<!--->"; -1
+// when it never ends.
+int CommentEnd(const QString& text, int from) {
+    const int n = int(text.size());
+    if (from < n && text[from] == u'>') return from + 1;
+    if (from + 1 < n && text[from] == u'-' && text[from + 1] == u'>') return from + 2;
+    for (int at = from;;) {
+        at = int(text.indexOf(QLatin1String("--"), at));
+        if (at < 0) return -1;
+        int k = at + 2;
+        while (k < n && text[k] == u'-')
+            ++k;
+        if (k < n && text[k] == u'>') return k + 1;
+        if (k + 1 < n && text[k] == u'!' && text[k + 1] == u'>') return k + 2;
+        at = k;
+    }
+}
+} // namespace
+
 int PastNonTag(const QString& text, int lt) {
     const QChar c = lt + 1 < text.size() ? text[lt + 1] : QChar();
     const auto past = [&text](QStringView close, int from) {
         const qsizetype at = text.indexOf(close, from);
         return at < 0 ? -1 : int(at + close.size());
     };
-    if (QStringView(text).mid(lt, 4) == u"<!--") return past(u"-->", lt + 4);
+    if (QStringView(text).mid(lt, 4) == u"<!--") return CommentEnd(text, lt + 4);
     if (c == u'?' || c == u'%') return past(c == u'?' ? u"?>" : u"%>", lt + 2);
     if (c == u'!') return past(u">", lt + 2);
     return lt + 1;
@@ -310,20 +331,76 @@ bool IsVoidElement(QStringView name) {
     return false;
 }
 
+// Whether `name` stands at `at` followed by a blank, "/", ">" or the text's end: a tag of that
+// name as the tokenizer tells it from a longer one.
+bool NameAt(const QString& text, int at, QStringView name) {
+    const int n = int(text.size());
+    const int after = at + int(name.size());
+    return after <= n && Named(QStringView(text).mid(at, name.size()), name) &&
+           (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/');
+}
+
+// The "<" of the "</script" that ends a script's text from `from`, read as the tokenizer's script
+// data states read it: after "<!--" the text is escaped, and an escaped "<script" makes it doubly
+// escaped, where "</script" only takes it back to escaped; "-->" ends either. -1 when none does.
+int ScriptEnd(const QString& text, int from) {
+    const int n = int(text.size());
+    enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
+    for (int i = from; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'-') {
+            if (state != State::Data && QStringView(text).mid(i, 3) == u"-->") {
+                state = State::Data;
+                i += 2;
+            }
+            continue;
+        }
+        if (c != u'<') continue;
+        const bool slash = i + 1 < n && text[i + 1] == u'/';
+        switch (state) {
+        case State::Data:
+            if (slash && NameAt(text, i + 2, u"script")) return i;
+            if (QStringView(text).mid(i, 4) == u"<!--") {
+                // Its own dashes count towards the "-->" that ends it: "<!-->" escapes nothing.
+                int k = i + 4;
+                while (k < n && text[k] == u'-')
+                    ++k;
+                if (k < n && text[k] == u'>') {
+                    i = k;
+                } else {
+                    state = State::Escaped;
+                    i = k - 1;
+                }
+            }
+            break;
+        case State::Escaped:
+            if (slash && NameAt(text, i + 2, u"script")) return i;
+            if (!slash && NameAt(text, i + 1, u"script") && i + 7 < n) state = State::DoubleEscaped;
+            break;
+        case State::DoubleEscaped:
+            if (slash && NameAt(text, i + 2, u"script") && i + 8 < n) state = State::Escaped;
+            break;
+        }
+    }
+    return -1;
+}
+
 // The "<" of the first end tag named `name` at or after `from`: where an element read as text
 // ends. -1 when none follows (the element runs to the end of the text), always for "plaintext".
 int TextElementEnd(const QString& text, QStringView name, int from) {
     if (Named(name, u"plaintext")) return -1;
-    const int n = int(text.size());
+    if (Named(name, u"script")) return ScriptEnd(text, from);
     for (int at = from;;) {
         at = int(text.indexOf(QLatin1String("</"), at));
         if (at < 0) return -1;
-        const int after = at + 2 + int(name.size());
-        if (after <= n && Named(QStringView(text).mid(at + 2, name.size()), name) &&
-            (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/'))
-            return at;
+        if (NameAt(text, at + 2, name)) return at;
         at += 2;
     }
+}
+
+// Elements whose content a browser that runs scripts reads as text: noscript too, then.
+bool IsTextWithScripts(QStringView name) {
+    return IsTextElement(name) || Named(name, u"noscript");
 }
 
 // A tag as the walk below reads it: its start, and one past its ">".
@@ -392,7 +469,7 @@ int WalkTags(const QString& text, int from, const QuoteLimits& quotes, Visit&& v
             continue;
         }
         if (templates == 0 && visit(WalkedTag{tag, lt, i})) return lt;
-        if (IsTextElement(tag.name)) {
+        if (IsTextWithScripts(tag.name)) {
             i = TextElementEnd(text, tag.name, i);
             if (i < 0) return -1;
         }
@@ -423,7 +500,7 @@ Element FindElement(const QString& text, QStringView name, int from) {
     if (lt < 0) return Element();
     e.start = lt;
     int close = -1;
-    if (IsTextElement(name))
+    if (IsTextWithScripts(name))
         close = TextElementEnd(text, name, e.contentBegin);
     else if (!IsVoidElement(name))
         close = WalkTags(text, e.contentBegin, quotes,

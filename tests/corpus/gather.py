@@ -720,8 +720,12 @@ def gather_server_pages(corpus, per_source):
 # right-to-left pages in the legacy charsets made for Arabic and Hebrew (one Hebrew page in visual
 # order, as ISO-8859-8 pages were), left-to-right pages with right-to-left blocks, MathML as three
 # kinds of converter write it, inline SVG from two plotting tools and a documentation generator,
-# and pages with their authors' own scripts and handlers. Each is kept in UTF-8 and written in the
-# charset it declares. (file in written/, generator, iconv's name for the charset, Python codec)
+# pages with their authors' own scripts and handlers, pages in a stateful charset (ISO-2022-JP)
+# and in the multi-byte charsets of Korean and Chinese, a legacy-charset page holding characters
+# beyond U+FFFF, a page whose <base> sends its addresses to another folder, and an XHTML page
+# named .htm that declares its charset both in an XML declaration and in a <meta>. Each is kept
+# in UTF-8 and written in the charset it declares. (file in written/, generator, iconv's name for
+# the charset, Python codec)
 WRITTEN = [
     ("ar-chess-club.html", "hand-written right-to-left", "WINDOWS-1256", "cp1256"),
     ("ar-library-hours.html", "hand-written right-to-left", "ISO-8859-6", "iso8859_6"),
@@ -740,6 +744,12 @@ WRITTEN = [
     ("js-photo-gallery.html", "author's own scripts", None, None),
     ("js-old-form-check.html", "author's own scripts", None, None),
     ("js-module-template.html", "author's own scripts", None, None),
+    ("ja-iso2022jp-club.html", "hand-written Japanese", "ISO-2022-JP", "iso2022_jp"),
+    ("ko-euckr-notice.html", "hand-written Korean", "EUC-KR", "euc_kr"),
+    ("zh-gbk-menu.html", "hand-written Chinese", "GBK", "gbk"),
+    ("uk-windows1251-chat.html", "hand-written with characters beyond U+FFFF", "WINDOWS-1251", "cp1251"),
+    ("base-href-docs.html", "hand-written with a base address", None, None),
+    ("xhtml-two-declarations.htm", "XHTML with two charset declarations", "ISO-8859-2", "iso8859_2"),
 ]
 
 
@@ -755,7 +765,7 @@ def gather_written(corpus):
             generator += f", in {declared.upper() if declared.startswith('iso') else declared}"
         else:
             data = text.encode("utf-8")
-        if data is None or not corpus.add(data, generator, path):
+        if data is None or not corpus.add(data, generator, path, ext=os.path.splitext(name)[1]):
             raise SystemExit(f"gather: the written page {name} could not be added")
 
 

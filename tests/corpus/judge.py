@@ -153,39 +153,38 @@ class MetaFinder(HTMLParser):
 
 
 def declared_charset(data):
-    """The charset the page declares where a browser finds it: an XML declaration at the very
-    start, else a <meta> as MetaFinder reads it."""
+    """The charset the page declares where a browser reading it as HTML finds it: a <meta> as
+    MetaFinder reads it (the HTML parser passes over an XML declaration), else an XML declaration
+    at the very start."""
     data = unmarked(data[:1 << 20])
     if data.startswith(BOMS[0][0]):
         data = data[len(BOMS[0][0]):]  # the declaration stands right after a UTF-8 mark
     text = data.decode("latin-1")
-    m = XML_ENCODING.match(text)
-    if m:
-        return m.group(1).lower()
     finder = MetaFinder(text)
     for start in range(0, len(text), 4096):
         finder.feed(text[start:start + 4096])
         if finder.found or finder.done:
             break
-    return finder.found
+    if finder.found:
+        return finder.found
+    m = XML_ENCODING.match(text)
+    return m.group(1).lower() if m else None
 
 
 TAG_LABEL = re.compile(r"""charset\s*=\s*["']?\s*([^\s"';>]+)""", re.I)
 
 
 def declared_span(text):
-    """Where the label of the declaration a browser finds stands in the page's text: (start, end),
-    or None."""
-    m = XML_ENCODING.match(text)
-    if m:
-        return m.span(1)
+    """Where the label of the declaration a browser reading the page as HTML finds stands in the
+    page's text: (start, end), or None."""
     finder = MetaFinder(text)
     for start in range(0, len(text), 4096):
         finder.feed(text[start:start + 4096])
         if finder.found or finder.done:
             break
     if not finder.found:
-        return None
+        m = XML_ENCODING.match(text)
+        return m.span(1) if m else None
     at, raw = finder.found_tag
     for m in TAG_LABEL.finditer(raw):
         if m.group(1).strip().lower() == finder.found:
@@ -195,6 +194,20 @@ def declared_span(text):
 
 def codec_of(label):
     return READ_AS.get(label.lower(), label.lower())
+
+
+JIS_AS_BROWSERS = str.maketrans({"\u301c": "\uff5e", "\u2016": "\u2225", "\u2212": "\uff0d",
+                                 "\u00a2": "\uffe0", "\u00a3": "\uffe1", "\u00ac": "\uffe2"})
+
+
+def _gbk_euro(error):
+    """Browsers read GBK with the GB18030 decoder, which takes a lone byte 0x80 as "€"."""
+    if isinstance(error, UnicodeDecodeError) and error.object[error.start:error.start + 1] == b"\x80":
+        return "\u20ac", error.start + 1
+    raise error
+
+
+codecs.register_error("gbk-euro", _gbk_euro)
 
 
 def strict_decode(data, label=None):
@@ -212,7 +225,9 @@ def strict_decode(data, label=None):
     if codec == "latin-1" and re.search(rb"[\x80-\x9f]", data):
         return None
     try:
-        return data.decode(codec)
+        text = data.decode(codec, "gbk-euro" if codec == "gbk" else "strict")
+        # Browsers read JIS X 0208 in ISO-2022-JP by the index Windows uses ("〜" is "～").
+        return text.translate(JIS_AS_BROWSERS) if codec_of(cs) in ("iso-2022-jp", "iso2022_jp") else text
     except (LookupError, UnicodeDecodeError):
         return None if label or declared_charset(data) else decode(data)
 
@@ -423,7 +438,8 @@ def page_codec(page):
 def typed_text(data, page):
     """The characters of data, a part of page, read in the page's charset."""
     try:
-        return html.unescape(data.decode(page_codec(page)))
+        codec = page_codec(page)
+        return html.unescape(data.decode(codec, "gbk-euro" if codec == "gbk" else "strict"))
     except (LookupError, UnicodeDecodeError):
         return None
 
@@ -684,6 +700,12 @@ def judge_recode(ref_text, saved, detail):
         return "fail", f"bytes not in the declared charset {to}"
     a, b = declared_span(ref_text)
     ref_text = ref_text[:a] + to + ref_text[b:]
+    # A page that declares its charset in an XML declaration too names the new one there as well
+    # (in the letter case the old name was written in).
+    m = XML_ENCODING.match(ref_text)
+    if m and m.span(1) != (a, a + len(to)):
+        old = m.group(1)
+        ref_text = ref_text[:m.start(1)] + (to.lower() if old == old.lower() else to) + ref_text[m.end(1):]
     if "\r" not in ref_text:
         text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
     verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)

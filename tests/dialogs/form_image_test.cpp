@@ -469,6 +469,29 @@ TEST_F(FormImageTest, PreviewFollowsTheFileList) {
     EXPECT_EQ(dlg->EditWidth->text(), "37");
 }
 
+// Guards: a picture put into a page with a <base> written relative to the page's own folder, so
+// that the browser (and the design view) looked for it under the base and showed nothing.
+TEST_F(FormImageTest, UnderABaseThePictureIsWrittenToResolveToTheFile) {
+    QDir(site.path()).mkpath("docs");
+    QFile::copy(testutil::fixture("pic.png"), site.path() + "/sub/blue.png");
+    pagePath = open("sub/page.htm", "<html><head><base href=\"../docs/\"><title>T</title></head>"
+                                    "<body><p id=\"p\">Hello</p></body></html>\n");
+    ctx.page = doc.get();
+    ctx.main_path = pagePath;
+    ctx.pageFolder = site.path() + "/sub";
+    ctx.APP_NAME = "Tarnwillow";
+    caret("p", 5);
+    load();
+    choose(site.path() + "/sub", "blue.png");
+    dlg->Command1_Click();
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(js("document.querySelector('img').getAttribute('src')").toString(), "../sub/blue.png");
+    // The design view shows it: the picture it resolves to loads.
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return js("var i = document.querySelector('img'); i.complete && i.naturalWidth > 0").toBool();
+    })) << js("document.querySelector('img').src").toString().toStdString();
+}
+
 class GraphicPickerTest : public FormImageTest {
   protected:
     // Runs the picker; the handler works the dialog and returns whether it pressed OK.

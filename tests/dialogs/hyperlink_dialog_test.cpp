@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +167,32 @@ TEST_F(HyperLinkDialogTest, AddressesOutsideTheListAndTheOwnPage) {
     EXPECT_TRUE(prompts.sawMessage(kNoAddress));
     EXPECT_NE(bare->result(), QDialog::Accepted);
     EXPECT_EQ(body(), before);
+}
+
+// Guards: a page with a <base> given addresses relative to its own folder: "target.htm" for
+// sub/target.htm, which a browser resolves under "../docs/" to docs/target.htm.
+TEST_F(HyperLinkDialogTest, UnderABaseTheLinkResolvesToThePickedFile) {
+    QDir(site.path()).mkpath("sub");
+    QDir(site.path()).mkpath("docs");
+    testutil::writeFile(site.path() + "/sub/target.htm", "<html><body><a name=\"s\"></a></body></html>");
+    testutil::writeFile(site.path() + "/docs/target.htm", "<html><body>the other one</body></html>");
+    open("sub/page.htm", "<html><head><base href=\"../docs/\"><title>T</title></head>"
+                         "<body><p id=\"a\">See the target</p></body></html>\n");
+    select(text("a"), 4, text("a"), 14);
+    auto d = dialog(site.path() + "/sub");
+    ASSERT_TRUE(d->Form_Load());
+    ASSERT_TRUE(d->selectRow(site.path() + "/sub/target.htm"));
+    d->ListTopics_Click();
+    d->ComboBookmark->setEditText("s");
+    d->OkCmd_Click();
+    EXPECT_EQ(linkHtml(), "<a href=\"../sub/target.htm#s\">the target</a>");
+    // Opened on that link, the dialog finds the file it reaches.
+    const QString inLink = "document.querySelector('a').firstChild";
+    select(inLink, 2, inLink, 2);
+    auto again = dialog(site.path() + "/sub");
+    ASSERT_TRUE(again->Form_Load());
+    EXPECT_TRUE(again->Option1->isChecked());
+    EXPECT_EQ(again->selectedRowPath(), site.path() + "/sub/target.htm");
 }
 
 TEST_F(HyperLinkDialogTest, TargetAndNavigationClass) {

@@ -101,6 +101,33 @@ TEST(LinkAddress, BuildHrefFromTheUsersChoice) {
         EXPECT_EQ(BuildHref(c.choice, kPage, c.origin), c.href) << c.why;
 }
 
+// Guards: a page with a <base> given addresses relative to its own folder, which a browser
+// resolves under the base to another file ("target.htm" in sub/page.htm under "../docs/" is
+// docs/target.htm), and a bookmark of the page itself written "#top", which goes to the base.
+TEST(LinkAddress, UnderABaseTheAddressResolvesToThePickedFile) {
+    const QString page = "/site/sub/page.htm", base = "/site/docs/";
+    const BuildCase cases[] = {
+        {"a listed file", {true, "/site/sub/target.htm", "", ""}, {}, "../sub/target.htm"},
+        {"a file in the base's folder", {true, "/site/docs/a b.htm", "", "x"}, {}, "a%20b.htm#x"},
+        {"the page's own bookmark names the page",
+         {true, "/site/sub/page.htm", "", "top"},
+         {},
+         "../sub/page.htm#top"},
+        {"a typed full path", {false, "", "/site/sub/b.htm", ""}, {}, "../sub/b.htm"},
+        {"an unchanged link keeps its address",
+         {true, "/site/docs/a.htm", "", ""},
+         {"a.htm", "/site/docs/a.htm"},
+         "a.htm"},
+    };
+    for (const BuildCase& c : cases)
+        EXPECT_EQ(BuildHref(c.choice, page, c.origin, base), c.href) << c.why;
+    // The link the dialog opens on finds the row of the file it reaches under the base.
+    const LinkFields f =
+        FieldsForHref("../sub/target.htm#s", {"/site/docs/target.htm", "/site/sub/target.htm"}, base);
+    EXPECT_TRUE(f.local);
+    EXPECT_EQ(f.row, 1);
+}
+
 TEST(LinkAddress, NavClassKeepsTheLinksOwnClass) {
     EXPECT_EQ(NavClassFor(false, false, ""), "");
     EXPECT_EQ(NavClassFor(true, false, ""), "navwhite");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QUrl>
+#include <iconv.h>
 #include <utility>
 #include <vector>
 
@@ -300,6 +301,94 @@ TEST_F(PageTextSaveTest, ACharsetChangedInTheSourceViewIsWrittenInIt) {
             EXPECT_EQ(js("document.getElementById('edit').textContent").toString(),
                       QString::fromUtf8("Съешь же ещё этих мягких булок.") + word);
         }
+    }
+}
+
+// Guards: a page declaring its charset in an XML declaration and in a <meta>, its <meta> moved to
+// UTF-8 in HTML Source: the bytes stayed ISO-8859-2 under "charset=UTF-8", which is what a browser
+// reads a ".htm" file by, so every accented letter showed as U+FFFD. Both save modes; the ".xhtml"
+// page too, which a browser reads by its XML declaration.
+TEST_F(PageTextSaveTest, TwoDeclarationsMovedToUtf8Together) {
+    const QString page = QString::fromUtf8(
+        "<?xml version=\"1.0\" encoding=\"%1\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\">\n<head>\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\" />\n"
+        "<title>Zebranie Koła</title>\n</head>\n<body>\n<p id=\"edit\">Łódź, Gdańsk i Kraków.</p>\n"
+        "</body>\n</html>\n");
+    for (const bool preserve : kModes) {
+        setPreserve(preserve);
+        for (const char* name : {"zebranie.htm", "zebranie.xhtml"}) {
+            SCOPED_TRACE(std::string(modeName(preserve)) + " " + name);
+            const QString path = site.path() + "/" + name;
+            testutil::writeFile(path, pageIn("ISO-8859-2", page.arg("ISO-8859-2")));
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            form->showView(View::Source);
+            QString source = form->page().source().Text();
+            source.replace("charset=ISO-8859-2", "charset=UTF-8");
+            form->page().source().setText(source);
+            ASSERT_TRUE(form->FileSave_Click());
+            EXPECT_EQ(testutil::readFile(path), page.arg("UTF-8").toUtf8());
+            form->showView(View::Normal);
+            form->page().setModified(false);
+        }
+    }
+    // Read again by the engine, the page shows its letters.
+    openPath(site.path() + "/zebranie.htm");
+    form->page().waitWhileBusy();
+    EXPECT_EQ(js("document.getElementById('edit').textContent").toString(),
+              QString::fromUtf8("Łódź, Gdańsk i Kraków."));
+}
+
+// The bytes converted by the C library's iconv, a decoder of its own: false when it finds them
+// wrong.
+bool Iconv(const QByteArray& bytes, const char* from, const char* to, QByteArray* out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return false;
+    QByteArray in = bytes;
+    QByteArray buf(bytes.size() * 4 + 16, '\0');
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = buf.data();
+    size_t dstLeft = size_t(buf.size());
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) &&
+                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+    iconv_close(cd);
+    *out = buf.left(buf.size() - qsizetype(dstLeft));
+    return ok;
+}
+
+// Guards: characters ISO-2022-JP lacks typed into a Japanese page: each Japanese character
+// written behind its own shift into JIS X 0208 and none back to ASCII, so a reader took the rest
+// of the page for Japanese text. Both save modes; read back by iconv.
+TEST_F(PageTextSaveTest, TypedIntoAnIso2022JpPageTheRestStaysReadable) {
+    const QByteArray page = "<html>\n<head>\n<meta charset=\"ISO-2022-JP\">\n<title>設定 (1)</title>\n"
+                            "</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n"
+                            "<p>日本語のページです。<a href=\"next.htm\">次へ</a></p>\n</body>\n</html>\n";
+    QByteArray jis;
+    ASSERT_TRUE(Iconv(page, "UTF-8", "ISO-2022-JP", &jis));
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/settei.htm";
+        testutil::writeFile(path, jis);
+        openPath(path);
+        form->page().waitWhileBusy();
+        ASSERT_EQ(form->page().filePath(), path);
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(QString::fromUtf8(" é €"));
+        js("document.execCommand('insertText', false, '\\u{1F600}')");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        ASSERT_TRUE(form->FileSave_Click());
+        QByteArray read;
+        const QByteArray saved = testutil::readFile(path);
+        ASSERT_TRUE(Iconv(saved, "ISO-2022-JP", "UTF-8", &read)) << saved.toPercentEncoding().constData();
+        EXPECT_EQ(read, QByteArray(page).replace("Paragraph to", "Paragraph &#233; &#8364;&#128512; to"));
+        form->page().setModified(false);
     }
 }
 

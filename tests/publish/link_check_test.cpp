@@ -388,4 +388,29 @@ TEST_F(LinkCheck, StyleSheetsAndScriptsAreChecked) {
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].message, want[i].message) << i;
 }
+
+// Guards: links resolved from the page's folder when its <base> sends them elsewhere: a link that
+// reaches its file under the base reported broken, one that does not passed over.
+TEST_F(LinkCheck, RelativeLinksResolveUnderThePagesBase) {
+    QDir().mkpath(site + "/sub");
+    QDir().mkpath(site + "/docs");
+    put("docs/target.htm", "<p><a name=\"s\">t</a></p>");
+    put("docs/site.css", "p{}");
+    put("sub/target.htm", "<p>beside the page</p>");
+    put("sub/only-here.htm", "<p>beside the page</p>");
+    const QString page = put("sub/page.htm", "<html><head><base href=\"../docs/\">\n"
+                                             "<link rel=\"stylesheet\" href=\"site.css\"></head><body>\n"
+                                             "<a href=\"target.htm#s\">Under the base</a>\n"
+                                             "<a href=\"only-here.htm\">Beside the page</a>\n"
+                                             "<a href=\"../sub/target.htm\">Back</a>\n"
+                                             "</body></html>\n");
+    // Under a base that is no folder here, only a "file:" address names a file to check.
+    const QString web = put(
+        "sub/web.htm", "<base href=\"https://example.org/\"><a href=\"x.htm\">x</a>"
+                       "<a href=\"/site/nothere.htm\">site</a><a href=\"file:///nowhere/x.htm\">file</a>");
+    const QVector<BrokenLinkRow> rows = CheckLinks({page, web}, {}, {}, nullptr);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].message, "\"Beside the page\" linked to: only-here.htm");
+    EXPECT_EQ(rows[1].message, "\"file\" linked to: file:///nowhere/x.htm");
+}
 } // namespace

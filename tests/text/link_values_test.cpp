@@ -48,4 +48,30 @@ TEST(RebaseRelativeAddresses, TheSamePlaceChangesNothing) {
     EXPECT_EQ(RebaseRelativeAddresses(page, "/site/ch1.htm", "/site/ch1.htm"), page);
 }
 
+// Guards: the dialogs and the link checker resolving a page's addresses from its own folder when
+// its <base> sends them elsewhere.
+TEST(LinkBaseDocument, WhatAPagesAddressesResolveAgainst) {
+    const struct {
+        const char* page;
+        const char* base; // "" : no file of this computer
+    } cases[] = {
+        {"<html><head><base href=\"../docs/\"><title>t</title></head>", "/site/docs/"},
+        {"<HEAD><BASE HREF=../docs/index.html TARGET=_top></HEAD>", "/site/docs/index.html"},
+        {"<base target=\"_blank\"><base href=\"/pub/\">", "/pub/"},
+        {"<base href=\"..\">", "/site/"},
+        {"<base href=\"./?lang=en#top\">", "/site/sub/"},
+        {"<base href=\"file:///srv/www/a%20b/\">", "/srv/www/a b/"},
+        {"<base href=\"https://example.org/docs/\">", ""},
+        {"<base href=\"//example.org/docs/\">", ""},
+        {"<!-- <base href=\"../docs/\"> --><p>no base</p>", "/site/sub/page.htm"},
+        {"<script>document.write('<base href=\"../docs/\">')</script>", "/site/sub/page.htm"},
+        {"<base href=\"\"><p>empty</p>", "/site/sub/page.htm"},
+        {"<p>none</p>", "/site/sub/page.htm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkBaseDocument(QString::fromUtf8(c.page), "/site/sub/page.htm"),
+                  QString::fromUtf8(c.base))
+            << c.page;
+}
+
 } // namespace

@@ -211,7 +211,8 @@ TEST(FindElement, AsTheParserBuildsThePage) {
         const char* content; // nullptr: no end tag closes it
     } cases[] = {
         {"<!-- <title>old</title> --><html><head>@<title lang=en>Real</title>", "title", "Real"},
-        {"<head><script>var s = \"<title>no</title>\";</script>@<TITLE>Real</TITLE ></head>", "title", "Real"},
+        {"<head><script>var s = \"<title>no</title>\";</script>@<TITLE>Real</TITLE ></head>", "title",
+         "Real"},
         {"<style>p::after { content: \"<title>\" }</style>@<Title>R</title>", "title", "R"},
         {"<?php echo '<title>x</title>' ?><% t = \"<title>\" %>@<title>y</title>", "title", "y"},
         {"<p title=\"<title>x</title>\">@<title>y</title>", "title", "y"},
@@ -229,6 +230,19 @@ TEST(FindElement, AsTheParserBuildsThePage) {
          "<script>w('</body>')</script><!-- </body> -->text"},
         {"@<body/>x</body>", "body", "x"},
         {"@<body>text", "body", nullptr},
+        // Comments end where the parser ends them: "<!-->" and "<!--->" at once, "--!>" too.
+        {"<head><!-->@<title>Real</title></head><!-- end -->", "title", "Real"},
+        {"<!--->@<title>Real</title><!-- x -->", "title", "Real"},
+        {"<!-- <title>no</title> --!>@<title>Real</title>", "title", "Real"},
+        // A browser running scripts reads noscript as text.
+        {"<head><noscript><title>No scripts</title></noscript>@<title>Real</title></head>", "title", "Real"},
+        // A script's "<!--<script>" is doubly escaped: its "</script>" does not end the script.
+        {"<script><!--\ndocument.write('<script "
+         "src=\"s.js\"></script><title>Wait</title>');\n//--></script>\n"
+         "@<title>Real</title>",
+         "title", "Real"},
+        {"<script>a<!-->b('<script>')</script>@<title>Real</title>", "title", "Real"},
+        {"<script><!--->x</script>@<title>Real</title>", "title", "Real"},
         {"<html><p>no body tag</p></html>", "body", nullptr},
     };
     for (const auto& c : cases) {

@@ -89,11 +89,13 @@ TEST(PageHeadWrite, RewritesAndInsertsTheHeadTags) {
         {"a page with CR LF line breaks gets them in new markup too", "<head>\r\n</head>", V("", "", "K"),
          "<head>\r\n<meta name=\"keywords\" content=\"K\">\r\n\r\n</head>"},
         {"a head tag with attributes gets the new tags after it", "<head lang=\"en\"><title>T</title></head>",
-         V("T", "", "K"), "<head lang=\"en\">\n<meta name=\"keywords\" content=\"K\">\n<title>T</title></head>"},
+         V("T", "", "K"),
+         "<head lang=\"en\">\n<meta name=\"keywords\" content=\"K\">\n<title>T</title></head>"},
         {"markup in a comment is left as it is",
          "<!-- <head> <title>Draft</title> <meta name=keywords content=old> --><head><title>T</title></head>",
          V("New", "", "K"),
-         "<!-- <head> <title>Draft</title> <meta name=keywords content=old> --><head>\n<meta name=\"keywords\" "
+         "<!-- <head> <title>Draft</title> <meta name=keywords content=old> --><head>\n<meta "
+         "name=\"keywords\" "
          "content=\"K\">\n<title>New</title></head>"},
         {"a page without a title gets none", "<head></head>", V("New title"), "<head></head>"},
         {"the title is replaced up to the next tag", "<head><TITLE>Old</TITLE></head>", V("New"),
@@ -101,6 +103,17 @@ TEST(PageHeadWrite, RewritesAndInsertsTheHeadTags) {
         {"clearing the style sheet removes every HREF of the link",
          "<head><link rel=\"stylesheet\" href=\"a.css\" HREF=b.css></head>", V(),
          "<head><link rel=\"stylesheet\"></head>"},
+        {"the title after an empty comment", "<head><!--><title>Old</title></head><!-- end -->", V("New"),
+         "<head><!--><title>New</title></head><!-- end -->"},
+        {"a title in noscript is none a browser shows",
+         "<head><noscript><title>No scripts</title></noscript><title>Old</title></head>", V("New"),
+         "<head><noscript><title>No scripts</title></noscript><title>New</title></head>"},
+        {"a script doubly escaped runs past its inner end tag",
+         "<head><script><!--\nw('<script src=\"s.js\"></script><title>x</title>');\n//--></script>"
+         "<title>Old</title></head>",
+         V("New"),
+         "<head><script><!--\nw('<script src=\"s.js\"></script><title>x</title>');\n//--></script>"
+         "<title>New</title></head>"},
         {"CONTENT added after a NAME whose quote never closed stays outside it",
          "<HEAD><META NAME=\"keywords>", V("", "", "q"), "<HEAD><META NAME=\"keywords\" CONTENT=\"q\">"},
     };
