@@ -833,7 +833,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
             bool patched = false, readsAsEdited = false;
             out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
                                                 readAsParts && *readAsParts && p.inBody ? &readsAsEdited
-                                                                                        : nullptr);
+                                                                                        : nullptr,
+                                                p.name);
             if (!patched) return {};
             if (readAsParts && !readsAsEdited) *readAsParts = false;
             continue;
@@ -2016,7 +2017,8 @@ QString DHTMLEdit::KeptFromParts(const QVariantMap& found, bool* fits) {
         }
         bool patched = false;
         p.text = designtext::PatchContentText(src, p.from, p.to, m.value(QStringLiteral("old")).toString(),
-                                              edits, m_literalNbsp, &patched, nullptr);
+                                              edits, m_literalNbsp, &patched, nullptr,
+                                              m.value(QStringLiteral("name")).toString());
         if (!patched) return drop();
         m_keptParts[at] = std::move(p);
     }

@@ -68,6 +68,25 @@ bool IsTextElement(QStringView name) {
     return false;
 }
 
+int TextElementEnd(const QString& text, QStringView name, int from) {
+    const auto named = [](QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (named(name, u"plaintext")) return -1;
+    const int n = int(text.size());
+    for (int at = from;;) {
+        at = int(text.indexOf(QLatin1String("</"), at));
+        if (at < 0) return -1;
+        const int after = at + 2 + int(name.size());
+        if (after <= n && named(QStringView(text).mid(at + 2, name.size()), name) &&
+            (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/'))
+            return at;
+        at += 2;
+    }
+}
+
+bool TextElementReadsReferences(QStringView name) {
+    return name.compare(u"title", Qt::CaseInsensitive) == 0 || name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 bool IsHeadElement(QStringView name) {
     static const char16_t* const names[] = {u"base",  u"basefont", u"bgsound", u"link",     u"meta",
@@ -310,21 +329,6 @@ bool IsVoidElement(QStringView name) {
     return false;
 }
 
-// The "<" of the first end tag named `name` at or after `from`: where an element read as text
-// ends. -1 when none follows (the element runs to the end of the text), always for "plaintext".
-int TextElementEnd(const QString& text, QStringView name, int from) {
-    if (Named(name, u"plaintext")) return -1;
-    const int n = int(text.size());
-    for (int at = from;;) {
-        at = int(text.indexOf(QLatin1String("</"), at));
-        if (at < 0) return -1;
-        const int after = at + 2 + int(name.size());
-        if (after <= n && Named(QStringView(text).mid(at + 2, name.size()), name) &&
-            (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/'))
-            return at;
-        at += 2;
-    }
-}
 
 // A tag as the walk below reads it: its start, and one past its ">".
 struct WalkedTag {
