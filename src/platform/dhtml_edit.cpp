@@ -851,8 +851,26 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         if (p.name == QLatin1String("body") && !p.startTag && !p.span)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         // End tags the page left to the parser stay unwritten.
-        if (!p.startTag)
-            fresh = designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
+        if (!p.startTag) {
+            const QString cut =
+                designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
+            // The blanks before the end tags left out are the page's own after the stretch (those
+            // the parser put into a copy of a link, which the join took back): written once.
+            if (cut.size() < fresh.size()) {
+                qsizetype blanks = 0;
+                while (blanks < cut.size() && cut[cut.size() - 1 - blanks].isSpace())
+                    ++blanks;
+                const QStringView tail = QStringView(cut).right(blanks);
+                const QStringView after = QStringView(m_sourceText).mid(copied);
+                if (blanks > 0 && after.startsWith(tail) && after.mid(tail.size()).startsWith(QLatin1String("</")) &&
+                    QStringView(fresh).mid(cut.size()).trimmed().startsWith(QLatin1String("</")))
+                    fresh = cut.chopped(blanks);
+                else
+                    fresh = cut;
+            } else {
+                fresh = cut;
+            }
+        }
         // What ends at the body's end tag (the body's content, an element the page left open) took
         // the blanks after that tag and "</html>": the page keeps them where they stand.
         if (!p.startTag &&

@@ -325,6 +325,13 @@ const QByteArray kAbout =
     "        src=\"{{ badge_src }}\"\n    />\n</a>\n</p>\n"
     "<h3>Navigation</h3>\n<p>Read the <a href=\"{{ pathto('contents') }}\">contents</a> first.</p>\n"
     "<p>Questions go to the list.</p>\n";
+// The same theme's logo as another writes it: the project's name in the link and in a heading in it.
+const QByteArray kAboutLogo =
+    "{% if theme_logo %}\n<p class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">\n"
+    "  {% if logo %}<img class=\"logo\" src=\"{{ pathto('_static/' + logo, 1) }}\"\n       alt=\"Logo\"/>{% endif %}\n"
+    "  {{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>\n{% endif %}\n"
+    "{% if theme_description %}\n<p class=\"blurb\">{{ theme_description }}</p>\n{% endif %}\n"
+    "<h3>Navigation</h3>\n<p>Read the <a href=\"{{ pathto('contents') }}\">contents</a> first.</p>\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -462,12 +469,22 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"typing in a plaintext's text", kPlaintext, "fri|endly", zz, "friendly", "frizzendly"},
         {"joining two of its lines", kPlaintext, "greeting.|", end, "greeting.\nHome", "greeting.Home"},
         {"typing in a paragraph before it", kPlaintext, "READ|ME file", zz, "README file", "READzzME file"},
-        {"joining the paragraphs before it", kPlaintext, "README file.|", end, "file.\n<P>Back", "file.Back"},
+        {"joining the paragraphs before it", kPlaintext, "README file.|", end,
+         "file.\n<P>Back to <A HREF=index.html>the package page</A>.\n",
+         "file.Back to <A HREF=index.html>the package page</A>.\n\n"},
         // Guards: "<html><head></head><body>" round the template, its tags each on one line, "/>"
         // dropped, the logo's link written twice.
         {"joining paragraphs in a theme's sidebar", kAbout, "first.|", end, "first.</p>\n<p>Questions",
          "first.Questions"},
         {"typing in it", kAbout, "Ques|tions", zz, "Questions", "Queszztions"},
+        // Guards: "<html><head></head><body>" round the template, the picture's tag on one line without
+        // "/>", and the link written twice ("{{ project }}</a></p><a href=...>"): the parser copied the
+        // link again for the blanks after the heading, which the join left beside the paragraph.
+        {"joining a theme's logo paragraph with the heading the parser moved out of its link", kAboutLogo,
+         "{{ project }}|", end, "{{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>",
+         "{{ project }}{{ project }}\n</a></p>"},
+        {"the same on a page", head + "<p class=\"logo\"><a href=\"x\">Alpha <h1>Title</h1>\n</a></p>\n<p>After</p>\n" + tail,
+         "Alpha|", end, "Alpha <h1>Title</h1>\n</a></p>", "AlphaTitle\n</a></p>"},
     };
     setPreserve(true);
     for (const auto& c : cases) {
