@@ -831,10 +831,9 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         }
         if (p.text) {
             bool patched = false, readsAsEdited = false;
-            out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
-                                                readAsParts && *readAsParts && p.inBody ? &readsAsEdited
-                                                                                        : nullptr,
-                                                p.name);
+            out += designtext::PatchContentText(
+                src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
+                readAsParts && *readAsParts && p.inBody ? &readsAsEdited : nullptr, p.name);
             if (!patched) return {};
             if (readAsParts && !readsAsEdited) *readAsParts = false;
             continue;
@@ -854,22 +853,16 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         if (!p.startTag) {
             const QString cut =
                 designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
-            // The blanks before the end tags left out are the page's own after the stretch (those
-            // the parser put into a copy of a link, which the join took back): written once.
-            if (cut.size() < fresh.size()) {
-                qsizetype blanks = 0;
-                while (blanks < cut.size() && cut[cut.size() - 1 - blanks].isSpace())
-                    ++blanks;
-                const QStringView tail = QStringView(cut).right(blanks);
-                const QStringView after = QStringView(m_sourceText).mid(copied);
-                if (blanks > 0 && after.startsWith(tail) && after.mid(tail.size()).startsWith(QLatin1String("</")) &&
-                    QStringView(fresh).mid(cut.size()).trimmed().startsWith(QLatin1String("</")))
-                    fresh = cut.chopped(blanks);
-                else
-                    fresh = cut;
-            } else {
-                fresh = cut;
-            }
+            // Blanks before the end tags left out that the page has right after the stretch, before
+            // such an end tag, are those (the parser had put them in a copy of a link, which a join
+            // took back): written once.
+            qsizetype blanks = 0;
+            while (cut.size() < fresh.size() && blanks < cut.size() && cut[cut.size() - 1 - blanks].isSpace())
+                ++blanks;
+            const QStringView after = QStringView(m_sourceText).mid(copied);
+            const bool twice = blanks > 0 && after.startsWith(QStringView(cut).right(blanks)) &&
+                               after.mid(blanks).startsWith(QLatin1String("</"));
+            fresh = twice ? cut.chopped(blanks) : cut;
         }
         // What ends at the body's end tag (the body's content, an element the page left open) took
         // the blanks after that tag and "</html>": the page keeps them where they stand.

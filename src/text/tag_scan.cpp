@@ -84,7 +84,8 @@ int TextElementEnd(const QString& text, QStringView name, int from) {
 }
 
 bool TextElementReadsReferences(QStringView name) {
-    return name.compare(u"title", Qt::CaseInsensitive) == 0 || name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+    return name.compare(u"title", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"textarea", Qt::CaseInsensitive) == 0;
 }
 
 namespace {
@@ -328,7 +329,6 @@ bool IsVoidElement(QStringView name) {
         if (Named(name, n)) return true;
     return false;
 }
-
 
 // A tag as the walk below reads it: its start, and one past its ">".
 struct WalkedTag {

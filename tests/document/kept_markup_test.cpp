@@ -319,7 +319,8 @@ const QByteArray kAbout =
     "{% if theme_logo %}\n<p class=\"logo\">\n  <a href=\"{{ pathto(master_doc) }}\">\n"
     "    <img class=\"logo\" src=\"{{ pathto('_static/' ~ theme_logo, 1) }}\"\n         alt=\"Logo\"/>\n"
     "    {% if theme_logo_name %}\n    <h1 class=\"logo logo-name\">{{ project }}</h1>\n    {% endif %}\n"
-    "  </a>\n</p>\n{% else %}\n<h1 class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">{{ project }}</a></h1>\n"
+    "  </a>\n</p>\n{% else %}\n"
+    "<h1 class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">{{ project }}</a></h1>\n"
     "{% endif %}\n\n<p class=\"blurb\">{{ theme_description }}</p>\n"
     "<p>\n<a class=\"badge\" href=\"{{ badge_link }}\">\n    <img\n        alt=\"{{ badge_alt }}\"\n"
     "        src=\"{{ badge_src }}\"\n    />\n</a>\n</p>\n"
@@ -328,7 +329,8 @@ const QByteArray kAbout =
 // The same theme's logo as another writes it: the project's name in the link and in a heading in it.
 const QByteArray kAboutLogo =
     "{% if theme_logo %}\n<p class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">\n"
-    "  {% if logo %}<img class=\"logo\" src=\"{{ pathto('_static/' + logo, 1) }}\"\n       alt=\"Logo\"/>{% endif %}\n"
+    "  {% if logo %}<img class=\"logo\" src=\"{{ pathto('_static/' + logo, 1) }}\"\n"
+    "       alt=\"Logo\"/>{% endif %}\n"
     "  {{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>\n{% endif %}\n"
     "{% if theme_description %}\n<p class=\"blurb\">{{ theme_description }}</p>\n{% endif %}\n"
     "<h3>Navigation</h3>\n<p>Read the <a href=\"{{ pathto('contents') }}\">contents</a> first.</p>\n";
@@ -416,7 +418,8 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a></p>\n",
          "{% if sidebar %}<a href=\"{{ pathto(root_doc) }}\"\n   class=\"home\">"
          "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a>\n\n"},
-        {"typing in a fragment's first line", kSidebar, "{% if| sidebar", zz, "{% if sidebar", "{% ifzz sidebar"},
+        {"typing in a fragment's first line", kSidebar, "{% if| sidebar", zz, "{% if sidebar",
+         "{% ifzz sidebar"},
         {"joining paragraphs in a fragment", kSidebar, "Home|", end,
          "Home</a></p>\n<p class=\"blurb\">{% if desc", "Home</a>{% if desc"},
         {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
@@ -483,7 +486,8 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         {"joining a theme's logo paragraph with the heading the parser moved out of its link", kAboutLogo,
          "{{ project }}|", end, "{{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>",
          "{{ project }}{{ project }}\n</a></p>"},
-        {"the same on a page", head + "<p class=\"logo\"><a href=\"x\">Alpha <h1>Title</h1>\n</a></p>\n<p>After</p>\n" + tail,
+        {"the same on a page",
+         head + "<p class=\"logo\"><a href=\"x\">Alpha <h1>Title</h1>\n</a></p>\n<p>After</p>\n" + tail,
          "Alpha|", end, "Alpha <h1>Title</h1>\n</a></p>", "AlphaTitle\n</a></p>"},
     };
     setPreserve(true);
@@ -540,8 +544,9 @@ TEST_F(KeptMarkupTest, TextElementsAndDrawingsKeepTheirTextWrittenAnew) {
     {
         SCOPED_TRACE("xmp");
         // Guards: the example lowered and quoted ("<body bgcolor=...><p align=\"center\">").
-        const QByteArray example = "\n<HTML><HEAD><TITLE>My page</TITLE></HEAD>\n<BODY BGCOLOR=\"#FFFFFF\">\n"
-                                   "<P ALIGN=center>Hello &amp; <A HREF=x.html>welcome</A></P>\n</BODY></HTML>\n";
+        const QByteArray example =
+            "\n<HTML><HEAD><TITLE>My page</TITLE></HEAD>\n<BODY BGCOLOR=\"#FFFFFF\">\n"
+            "<P ALIGN=center>Hello &amp; <A HREF=x.html>welcome</A></P>\n</BODY></HTML>\n";
         openPage("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD><TITLE>Example</TITLE>\n"
                  "<NEXTID N=z4>\n</HEAD><BODY>\n<P>A page starts like this:\n<XMP>" +
                  example + "</XMP>\n<LISTING>\nmake all\n</LISTING>\n<P>End.\n</BODY></HTML>\n");
@@ -568,11 +573,13 @@ TEST_F(KeptMarkupTest, TextElementsAndDrawingsKeepTheirTextWrittenAnew) {
             "font-size=\"14.00\">a</text>\n</a>\n</g>\n</g>\n"
             "<!-- a&#45;&gt;b -->\n<g id=\"edge1\" class=\"edge\">\n<title>a&#45;&gt;b</title>\n"
             "<path fill=\"none\" stroke=\"black\" d=\"M27,-71.7C27,-63.98 27,-54.71 27,-46.11\"/>\n"
-            "<polygon fill=\"black\" stroke=\"black\" points=\"30.5,-46.1 27,-36.1 23.5,-46.1 30.5,-46.1\"/>\n"
+            "<polygon fill=\"black\" stroke=\"black\" points=\"30.5,-46.1 27,-36.1 23.5,-46.1 "
+            "30.5,-46.1\"/>\n"
             "</g>\n</g>\n</svg>\n";
         const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta charset=\"utf-8\">\n"
                                 "<title>Pipeline</title>\n</head>\n<body>\n<h1>Pipeline</h1>\n<figure>\n" +
-                                drawing + "</figure>\n<p>Questions go to the build team.</p>\n</body></html>\n";
+                                drawing +
+                                "</figure>\n<p>Questions go to the build team.</p>\n</body></html>\n";
         openPage(page);
         selectSpec("build| team", "build| team");
         type("zz");

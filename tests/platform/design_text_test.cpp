@@ -413,15 +413,18 @@ namespace {
 TEST(DesignText, PlaintextRunsToThePagesEnd) {
     const QString head = "<HTML>\n<HEAD>\n<TITLE>README</TITLE>\n<NEXTID N=z2>\n<ISINDEX>\n</HEAD>\n<BODY>\n"
                          "<H1>README</H1>\n<PLAINTEXT>";
-    const QString text = "Home: <https://fsf.org/> &amp; <A HREF=x>more</A>\r\n&nbsp;</PLAINTEXT>\n</BODY>\n</HTML>\n";
+    const QString text =
+        "Home: <https://fsf.org/> &amp; <A HREF=x>more</A>\r\n&nbsp;</PLAINTEXT>\n</BODY>\n</HTML>\n";
     const QString page = head + text;
 
     const QString prepared = PrepareForDesign(page, true).text;
-    EXPECT_TRUE(prepared.endsWith("<PLAINTEXT data-tw-o=\"" + QString::number(head.size() - 11) + "\">" + text))
+    EXPECT_TRUE(
+        prepared.endsWith("<PLAINTEXT data-tw-o=\"" + QString::number(head.size() - 11) + "\">" + text))
         << prepared.toStdString();
     EXPECT_EQ(prepared.count("data-tw-o"), 8);
     // The engine's serialisation of it, the page's own text again.
-    EXPECT_EQ(RestoreFromDesign("<plaintext>" + text + "</plaintext>", true), "<plaintext>" + text + "</plaintext>");
+    EXPECT_EQ(RestoreFromDesign("<plaintext>" + text + "</plaintext>", true),
+              "<plaintext>" + text + "</plaintext>");
 
     const int at = int(head.size()) - 11;
     EXPECT_EQ(SourceElementEnd(page, at, "plaintext", -1), page.size());
@@ -429,7 +432,8 @@ TEST(DesignText, PlaintextRunsToThePagesEnd) {
     EXPECT_EQ(ContentEnd(page, 0, "html", -1), page.size());
 
     // The end tags the engine writes after its text, and those round it, are not written.
-    EXPECT_EQ(WithoutEndsAfterPlaintext("<p>a</p><plaintext>" + text + "</plaintext></isindex></nextid></body></html>"),
+    EXPECT_EQ(WithoutEndsAfterPlaintext("<p>a</p><plaintext>" + text +
+                                        "</plaintext></isindex></nextid></body></html>"),
               "<p>a</p><plaintext>" + text);
     EXPECT_EQ(WithoutImpliedEnds(page, "<html><body><plaintext>" + text + "</plaintext></body></html>\n"),
               "<html><body><plaintext>" + text);
@@ -446,10 +450,16 @@ TEST(DesignText, PlaintextRunsToThePagesEnd) {
         QList<TextEdit> edits;
         const char* expect; // nullptr: refused
     } rows[] = {
-        {"plaintext", "a <b> &amp; c</PLAINTEXT>\r\n", "a <b> &amp; c</PLAINTEXT>\n", {{2, 2, "<i>&", false}},
+        {"plaintext",
+         "a <b> &amp; c</PLAINTEXT>\r\n",
+         "a <b> &amp; c</PLAINTEXT>\n",
+         {{2, 2, "<i>&", false}},
          "a <i>&<b> &amp; c</PLAINTEXT>\r\n"},
         {"plaintext", "a <b>", "a <b>", {{5, 5, "</plaintext>", true}}, "a <b></plaintext>"},
-        {"XMP", "<P ALIGN=center>Hi</P>", "<P ALIGN=center>Hi</P>", {{18, 18, " there", true}},
+        {"XMP",
+         "<P ALIGN=center>Hi</P>",
+         "<P ALIGN=center>Hi</P>",
+         {{18, 18, " there", true}},
          "<P ALIGN=center>Hi there</P>"},
         // Refused: typed text that ends the element, a NUL, another text than the element's.
         {"xmp", "<P>Hi</P>", "<P>Hi</P>", {{5, 5, "</XMP>", true}}, nullptr},
@@ -459,8 +469,8 @@ TEST(DesignText, PlaintextRunsToThePagesEnd) {
     for (const auto& r : rows) {
         const QString content = QString::fromUtf8(r.content);
         bool ok = false;
-        const QString out = PatchContentText(content, 0, int(content.size()), QString::fromUtf8(r.old), r.edits,
-                                             false, &ok, nullptr, QString::fromLatin1(r.element));
+        const QString out = PatchContentText(content, 0, int(content.size()), QString::fromUtf8(r.old),
+                                             r.edits, false, &ok, nullptr, QString::fromLatin1(r.element));
         EXPECT_EQ(ok, r.expect != nullptr) << r.content;
         if (r.expect) {
             EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.content;
@@ -606,10 +616,12 @@ TEST(DesignText, KeepOwnMarkup) {
     // An SVG title's text is read with its references, as a graph layout tool writes an edge's name.
     // Guards: taken for raw text, "a&#45;&gt;b" and the engine's "a-&gt;b" differed and the drawing
     // went in the engine's spelling.
-    const QString graph = "<svg width=\"62pt\"\n viewBox=\"0 0 62 116\"><g id=\"edge1\"><title>a&#45;&gt;b</title>\n"
-                          "<path d=\"M27,-71\"/></g></svg>";
-    EXPECT_EQ(KeepOwnMarkup("<p>" + graph + "</p>", "<p><svg width=\"62pt\" viewBox=\"0 0 62 116\"><g id=\"edge1\">"
-                                                     "<title>a-&gt;b</title>\n<path d=\"M27,-71\"></path></g></svg>x</p>"),
+    const QString graph =
+        "<svg width=\"62pt\"\n viewBox=\"0 0 62 116\"><g id=\"edge1\"><title>a&#45;&gt;b</title>\n"
+        "<path d=\"M27,-71\"/></g></svg>";
+    EXPECT_EQ(KeepOwnMarkup("<p>" + graph + "</p>",
+                            "<p><svg width=\"62pt\" viewBox=\"0 0 62 116\"><g id=\"edge1\">"
+                            "<title>a-&gt;b</title>\n<path d=\"M27,-71\"></path></g></svg>x</p>"),
               "<p>" + graph + "x</p>");
 }
 
