@@ -8,6 +8,7 @@
 #include "platform/event_pump.h"
 
 #include "help/model/help_project.h"
+#include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
@@ -225,6 +226,8 @@ void MainForm::enterSourceView() {
         const SelectionSnapshot& found = page().roundTrip().selection();
         if (found.SelStart > 0) sel_shift = samePlace(found.docbuf, found.SelStart, text) - found.SelStart;
     } else {
+        // Nothing ends a plaintext: the end tags the engine writes after its text are not the page's.
+        text = designtext::WithoutEndsAfterPlaintext(text);
         int shift = 0;
         page().showSourceText(FixupHTML(text, page().roundTrip().selection().SelStart, &shift));
         if (Source1->Text().size() < text.size())

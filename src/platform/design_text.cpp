@@ -1,5 +1,7 @@
 #include "platform/design_text.h"
 
+#include "text/tag_scan.h"
+
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -71,19 +73,21 @@ bool writesOpenTag(QStringView code) {
     return false;
 }
 
-// Elements whose content is raw text to the parser, named in any letter case; told without
-// building text.
-bool isRawElement(QStringView name) {
-    for (const char* raw : {"script", "style", "xmp", "iframe", "noembed", "noframes", "noscript"})
-        if (name.size() == qsizetype(std::strlen(raw)) && name.compare(QLatin1String(raw), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+// Elements whose content is text to the parser (a marker comment would show as text there), named
+// in any letter case: the tag scanner's rule, and a noscript, which the design view reads as a
+// browser running scripts does.
+bool isTextElement(QStringView name) {
+    return markup::IsTextElement(name) || name.compare(QLatin1String("noscript"), Qt::CaseInsensitive) == 0;
 }
-// Elements whose content is text to the parser: a marker comment would show as text there.
-const QSet<QString>& textElements() {
-    static const QSet<QString> s = {"script",   "style",    "xmp",   "iframe",  "noembed",
-                                    "noframes", "noscript", "title", "textarea"};
-    return s;
+// Of those, the ones whose text is raw: no reference stands in it.
+bool isRawElement(QStringView name) {
+    return isTextElement(name) && !markup::TextElementReadsReferences(name);
+}
+// Where the text of such an element, from `from` on, ends: the "<" of its end tag, or the end of t
+// when none follows (always after a plaintext start tag: nothing ends that).
+int textEnd(const QString& t, QStringView name, int from) {
+    const int close = markup::TextElementEnd(t, name, from);
+    return close < 0 ? int(t.size()) : close;
 }
 
 const QSet<QString>& emptyElements() {
@@ -131,10 +135,7 @@ void forEachStartTag(const QString& html, Tag&& tag) {
         const int p = tag(std::as_const(name), ne);
         if (p >= n) break;
         i = p + 1;
-        if (isRawElement(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-            i = close < 0 ? n : close;
-        }
+        if (isRawElement(name)) i = textEnd(html, name, i);
     }
 }
 
@@ -294,10 +295,10 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
         // The engine drops a line break right after the start tag: the mark brings it back.
         if (!closing && dropsLeadingNewline(name) && i < n && (page[i] == u'\n' || page[i] == u'\r'))
             out.insert(markAt, kNewlineMark);
-        if (closing || !textElements().contains(name)) continue;
-        // Text up to the element's end tag: code there stays text.
-        int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-        if (close < 0) close = n;
+        if (closing || !isTextElement(name)) continue;
+        // Text up to the element's end tag (after a plaintext start tag, all the rest): code there
+        // stays text, and no tag is marked.
+        const int close = textEnd(page, name, i);
         while (i < close) {
             int b = i;
             while (b < close && !blockStart(page, b))
@@ -542,10 +543,8 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             ++p;
         }
         i = p < n ? p + 1 : n;
-        // Names of raw text elements are 3 to 8 letters long.
-        if (name.size() < 3 || name.size() > 8 || !isRawElement(name)) continue;
-        int close = int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
-        if (close < 0) close = n;
+        if (!isRawElement(name)) continue;
+        const int close = textEnd(html, name, i);
         // Searched within the element only: a page of many scripts would search to its end each time.
         const auto openIn = [&](int from) {
             const qsizetype k = QStringView(html).mid(from, close - from).indexOf(kOpen);
@@ -919,6 +918,9 @@ Tokens tokensOf(const QString& t, int from, int to) {
         k.startOf.insert(b, a);
         k.kind.insert(a, c);
     };
+    // Open svg and math elements: in them no element holds raw text (an SVG title's references
+    // are read as such).
+    int foreign = 0;
     for (int i = from; i < to;) {
         const int lt = int(t.indexOf(u'<', i));
         if (lt < 0 || lt + 1 >= to) break;
@@ -936,10 +938,17 @@ Tokens tokensOf(const QString& t, int from, int to) {
             e = tagEnd(t, lt);
             if (e > to) break;
             add(lt, e, d == u'/' ? 'e' : 't');
-            const QString name = t.mid(lt + 1, nameEnd(t, lt + 1) - lt - 1).toLower();
-            if (d != u'/' && textElements().contains(name)) {
-                const int close = int(t.indexOf(QLatin1String("</") + name, e, Qt::CaseInsensitive));
-                if (close < 0 || close > to) break;
+            const int nameFrom = lt + (d == u'/' ? 2 : 1);
+            const QString name = t.mid(nameFrom, nameEnd(t, nameFrom) - nameFrom).toLower();
+            if (name == QLatin1String("svg") || name == QLatin1String("math")) {
+                if (d == u'/')
+                    foreign = std::max(foreign - 1, 0);
+                else if (t[e - 2] != u'/')
+                    ++foreign;
+            }
+            if (d != u'/' && foreign == 0 && isTextElement(name)) {
+                const int close = textEnd(t, name, e);
+                if (close > to) break;
                 if (close > e) add(e, close, 'r');
                 e = close;
             }
@@ -1306,9 +1315,9 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
     const int limit = next >= 0 && next <= n ? next : n;
     int i = tagEnd(page, at);
     if (emptyElements().contains(name)) return i;
-    if (textElements().contains(name)) {
-        const int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-        return close < 0 ? n : tagEnd(page, close);
+    if (isTextElement(name)) {
+        const int close = textEnd(page, name, i);
+        return close >= n ? n : tagEnd(page, close);
     }
     QStringList open; // elements opened inside, innermost last
     while (i < limit) {
@@ -1342,9 +1351,9 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
             ((tag == name && ownEnd.contains(name)) || (name == QLatin1String("p") && closesParagraph(tag))))
             return lt;
         i = tagEnd(page, lt);
-        if (textElements().contains(tag)) {
-            const int close = int(page.indexOf(QLatin1String("</") + tag, i, Qt::CaseInsensitive));
-            i = close < 0 ? n : tagEnd(page, close);
+        if (isTextElement(tag)) {
+            const int close = textEnd(page, tag, i);
+            i = close >= n ? n : tagEnd(page, close);
         } else if (!emptyElements().contains(tag) && page[i - 2] != u'/') {
             open << tag;
         }
@@ -1353,6 +1362,9 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
 }
 
 int ContentEnd(const QString& page, int at, const QString& name, int next) {
+    // The text of one read as text that nothing ends (a plaintext's) runs to the end of the page,
+    // whatever end tags it shows.
+    if (isTextElement(name) && textEnd(page, name, tagEnd(page, at)) >= page.size()) return int(page.size());
     // The body holds all up to its last end tag: the parser reads on into it after any other.
     if (name == QLatin1String("body")) {
         const int close = int(page.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive));
@@ -1406,11 +1418,11 @@ void addRead(ReadText& r, QStringView chars, int start, int end, bool raw) {
         r.raw.append(raw);
     }
 }
-// Text the parser reads as it stands up to the end tag of name (script, style) or with references
-// (title, textarea); a line break ends as one character.
-void readUpTo(const QString& page, int& i, int to, const QString& name, bool references, ReadText& r) {
-    const int close = int(page.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
-    const int stop = close < 0 || close > to ? to : close;
+// Text the parser reads as it stands up to the end tag of name (script, style; after plaintext to
+// the end) or with references (title, textarea); a line break ends as one character.
+void readUpTo(const QString& page, int& i, int to, QStringView name, ReadText& r) {
+    const bool references = markup::TextElementReadsReferences(name);
+    const int stop = std::min(textEnd(page, name, i), to);
     QString one;
     while (i < stop) {
         if (page[i] == u'\r') {
@@ -1456,14 +1468,10 @@ bool readContentText(const QString& page, int from, int to, ReadText& r) {
                 if (i > to) return false;
                 if (closing) continue;
                 // What the view does not show as the page's text, or reads otherwise.
-                if (name == QLatin1String("template") || name == QLatin1String("plaintext") ||
-                    name == QLatin1String("noscript"))
-                    return false;
+                if (name == QLatin1String("template") || name == QLatin1String("noscript")) return false;
                 if (dropsLeadingNewline(name) && i < to && (page[i] == u'\n' || page[i] == u'\r'))
                     i += page[i] == u'\r' && i + 1 < to && page[i + 1] == u'\n' ? 2 : 1;
-                if (textElements().contains(name))
-                    readUpTo(page, i, to, name,
-                             name == QLatin1String("title") || name == QLatin1String("textarea"), r);
+                if (isTextElement(name)) readUpTo(page, i, to, name, r);
                 continue;
             }
         }
@@ -1538,11 +1546,23 @@ bool placeByContext(const QString& oldText, const QString& read, QList<TextEdit>
 } // namespace
 
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
-                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok, bool* readsAsEdited) {
+                         const QList<TextEdit>& edits, bool literalNbsp, bool* ok, bool* readsAsEdited,
+                         QStringView element) {
     *ok = false;
     if (readsAsEdited) *readsAsEdited = false;
+    if (from < 0 || to > page.size() || from > to) return {};
     ReadText r;
-    if (from < 0 || to > page.size() || from > to || !readContentText(page, from, to, r)) return {};
+    // The text of an element the parser reads as it stands (the markup an <xmp> shows, all after
+    // <plaintext>) takes typed text as it stands too; in any other content raw text is no text
+    // typed into.
+    const bool rawOwn = isRawElement(element);
+    if (rawOwn) {
+        int i = from;
+        readUpTo(page, i, to, element, r);
+        if (i != to) return {};
+    } else if (!readContentText(page, from, to, r)) {
+        return {};
+    }
     QList<TextEdit> placed = edits;
     // Edits placed by the text round them are only as sure as the whole page read again.
     bool inPlace = r.text == oldText;
@@ -1558,12 +1578,12 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
             a = r.start[e.from];
             b = r.end[e.to - 1];
             for (int k = e.from; k < e.to; ++k)
-                if (r.raw[k]) return {};
+                if (r.raw[k] && !rawOwn) return {};
         } else if (e.after && e.from > 0) {
-            if (r.raw[e.from - 1]) return {};
+            if (r.raw[e.from - 1] && !rawOwn) return {};
             a = b = r.end[e.from - 1];
         } else if (e.from < n) {
-            if (r.raw[e.from]) return {};
+            if (r.raw[e.from] && !rawOwn) return {};
             a = b = r.start[e.from];
         } else {
             a = b = to;
@@ -1579,12 +1599,16 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
             textCopied = e.to;
         }
         out += QStringView(page).mid(copied, a - copied);
-        out += textSpelling(e.text, literalNbsp);
+        out += rawOwn ? e.text : textSpelling(e.text, literalNbsp);
         copied = b;
     }
     out += QStringView(page).mid(copied, to - copied);
+    // Raw text typed that ends the element, or that the parser reads otherwise (a NUL), is no
+    // text of it.
+    if (rawOwn && (markup::TextElementEnd(out, element, 0) >= 0 || out.contains(QChar(0)))) return {};
     *ok = true;
-    if (readsAsEdited && inPlace) {
+    // Raw text read again is left to the whole page's reading.
+    if (readsAsEdited && inPlace && !rawOwn) {
         edited += QStringView(oldText).mid(textCopied);
         // The content between its tags, read again on its own: the page's text on either side of
         // it is a tag's ">" and "<" (or an end), which no text joins.
@@ -1603,7 +1627,35 @@ QString PatchContentText(const QString& page, int from, int to, const QString& o
     return out;
 }
 
+QString WithoutEndsAfterPlaintext(const QString& fresh) {
+    const markup::Element plain = markup::FindElement(fresh, u"plaintext");
+    if (!plain.found() || plain.contentBegin < 0) return fresh;
+    // Back over the blanks and end tags the text ends with, as the engine spells them (in lower
+    // case), to the engine's "</plaintext>" among them: the first one met (the text itself may end
+    // with one).
+    qsizetype e = fresh.size(), cut = -1;
+    while (e > plain.contentBegin && cut < 0) {
+        if (isBlank(fresh[e - 1])) {
+            --e;
+            continue;
+        }
+        if (fresh[e - 1] != u'>') break;
+        const qsizetype lt = fresh.lastIndexOf(QLatin1String("</"), e - 1);
+        if (lt < plain.contentBegin) break;
+        const QStringView name = QStringView(fresh).mid(lt + 2, e - 1 - lt - 2);
+        if (name.isEmpty() || !std::all_of(name.begin(), name.end(), [](QChar c) {
+                return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-';
+            }))
+            break;
+        e = lt;
+        if (name == QLatin1String("plaintext")) cut = lt;
+    }
+    return cut < 0 ? fresh : fresh.left(cut);
+}
+
 QString WithoutImpliedEnds(QStringView page, const QString& fresh) {
+    // Nothing ends a plaintext: the end tags written after its text would be more of it.
+    if (const QString cut = WithoutEndsAfterPlaintext(fresh); cut.size() != fresh.size()) return cut;
     // Markup put where the page had none: the page left nothing to the parser there.
     if (std::all_of(page.begin(), page.end(), [](QChar c) { return c.isSpace(); })) return fresh;
     qsizetype cut = 0;
@@ -1801,11 +1853,9 @@ QList<OwnPiece> ownPieces(const QString& t) {
                 rootFrom = lt;
                 depth = 1;
             }
-        } else if (textElements().contains(name)) {
+        } else if (isTextElement(name)) {
             if (name == QLatin1String("script")) out.append({lt, e, true});
-            const int close = int(t.indexOf(QLatin1String("</") + name, e, Qt::CaseInsensitive));
-            if (close < 0) break;
-            i = close;
+            i = textEnd(t, name, e);
         }
     }
     return out;

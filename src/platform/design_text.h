@@ -32,6 +32,10 @@ int ContentEnd(const QString& page, int at, const QString& name, int next);
 // its end that the page leaves to the parser (those past the ones page ends with). Markup where
 // the page has only blanks keeps its end tags.
 QString WithoutImpliedEnds(QStringView page, const QString& fresh);
+// fresh, markup written anew, without the end tags the engine writes (in lower case) after the text
+// of a plaintext element in it, closing it and the elements round it: nothing ends a plaintext, so a
+// browser would show each of them as more of its text.
+QString WithoutEndsAfterPlaintext(const QString& fresh);
 // One past the ">" that ends the tag whose "<" stands at `at` (quoted values may hold ">").
 int TagEnd(const QString& page, int at);
 
@@ -51,9 +55,11 @@ struct TextEdit {
 // markup with the page's text beside it. Where the parser puts what it reads as it comes (no
 // table, raw text or leading line break to drop round the edits) the content then reads as the
 // element does.
+// element, when given, names the element whose content that is: the text of one the parser reads
+// as it stands (an <xmp>'s, a <plaintext>'s) takes the edits as they stand, unless they would end it.
 QString PatchContentText(const QString& page, int from, int to, const QString& oldText,
                          const QList<TextEdit>& edits, bool literalNbsp, bool* ok,
-                         bool* readsAsEdited = nullptr);
+                         bool* readsAsEdited = nullptr, QStringView element = {});
 
 // fresh, the markup written anew of the element at [from, to) of page (the body, its end tag
 // last), without the white space the parser moved into the body's end from after "</body>" and

@@ -4121,9 +4121,20 @@ function carryOut(plan) {
         at.collapse(true);
         while (copy.firstChild) held.appendChild(copy.firstChild);
         copy.remove();
+        // The parser copied the link again for the blanks the page has after the heading, before
+        // the link's end tag: they are the link's again.
+        const block = blockOf(held);
+        let stray = block && block.nextSibling;
+        while (stray && stray.nodeType === ELEMENT && markedAt.get(stray) === markedAt.get(held) &&
+            !sourceAt.has(stray) && held.cloneNode(false).isEqualNode(stray.cloneNode(false)) &&
+            [...stray.childNodes].every((n) => n.nodeType === TEXT && !n.data.trim())) {
+            const next = stray.nextSibling;
+            while (stray.firstChild) held.appendChild(stray.firstChild);
+            stray.remove();
+            stray = next;
+        }
         // The empty paragraph the parser made of the page's end tag after the moved block (no
         // start tag of the page, so no mark) goes: the end tag closes the joined block again.
-        const block = blockOf(held), stray = block && block.nextSibling;
         if (stray && stray.nodeType === ELEMENT && tag(stray) === 'p' && !stray.hasChildNodes() &&
             !stray.attributes.length && !markedAt.has(stray) && tag(block) === 'p')
             stray.remove();

@@ -831,9 +831,9 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         }
         if (p.text) {
             bool patched = false, readsAsEdited = false;
-            out += designtext::PatchContentText(src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
-                                                readAsParts && *readAsParts && p.inBody ? &readsAsEdited
-                                                                                        : nullptr);
+            out += designtext::PatchContentText(
+                src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
+                readAsParts && *readAsParts && p.inBody ? &readsAsEdited : nullptr, p.name);
             if (!patched) return {};
             if (readAsParts && !readsAsEdited) *readAsParts = false;
             continue;
@@ -850,8 +850,20 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         if (p.name == QLatin1String("body") && !p.startTag && !p.span)
             fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
         // End tags the page left to the parser stay unwritten.
-        if (!p.startTag)
-            fresh = designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
+        if (!p.startTag) {
+            const QString cut =
+                designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
+            // Blanks before the end tags left out that the page has right after the stretch, before
+            // such an end tag, are those (the parser had put them in a copy of a link, which a join
+            // took back): written once.
+            qsizetype blanks = 0;
+            while (cut.size() < fresh.size() && blanks < cut.size() && cut[cut.size() - 1 - blanks].isSpace())
+                ++blanks;
+            const QStringView after = QStringView(m_sourceText).mid(copied);
+            const bool twice = blanks > 0 && after.startsWith(QStringView(cut).right(blanks)) &&
+                               after.mid(blanks).startsWith(QLatin1String("</"));
+            fresh = twice ? cut.chopped(blanks) : cut;
+        }
         // What ends at the body's end tag (the body's content, an element the page left open) took
         // the blanks after that tag and "</html>": the page keeps them where they stand.
         if (!p.startTag &&
@@ -2016,7 +2028,8 @@ QString DHTMLEdit::KeptFromParts(const QVariantMap& found, bool* fits) {
         }
         bool patched = false;
         p.text = designtext::PatchContentText(src, p.from, p.to, m.value(QStringLiteral("old")).toString(),
-                                              edits, m_literalNbsp, &patched, nullptr);
+                                              edits, m_literalNbsp, &patched, nullptr,
+                                              m.value(QStringLiteral("name")).toString());
         if (!patched) return drop();
         m_keptParts[at] = std::move(p);
     }

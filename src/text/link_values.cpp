@@ -90,8 +90,7 @@ QString ChangeLinkValues(
         if (scan.tagEnd() < 0) break;
         i = scan.tagEnd() + 1;
         if (markup::IsTextElement(name)) {
-            const int close =
-                int(html.indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
+            const int close = markup::TextElementEnd(html, name, i);
             if (close < 0) break;
             i = close;
         }

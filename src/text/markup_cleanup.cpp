@@ -240,10 +240,12 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
             }
         }
         if (foreignRoot && !closing && s[next - 1] == u'>' && s[next - 2] != u'/') ++foreign;
-        if (script) {
-            // The body is left alone: carry on at the end tag.
-            const int close = int(text.indexOf(u"</script", next, Qt::CaseInsensitive));
-            if (close >= 0) next = close;
+        // What the parser reads as text (a script, a style, the markup an <xmp> shows, all after
+        // <plaintext>) is left as it stands: carry on at the end tag that ends it. In SVG and
+        // MathML only a script's text is passed over.
+        if (!closing && (foreign == 0 || script) && markup::IsTextElement(bare)) {
+            const int close = markup::TextElementEnd(text, bare, next);
+            next = close < 0 ? n : close;
         }
         i = next;
     }
@@ -418,7 +420,7 @@ QString WithoutEmptyParserCopies(const QString& html) {
         if (startEnd < 0) break;
         i = startEnd;
         if (markup::IsTextElement(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name.toString().toLower(), i, Qt::CaseInsensitive));
+            const int close = markup::TextElementEnd(html, name, i);
             if (close < 0) break;
             i = close;
             continue;
@@ -493,8 +495,10 @@ bool MayBeXhtml(const QString& text) {
 } // namespace
 
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
-    const designtext::Prepared prepared = designtext::PrepareForDesign(html);
-    QString text = prepared.ok ? prepared.text : html;
+    // Nothing ends a plaintext: the end tags the engine writes after its text are not written.
+    const QString written = designtext::WithoutEndsAfterPlaintext(html);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(written);
+    QString text = prepared.ok ? prepared.text : written;
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
     if (MayBeXhtml(text) && designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);

@@ -5,7 +5,8 @@
 // attribute names in lower case (outside comments, and but for the case-sensitive names of SVG and
 // MathML), every attribute value in double quotes (a value in single quotes
 // keeps its text, a double quote inside a value becomes "&quot;"), values already in double
-// quotes and script bodies left alone, the editing-only table-border style block and any
+// quotes and the text of elements the parser reads as text (scripts, styles, the markup an <xmp>
+// shows, all after <plaintext>) left alone, the editing-only table-border style block and any
 // selection marker removed. A second run changes nothing.
 //
 // SelStart is the caret's 1-based position in Source (0: no caret). When sel_shift is given it

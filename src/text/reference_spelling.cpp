@@ -163,7 +163,7 @@ class SegmentReader {
         }
         const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
                           name.compare(u"textarea", Qt::CaseInsensitive) == 0;
-        int close = int(m_t->indexOf(QLatin1String("</") + name.toString(), i, Qt::CaseInsensitive));
+        int close = TextElementEnd(*m_t, name, i);
         if (close < 0) close = m_n;
         // Titles and text areas hold text with references; the others their own language.
         m_i = close;

@@ -38,6 +38,10 @@ int TagNameEnd(const QString& text, int from) {
 }
 
 namespace {
+bool Named(QStringView name, QStringView want) {
+    return name.compare(want, Qt::CaseInsensitive) == 0;
+}
+
 // One past the end of the comment whose "<!--" ends at `from`, as the parser ends it: at "-->"
 // with any number of dashes before the ">", at "--!>", and at once for "<!-->" and "<!--->"; -1
 // when it never ends.
@@ -90,15 +94,86 @@ bool IsTextElement(QStringView name) {
 }
 
 namespace {
+// Whether `name` stands at `at` followed by a blank, "/", ">" or the text's end: a tag of that
+// name as the tokenizer tells it from a longer one.
+bool NameAt(const QString& text, int at, QStringView name) {
+    const int n = int(text.size());
+    const int after = at + int(name.size());
+    return after <= n && Named(QStringView(text).mid(at, name.size()), name) &&
+           (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/');
+}
+
+// The "<" of the "</script" that ends a script's text from `from`, read as the tokenizer's script
+// data states read it: after "<!--" the text is escaped, and an escaped "<script" makes it doubly
+// escaped, where "</script" only takes it back to escaped; "-->" ends either. -1 when none does.
+int ScriptEnd(const QString& text, int from) {
+    const int n = int(text.size());
+    enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
+    for (int i = from; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'-') {
+            if (state != State::Data && QStringView(text).mid(i, 3) == u"-->") {
+                state = State::Data;
+                i += 2;
+            }
+            continue;
+        }
+        if (c != u'<') continue;
+        const bool slash = i + 1 < n && text[i + 1] == u'/';
+        switch (state) {
+        case State::Data:
+            if (slash && NameAt(text, i + 2, u"script")) return i;
+            if (QStringView(text).mid(i, 4) == u"<!--") {
+                // Its own dashes count towards the "-->" that ends it: "<!-->" escapes nothing.
+                int k = i + 4;
+                while (k < n && text[k] == u'-')
+                    ++k;
+                if (k < n && text[k] == u'>') {
+                    i = k;
+                } else {
+                    state = State::Escaped;
+                    i = k - 1;
+                }
+            }
+            break;
+        case State::Escaped:
+            if (slash && NameAt(text, i + 2, u"script")) return i;
+            if (!slash && NameAt(text, i + 1, u"script") && i + 7 < n) state = State::DoubleEscaped;
+            break;
+        case State::DoubleEscaped:
+            if (slash && NameAt(text, i + 2, u"script") && i + 8 < n) state = State::Escaped;
+            break;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int TextElementEnd(const QString& text, QStringView name, int from) {
+    if (Named(name, u"plaintext")) return -1;
+    if (Named(name, u"script")) return ScriptEnd(text, from);
+    for (int at = from;;) {
+        at = int(text.indexOf(QLatin1String("</"), at));
+        if (at < 0) return -1;
+        if (NameAt(text, at + 2, name)) return at;
+        at += 2;
+    }
+}
+
+
+bool TextElementReadsReferences(QStringView name) {
+    return name.compare(u"title", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+}
+
+namespace {
 bool IsHeadElement(QStringView name) {
     static const char16_t* const names[] = {u"base",  u"basefont", u"bgsound", u"link",     u"meta",
                                             u"title", u"style",    u"script",  u"noscript", u"template"};
     for (const char16_t* n : names)
         if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
     return false;
-}
-bool Named(QStringView name, QStringView want) {
-    return name.compare(want, Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -329,73 +404,6 @@ bool IsVoidElement(QStringView name) {
     for (const char16_t* n : names)
         if (Named(name, n)) return true;
     return false;
-}
-
-// Whether `name` stands at `at` followed by a blank, "/", ">" or the text's end: a tag of that
-// name as the tokenizer tells it from a longer one.
-bool NameAt(const QString& text, int at, QStringView name) {
-    const int n = int(text.size());
-    const int after = at + int(name.size());
-    return after <= n && Named(QStringView(text).mid(at, name.size()), name) &&
-           (after == n || IsBlank(text[after]) || text[after] == u'>' || text[after] == u'/');
-}
-
-// The "<" of the "</script" that ends a script's text from `from`, read as the tokenizer's script
-// data states read it: after "<!--" the text is escaped, and an escaped "<script" makes it doubly
-// escaped, where "</script" only takes it back to escaped; "-->" ends either. -1 when none does.
-int ScriptEnd(const QString& text, int from) {
-    const int n = int(text.size());
-    enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
-    for (int i = from; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'-') {
-            if (state != State::Data && QStringView(text).mid(i, 3) == u"-->") {
-                state = State::Data;
-                i += 2;
-            }
-            continue;
-        }
-        if (c != u'<') continue;
-        const bool slash = i + 1 < n && text[i + 1] == u'/';
-        switch (state) {
-        case State::Data:
-            if (slash && NameAt(text, i + 2, u"script")) return i;
-            if (QStringView(text).mid(i, 4) == u"<!--") {
-                // Its own dashes count towards the "-->" that ends it: "<!-->" escapes nothing.
-                int k = i + 4;
-                while (k < n && text[k] == u'-')
-                    ++k;
-                if (k < n && text[k] == u'>') {
-                    i = k;
-                } else {
-                    state = State::Escaped;
-                    i = k - 1;
-                }
-            }
-            break;
-        case State::Escaped:
-            if (slash && NameAt(text, i + 2, u"script")) return i;
-            if (!slash && NameAt(text, i + 1, u"script") && i + 7 < n) state = State::DoubleEscaped;
-            break;
-        case State::DoubleEscaped:
-            if (slash && NameAt(text, i + 2, u"script") && i + 8 < n) state = State::Escaped;
-            break;
-        }
-    }
-    return -1;
-}
-
-// The "<" of the first end tag named `name` at or after `from`: where an element read as text
-// ends. -1 when none follows (the element runs to the end of the text), always for "plaintext".
-int TextElementEnd(const QString& text, QStringView name, int from) {
-    if (Named(name, u"plaintext")) return -1;
-    if (Named(name, u"script")) return ScriptEnd(text, from);
-    for (int at = from;;) {
-        at = int(text.indexOf(QLatin1String("</"), at));
-        if (at < 0) return -1;
-        if (NameAt(text, at + 2, name)) return at;
-        at += 2;
-    }
 }
 
 // Elements whose content a browser that runs scripts reads as text: noscript too, then.

@@ -27,6 +27,14 @@ int PastNonTag(const QString& text, int lt);
 // "textarea" and the like.
 bool IsTextElement(QStringView name);
 
+// The "<" of the end tag that ends the content of such an element, read from `from` (its content's
+// start): the first end tag of its name. -1 when none follows, and always for "plaintext": nothing
+// ends that, its text runs to the end of the page.
+int TextElementEnd(const QString& text, QStringView name, int from);
+// Whether the text of such an element holds character references ("title", "textarea"): the
+// others' text is raw, read as it stands.
+bool TextElementReadsReferences(QStringView name);
+
 // Where the parser opens the body of a page that writes no body tag: before the first text or tag
 // that does not belong in the head (blanks, comments, declarations, server code, "html", "head"
 // and the head's own elements come before it). -1 when the page holds frames instead, or a comment

@@ -719,13 +719,14 @@ def gather_server_pages(corpus, per_source):
 # Pages written for the corpus, as their authors would, of kinds no installed package has:
 # right-to-left pages in the legacy charsets made for Arabic and Hebrew (one Hebrew page in visual
 # order, as ISO-8859-8 pages were), left-to-right pages with right-to-left blocks, MathML as three
-# kinds of converter write it, inline SVG from two plotting tools and a documentation generator,
-# pages with their authors' own scripts and handlers, pages in a stateful charset (ISO-2022-JP)
-# and in the multi-byte charsets of Korean and Chinese, a legacy-charset page holding characters
-# beyond U+FFFF, a page whose <base> sends its addresses to another folder, and an XHTML page
-# named .htm that declares its charset both in an XML declaration and in a <meta>. Each is kept
-# in UTF-8 and written in the charset it declares. (file in written/, generator, iconv's name for
-# the charset, Python codec)
+# kinds of converter write it, inline SVG from two plotting tools, a documentation generator and a
+# graph layout tool, pages with their authors' own scripts and handlers, HTML 2.0 pages with the
+# elements read as text (an example in XMP, a README after PLAINTEXT), a theme's sidebar template
+# with no html or body of its own, pages in a stateful charset (ISO-2022-JP) and in the multi-byte
+# charsets of Korean and Chinese, a legacy-charset page holding characters beyond U+FFFF, a page
+# whose <base> sends its addresses to another folder, and an XHTML page named .htm that declares its
+# charset both in an XML declaration and in a <meta>. Each is kept in UTF-8 and written in the
+# charset it declares. (file in written/, generator, iconv's name for the charset, Python codec)
 WRITTEN = [
     ("ar-chess-club.html", "hand-written right-to-left", "WINDOWS-1256", "cp1256"),
     ("ar-library-hours.html", "hand-written right-to-left", "ISO-8859-6", "iso8859_6"),
@@ -750,6 +751,10 @@ WRITTEN = [
     ("uk-windows1251-chat.html", "hand-written with characters beyond U+FFFF", "WINDOWS-1251", "cp1251"),
     ("base-href-docs.html", "hand-written with a base address", None, None),
     ("xhtml-two-declarations.htm", "XHTML with two charset declarations", "ISO-8859-2", "iso8859_2"),
+    ("html2-nextid-listing.html", "HTML 2.0 with LISTING, XMP, NEXTID and ISINDEX", None, None),
+    ("html2-plaintext-readme.html", "HTML 2.0 ending in PLAINTEXT", None, None),
+    ("svg-dot-graph.html", "inline SVG (graph layout tool)", None, None),
+    ("template-sidebar-about.html", "documentation theme's sidebar template", None, None),
 ]
 
 

@@ -304,6 +304,36 @@ const QByteArray kSidebar =
     "<p class=\"blurb\">{% if desc %}{{ desc }}{% else %}A theme{% endif %}</p>\n"
     "<p\n  class=\"last\">{% if prev %}<a href=\"{{ prev.link }}\">{{ prev.title }}</a>{% endif %}"
     " and more</p>\n{% endif %}\n";
+// An HTML 2.0 page showing its README after <PLAINTEXT>, which nothing ends: the rest of the file is
+// its text, "<https://...>", references and end tags alike.
+const QByteArray kPlaintext =
+    "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML>\n<HEAD>\n<TITLE>README</TITLE>\n"
+    "<NEXTID N=z2>\n<ISINDEX>\n</HEAD>\n<BODY>\n<H1>README for GNU Hello</H1>\n"
+    "<P>This is the README file.\n<P>Back to <A HREF=index.html>the package page</A>.\n<HR>\n<PLAINTEXT>\n"
+    "GNU Hello prints a friendly greeting.\nHome: <https://fsf.org/> &amp; <A HREF=x>the list</A>\n"
+    "</PLAINTEXT>\n</BODY>\n</HTML>\n";
+// A documentation theme's sidebar template: no html or body, the template language's blocks round
+// the markup, a heading inside a link inside a paragraph (which the parser takes apart), tags over
+// several lines ending "/>".
+const QByteArray kAbout =
+    "{% if theme_logo %}\n<p class=\"logo\">\n  <a href=\"{{ pathto(master_doc) }}\">\n"
+    "    <img class=\"logo\" src=\"{{ pathto('_static/' ~ theme_logo, 1) }}\"\n         alt=\"Logo\"/>\n"
+    "    {% if theme_logo_name %}\n    <h1 class=\"logo logo-name\">{{ project }}</h1>\n    {% endif %}\n"
+    "  </a>\n</p>\n{% else %}\n"
+    "<h1 class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">{{ project }}</a></h1>\n"
+    "{% endif %}\n\n<p class=\"blurb\">{{ theme_description }}</p>\n"
+    "<p>\n<a class=\"badge\" href=\"{{ badge_link }}\">\n    <img\n        alt=\"{{ badge_alt }}\"\n"
+    "        src=\"{{ badge_src }}\"\n    />\n</a>\n</p>\n"
+    "<h3>Navigation</h3>\n<p>Read the <a href=\"{{ pathto('contents') }}\">contents</a> first.</p>\n"
+    "<p>Questions go to the list.</p>\n";
+// The same theme's logo as another writes it: the project's name in the link and in a heading in it.
+const QByteArray kAboutLogo =
+    "{% if theme_logo %}\n<p class=\"logo\"><a href=\"{{ pathto(master_doc) }}\">\n"
+    "  {% if logo %}<img class=\"logo\" src=\"{{ pathto('_static/' + logo, 1) }}\"\n"
+    "       alt=\"Logo\"/>{% endif %}\n"
+    "  {{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>\n{% endif %}\n"
+    "{% if theme_description %}\n<p class=\"blurb\">{{ theme_description }}</p>\n{% endif %}\n"
+    "<h3>Navigation</h3>\n<p>Read the <a href=\"{{ pathto('contents') }}\">contents</a> first.</p>\n";
 const QByteArray kUnclosed = "<p>First paragraph.</p><p>Second paragraph.</p><pi>Send mail to the list</p>"
                              "<h3>License</h3><p>Free software.</p>\n";
 
@@ -388,7 +418,8 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a></p>\n",
          "{% if sidebar %}<a href=\"{{ pathto(root_doc) }}\"\n   class=\"home\">"
          "{% if logo %}<img src=\"{{ logo }}\"\n   alt=\"\"/>{% endif %}Home</a>\n\n"},
-        {"typing in a fragment's first line", kSidebar, "{% if| sidebar", zz, "{% if sidebar", "{% ifzz sidebar"},
+        {"typing in a fragment's first line", kSidebar, "{% if| sidebar", zz, "{% if sidebar",
+         "{% ifzz sidebar"},
         {"joining paragraphs in a fragment", kSidebar, "Home|", end,
          "Home</a></p>\n<p class=\"blurb\">{% if desc", "Home</a>{% if desc"},
         {"typing on a template page", kJinja, "Sec|ond", zz, "Second", "Seczzond"},
@@ -436,6 +467,28 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
          },
          "<P>Last</P>", "<P>Last</P><p>x</p>"},
         {"typing at the end of a fragment", "<P>First</P>\nLast words", "words|", zz, "words", "wordszz"},
+        // Guards: the offset marks shown in the README's text and written into it, the whole page
+        // in the engine's form, "</plaintext></isindex></nextid></body></html>" after the text.
+        {"typing in a plaintext's text", kPlaintext, "fri|endly", zz, "friendly", "frizzendly"},
+        {"joining two of its lines", kPlaintext, "greeting.|", end, "greeting.\nHome", "greeting.Home"},
+        {"typing in a paragraph before it", kPlaintext, "READ|ME file", zz, "README file", "READzzME file"},
+        {"joining the paragraphs before it", kPlaintext, "README file.|", end,
+         "file.\n<P>Back to <A HREF=index.html>the package page</A>.\n",
+         "file.Back to <A HREF=index.html>the package page</A>.\n\n"},
+        // Guards: "<html><head></head><body>" round the template, its tags each on one line, "/>"
+        // dropped, the logo's link written twice.
+        {"joining paragraphs in a theme's sidebar", kAbout, "first.|", end, "first.</p>\n<p>Questions",
+         "first.Questions"},
+        {"typing in it", kAbout, "Ques|tions", zz, "Questions", "Queszztions"},
+        // Guards: "<html><head></head><body>" round the template, the picture's tag on one line without
+        // "/>", and the link written twice ("{{ project }}</a></p><a href=...>"): the parser copied the
+        // link again for the blanks after the heading, which the join left beside the paragraph.
+        {"joining a theme's logo paragraph with the heading the parser moved out of its link", kAboutLogo,
+         "{{ project }}|", end, "{{ project }}\n  <h1 class=\"logo\">{{ project }}</h1>\n</a></p>",
+         "{{ project }}{{ project }}\n</a></p>"},
+        {"the same on a page",
+         head + "<p class=\"logo\"><a href=\"x\">Alpha <h1>Title</h1>\n</a></p>\n<p>After</p>\n" + tail,
+         "Alpha|", end, "Alpha <h1>Title</h1>\n</a></p>", "AlphaTitle\n</a></p>"},
     };
     setPreserve(true);
     for (const auto& c : cases) {
@@ -456,6 +509,84 @@ TEST_F(KeptMarkupTest, HandWrittenPagesKeepAllButTheEdit) {
         EXPECT_EQ(saved(), QString::fromUtf8(want));
         EXPECT_EQ(prompts.messages().size(), shown);
         form->page().setModified(false);
+    }
+}
+
+// Saved in the engine's form, a page keeps the text of the elements the parser reads as text and
+// the drawings it holds as the page writes them.
+TEST_F(KeptMarkupTest, TextElementsAndDrawingsKeepTheirTextWrittenAnew) {
+    setPreserve(false);
+    const auto openPage = [this](const QByteArray& page) {
+        path = site.path() + "/old.html";
+        testutil::writeFile(path, page);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        settle();
+    };
+    {
+        SCOPED_TRACE("plaintext");
+        // Guards: the README's tags lowered and quoted, "</plaintext></isindex></nextid></body></html>"
+        // written after it, which a browser shows as more of its text.
+        openPage(kPlaintext);
+        selectSpec("fri|endly", "fri|endly");
+        type("zz");
+        settle();
+        const QString text = saved();
+        const QString readme = QString::fromUtf8(kPlaintext.mid(kPlaintext.indexOf("<PLAINTEXT>") + 11))
+                                   .replace("friendly", "frizzendly");
+        EXPECT_TRUE(text.endsWith("<plaintext>" + readme)) << text.toStdString();
+        EXPECT_FALSE(text.contains("data-tw")) << text.toStdString();
+        // The page read again shows the same.
+        openPage(text.toUtf8());
+        EXPECT_EQ(saved(), text);
+    }
+    {
+        SCOPED_TRACE("xmp");
+        // Guards: the example lowered and quoted ("<body bgcolor=...><p align=\"center\">").
+        const QByteArray example =
+            "\n<HTML><HEAD><TITLE>My page</TITLE></HEAD>\n<BODY BGCOLOR=\"#FFFFFF\">\n"
+            "<P ALIGN=center>Hello &amp; <A HREF=x.html>welcome</A></P>\n</BODY></HTML>\n";
+        openPage("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD><TITLE>Example</TITLE>\n"
+                 "<NEXTID N=z4>\n</HEAD><BODY>\n<P>A page starts like this:\n<XMP>" +
+                 example + "</XMP>\n<LISTING>\nmake all\n</LISTING>\n<P>End.\n</BODY></HTML>\n");
+        selectSpec("En|d.", "En|d.");
+        type("zz");
+        settle();
+        const QString text = saved();
+        EXPECT_TRUE(text.contains("<xmp>" + QString::fromUtf8(example) + "</xmp>")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Enzzd.")) << text.toStdString();
+    }
+    {
+        SCOPED_TRACE("a graph layout tool's drawing");
+        // Guards: "<path ...></path>" for "<path .../>", the svg's start tag joined onto one line.
+        const QByteArray drawing =
+            "<svg width=\"62pt\" height=\"116pt\"\n viewBox=\"0.00 0.00 62.00 116.00\" "
+            "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+            "<g id=\"graph0\" class=\"graph\" transform=\"scale(1 1) rotate(0) translate(4 112)\">\n"
+            "<title>G</title>\n"
+            "<polygon fill=\"white\" stroke=\"transparent\" points=\"-4,4 -4,-112 58,-112 58,4 -4,4\"/>\n"
+            "<!-- a -->\n<g id=\"node1\" class=\"node\">\n<title>a</title>\n"
+            "<g id=\"a_node1\"><a xlink:href=\"a.html\" xlink:title=\"a\">\n"
+            "<ellipse fill=\"none\" stroke=\"black\" cx=\"27\" cy=\"-90\" rx=\"27\" ry=\"18\"/>\n"
+            "<text text-anchor=\"middle\" x=\"27\" y=\"-86.3\" font-family=\"Times,serif\" "
+            "font-size=\"14.00\">a</text>\n</a>\n</g>\n</g>\n"
+            "<!-- a&#45;&gt;b -->\n<g id=\"edge1\" class=\"edge\">\n<title>a&#45;&gt;b</title>\n"
+            "<path fill=\"none\" stroke=\"black\" d=\"M27,-71.7C27,-63.98 27,-54.71 27,-46.11\"/>\n"
+            "<polygon fill=\"black\" stroke=\"black\" points=\"30.5,-46.1 27,-36.1 23.5,-46.1 "
+            "30.5,-46.1\"/>\n"
+            "</g>\n</g>\n</svg>\n";
+        const QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta charset=\"utf-8\">\n"
+                                "<title>Pipeline</title>\n</head>\n<body>\n<h1>Pipeline</h1>\n<figure>\n" +
+                                drawing +
+                                "</figure>\n<p>Questions go to the build team.</p>\n</body></html>\n";
+        openPage(page);
+        selectSpec("build| team", "build| team");
+        type("zz");
+        settle();
+        QByteArray want = page;
+        want.replace("build team", "buildzz team");
+        EXPECT_EQ(saved(), QString::fromUtf8(want));
     }
 }
 

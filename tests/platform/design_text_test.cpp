@@ -406,6 +406,78 @@ TEST(DesignText, WithoutImpliedEnds) {
 
 namespace {
 
+// Nothing ends a plaintext: all after its start tag is text, as an HTML 2.0 page shows a README.
+// Guards: the offset mark written into what looked like tags in that text, which the design view
+// then showed ("<https: data-tw-o=...//fsf.org/>"); "</plaintext></body></html>" written after it;
+// its text ended at a "</PLAINTEXT>" it shows; typed text there refused or written as references.
+TEST(DesignText, PlaintextRunsToThePagesEnd) {
+    const QString head = "<HTML>\n<HEAD>\n<TITLE>README</TITLE>\n<NEXTID N=z2>\n<ISINDEX>\n</HEAD>\n<BODY>\n"
+                         "<H1>README</H1>\n<PLAINTEXT>";
+    const QString text =
+        "Home: <https://fsf.org/> &amp; <A HREF=x>more</A>\r\n&nbsp;</PLAINTEXT>\n</BODY>\n</HTML>\n";
+    const QString page = head + text;
+
+    const QString prepared = PrepareForDesign(page, true).text;
+    EXPECT_TRUE(
+        prepared.endsWith("<PLAINTEXT data-tw-o=\"" + QString::number(head.size() - 11) + "\">" + text))
+        << prepared.toStdString();
+    EXPECT_EQ(prepared.count("data-tw-o"), 8);
+    // The engine's serialisation of it, the page's own text again.
+    EXPECT_EQ(RestoreFromDesign("<plaintext>" + text + "</plaintext>", true),
+              "<plaintext>" + text + "</plaintext>");
+
+    const int at = int(head.size()) - 11;
+    EXPECT_EQ(SourceElementEnd(page, at, "plaintext", -1), page.size());
+    EXPECT_EQ(ContentEnd(page, at, "plaintext", -1), page.size());
+    EXPECT_EQ(ContentEnd(page, 0, "html", -1), page.size());
+
+    // The end tags the engine writes after its text, and those round it, are not written.
+    EXPECT_EQ(WithoutEndsAfterPlaintext("<p>a</p><plaintext>" + text +
+                                        "</plaintext></isindex></nextid></body></html>"),
+              "<p>a</p><plaintext>" + text);
+    EXPECT_EQ(WithoutImpliedEnds(page, "<html><body><plaintext>" + text + "</plaintext></body></html>\n"),
+              "<html><body><plaintext>" + text);
+    // What the user put after it stays, and so does text without a plaintext.
+    const QString after = "<plaintext>x</plaintext><p>y</p></body>";
+    EXPECT_EQ(WithoutEndsAfterPlaintext(after), after);
+    EXPECT_EQ(WithoutEndsAfterPlaintext("<xmp><plaintext></xmp></body>"), "<xmp><plaintext></xmp></body>");
+
+    // Text typed into the text of a plaintext or an xmp goes in as it stands.
+    const struct {
+        const char* element;
+        const char* content;
+        const char* old;
+        QList<TextEdit> edits;
+        const char* expect; // nullptr: refused
+    } rows[] = {
+        {"plaintext",
+         "a <b> &amp; c</PLAINTEXT>\r\n",
+         "a <b> &amp; c</PLAINTEXT>\n",
+         {{2, 2, "<i>&", false}},
+         "a <i>&<b> &amp; c</PLAINTEXT>\r\n"},
+        {"plaintext", "a <b>", "a <b>", {{5, 5, "</plaintext>", true}}, "a <b></plaintext>"},
+        {"XMP",
+         "<P ALIGN=center>Hi</P>",
+         "<P ALIGN=center>Hi</P>",
+         {{18, 18, " there", true}},
+         "<P ALIGN=center>Hi there</P>"},
+        // Refused: typed text that ends the element, a NUL, another text than the element's.
+        {"xmp", "<P>Hi</P>", "<P>Hi</P>", {{5, 5, "</XMP>", true}}, nullptr},
+        {"xmp", "<P>Hi</P>", "<P>Hi</P>", {{5, 5, QString(QChar(0)), true}}, nullptr},
+        {"xmp", "<P>Hi</P>", "Zed", {{1, 1, "x", true}}, nullptr},
+    };
+    for (const auto& r : rows) {
+        const QString content = QString::fromUtf8(r.content);
+        bool ok = false;
+        const QString out = PatchContentText(content, 0, int(content.size()), QString::fromUtf8(r.old),
+                                             r.edits, false, &ok, nullptr, QString::fromLatin1(r.element));
+        EXPECT_EQ(ok, r.expect != nullptr) << r.content;
+        if (r.expect) {
+            EXPECT_EQ(out, QString::fromUtf8(r.expect)) << r.content;
+        }
+    }
+}
+
 // A stretch written anew keeps the page's spelling where both say the same; a reference for a
 // character that can be markup is not that character written bare.
 TEST(DesignText, KeepPageSpelling) {
@@ -541,6 +613,16 @@ TEST(DesignText, KeepOwnMarkup) {
     const QString icons = "<svg><use href=#a /></svg><svg><use\nhref=#a></use></svg>";
     EXPECT_EQ(KeepOwnMarkup(icons, "<svg><use href=\"#a\"></use></svg>x<svg><use href=\"#a\"></use></svg>"),
               "<svg><use href=#a /></svg>x<svg><use\nhref=#a></use></svg>");
+    // An SVG title's text is read with its references, as a graph layout tool writes an edge's name.
+    // Guards: taken for raw text, "a&#45;&gt;b" and the engine's "a-&gt;b" differed and the drawing
+    // went in the engine's spelling.
+    const QString graph =
+        "<svg width=\"62pt\"\n viewBox=\"0 0 62 116\"><g id=\"edge1\"><title>a&#45;&gt;b</title>\n"
+        "<path d=\"M27,-71\"/></g></svg>";
+    EXPECT_EQ(KeepOwnMarkup("<p>" + graph + "</p>",
+                            "<p><svg width=\"62pt\" viewBox=\"0 0 62 116\"><g id=\"edge1\">"
+                            "<title>a-&gt;b</title>\n<path d=\"M27,-71\"></path></g></svg>x</p>"),
+              "<p>" + graph + "x</p>");
 }
 
 // A reference read without building its text: what it stands for, where it ends, and how far the

@@ -36,6 +36,27 @@ const Case kFixup[] = {
     {"script body untouched", "<SCRIPT>if (a<B) x=1;</SCRIPT><P>", "<script>if (a<B) x=1;</script><p>"},
     {"script with attributes", "<SCRIPT language=javascript>s='<B a=1>';</Script>",
      "<script language=\"javascript\">s='<B a=1>';</script>"},
+    // What the parser reads as text stays as written: the example an <xmp> shows is the page's.
+    {"markup an xmp shows", "<XMP><BODY BGCOLOR=\"#FFFFFF\"><P ALIGN=center>Hello</P></XMP><P ALIGN=left>",
+     "<xmp><BODY BGCOLOR=\"#FFFFFF\"><P ALIGN=center>Hello</P></xmp><p align=\"left\">"},
+    {"an xmp ends only at its own end tag", "<XMP><B C=d></XMPX><I E=f></XMP >",
+     "<xmp><B C=d></XMPX><I E=f></xmp >"},
+    {"an xmp without its end tag runs to the end", "<XMP><B C=d>", "<xmp><B C=d>"},
+    {"nothing ends a plaintext", "<PLAINTEXT><B CLASS=x>b</B></PLAINTEXT><P ALIGN=left>",
+     "<plaintext><B CLASS=x>b</B></PLAINTEXT><P ALIGN=left>"},
+    {"a listing holds markup", "<LISTING><B CLASS=x>y</B></LISTING>",
+     "<listing><b class=\"x\">y</b></listing>"},
+    {"style", "<STYLE>/* <B C=d> */</STYLE><B C=d>", "<style>/* <B C=d> */</style><b c=\"d\">"},
+    {"text area", "<TEXTAREA NAME=t><B ID=x></TEXTAREA>", "<textarea name=\"t\"><B ID=x></textarea>"},
+    {"title", "<TITLE>A <B C=d> c</TITLE>", "<title>A <B C=d> c</title>"},
+    {"noembed, noframes and iframe",
+     "<NOEMBED><IMG SRC=x></NOEMBED><NOFRAMES><BODY BGCOLOR=white></NOFRAMES>"
+     "<IFRAME SRC=a><P ALIGN=x></IFRAME>",
+     "<noembed><IMG SRC=x></noembed><noframes><BODY BGCOLOR=white></noframes>"
+     "<iframe src=\"a\"><P ALIGN=x></iframe>"},
+    // In SVG a title holds markup.
+    {"an SVG title", "<svg><title><tspan x=1 /></title></svg>",
+     "<svg><title><tspan x=\"1\" /></title></svg>"},
     {"doctype untouched", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><HTML>",
      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\"><html>"},
     // A comment is text: what it says stays as written.
@@ -179,6 +200,25 @@ TEST(MarkupCleanupTest, SaveWritesALinkRoundABlockOnce) {
         // Saving the saved page again changes nothing.
         EXPECT_EQ(CleanPageText(out, "/site/index.htm"), out) << c.name;
     }
+}
+
+// Nothing ends a plaintext: the engine closes it and the elements round it after its text, which a
+// browser would show as more of that text. Guards: "</plaintext></isindex></nextid></body></html>"
+// written after an HTML 2.0 page's README, and the tags in it lowered and quoted.
+TEST(MarkupCleanupTest, SaveWritesNothingAfterAPlaintextsText) {
+    const QString text =
+        "Home: <https://fsf.org/> &amp; <A HREF=x>more</A>\n</PLAINTEXT>\n</BODY>\n</HTML>\n";
+    const QString page =
+        "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<HTML><HEAD>\n<TITLE>R</TITLE>\n"
+        "<NEXTID N=z2>\n<ISINDEX>\n</HEAD><BODY>\n<H1>R</H1>\n<PLAINTEXT>" +
+        text;
+    const QString engine =
+        "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n<title>R</title>\n"
+        "</head><body><nextid n=\"z2\">\n<isindex>\n\n<h1>R</h1>\n<plaintext>" +
+        text + "</plaintext></isindex></nextid></body></html>";
+    const QString want = engine.left(engine.indexOf("</plaintext></isindex>"));
+    EXPECT_EQ(CleanPageText(engine, "/site/readme.htm", page), want);
+    EXPECT_EQ(CleanPageText(want, "/site/readme.htm", page), want);
 }
 
 // The caret in the source view is placed at SelStart + sel_shift of the cleaned text.
