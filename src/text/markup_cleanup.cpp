@@ -493,11 +493,13 @@ bool MayBeXhtml(const QString& text) {
 } // namespace
 
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
-    const designtext::Prepared prepared = designtext::PrepareForDesign(html);
+    // A page read as XML keeps its CDATA sections and self-closed elements out of the clean-up's reach.
+    const bool xml = designtext::ReadAsXml(page_path);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(html, false, xml);
     QString text = prepared.ok ? prepared.text : html;
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
-    if (MayBeXhtml(text) && designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    if (xml || (MayBeXhtml(text) && designtext::IsXhtml(text))) text = designtext::ApplyXhtmlSyntax(text);
     if (prepared.ok) text = designtext::RestoreFromDesign(text);
-    return designtext::KeepOwnMarkup(page_as_read, text);
+    return designtext::KeepOwnMarkup(page_as_read, text, xml);
 }

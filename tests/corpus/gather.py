@@ -102,7 +102,7 @@ class Corpus:
             return False
         slug = re.sub(r"[^A-Za-z0-9]+", "-", generator).strip("-").lower()
         base = re.sub(r"[^A-Za-z0-9_.-]+", "_", os.path.basename(origin.split(" (")[0]))
-        base = re.sub(r"\.(html?|gz|htm\.gz)+$", "", base, flags=re.I) or "page"
+        base = re.sub(r"\.(x?html?|xht|gz|htm\.gz)+$", "", base, flags=re.I) or "page"
         name = f"{slug}/{base}{ext}"
         n = 2
         while name in self.names:
@@ -720,8 +720,11 @@ def gather_server_pages(corpus, per_source):
 # right-to-left pages in the legacy charsets made for Arabic and Hebrew (one Hebrew page in visual
 # order, as ISO-8859-8 pages were), left-to-right pages with right-to-left blocks, MathML as three
 # kinds of converter write it, inline SVG from two plotting tools and a documentation generator,
-# and pages with their authors' own scripts and handlers. Each is kept in UTF-8 and written in the
-# charset it declares. (file in written/, generator, iconv's name for the charset, Python codec)
+# pages with their authors' own scripts and handlers, and pages a browser reads as XML (".xhtml": an
+# e-book chapter with prefixed SVG, CDATA and self-closed anchors, a LaTeX converter's notes with
+# MathML and a contents list of self-closed anchors). Each is kept in UTF-8 and written in the
+# charset it declares, under its own extension. (file in written/, generator, iconv's name for the
+# charset, Python codec)
 WRITTEN = [
     ("ar-chess-club.html", "hand-written right-to-left", "WINDOWS-1256", "cp1256"),
     ("ar-library-hours.html", "hand-written right-to-left", "ISO-8859-6", "iso8859_6"),
@@ -740,6 +743,8 @@ WRITTEN = [
     ("js-photo-gallery.html", "author's own scripts", None, None),
     ("js-old-form-check.html", "author's own scripts", None, None),
     ("js-module-template.html", "author's own scripts", None, None),
+    ("xhtml-epub-chapter.xhtml", "XHTML read as XML (e-book chapter)", None, None),
+    ("xhtml-latex-notes.xhtml", "XHTML read as XML (LaTeX converter)", None, None),
 ]
 
 
@@ -755,7 +760,7 @@ def gather_written(corpus):
             generator += f", in {declared.upper() if declared.startswith('iso') else declared}"
         else:
             data = text.encode("utf-8")
-        if data is None or not corpus.add(data, generator, path):
+        if data is None or not corpus.add(data, generator, path, os.path.splitext(name)[1]):
             raise SystemExit(f"gather: the written page {name} could not be added")
 
 
