@@ -5,6 +5,7 @@
 #include "platform/page_text_file.h"
 #include "support/page_fixture.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -96,7 +97,9 @@ TEST_P(XmlPageSaveTest, SavedWithoutAnEditReadsAsTheSameDocument) {
         const QString path = open(name, kPage);
         const QString out = saved(path);
         expectReadAs(out, kPage);
-        if (GetParam()) EXPECT_EQ(out, kPage);
+        if (GetParam()) {
+            EXPECT_EQ(out, kPage);
+        }
     }
 }
 
@@ -118,7 +121,9 @@ TEST_P(XmlPageSaveTest, ALinkFromTheDialogChangesOnlyItsWords) {
     expected.replace(" and its name.", " and <a href=\"names.htm\">its name</a>.");
     const QString out = saved(path);
     expectReadAs(out, expected);
-    if (GetParam()) EXPECT_EQ(out, expected);
+    if (GetParam()) {
+        EXPECT_EQ(out, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, XmlPageSaveTest, ::testing::Bool(),
