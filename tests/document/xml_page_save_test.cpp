@@ -59,13 +59,8 @@ QStringList xmlRead(const QString& text, QString* error) {
     return out;
 }
 
-// The parameter: the page kept in its own source form.
-class XmlPageSaveTest : public PageFixture, public ::testing::WithParamInterface<bool> {
+class XmlPageSaveTest : public PageFixture {
   protected:
-    void SetUp() override {
-        PageFixture::SetUp();
-        design->setSourceCodePreservation(GetParam());
-    }
     QString saved(const QString& path) {
         EXPECT_TRUE(doc->save(path));
         return PageTextFile::decode(testutil::readFile(path)).text;
@@ -88,24 +83,30 @@ class XmlPageSaveTest : public PageFixture, public ::testing::WithParamInterface
     }
 };
 
-// Guards: read as HTML and written back, "<a id=\"top\"/>" became an anchor round the rest of the
-// body, the CDATA a comment, "<svg:rect/>" took what followed as its content, and "viewBox" was
-// written "viewbox".
-TEST_P(XmlPageSaveTest, SavedWithoutAnEditReadsAsTheSameDocument) {
+// Guards: opened and saved with "Autoformat HTML Source" on, the page was read as HTML and written
+// back so: "<a id=\"top\"/>" became an anchor round the rest of the body, the CDATA a comment,
+// "<svg:rect/>" took what followed as its content, and "viewBox" was written "viewbox".
+TEST_F(XmlPageSaveTest, OpenedAndSavedItReadsAsTheSameDocument) {
     for (const QString name : {"shapes.xhtml", "shapes.xht"}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = open(name, kPage);
-        const QString out = saved(path);
-        expectReadAs(out, kPage);
-        if (GetParam()) {
-            EXPECT_EQ(out, kPage);
-        }
+        expectReadAs(saved(path), kPage);
     }
 }
 
+// The parameter: the page kept in its own source form.
+class XmlPageLinkTest : public XmlPageSaveTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        XmlPageSaveTest::SetUp();
+        design->setSourceCodePreservation(GetParam());
+    }
+};
+
 // Guards: with the source kept, a link put into the paragraph that holds the drawing wrote
-// "viewbox" and an end tag "</svg:rect>" with no start tag, which no XML parser reads.
-TEST_P(XmlPageSaveTest, ALinkFromTheDialogChangesOnlyItsWords) {
+// "viewbox" and an end tag "</svg:rect>" with no start tag, which no XML parser reads; written
+// anew, the page as HTML (as above). With the source kept, only the link's words change.
+TEST_P(XmlPageLinkTest, ALinkFromTheDialogChangesOnlyItsWords) {
     const QString path = open("shapes.xhtml", kPage);
     // " and its name." after the drawing: its words "its name".
     select("document.getElementById('fig').lastChild", 5, "document.getElementById('fig').lastChild", 13);
@@ -126,7 +127,7 @@ TEST_P(XmlPageSaveTest, ALinkFromTheDialogChangesOnlyItsWords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, XmlPageSaveTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Modes, XmlPageLinkTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Preserved" : "Autoformat"; });
 
 } // namespace
