@@ -220,7 +220,8 @@ bool DialogRoundTrip::changeText(const std::function<QString(const QString&)>& c
 QString DialogRoundTrip::inPageSyntax(const QString& before, const QString& after) const {
     // Only a page kept in its source form goes to the file as the dialog wrote it; otherwise the
     // design view writes every tag anew.
-    if (!m_pageView.keepsSource() || !(designtext::ReadAsXml(m_page.pagePath()) || designtext::IsXhtml(after)))
+    if (!m_pageView.keepsSource() ||
+        !(designtext::ReadAsXml(m_page.pagePath()) || designtext::IsXhtml(after)))
         return after;
     return markup::XhtmlSyntaxInChange(before, after);
 }

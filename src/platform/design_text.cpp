@@ -313,8 +313,8 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets, bool xml) {
         i = p;
         // Closed by its own start tag in XML; the HTML parser would leave it open (a script to the
         // end of the page, an anchor round all that follows).
-        if (xml && !closing && state == Between && p - 2 >= ne && page[p - 1] == u'>' && page[p - 2] == u'/' &&
-            !emptyElements().contains(name)) {
+        if (xml && !closing && state == Between && p - 2 >= ne && page[p - 1] == u'>' &&
+            page[p - 2] == u'/' && !emptyElements().contains(name)) {
             out.insert(markAt, kSelfClosedMark);
             out.chop(2);
             out += QLatin1String("></");
@@ -514,7 +514,8 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             // Still empty: its start tag closes it again.
             const int gt = tagEnd(html, i);
             const int close = gt + 2 + int(name.size());
-            if (gt <= n && html[gt - 1] == u'>' && close < n && QStringView(html).mid(gt, 2) == QLatin1String("</") &&
+            if (gt <= n && html[gt - 1] == u'>' && close < n &&
+                QStringView(html).mid(gt, 2) == QLatin1String("</") &&
                 QStringView(html).mid(gt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
                 html[close] == u'>')
                 edits.push_back({gt - 1, close + 1 - (gt - 1), QStringLiteral("/>"), true});

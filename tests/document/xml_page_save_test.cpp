@@ -42,7 +42,8 @@ QStringList xmlRead(const QString& text, QString* error) {
         if (r.isStartElement()) {
             QStringList attrs;
             for (const QXmlStreamAttribute& a : r.attributes())
-                attrs << "{" + a.namespaceUri().toString() + "}" + a.name().toString() + "=" + a.value().toString();
+                attrs << "{" + a.namespaceUri().toString() + "}" + a.name().toString() + "=" +
+                             a.value().toString();
             attrs.sort();
             out << "<{" + r.namespaceUri().toString() + "}" + r.name().toString() + " " + attrs.join(' ');
         } else if (r.isEndElement()) {

@@ -125,7 +125,8 @@ TEST(DesignText, XmlOnlyMarkupComesBack) {
         "<body><a id=\"top\"/>\n<h1>T</h1><p>x<a href=\"#top\">up</a></p></body>",
         "<pre><![CDATA[if (a < b && c > d) { <B>x</B> }]]></pre><p>a<![CDATA[<]]>b</p>",
         "<head><script src=\"a.js\"/><title/></head><body><table><tr><td/><td>b</td></tr></table></body>",
-        "<p>A <svg:svg viewBox=\"0 0 1 1\"><svg:rect x=\"0\" />\n<svg:g/></svg:svg> B<br/><img src=\"a\" /></p>",
+        "<p>A <svg:svg viewBox=\"0 0 1 1\"><svg:rect x=\"0\" />\n<svg:g/></svg:svg> B<br/><img src=\"a\" "
+        "/></p>",
     };
     for (const QString& page : pages) {
         SCOPED_TRACE(page.toStdString());
@@ -133,15 +134,16 @@ TEST(DesignText, XmlOnlyMarkupComesBack) {
         ASSERT_TRUE(p.ok);
         const QString outsideComments = QString(p.text).remove(QRegularExpression("<!--.*?-->"));
         EXPECT_FALSE(outsideComments.contains("<![CDATA[")) << p.text.toStdString();
-        EXPECT_FALSE(outsideComments.contains(QRegularExpression("<(a|td|title|script|svg:rect|svg:g)\\b[^>]*/>")))
+        EXPECT_FALSE(
+            outsideComments.contains(QRegularExpression("<(a|td|title|script|svg:rect|svg:g)\\b[^>]*/>")))
             << p.text.toStdString();
         EXPECT_EQ(RestoreFromDesign(p.text).toStdString(), page.toStdString());
         // The same page read as HTML goes in as it is.
         EXPECT_EQ(PrepareForDesign(page).text, page);
     }
     // Given content, the element is written with its end tag; the mark goes in any case.
-    const QString filled = PrepareForDesign("<p><a id=\"top\"/></p>", false, true)
-                               .text.replace("></a>", ">Top</a>");
+    const QString filled =
+        PrepareForDesign("<p><a id=\"top\"/></p>", false, true).text.replace("></a>", ">Top</a>");
     EXPECT_EQ(RestoreFromDesign(filled), "<p><a id=\"top\">Top</a></p>");
     // The engine's form: its element names in lower case.
     EXPECT_EQ(RestoreFromDesign("<svg:rect data-tw-sc=\"\" x=\"0\"></svg:rect>"), "<svg:rect x=\"0\"/>");
@@ -150,8 +152,9 @@ TEST(DesignText, XmlOnlyMarkupComesBack) {
 // The clean-up of a page read as XML leaves CDATA alone, and keeps the page's own prefixed drawing
 // (its names' letter case and self-closed children) where the engine wrote the same.
 TEST(DesignText, CleanUpOfAPageReadAsXml) {
-    const QString page = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>A <svg:svg viewBox=\"0 0 1 1\">"
-                         "<svg:rect x=\"0\"/></svg:svg></p><pre><![CDATA[if (a<B) x=1;]]></pre><p/></body></html>";
+    const QString page =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>A <svg:svg viewBox=\"0 0 1 1\">"
+        "<svg:rect x=\"0\"/></svg:svg></p><pre><![CDATA[if (a<B) x=1;]]></pre><p/></body></html>";
     const QString engine = RestoreFromDesign(PrepareForDesign(page, false, true).text)
                                .replace("viewBox", "viewbox")
                                .replace("<svg:rect x=\"0\"/>", "<svg:rect x=\"0\"></svg:rect>");
