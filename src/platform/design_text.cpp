@@ -1919,4 +1919,71 @@ QString KeepOwnMarkup(const QString& page, const QString& written, bool xml) {
     return out;
 }
 
+namespace {
+// Walks the tags of t outside comments, declarations and the content of raw-text elements: name is
+// given each tag's name (from, to) and, for a start tag, where its name ends.
+template <typename Name> // void(int from, int to, bool start)
+void forEachTagName(const QString& t, Name&& name) {
+    const int n = int(t.size());
+    for (int i = 0; i < n;) {
+        const int lt = int(t.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        if (QStringView(t).mid(lt, 4) == QLatin1String("<!--")) {
+            const int c = int(t.indexOf(QLatin1String("-->"), lt + 4));
+            if (c < 0) break;
+            i = c + 3;
+            continue;
+        }
+        const bool closing = t[lt + 1] == u'/';
+        const int from = lt + (closing ? 2 : 1);
+        if (from >= n || !t[from].isLetter()) {
+            i = lt + 1;
+            continue;
+        }
+        const int ne = nameEnd(t, from);
+        name(from, ne, !closing);
+        i = tagEnd(t, lt);
+        const QString lower = t.mid(from, ne - from).toLower();
+        if (!closing && textElements().contains(lower)) {
+            const int close = int(t.indexOf(QLatin1String("</") + lower, i, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+        }
+    }
+}
+} // namespace
+
+QString KeepNameCase(const QString& page, const QString& written) {
+    // The page's names with capitals, by their lower-case form; the first spelling stands.
+    QHash<QString, QString> spelled;
+    const auto note = [&spelled](const QString& t, int from, int to) {
+        const QStringView name = QStringView(t).mid(from, to - from);
+        if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); })) return;
+        const QString lower = name.toString().toLower();
+        if (!spelled.contains(lower)) spelled.insert(lower, name.toString());
+    };
+    forEachTagName(page, [&](int from, int to, bool start) {
+        note(page, from, to);
+        if (!start) return;
+        int gt = -1;
+        for (const Attr& a : readAttributes(page, to, gt))
+            note(page, a.nameFrom, a.nameTo);
+    });
+    if (spelled.isEmpty()) return written;
+    QString out = written;
+    // Same length, so the names are put in place.
+    const auto put = [&](int from, int to) {
+        const auto it = spelled.constFind(QStringView(written).mid(from, to - from).toString().toLower());
+        if (it != spelled.constEnd() && it->size() == to - from) out.replace(from, to - from, *it);
+    };
+    forEachTagName(written, [&](int from, int to, bool start) {
+        put(from, to);
+        if (!start) return;
+        int gt = -1;
+        for (const Attr& a : readAttributes(written, to, gt))
+            put(a.nameFrom, a.nameTo);
+    });
+    return out;
+}
+
 } // namespace designtext

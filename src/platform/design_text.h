@@ -129,6 +129,11 @@ QString KeepTagSpelling(const QString& page, const QString& fresh);
 // loses the letter case of its names.
 QString KeepOwnMarkup(const QString& page, const QString& written, bool xml = false);
 
+// written, markup of a page read as XML written anew (the engine's), with each element and
+// attribute name that page spells with capitals spelled as the page spells it: an XML reader tells
+// "viewBox" from "viewbox", the HTML parser the engine read the page with lowers them.
+QString KeepNameCase(const QString& page, const QString& written);
+
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;", and for an
 // XHTML page that writes no "&nbsp;" (XML readers without its DTD know no such reference).
 bool PrefersLiteralNbsp(const QString& page);

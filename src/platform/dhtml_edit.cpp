@@ -868,6 +868,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         }
         // Formulas and drawings the edit left alone, also where they moved, as the page wrote them.
         fresh = designtext::KeepOwnMarkup(m_sourceText, fresh, readAsXml(m_base));
+        if (readAsXml(m_base)) fresh = designtext::KeepNameCase(m_sourceText, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
     }

@@ -501,5 +501,6 @@ QString CleanPageText(const QString& html, const QString& page_path, const QStri
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
     if (xml || (MayBeXhtml(text) && designtext::IsXhtml(text))) text = designtext::ApplyXhtmlSyntax(text);
     if (prepared.ok) text = designtext::RestoreFromDesign(text);
-    return designtext::KeepOwnMarkup(page_as_read, text, xml);
+    text = designtext::KeepOwnMarkup(page_as_read, text, xml);
+    return xml ? designtext::KeepNameCase(page_as_read, text) : text;
 }

@@ -160,6 +160,17 @@ TEST(DesignText, CleanUpOfAPageReadAsXml) {
                                .replace("<svg:rect x=\"0\"/>", "<svg:rect x=\"0\"></svg:rect>");
     EXPECT_EQ(CleanPageText(engine, "/site/a.xhtml", page), page);
     EXPECT_NE(CleanPageText(engine, "/site/a.htm", page), page);
+    // A drawing changed since keeps the letter case of its names as the page spells them.
+    const QString changed =
+        "<svg:svg viewBox=\"0 0 1 1\"><svg:linearGradient id=\"g\"/><svg:rect x=\"5\"/></svg:svg>";
+    const QString page2 =
+        QString(page).replace("<svg:rect x=\"0\"/>", "<svg:linearGradient id=\"g\"/><svg:rect x=\"0\"/>");
+    const QString engine2 =
+        QString(engine).replace("<svg:rect x=\"0\"></svg:rect>",
+                                "<svg:lineargradient data-tw-sc=\"\" id=\"g\"></svg:lineargradient><svg:rect "
+                                "data-tw-sc=\"\" x=\"5\"></svg:rect>");
+    EXPECT_TRUE(CleanPageText(engine2, "/site/a.xhtml", page2).contains(changed))
+        << CleanPageText(engine2, "/site/a.xhtml", page2).toStdString();
     for (const char* path : {"/s/a.xhtml", "/s/A.XHT", "/s/a.xhtml.tmp.htm"})
         EXPECT_TRUE(ReadAsXml(QString(path))) << path;
     for (const char* path : {"/s/a.htm", "/s/a.html", "/s/a.xml", "/s/xhtml", "/s/a.xhtml.bak"})
