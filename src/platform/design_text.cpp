@@ -360,7 +360,7 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
     };
     const auto marks = [&](qsizetype p) {
         switch (s[p]) {
-        case u'w': // "tw-srv", "<tw-code", " data-tw-nl"
+        case u'w': // "tw-srv", "<tw-code", " data-tw-nl", " data-tw-sc"
             return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 2, QLatin1StringView("<tw-code")) ||
                    at(p - 7, QLatin1StringView(" data-tw-nl")) || at(p - 7, QLatin1StringView(" data-tw-sc"));
         case u'<':
@@ -1921,7 +1921,7 @@ QString KeepOwnMarkup(const QString& page, const QString& written, bool xml) {
 
 namespace {
 // Walks the tags of t outside comments, declarations and the content of raw-text elements: name is
-// given each tag's name (from, to) and, for a start tag, where its name ends.
+// given where each tag's name stands, [from, to), and whether the tag is a start tag.
 template <typename Name> // void(int from, int to, bool start)
 void forEachTagName(const QString& t, Name&& name) {
     const int n = int(t.size());
