@@ -2,6 +2,7 @@
 
 #include "document/page_document.h"
 #include "document/page_view.h"
+#include "platform/charset_declaration.h"
 #include "platform/design_text.h"
 #include "text/markup_text.h"
 #include "text/tag_scan.h"
@@ -220,7 +221,9 @@ bool DialogRoundTrip::changeText(const std::function<QString(const QString&)>& c
 QString DialogRoundTrip::inPageSyntax(const QString& before, const QString& after) const {
     // Only a page kept in its source form goes to the file as the dialog wrote it; otherwise the
     // design view writes every tag anew.
-    if (!m_pageView.keepsSource() || !designtext::IsXhtml(after)) return after;
+    if (!m_pageView.keepsSource() ||
+        !(charsetdecl::ReadAsXml(m_page.pagePath()) || designtext::IsXhtml(after)))
+        return after;
     return markup::XhtmlSyntaxInChange(before, after);
 }
 

@@ -306,7 +306,9 @@ Declaration FindMeta(QStringView t, qsizetype headBytes) {
     return found.found() ? found : unknown;
 }
 
-bool ReadAsXml(const QString& path) {
+bool ReadAsXml(QStringView path) {
+    // A side copy stands for its page.
+    if (path.endsWith(u".tmp.htm", Qt::CaseInsensitive)) path.chop(8);
     return path.endsWith(u".xhtml", Qt::CaseInsensitive) || path.endsWith(u".xht", Qt::CaseInsensitive);
 }
 

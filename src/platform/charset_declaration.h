@@ -40,10 +40,10 @@ qsizetype HeadChars(QStringView text, const QString& encoding);
 // else after the doctype and the comments around it, as the parser finds them.
 qsizetype HeadInsertPlace(QStringView text);
 
-// Whether a browser reads the file at `path` as XML (".xhtml", ".xht"): the XML declaration then
-// names its charset. Any other page is read as HTML, whose parser passes over an XML declaration:
-// a <meta> naming a known charset is what counts there.
-bool ReadAsXml(const QString& path);
+// Whether a browser reads the file at `path` as XML (".xhtml", ".xht", and a side copy of such a
+// page): the XML declaration then names its charset. Any other page is read as HTML, whose parser
+// passes over an XML declaration: a <meta> naming a known charset is what counts there.
+bool ReadAsXml(QStringView path);
 
 // In a text: `headBytes` is how many of its characters make up the first 1024 bytes of the file
 // written from it (the whole text when it is shorter). The declaration the reader of the page

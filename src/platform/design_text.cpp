@@ -30,6 +30,9 @@ const QString kAddedMark = QStringLiteral(" data-tw-added=\"\"");
 // A pre, listing or textarea whose text began with a line break the parser drops.
 const QString kNewlineMark = QStringLiteral(" data-tw-nl");
 const QString kNewlineMarkOut = QStringLiteral(" data-tw-nl=\"\"");
+// An element of a page read as XML that its start tag closed ("<td/>"), put in empty.
+const QString kSelfClosedMark = QStringLiteral(" data-tw-sc=\"\"");
+const QLatin1String kCdataStart("<![CDATA[");
 
 bool dropsLeadingNewline(QStringView name) {
     // Told apart by length first: this is asked of every tag of a page.
@@ -169,11 +172,12 @@ bool holdsWhatPreparingMarks(const QString& page) {
 }
 } // namespace
 
-Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets, bool xml) {
     Prepared r;
     // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
     // over every tag of a long page.
-    if (!sourceOffsets && !holdsWhatPreparingMarks(page)) {
+    if (!sourceOffsets && !holdsWhatPreparingMarks(page) &&
+        !(xml && (page.contains(kCdataStart) || page.contains(QLatin1String("/>"))))) {
         r.text = page;
         return r;
     }
@@ -223,6 +227,15 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
             const int e = int(page.indexOf(QLatin1String("-->"), i + 4));
             end = e < 0 ? n : e + 3;
             out += QStringView(page).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        // To the HTML parser a CDATA section outside SVG and MathML is a comment that ends at its
+        // first ">": it goes in as code does, and comes back as it stands.
+        if (xml && QStringView(page).mid(i, kCdataStart.size()) == kCdataStart) {
+            const int e = int(page.indexOf(QLatin1String("]]>"), i + kCdataStart.size()));
+            end = e < 0 ? n : e + 3;
+            out += kCommentMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
             i = end;
             continue;
         }
@@ -292,6 +305,17 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets) {
             }
         }
         i = p;
+        // Closed by its own start tag in XML; the HTML parser would leave it open (a script to the
+        // end of the page, an anchor round all that follows).
+        if (xml && !closing && state == Between && p - 2 >= ne && page[p - 1] == u'>' &&
+            page[p - 2] == u'/' && !emptyElements().contains(name)) {
+            out.insert(markAt, kSelfClosedMark);
+            out.chop(2);
+            out += QLatin1String("></");
+            out += QStringView(page).mid(nameFrom, ne - nameFrom);
+            out += u'>';
+            continue;
+        }
         // The engine drops a line break right after the start tag: the mark brings it back.
         if (!closing && dropsLeadingNewline(name) && i < n && (page[i] == u'\n' || page[i] == u'\r'))
             out.insert(markAt, kNewlineMark);
@@ -330,9 +354,9 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
     };
     const auto marks = [&](qsizetype p) {
         switch (s[p]) {
-        case u'w': // "tw-srv", "<tw-code", " data-tw-nl"
+        case u'w': // "tw-srv", "<tw-code", " data-tw-nl", " data-tw-sc"
             return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 2, QLatin1StringView("<tw-code")) ||
-                   at(p - 7, QLatin1StringView(" data-tw-nl"));
+                   at(p - 7, QLatin1StringView(" data-tw-nl")) || at(p - 7, QLatin1StringView(" data-tw-sc"));
         case u'<':
             return at(p, QLatin1StringView("<tbody"));
         case u'&':
@@ -478,6 +502,17 @@ QString RestoreFromDesign(const QString& html, bool literalNbsp, const QList<int
             // The mark as PrepareForDesign wrote it: a text no engine has read, so its line break is
             // still there.
             edits.push_back({ne, int(kNewlineMark.size()), QString(), true});
+        }
+        if (QStringView(html).mid(ne, kSelfClosedMark.size()) == kSelfClosedMark) {
+            edits.push_back({ne, int(kSelfClosedMark.size()), QString(), true});
+            // Still empty: its start tag closes it again.
+            const int gt = tagEnd(html, i);
+            const int close = gt + 2 + int(name.size());
+            if (gt <= n && html[gt - 1] == u'>' && close < n &&
+                QStringView(html).mid(gt, 2) == QLatin1String("</") &&
+                QStringView(html).mid(gt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+                html[close] == u'>')
+                edits.push_back({gt - 1, close + 1 - (gt - 1), QStringLiteral("/>"), true});
         }
         if (is(QLatin1StringView("tbody"))) {
             const int gt = int(html.indexOf(u'>', ne));
@@ -1800,7 +1835,7 @@ struct OwnPiece {
 };
 // The formulas, drawings and script start tags of t, in order. An element without its end tag
 // (the parser ends it elsewhere) is not one of them.
-QList<OwnPiece> ownPieces(const QString& t) {
+QList<OwnPiece> ownPieces(const QString& t, bool xml) {
     QList<OwnPiece> out;
     const int n = int(t.size());
     QString root; // the foreign element being passed over, by name
@@ -1822,9 +1857,11 @@ QList<OwnPiece> ownPieces(const QString& t) {
         }
         const int e = tagEnd(t, lt);
         i = e;
-        // Only svg, math and the raw-text elements matter here: every other name is passed by
-        // its first letter, without writing it out in lower case.
-        if (const char16_t first = t[nameFrom].unicode(); first < 0x80) {
+        const int ne = nameEnd(t, nameFrom);
+        const bool prefixed = xml && QStringView(t).mid(nameFrom, ne - nameFrom).contains(u':');
+        // Only svg, math, prefixed names and the raw-text elements matter here: every other name is
+        // passed by its first letter, without writing it out in lower case.
+        if (const char16_t first = t[nameFrom].unicode(); first < 0x80 && !prefixed) {
             switch (first | 0x20) {
             case u'i': case u'm': case u'n': case u's': case u't': case u'x':
                 break;
@@ -1832,7 +1869,7 @@ QList<OwnPiece> ownPieces(const QString& t) {
                 continue;
             }
         }
-        const QString name = t.mid(nameFrom, nameEnd(t, nameFrom) - nameFrom).toLower();
+        const QString name = t.mid(nameFrom, ne - nameFrom).toLower();
         const bool selfClosed = !closing && e >= 2 && t[e - 2] == u'/';
         if (!root.isEmpty()) {
             if (name != root || selfClosed) continue;
@@ -1845,7 +1882,7 @@ QList<OwnPiece> ownPieces(const QString& t) {
             continue;
         }
         if (closing) continue;
-        if (name == QLatin1String("svg") || name == QLatin1String("math")) {
+        if (name == QLatin1String("svg") || name == QLatin1String("math") || prefixed) {
             if (selfClosed) {
                 out.append({lt, e, false});
             } else {
@@ -1880,19 +1917,19 @@ bool sameTag(const QString& a, const OwnPiece& x, const QString& b, const OwnPie
 
 } // namespace
 
-QString KeepOwnMarkup(const QString& page, const QString& written) {
+QString KeepOwnMarkup(const QString& page, const QString& written, bool xml) {
     if (page.isEmpty() || written.isEmpty()) return written;
     // The two texts are read side by side where they are long.
     std::future<QList<OwnPiece>> pagePieces;
     if (page.size() > (1 << 16)) {
         try {
-            pagePieces = std::async(std::launch::async, [&page] { return ownPieces(page); });
+            pagePieces = std::async(std::launch::async, [&page, xml] { return ownPieces(page, xml); });
         } catch (const std::system_error&) {
         }
     }
-    const QList<OwnPiece> theirs = ownPieces(written);
+    const QList<OwnPiece> theirs = ownPieces(written, xml);
     if (theirs.isEmpty()) return written;
-    const QList<OwnPiece> own = pagePieces.valid() ? pagePieces.get() : ownPieces(page);
+    const QList<OwnPiece> own = pagePieces.valid() ? pagePieces.get() : ownPieces(page, xml);
     QHash<int, QStringList> ownTokens; // read once each, when first compared
     QString out;
     int copied = 0;
@@ -1922,6 +1959,73 @@ QString KeepOwnMarkup(const QString& page, const QString& written) {
     }
     if (copied == 0) return written;
     out += QStringView(written).mid(copied);
+    return out;
+}
+
+namespace {
+// Walks the tags of t outside comments, declarations and the content of raw-text elements: name is
+// given where each tag's name stands, [from, to), and whether the tag is a start tag.
+template <typename Name> // void(int from, int to, bool start)
+void forEachTagName(const QString& t, Name&& name) {
+    const int n = int(t.size());
+    for (int i = 0; i < n;) {
+        const int lt = int(t.indexOf(u'<', i));
+        if (lt < 0 || lt + 1 >= n) break;
+        if (QStringView(t).mid(lt, 4) == QLatin1String("<!--")) {
+            const int c = int(t.indexOf(QLatin1String("-->"), lt + 4));
+            if (c < 0) break;
+            i = c + 3;
+            continue;
+        }
+        const bool closing = t[lt + 1] == u'/';
+        const int from = lt + (closing ? 2 : 1);
+        if (from >= n || !t[from].isLetter()) {
+            i = lt + 1;
+            continue;
+        }
+        const int ne = nameEnd(t, from);
+        name(from, ne, !closing);
+        i = tagEnd(t, lt);
+        const QString lower = t.mid(from, ne - from).toLower();
+        if (!closing && textElements().contains(lower)) {
+            const int close = int(t.indexOf(QLatin1String("</") + lower, i, Qt::CaseInsensitive));
+            if (close < 0) break;
+            i = close;
+        }
+    }
+}
+} // namespace
+
+QString KeepNameCase(const QString& page, const QString& written) {
+    // The page's names with capitals, by their lower-case form; the first spelling stands.
+    QHash<QString, QString> spelled;
+    const auto note = [&spelled](const QString& t, int from, int to) {
+        const QStringView name = QStringView(t).mid(from, to - from);
+        if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isUpper(); })) return;
+        const QString lower = name.toString().toLower();
+        if (!spelled.contains(lower)) spelled.insert(lower, name.toString());
+    };
+    forEachTagName(page, [&](int from, int to, bool start) {
+        note(page, from, to);
+        if (!start) return;
+        int gt = -1;
+        for (const Attr& a : readAttributes(page, to, gt))
+            note(page, a.nameFrom, a.nameTo);
+    });
+    if (spelled.isEmpty()) return written;
+    QString out = written;
+    // Same length, so the names are put in place.
+    const auto put = [&](int from, int to) {
+        const auto it = spelled.constFind(QStringView(written).mid(from, to - from).toString().toLower());
+        if (it != spelled.constEnd() && it->size() == to - from) out.replace(from, to - from, *it);
+    };
+    forEachTagName(written, [&](int from, int to, bool start) {
+        put(from, to);
+        if (!start) return;
+        int gt = -1;
+        for (const Attr& a : readAttributes(written, to, gt))
+            put(a.nameFrom, a.nameTo);
+    });
     return out;
 }
 

@@ -20,7 +20,11 @@ struct Prepared {
 // or writes markup another block completes (such a page is mostly server script).
 // With sourceOffsets every start tag also carries the offset of its "<" in page, for the design
 // view to know which stretch of the page's text each element came from.
-Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false);
+// With xml (a page a browser reads as XML, see charsetdecl::ReadAsXml) what the HTML parser would read
+// otherwise goes in marked: a CDATA section as a marker like server code, and an element closed by
+// its own start tag ("<a id="x"/>", which the HTML parser leaves open round what follows) as an
+// empty element the way back closes in the same way again.
+Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false, bool xml = false);
 
 // One past the end of the element whose start tag stands at `at` in page: after its end tag, or
 // where the parser ends it without one (an enclosing element's end tag, a start tag that closes
@@ -123,8 +127,15 @@ QString KeepTagSpelling(const QString& page, const QString& fresh);
 // written, markup of the page written anew (the engine's), with the page's own text for each
 // formula and drawing (an <svg> or <math> element) and each script's start tag that the page holds
 // alike, matched in order: self-closed children, line breaks inside tags and attributes without a
-// value stay as the page wrote them.
-QString KeepOwnMarkup(const QString& page, const QString& written);
+// value stay as the page wrote them. In a page read as XML (xml) an element under a namespace
+// prefix ("<svg:svg>", "<m:math>") is one too: the HTML parser reads it as an unknown element and
+// loses the letter case of its names.
+QString KeepOwnMarkup(const QString& page, const QString& written, bool xml = false);
+
+// written, markup of a page read as XML written anew (the engine's), with each element and
+// attribute name that page spells with capitals spelled as the page spells it: an XML reader tells
+// "viewBox" from "viewbox", the HTML parser the engine read the page with lowers them.
+QString KeepNameCase(const QString& page, const QString& written);
 
 // True when the page writes its no-break spaces as characters rather than as "&nbsp;", and for an
 // XHTML page that writes no "&nbsp;" (XML readers without its DTD know no such reference).

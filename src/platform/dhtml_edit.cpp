@@ -1,5 +1,6 @@
 #include "platform/dhtml_edit.h"
 
+#include "platform/charset_declaration.h"
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
 #include "platform/design_text.h"
@@ -37,6 +38,11 @@
 #include <optional>
 
 namespace {
+
+// A page a browser reads as XML, by the file the document stands for.
+bool readAsXml(const QUrl& base) {
+    return base.isLocalFile() && charsetdecl::ReadAsXml(base.toLocalFile());
+}
 
 const QString kBlankPage =
     QStringLiteral("<html>\n<head>\n<title></title>\n</head>\n<body>\n</body>\n</html>\n");
@@ -331,7 +337,7 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Server code and processing instructions go in as markers the engine keeps in place.
     // Element offsets cost a pass over every element of the page: only a page kept in its
     // source form needs them.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve, readAsXml(m_base));
     if (!prepared.ok) {
         fail(DocError::ServerScript);
         return false;
@@ -457,7 +463,7 @@ void DHTMLEdit::setSourceCodePreservation(bool on) {
 void DHTMLEdit::adoptSourceOffsets() {
     // The document was read without element offsets: they come from the same text read again,
     // as long as the document's elements still match it one for one.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(m_sourceText, true);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(m_sourceText, true, readAsXml(m_base));
     bool ok = false;
     m_hasOffsets =
         prepared.ok && call(QStringLiteral("adoptSourceOffsets"), {prepared.text}, &ok).toBool() && ok;
@@ -677,7 +683,7 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
         if (readAsParts) return kept;
         // The kept stretches must read as the document does: where a part was placed wrong (markup
         // the parser mended round it), the elements round it are written anew instead.
-        const designtext::Prepared written = designtext::PrepareForDesign(kept);
+        const designtext::Prepared written = designtext::PrepareForDesign(kept, false, readAsXml(m_base));
         if (!written.ok) return {};
         if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
         if (!*ok) return {};
@@ -685,7 +691,7 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
         if (!shownRead) {
             const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
             if (!*ok) return {};
-            shown = designtext::PrepareForDesign(fromDesign(html));
+            shown = designtext::PrepareForDesign(fromDesign(html), false, readAsXml(m_base));
             shownRead = true;
         }
         if (shown.ok && call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool())
@@ -813,7 +819,7 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
         return (a.span && a.to == a.at) > (b.span && b.to == b.at);
     });
     // Asked once per text: the answer takes a search through all of it.
-    if (m_sourceXhtml < 0) m_sourceXhtml = designtext::IsXhtml(m_sourceText) ? 1 : 0;
+    if (m_sourceXhtml < 0) m_sourceXhtml = readAsXml(m_base) || designtext::IsXhtml(m_sourceText) ? 1 : 0;
     const bool xhtml = m_sourceXhtml == 1;
     QString out;
     out.reserve(m_sourceText.size() + 256);
@@ -874,7 +880,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
                         .chopped(close.size());
         }
         // Formulas and drawings the edit left alone, also where they moved, as the page wrote them.
-        fresh = designtext::KeepOwnMarkup(m_sourceText, fresh);
+        fresh = designtext::KeepOwnMarkup(m_sourceText, fresh, readAsXml(m_base));
+        if (readAsXml(m_base)) fresh = designtext::KeepNameCase(m_sourceText, fresh);
         out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
                                             fresh);
     }
@@ -1111,11 +1118,14 @@ bool DHTMLEdit::PatchSourceText(const QString& shown, const QString& after) {
     const int freshFrom = place(from), freshTo = place(to) + delta;
     const QString old = page.mid(from, to - from), fresh = after.mid(freshFrom, freshTo - freshFrom);
     if (old.size() > kLongestRun || fresh.size() > kLongestRun) return false;
-    // Server code goes in through a whole load, which keeps it apart.
+    // Server code goes in through a whole load, which keeps it apart, and so does a CDATA section
+    // of a page read as XML.
     for (const QString* t : {&old, &fresh})
-        if (t->contains(QLatin1String("<?")) || t->contains(QLatin1String("<%"))) return false;
-    const designtext::Prepared oldIn = designtext::PrepareForDesign(old, true);
-    const designtext::Prepared freshIn = designtext::PrepareForDesign(fresh, true);
+        if (t->contains(QLatin1String("<?")) || t->contains(QLatin1String("<%")) ||
+            (readAsXml(m_base) && t->contains(QLatin1String("<![CDATA["))))
+            return false;
+    const designtext::Prepared oldIn = designtext::PrepareForDesign(old, true, readAsXml(m_base));
+    const designtext::Prepared freshIn = designtext::PrepareForDesign(fresh, true, readAsXml(m_base));
     if (!oldIn.ok || !freshIn.ok) return false;
     // The places handed over: only start tags hold elements, so the clean-up's moves count from
     // the next "<" on.
@@ -1193,16 +1203,20 @@ void DHTMLEdit::setBaseURL(const QString& url) {
     else if (!url.isEmpty())
         u = QUrl(url);
     if (u == m_base) return;
-    m_base = u;
     if (m_busy) {
+        m_base = u;
         startLoad(m_pendingText, m_pendingDirty);
     } else if (m_bridge->ready()) {
-        // Relative references are resolved when the document is read: read it again.
+        // Relative references are resolved when the document is read: read it again (its text
+        // read as the page it was, XML or HTML, the base tells).
         // A page that did not answer is not replaced by nothing; it is read again when next put.
         const bool dirty = IsDirty();
         bool read = false;
         const QString text = DocumentHTML(&read);
+        m_base = u;
         if (read) startLoad(text, dirty);
+    } else {
+        m_base = u;
     }
 }
 

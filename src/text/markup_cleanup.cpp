@@ -2,6 +2,7 @@
 
 #include "text/markup_text.h"
 
+#include "platform/charset_declaration.h"
 #include "platform/design_text.h"
 #include "text/link_values.h"
 #include "text/path_functions.h"
@@ -497,11 +498,14 @@ bool MayBeXhtml(const QString& text) {
 QString CleanPageText(const QString& html, const QString& page_path, const QString& page_as_read) {
     // Nothing ends a plaintext: the end tags the engine writes after its text are not written.
     const QString written = designtext::WithoutEndsAfterPlaintext(html);
-    const designtext::Prepared prepared = designtext::PrepareForDesign(written);
+    // A page read as XML keeps its CDATA sections and self-closed elements out of the clean-up's reach.
+    const bool xml = charsetdecl::ReadAsXml(page_path);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(written, false, xml);
     QString text = prepared.ok ? prepared.text : written;
     text = designtext::EscapeMarkupInValues(
         FixupHTML(MakeFileLinksRelative(WithoutEmptyParserCopies(text), page_path, page_as_read)));
-    if (MayBeXhtml(text) && designtext::IsXhtml(text)) text = designtext::ApplyXhtmlSyntax(text);
+    if (xml || (MayBeXhtml(text) && designtext::IsXhtml(text))) text = designtext::ApplyXhtmlSyntax(text);
     if (prepared.ok) text = designtext::RestoreFromDesign(text);
-    return designtext::KeepOwnMarkup(page_as_read, text);
+    text = designtext::KeepOwnMarkup(page_as_read, text, xml);
+    return xml ? designtext::KeepNameCase(page_as_read, text) : text;
 }

@@ -102,7 +102,7 @@ class Corpus:
             return False
         slug = re.sub(r"[^A-Za-z0-9]+", "-", generator).strip("-").lower()
         base = re.sub(r"[^A-Za-z0-9_.-]+", "_", os.path.basename(origin.split(" (")[0]))
-        base = re.sub(r"\.(html?|gz|htm\.gz)+$", "", base, flags=re.I) or "page"
+        base = re.sub(r"\.(x?html?|xht|gz|htm\.gz)+$", "", base, flags=re.I) or "page"
         name = f"{slug}/{base}{ext}"
         n = 2
         while name in self.names:
@@ -724,9 +724,12 @@ def gather_server_pages(corpus, per_source):
 # elements read as text (an example in XMP, a README after PLAINTEXT), a theme's sidebar template
 # with no html or body of its own, pages in a stateful charset (ISO-2022-JP) and in the multi-byte
 # charsets of Korean and Chinese, a legacy-charset page holding characters beyond U+FFFF, a page
-# whose <base> sends its addresses to another folder, and an XHTML page named .htm that declares its
-# charset both in an XML declaration and in a <meta>. Each is kept in UTF-8 and written in the
-# charset it declares. (file in written/, generator, iconv's name for the charset, Python codec)
+# whose <base> sends its addresses to another folder, an XHTML page named .htm that declares its
+# charset both in an XML declaration and in a <meta>, and pages a browser reads as XML (".xhtml": an
+# e-book chapter with prefixed SVG, CDATA and self-closed anchors, a LaTeX converter's notes with
+# MathML and a contents list of self-closed anchors). Each is kept in UTF-8 and written in the
+# charset it declares, under its own extension. (file in written/, generator, iconv's name for the
+# charset, Python codec)
 WRITTEN = [
     ("ar-chess-club.html", "hand-written right-to-left", "WINDOWS-1256", "cp1256"),
     ("ar-library-hours.html", "hand-written right-to-left", "ISO-8859-6", "iso8859_6"),
@@ -755,6 +758,8 @@ WRITTEN = [
     ("html2-plaintext-readme.html", "HTML 2.0 ending in PLAINTEXT", None, None),
     ("svg-dot-graph.html", "inline SVG (graph layout tool)", None, None),
     ("template-sidebar-about.html", "documentation theme's sidebar template", None, None),
+    ("xhtml-epub-chapter.xhtml", "XHTML read as XML (e-book chapter)", None, None),
+    ("xhtml-latex-notes.xhtml", "XHTML read as XML (LaTeX converter)", None, None),
 ]
 
 

@@ -29,6 +29,7 @@ import json
 import os
 import re
 import sys
+import xml.parsers.expat
 from collections import defaultdict
 from html.parser import HTMLParser
 
@@ -383,6 +384,21 @@ def list_change(name, a, b):
 
 def first_of_each(names):
     return list(dict.fromkeys(names))
+
+
+def read_as_xml(name):
+    """Whether a browser reads the page as XML (by its file name)."""
+    return name.lower().endswith((".xhtml", ".xht"))
+
+
+def xml_error(data):
+    """Why an XML parser does not read the bytes ("" when it does)."""
+    parser = xml.parsers.expat.ParserCreate()
+    try:
+        parser.Parse(data, True)
+    except xml.parsers.expat.ExpatError as e:
+        return f"{xml.parsers.expat.errors.messages.get(e.code, e.code)} at line {e.lineno}, column {e.offset}"
+    return ""
 
 
 def judge_save(mode, original, saved):
@@ -767,6 +783,11 @@ def main():
             judged.append((name, generator, mode, step, verdict, reason, []))
             continue
         saved = open(saved_path, "rb").read()
+        # A page read as XML that an XML parser read stays so, whatever else the step changed.
+        if read_as_xml(name) and not xml_error(original) and xml_error(saved):
+            judged.append((name, generator, mode, step, "fail", "no longer XML: " + xml_error(saved),
+                           short_diff(original, saved)))
+            continue
         reference = original
         if mode == "default" and step != "save":
             ref_path = os.path.join(out, mode, "save", flat)

@@ -1,5 +1,6 @@
 // The page text on its way into the design view and back: server code, processing instructions
 // and the page's own table bodies survive; XHTML syntax and no-break spaces as the page writes them.
+#include "platform/charset_declaration.h"
 #include "platform/design_text.h"
 #include "text/markup_cleanup.h"
 
@@ -87,6 +88,7 @@ TEST(DesignText, EveryMarkIsRestoredAtEveryOffset) {
     const QString attr = PrepareForDesign("<p <?php x(); ?>>a</p>").text;
     const QString comment = PrepareForDesign("<?php x(); ?><p>a</p>").text;
     const QString pre = PrepareForDesign("<pre>\nkept</pre>").text;
+    const QString selfClosed = PrepareForDesign("<td/>", false, true).text;
     const struct {
         QString mark;
         bool literalNbsp;
@@ -94,6 +96,7 @@ TEST(DesignText, EveryMarkIsRestoredAtEveryOffset) {
                  {attr, false},
                  {comment, false},
                  {pre, false},
+                 {selfClosed, false},
                  {"<table><tbody data-tw-added=\"\"><tr><td>c</td></tr></tbody></table>", false},
                  {"<p>a\rb</p>", false},
                  {"<tw-code contenteditable=\"false\" data-code=\"x\"></tw-code>", false},
@@ -112,6 +115,67 @@ TEST(DesignText, EveryMarkIsRestoredAtEveryOffset) {
     // Strings that only start alike leave the text as it is.
     const QString alike = "<p>tw-sr w-x <tbodx> &nbsx data-tw-n <tw-cod tw- &nb</p>";
     EXPECT_EQ(RestoreFromDesign(alike, true), alike);
+}
+
+// A page read as XML goes in as the HTML parser reads it the XML way: a CDATA section as a mark
+// (to the parser a comment ending at its first ">"), and an element its start tag closes as an
+// empty one (left open, an anchor would take in all that follows, a script the rest of the page).
+// Both come back as written, and an element given content since keeps its start and end tag.
+TEST(DesignText, XmlOnlyMarkupComesBack) {
+    const QStringList pages = {
+        "<body><a id=\"top\"/>\n<h1>T</h1><p>x<a href=\"#top\">up</a></p></body>",
+        "<pre><![CDATA[if (a < b && c > d) { <B>x</B> }]]></pre><p>a<![CDATA[<]]>b</p>",
+        "<head><script src=\"a.js\"/><title/></head><body><table><tr><td/><td>b</td></tr></table></body>",
+        "<p>A <svg:svg viewBox=\"0 0 1 1\"><svg:rect x=\"0\" />\n<svg:g/></svg:svg> B<br/><img src=\"a\" "
+        "/></p>",
+    };
+    for (const QString& page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        const Prepared p = PrepareForDesign(page, false, true);
+        ASSERT_TRUE(p.ok);
+        const QString outsideComments = QString(p.text).remove(QRegularExpression("<!--.*?-->"));
+        EXPECT_FALSE(outsideComments.contains("<![CDATA[")) << p.text.toStdString();
+        EXPECT_FALSE(
+            outsideComments.contains(QRegularExpression("<(a|td|title|script|svg:rect|svg:g)\\b[^>]*/>")))
+            << p.text.toStdString();
+        EXPECT_EQ(RestoreFromDesign(p.text).toStdString(), page.toStdString());
+        // The same page read as HTML goes in as it is.
+        EXPECT_EQ(PrepareForDesign(page).text, page);
+    }
+    // Given content, the element is written with its end tag; the mark goes in any case.
+    const QString filled =
+        PrepareForDesign("<p><a id=\"top\"/></p>", false, true).text.replace("></a>", ">Top</a>");
+    EXPECT_EQ(RestoreFromDesign(filled), "<p><a id=\"top\">Top</a></p>");
+    // The engine's form: its element names in lower case.
+    EXPECT_EQ(RestoreFromDesign("<svg:rect data-tw-sc=\"\" x=\"0\"></svg:rect>"), "<svg:rect x=\"0\"/>");
+}
+
+// The clean-up of a page read as XML leaves CDATA alone, and keeps the page's own prefixed drawing
+// (its names' letter case and self-closed children) where the engine wrote the same.
+TEST(DesignText, CleanUpOfAPageReadAsXml) {
+    const QString page =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>A <svg:svg viewBox=\"0 0 1 1\">"
+        "<svg:rect x=\"0\"/></svg:svg></p><pre><![CDATA[if (a<B) x=1;]]></pre><p/></body></html>";
+    const QString engine = RestoreFromDesign(PrepareForDesign(page, false, true).text)
+                               .replace("viewBox", "viewbox")
+                               .replace("<svg:rect x=\"0\"/>", "<svg:rect x=\"0\"></svg:rect>");
+    EXPECT_EQ(CleanPageText(engine, "/site/a.xhtml", page), page);
+    EXPECT_NE(CleanPageText(engine, "/site/a.htm", page), page);
+    // A drawing changed since keeps the letter case of its names as the page spells them.
+    const QString changed =
+        "<svg:svg viewBox=\"0 0 1 1\"><svg:linearGradient id=\"g\"/><svg:rect x=\"5\"/></svg:svg>";
+    const QString page2 =
+        QString(page).replace("<svg:rect x=\"0\"/>", "<svg:linearGradient id=\"g\"/><svg:rect x=\"0\"/>");
+    const QString engine2 =
+        QString(engine).replace("<svg:rect x=\"0\"></svg:rect>",
+                                "<svg:lineargradient data-tw-sc=\"\" id=\"g\"></svg:lineargradient><svg:rect "
+                                "data-tw-sc=\"\" x=\"5\"></svg:rect>");
+    EXPECT_TRUE(CleanPageText(engine2, "/site/a.xhtml", page2).contains(changed))
+        << CleanPageText(engine2, "/site/a.xhtml", page2).toStdString();
+    for (const char* path : {"/s/a.xhtml", "/s/A.XHT", "/s/a.xhtml.tmp.htm"})
+        EXPECT_TRUE(charsetdecl::ReadAsXml(QString(path))) << path;
+    for (const char* path : {"/s/a.htm", "/s/a.html", "/s/a.xml", "/s/xhtml", "/s/a.xhtml.bak"})
+        EXPECT_FALSE(charsetdecl::ReadAsXml(QString(path))) << path;
 }
 
 TEST(DesignText, UnkeepableServerCodeIsRefused) {
