@@ -1986,9 +1986,9 @@ void forEachTagName(const QString& t, Name&& name) {
         const int ne = nameEnd(t, from);
         name(from, ne, !closing);
         i = tagEnd(t, lt);
-        const QString lower = t.mid(from, ne - from).toLower();
-        if (!closing && textElements().contains(lower)) {
-            const int close = int(t.indexOf(QLatin1String("</") + lower, i, Qt::CaseInsensitive));
+        const QStringView tagName = QStringView(t).mid(from, ne - from);
+        if (!closing && isTextElement(tagName)) {
+            const int close = markup::TextElementEnd(t, tagName, i);
             if (close < 0) break;
             i = close;
         }
