@@ -3549,6 +3549,7 @@ function setOptions(o) {
         + '::selection { background-color: transparent !important; } }');
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
+    if (Array.isArray(o.textElements)) textElementNames = o.textElements.map((n) => String(n).toLowerCase());
     return true;
 }
 
@@ -4498,6 +4499,28 @@ function selectionData() {
 // differently once written and read again, so a result that does is cleaned again until it no
 // longer changes.
 let pastePurifier = null;
+// The elements a browser may read as text (script, style, xmp, noscript, ...), as the host's
+// parser rule names them. Until the host has said, every "</" counts as ending one.
+let textElementNames = [];
+// Whether text written as it is would end an element read as text: a browser reads that element
+// up to the first "</" and its name.
+function endsTextElement(text) {
+    const t = String(text).toLowerCase();
+    for (let i = t.indexOf('</'); i >= 0; i = t.indexOf('</', i + 2)) {
+        if (!textElementNames.length) return true;
+        for (const n of textElementNames) if (t.startsWith(n, i + 2)) return true;
+    }
+    return false;
+}
+// The nearest element round node that the page reads as text, as the design view holds it: a
+// noscript element holds markup here (the design view runs no script) and is read as markup.
+function textElementRound(node) {
+    for (let e = node && (node.nodeType === ELEMENT ? node : node.parentNode); e && e.nodeType === ELEMENT; e = e.parentNode) {
+        const n = tag(e);
+        if (n !== 'noscript' && textElementNames.includes(n)) return e;
+    }
+    return null;
+}
 // Script in style text, as old engines ran it: escapes and comments do not hide it.
 function cssRunsScript(text) {
     const v = String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
@@ -4520,6 +4543,13 @@ function purifier() {
     const p = DOMPurify(window);
     const probe = document.implementation.createHTMLDocument('').createElement('span');
     p.addHook('uponSanitizeAttribute', (node, data) => {
+        // A value the page may write as it is inside an element read as text, where it would end
+        // that element and what follows would be read as markup (a noscript block, once a browser
+        // runs scripts).
+        if (endsTextElement(data.attrValue)) {
+            data.keepAttr = false;
+            return;
+        }
         if (data.attrName !== 'style' || !cssRunsScript(data.attrValue)) return;
         data.attrValue = cssWithoutScript(data.attrValue, probe);
         if (!data.attrValue) data.keepAttr = false;
@@ -4635,7 +4665,29 @@ function caretInside(r, under) {
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
 // outside the program loses what would run.
 function pasteSelection(html, outside) {
-    if (outside) html = withoutScripts(html);
+    if (outside) {
+        html = withoutScripts(html);
+        // Inside an element read as text (a script, a style, xmp, ...) the page writes its text as
+        // it is: markup from outside goes in as its text, and only if that cannot end the element.
+        const r = selRange();
+        const ctl = selControl();
+        const inText = ctl ? textElementRound(ctl.parentNode)
+            : r && (textElementRound(r.startContainer) || textElementRound(r.endContainer));
+        if (inText) {
+            const d = document.implementation.createHTMLDocument('');
+            d.body.innerHTML = html;
+            const text = d.body.textContent;
+            if (endsTextElement(text)) throw new Error('the text pasted would end the element it goes into');
+            edit('paste', () => {
+                const at = ctl ? (() => { const x = document.createRange(); x.selectNode(ctl); return x; })() : selectionOrStart();
+                at.deleteContents();
+                const t = document.createTextNode(text);
+                at.insertNode(t);
+                caretAt(t.parentNode, indexOf(t) + 1);
+            });
+            return;
+        }
+    }
     edit('paste', () => {
         const ctl = selControl();
         if (ctl) {

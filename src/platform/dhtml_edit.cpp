@@ -7,6 +7,7 @@
 #include "platform/phase_trace.h"
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
+#include "text/tag_scan.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -470,7 +471,9 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("unfocused"), typesUnfocused()},
             {QStringLiteral("blink"), QApplication::cursorFlashTime()},
-            {QStringLiteral("doc"), QString::number(m_docId)}};
+            {QStringLiteral("doc"), QString::number(m_docId)},
+            // What the bridge keeps markup from outside from ending.
+            {QStringLiteral("textElements"), markup::TextElementNames()}};
 }
 
 bool DHTMLEdit::typesUnfocused() const {

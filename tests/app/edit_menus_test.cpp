@@ -1,4 +1,5 @@
 #include "document/design_form.h"
+#include "text/tag_scan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -532,6 +535,79 @@ TEST_F(EditMenusTest, PastedStyleSheetsAreLeftOutAndStyleAttributesKeepNoImport)
         for (const char* gone : {"<style", "<link", "@import", "far.css", "steal", "onerror"})
             EXPECT_FALSE(saved.contains(gone, Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
         EXPECT_TRUE(saved.contains("<b id=\"mark\" style=\"color: green;\">mark</b>")) << saved.toStdString();
+    }
+}
+
+// Counts the connections anything makes to it: a saved page that loads from outside.
+class FarAddress {
+  public:
+    FarAddress() {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                ++requests;
+                s->close();
+                s->deleteLater();
+            }
+        });
+    }
+    QString url(const QString& name) const {
+        return "http://127.0.0.1:" + QString::number(m_server.serverPort()) + "/" + name;
+    }
+    int requests = 0;
+
+  private:
+    QTcpServer m_server;
+};
+
+// Loads the saved page at path as a browser does, scripts on; false when it never finished.
+bool readAsABrowser(QWebEnginePage& reader, const QString& path) {
+    bool loaded = false;
+    QObject::connect(
+        &reader, &QWebEnginePage::loadFinished, &reader, [&] { loaded = true; }, Qt::SingleShotConnection);
+    reader.load(QUrl::fromLocalFile(path));
+    return testutil::waitFor([&] { return loaded; }, 60000);
+}
+
+// Guards: markup pasted into the page's own noscript block kept an attribute value holding
+// "</noscript>", and the save wrote it as it was: a browser with scripts on read the block up to
+// there and ran and loaded what followed. Pasted into a script, style, xmp or other element read
+// as text, the markup went in as that element's text, written as it was.
+TEST_F(EditMenusTest, PastedMarkupCannotEndTheElementItLandsIn) {
+    FarAddress far;
+    QWebEnginePage reader;
+    for (const QString& name : markup::TextElementNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString img =
+            "<img src=\"" + far.url(name) + "\" onerror=\"document.body.setAttribute('data-ran',1)\">";
+        const QString clips[] = {
+            "<p>Pasted <a title=\"</" + name + ">" + img.toHtmlEscaped() + "\">x</a></p>",
+            "<p>Pasted &lt;/" + name.toUpper() + "&gt;" + img.toHtmlEscaped() + "</p>",
+        };
+        for (const QString& clip : clips) {
+            const QString own = "<" + name + " id=\"e\">Inside here</" + name + ">";
+            const QString path = open("n.htm", "<p id=\"p\">Before</p>" + own + "<p>After</p>");
+            auto* md = new QMimeData;
+            md->setHtml("<html><body><!--StartFragment-->" + clip + "<!--EndFragment--></body></html>");
+            QGuiApplication::clipboard()->setMimeData(md);
+            form->page().design().SetFocus();
+            caret("e", 3);
+            form->commands().run(CommandId::EditPaste);
+            form->page().waitWhileBusy();
+            // What went in went into the element; the text that would end it went nowhere.
+            const QString inside = js("document.getElementById('e').textContent").toString();
+            EXPECT_EQ(body().count("Pasted"), inside.count("Pasted")) << body().toStdString();
+            if (clip == clips[0]) {
+                EXPECT_TRUE(inside.contains("Pasted")) << body().toStdString();
+            }
+            ASSERT_TRUE(form->FileSave_Click());
+            const QString saved = QString::fromUtf8(testutil::readFile(path));
+            ASSERT_TRUE(readAsABrowser(reader, path));
+            EXPECT_EQ(testutil::runScript(reader, "document.querySelectorAll('img').length").toInt(), 0)
+                << saved.toStdString();
+            EXPECT_FALSE(testutil::runScript(reader, "document.body.hasAttribute('data-ran')").toBool());
+            EXPECT_EQ(far.requests, 0) << saved.toStdString();
+        }
     }
 }
 
