@@ -4523,20 +4523,46 @@ function textElementRound(node) {
 }
 // Script in style text, as old engines ran it: escapes and comments do not hide it.
 function cssRunsScript(text) {
-    const v = String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
+    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding|@import/.test(cssPlain(text));
+}
+// Style text as old engines read it: comments out, escapes read, blanks and controls out, lower case.
+function cssPlain(text) {
+    return String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
         .replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (m, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd))
         .replace(/\\(.)/g, '$1').replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
-    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding|@import/.test(v);
 }
-// A style attribute without its declarations that would run script ('' when none is left); the
-// declarations are written as the engine reads them, which drops an @import or other rule.
+// Whether style text may name an address to load (a picture, a cursor, a font).
+function cssMayLoad(text) { return /url\(|image-set\(/.test(cssPlain(text)); }
+// Whether an address loads from another machine: one with a scheme (but data: and file:, which
+// load nothing from outside) or one naming a host ("//host/...").
+function isOutsideAddress(a) {
+    const v = String(a).replace(/^[\u0000-\u0020]+/, '');
+    if (/^[\\/]{2}/.test(v)) return true;
+    const m = /^([a-z][a-z0-9+.\-]*):/i.exec(v.replace(/[\t\n\r]/g, ''));
+    return !!m && !/^(data|file)$/i.test(m[1]);
+}
+// Whether a declaration's value, as the engine writes it (addresses as url("..."), image-set()'s
+// as strings or url("...")), names an address on another machine.
+function cssLoadsFromOutside(value) {
+    for (const m of String(value).matchAll(/"((?:[^"\\]|\\.)*)"|'((?:[^'\\]|\\.)*)'|url\(\s*([^)"'\s]*)\s*\)/gi)) {
+        const a = m[1] !== undefined ? m[1] : m[2] !== undefined ? m[2] : m[3];
+        if (isOutsideAddress(a.replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (x, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd)).replace(/\\(.)/g, '$1')))
+            return true;
+    }
+    return false;
+}
+// A style attribute without its declarations that would run script or load from another machine
+// ('' when none is left); the declarations are written as the engine reads them, which drops an
+// @import or other rule.
 function cssWithoutScript(text, probe) {
     probe.setAttribute('style', text);
     const st = probe.style;
-    for (let i = st.length - 1; i >= 0; --i)
-        if (cssRunsScript(st.getPropertyValue(st[i]))) st.removeProperty(st[i]);
+    for (let i = st.length - 1; i >= 0; --i) {
+        const v = st.getPropertyValue(st[i]);
+        if (cssRunsScript(v) || cssLoadsFromOutside(v)) st.removeProperty(st[i]);
+    }
     const out = st.cssText;
-    return cssRunsScript(out) ? '' : out;
+    return cssRunsScript(out) || cssLoadsFromOutside(out) ? '' : out;
 }
 function purifier() {
     if (pastePurifier) return pastePurifier;
@@ -4550,7 +4576,7 @@ function purifier() {
             data.keepAttr = false;
             return;
         }
-        if (data.attrName !== 'style' || !cssRunsScript(data.attrValue)) return;
+        if (data.attrName !== 'style' || !(cssRunsScript(data.attrValue) || cssMayLoad(data.attrValue))) return;
         data.attrValue = cssWithoutScript(data.attrValue, probe);
         if (!data.attrValue) data.keepAttr = false;
     });

@@ -611,4 +611,45 @@ TEST_F(EditMenusTest, PastedMarkupCannotEndTheElementItLandsIn) {
     }
 }
 
+// Guards: a pasted element's own style loading from another machine each time the page is shown
+// (a tracking picture in the user's page), where a pasted style sheet's @import was already gone.
+TEST_F(EditMenusTest, PastedStyleAttributesLoadNothingFromAnotherMachine) {
+    FarAddress far;
+    const QString path = open("r.htm", "<p id=\"p\">Start here</p>");
+    const QString host = far.url("").mid(5); // "//127.0.0.1:port/"
+    auto* md = new QMimeData;
+    md->setHtml("<html><body><!--StartFragment-->"
+                "<p id=\"a\" style=\"background:url(" +
+                far.url("a.png") +
+                "); color: blue\">one</p>"
+                "<p id=\"b\" style=\"background-image: image-set('" +
+                far.url("b.png") +
+                "' 1x)\">two</p>"
+                "<ul><li id=\"c\" style=\"list-style-image: url('" +
+                host + "c.png'); cursor: u\\72l(" + far.url("d.cur") +
+                "), auto\">three</li></ul>"
+                "<p id=\"e\" style=\"background: url(pics/own.png) no-repeat\">four</p>"
+                "<!--EndFragment--></body></html>");
+    QGuiApplication::clipboard()->setMimeData(md);
+    form->page().design().SetFocus();
+    caret("p", 5);
+    form->commands().run(CommandId::EditPaste);
+    ASSERT_TRUE(testutil::waitFor([&] { return count("#e") == 1; }));
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    EXPECT_FALSE(saved.contains("127.0.0.1")) << saved.toStdString();
+    // What loads nothing from outside stays: the colour, the page's own picture.
+    EXPECT_TRUE(saved.contains("color: blue")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("pics/own.png")) << saved.toStdString();
+
+    QWebEnginePage reader;
+    ASSERT_TRUE(readAsABrowser(reader, path));
+    // No element's style, as the browser computes it, names the other machine.
+    EXPECT_FALSE(testutil::runScript(reader, "[...document.querySelectorAll('*')].some((e) => { const c = "
+                                             "getComputedStyle(e); return [...c].some((p) => "
+                                             "c.getPropertyValue(p).includes('127.0.0.1')); })")
+                     .toBool());
+    EXPECT_EQ(far.requests, 0) << saved.toStdString();
+}
+
 } // namespace
