@@ -1,5 +1,6 @@
 #include "platform/dhtml_edit.h"
 
+#include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
 #include "platform/design_text.h"
@@ -128,6 +129,16 @@ QString clipboardFragment(const QString& html) {
                                              QRegularExpression::DotMatchesEverythingOption);
     const auto m = body.match(html);
     return m.hasMatch() ? m.captured(1) : html;
+}
+
+// The engine reads the clipboard's markup as QMimeData::html() does, believing the charset the
+// markup names: the same data, read again from the clipboard it came from.
+QString engineClipboardHtml(const QString& html) {
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        const QMimeData* md = QGuiApplication::clipboard()->mimeData(mode);
+        if (md && md->hasHtml() && md->html() == html) return clipboardHtml(*md);
+    }
+    return html;
 }
 
 QString plainToMarkup(const QString& text) {
@@ -1482,7 +1493,7 @@ bool DHTMLEdit::isOwnCopy(const QString& html) const {
 bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     if (!md || (!md->hasHtml() && !md->hasText())) return false;
-    return pasteData(md->hasHtml() ? md->html() : QString(), md->text());
+    return pasteData(md->hasHtml() ? clipboardHtml(*md) : QString(), md->text());
 }
 
 bool DHTMLEdit::pasteData(QString html, const QString& text) {
@@ -1608,7 +1619,7 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     }
     if (kind == QLatin1String("paste")) {
         if (!m_busy && m_bridge->ready())
-            pasteData(data.value(QStringLiteral("html")).toString(),
+            pasteData(engineClipboardHtml(data.value(QStringLiteral("html")).toString()),
                       data.value(QStringLiteral("text")).toString());
         return;
     }

@@ -652,4 +652,52 @@ TEST_F(EditMenusTest, PastedStyleAttributesLoadNothingFromAnotherMachine) {
     EXPECT_EQ(far.requests, 0) << saved.toStdString();
 }
 
+// Guards: the clipboard's markup read in the charset it names rather than in the UTF-8 its bytes
+// are in: "café 😀" pasted as "cafÃ© ðŸ˜€", or, claiming UTF-16, as a line of CJK signs.
+TEST_F(EditMenusTest, ClipboardMarkupIsReadAsItsBytesAreWritten) {
+    const QString words = QString::fromUtf8("café 😀");
+    const auto page = [](const QByteArray& head) {
+        return "<html><head>" + head + "</head><body><!--StartFragment--><b id=\"m\">" +
+               QString::fromUtf8("café 😀").toUtf8() + "</b><!--EndFragment--></body></html>";
+    };
+    QByteArray utf16 = "\xff\xfe";
+    const QString sixteen = QString::fromUtf8(page("<meta charset=\"windows-1252\">"));
+    utf16.append(reinterpret_cast<const char*>(sixteen.utf16()), sixteen.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8 claiming windows-1252", page("<meta charset=\"windows-1252\">"), words},
+        {"UTF-8 claiming UTF-16",
+         page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">"), words},
+        {"UTF-16 with its mark", utf16, words},
+        // Bytes that are no UTF-8 and agree with the charset named.
+        {"windows-1252 as it claims",
+         "<html><head><meta charset=\"windows-1252\"></head><body><!--StartFragment--><b id=\"m\">caf\xe9 "
+         "\x80</b><!--EndFragment--></body></html>",
+         QString::fromUtf8("café €")},
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+V",
+         [&] { QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Paste command", [&] { form->commands().run(CommandId::EditPaste); }},
+    };
+    int pages = 0;
+    for (const auto& c : cases) {
+        for (const auto& [way, paste] : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way);
+            open("u" + QString::number(++pages) + ".htm", "<p id=\"p\">Start here</p>");
+            auto* md = new QMimeData;
+            md->setData("text/html", c.bytes);
+            QGuiApplication::clipboard()->setMimeData(md);
+            form->page().design().SetFocus();
+            caret("p", 5);
+            paste();
+            ASSERT_TRUE(testutil::waitFor([&] { return count("#m") == 1; })) << body().toStdString();
+            EXPECT_EQ(js("document.getElementById('m').textContent").toString(), c.shown);
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "document/side_drag.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
+#include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
@@ -131,7 +132,7 @@ class OutsideFileDrop : public QObject {
             if (t == QEvent::Drop) {
                 const QPointF at =
                     w == design ? drop->position() : QPointF(w->mapTo(design, drop->position().toPoint()));
-                const QString html = data->hasHtml() ? data->html() : addressLinks(data->urls());
+                const QString html = data->hasHtml() ? clipboardHtml(*data) : addressLinks(data->urls());
                 // Put in once the drop is over: the source program is not held while the page takes it.
                 QTimer::singleShot(0, &m_form,
                                    [this, html, at] { m_form.PasteOutsideMarkupAtPoint(html, at); });
