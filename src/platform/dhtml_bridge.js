@@ -4557,9 +4557,20 @@ function cssLoadsFromOutside(value) {
 function cssWithoutScript(text, probe) {
     probe.setAttribute('style', text);
     const st = probe.style;
+    let removed = false;
     for (let i = st.length - 1; i >= 0; --i) {
         const v = st.getPropertyValue(st[i]);
-        if (cssRunsScript(v) || cssLoadsFromOutside(v)) st.removeProperty(st[i]);
+        if (cssRunsScript(v) || cssLoadsFromOutside(v)) {
+            st.removeProperty(st[i]);
+            removed = true;
+        }
+    }
+    // What is left of a shorthand one was taken from ("background: url(...)") is no longer written
+    // as one, but as each of its parts at its initial value: those the text did not name go.
+    if (removed) {
+        const named = cssPlain(text);
+        for (let i = st.length - 1; i >= 0; --i)
+            if (st.getPropertyValue(st[i]) === 'initial' && !named.includes(st[i] + ':')) st.removeProperty(st[i]);
     }
     const out = st.cssText;
     return cssRunsScript(out) || cssLoadsFromOutside(out) ? '' : out;

@@ -639,7 +639,7 @@ TEST_F(EditMenusTest, PastedStyleAttributesLoadNothingFromAnotherMachine) {
     const QString saved = QString::fromUtf8(testutil::readFile(path));
     EXPECT_FALSE(saved.contains("127.0.0.1")) << saved.toStdString();
     // What loads nothing from outside stays: the colour, the page's own picture.
-    EXPECT_TRUE(saved.contains("color: blue")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<p id=\"a\" style=\"color: blue;\">")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("pics/own.png")) << saved.toStdString();
 
     QWebEnginePage reader;
