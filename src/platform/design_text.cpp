@@ -110,10 +110,11 @@ int nameEnd(const QString& t, int from) {
 int tagEnd(const QString& t, int i);
 
 // Walks the start tags of html outside comments and the content of raw elements (script, style,
-// ...). tag is given the tag's lower-case name and where the name ends, and answers where the
+// ...); with intoNoscript, the content of noscript elements too, which the design view reads as
+// markup. tag is given the tag's lower-case name and where the name ends, and answers where the
 // tag's '>' is; at the end of html the walk ends.
 template <typename Tag> // int(const QString& name, int nameEnd)
-void forEachStartTag(const QString& html, Tag&& tag) {
+void walkStartTags(const QString& html, bool intoNoscript, Tag&& tag) {
     const int n = int(html.size());
     int i = 0;
     QString name;
@@ -138,8 +139,12 @@ void forEachStartTag(const QString& html, Tag&& tag) {
         const int p = tag(std::as_const(name), ne);
         if (p >= n) break;
         i = p + 1;
-        if (isRawElement(name)) i = textEnd(html, name, i);
+        if (isRawElement(name) && !(intoNoscript && name == QLatin1String("noscript")))
+            i = textEnd(html, name, i);
     }
+}
+template <typename Tag> void forEachStartTag(const QString& html, Tag&& tag) {
+    walkStartTags(html, false, std::forward<Tag>(tag));
 }
 
 // How a carriage return in the page's text or values is written: the engine writes it bare.
@@ -1749,7 +1754,9 @@ QString EscapeMarkupInValues(const QString& html) {
     const int n = int(html.size());
     QString out;
     int copied = 0;
-    forEachStartTag(html, [&](const QString&, int ne) {
+    // A noscript element's content is markup in the design view, which runs no script, and text to
+    // a browser that runs scripts: a "</noscript>" left in a value would end it there.
+    walkStartTags(html, true, [&](const QString&, int ne) {
         int p = ne;
         char16_t quote = 0;
         for (; p < n; ++p) {

@@ -3549,6 +3549,7 @@ function setOptions(o) {
         + '::selection { background-color: transparent !important; } }');
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
+    if (Array.isArray(o.textElements)) textElementNames = o.textElements.map((n) => String(n).toLowerCase());
     return true;
 }
 
@@ -4509,29 +4510,95 @@ function selectionData() {
 // differently once written and read again, so a result that does is cleaned again until it no
 // longer changes.
 let pastePurifier = null;
+// The elements a browser may read as text (script, style, xmp, noscript, ...), as the host's
+// parser rule names them. Until the host has said, every "</" counts as ending one.
+let textElementNames = [];
+// Whether text written as it is would end an element read as text: a browser reads that element
+// up to the first "</" and its name.
+function endsTextElement(text) {
+    const t = String(text).toLowerCase();
+    for (let i = t.indexOf('</'); i >= 0; i = t.indexOf('</', i + 2)) {
+        if (!textElementNames.length) return true;
+        for (const n of textElementNames) if (t.startsWith(n, i + 2)) return true;
+    }
+    return false;
+}
+// The nearest element round node that the page reads as text, as the design view holds it: a
+// noscript element holds markup here (the design view runs no script) and is read as markup.
+function textElementRound(node) {
+    for (let e = node && (node.nodeType === ELEMENT ? node : node.parentNode); e && e.nodeType === ELEMENT; e = e.parentNode) {
+        const n = tag(e);
+        if (n !== 'noscript' && textElementNames.includes(n)) return e;
+    }
+    return null;
+}
 // Script in style text, as old engines ran it: escapes and comments do not hide it.
 function cssRunsScript(text) {
-    const v = String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
+    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding|@import/.test(cssPlain(text));
+}
+// Style text as old engines read it: comments out, escapes read, blanks and controls out, lower case.
+function cssPlain(text) {
+    return String(text).replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
         .replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (m, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd))
         .replace(/\\(.)/g, '$1').replace(/[\u0000-\u0020\u007f]+/g, '').toLowerCase();
-    return /expression\(|(java|vb|live)script:|behaviou?r:|-moz-binding|@import/.test(v);
 }
-// A style attribute without its declarations that would run script ('' when none is left); the
-// declarations are written as the engine reads them, which drops an @import or other rule.
+// Whether style text may name an address to load (a picture, a cursor, a font).
+function cssMayLoad(text) { return /url\(|image-set\(/.test(cssPlain(text)); }
+// Whether an address loads from another machine: one with a scheme (but data: and file:, which
+// load nothing from outside) or one naming a host ("//host/...").
+function isOutsideAddress(a) {
+    const v = String(a).replace(/^[\u0000-\u0020]+/, '');
+    if (/^[\\/]{2}/.test(v)) return true;
+    const m = /^([a-z][a-z0-9+.\-]*):/i.exec(v.replace(/[\t\n\r]/g, ''));
+    return !!m && !/^(data|file)$/i.test(m[1]);
+}
+// Whether a declaration's value, as the engine writes it (addresses as url("..."), image-set()'s
+// as strings or url("...")), names an address on another machine.
+function cssLoadsFromOutside(value) {
+    for (const m of String(value).matchAll(/"((?:[^"\\]|\\.)*)"|'((?:[^'\\]|\\.)*)'|url\(\s*([^)"'\s]*)\s*\)/gi)) {
+        const a = m[1] !== undefined ? m[1] : m[2] !== undefined ? m[2] : m[3];
+        if (isOutsideAddress(a.replace(/\\([0-9a-fA-F]{1,6})[ \t\r\n\f]?/g, (x, h) => String.fromCodePoint(Math.min(parseInt(h, 16), 0x10ffff) || 0xfffd)).replace(/\\(.)/g, '$1')))
+            return true;
+    }
+    return false;
+}
+// A style attribute without its declarations that would run script or load from another machine
+// ('' when none is left); the declarations are written as the engine reads them, which drops an
+// @import or other rule.
 function cssWithoutScript(text, probe) {
     probe.setAttribute('style', text);
     const st = probe.style;
-    for (let i = st.length - 1; i >= 0; --i)
-        if (cssRunsScript(st.getPropertyValue(st[i]))) st.removeProperty(st[i]);
+    let removed = false;
+    for (let i = st.length - 1; i >= 0; --i) {
+        const v = st.getPropertyValue(st[i]);
+        if (cssRunsScript(v) || cssLoadsFromOutside(v)) {
+            st.removeProperty(st[i]);
+            removed = true;
+        }
+    }
+    // What is left of a shorthand one was taken from ("background: url(...)") is no longer written
+    // as one, but as each of its parts at its initial value: those the text did not name go.
+    if (removed) {
+        const named = cssPlain(text);
+        for (let i = st.length - 1; i >= 0; --i)
+            if (st.getPropertyValue(st[i]) === 'initial' && !named.includes(st[i] + ':')) st.removeProperty(st[i]);
+    }
     const out = st.cssText;
-    return cssRunsScript(out) ? '' : out;
+    return cssRunsScript(out) || cssLoadsFromOutside(out) ? '' : out;
 }
 function purifier() {
     if (pastePurifier) return pastePurifier;
     const p = DOMPurify(window);
     const probe = document.implementation.createHTMLDocument('').createElement('span');
     p.addHook('uponSanitizeAttribute', (node, data) => {
-        if (data.attrName !== 'style' || !cssRunsScript(data.attrValue)) return;
+        // A value the page may write as it is inside an element read as text, where it would end
+        // that element and what follows would be read as markup (a noscript block, once a browser
+        // runs scripts).
+        if (endsTextElement(data.attrValue)) {
+            data.keepAttr = false;
+            return;
+        }
+        if (data.attrName !== 'style' || !(cssRunsScript(data.attrValue) || cssMayLoad(data.attrValue))) return;
         data.attrValue = cssWithoutScript(data.attrValue, probe);
         if (!data.attrValue) data.keepAttr = false;
     });
@@ -4646,7 +4713,29 @@ function caretInside(r, under) {
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
 // outside the program loses what would run.
 function pasteSelection(html, outside) {
-    if (outside) html = withoutScripts(html);
+    if (outside) {
+        html = withoutScripts(html);
+        // Inside an element read as text (a script, a style, xmp, ...) the page writes its text as
+        // it is: markup from outside goes in as its text, and only if that cannot end the element.
+        const r = selRange();
+        const ctl = selControl();
+        const inText = ctl ? textElementRound(ctl.parentNode)
+            : r && (textElementRound(r.startContainer) || textElementRound(r.endContainer));
+        if (inText) {
+            const d = document.implementation.createHTMLDocument('');
+            d.body.innerHTML = html;
+            const text = d.body.textContent;
+            if (endsTextElement(text)) throw new Error('the text pasted would end the element it goes into');
+            edit('paste', () => {
+                const at = ctl ? (() => { const x = document.createRange(); x.selectNode(ctl); return x; })() : selectionOrStart();
+                at.deleteContents();
+                const t = document.createTextNode(text);
+                at.insertNode(t);
+                caretAt(t.parentNode, indexOf(t) + 1);
+            });
+            return;
+        }
+    }
     edit('paste', () => {
         const ctl = selControl();
         if (ctl) {

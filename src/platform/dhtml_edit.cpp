@@ -1,6 +1,7 @@
 #include "platform/dhtml_edit.h"
 
 #include "platform/charset_declaration.h"
+#include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
 #include "platform/design_text.h"
@@ -8,6 +9,7 @@
 #include "platform/phase_trace.h"
 #include "platform/safe_write.h"
 #include "platform/user_prompts.h"
+#include "text/tag_scan.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -133,6 +135,16 @@ QString clipboardFragment(const QString& html) {
                                              QRegularExpression::DotMatchesEverythingOption);
     const auto m = body.match(html);
     return m.hasMatch() ? m.captured(1) : html;
+}
+
+// The engine reads the clipboard's markup as QMimeData::html() does, believing the charset the
+// markup names: the same data, read again from the clipboard it came from.
+QString engineClipboardHtml(const QString& html) {
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        const QMimeData* md = QGuiApplication::clipboard()->mimeData(mode);
+        if (md && md->hasHtml() && md->html() == html) return clipboardHtml(*md);
+    }
+    return html;
 }
 
 QString plainToMarkup(const QString& text) {
@@ -476,7 +488,9 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("shown"), !m_markupOnly},
             {QStringLiteral("unfocused"), typesUnfocused()},
             {QStringLiteral("blink"), QApplication::cursorFlashTime()},
-            {QStringLiteral("doc"), QString::number(m_docId)}};
+            {QStringLiteral("doc"), QString::number(m_docId)},
+            // What the bridge keeps markup from outside from ending.
+            {QStringLiteral("textElements"), markup::TextElementNames()}};
 }
 
 bool DHTMLEdit::typesUnfocused() const {
@@ -1505,7 +1519,7 @@ bool DHTMLEdit::isOwnCopy(const QString& html) const {
 bool DHTMLEdit::paste() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     if (!md || (!md->hasHtml() && !md->hasText())) return false;
-    return pasteData(md->hasHtml() ? md->html() : QString(), md->text());
+    return pasteData(md->hasHtml() ? clipboardHtml(*md) : QString(), md->text());
 }
 
 bool DHTMLEdit::pasteData(QString html, const QString& text) {
@@ -1631,7 +1645,7 @@ void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
     }
     if (kind == QLatin1String("paste")) {
         if (!m_busy && m_bridge->ready())
-            pasteData(data.value(QStringLiteral("html")).toString(),
+            pasteData(engineClipboardHtml(data.value(QStringLiteral("html")).toString()),
                       data.value(QStringLiteral("text")).toString());
         return;
     }

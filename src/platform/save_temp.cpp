@@ -1,8 +1,10 @@
 #include "platform/save_temp.h"
 
+#include "platform/app_paths.h"
 #include "platform/file_name.h"
 #include "platform/real_path.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 #include <QSet>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -101,6 +105,75 @@ bool sharedFileSystem(const QByteArray& folder) {
     }
 }
 
+// The record of the program's own temporary files: a save writes the full name of its file into
+// a folder of the program's state before it makes the file, and takes the record away once the
+// file is gone (renamed over its target, or dropped). A file named like one but not recorded is
+// someone else's, whatever its name, age or lock say. One record a file, named by a digest of the
+// file's name, so that a sweep finds it without reading the folder.
+QString recordFolder() {
+    return AppPaths::stateDir() + QStringLiteral("saves");
+}
+
+// The file's name with its folder's links and dots resolved, as writer and sweep both name it.
+QByteArray recordedName(const QString& folder, const QString& fileName) {
+    QByteArray dir = filename::ToBytes(folder);
+    char real[PATH_MAX];
+    if (::realpath(dir.constData(), real)) dir = real;
+    return dir + '/' + filename::ToBytes(fileName);
+}
+
+QByteArray recordPath(const QByteArray& name) {
+    return filename::ToBytes(recordFolder()) + '/' +
+           QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex();
+}
+
+// Records `name` as a file this save is about to make; false when it could not be recorded, or a
+// record of it stands already (another save's, or one cut off under the same name).
+bool record(const QByteArray& name) {
+    const QByteArray folder = filename::ToBytes(recordFolder());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return false;
+    const QByteArray path = recordPath(name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    qint64 done = 0;
+    while (done < name.size()) {
+        const ssize_t n = ::write(fd, name.constData() + done, size_t(name.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    ::close(fd);
+    if (done == name.size()) return true;
+    ::unlink(path.constData());
+    return false;
+}
+
+// What a record holds, read no further than max bytes; empty when it cannot be read.
+QByteArray readRecord(const QByteArray& path, qsizetype max) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray text(max, '\0');
+    qsizetype got = 0;
+    while (got < max) {
+        const ssize_t n = ::read(fd, text.data() + got, size_t(max - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    text.truncate(got);
+    return text;
+}
+
+// Whether the record of `name` stands: the file of that name is one a save of the program made.
+bool recorded(const QByteArray& name) {
+    return readRecord(recordPath(name), name.size() + 1) == name;
+}
+
+void unrecord(const QByteArray& name) {
+    ::unlink(recordPath(name).constData());
+}
+
 enum class Lock { Taken, Held, Unsupported };
 
 // Tries the lock a writing save holds on its temporary file, without waiting.
@@ -151,17 +224,26 @@ bool SaveTemp::open(QIODevice::OpenMode) {
     const bool exists = ::stat(filename::ToBytes(m_final).constData(), &old) == 0;
     const QString folder = finalInfo.absolutePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString temp = folder + u'/' + tempName(finalInfo.fileName());
+        const QString name = tempName(finalInfo.fileName());
+        const QString temp = folder + u'/' + name;
+        // Recorded before it is made, so that a save cut off at any point leaves no file of the
+        // program's that the record does not name. A save that cannot record its file still saves;
+        // what it leaves, should it be cut off, stays then.
+        const QByteArray recordName = recordedName(folder, name);
+        const bool recordedNow = record(recordName);
         // Readable by the owner alone until it has the target's permissions.
         const QByteArray tempBytes = filename::ToBytes(temp);
         m_fd = ::open(tempBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (m_fd < 0) {
-            if (errno != EEXIST) {
-                fail(QFileDevice::OpenError, systemError(errno));
+            const int code = errno;
+            if (recordedNow) unrecord(recordName);
+            if (code != EEXIST) {
+                fail(QFileDevice::OpenError, systemError(code));
                 return false;
             }
             continue;
         }
+        m_record = recordedNow ? recordName : QByteArray();
         // Held while the file is written, and let go by the system when this process ends however
         // it ends: a sweep (removeStale) removes only files no save holds. A sweep that came
         // between the making and the lock may have taken the name: then another one is made.
@@ -172,6 +254,7 @@ bool SaveTemp::open(QIODevice::OpenMode) {
         if (stillNamed(m_fd, tempBytes)) ::unlink(tempBytes.constData());
         ::close(m_fd);
         m_fd = -1;
+        forgetRecord();
     }
     if (m_fd < 0) {
         fail(QFileDevice::OpenError, QStringLiteral("no temporary file could be made beside it"));
@@ -227,10 +310,12 @@ bool SaveTemp::commit() {
     if (!renamed) {
         ::unlink(filename::ToBytes(m_temp).constData());
         m_temp.clear();
+        forgetRecord();
         fail(QFileDevice::RenameError, systemError(code));
         return false;
     }
     m_temp.clear();
+    forgetRecord();
     // Saves cut off here earlier left their temporary files behind: this one sweeps them up.
     removeStale(QFileInfo(m_final).absolutePath());
     return true;
@@ -245,6 +330,13 @@ void SaveTemp::cancelWriting() {
         ::unlink(filename::ToBytes(m_temp).constData());
         m_temp.clear();
     }
+    forgetRecord();
+}
+
+void SaveTemp::forgetRecord() {
+    if (m_record.isEmpty()) return;
+    unrecord(m_record);
+    m_record.clear();
 }
 
 bool SaveTemp::isTempName(const QString& fileName) {
@@ -262,6 +354,10 @@ int SaveTemp::removeStale(const QString& folder) {
         const QRegularExpressionMatch m = tempPattern().match(entry.name);
         if (!m.hasMatch()) continue;
         const QByteArray path = filename::ToBytes(QString(folder + u'/' + entry.name));
+        // Only a file a save of the program recorded as its own: a file of the user's may bear
+        // such a name too.
+        const QByteArray recordName = recordedName(folder, entry.name);
+        if (!recorded(recordName)) continue;
         struct stat st {};
         // Only a file of this user's, never what a link leads to.
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
@@ -290,13 +386,36 @@ int SaveTemp::removeStale(const QString& folder) {
             break;
         }
         // Removed while held, and only if the name still leads to the file judged.
-        if (stale && stillNamed(fd, path) && ::unlink(path.constData()) == 0) ++removed;
+        if (stale && stillNamed(fd, path) && ::unlink(path.constData()) == 0) {
+            unrecord(recordName);
+            ++removed;
+        }
         ::close(fd);
     }
     return removed;
 }
 
+namespace {
+// Takes away records a day old whose file is gone (a save cut off between recording its file and
+// making it, or a file someone else removed).
+void pruneRecords() {
+    const QString folder = recordFolder();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const filename::Entry& entry : filename::List(folder)) {
+        const QByteArray path = filename::ToBytes(QString(folder + u'/' + entry.name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - qint64(st.st_mtim.tv_sec) * 1000 < kAbandonedMs) continue;
+        const QByteArray name = readRecord(path, PATH_MAX + 1);
+        struct stat named {};
+        if (!name.isEmpty() && ::lstat(name.constData(), &named) != 0 && errno == ENOENT)
+            ::unlink(path.constData());
+    }
+}
+} // namespace
+
 int SaveTemp::removeStale(const QStringList& folders) {
+    pruneRecords();
     QSet<QString> seen;
     int removed = 0;
     for (const QString& folder : folders) {

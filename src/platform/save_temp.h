@@ -2,10 +2,12 @@
 // The temporary file a safe save writes beside its target before it takes the target's place.
 // Its name tells it apart from the user's files: a dot, the target's name, ".tw-save.", the
 // writing process's number, a dot and six random letters or digits
-// (".index.htm.tw-save.4242.a8Zq0c"). The save holds a lock on it while it writes, which the
-// system lets go when the process ends. A save cut off by the program's end leaves it behind; the
-// file pane, publishing and the site tools skip such names, and the next start and the next save
-// in its folder remove those no save holds any more.
+// (".index.htm.tw-save.4242.a8Zq0c"). Before it makes the file, the save records its name in the
+// program's state folder, and takes the record away once the file is gone. The save holds a lock
+// on it while it writes, which the system lets go when the process ends. A save cut off by the
+// program's end leaves it behind, with its record; the file pane, publishing and the site tools
+// skip such names, and the next start and the next save in its folder remove those recorded that
+// no save holds any more. A file named alike that no save recorded is left alone.
 #include "platform/file_stamp.h"
 
 #include <QFileDevice>
@@ -41,8 +43,9 @@ class SaveTemp {
 
     // Whether a file name is one of these temporary names, of any writer.
     static bool isTempName(const QString& fileName);
-    // Removes from `folder` this user's temporary files of saves cut off: those whose lock no
-    // save holds and whose writer is no running process, or that have not changed for a minute.
+    // Removes from `folder` this user's temporary files of saves cut off: those a save recorded
+    // whose lock no save holds and whose writer is no running process, or that have not changed
+    // for a minute.
     // On a file system other machines share (whose writers' numbers mean nothing here) a file
     // must also be a minute old, or a day old whatever its writer's number; so where the system
     // has no such locks. Another program's files, and a running save's, stay. Answers how many
@@ -53,10 +56,13 @@ class SaveTemp {
 
   private:
     void fail(QFileDevice::FileError code, const QString& why);
+    // Takes away the record of the temporary file, which is gone.
+    void forgetRecord();
 
     QString m_target;
     QString m_final; // the file replaced: the target, or where its link leads
     QString m_temp;
+    QByteArray m_record; // the temporary file's name as the record of the program's own holds it
     int m_fd = -1;
     QFileDevice::FileError m_error = QFileDevice::NoError;
     QString m_errorString;

@@ -6,6 +6,11 @@
 
 namespace markup {
 
+namespace {
+const char16_t* const kTextElements[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
+                                         u"noframes", u"title", u"textarea", u"plaintext"};
+} // namespace
+
 QuoteLimits::QuoteLimits(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     qsizetype i = text.size();
@@ -86,11 +91,18 @@ bool IsTextElement(QStringView name) {
             return false;
         }
     }
-    static const char16_t* const names[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
-                                            u"noframes", u"title", u"textarea", u"plaintext"};
-    for (const char16_t* n : names)
+    for (const char16_t* n : kTextElements)
         if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+QStringList TextElementNames() {
+    QStringList out;
+    for (const char16_t* n : kTextElements)
+        out << QString::fromUtf16(n);
+    // A browser that runs scripts reads a noscript element's content as text too.
+    out << QStringLiteral("noscript");
+    return out;
 }
 
 namespace {

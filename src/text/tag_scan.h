@@ -5,6 +5,7 @@
 // function and the markup clean-up so both agree on where an attribute begins and ends.
 // Positions are 0-based indexes into the text.
 #include <QString>
+#include <QStringList>
 
 namespace markup {
 
@@ -26,6 +27,9 @@ int PastNonTag(const QString& text, int lt);
 // Elements whose content the parser reads as text, not markup: "script", "style", "title",
 // "textarea" and the like.
 bool IsTextElement(QStringView name);
+// The names of every element a browser may read as text: those above, and "noscript", which a
+// browser that runs scripts reads as text and one that runs none as markup. Lower case.
+QStringList TextElementNames();
 
 // The "<" of the end tag that ends the content of such an element, read from `from` (its content's
 // start): the first end tag of its name. -1 when none follows, and always for "plaintext": nothing

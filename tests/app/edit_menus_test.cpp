@@ -1,4 +1,5 @@
 #include "document/design_form.h"
+#include "text/tag_scan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -532,6 +535,168 @@ TEST_F(EditMenusTest, PastedStyleSheetsAreLeftOutAndStyleAttributesKeepNoImport)
         for (const char* gone : {"<style", "<link", "@import", "far.css", "steal", "onerror"})
             EXPECT_FALSE(saved.contains(gone, Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
         EXPECT_TRUE(saved.contains("<b id=\"mark\" style=\"color: green;\">mark</b>")) << saved.toStdString();
+    }
+}
+
+// Counts the connections anything makes to it: a saved page that loads from outside.
+class FarAddress {
+  public:
+    FarAddress() {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                ++requests;
+                s->close();
+                s->deleteLater();
+            }
+        });
+    }
+    QString url(const QString& name) const {
+        return "http://127.0.0.1:" + QString::number(m_server.serverPort()) + "/" + name;
+    }
+    int requests = 0;
+
+  private:
+    QTcpServer m_server;
+};
+
+// Loads the saved page at path as a browser does, scripts on; false when it never finished.
+bool readAsABrowser(QWebEnginePage& reader, const QString& path) {
+    bool loaded = false;
+    QObject::connect(
+        &reader, &QWebEnginePage::loadFinished, &reader, [&] { loaded = true; }, Qt::SingleShotConnection);
+    reader.load(QUrl::fromLocalFile(path));
+    return testutil::waitFor([&] { return loaded; }, 60000);
+}
+
+// Guards: markup pasted into the page's own noscript block kept an attribute value holding
+// "</noscript>", and the save wrote it as it was: a browser with scripts on read the block up to
+// there and ran and loaded what followed. Pasted into a script, style, xmp or other element read
+// as text, the markup went in as that element's text, written as it was.
+TEST_F(EditMenusTest, PastedMarkupCannotEndTheElementItLandsIn) {
+    FarAddress far;
+    QWebEnginePage reader;
+    for (const QString& name : markup::TextElementNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString img =
+            "<img src=\"" + far.url(name) + "\" onerror=\"document.body.setAttribute('data-ran',1)\">";
+        const QString clips[] = {
+            "<p>Pasted <a title=\"</" + name + ">" + img.toHtmlEscaped() + "\">x</a></p>",
+            "<p>Pasted &lt;/" + name.toUpper() + "&gt;" + img.toHtmlEscaped() + "</p>",
+        };
+        for (const QString& clip : clips) {
+            const QString own = "<" + name + " id=\"e\">Inside here</" + name + ">";
+            const QString path = open("n.htm", "<p id=\"p\">Before</p>" + own + "<p>After</p>");
+            auto* md = new QMimeData;
+            md->setHtml("<html><body><!--StartFragment-->" + clip + "<!--EndFragment--></body></html>");
+            QGuiApplication::clipboard()->setMimeData(md);
+            form->page().design().SetFocus();
+            caret("e", 3);
+            form->commands().run(CommandId::EditPaste);
+            form->page().waitWhileBusy();
+            // What went in went into the element; the text that would end it went nowhere.
+            const QString inside = js("document.getElementById('e').textContent").toString();
+            EXPECT_EQ(body().count("Pasted"), inside.count("Pasted")) << body().toStdString();
+            if (clip == clips[0]) {
+                EXPECT_TRUE(inside.contains("Pasted")) << body().toStdString();
+            }
+            ASSERT_TRUE(form->FileSave_Click());
+            const QString saved = QString::fromUtf8(testutil::readFile(path));
+            ASSERT_TRUE(readAsABrowser(reader, path));
+            EXPECT_EQ(testutil::runScript(reader, "document.querySelectorAll('img').length").toInt(), 0)
+                << saved.toStdString();
+            EXPECT_FALSE(testutil::runScript(reader, "document.body.hasAttribute('data-ran')").toBool());
+            EXPECT_EQ(far.requests, 0) << saved.toStdString();
+        }
+    }
+}
+
+// Guards: a pasted element's own style loading from another machine each time the page is shown
+// (a tracking picture in the user's page), where a pasted style sheet's @import was already gone.
+TEST_F(EditMenusTest, PastedStyleAttributesLoadNothingFromAnotherMachine) {
+    FarAddress far;
+    const QString path = open("r.htm", "<p id=\"p\">Start here</p>");
+    const QString host = far.url("").mid(5); // "//127.0.0.1:port/"
+    auto* md = new QMimeData;
+    md->setHtml("<html><body><!--StartFragment-->"
+                "<p id=\"a\" style=\"background:url(" +
+                far.url("a.png") +
+                "); color: blue\">one</p>"
+                "<p id=\"b\" style=\"background-image: image-set('" +
+                far.url("b.png") +
+                "' 1x)\">two</p>"
+                "<ul><li id=\"c\" style=\"list-style-image: url('" +
+                host + "c.png'); cursor: u\\72l(" + far.url("d.cur") +
+                "), auto\">three</li></ul>"
+                "<p id=\"e\" style=\"background: url(pics/own.png) no-repeat\">four</p>"
+                "<!--EndFragment--></body></html>");
+    QGuiApplication::clipboard()->setMimeData(md);
+    form->page().design().SetFocus();
+    caret("p", 5);
+    form->commands().run(CommandId::EditPaste);
+    ASSERT_TRUE(testutil::waitFor([&] { return count("#e") == 1; }));
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    EXPECT_FALSE(saved.contains("127.0.0.1")) << saved.toStdString();
+    // What loads nothing from outside stays: the colour, the page's own picture.
+    EXPECT_TRUE(saved.contains("<p id=\"a\" style=\"color: blue;\">")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("pics/own.png")) << saved.toStdString();
+
+    QWebEnginePage reader;
+    ASSERT_TRUE(readAsABrowser(reader, path));
+    // No element's style, as the browser computes it, names the other machine.
+    EXPECT_FALSE(testutil::runScript(reader, "[...document.querySelectorAll('*')].some((e) => { const c = "
+                                             "getComputedStyle(e); return [...c].some((p) => "
+                                             "c.getPropertyValue(p).includes('127.0.0.1')); })")
+                     .toBool());
+    EXPECT_EQ(far.requests, 0) << saved.toStdString();
+}
+
+// Guards: the clipboard's markup read in the charset it names rather than in the UTF-8 its bytes
+// are in: "café 😀" pasted as "cafÃ© ðŸ˜€", or, claiming UTF-16, as a line of CJK signs.
+TEST_F(EditMenusTest, ClipboardMarkupIsReadAsItsBytesAreWritten) {
+    const QString words = QString::fromUtf8("café 😀");
+    const auto page = [](const QByteArray& head) {
+        return "<html><head>" + head + "</head><body><!--StartFragment--><b id=\"m\">" +
+               QString::fromUtf8("café 😀").toUtf8() + "</b><!--EndFragment--></body></html>";
+    };
+    QByteArray utf16 = "\xff\xfe";
+    const QString sixteen = QString::fromUtf8(page("<meta charset=\"windows-1252\">"));
+    utf16.append(reinterpret_cast<const char*>(sixteen.utf16()), sixteen.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8 claiming windows-1252", page("<meta charset=\"windows-1252\">"), words},
+        {"UTF-8 claiming UTF-16",
+         page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">"), words},
+        {"UTF-16 with its mark", utf16, words},
+        // Bytes that are no UTF-8 and agree with the charset named.
+        {"windows-1252 as it claims",
+         "<html><head><meta charset=\"windows-1252\"></head><body><!--StartFragment--><b id=\"m\">caf\xe9 "
+         "\x80</b><!--EndFragment--></body></html>",
+         QString::fromUtf8("café €")},
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+V",
+         [&] { QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Paste command", [&] { form->commands().run(CommandId::EditPaste); }},
+    };
+    int pages = 0;
+    for (const auto& c : cases) {
+        for (const auto& [way, paste] : ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way);
+            open("u" + QString::number(++pages) + ".htm", "<p id=\"p\">Start here</p>");
+            auto* md = new QMimeData;
+            md->setData("text/html", c.bytes);
+            QGuiApplication::clipboard()->setMimeData(md);
+            form->page().design().SetFocus();
+            caret("p", 5);
+            paste();
+            ASSERT_TRUE(testutil::waitFor([&] { return count("#m") == 1; })) << body().toStdString();
+            EXPECT_EQ(js("document.getElementById('m').textContent").toString(), c.shown);
+        }
     }
 }
 

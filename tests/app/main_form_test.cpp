@@ -8,7 +8,10 @@
 #include "support/test_support.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -83,7 +86,9 @@ TEST_F(MainFormTest, ClosingKeepsTheRecentPagesAnotherWindowStored) {
 }
 
 // Guards: the temporary files of a page save and a settings write killed a moment before the start
-// kept by it (until a minute after the kill), while a user's files of names alike must stay.
+// kept by it (until a minute after the kill), while a user's files of names alike must stay; and
+// the user's files named exactly as the program names its own removed by their name, age and
+// writer's number alone.
 TEST_F(MainFormTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
     const QString a = page("a.htm");
     const QByteArray aBefore = testutil::readFile(a);
@@ -92,11 +97,27 @@ TEST_F(MainFormTest, StartUpRemovesWhatKilledSavesLeftAndNothingElse) {
         testutil::killedSave([a] { CommitTempFile(a, "<p>new</p>"); }, site.path()) +
         testutil::killedSave([this] { setIni("Settings", "autosave", "0"); }, settings.configDir());
     ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    // Some named as the program names its own: fresh and old, with and without a running process
+    // of that number, one held open by it.
+    const QString running = QString::number(QCoreApplication::applicationPid());
     const QStringList users = {site.path() + "/.a.htm.tw-save.mine",
                                site.path() + "/a.htm.tw-save.4242.a8Zq0c",
-                               settings.configDir() + ".tarnwillow.ini.tw-save.4242.a8Zq0c~"};
+                               settings.configDir() + ".tarnwillow.ini.tw-save.4242.a8Zq0c~",
+                               site.path() + "/.notes.txt.tw-save.1.backup",
+                               site.path() + "/.report.doc.tw-save.4000000.Final1",
+                               site.path() + "/.a.htm.tw-save." + running + ".Mine01",
+                               settings.configDir() + ".tarnwillow.ini.tw-save.4000000.backup",
+                               settings.configDir() + ".notes.txt.tw-save.1.Final2"};
     for (const QString& f : users)
         testutil::writeFile(f, "mine");
+    for (const QString& f : {users[3], users[5], users[7]}) {
+        QFile old(f);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    QFile heldOpen(users[5]);
+    ASSERT_TRUE(heldOpen.open(QIODevice::ReadOnly));
     {
         MainForm form;
         form.Form_Load({"tarnwillow", "nosplash-"});

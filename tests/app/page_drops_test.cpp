@@ -312,6 +312,31 @@ TEST_F(PageDropsTest, MarkupDroppedFromAnotherProgramIsCleanedAsAPasteOfItIs) {
     EXPECT_EQ(found, QString()) << saved.toStdString();
 }
 
+// Guards: addresses dragged in alone (text/uri-list, no markup) went in by the engine's own drop,
+// which makes a link of each whatever it runs: vbscript: and data:text/html links were saved.
+TEST_F(PageDropsTest, AddressesDroppedAloneAreCleanedAsAPasteOfThemIs) {
+    const QString path = site.path() + "/index.htm";
+    QMimeData mime;
+    mime.setData("text/uri-list", "vbscript:msgbox(1)\r\n"
+                                  "data:text/html,%3Cscript%3Eparent.document.body.setAttribute('data-ran',1)"
+                                  "%3C/script%3E\r\n"
+                                  "http://example.com/kept.htm?a=1&b=2\r\n");
+    const QPoint p = pointOfText("q", 4);
+    ASSERT_NE(p, QPoint(-1, -1));
+    EXPECT_TRUE(drag(form->page().design(), p, mime).drop);
+    ASSERT_TRUE(testutil::waitFor([&] { return body().contains("kept.htm"); })) << body().toStdString();
+    EXPECT_TRUE(js("document.getElementById('q').firstChild.data").toString() == "Keep")
+        << body().toStdString();
+    ASSERT_TRUE(form->FileSave_Click());
+    const QString saved = QString::fromUtf8(testutil::readFile(path));
+    // The addresses that would run stay as text, links to nowhere.
+    for (const char* gone : {"href=\"vbscript", "href=\"data:", "<script"})
+        EXPECT_FALSE(saved.contains(gone, Qt::CaseInsensitive)) << gone << "\n" << saved.toStdString();
+    EXPECT_EQ(saved.count("href="), 1) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("<a href=\"http://example.com/kept.htm?a=1&amp;b=2\">"))
+        << saved.toStdString();
+}
+
 // Guards: a picture dropped on a definition list's term went in by the engine's own insert, which
 // gave it the look of the text around it as a style (style="font-size: 14.4px;"), and a drop past
 // the term's text put it beside the term, directly inside the list.

@@ -248,6 +248,10 @@ TEST(DesignText, MarkupInValuesIsEscaped) {
         // scripts, styles and comments are not markup
         {"<script>if (a<b) s = \"<b>\";</script><!-- <a title=\"<\"> --><style>a[title=\"<\"] {}</style>",
          "<script>if (a<b) s = \"<b>\";</script><!-- <a title=\"<\"> --><style>a[title=\"<\"] {}</style>"},
+        // A noscript element's content is markup to the design view: a value there must not end it
+        // for a browser that runs scripts.
+        {"<noscript><p><a title=\"</noscript><img src=x>\">x</a></p></noscript>",
+         "<noscript><p><a title=\"&lt;/noscript&gt;&lt;img src=x&gt;\">x</a></p></noscript>"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(EscapeMarkupInValues(r.in), QString(r.out)) << r.in;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -106,10 +107,54 @@ TEST(SaveTemp, TellsItsOwnNamesApart) {
     }
 }
 
+// The temporary file a save in a child process made for target and left as a save cut off leaves
+// it: the child ended without a word (as a killed one does), or, given `running`, goes on running
+// without the file's lock, as another process given the number of a killed writer would (its
+// number in *running). The file's name.
+QString leftBySave(const QString& target, pid_t* running = nullptr) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        auto* save = new SaveTemp(target); // never ended: the file stays as the cut-off save left it
+        if (!save->open() || save->write("x", 1) != 1) ::_exit(1);
+        const QByteArray name = QFile::encodeName(QFileInfo(save->tempPath()).fileName());
+        if (::write(fds[1], name.constData(), size_t(name.size())) != name.size()) ::_exit(1);
+        if (!running) ::_exit(0);
+        // Every file closed, the save's lock let go with it, and the pipe's end told so.
+        ::close_range(3, ~0U, 0);
+        for (;;)
+            ::pause();
+    }
+    ::close(fds[1]);
+    QByteArray name;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;)
+        if (n > 0)
+            name.append(buf, n);
+        else if (errno != EINTR)
+            break;
+    ::close(fds[0]);
+    if (running)
+        *running = child;
+    else
+        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    return QFile::decodeName(name);
+}
+
 // Guards: a cut-off save's file left for ever, or until a minute after the save was killed (a
-// start straight after it kept it); a running save's, or another program's, removed.
+// start straight after it kept it); a running save's, or another program's, removed; and files of
+// the user's that bear such a name removed by their name, age, lock and writer's number alone.
 TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
     QTemporaryDir dir, other;
+    std::vector<pid_t> running;
+    const auto leftBy = [&](const char* page, bool writerRuns) {
+        pid_t p = 0;
+        const QString name = leftBySave(dir.filePath(page), writerRuns ? &p : nullptr);
+        if (p) running.push_back(p);
+        return name;
+    };
     const QString dead = QString::number(deadPid()), alive = QString::number(::getpid());
     struct Case {
         QString name;
@@ -118,24 +163,33 @@ TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
         bool locked = false; // held by a save under way
     };
     const Case cases[] = {
-        {".a.htm.tw-save." + dead + ".aaaaaa", 120, true},  // writer gone
-        {".b.htm.tw-save." + dead + ".bbbbbb", 0, true},    // writer killed a moment ago
-        {".c.htm.tw-save." + alive + ".cccccc", 0, false},  // its writer may be about to lock it
-        {".d.htm.tw-save." + alive + ".dddddd", 120, true}, // held by nobody for minutes
+        {leftBy("a.htm", false), 120, true}, // writer gone
+        {leftBy("b.htm", false), 0, true},   // writer killed a moment ago
+        {leftBy("c.htm", true), 0, false},   // its number a running process's, which may be about to lock it
+        {leftBy("d.htm", true), 120, true},  // held by nobody for minutes
         // Held by a save under way: one whose number means nothing here (another namespace), and
         // one however old.
-        {".h.htm.tw-save." + dead + ".hhhhhh", 0, false, true},
-        {".i.htm.tw-save." + alive + ".iiiiii", 2 * 86400, false, true},
-        {".e.htm.swp", 2 * 86400, false},                          // another program's
-        {"e.htm.AbCdEf", 2 * 86400, false},                        // another program's
-        {".f.htm.tw-save.x" + dead + ".ffffff", 2 * 86400, false}, // not the program's name
+        {leftBy("h.htm", false), 0, false, true},
+        {leftBy("i.htm", true), 2 * 86400, false, true},
+        // Other programs' files, and the user's, some named as the program names its own.
+        {".e.htm.swp", 2 * 86400, false},
+        {"e.htm.AbCdEf", 2 * 86400, false},
+        {".f.htm.tw-save.x" + dead + ".ffffff", 2 * 86400, false},
+        {".notes.txt.tw-save.1.backup", 120, false},
+        {".report.doc.tw-save.4000000.Final1", 0, false},
+        {".report.doc.tw-save." + dead + ".Final2", 2 * 86400, false},
+        {".open.htm.tw-save." + alive + ".mine01", 120, false}, // held open by the process of that number
     };
+    for (const Case& c : cases)
+        ASSERT_FALSE(c.name.isEmpty());
     std::vector<std::unique_ptr<HeldLock>> held;
     for (const Case& c : cases) {
-        testutil::writeFile(dir.filePath(c.name), "x");
+        if (!QFileInfo::exists(dir.filePath(c.name))) testutil::writeFile(dir.filePath(c.name), "x");
         age(dir.filePath(c.name), c.ageSeconds);
         if (c.locked) held.push_back(std::make_unique<HeldLock>(dir.filePath(c.name)));
     }
+    QFile open(dir.filePath(".open.htm.tw-save." + alive + ".mine01"));
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     // A link named like one leads elsewhere: neither it nor what it leads to goes.
     const QString target = other.filePath("keep.htm");
     testutil::writeFile(target, "keep");
@@ -147,6 +201,10 @@ TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(testutil::readFile(target), "keep");
+    for (const pid_t p : running) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
 }
 
 // Guards: a killed save's temporary file kept until a minute after the kill, so that the saves
@@ -158,10 +216,13 @@ TEST(SaveTemp, TheNextSaveRemovesAKilledSavesFileButNoRunningSavesFile) {
     testutil::writeFile(page, "<p>old</p>");
     testutil::writeFile(other, "<p>other</p>");
     // The user's own files, named alike.
-    const QStringList users = {".index.htm.tw-save.notes", "index.htm.tw-save.4242.a8Zq0c",
-                               ".index.htm.tw-save.4242.a8Zq0c.bak", ".index.htm.tw-save.4242.a8Zq0c~"};
-    for (const QString& name : users)
+    const QStringList users = {".index.htm.tw-save.notes",           "index.htm.tw-save.4242.a8Zq0c",
+                               ".index.htm.tw-save.4242.a8Zq0c.bak", ".index.htm.tw-save.4242.a8Zq0c~",
+                               ".index.htm.tw-save.1.backup",        ".index.htm.tw-save.4000000.Final1"};
+    for (const QString& name : users) {
         testutil::writeFile(dir.filePath(name), "mine");
+        age(dir.filePath(name), 120);
+    }
 
     // Another program in the middle of a save of the page, held once its text is whole.
     int toParent[2], toChild[2];

@@ -6,6 +6,7 @@
 #include "document/side_drag.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
+#include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
@@ -77,6 +78,16 @@ QSize pictureSize(const QString& path) {
     return reader.canRead() ? reader.size() : QSize();
 }
 
+// Dragged addresses as the links the engine's own drop makes of them, one a line.
+QString addressLinks(const QList<QUrl>& urls) {
+    QStringList links;
+    for (const QUrl& url : urls) {
+        const QString address = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+        links << "<a href=\"" + address + "\">" + url.toDisplayString().toHtmlEscaped() + "</a>";
+    }
+    return links.join(QStringLiteral("<br>"));
+}
+
 // Whether a drag started in the design view itself (the engine starts it from the view or a
 // widget inside it).
 bool fromThePage(const QObject* source, const QWidget* design) {
@@ -113,16 +124,18 @@ class OutsideFileDrop : public QObject {
         if (files.isEmpty()) {
             // Markup from anywhere else (another program, the web window) would go in by the
             // engine's own drop, handlers and frames included: it goes in as a paste of it does.
-            if (!onPage || !drop->mimeData()->hasHtml()) return false;
+            // So do addresses dragged alone, which the engine makes links of whatever they run.
+            const QMimeData* data = drop->mimeData();
+            if (!onPage || (!data->hasHtml() && !data->hasUrls())) return false;
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             if (t == QEvent::Drop) {
                 const QPointF at =
                     w == design ? drop->position() : QPointF(w->mapTo(design, drop->position().toPoint()));
+                const QString html = data->hasHtml() ? clipboardHtml(*data) : addressLinks(data->urls());
                 // Put in once the drop is over: the source program is not held while the page takes it.
-                QTimer::singleShot(0, &m_form, [this, html = drop->mimeData()->html(), at] {
-                    m_form.PasteOutsideMarkupAtPoint(html, at);
-                });
+                QTimer::singleShot(0, &m_form,
+                                   [this, html, at] { m_form.PasteOutsideMarkupAtPoint(html, at); });
             }
             return true;
         }
