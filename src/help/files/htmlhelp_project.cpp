@@ -82,8 +82,13 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
 }
 
 bool SaveHtmlHelp(HelpProject& project, QString* message) {
-    // Asked before any file is written: No leaves every file as it was.
-    return CodePageHoldsTexts(project, message) && WriteMapFiles(project, message) &&
-           WriteContentsFile(project, message) && WriteIndexFile(project, message) &&
-           WriteProjectFile(project, message);
+    // Asked before any file is written: No leaves every file as it was. Once is enough for the
+    // writers that follow.
+    if (!CodePageHoldsTexts(project, message)) return false;
+    struct Held {
+        bool& flag;
+        ~Held() { flag = false; }
+    } held{project.saveDialogue.textsHeld = true};
+    return WriteMapFiles(project, message) && WriteContentsFile(project, message) &&
+           WriteIndexFile(project, message) && WriteProjectFile(project, message);
 }

@@ -683,13 +683,37 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
 }
 
 QString ProjectCodePage(const HelpProject& project) {
-    HhpText hhp;
-    if (helpfiles::HelpFileExists(project.proj) && ReadHhp(project.proj, &hhp, nullptr))
-        return WrittenCodePage(hhp);
-    return WrittenCodePage(HhpText());
+    // Only "Language=" counts, which is ASCII in every code page: the file is not decoded.
+    QString language;
+    if (helpfiles::HelpFileExists(project.proj)) {
+        const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.proj);
+        if (!r.ok()) return WrittenCodePage(HhpText());
+        if (r.bytes.startsWith("\xFF\xFE") || r.bytes.startsWith("\xFE\xFF") ||
+            r.bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+            HhpText hhp;
+            return ReadHhp(project.proj, &hhp, nullptr) ? WrittenCodePage(hhp) : WrittenCodePage(HhpText());
+        }
+        bool inOptions = false;
+        for (const QByteArray& raw : QByteArray(r.bytes).replace('\r', '\n').split('\n')) {
+            // A UTF-8 mark, at the start or inside (files joined together), is no text.
+            const QString line = QString::fromLatin1(raw).remove(QLatin1String("\xEF\xBB\xBF"));
+            const QString section = HhpText::sectionOf(line);
+            if (!section.isNull()) {
+                inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (inOptions && eq >= 0 && line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
+                language = line.mid(eq + 1).trimmed();
+                break;
+            }
+        }
+    }
+    return WrittenCodePage(HhpText::fromLines({QStringLiteral("[OPTIONS]"), kLanguage + u'=' + language}));
 }
 
 bool CodePageHoldsTexts(HelpProject& project, QString* message) {
+    if (project.saveDialogue.textsHeld) return true;
     const bool isNew = !helpfiles::HelpFileExists(project.proj);
     if (!isNew && !project.fieldsModified() && !project.topics.isModified()) return true;
     HhpText old;
@@ -734,6 +758,10 @@ bool CodePageHoldsTexts(HelpProject& project, QString* message) {
     for (const auto& [file, line] : KeptLinesWrittenAnew(project))
         check(QStringLiteral("A line of the ") + file, line);
     for (const TopicRow& row : project.topics) {
+        // Most texts are held: the topic is named only for one that is not.
+        if (Unheld(row.title, codePage).isEmpty() && Unheld(row.mapId, codePage).isEmpty() &&
+            Unheld(row.contextNumber, codePage).isEmpty())
+            continue;
         const QString of = QStringLiteral(" of the topic ") + MakeRelPathRel(row.fullPath, project.proj);
         if (!TitleLeftToThePage(row, codePage)) check(QStringLiteral("The title") + of, row.title);
         check(QStringLiteral("The map ID") + of, row.mapId);

@@ -184,6 +184,9 @@ class HelpProject : public HelpProjectRecord {
         // The files the running save left as they were because the user said No: their parts
         // of the project stay changed.
         QStringList left;
+        // The running save has found (or been told) that the code page holds every text: the
+        // writers it runs do not look again.
+        bool textsHeld = false;
     };
     mutable SaveDialogue saveDialogue;
 
