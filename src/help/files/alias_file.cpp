@@ -209,8 +209,10 @@ OwnFileText OwnAliasText(const HelpProject& project) {
         }
         // A topic's line whose topic took another ID (its new line takes its place) or left.
         const int topic = byPath.value(wasTopic.toCaseFolded(), -1);
-        if (topic >= 0 && wantedByKey.value(AliasKey(project.topics[topic].mapId, project.topics[topic].fullPath), -1) ==
-                              topic && !placed.contains(topic)) {
+        if (topic >= 0 &&
+            wantedByKey.value(AliasKey(project.topics[topic].mapId, project.topics[topic].fullPath), -1) ==
+                topic &&
+            !placed.contains(topic)) {
             placed.insert(topic);
             out.add(line(topic), project.topics[topic].fullPath);
         }
@@ -258,7 +260,8 @@ OwnFileText OwnHeaderText(const HelpProject& project) {
             // The line of a topic whose ID changed takes its new number line; one whose topic
             // left goes.
             topic = byPath.value(wasTopic.toCaseFolded(), -1);
-            if (topic >= 0 && wantedById.value(project.topics[topic].mapId.toCaseFolded(), -1) != topic) topic = -1;
+            if (topic >= 0 && wantedById.value(project.topics[topic].mapId.toCaseFolded(), -1) != topic)
+                topic = -1;
             if (topic < 0) continue;
         }
         // A topic's ID has the one line, with its number; the application's own numbers stay.
@@ -305,7 +308,8 @@ QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project
     QVector<QPair<QString, QString>> out;
     const auto add = [&out](const ProjectMapFile& file, const QString& kind) {
         for (qsizetype i = 0; i < file.lines.size(); ++i)
-            if (file.topicPage.value(i).isEmpty() && file.bytes.value(i).isEmpty() && !file.lines[i].isEmpty())
+            if (file.topicPage.value(i).isEmpty() && file.bytes.value(i).isEmpty() &&
+                !file.lines[i].isEmpty())
                 out.append({kind, file.lines[i]});
     };
     add(project.own_alias, QStringLiteral("alias file"));
@@ -456,7 +460,8 @@ class MapReader {
             if (!m_rows[i].mapId.isEmpty()) held.insert(m_rows[i].mapId.toCaseFolded(), m_rows[i].fullPath);
         for (qsizetype i = 0; i < header.lines.size(); ++i) {
             QString mapId, number;
-            if (ParseDefine(header.lines[i], &mapId, &number)) header.topicPage[i] = held.value(mapId.toCaseFolded());
+            if (ParseDefine(header.lines[i], &mapId, &number))
+                header.topicPage[i] = held.value(mapId.toCaseFolded());
         }
         m_p.next_integer = int(std::clamp<long long>(m_next, INT_MIN, INT_MAX));
         if (changed) m_p.topics.setRows(std::move(m_rows));
@@ -478,7 +483,7 @@ class MapReader {
         // A file included twice, or in a circle, is read once.
         if (depth > 32 || m_seen.contains(path)) return;
         m_seen.insert(path);
-        ProjectMapFile* own = path == m_p.own_alias.path ? &m_p.own_alias
+        ProjectMapFile* own = path == m_p.own_alias.path    ? &m_p.own_alias
                               : path == m_p.own_header.path ? &m_p.own_header
                                                             : nullptr;
         const QVector<PlainLine> lines =
@@ -526,7 +531,7 @@ class MapReader {
             if (own != &m_p.own_header) m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
             return;
         }
-        if ( !ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
+        if (!ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
         const QString page = MakeFullPathRel(NameAsRead(value, read.encoding, m_folder), m_p.proj);
         if (own != &m_p.own_alias) m_p.map_given.aliases.insert(AliasKey(mapId, page));
         const int i = m_byPath.value(page.toCaseFolded(), -1);
@@ -580,8 +585,8 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         PlainLine read;
         read.text = line;
         const std::optional<QByteArray> bytes = hhp.bytes(n);
-        const QString name = line.contains(QLatin1String("#include")) ? hhp.name(n, IncludeName(line), folder)
-                                                                      : QString();
+        const QString name =
+            line.contains(QLatin1String("#include")) ? hhp.name(n, IncludeName(line), folder) : QString();
         if (inMap && !name.isEmpty()) {
             if (firstHeader) {
                 project.java_map_file = MakeFullPath(name, folder);

@@ -130,7 +130,8 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         QString page, mapId, field[5];
         bool hasLocal = false;
         const auto makeNode = [&](const QString& text) {
-            current = parent ? tree.add(parent, ContentsTree::Relation::LastChild, {text, {}, kPageImage, kPageImage})
+            current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
+                                        {text, {}, kPageImage, kPageImage})
                              : tree.addAtEnd({text, {}, kPageImage, kPageImage});
             if (parent && (parent->value.image != kClosedBook || parent->value.selectedImage != kClosedBook))
                 tree.setImage(parent, kClosedBook, kClosedBook);

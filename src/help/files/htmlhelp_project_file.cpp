@@ -350,8 +350,7 @@ namespace {
 // retitled topics; then the topics the old file does not list, and the supporting files.
 class FilesSection {
   public:
-    FilesSection(const HelpProject& project, const QString& codePage)
-        : m_p(project), m_codePage(codePage) {
+    FilesSection(const HelpProject& project, const QString& codePage) : m_p(project), m_codePage(codePage) {
         for (int i = int(project.topics.size()) - 1; i >= 0; --i)
             m_byPath.insert(project.topics[i].fullPath, i);
     }
@@ -471,14 +470,19 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
     const auto needed = [&](int k) {
         if (isNew) return true;
         switch (k) {
-        case 0: return true;
-        case 1: return helpfiles::HelpFileExists(project.hhcfile) && !project.hhcfile.isEmpty();
-        case 2: return helpfiles::HelpFileExists(project.hhkfile) && !project.hhkfile.isEmpty();
-        case 3: return project.project_title != saved.project_title && !project.project_title.isEmpty();
+        case 0:
+            return true;
+        case 1:
+            return helpfiles::HelpFileExists(project.hhcfile) && !project.hhcfile.isEmpty();
+        case 2:
+            return helpfiles::HelpFileExists(project.hhkfile) && !project.hhkfile.isEmpty();
+        case 3:
+            return project.project_title != saved.project_title && !project.project_title.isEmpty();
         case 4:
             return project.project_def_topic != saved.project_def_topic &&
                    !project.project_def_topic.isEmpty();
-        default: return false;
+        default:
+            return false;
         }
     };
     const auto ownedIndex = [](const QString& line) {
@@ -550,7 +554,8 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
         QVector<Line> add;
         if (alias && ownNeeded(includedAlias, aliasFile, aliasNamed))
             include(add, MakeRelPathRel(DiskPath(aliasFile), proj));
-        if (map && ownNeeded(includedMap, header, headerNamed)) include(add, MakeRelPathRel(DiskPath(header), proj));
+        if (map && ownNeeded(includedMap, header, headerNamed))
+            include(add, MakeRelPathRel(DiskPath(header), proj));
         qsizetype at = out.size();
         while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
             --at;
@@ -611,9 +616,9 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
                     ownedWritten.insert(k);
                     const Line& mine = owned[k];
                     const QString now = mine.text + mine.name;
-                    const bool same = line.trimmed() == now ||
-                                      (OptionKey(line) + u'=' + line.mid(line.indexOf(u'=') + 1).trimmed() ==
-                                       now);
+                    const bool same =
+                        line.trimmed() == now ||
+                        (OptionKey(line) + u'=' + line.mid(line.indexOf(u'=') + 1).trimmed() == now);
                     // The title is text, in the code page; the others name files by their bytes.
                     out << (!same ? mine : k == 3 ? Line(line) : Line::Read(line, source.bytes(i)));
                 }
@@ -703,7 +708,8 @@ QString ProjectCodePage(const HelpProject& project) {
                 continue;
             }
             const qsizetype eq = line.indexOf(u'=');
-            if (inOptions && eq >= 0 && line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
+            if (inOptions && eq >= 0 &&
+                line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
                 language = line.mid(eq + 1).trimmed();
                 break;
             }

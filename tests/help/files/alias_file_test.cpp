@@ -150,11 +150,12 @@ TEST(AliasFile, AnEditLeavesTheFilesAnotherToolWrote) {
         EXPECT_EQ(testutil::readFile(d + "/guide.ali"), "IDH_SETUP=setup.htm\r\n");
         EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_SETUP 20\r\n");
         EXPECT_EQ(testutil::readFile(d + "/guide.hhp.bak"), hhp);
-        EXPECT_EQ(testutil::readFile(d + "/guide.hhp"),
-                  QByteArray("[OPTIONS]\r\nTitle=Guide\r\nLanguage=0x409 English (United States)\r\n"
-                             "Compiled file=guide.chm\r\n\r\n[FILES]\r\nintro.htm\r\n;Title=Intro\r\n"
-                             "setup.htm\r\n;Title=Setup\r\n\r\n[ALIAS]\r\n#include alias.h\r\n"
-                             "#include guide.ali\r\n\r\n[MAP]\r\n#include context.h\r\n#include guide.h\r\n"));
+        EXPECT_EQ(
+            testutil::readFile(d + "/guide.hhp"),
+            QByteArray("[OPTIONS]\r\nTitle=Guide\r\nLanguage=0x409 English (United States)\r\n"
+                       "Compiled file=guide.chm\r\n\r\n[FILES]\r\nintro.htm\r\n;Title=Intro\r\n"
+                       "setup.htm\r\n;Title=Setup\r\n\r\n[ALIAS]\r\n#include alias.h\r\n"
+                       "#include guide.ali\r\n\r\n[MAP]\r\n#include context.h\r\n#include guide.h\r\n"));
 
         HelpProject back;
         back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
@@ -201,7 +202,8 @@ TEST(AliasFile, AnEditChangesOnlyTheTopicsLinesOfTheOwnFiles) {
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
               "; pages\r\nIDH_A\t= a.htm\r\nIDH_PIC=pic.gif\r\nIDH_BEE=b.htm\r\n");
-    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_A\t10\r\n#define IDH_BEE 20\r\n#define IDH_PIC 99\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"),
+              "#define IDH_A\t10\r\n#define IDH_BEE 20\r\n#define IDH_PIC 99\r\n");
 }
 
 } // namespace

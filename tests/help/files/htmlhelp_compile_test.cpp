@@ -301,8 +301,9 @@ QStringList contextNumbers(const QString& folder, const QString& chm) {
     if (!QFile::copy(folder + "/" + chm, copy + "/" + chm)) return {"not copied"};
     runIn(copy, "chmls", {"extractalias", chm});
     QStringList out;
-    for (const QString& line : QString::fromUtf8(testutil::readFile(copy + "/" + QString(chm).replace(".chm", ".ali")))
-                                   .split('\n', Qt::SkipEmptyParts))
+    for (const QString& line :
+         QString::fromUtf8(testutil::readFile(copy + "/" + QString(chm).replace(".chm", ".ali")))
+             .split('\n', Qt::SkipEmptyParts))
         out << line.left(line.indexOf('=') + 1) + line.mid(line.lastIndexOf('/') + 1).trimmed();
     out.sort();
     return out;
@@ -340,9 +341,9 @@ TEST(HtmlHelpCompile, IncludedAliasesAndNumbersSurviveAnEdit) {
     };
     ASSERT_EQ(p.topics.size(), 7);
     QStringList read = given(p);
-    EXPECT_EQ(read.mid(0, 6), QStringList({"p000.htm IDH_P000 100", "p001.htm IDH_P001 0x65",
-                                           "p002.htm IDH_P002 102", "p003.htm IDH_P003 103",
-                                           "p004.htm IDH_INLINE 104", "p005.htm IDH_INMAP 0x300"}));
+    EXPECT_EQ(read.mid(0, 6),
+              QStringList({"p000.htm IDH_P000 100", "p001.htm IDH_P001 0x65", "p002.htm IDH_P002 102",
+                           "p003.htm IDH_P003 103", "p004.htm IDH_INLINE 104", "p005.htm IDH_INMAP 0x300"}));
     EXPECT_EQ(p.next_integer, 768);
 
     p.topics.append(topic("Neue Seite", d + "/p007.htm", "IDH_P007", "107"));

@@ -496,10 +496,12 @@ TEST(HtmlHelpContents, AnUnnamedMergeEntryIsKeptThroughAnEdit) {
     TempSettings settings;
     QTemporaryDir dir;
     const QString d = dir.path();
-    testutil::writeFile(d + "/master.hhp", "[OPTIONS]\r\nCompiled file=master.chm\r\nContents file=master.hhc\r\n"
-                                           "Language=0x407\r\nTitle=Gesamthilfe\r\n\r\n[FILES]\r\nintro.htm\r\n\r\n"
-                                           "[MERGE FILES]\r\nru.chm\r\n");
-    testutil::writeFile(d + "/intro.htm", "<html><head><title>Einleitung</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/master.hhp",
+                        "[OPTIONS]\r\nCompiled file=master.chm\r\nContents file=master.hhc\r\n"
+                        "Language=0x407\r\nTitle=Gesamthilfe\r\n\r\n[FILES]\r\nintro.htm\r\n\r\n"
+                        "[MERGE FILES]\r\nru.chm\r\n");
+    testutil::writeFile(d + "/intro.htm",
+                        "<html><head><title>Einleitung</title></head><body>x</body></html>");
     testutil::writeFile(d + "/master.hhc", kMasterContents);
     HelpProject p;
     QStringList messages, questions;

@@ -450,7 +450,8 @@ TEST(HtmlHelpProjectFile, KeepsTheListedFilesThatAreNoPages) {
     p.RemoveTopic(p.indexOfPath(d + "/gone.htm"));
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, nullptr));
     const QString text = QString::fromUtf8(testutil::readFile(p.proj));
-    EXPECT_TRUE(text.endsWith("[FILES]\r\nintro.htm\r\n_static\\look.css\r\nlogo.png\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("[FILES]\r\nintro.htm\r\n_static\\look.css\r\nlogo.png\r\n"))
+        << text.toStdString();
 }
 
 // Pages a compiled help file cannot hold side by side are named in pairs.

@@ -323,7 +323,8 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
                 EXPECT_FALSE(QFile::exists(d + "/resource.h.bak"));
                 EXPECT_TRUE(dialogue.told.isEmpty());
                 EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 12\r\n");
-                EXPECT_TRUE(testutil::readFile(d + "/guide.hhp").endsWith("[MAP]\r\n#include resource.h\r\n#include guide.h\r\n"));
+                EXPECT_TRUE(testutil::readFile(d + "/guide.hhp")
+                                .endsWith("[MAP]\r\n#include resource.h\r\n#include guide.h\r\n"));
                 continue;
             }
             if (*c.told) {

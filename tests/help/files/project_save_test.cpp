@@ -129,8 +129,9 @@ TEST(ProjectSave, AnUneditedSaveWritesNoFileAndAnEditOnlyItsLines) {
     p.topics.setField(row, TopicRow::ColTitle, "Menüs und Leisten");
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     const QByteArray hhp = testutil::readFile(d + "/guide.hhp");
-    EXPECT_TRUE(hhp.startsWith(testutil::readFile(fixture + "/guide.hhp").left(
-        testutil::readFile(fixture + "/guide.hhp").indexOf("p002.htm\r\n") + 10)))
+    EXPECT_TRUE(
+        hhp.startsWith(testutil::readFile(fixture + "/guide.hhp")
+                           .left(testutil::readFile(fixture + "/guide.hhp").indexOf("p002.htm\r\n") + 10)))
         << hhp.toStdString();
     EXPECT_TRUE(hhp.contains("p002.htm\r\n;Title=Men\xFCs und Leisten\r\np003.htm\r\n")) << hhp.toStdString();
     EXPECT_FALSE(hhp.contains("Index file=")) << hhp.toStdString();
