@@ -718,13 +718,16 @@ QString ProjectCodePage(const HelpProject& project) {
     return WrittenCodePage(HhpText::fromLines({QStringLiteral("[OPTIONS]"), kLanguage + u'=' + language}));
 }
 
-bool CodePageHoldsTexts(HelpProject& project, QString* message) {
+bool CodePageHoldsTexts(HelpProject& project, QString* message, const HhpText* read) {
     if (project.saveDialogue.textsHeld) return true;
     const bool isNew = !helpfiles::HelpFileExists(project.proj);
     if (!isNew && !project.fieldsModified() && !project.topics.isModified()) return true;
     HhpText old;
     // A project file that cannot be read is not written: its writer says so.
-    if (!isNew && !ReadHhp(project.proj, &old, nullptr)) return true;
+    if (read && !isNew)
+        old = *read;
+    else if (!isNew && !ReadHhp(project.proj, &old, nullptr))
+        return true;
     const QString codePage = WrittenCodePage(old);
     QStringList fields;
     const auto check = [&](const QString& what, const QString& text) {
@@ -823,14 +826,16 @@ QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const 
         .arg(pairs.join(u'\n'), what);
 }
 
-bool WriteProjectFile(HelpProject& project, QString* message) {
+bool WriteProjectFile(HelpProject& project, QString* message, const HhpText* read) {
     const bool isNew = !QFileInfo::exists(project.proj);
     // Taken before the text is made: making it names the map header when there is none.
     const bool changed = project.fieldsModified() || project.topics.isModified();
     if (!changed && !isNew) return true;
     HhpText old;
     QString why;
-    if (!isNew && !ReadHhp(project.proj, &old, &why)) {
+    if (read && !isNew)
+        old = *read;
+    else if (!isNew && !ReadHhp(project.proj, &old, &why)) {
         // A project file that cannot be read is not replaced: what it holds would be lost.
         if (message)
             *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n") + why;
