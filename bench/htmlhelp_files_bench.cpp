@@ -1,11 +1,14 @@
 // HTML Help project files: reading and writing a generated project of 20,000 topics, with a
-// contents tree of 20,000 entries in books and an index of 20,000 keywords.
+// contents tree of 20,000 entries in books and an index of 20,000 keywords; and the save after an
+// edit of a project read from disk, with its pages there, at 2,000 and 20,000 topics (the save
+// must grow no faster than the project: compare the two times).
 #include "help/files/htmlhelp_project.h"
 #include "help/model/node_tag.h"
 #include "help/model/help_project.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -16,13 +19,13 @@ constexpr int kPerBook = 100;
 
 // The project's model: topics with map IDs and numbers, books of pages, one keyword per topic
 // (every tenth a sub-entry of the one before).
-void generate(HelpProject& p, const QString& dir) {
+void generate(HelpProject& p, const QString& dir, int count = kTopics) {
     p.proj = dir + "/guide.hhp";
     p.proj_path = dir;
     p.project_title = "Generated Guide";
     QVector<TopicRow> rows;
-    rows.reserve(kTopics);
-    for (int i = 0; i < kTopics; ++i) {
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
         TopicRow t;
         t.title = QStringLiteral("Topic %1").arg(i, 5, 10, QLatin1Char('0'));
         t.fullPath = dir + QStringLiteral("/pages/p%1/topic%2.htm").arg(i / kPerBook).arg(i);
@@ -33,7 +36,7 @@ void generate(HelpProject& p, const QString& dir) {
     }
     p.topics.setRows(rows);
     ContentsTree::Node* book = nullptr;
-    for (int i = 0; i < kTopics; ++i) {
+    for (int i = 0; i < count; ++i) {
         const TopicRow& t = rows[i];
         const NodeTag tag{t.fullPath, t.mapId, QStringLiteral("1,,,0,")};
         if (i % kPerBook == 0)
@@ -42,9 +45,9 @@ void generate(HelpProject& p, const QString& dir) {
             p.contents.add(book, ContentsTree::Relation::LastChild, {t.title, tag, 3, 3});
     }
     QVector<EntryRow> keys;
-    keys.reserve(kTopics);
+    keys.reserve(count);
     QString parent;
-    for (int i = 0; i < kTopics; ++i) {
+    for (int i = 0; i < count; ++i) {
         const TopicRow& t = rows[i];
         const QString word = QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0'));
         const QString refs = t.title + u'>' + t.fullPath + QStringLiteral(";:");
@@ -94,6 +97,47 @@ void BM_ReadHtmlHelpProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadHtmlHelpProject)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+
+// A project of `topics` pages on disk, saved once and opened again as the user opens it; each
+// run retitles one topic and saves (the topics, the alias file, the map header and the project
+// file are written).
+void BM_SaveEditedProject(benchmark::State& state) {
+    const int topics = int(state.range(0));
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    {
+        HelpProject p;
+        generate(p, d, topics);
+        for (const TopicRow& t : p.topics) {
+            QDir().mkpath(t.fullPath.left(t.fullPath.lastIndexOf(u'/')));
+            QFile page(t.fullPath);
+            if (!page.open(QIODevice::WriteOnly)) state.SkipWithError("a page could not be written");
+            page.write("<html><head><title>" + t.title.toUtf8() + "</title></head><body>x</body></html>\r\n");
+        }
+        p.toc_dirty = true;
+        QString message;
+        if (!p.Save(&message)) state.SkipWithError(message.toUtf8().constData());
+    }
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    if (p.topics.size() != topics) state.SkipWithError("the project did not read back whole");
+    int round = 0;
+    for (auto _ : state) {
+        p.topics.setField(topics / 2, TopicRow::ColTitle, QStringLiteral("Edited %1").arg(++round));
+        QString message;
+        if (!p.Save(&message)) state.SkipWithError(message.toUtf8().constData());
+    }
+    state.counters["topics"] = topics;
+}
+BENCHMARK(BM_SaveEditedProject)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -31,11 +31,6 @@ qsizetype SeparatorAfter(const QString& line, qsizetype keyword) {
     return blank >= 0 ? blank : line.indexOf(u'\t', keyword);
 }
 
-QString FileOfProject(const QString& name, const HelpProject& project) {
-    const QString folder = project.proj_path.isEmpty() ? QFileInfo(project.proj).path() : project.proj_path;
-    return MakeFullPath(name, folder);
-}
-
 // The lines of a file read for the map: empty when it is missing; a message when it cannot be
 // used. How it was read goes into the project's record.
 QVector<PlainLine> ReadLines(HelpProject& project, const QString& path, const QString& kind,
@@ -55,11 +50,6 @@ QVector<PlainLine> ReadLines(HelpProject& project, const QString& path, const QS
         state.loss = UnreadableBytes(unreadable, project.hh_codepage);
     }
     return lines;
-}
-
-// Notes the bytes a line was read from under `key`, when it was read from them.
-void NoteAsRead(QHash<QString, QByteArray>& asRead, const QString& key, const PlainLine& line) {
-    if (!line.encoding.isEmpty()) asRead.insert(key, line.bytes);
 }
 
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
@@ -125,93 +115,233 @@ QString DefineLine(const QString& mapId, const QString& number) {
     return QStringLiteral("#define ") + mapId + u' ' + number;
 }
 
-// A topic's line: as it was read when the save does not change it, else made anew.
-CodePageLine TopicLine(CodePageLine made, const QHash<QString, QByteArray>& asRead) {
-    const auto read = asRead.constFind(made.text + made.name);
-    if (read != asRead.cend()) made.asRead = *read;
-    return made;
+// A line of an alias file or header that says nothing: blank, or a comment of either style.
+bool IsComment(const QString& line) {
+    const QString t = line.trimmed();
+    return t.isEmpty() || t.startsWith(u';') || t.startsWith(QLatin1String("//")) ||
+           t.startsWith(QLatin1String("/*")) || t.startsWith(u'*');
 }
 
-// The lines no topic made, with the bytes they were read from.
-QVector<CodePageLine> KeptLines(const QStringList& lines, const QHash<QString, QByteArray>& asRead) {
-    QVector<CodePageLine> out;
-    for (const QString& line : lines) {
-        const auto read = asRead.constFind(line);
-        out << CodePageLine::Read(line,
-                                  read == asRead.cend() ? std::nullopt : std::optional<QByteArray>(*read));
+// The map ID and target of an alias line ("ID=page", blanks around either); false for a line
+// that is none.
+bool ParseAlias(const QString& line, QString* mapId, QString* target) {
+    if (IsComment(line) || line.contains(QLatin1String("#include"))) return false;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return false;
+    *mapId = line.left(eq).trimmed();
+    *target = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+QString AliasKey(const QString& mapId, const QString& fullPath) {
+    return mapId.toCaseFolded() + u'\n' + fullPath.toCaseFolded();
+}
+
+// A line as it is written back: its bytes as read, where it has them.
+CodePageLine Kept(const ProjectMapFile& file, qsizetype i) {
+    return CodePageLine::Read(file.lines[i], file.bytes.value(i).isEmpty() && !file.lines[i].isEmpty()
+                                                 ? std::nullopt
+                                                 : std::optional<QByteArray>(file.bytes.value(i)));
+}
+
+// What a writer makes of the project's own file: its lines and, once written, the file as read.
+struct OwnFileText {
+    QVector<CodePageLine> lines;
+    ProjectMapFile after;
+    void keep(const ProjectMapFile& file, qsizetype i, const QString& topicPage) {
+        lines << Kept(file, i);
+        after.lines << file.lines[i];
+        after.bytes << file.bytes.value(i);
+        after.topicPage << topicPage;
     }
+    void add(const CodePageLine& line, const QString& topicPage) {
+        lines << line;
+        after.lines << line.text + line.name;
+        after.bytes << QByteArray();
+        after.topicPage << topicPage;
+    }
+};
+
+// The alias lines the project's own file must hold: one per topic whose map ID and page no
+// other file gives, in topic order (a topic without an ID too, as "=page").
+OwnFileText OwnAliasText(const HelpProject& project) {
+    QVector<int> wanted;
+    QSet<QString> wantedIds;
+    QHash<QString, int> wantedByKey;
+    for (int i = 0; i < project.topics.size(); ++i) {
+        const TopicRow& row = project.topics[i];
+        const QString key = AliasKey(row.mapId, row.fullPath);
+        if ((!row.mapId.isEmpty() && project.map_given.aliases.contains(key)) || wantedByKey.contains(key))
+            continue;
+        wantedByKey.insert(key, i);
+        wanted << i;
+        if (!row.mapId.isEmpty()) wantedIds.insert(row.mapId.toCaseFolded());
+    }
+    QSet<int> placed;
+    QHash<QString, int> byPath; // topics by folded page, the first of a page
+    for (int i = project.topics.size() - 1; i >= 0; --i)
+        byPath.insert(project.topics[i].fullPath.toCaseFolded(), i);
+    const ProjectMapFile& own = project.own_alias;
+    OwnFileText out;
+    out.after.path = own.path;
+    const auto line = [&](int topic) { return AliasLine(project.topics[topic], project.proj); };
+    for (qsizetype i = 0; i < own.lines.size(); ++i) {
+        QString mapId, target;
+        const QString wasTopic = own.topicPage.value(i);
+        if (!ParseAlias(own.lines[i], &mapId, &target)) {
+            out.keep(own, i, {});
+            continue;
+        }
+        const QString page = target.isEmpty() ? QString() : MakeFullPathRel(target, project.proj);
+        const auto at = wantedByKey.constFind(AliasKey(mapId, page));
+        if (at != wantedByKey.cend() && !placed.contains(*at)) {
+            placed.insert(*at);
+            out.keep(own, i, project.topics[*at].fullPath);
+            continue;
+        }
+        // A line no topic gave its ID stays, unless a topic has taken its ID since; so does one
+        // whose ID a header the program does not write numbers, as the compiler refuses a number
+        // without an alias.
+        if ((wasTopic.isEmpty() && !wantedIds.contains(mapId.toCaseFolded())) ||
+            (!mapId.isEmpty() && project.map_given.numbers.contains(mapId.toCaseFolded()))) {
+            out.keep(own, i, {});
+            continue;
+        }
+        // A topic's line whose topic took another ID (its new line takes its place) or left.
+        const int topic = byPath.value(wasTopic.toCaseFolded(), -1);
+        if (topic >= 0 &&
+            wantedByKey.value(AliasKey(project.topics[topic].mapId, project.topics[topic].fullPath), -1) ==
+                topic &&
+            !placed.contains(topic)) {
+            placed.insert(topic);
+            out.add(line(topic), project.topics[topic].fullPath);
+        }
+    }
+    for (const int i : std::as_const(wanted))
+        if (!placed.contains(i)) out.add(line(i), project.topics[i].fullPath);
     return out;
 }
 
-QSet<QString> HeldMapIds(const QVector<TopicRow>& rows) {
-    QSet<QString> held;
-    for (const TopicRow& row : rows)
-        if (!row.mapId.isEmpty()) held.insert(row.mapId.toCaseFolded());
-    return held;
+// The number lines the project's own header must hold: one per topic with an ID and a number
+// that no other header gives it, in topic order.
+OwnFileText OwnHeaderText(const HelpProject& project) {
+    QVector<int> wanted;
+    QHash<QString, int> wantedById;
+    for (int i = 0; i < project.topics.size(); ++i) {
+        const TopicRow& row = project.topics[i];
+        if (row.mapId.isEmpty() || row.contextNumber.isEmpty()) continue;
+        const QString id = row.mapId.toCaseFolded();
+        const auto given = project.map_given.numbers.constFind(id);
+        if ((given != project.map_given.numbers.cend() && given->trimmed() == row.contextNumber.trimmed()) ||
+            wantedById.contains(id))
+            continue;
+        wantedById.insert(id, i);
+        wanted << i;
+    }
+    QSet<int> placed;
+    const ProjectMapFile& own = project.own_header;
+    OwnFileText out;
+    out.after.path = own.path;
+    QHash<QString, int> byPath;
+    for (int i = project.topics.size() - 1; i >= 0; --i)
+        byPath.insert(project.topics[i].fullPath.toCaseFolded(), i);
+    const auto define = [&](int topic) {
+        return CodePageLine(DefineLine(project.topics[topic].mapId, project.topics[topic].contextNumber));
+    };
+    for (qsizetype i = 0; i < own.lines.size(); ++i) {
+        QString mapId, number;
+        const QString wasTopic = own.topicPage.value(i);
+        if (!ParseDefine(own.lines[i], &mapId, &number)) {
+            out.keep(own, i, {});
+            continue;
+        }
+        int topic = wantedById.value(mapId.toCaseFolded(), -1);
+        if (topic < 0 && !wasTopic.isEmpty()) {
+            // The line of a topic whose ID changed takes its new number line; one whose topic
+            // left goes.
+            topic = byPath.value(wasTopic.toCaseFolded(), -1);
+            if (topic >= 0 && wantedById.value(project.topics[topic].mapId.toCaseFolded(), -1) != topic)
+                topic = -1;
+            if (topic < 0) continue;
+        }
+        // A topic's ID has the one line, with its number; the application's own numbers stay.
+        if (topic >= 0 && placed.contains(topic)) continue;
+        if (topic < 0) {
+            if (wasTopic.isEmpty()) out.keep(own, i, {});
+            continue;
+        }
+        placed.insert(topic);
+        const TopicRow& row = project.topics[topic];
+        if (number == row.contextNumber && mapId == row.mapId)
+            out.keep(own, i, row.fullPath);
+        else
+            out.add(define(topic), row.fullPath);
+    }
+    for (const int i : std::as_const(wanted))
+        if (!placed.contains(i)) out.add(define(i), project.topics[i].fullPath);
+    return out;
 }
 
 } // namespace
 
 QByteArray AliasFileText(const HelpProject& project) {
-    QVector<CodePageLine> out;
-    for (const TopicRow& row : project.topics)
-        out << TopicLine(AliasLine(row, project.proj), project.alias_lines_as_read);
-    // The file's other aliases stay; one whose ID a topic has taken since is the topic's.
-    const QSet<QString> held = HeldMapIds(project.topics.rows());
-    QStringList kept;
-    for (const QString& line : project.alias_kept_lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0 || !held.contains(line.left(eq).trimmed().toCaseFolded())) kept << line;
-    }
-    out += KeptLines(kept, project.alias_lines_as_read);
-    return CodePageFile(out, ProjectCodePage(project));
+    return CodePageFile(OwnAliasText(project).lines, ProjectCodePage(project));
 }
 
 QString AliasFileName(const HelpProject& project) {
-    return project.alias_file.isEmpty() ? ProjectBasedName(project.proj, QStringLiteral(".ali"))
-                                        : project.alias_file;
+    return ProjectBasedName(project.proj, QStringLiteral(".ali"));
+}
+
+QString MapHeaderName(const HelpProject& project) {
+    // The header the user named in the project settings; else the project's own, whatever the
+    // project file includes first (an author's header, never written).
+    if (!project.java_map_file.isEmpty() && project.java_map_file != project.map_header_read)
+        return project.java_map_file;
+    return ProjectBasedName(project.proj, QStringLiteral(".h"));
 }
 
 QByteArray MapHeaderText(const HelpProject& project) {
-    QVector<CodePageLine> out;
-    for (const TopicRow& row : project.topics)
-        if (!row.mapId.isEmpty() && !row.contextNumber.isEmpty())
-            out << TopicLine(CodePageLine(DefineLine(row.mapId, row.contextNumber)),
-                             project.map_lines_as_read);
-    // The application's own IDs stay defined; an ID a topic has taken since has the topic's number.
-    const QSet<QString> held = HeldMapIds(project.topics.rows());
-    QStringList kept;
-    for (const QString& line : project.map_kept_lines) {
-        QString mapId, number;
-        if (!ParseDefine(line, &mapId, &number) || !held.contains(mapId.toCaseFolded())) kept << line;
-    }
-    out += KeptLines(kept, project.map_lines_as_read);
-    return CodePageFile(out, ProjectCodePage(project));
+    return CodePageFile(OwnHeaderText(project).lines, ProjectCodePage(project));
 }
 
 QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project) {
     QVector<QPair<QString, QString>> out;
-    for (const QString& line : project.alias_kept_lines)
-        if (!project.alias_lines_as_read.contains(line)) out.append({QStringLiteral("alias file"), line});
-    for (const QString& line : project.map_kept_lines)
-        if (!project.map_lines_as_read.contains(line)) out.append({QStringLiteral("map header"), line});
+    const auto add = [&out](const ProjectMapFile& file, const QString& kind) {
+        for (qsizetype i = 0; i < file.lines.size(); ++i)
+            if (file.topicPage.value(i).isEmpty() && file.bytes.value(i).isEmpty() &&
+                !file.lines[i].isEmpty())
+                out.append({kind, file.lines[i]});
+    };
+    add(project.own_alias, QStringLiteral("alias file"));
+    add(project.own_header, QStringLiteral("map header"));
     return out;
 }
 
 bool WriteMapFiles(HelpProject& project, QString* message) {
-    // Both files hold the topics' map IDs and context numbers alone; the project file, written
-    // when a field changed, names them, so then they are made if missing.
-    const bool changed = project.topics.isModified();
-    if (!changed && !project.fieldsModified()) return true;
+    // Both files hold the topics' map IDs and context numbers alone: written when a topic
+    // changed, and made only when a topic needs a line in them.
+    if (!project.topics.isModified()) return true;
     if (!CodePageHoldsTexts(project, message)) return false;
-    if (project.java_map_file.isEmpty())
-        project.java_map_file = ProjectBasedName(project.proj, QStringLiteral(".h"));
+    const QString codePage = ProjectCodePage(project);
+    const auto save = [&](ProjectMapFile& own, const QString& path, const QString& kind,
+                          OwnFileText text) -> bool {
+        text.after.path = path;
+        if (text.lines.isEmpty() && !helpfiles::HelpFileExists(path)) return true;
+        helpfiles::Replaced how{};
+        if (!helpfiles::SaveProjectFile(project, path, kind, true, CodePageFile(text.lines, codePage),
+                                        Backup::Keep, message, &how))
+            return false;
+        if (how != helpfiles::Replaced::Left) own = text.after;
+        return true;
+    };
+    // Another file than was read (a project never read, a header newly named) holds no lines
+    // the writer keeps.
     const QString alias = AliasFileName(project);
-    if (!helpfiles::SaveProjectFile(project, alias, QStringLiteral("Alias"), changed, AliasFileText(project),
-                                    Backup::Keep, message))
-        return false;
-    const QString header = project.java_map_file;
-    if (!changed && helpfiles::HelpFileExists(header)) return true;
+    if (project.own_alias.path != alias) project.own_alias = ProjectMapFile{alias, {}, {}, {}};
+    if (!save(project.own_alias, alias, QStringLiteral("Alias"), OwnAliasText(project))) return false;
+    const QString header = MapHeaderName(project);
+    if (project.own_header.path != header) project.own_header = ProjectMapFile{header, {}, {}, {}};
+    if (project.java_map_file.isEmpty()) project.java_map_file = header;
     QString why;
     if (!HeaderIsReplaceable(header, &why)) {
         // Said once while the project is open: each save would leave the header alike.
@@ -227,8 +357,7 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
         }
         return true;
     }
-    return helpfiles::SaveProjectFile(project, header, QStringLiteral("Map"), changed, MapHeaderText(project),
-                                      Backup::Keep, message);
+    return save(project.own_header, header, QStringLiteral("Map"), OwnHeaderText(project));
 }
 
 QString IncludeName(const QString& line) {
@@ -272,18 +401,170 @@ long long LeadingNumber(const QString& text) {
     return static_cast<long long>(std::nearbyint(v)); // the default rounding gives halves to even
 }
 
+long long ContextNumberValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        qsizetype end = 2;
+        const auto hex = [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        };
+        while (end < t.size() && hex(t[end]))
+            ++end;
+        bool ok = false;
+        const long long v = t.mid(2, end - 2).toLongLong(&ok, 16);
+        return ok ? v : 0;
+    }
+    return LeadingNumber(t);
+}
+
+namespace {
+
+// Reads the [ALIAS] and [MAP] sections and every file they include, at any depth, in the order
+// the compiler reads them.
+class MapReader {
+  public:
+    MapReader(HelpProject& project, QStringList* messages) : m_p(project), m_messages(messages) {
+        m_folder = helpfiles::ProjectFolder(project);
+        m_p.own_alias = ProjectMapFile{AliasFileName(project), {}, {}, {}};
+        m_p.own_header = ProjectMapFile{ProjectBasedName(project.proj, QStringLiteral(".h")), {}, {}, {}};
+        const QVector<TopicRow>& rows = project.topics.rows();
+        for (int i = int(rows.size()) - 1; i >= 0; --i)
+            m_byPath.insert(rows[i].fullPath.toCaseFolded(), i);
+        m_rows = rows;
+    }
+
+    // A line of [ALIAS] (alias true) or [MAP] in the project file.
+    void projectLine(const PlainLine& read, const QString& name, bool alias) {
+        if (read.text.contains(QLatin1String("#include"))) {
+            if (name.isEmpty()) return;
+            readFile(MakeFullPath(name, m_folder), alias, 1);
+            return;
+        }
+        definition(read, alias, nullptr, -1);
+    }
+
+    // Gives the topics the IDs and numbers read; sets next_integer.
+    void finish() {
+        bool changed = false;
+        for (TopicRow& row : m_rows) {
+            const auto number = m_numbers.constFind(row.mapId.toCaseFolded());
+            if (row.mapId.isEmpty() || number == m_numbers.cend() || row.contextNumber == *number) continue;
+            row.contextNumber = *number;
+            changed = true;
+        }
+        changed = changed || m_idsChanged;
+        // The own header's lines of topics' IDs are the topics'.
+        ProjectMapFile& header = m_p.own_header;
+        QHash<QString, QString> held; // pages by folded map ID, the first topic's
+        for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+            if (!m_rows[i].mapId.isEmpty()) held.insert(m_rows[i].mapId.toCaseFolded(), m_rows[i].fullPath);
+        for (qsizetype i = 0; i < header.lines.size(); ++i) {
+            QString mapId, number;
+            if (ParseDefine(header.lines[i], &mapId, &number))
+                header.topicPage[i] = held.value(mapId.toCaseFolded());
+        }
+        m_p.next_integer = int(std::clamp<long long>(m_next, INT_MIN, INT_MAX));
+        if (changed) m_p.topics.setRows(std::move(m_rows));
+    }
+
+  private:
+    // The include name of a line read from a file, as the disk holds it, relative to the file's
+    // folder (or the project's, where the file is not beside it).
+    QString included(const PlainLine& read, const QString& from) {
+        const QString name = IncludeName(read.text);
+        if (name.isEmpty()) return {};
+        const QString here = QFileInfo(from).path();
+        const QString beside = MakeFullPath(NameAsRead(name, read.encoding, here), here);
+        if (helpfiles::HelpFileExists(beside)) return beside;
+        return MakeFullPath(NameAsRead(name, read.encoding, m_folder), m_folder);
+    }
+
+    void readFile(const QString& path, bool alias, int depth) {
+        // A file included twice, or in a circle, is read once.
+        if (depth > 32 || m_seen.contains(path)) return;
+        m_seen.insert(path);
+        ProjectMapFile* own = path == m_p.own_alias.path    ? &m_p.own_alias
+                              : path == m_p.own_header.path ? &m_p.own_header
+                                                            : nullptr;
+        const QVector<PlainLine> lines =
+            ReadLines(m_p, path, alias ? QStringLiteral("Alias") : QStringLiteral("Map"), m_messages);
+        if (own) {
+            own->lines.clear();
+            own->bytes.clear();
+            own->topicPage.clear();
+        }
+        bool inComment = false;
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            const PlainLine& read = lines[n];
+            if (own) {
+                own->lines << read.text;
+                own->bytes << (read.encoding.isEmpty() ? QByteArray() : read.bytes);
+                own->topicPage << QString();
+            }
+            const QString t = read.text.trimmed();
+            // Block comments of a header, over lines.
+            if (inComment) {
+                inComment = !t.contains(QLatin1String("*/"));
+                continue;
+            }
+            if (t.startsWith(QLatin1String("/*"))) {
+                inComment = !t.contains(QLatin1String("*/"));
+                continue;
+            }
+            if (read.text.contains(QLatin1String("#include"))) {
+                const QString next = included(read, path);
+                if (!next.isEmpty()) readFile(next, alias, depth + 1);
+                continue;
+            }
+            definition(read, alias, own, n);
+        }
+    }
+
+    // An alias or number line; `own` is the project's own file it was read from (none for the
+    // project file and the authors' files), `line` its place there.
+    void definition(const PlainLine& read, bool inAlias, ProjectMapFile* own, qsizetype line) {
+        QString mapId, value;
+        if (!inAlias) {
+            if (!ParseDefine(read.text, &mapId, &value)) return;
+            m_next = std::max(m_next, ContextNumberValue(value));
+            m_numbers.insert(mapId.toCaseFolded(), value);
+            if (own != &m_p.own_header) m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
+            return;
+        }
+        if (!ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
+        const QString page = MakeFullPathRel(NameAsRead(value, read.encoding, m_folder), m_p.proj);
+        if (own != &m_p.own_alias) m_p.map_given.aliases.insert(AliasKey(mapId, page));
+        const int i = m_byPath.value(page.toCaseFolded(), -1);
+        if (i < 0) return; // a picture's, a bookmark's: it stays where it is
+        if (own == &m_p.own_alias) own->topicPage[line] = m_rows[i].fullPath;
+        if (m_rows[i].mapId != mapId) {
+            m_rows[i].mapId = mapId;
+            m_idsChanged = true;
+        }
+    }
+
+    HelpProject& m_p;
+    QStringList* m_messages;
+    QString m_folder;
+    QHash<QString, int> m_byPath;
+    QVector<TopicRow> m_rows;
+    QHash<QString, QString> m_numbers;
+    QSet<QString> m_seen;
+    long long m_next = 0;
+    bool m_idsChanged = false;
+};
+
+} // namespace
+
 void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* messages) {
     project.next_integer = 0;
-    project.map_kept_lines.clear();
     project.whats_files.clear();
     project.java_map_file.clear();
     project.other_h_files.clear();
-    project.alias_file.clear();
-    project.alias_kept_lines.clear();
-    project.map_lines_as_read.clear();
-    project.alias_lines_as_read.clear();
-    const QString folder = project.proj_path.isEmpty() ? QFileInfo(project.proj).path() : project.proj_path;
-    QString aliasName;
+    project.map_given = MapDefinitions();
+    project.map_header_read.clear();
+    const QString folder = helpfiles::ProjectFolder(project);
+    MapReader reader(project, messages);
     bool inAlias = false, inMap = false, inPopups = false, firstHeader = true;
     for (int n = 0; n < hhp.lines().size(); ++n) {
         const QString& line = hhp.lines()[n];
@@ -295,88 +576,30 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
             inPopups = section.compare(QLatin1String("TEXT POPUPS"), Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (inAlias && line.contains(QLatin1String("#include"))) {
-            aliasName = hhp.name(n, IncludeName(line), folder);
-        } else if (inPopups) {
+        if (inPopups) {
             if (!project.whats_files.isEmpty()) project.whats_files += u',';
             project.whats_files += hhp.name(n, line, folder);
-        } else if (inMap && line.contains(QLatin1String("#include"))) {
-            const QString name = hhp.name(n, IncludeName(line), folder);
+            continue;
+        }
+        if (!inAlias && !inMap) continue;
+        PlainLine read;
+        read.text = line;
+        const std::optional<QByteArray> bytes = hhp.bytes(n);
+        const QString name =
+            line.contains(QLatin1String("#include")) ? hhp.name(n, IncludeName(line), folder) : QString();
+        if (inMap && !name.isEmpty()) {
             if (firstHeader) {
-                project.java_map_file = name;
+                project.java_map_file = MakeFullPath(name, folder);
                 firstHeader = false;
             } else {
                 if (!project.other_h_files.isEmpty()) project.other_h_files += u',';
                 project.other_h_files += name;
             }
         }
+        reader.projectLine(read, name, inAlias);
     }
-
-    QVector<TopicRow> rows = project.topics.rows();
-    bool changed = false;
-    long long nextInteger = 0;
-    if (!aliasName.isEmpty()) {
-        QHash<QString, int> byPath;
-        for (int i = int(rows.size()) - 1; i >= 0; --i)
-            byPath.insert(rows[i].fullPath.toCaseFolded(), i);
-        const QString path = FileOfProject(aliasName, project);
-        project.alias_file = path;
-        for (const PlainLine& read : ReadLines(project, path, QStringLiteral("Alias"), messages)) {
-            const QString& line = read.text;
-            const qsizetype eq = line.indexOf(u'=');
-            const QString mapId = eq < 0 ? QString() : line.left(eq).trimmed();
-            const QString target =
-                eq < 0 ? QString() : NameAsRead(line.mid(eq + 1).trimmed(), read.encoding, folder);
-            const int i = mapId.isEmpty() || target.isEmpty()
-                              ? -1
-                              : byPath.value(MakeFullPathRel(target, project.proj).toCaseFolded(), -1);
-            if (i < 0) {
-                // Not a topic's: a comment, an alias of a picture or a bookmark. It stays.
-                // A line naming no ID ("=page", as the topics without one are written) is none.
-                if (!line.trimmed().isEmpty() && (eq < 0 || !mapId.isEmpty())) {
-                    project.alias_kept_lines << line;
-                    NoteAsRead(project.alias_lines_as_read, line, read);
-                }
-                continue;
-            }
-            rows[i].mapId = mapId;
-            const CodePageLine made = AliasLine(rows[i], project.proj);
-            NoteAsRead(project.alias_lines_as_read, made.text + made.name, read);
-            changed = true;
-        }
-    }
-    if (!project.java_map_file.isEmpty()) {
-        project.java_map_file = FileOfProject(project.java_map_file, project);
-        QHash<QString, int> byMapId;
-        for (int i = int(rows.size()) - 1; i >= 0; --i)
-            if (!rows[i].mapId.isEmpty()) byMapId.insert(rows[i].mapId.toCaseFolded(), i);
-        // A topic's ID takes the number of its last line, as a compiler would; the lines of IDs
-        // no topic holds are the application's own and are kept as they stand.
-        QHash<int, long long> topicNumbers;
-        for (const PlainLine& read :
-             ReadLines(project, project.java_map_file, QStringLiteral("Map"), messages)) {
-            const QString& line = read.text;
-            QString mapId, number;
-            const bool parsed = ParseDefine(line, &mapId, &number);
-            const int i = parsed ? byMapId.value(mapId.toCaseFolded(), -1) : -1;
-            if (i < 0) {
-                if (!line.trimmed().isEmpty()) {
-                    project.map_kept_lines << line;
-                    NoteAsRead(project.map_lines_as_read, line, read);
-                }
-                if (parsed) nextInteger = std::max(nextInteger, LeadingNumber(number));
-                continue;
-            }
-            rows[i].contextNumber = number;
-            NoteAsRead(project.map_lines_as_read, DefineLine(rows[i].mapId, number), read);
-            topicNumbers.insert(i, LeadingNumber(number));
-            changed = true;
-        }
-        for (const long long n : std::as_const(topicNumbers))
-            nextInteger = std::max(nextInteger, n);
-    }
-    project.next_integer = int(std::clamp<long long>(nextInteger, INT_MIN, INT_MAX));
-    if (changed) project.topics.setRows(std::move(rows));
+    project.map_header_read = project.java_map_file;
+    reader.finish();
 }
 
 } // namespace htmlhelp

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace htmlhelp {
 
@@ -20,6 +21,15 @@ constexpr int kPageImage = 3;
 constexpr int kClosedBook = 2;
 constexpr int kDeepest = 30; // nodes nest at most 31 levels; deeper ones join the deepest parent
 
+// A node read from an entry that merges another project's contents and has no name of its own:
+// no text and no page, its "Merge" parameter among those kept as read.
+bool IsUnnamedMerge(const ContentsNode& node) {
+    if (!node.text.isEmpty() || !node.tag.location.isEmpty()) return false;
+    static const QRegularExpression merge(QStringLiteral(R"(name\s*=\s*["']?merge\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return merge.match(SplitHtmlHelpProperties(node.tag.properties).field[4]).hasMatch();
+}
+
 void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
                 QString& out) {
     const auto& [page, mapId, props] = node->value.tag;
@@ -27,7 +37,8 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
     // Blanks before a title are dropped, but a title of blanks alone is kept: without a name the
     // entry could not be read back.
     const QString name = markup::WithoutLeadingBlanks(node->value.text);
-    out += Param(level, QStringLiteral("Name"), name.isEmpty() ? node->value.text : name);
+    if (!IsUnnamedMerge(node->value))
+        out += Param(level, QStringLiteral("Name"), name.isEmpty() ? node->value.text : name);
     if (!page.isEmpty()) out += Param(level, QStringLiteral("Local"), MakeRelPathRel(page, proj));
     if (!props.isEmpty()) {
         HtmlHelpFields p = SplitHtmlHelpProperties(props);
@@ -105,8 +116,11 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         for (qsizetype i = 0; i < e.params.size() && first < 0; ++i)
             if (is(e.params[i], "Name") && !e.params[i].value.isEmpty()) first = i;
         EntryLoss lost;
-        if (first < 0) {
-            // Nothing to show it by (a merged file's entry, say): it cannot be kept.
+        bool merge = false;
+        for (const SitemapParam& param : e.params)
+            merge = merge || (is(param, "Merge") && !param.value.isEmpty());
+        if (first < 0 && !merge) {
+            // Nothing to show it by: it cannot be kept.
             for (const SitemapParam& param : e.params)
                 lost.entry = lost.entry || !param.value.isEmpty();
             return lost;
@@ -115,27 +129,31 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         ContentsTree::Node* current = nullptr;
         QString page, mapId, field[5];
         bool hasLocal = false;
+        const auto makeNode = [&](const QString& text) {
+            current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
+                                        {text, {}, kPageImage, kPageImage})
+                             : tree.addAtEnd({text, {}, kPageImage, kPageImage});
+            if (parent && (parent->value.image != kClosedBook || parent->value.selectedImage != kClosedBook))
+                tree.setImage(parent, kClosedBook, kClosedBook);
+            newest = current;
+            page.clear();
+            mapId.clear();
+            for (QString& f : field)
+                f.clear();
+            hasLocal = false;
+            ++made;
+        };
+        // A merged project's contents inserted without a name (as a help compiler's editor
+        // writes them) are a node of their own, with no text: written back without a name.
+        if (first < 0) makeNode(QString());
         // The parameters before the first name belong to its node, as if written after it.
-        QVector<SitemapParam> params = e.params.mid(first);
-        params.append(e.params.mid(0, first));
+        QVector<SitemapParam> params = first < 0 ? e.params : e.params.mid(first);
+        if (first > 0) params.append(e.params.mid(0, first));
         for (const SitemapParam& param : params) {
             if (param.name.isEmpty() || param.value.isEmpty()) continue;
             if (is(param, "Name")) {
                 // Every name makes a node; what follows it belongs to that node.
-                const QString text = SitemapText(param.value);
-                current = parent ? tree.add(parent, ContentsTree::Relation::LastChild,
-                                            {text, {}, kPageImage, kPageImage})
-                                 : tree.addAtEnd({text, {}, kPageImage, kPageImage});
-                if (parent &&
-                    (parent->value.image != kClosedBook || parent->value.selectedImage != kClosedBook))
-                    tree.setImage(parent, kClosedBook, kClosedBook);
-                newest = current;
-                page.clear();
-                mapId.clear();
-                for (QString& f : field)
-                    f.clear();
-                hasLocal = false;
-                ++made;
+                makeNode(SitemapText(param.value));
                 continue;
             }
             const QString value = markup::DecodeReferences(param.value);

@@ -130,6 +130,9 @@ QByteArray IndexFileText(const HelpProject& project) {
 
 bool WriteIndexFile(HelpProject& project, QString* message) {
     if (project.hhkfile.isEmpty()) project.hhkfile = ProjectBasedName(project.proj, QStringLiteral(".hhk"));
+    // Nothing to write while the index is as read (a project without an index file gets one only
+    // once its index is edited).
+    if (!project.index_dirty) return true;
     helpfiles::Replaced how{};
     if (!helpfiles::SaveProjectFile(project, project.hhkfile, QStringLiteral("Index"), project.index_dirty,
                                     IndexFileText(project), Backup::Keep, message, &how))

@@ -82,8 +82,17 @@ bool ReadHtmlHelpProject(HelpProject& project, QStringList* messages) {
 }
 
 bool SaveHtmlHelp(HelpProject& project, QString* message) {
-    // Asked before any file is written: No leaves every file as it was.
-    return CodePageHoldsTexts(project, message) && WriteMapFiles(project, message) &&
-           WriteContentsFile(project, message) && WriteIndexFile(project, message) &&
-           WriteProjectFile(project, message);
+    // The project file is read once for the save: no other writer changes it.
+    HhpText hhp;
+    const bool read = (project.fieldsModified() || project.topics.isModified()) &&
+                      helpfiles::HelpFileExists(project.proj) && ReadHhp(project.proj, &hhp, nullptr);
+    // Asked before any file is written: No leaves every file as it was. Once is enough for the
+    // writers that follow.
+    if (!CodePageHoldsTexts(project, message, read ? &hhp : nullptr)) return false;
+    struct Held {
+        bool& flag;
+        ~Held() { flag = false; }
+    } held{project.saveDialogue.textsHeld = true};
+    return WriteMapFiles(project, message) && WriteContentsFile(project, message) &&
+           WriteIndexFile(project, message) && WriteProjectFile(project, message, read ? &hhp : nullptr);
 }

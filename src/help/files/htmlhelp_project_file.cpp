@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
 #include <utility>
@@ -92,14 +93,13 @@ bool IsRegenerated(const QString& section) {
            upper == QLatin1String("MAP") || upper == QLatin1String("TEXT POPUPS");
 }
 
-// Whether a [FILES] line of the old file is kept as it stands: a file of the project that is no
-// page (a picture, a style sheet, a script another tool listed) and that the topics and the
-// supporting files written after them do not name. Pages are the topics' to list, so a page
-// taken out of the project stays out.
+// Whether a [FILES] line of the old file that names no topic is kept as it stands: a file of
+// the project that is no page (a picture, a style sheet, a script another tool listed). Pages
+// are the topics' to list, so a page taken out of the project stays out.
 bool IsKeptFile(const HelpProject& project, const QString& entry) {
     if (entry.isEmpty() || entry.startsWith(u';') || SupportFiles().contains(entry)) return false;
     const QString path = MakeFullPath(entry, project.proj_path);
-    if (!filename::IsFile(filename::OnDisk(path)) || project.indexOfPath(path) >= 0) return false;
+    if (!filename::IsFile(filename::OnDisk(path))) return false;
     return filelist::readPageTitle(path).kind == filelist::PageTitle::Nothing;
 }
 
@@ -343,126 +343,391 @@ QString WrittenCodePage(const HhpText& old) {
     return language.isEmpty() ? QStringLiteral("windows-1252") : CodePageOfLanguage(language);
 }
 
+namespace {
+
+// The [FILES] lines of the project: those of the old file in their order and as they were read,
+// but for the pages taken out of the project (with their title lines) and the title lines of
+// retitled topics; then the topics the old file does not list, and the supporting files.
+class FilesSection {
+  public:
+    FilesSection(const HelpProject& project, const QString& codePage) : m_p(project), m_codePage(codePage) {
+        for (int i = int(project.topics.size()) - 1; i >= 0; --i)
+            m_byPath.insert(project.topics[i].fullPath, i);
+    }
+
+    // The lines of the old section, from its header (excluded) to the next one.
+    void old(const HhpText& hhp, int from, int to) {
+        static const QString titleMark = QStringLiteral(";Title=");
+        const QString folder = QFileInfo(m_p.proj).path();
+        // Trailing blank lines stay after the topics added.
+        while (to > from && hhp.lines()[to - 1].trimmed().isEmpty())
+            --to;
+        for (int i = from; i < to; ++i) {
+            const QString& line = hhp.lines()[i];
+            const Line asRead = Line::Read(line, hhp.bytes(i));
+            const QString entry = line.trimmed();
+            if (entry.isEmpty() || entry.startsWith(u';') || SupportFiles().contains(line)) {
+                if (SupportFiles().contains(line)) m_support.insert(line);
+                m_out << asRead;
+                continue;
+            }
+            const QString name = hhp.name(i, entry, folder);
+            const QString path = MakeFullPath(name, m_p.proj_path.isEmpty() ? folder : m_p.proj_path);
+            const bool titled = i + 1 < to && hhp.lines()[i + 1].contains(titleMark);
+            const auto topic = m_byPath.constFind(path);
+            if (topic != m_byPath.cend() && !m_written.contains(*topic)) {
+                m_written.insert(*topic);
+                m_out << asRead;
+                const TopicRow& row = m_p.topics[*topic];
+                if (titled) {
+                    const QString& next = hhp.lines()[i + 1];
+                    const QString title = next.mid(next.indexOf(titleMark) + titleMark.size());
+                    // Texts go into the code page, whatever the line was read in.
+                    m_out << (title == row.title ? Line(next) : Line(titleMark + row.title));
+                    ++i;
+                } else if (PagesOwnTitle(row.fullPath) != row.title) {
+                    m_out << Line(titleMark + row.title);
+                }
+                continue;
+            }
+            // A file that is no topic: kept when it is no page (a picture, a script); a page taken
+            // out of the project (one with a title line is one) goes, with its title.
+            if (topic == m_byPath.cend() && !titled && IsKeptFile(m_p, name)) {
+                m_out << asRead;
+                continue;
+            }
+            if (titled) ++i;
+        }
+    }
+
+    QVector<Line> lines() {
+        const QString& proj = m_p.proj;
+        const QString folder = QFileInfo(proj).path();
+        // After a page without a title line, a name holding ";Title=" would read as its title:
+        // it goes as a file address.
+        bool untitled = false;
+        const auto listed = [&untitled](const QString& name) {
+            if (!std::exchange(untitled, false) || !name.contains(QLatin1String(";Title="))) return name;
+            return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
+        };
+        QVector<Line> out = m_out;
+        // A page named like a supporting file would be passed over with them.
+        for (int i = 0; i < m_p.topics.size(); ++i) {
+            if (m_written.contains(i)) continue;
+            const TopicRow& row = m_p.topics[i];
+            const QString name = ListedName(row.fullPath, proj);
+            out << Line({}, listed(SupportFiles().contains(name) ? QStringLiteral("./") + name : name));
+            if (TitleLeftToThePage(row, m_codePage))
+                untitled = true;
+            else
+                out << Line(QStringLiteral(";Title=") + row.title);
+        }
+        for (const QString& name : SupportFiles())
+            if (!m_support.contains(name) && QFileInfo(folder + u'/' + name).isFile()) out << Line(name);
+        return out;
+    }
+
+  private:
+    const HelpProject& m_p;
+    QString m_codePage;
+    QHash<QString, int> m_byPath;
+    QSet<int> m_written;
+    QSet<QString> m_support;
+    QVector<Line> m_out;
+};
+
+// The blank lines that end the lines from..to, as read.
+QVector<Line> BlankEnd(const HhpText& hhp, int from, int to) {
+    int j = to;
+    while (j > from && hhp.lines()[j - 1].trimmed().isEmpty())
+        --j;
+    QVector<Line> out;
+    for (; j < to; ++j)
+        out << Line::Read(hhp.lines()[j], hhp.bytes(j));
+    return out;
+}
+
+} // namespace
+
 QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew) {
     const QString& proj = project.proj;
-    const QString folder = QFileInfo(proj).path();
     // A new file: the skeleton of its options; the six the project owns come at the section's end.
-    const QStringList source =
-        isNew ? QStringList{QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1"),
-                            QStringLiteral("Full-text search=Yes"), QStringLiteral("[FILES]")}
-              : old.lines();
+    const HhpText source =
+        isNew ? HhpText::fromLines({QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1"),
+                                    QStringLiteral("Full-text search=Yes")})
+              : old;
+    const QStringList& lines = source.lines();
+    const QString codePage = WrittenCodePage(source);
     // The compiler records the language's code page, and it and the viewers read the project
     // file's texts in it (the sitemaps say their own charset). A project without a language gets
     // the one the compiler would assume, stated.
-    const bool hasLanguage =
-        !HhpText::fromLines(source).value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
-    const auto ownedLines = [&] {
-        QVector<Line> lines = OwnedOptionLines(project);
-        if (!hasLanguage) lines.insert(0, Line(kLanguage + QStringLiteral("=0x409 English (United States)")));
-        return lines;
-    };
-    QVector<Line> out, keptFiles;
-    bool inOptions = false, regenerated = false, inFiles = false, sawOptions = false;
-    for (int i = 0; i < source.size(); ++i) {
-        const QString& line = source[i];
-        if (line.trimmed().isEmpty()) continue;
-        const QString section = HhpText::sectionOf(line);
-        if (!section.isNull()) {
-            if (inOptions) out += ownedLines();
-            inOptions = regenerated = inFiles = false;
-            if (section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0) {
-                inOptions = sawOptions = true;
-            } else if (IsRegenerated(section)) {
-                regenerated = true;
-                inFiles = section.compare(QLatin1String("FILES"), Qt::CaseInsensitive) == 0;
-            }
-        } else if (inFiles) {
-            const QString name = isNew ? QString() : old.name(i, line.trimmed(), folder);
-            if (IsKeptFile(project, name)) keptFiles << Line({}, name);
+    const bool hasLanguage = !source.value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
+    const QVector<Line> owned = OwnedOptionLines(project);
+    // An option the file does not hold is added where it says something: in a new file all of
+    // them; else the compiled file (a compiler without it has no file to write), a field the user
+    // changed, and a contents or index file that is there.
+    const HelpProjectFields& saved = project.savedFields();
+    const auto needed = [&](int k) {
+        if (isNew) return true;
+        switch (k) {
+        case 0:
+            return true;
+        case 1:
+            return helpfiles::HelpFileExists(project.hhcfile) && !project.hhcfile.isEmpty();
+        case 2:
+            return helpfiles::HelpFileExists(project.hhkfile) && !project.hhkfile.isEmpty();
+        case 3:
+            return project.project_title != saved.project_title && !project.project_title.isEmpty();
+        case 4:
+            return project.project_def_topic != saved.project_def_topic &&
+                   !project.project_def_topic.isEmpty();
+        default:
+            return false;
         }
-        // Without a language (an empty "Language=" is none), the stated one replaces any line of it.
-        if (regenerated ||
-            (inOptions && (IsOwnedOption(line) ||
-                           (!hasLanguage && OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0))))
-            continue;
-        out << Line(line);
-    }
-    if (inOptions) out += ownedLines();
-    if (!sawOptions) {
-        // After the lines before any section, which would otherwise become options.
-        qsizetype at = 0;
-        while (at < out.size() && HhpText::sectionOf(out[at].text).isNull())
-            ++at;
-        out.insert(at, Line(QStringLiteral("[OPTIONS]")));
-        for (const Line& line : ownedLines())
-            out.insert(++at, line);
-    }
-
-    out << Line() << Line(QStringLiteral("[FILES]"));
-    const QString codePage = WrittenCodePage(HhpText::fromLines(source));
-    // After a page without a title line, a name holding ";Title=" would read as its title: it
-    // goes as a file address.
-    bool untitled = false;
-    const auto listed = [&untitled](const QString& name) {
-        if (!std::exchange(untitled, false) || !name.contains(QLatin1String(";Title="))) return name;
-        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(name, "/"));
     };
-    // A page named like a supporting file would be passed over with them.
-    for (const TopicRow& row : project.topics) {
-        const QString name = ListedName(row.fullPath, proj);
-        out << Line({}, listed(SupportFiles().contains(name) ? QStringLiteral("./") + name : name));
-        if (TitleLeftToThePage(row, codePage))
-            untitled = true;
-        else
-            out << Line(QStringLiteral(";Title=") + row.title);
-    }
-    for (const Line& kept : keptFiles)
-        out << Line({}, listed(kept.name));
-    for (const QString& name : SupportFiles())
-        if (QFileInfo(folder + u'/' + name).isFile()) out << Line(name);
-
-    // Each name as it reads back: without blanks at its end, and in quotes where it holds "<"
-    // or ">". A name of blanks alone reads as none.
-    const auto include = [&out](QString name) {
+    const auto ownedIndex = [](const QString& line) {
+        const QString key = OptionKey(line);
+        for (int k = 0; k < OwnedOptions().size(); ++k)
+            if (!key.isEmpty() && key.compare(OwnedOptions()[k], Qt::CaseInsensitive) == 0) return k;
+        return -1;
+    };
+    QSet<int> ownedWritten;
+    // The owned options the section did not hold, at its end (before its blank lines).
+    const auto optionsEnd = [&](QVector<Line>& out) {
+        qsizetype at = out.size();
+        while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
+            --at;
+        QVector<Line> add;
+        if (!hasLanguage) add << Line(kLanguage + QStringLiteral("=0x409 English (United States)"));
+        for (int k = 0; k < owned.size(); ++k)
+            if (!ownedWritten.contains(k) && needed(k)) add << owned[k];
+        for (const Line& l : add)
+            out.insert(at++, l);
+    };
+    // The project's own alias file and map header, included where the project has them.
+    const QString aliasFile = AliasFileName(project);
+    if (project.java_map_file.isEmpty()) project.java_map_file = MapHeaderName(project);
+    const QString header = MapHeaderName(project);
+    const auto include = [](QVector<Line>& out, QString name) {
+        // Each name as it reads back: without blanks at its end, and in quotes where it holds
+        // "<" or ">". A name of blanks alone reads as none.
         while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
             name.chop(1);
         if (name.isEmpty()) return;
         if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
         out << Line(QStringLiteral("#include "), name);
     };
-    out << Line() << Line(QStringLiteral("[ALIAS]"));
-    include(MakeRelPathRel(DiskPath(AliasFileName(project)), proj));
-    out << Line() << Line(QStringLiteral("[MAP]"));
-    if (project.java_map_file.isEmpty()) project.java_map_file = ProjectBasedName(proj, QStringLiteral(".h"));
-    include(MakeRelPathRel(DiskPath(project.java_map_file), proj));
-    for (const QString& h : ListEntries(project.other_h_files))
-        include(h);
+    // Whether an own file must be named: it is there, or a new project names it.
+    // The files [ALIAS] and [MAP] include already.
+    QSet<QString> includedAlias, includedMap;
+    {
+        const QString folder = QFileInfo(proj).path();
+        QString in;
+        for (int n = 0; n < lines.size(); ++n) {
+            if (const QString name = HhpText::sectionOf(lines[n]); !name.isNull()) {
+                in = name.toUpper();
+                continue;
+            }
+            if (!lines[n].contains(QLatin1String("#include"))) continue;
+            const QString path = MakeFullPath(source.name(n, IncludeName(lines[n]), folder), folder);
+            if (in == QLatin1String("ALIAS")) includedAlias.insert(path);
+            if (in == QLatin1String("MAP")) includedMap.insert(path);
+        }
+    }
+    bool aliasNamed = false, headerNamed = false;
+    const auto ownNeeded = [&](const QSet<QString>& included, const QString& path, bool& named) {
+        const bool need = !named && !included.contains(path) && (isNew || helpfiles::HelpFileExists(path));
+        named = true;
+        return need;
+    };
     const QStringList whats = ListEntries(project.whats_files);
-    for (const QString& w : whats)
-        if (w.toLower().contains(QLatin1String(".h")) &&
-            !project.other_h_files.toLower().contains(w.toLower()))
-            include(w);
-    if (!whats.isEmpty()) {
-        out << Line() << Line(QStringLiteral("[TEXT POPUPS]"));
+
+    QVector<Line> out;
+    QString section;
+    bool sawOptions = false, sawFiles = false, sawAlias = false, sawMap = false, sawPopups = false;
+    int i = 0;
+    const auto sectionEnd = [&] {
+        if (section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0) optionsEnd(out);
+        const bool alias = section.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0;
+        const bool map = section.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
+        if (!alias && !map) return;
+        QVector<Line> add;
+        if (alias && ownNeeded(includedAlias, aliasFile, aliasNamed))
+            include(add, MakeRelPathRel(DiskPath(aliasFile), proj));
+        if (map && ownNeeded(includedMap, header, headerNamed))
+            include(add, MakeRelPathRel(DiskPath(header), proj));
+        qsizetype at = out.size();
+        while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
+            --at;
+        for (const Line& l : add)
+            out.insert(at++, l);
+    };
+    while (i < lines.size()) {
+        const QString& line = lines[i];
+        const QString name = HhpText::sectionOf(line);
+        if (!name.isNull()) {
+            sectionEnd();
+            section = name;
+            const Line header = Line::Read(line, source.bytes(i));
+            ++i;
+            int end = i;
+            while (end < lines.size() && HhpText::sectionOf(lines[end]).isNull())
+                ++end;
+            if (name.compare(QLatin1String("FILES"), Qt::CaseInsensitive) == 0) {
+                out << header;
+                if (!sawFiles) {
+                    FilesSection files(project, codePage);
+                    files.old(source, i, end);
+                    out += files.lines();
+                }
+                // A second [FILES] is read by no one: its lines stay.
+                out += BlankEnd(source, i, end);
+                sawFiles = true;
+                i = end;
+                section.clear();
+                continue;
+            }
+            if (name.compare(QLatin1String("TEXT POPUPS"), Qt::CaseInsensitive) == 0) {
+                // The pop-up files are the project's to list.
+                sawPopups = true;
+                if (!whats.isEmpty()) {
+                    out << header;
+                    for (const QString& w : whats)
+                        out << Line({}, w);
+                }
+                out += BlankEnd(source, i, end);
+                i = end;
+                section.clear();
+                continue;
+            }
+            sawOptions = sawOptions || name.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+            sawAlias = sawAlias || name.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0;
+            sawMap = sawMap || name.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
+            out << header;
+            continue;
+        }
+        const bool inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+        if (inOptions) {
+            // The owned options in their places, as read while their value stands; without a
+            // language (an empty "Language=" is none), the stated one replaces any line of it.
+            const int k = ownedIndex(line);
+            if (k >= 0) {
+                if (!ownedWritten.contains(k)) {
+                    ownedWritten.insert(k);
+                    const Line& mine = owned[k];
+                    const QString now = mine.text + mine.name;
+                    const bool same =
+                        line.trimmed() == now ||
+                        (OptionKey(line) + u'=' + line.mid(line.indexOf(u'=') + 1).trimmed() == now);
+                    // The title is text, in the code page; the others name files by their bytes.
+                    out << (!same ? mine : k == 3 ? Line(line) : Line::Read(line, source.bytes(i)));
+                }
+                ++i;
+                continue;
+            }
+            if (!hasLanguage && OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0) {
+                ++i;
+                continue;
+            }
+        }
+        // [ALIAS] and [MAP] name files, by their bytes; the other sections' texts go into the
+        // code page.
+        const bool names = section.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0 ||
+                           section.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
+        out << (names ? Line::Read(line, source.bytes(i)) : Line(line));
+        ++i;
+    }
+    sectionEnd();
+    if (!sawOptions) {
+        // After the lines before any section, which would otherwise become options.
+        qsizetype at = 0;
+        while (at < out.size() && HhpText::sectionOf(out[at].text).isNull())
+            ++at;
+        QVector<Line> options{Line(QStringLiteral("[OPTIONS]"))};
+        optionsEnd(options);
+        for (const Line& line : options)
+            out.insert(at++, line);
+    }
+    // The sections the file does not hold yet, at its end.
+    const auto blank = [&out] {
+        if (!out.isEmpty()) out << Line();
+    };
+    if (!sawFiles) {
+        blank();
+        out << Line(QStringLiteral("[FILES]"));
+        FilesSection files(project, codePage);
+        out += files.lines();
+    }
+    if (!sawAlias && ownNeeded(includedAlias, aliasFile, aliasNamed)) {
+        blank();
+        out << Line(QStringLiteral("[ALIAS]"));
+        include(out, MakeRelPathRel(DiskPath(aliasFile), proj));
+    }
+    if (!sawMap) {
+        QVector<Line> map;
+        if (ownNeeded(includedMap, header, headerNamed)) include(map, MakeRelPathRel(DiskPath(header), proj));
+        for (const QString& h : ListEntries(project.other_h_files))
+            include(map, h);
+        for (const QString& w : whats)
+            if (w.toLower().contains(QLatin1String(".h")) &&
+                !project.other_h_files.toLower().contains(w.toLower()))
+                include(map, w);
+        if (!map.isEmpty()) {
+            blank();
+            out << Line(QStringLiteral("[MAP]"));
+            out += map;
+        }
+    }
+    if (!sawPopups && !whats.isEmpty()) {
+        blank();
+        out << Line(QStringLiteral("[TEXT POPUPS]"));
         for (const QString& w : whats)
             out << Line({}, w);
     }
-    return CodePageFile(out, WrittenCodePage(HhpText::fromLines(source)));
+    return CodePageFile(out, codePage);
 }
 
 QString ProjectCodePage(const HelpProject& project) {
-    HhpText hhp;
-    if (helpfiles::HelpFileExists(project.proj) && ReadHhp(project.proj, &hhp, nullptr))
-        return WrittenCodePage(hhp);
-    return WrittenCodePage(HhpText());
+    // Only "Language=" counts, which is ASCII in every code page: the file is not decoded.
+    QString language;
+    if (helpfiles::HelpFileExists(project.proj)) {
+        const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.proj);
+        if (!r.ok()) return WrittenCodePage(HhpText());
+        if (r.bytes.startsWith("\xFF\xFE") || r.bytes.startsWith("\xFE\xFF") ||
+            r.bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+            HhpText hhp;
+            return ReadHhp(project.proj, &hhp, nullptr) ? WrittenCodePage(hhp) : WrittenCodePage(HhpText());
+        }
+        bool inOptions = false;
+        for (const QByteArray& raw : QByteArray(r.bytes).replace('\r', '\n').split('\n')) {
+            // A UTF-8 mark, at the start or inside (files joined together), is no text.
+            const QString line = QString::fromLatin1(raw).remove(QLatin1String("\xEF\xBB\xBF"));
+            const QString section = HhpText::sectionOf(line);
+            if (!section.isNull()) {
+                inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (inOptions && eq >= 0 &&
+                line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
+                language = line.mid(eq + 1).trimmed();
+                break;
+            }
+        }
+    }
+    return WrittenCodePage(HhpText::fromLines({QStringLiteral("[OPTIONS]"), kLanguage + u'=' + language}));
 }
 
-bool CodePageHoldsTexts(HelpProject& project, QString* message) {
+bool CodePageHoldsTexts(HelpProject& project, QString* message, const HhpText* read) {
+    if (project.saveDialogue.textsHeld) return true;
     const bool isNew = !helpfiles::HelpFileExists(project.proj);
     if (!isNew && !project.fieldsModified() && !project.topics.isModified()) return true;
     HhpText old;
     // A project file that cannot be read is not written: its writer says so.
-    if (!isNew && !ReadHhp(project.proj, &old, nullptr)) return true;
+    if (read && !isNew)
+        old = *read;
+    else if (!isNew && !ReadHhp(project.proj, &old, nullptr))
+        return true;
     const QString codePage = WrittenCodePage(old);
     QStringList fields;
     const auto check = [&](const QString& what, const QString& text) {
@@ -502,6 +767,10 @@ bool CodePageHoldsTexts(HelpProject& project, QString* message) {
     for (const auto& [file, line] : KeptLinesWrittenAnew(project))
         check(QStringLiteral("A line of the ") + file, line);
     for (const TopicRow& row : project.topics) {
+        // Most texts are held: the topic is named only for one that is not.
+        if (Unheld(row.title, codePage).isEmpty() && Unheld(row.mapId, codePage).isEmpty() &&
+            Unheld(row.contextNumber, codePage).isEmpty())
+            continue;
         const QString of = QStringLiteral(" of the topic ") + MakeRelPathRel(row.fullPath, project.proj);
         if (!TitleLeftToThePage(row, codePage)) check(QStringLiteral("The title") + of, row.title);
         check(QStringLiteral("The map ID") + of, row.mapId);
@@ -557,14 +826,16 @@ QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const 
         .arg(pairs.join(u'\n'), what);
 }
 
-bool WriteProjectFile(HelpProject& project, QString* message) {
+bool WriteProjectFile(HelpProject& project, QString* message, const HhpText* read) {
     const bool isNew = !QFileInfo::exists(project.proj);
     // Taken before the text is made: making it names the map header when there is none.
     const bool changed = project.fieldsModified() || project.topics.isModified();
     if (!changed && !isNew) return true;
     HhpText old;
     QString why;
-    if (!isNew && !ReadHhp(project.proj, &old, &why)) {
+    if (read && !isNew)
+        old = *read;
+    else if (!isNew && !ReadHhp(project.proj, &old, &why)) {
         // A project file that cannot be read is not replaced: what it holds would be lost.
         if (message)
             *message = QStringLiteral("Unable to write Project file. Is the file read-only?\n\n") + why;

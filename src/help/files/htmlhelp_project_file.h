@@ -90,7 +90,8 @@ QString ProjectCodePage(const HelpProject& project);
 // user is asked, naming each field and the characters it cannot hold, whether to write them as
 // the nearest characters it holds; false (nothing may be written) with the reason in `message`
 // when the answer is No or nobody can be asked. A Yes holds while the project is open.
-bool CodePageHoldsTexts(HelpProject& project, QString* message);
+// `read`: the project file as the running save read it, when it did.
+bool CodePageHoldsTexts(HelpProject& project, QString* message, const HhpText* read = nullptr);
 // Pages a compiled help file cannot hold side by side: pairs of paths that differ only in letter
 // case, in the order of `paths` (the first of each name with each later one).
 QVector<QPair<QString, QString>> CaseClashes(const QStringList& paths);
@@ -101,6 +102,7 @@ QString CaseClashMessage(const QVector<QPair<QString, QString>>& clashes, const 
 
 // Writes proj (with a backup of the old file). On failure: false and
 // "Unable to write Project file. Is the file read-only?" with the reason.
-bool WriteProjectFile(HelpProject& project, QString* message);
+// `read`: the project file as the running save read it, when it did.
+bool WriteProjectFile(HelpProject& project, QString* message, const HhpText* read = nullptr);
 
 } // namespace htmlhelp

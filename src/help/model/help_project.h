@@ -10,7 +10,9 @@
 #include "help/model/topic_table.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,25 @@ struct HelpProjectFields {
     bool operator==(const HelpProjectFields&) const = default;
 };
 
+// The lines of the alias file or map header the project writes itself, as read: each line's text,
+// the bytes it was read from (empty where it was read by the file's UTF-16 or UTF-32 mark, or
+// not read), and the page of the topic it gave its map ID or number then (empty for a line that
+// gave none). A save keeps every other line where it stands and changes only those of topics
+// whose ID or number changed.
+struct ProjectMapFile {
+    QString path; // full path; empty when the project was not read
+    QStringList lines;
+    QList<QByteArray> bytes;
+    QStringList topicPage;
+};
+
+// Map IDs and numbers given by files the program does not write: each alias as its folded map
+// ID, a line break and its folded full page path; each number by folded map ID (the last given).
+struct MapDefinitions {
+    QSet<QString> aliases;
+    QHash<QString, QString> numbers;
+};
+
 // The project's other fields; their initialisers are the values with no project open.
 struct HelpProjectRecord : HelpProjectFields {
     QString proj;      // the project file, empty while no project is open
@@ -43,14 +64,14 @@ struct HelpProjectRecord : HelpProjectFields {
     int help_mode = 0;
     QString Alias_Prefix;
     int next_integer = 0;
-    // The map header's lines that no topic made (the application's own IDs), written back after
-    // the topics' lines so their numbers stay taken.
-    QStringList map_kept_lines;
-    // The bytes of the map header's and the alias file's lines that topics made, as read, by the
-    // line the writer makes of the same topic ("#define IDH_A 10", "IDH_A=a.htm"): a line the
-    // save does not change keeps its own blanks and tabs.
-    QHash<QString, QByteArray> map_lines_as_read;
-    QHash<QString, QByteArray> alias_lines_as_read;
+    // The project's own alias file and map header as read (ProjectMapFile), and what the other
+    // files of [ALIAS] and [MAP] give (the project file's own lines there, the authors' alias
+    // files and headers, however deeply included): those are never written, so a topic's map ID
+    // or number they give needs no line of the project's own.
+    ProjectMapFile own_alias;
+    ProjectMapFile own_header;
+    MapDefinitions map_given;
+    QString map_header_read; // the first header [MAP] includes, as read (java_map_file then)
     QString Pages_SubDir;
     QString Images_Subdir;
     QString cssfile; // the style sheet of the project's pages ("none" until one is known)
@@ -81,10 +102,6 @@ struct HelpProjectRecord : HelpProjectFields {
     // The code page of the HTML Help project's language, in which its files without a charset
     // of their own are read; empty when the language has none known.
     QString hh_codepage;
-    // The alias file the project file names, as a full path (empty when it names none), and its
-    // lines that no topic made (aliases of other pages), written back after the topics' lines.
-    QString alias_file;
-    QStringList alias_kept_lines;
     // JavaHelp files written in UTF-8 because java_encode could not hold their text; the user
     // is told of each once.
     QStringList java_utf8_files;
@@ -136,6 +153,8 @@ class HelpProject : public HelpProjectRecord {
     bool& doc_dirty = outline.modifiedFlag();
     // The fields differ from those last read or written.
     bool fieldsModified() const;
+    // The fields as last read or written.
+    const HelpProjectFields& savedFields() const { return m_savedFields; }
     // Some model or field changed since the project was last read or written: the project's
     // part of project_dirty (the open page's part is the page's own).
     bool isModified() const;
@@ -165,6 +184,9 @@ class HelpProject : public HelpProjectRecord {
         // The files the running save left as they were because the user said No: their parts
         // of the project stay changed.
         QStringList left;
+        // The running save has found (or been told) that the code page holds every text: the
+        // writers it runs do not look again.
+        bool textsHeld = false;
     };
     mutable SaveDialogue saveDialogue;
 

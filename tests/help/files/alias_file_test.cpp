@@ -96,6 +96,9 @@ TEST(AliasFile, ReadsIncludesHeadersAndNumbersOfManyForms) {
     } numbers[] = {{"12", 12}, {"-7 x", -7}, {"2.5", 2}, {"3.5", 4}, {"abc", 0}, {"0x1F", 0}, {"", 0}};
     for (const auto& n : numbers)
         EXPECT_EQ(htmlhelp::LeadingNumber(n.text), n.value) << n.text;
+    EXPECT_EQ(htmlhelp::ContextNumberValue("0x1F"), 31);
+    EXPECT_EQ(htmlhelp::ContextNumberValue(" 0X300 "), 768);
+    EXPECT_EQ(htmlhelp::ContextNumberValue("250 // the setup page"), 250);
     const struct {
         const char* line;
         const char* name;
@@ -108,11 +111,13 @@ TEST(AliasFile, ReadsIncludesHeadersAndNumbersOfManyForms) {
         EXPECT_EQ(htmlhelp::IncludeName(i.line), QString(i.name)) << i.line;
 }
 
-// A project names alias and map files of its own (a generator's "alias.h" and "context.h", with
-// a tab in each #define): an edit adds the new topic's lines to them, keeps the lines it does not
-// change as they were written, tabs and all, and the version before of each in ".bak"; the
-// project file keeps naming them, whether or not its last line ends with a line break.
-TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
+// A project names alias and map files another tool wrote (a generator's "alias.h" and
+// "context.h", with a tab in each #define): they are never written. An edit gives a new topic's
+// alias and number to the project's own alias file and map header, which [ALIAS] and [MAP] then
+// include after the generator's; a number changed for an ID the generator's header defines goes
+// there too, read after it, so the compiler and the reader take it. The project file keeps naming
+// the generator's files, whether or not its last line ends with a line break.
+TEST(AliasFile, AnEditLeavesTheFilesAnotherToolWrote) {
     for (const char* end : {"", "\r\n"}) {
         SCOPED_TRACE(*end ? "final line break" : "no final line break");
         QTemporaryDir dir;
@@ -140,18 +145,17 @@ TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
 
-        EXPECT_EQ(testutil::readFile(d + "/alias.h"),
-                  "IDH_INTRO = intro.htm\r\nIDH_SETUP=setup.htm\r\nIDH_PIC\t=pic.gif\r\n");
-        EXPECT_EQ(testutil::readFile(d + "/context.h"),
-                  "#define IDH_INTRO\t10\r\n#define IDH_SETUP 20\r\n#define  IDH_APP\t\t7 \r\n");
-        EXPECT_EQ(testutil::readFile(d + "/alias.h.bak"), alias);
-        EXPECT_EQ(testutil::readFile(d + "/context.h.bak"), context);
+        EXPECT_EQ(testutil::readFile(d + "/alias.h"), alias);
+        EXPECT_EQ(testutil::readFile(d + "/context.h"), context);
+        EXPECT_EQ(testutil::readFile(d + "/guide.ali"), "IDH_SETUP=setup.htm\r\n");
+        EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_SETUP 20\r\n");
         EXPECT_EQ(testutil::readFile(d + "/guide.hhp.bak"), hhp);
-        EXPECT_FALSE(QFile::exists(d + "/guide.ali"));
-        const QString written = QString::fromUtf8(testutil::readFile(d + "/guide.hhp"));
-        EXPECT_TRUE(
-            written.endsWith("\r\n[ALIAS]\r\n#include alias.h\r\n\r\n[MAP]\r\n#include context.h\r\n"))
-            << written.toStdString();
+        EXPECT_EQ(
+            testutil::readFile(d + "/guide.hhp"),
+            QByteArray("[OPTIONS]\r\nTitle=Guide\r\nLanguage=0x409 English (United States)\r\n"
+                       "Compiled file=guide.chm\r\n\r\n[FILES]\r\nintro.htm\r\n;Title=Intro\r\n"
+                       "setup.htm\r\n;Title=Setup\r\n\r\n[ALIAS]\r\n#include alias.h\r\n"
+                       "#include guide.ali\r\n\r\n[MAP]\r\n#include context.h\r\n#include guide.h\r\n"));
 
         HelpProject back;
         back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
@@ -159,12 +163,47 @@ TEST(AliasFile, AnEditKeepsTheProjectsOwnAliasAndMapFiles) {
         EXPECT_EQ(back.topics[1].mapId, "IDH_SETUP");
         EXPECT_EQ(back.topics[1].contextNumber, "20");
 
-        // A number changed is a line made anew.
+        // A number changed is a line of the project's own header; a line the save does not
+        // change stays as it was.
         back.topics.setField(0, TopicRow::ColContext, "11");
         ASSERT_TRUE(back.Save(&message)) << message.toStdString();
-        EXPECT_EQ(testutil::readFile(d + "/context.h"),
-                  "#define IDH_INTRO 11\r\n#define IDH_SETUP 20\r\n#define  IDH_APP\t\t7 \r\n");
+        EXPECT_EQ(testutil::readFile(d + "/context.h"), context);
+        EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_SETUP 20\r\n#define IDH_INTRO 11\r\n");
+        HelpProject again;
+        again.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+        ASSERT_EQ(again.topics.size(), 2);
+        EXPECT_EQ(again.topics[0].contextNumber, "11");
+        EXPECT_EQ(messages, QStringList());
     }
+}
+
+// The project's own files are edited, not made anew: a topic whose ID changed has its lines
+// changed where they stand, a topic taken out loses its lines, and every other line (comments,
+// aliases of pictures, the application's numbers) stays where it stands, tabs and all.
+TEST(AliasFile, AnEditChangesOnlyTheTopicsLinesOfTheOwnFiles) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nTitle=Guide\r\n[FILES]\r\na.htm\r\n;Title=A\r\n"
+                                          "b.htm\r\n;Title=B\r\nc.htm\r\n;Title=C\r\n"
+                                          "[ALIAS]\r\n#include guide.ali\r\n[MAP]\r\n#include guide.h\r\n");
+    for (const char* page : {"a", "b", "c"})
+        testutil::writeFile(d + "/" + page + ".htm", "<html><title>x</title></html>");
+    testutil::writeFile(d + "/guide.ali", "; pages\r\nIDH_A\t= a.htm\r\nIDH_PIC=pic.gif\r\nIDH_B=b.htm\r\n"
+                                          "IDH_C=c.htm\r\n");
+    testutil::writeFile(d + "/guide.h", "#define IDH_C 30\r\n#define IDH_A\t10\r\n#define IDH_B 20\r\n"
+                                        "#define IDH_PIC 99\r\n");
+    HelpProject p;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+    ASSERT_EQ(p.topics.size(), 3);
+    EXPECT_EQ(p.next_integer, 99);
+    p.topics.setField(p.indexOfPath(d + "/b.htm"), TopicRow::ColMapId, "IDH_BEE");
+    p.RemoveTopic(p.indexOfPath(d + "/c.htm"));
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
+              "; pages\r\nIDH_A\t= a.htm\r\nIDH_PIC=pic.gif\r\nIDH_BEE=b.htm\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"),
+              "#define IDH_A\t10\r\n#define IDH_BEE 20\r\n#define IDH_PIC 99\r\n");
 }
 
 } // namespace

@@ -283,3 +283,94 @@ TEST(HtmlHelpCompile, AVietnameseTitleTypedInPiecesComesOutWhole) {
                     .contains(typed.normalized(QString::NormalizationForm_C)))
         << system.toStdString();
 }
+
+namespace {
+
+// The files of a fixture folder copied into `to`.
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + "/" + name, to + "/" + name)) << name.toStdString();
+}
+
+// The context numbers of a compiled file, each with the file name of its page, sorted.
+QStringList contextNumbers(const QString& folder, const QString& chm) {
+    const QString copy = folder + "/numbers";
+    QDir().mkpath(copy);
+    QFile::remove(copy + "/" + chm);
+    if (!QFile::copy(folder + "/" + chm, copy + "/" + chm)) return {"not copied"};
+    runIn(copy, "chmls", {"extractalias", chm});
+    QStringList out;
+    for (const QString& line :
+         QString::fromUtf8(testutil::readFile(copy + "/" + QString(chm).replace(".chm", ".ali")))
+             .split('\n', Qt::SkipEmptyParts))
+        out << line.left(line.indexOf('=') + 1) + line.mid(line.lastIndexOf('/') + 1).trimmed();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A project whose aliases and numbers come through included files, included files of those,
+// inline lines, a missing header and comments of both styles: each topic shows the ID and number
+// the files give it. A topic added in an edit goes into the project's own alias file and map
+// header, which [ALIAS] and [MAP] then include after their own lines; every line the author wrote
+// stays where it stands, every header byte for byte, and the compiler gives every number before
+// and after the edit.
+TEST(HtmlHelpCompile, IncludedAliasesAndNumbersSurviveAnEdit) {
+    TempSettings settings;
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString fixture = testutil::fixture("help/includes");
+    copyFolder(fixture, d);
+    ASSERT_EQ(runIn(d, "chmcmd", {"guide.hhp"}).code, 0);
+    const QStringList before = contextNumbers(d, "guide.chm");
+    EXPECT_EQ(before, QStringList({"helpid100=p000.htm", "helpid101=p001.htm", "helpid102=p002.htm",
+                                   "helpid103=p003.htm", "helpid104=p004.htm", "helpid768=p005.htm"}));
+
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    const auto given = [&](const HelpProject& project) {
+        QStringList out;
+        for (const TopicRow& row : project.topics)
+            out << QFileInfo(row.fullPath).fileName() + " " + row.mapId + " " + row.contextNumber;
+        out.sort();
+        return out;
+    };
+    ASSERT_EQ(p.topics.size(), 7);
+    QStringList read = given(p);
+    EXPECT_EQ(read.mid(0, 6),
+              QStringList({"p000.htm IDH_P000 100", "p001.htm IDH_P001 0x65", "p002.htm IDH_P002 102",
+                           "p003.htm IDH_P003 103", "p004.htm IDH_INLINE 104", "p005.htm IDH_INMAP 0x300"}));
+    EXPECT_EQ(p.next_integer, 768);
+
+    p.topics.append(topic("Neue Seite", d + "/p007.htm", "IDH_P007", "107"));
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+    for (const char* name : {"alias_a.h", "alias_b.h", "alias_c.h", "map_a.h", "map_b.h", "map_c.h"})
+        EXPECT_EQ(testutil::readFile(d + "/" + name), testutil::readFile(fixture + "/" + name)) << name;
+    QByteArray hhp = testutil::readFile(fixture + "/guide.hhp");
+    hhp.replace("p006.htm\r\n", "p006.htm\r\np007.htm\r\n;Title=Neue Seite\r\n");
+    hhp.replace("#include alias_c.h\r\n", "#include alias_c.h\r\n#include guide.ali\r\n");
+    hhp.replace("#include map_c.h\r\n", "#include map_c.h\r\n#include guide.h\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), hhp);
+    const QString p006 = p.topics[p.indexOfPath(d + "/p006.htm")].mapId;
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"), (p006 + "=p006.htm\r\nIDH_P007=p007.htm\r\n").toUtf8());
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_P007 107\r\n");
+
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    read << "p007.htm IDH_P007 107";
+    read.sort();
+    EXPECT_EQ(given(back), read);
+
+    QFile::remove(d + "/guide.chm");
+    ASSERT_EQ(runIn(d, "chmcmd", {"guide.hhp"}).code, 0);
+    QStringList after = before;
+    after << "helpid107=p007.htm";
+    after.sort();
+    EXPECT_EQ(contextNumbers(d, "guide.chm"), after);
+}

@@ -4,6 +4,7 @@
 #include "help/files/htmlhelp_sitemap.h"
 #include "help/model/help_project.h"
 #include "help/model/node_tag.h"
+#include "support/help_tools.h"
 #include "support/test_util.h"
 #include "text/markup_text.h"
 
@@ -471,3 +472,70 @@ TEST(HtmlHelpContents, KeepsOnlyWhatReadsBackAlike) {
 }
 
 } // namespace
+
+namespace {
+
+// A master project that merges a compiled project: its contents hold an entry that inserts the
+// merged project's contents with no name of its own, in the one-line form a help compiler's own
+// editor writes, between two ordinary entries.
+const QByteArray kMasterContents =
+    "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\r\n<HTML>\r\n<HEAD>\r\n</HEAD><BODY>\r\n<UL>\r\n"
+    "<LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Einleitung\"><param name=\"Local\" "
+    "value=\"intro.htm\"></OBJECT>\r\n"
+    "<LI> <OBJECT type=\"text/sitemap\"><param name=\"Merge\" value=\"ru.chm::\\ru.hhc\"></OBJECT>\r\n"
+    "<LI> <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Ende\"><param name=\"Local\" "
+    "value=\"intro.htm\"></OBJECT>\r\n"
+    "</UL>\r\n</BODY></HTML>\r\n";
+
+} // namespace
+
+// The merging entry without a name is read as a node of its own, with nothing lost; an edit of
+// the contents writes it back as it was, without asking, and the compiler takes it into the
+// compiled contents.
+TEST(HtmlHelpContents, AnUnnamedMergeEntryIsKeptThroughAnEdit) {
+    TempSettings settings;
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/master.hhp",
+                        "[OPTIONS]\r\nCompiled file=master.chm\r\nContents file=master.hhc\r\n"
+                        "Language=0x407\r\nTitle=Gesamthilfe\r\n\r\n[FILES]\r\nintro.htm\r\n\r\n"
+                        "[MERGE FILES]\r\nru.chm\r\n");
+    testutil::writeFile(d + "/intro.htm",
+                        "<html><head><title>Einleitung</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/master.hhc", kMasterContents);
+    HelpProject p;
+    QStringList messages, questions;
+    p.saveDialogue.ask = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    p.Open(d + "/master.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_EQ(p.contents.topLevelCount(), 3);
+    const ContentsNode merge = p.contents.topLevel(1)->value;
+    EXPECT_EQ(merge.text, "");
+    EXPECT_EQ(merge.tag.location, "");
+
+    p.contents.setText(p.contents.topLevel(2), "Schluss");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(questions, QStringList());
+    const QString written = QString::fromUtf8(testutil::readFile(d + "/master.hhc"));
+    EXPECT_TRUE(written.contains("Schluss")) << written.toStdString();
+    static const QRegularExpression entry(
+        R"(<LI><OBJECT type="text/sitemap">\r\n\s*<param name="Merge" value="ru.chm::\\ru.hhc">\r\n\s*</OBJECT>)");
+    EXPECT_TRUE(entry.match(written).hasMatch()) << written.toStdString();
+    EXPECT_EQ(written.count("<param name=\"Name\""), 2) << written.toStdString();
+
+    HelpProject back;
+    back.Open(d + "/master.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_EQ(back.contents.topLevelCount(), 3);
+    EXPECT_EQ(back.contents.topLevel(1)->value, merge);
+
+    const testutil::ToolExit compiled = testutil::runIn(d, "chmcmd", {"master.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const testutil::ToolExit extracted = testutil::runIn(d, "extract_chmLib", {"master.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    EXPECT_TRUE(testutil::readFile(d + "/out/master.hhc").contains("value=\"ru.chm::\\ru.hhc\""));
+}

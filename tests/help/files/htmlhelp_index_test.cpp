@@ -150,8 +150,8 @@ TEST(HtmlHelpIndex, NamesWhatItCouldNotRead) {
     q.proj_path = d;
     testutil::writeFile(q.proj, "[OPTIONS]\r\nContents file=guide.hhc\r\nIndex file=guide.hhk\r\n");
     testutil::writeFile(d + "/guide.hhc",
-                        "<UL>\r\n<LI><OBJECT type=\"text/sitemap\">\r\n<param name=\"Merge\" "
-                        "value=\"other.chm::/other.hhc\">\r\n</OBJECT>\r\n</UL>\r\n");
+                        "<UL>\r\n<LI><OBJECT type=\"text/sitemap\">\r\n<param name=\"Local\" "
+                        "value=\"nameless.htm\">\r\n</OBJECT>\r\n</UL>\r\n");
     testutil::writeFile(d + "/guide.hhk", QByteArray("\0\1binary", 8));
     QStringList messages;
     ASSERT_TRUE(ReadHtmlHelpProject(q, &messages));

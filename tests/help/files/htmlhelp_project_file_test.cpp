@@ -81,23 +81,16 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
                                                 "#include guide.h"}));
     EXPECT_EQ(p.java_map_file, d + "/guide.h");
 
-    // [OPTIONS] running to the end of the file gets the six lines at its end; the popup files
-    // that are headers join [MAP].
+    // An old file keeps its sections where they stand. [OPTIONS] running to the end of the file
+    // gets the options it lacks at its end: the compiled file, and the fields changed since the
+    // project was read (all of them here: it was not read), but no contents or index file that
+    // is not there. The pop-up files are listed; the headers among them join [MAP].
     QFile::remove(d + "/master.js");
     testutil::writeFile(
         p.proj, crlf({"; made by hand", "[FILES]", "old.htm", "[OPTIONS]", "Title=Old", "Language=0x409"}));
     p.whats_files = "popups.txt,ids.h";
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
     EXPECT_EQ(testutil::readFile(p.proj), crlf({"; made by hand",
-                                                "[OPTIONS]",
-                                                "Language=0x409",
-                                                "Compiled file=guide.chm",
-                                                "Contents file=guide.hhc",
-                                                "Index file=guide.hhk",
-                                                "Title=User Guide",
-                                                "Default topic=intro.htm",
-                                                "Error log file=compiler.log",
-                                                "",
                                                 "[FILES]",
                                                 "intro.htm",
                                                 ";Title=Introduction",
@@ -106,12 +99,13 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
                                                 "rtex.gif",
                                                 "dwnex.gif",
                                                 "htmlhelp.css",
-                                                "",
-                                                "[ALIAS]",
-                                                "#include guide.ali",
+                                                "[OPTIONS]",
+                                                "Title=User Guide",
+                                                "Language=0x409",
+                                                "Compiled file=guide.chm",
+                                                "Default topic=intro.htm",
                                                 "",
                                                 "[MAP]",
-                                                "#include guide.h",
                                                 "#include ids.h",
                                                 "",
                                                 "[TEXT POPUPS]",
@@ -123,11 +117,10 @@ TEST(HtmlHelpProjectFile, MakesANewFileAndRewritesAnOldOne) {
     p.whats_files.clear();
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, &message));
     const QString text = QString::fromUtf8(testutil::readFile(p.proj));
-    EXPECT_TRUE(
-        text.startsWith("[OPTIONS]\r\nLanguage=0x409 English (United States)\r\nCompiled file=guide.chm\r\n"))
+    EXPECT_TRUE(text.startsWith("[OPTIONS]\r\nLanguage=0x409 English (United States)\r\nCompiled "
+                                "file=guide.chm\r\nTitle=User Guide\r\nDefault topic=intro.htm\r\n"
+                                "[WINDOWS]\r\nmain=\"Guide\",,,,,,,,,0x2520\r\n\r\n[FILES]"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        "Error log file=compiler.log\r\n[WINDOWS]\r\nmain=\"Guide\",,,,,,,,,0x2520\r\n\r\n[FILES]"));
     EXPECT_TRUE(QFile::exists(p.proj + ".bak"));
 
     // An empty language is none: the stated one takes its place, and a second save gives the
@@ -359,9 +352,11 @@ TEST(HtmlHelpProjectFile, TitlesThePagesHoldAreLeftToThePages) {
     EXPECT_EQ(questions, QStringList());
     const QByteArray written = testutil::readFile(d + "/guide.hhp");
     EXPECT_FALSE(written.contains('?')) << written.toStdString();
-    // plain.htm's line alone; no name reads as one.
+    // Every page holds its own title: no title line is added (the one name holding the mark
+    // stays first, where it reads as no title).
     EXPECT_EQ(written.mid(written.indexOf("[FILES]")).count(";Title="), 1) << written.toStdString();
-    EXPECT_TRUE(written.contains("\r\nplain.htm\r\n;Title=Plain\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("[FILES]\r\na;Title=b.htm\r\nstart.htm\r\nformat.htm\r\nplain.htm\r\n"))
+        << written.toStdString();
     EXPECT_EQ(testutil::readFile(d + "/guide.hhc"), hhc);
 
     HelpProject back;
@@ -420,7 +415,7 @@ TEST(HtmlHelpProjectFile, AnAliasLineReadAsUtf16IsAskedAboutToo) {
     testutil::writeFile(d + "/guide.ali", utf16(QString::fromUtf8("IDH_GONE=gone☃.htm\r\n")));
     HelpProject p;
     p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
-    ASSERT_EQ(p.alias_kept_lines, QStringList({QString::fromUtf8("IDH_GONE=gone☃.htm")}));
+    ASSERT_EQ(p.own_alias.lines, QStringList({QString::fromUtf8("IDH_GONE=gone☃.htm")}));
     QStringList questions;
     p.saveDialogue.ask = [&](const QString& q) {
         questions << q;
@@ -455,8 +450,7 @@ TEST(HtmlHelpProjectFile, KeepsTheListedFilesThatAreNoPages) {
     p.RemoveTopic(p.indexOfPath(d + "/gone.htm"));
     ASSERT_TRUE(htmlhelp::WriteProjectFile(p, nullptr));
     const QString text = QString::fromUtf8(testutil::readFile(p.proj));
-    EXPECT_TRUE(
-        text.contains("[FILES]\r\nintro.htm\r\n;Title=Intro\r\n_static\\look.css\r\nlogo.png\r\n\r\n"))
+    EXPECT_TRUE(text.endsWith("[FILES]\r\nintro.htm\r\n_static\\look.css\r\nlogo.png\r\n"))
         << text.toStdString();
 }
 

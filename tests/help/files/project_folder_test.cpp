@@ -73,8 +73,9 @@ TEST(ProjectFolder, InsideIsJudgedOnTheRealFolders) {
 }
 
 // The careless sender's project: its map header and index file lie outside the folder, named
-// relatively and by full path. A save with edits of both asks about each; No leaves them as they
-// were, and the answer holds for the next save. Yes writes them, the header with its backup.
+// relatively and by full path. The header is the author's and is never written: a number changed
+// goes into the project's own header. A save with an edit of the index asks about it; No leaves
+// it as it was, and the answer holds for the next save. Yes writes it.
 TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
     for (const bool fullPaths : {false, true}) {
         SCOPED_TRACE(fullPaths ? "full paths" : "relative paths");
@@ -107,20 +108,18 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         QString message;
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
         EXPECT_EQ(Files(outside), before);
-        ASSERT_EQ(no.questions.size(), 2) << no.questions.join("\n").toStdString();
-        EXPECT_TRUE(no.questions[0].contains("Map file outside its folder:\n\n" + outside + "/victim.h"))
+        ASSERT_EQ(no.questions.size(), 1) << no.questions.join("\n").toStdString();
+        EXPECT_TRUE(no.questions[0].contains("Index file outside its folder:\n\n" + outside + "/x.hhk"))
             << no.questions[0].toStdString();
-        EXPECT_TRUE(no.questions[1].contains("Index file outside its folder:\n\n" + outside + "/x.hhk"))
-            << no.questions[1].toStdString();
-        EXPECT_TRUE(QFile::exists(d + "/guide.ali")); // the folder's own files are written
+        EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n"); // the folder's own
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-        EXPECT_EQ(no.questions.size(), 2);
+        EXPECT_EQ(no.questions.size(), 1);
         EXPECT_EQ(Files(outside), before);
         // Opened anew, the project is asked about again.
         p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
         edit(p);
         ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-        EXPECT_EQ(no.questions.size(), 4);
+        EXPECT_EQ(no.questions.size(), 2);
         EXPECT_EQ(Files(outside), before);
 
         HelpProject agreed;
@@ -130,11 +129,9 @@ TEST(ProjectFolder, ASaveWritesOutsideTheFolderOnlyWhenTheUserAgrees) {
         agreed.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
         edit(agreed);
         ASSERT_TRUE(agreed.Save(&message)) << message.toStdString();
-        EXPECT_EQ(yes.questions.size(), 2);
-        EXPECT_EQ(testutil::readFile(outside + "/victim.h"),
-                  "#define IDH_INTRO 10\r\n#define IDH_APP 11\r\n");
-        EXPECT_EQ(testutil::readFile(outside + "/victim.h.bak"),
-                  "#define IDH_INTRO 9\r\n#define IDH_APP 11\r\n");
+        EXPECT_EQ(yes.questions.size(), 1);
+        EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 9\r\n#define IDH_APP 11\r\n");
+        EXPECT_FALSE(QFile::exists(outside + "/victim.h.bak"));
         EXPECT_TRUE(testutil::readFile(outside + "/x.hhk").contains("Sitemap"));
         EXPECT_TRUE(no.told.isEmpty());
     }
@@ -147,10 +144,10 @@ TEST(ProjectFolder, AProjectOpenedByARelativeNameStillAsksAboutFilesOutside) {
     const QString d = dir.path() + "/proj", outside = dir.path() + "/outside";
     QDir().mkpath(d);
     QDir().mkpath(outside);
-    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm",
-                                                ";Title=Intro", "[MAP]", "#include ../outside/victim.h"}));
+    testutil::writeFile(d + "/guide.hhp", crlf({"[OPTIONS]", "Title=Guide", "Index file=../outside/x.hhk",
+                                                "[FILES]", "intro.htm", ";Title=Intro"}));
     testutil::writeFile(d + "/intro.htm", "<html></html>");
-    testutil::writeFile(outside + "/victim.h", "#define IDH_INTRO 9\r\n");
+    testutil::writeFile(outside + "/x.hhk", "<HTML>kept</HTML>\r\n");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(d));
     HelpProject p;
@@ -161,11 +158,12 @@ TEST(ProjectFolder, AProjectOpenedByARelativeNameStillAsksAboutFilesOutside) {
     EXPECT_EQ(p.proj, d + "/guide.hhp");
     ASSERT_EQ(p.topics.size(), 1);
     p.topics.setField(0, TopicRow::ColContext, "10");
+    p.AddToIndex("Intro", d + "/intro.htm", "Key;");
     QString message;
     ASSERT_TRUE(p.Save(&message)) << message.toStdString();
     ASSERT_EQ(no.questions.size(), 1) << no.questions.join("\n").toStdString();
-    EXPECT_TRUE(no.questions[0].contains(outside + "/victim.h")) << no.questions[0].toStdString();
-    EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_INTRO 9\r\n");
+    EXPECT_TRUE(no.questions[0].contains(outside + "/x.hhk")) << no.questions[0].toStdString();
+    EXPECT_EQ(testutil::readFile(outside + "/x.hhk"), "<HTML>kept</HTML>\r\n");
     EXPECT_TRUE(QFile::exists(d + "/guide.ali"));
 }
 
@@ -282,13 +280,15 @@ TEST(ProjectFolder, AFileNamedInWindows1252KeepsItsBytes) {
         ::unlink(name.constData());
 }
 
-// Only a header of nothing but #define lines is replaced, keeping the version before as ".bak";
-// any other is left as it is and the user is told why.
+// A header the project file includes (an application's, shared with its program) is never
+// written, whatever it holds, and its numbers are read: a number changed goes into the project's
+// own header, which [MAP] then includes after it. The project's own header is replaced only while
+// it holds nothing but #define lines; else it is left as it is and the user is told, once.
 TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
     struct Case {
         const char* name;
         QByteArray header;
-        const char* told; // empty: the header is replaced
+        const char* told; // for the project's own header: empty when it is replaced
     } cases[] = {
         {"the program's own", "#define IDH_INTRO 10\r\n\r\n#define IDH_ABOUT\t7 // the about box\r\n", ""},
         {"an application's header",
@@ -298,46 +298,58 @@ TEST(ProjectFolder, AMapHeaderThatHoldsMoreThanDefinesIsNotReplaced) {
         {"a comment", "// numbers\r\n#define IDH_INTRO 10\r\n", "its line 1"},
         {"binary", QByteArray("#define A 1\0", 12), "it could not be read (it holds binary data)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString d = dir.path();
-        testutil::writeFile(d + "/guide.hhp",
-                            crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm", ";Title=Intro",
-                                  "[ALIAS]", "#include guide.ali", "[MAP]", "#include resource.h"}));
-        testutil::writeFile(d + "/intro.htm", "<html></html>");
-        testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
-        testutil::writeFile(d + "/resource.h", c.header);
-        HelpProject p;
-        Dialogue dialogue;
-        dialogue.attach(p);
-        p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
-        p.topics.setField(0, TopicRow::ColTitle, "Introduction"); // the map files have something to write
-        QString message;
-        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-        EXPECT_TRUE(dialogue.questions.isEmpty());
-        if (*c.told) {
-            EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
-            EXPECT_FALSE(QFile::exists(d + "/resource.h.bak"));
-            ASSERT_EQ(dialogue.told.size(), 1);
-            EXPECT_TRUE(dialogue.told[0].contains(d + "/resource.h")) << dialogue.told[0].toStdString();
-            EXPECT_TRUE(dialogue.told[0].contains(c.told)) << dialogue.told[0].toStdString();
-            // Told once while the project is open.
+    for (const bool own : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (own ? ", the project's own" : ", an author's"));
+            QTemporaryDir dir;
+            const QString d = dir.path();
+            const QString header = own ? "guide.h" : "resource.h";
+            testutil::writeFile(d + "/guide.hhp",
+                                crlf({"[OPTIONS]", "Title=Guide", "[FILES]", "intro.htm", ";Title=Intro",
+                                      "[ALIAS]", "#include guide.ali", "[MAP]", "#include " + header}));
+            testutil::writeFile(d + "/intro.htm", "<html></html>");
+            testutil::writeFile(d + "/guide.ali", "IDH_INTRO=intro.htm\r\n");
+            testutil::writeFile(d + "/" + header, c.header);
+            HelpProject p;
+            Dialogue dialogue;
+            dialogue.attach(p);
+            p.Open(d + "/guide.hhp", [](HelpProject& hp) { ReadHtmlHelpProject(hp, nullptr); });
+            p.topics.setField(0, TopicRow::ColContext, "12");
+            QString message;
             ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-            EXPECT_EQ(dialogue.told.size(), 1);
-            EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
-            continue;
+            EXPECT_TRUE(dialogue.questions.isEmpty());
+            if (!own) {
+                EXPECT_EQ(testutil::readFile(d + "/resource.h"), c.header);
+                EXPECT_FALSE(QFile::exists(d + "/resource.h.bak"));
+                EXPECT_TRUE(dialogue.told.isEmpty());
+                EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 12\r\n");
+                EXPECT_TRUE(testutil::readFile(d + "/guide.hhp")
+                                .endsWith("[MAP]\r\n#include resource.h\r\n#include guide.h\r\n"));
+                continue;
+            }
+            if (*c.told) {
+                EXPECT_EQ(testutil::readFile(d + "/guide.h"), c.header);
+                EXPECT_FALSE(QFile::exists(d + "/guide.h.bak"));
+                ASSERT_EQ(dialogue.told.size(), 1);
+                EXPECT_TRUE(dialogue.told[0].contains(d + "/guide.h")) << dialogue.told[0].toStdString();
+                EXPECT_TRUE(dialogue.told[0].contains(c.told)) << dialogue.told[0].toStdString();
+                // Told once while the project is open.
+                p.topics.setField(0, TopicRow::ColContext, "13");
+                ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+                EXPECT_EQ(dialogue.told.size(), 1);
+                EXPECT_EQ(testutil::readFile(d + "/guide.h"), c.header);
+                continue;
+            }
+            EXPECT_TRUE(dialogue.told.isEmpty());
+            const QByteArray kept = "\r\n#define IDH_ABOUT\t7 // the about box\r\n";
+            EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 12\r\n" + kept);
+            EXPECT_EQ(testutil::readFile(d + "/guide.h.bak"), c.header);
+            // One generation back: the next save keeps the version this one wrote.
+            p.topics.setField(0, TopicRow::ColContext, "13");
+            ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+            EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 13\r\n" + kept);
+            EXPECT_EQ(testutil::readFile(d + "/guide.h.bak"), "#define IDH_INTRO 12\r\n" + kept);
         }
-        EXPECT_TRUE(dialogue.told.isEmpty());
-        const QByteArray kept = "#define IDH_ABOUT\t7 // the about box\r\n";
-        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 10\r\n" + kept);
-        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), c.header);
-        // One generation back: the next save keeps the version this one wrote.
-        p.topics.setField(0, TopicRow::ColContext, "12");
-        ASSERT_TRUE(p.Save(&message)) << message.toStdString();
-        EXPECT_EQ(testutil::readFile(d + "/resource.h"), "#define IDH_INTRO 12\r\n" + kept);
-        EXPECT_EQ(testutil::readFile(d + "/resource.h.bak"), "#define IDH_INTRO 10\r\n" + kept);
-    }
 }
 
 // The map header's lines that no topic made are the application's own IDs: a save keeps them,

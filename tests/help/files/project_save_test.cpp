@@ -102,6 +102,44 @@ TEST(ProjectSave, ASaveWithoutEditsRewritesNothing) {
     EXPECT_TRUE(dialogue.questions.isEmpty());
 }
 
+// A project another tool wrote, which names no index file and gives its map IDs through
+// included files (tests/fixtures/help/includes): a save without an edit writes no file, not
+// even an empty index; retitling a topic changes the line of its title and leaves the others,
+// in [OPTIONS] and [FILES] alike, as they stand and in their order.
+TEST(ProjectSave, AnUneditedSaveWritesNoFileAndAnEditOnlyItsLines) {
+    TempSettings settings;
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString fixture = testutil::fixture("help/includes");
+    for (const QString& name : QDir(fixture).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(fixture + "/" + name, d + "/" + name));
+        Age(d + "/" + name);
+    }
+    HelpProject p;
+    Dialogue dialogue;
+    dialogue.attach(p);
+    OpenHtmlHelp(p, d + "/guide.hhp");
+    const QStringList before = Snapshot(d);
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(Snapshot(d), before);
+
+    const int row = p.indexOfPath(d + "/p002.htm");
+    ASSERT_GE(row, 0);
+    p.topics.setField(row, TopicRow::ColTitle, "Menüs und Leisten");
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    const QByteArray hhp = testutil::readFile(d + "/guide.hhp");
+    EXPECT_TRUE(
+        hhp.startsWith(testutil::readFile(fixture + "/guide.hhp")
+                           .left(testutil::readFile(fixture + "/guide.hhp").indexOf("p002.htm\r\n") + 10)))
+        << hhp.toStdString();
+    EXPECT_TRUE(hhp.contains("p002.htm\r\n;Title=Men\xFCs und Leisten\r\np003.htm\r\n")) << hhp.toStdString();
+    EXPECT_FALSE(hhp.contains("Index file=")) << hhp.toStdString();
+    EXPECT_FALSE(hhp.contains("Error log file=")) << hhp.toStdString();
+    EXPECT_FALSE(QFile::exists(d + "/guide.hhk"));
+    EXPECT_TRUE(dialogue.questions.isEmpty());
+}
+
 // An index refused by the reader, read with losses or changed on disk after opening: a save that
 // has an index edit to write asks first, naming the file and what would be lost. No keeps the
 // file and the edit (still unsaved); Yes writes it with the version before as its backup.

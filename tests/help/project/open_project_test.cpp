@@ -1,10 +1,10 @@
 // Opening a saved help project in the window: its files fill the panes, the caption names it,
 // and a file that cannot be read is reported while the rest is read.
-#include "help/model/contents_node.h"
-#include "help/model/node_tag.h"
-#include "help/model/help_project.h"
-#include "help/project/started_form.h"
 #include "document/page_document.h"
+#include "help/model/contents_node.h"
+#include "help/model/help_project.h"
+#include "help/model/node_tag.h"
+#include "help/project/started_form.h"
 
 #include <QDir>
 #include <QLabel>
@@ -75,8 +75,10 @@ TEST_F(OpenProjectTest, ASavedHtmlHelpProjectOpensWithItsContentsIndexAndTitle) 
     EXPECT_EQ(form->project().index.size(), 1);
 }
 
-// A project from a careless sender names its map header and its index outside its folder: a
-// save of edits to both asks through the message boxes, and No leaves both as they were.
+// A project from a careless sender names its map header and its index outside its folder. The
+// header is the author's and is never written: a topic's new number goes into the project's own
+// header in its folder. A save of an index edit asks through the message boxes, and No leaves the
+// index as it was.
 TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     start();
     const QString d = site.path() + "/proj", outside = site.path() + "/outside";
@@ -90,18 +92,16 @@ TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     testutil::writeFile(outside + "/x.hhk", "kept\r\n");
     form->OpenHelpProject(d + "/guide.hhp");
     ASSERT_EQ(form->project().topics.size(), 1);
-    // A topic title and the index change: both files outside have something to write.
-    // The header keeps the application's own ID: a topic's number gives it something new.
+    // A topic's map ID and number and the index change.
     form->project().topics.setField(0, TopicRow::ColMapId, "IDH_INTRO");
     form->project().topics.setField(0, TopicRow::ColContext, "10");
     form->project().AddToIndex("Introduction", d + "/intro.htm", "Key;");
 
     const size_t before = prompts.shown.size();
     prompts.answer(Msg::No);
-    prompts.answer(Msg::No);
     QString message;
     ASSERT_TRUE(form->project().Save(&message)) << message.toStdString();
-    ASSERT_EQ(prompts.shown.size(), before + 2);
+    ASSERT_EQ(prompts.shown.size(), before + 1);
     for (size_t i = before; i < prompts.shown.size(); ++i) {
         EXPECT_EQ(prompts.shown[i].style & 7, Msg::YesNo);
         EXPECT_TRUE(prompts.shown[i].text.contains(outside + "/")) << prompts.shown[i].text.toStdString();
@@ -109,6 +109,7 @@ TEST_F(OpenProjectTest, ASaveAsksBeforeWritingOutsideTheProjectFolder) {
     EXPECT_EQ(testutil::readFile(outside + "/victim.h"), "#define IDH_OTHER 7\r\n");
     EXPECT_EQ(testutil::readFile(outside + "/x.hhk"), "kept\r\n");
     EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"victim.h", "x.hhk"}));
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_INTRO 10\r\n");
 }
 
 } // namespace
