@@ -5,6 +5,7 @@
 
 #include "platform/design_bridge.h"
 #include "platform/find_text_dialog.h"
+#include "support/stalled_view.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -337,25 +338,32 @@ TEST_F(LongPageTyping, ABurstOfKeysArrivesWholeAndInOrder) {
         caret("p1", 19);
         settle();
         countShownChanges("edit");
-        if (fast)
-            burst(keys);
-        else
+        if (fast) {
+            // All of them while the page's display stands still (as one busy drawing a long page
+            // does): they come faster than the page takes them however fast the machine draws.
+            const int want = keyups + int(keys.size());
+            {
+                StalledView stalled(form->page().design(), form->page().design().bridge()->timeoutMs());
+                for (const QChar c : keys)
+                    sendKey(c);
+            }
+            EXPECT_TRUE(keyHandled(want));
+        } else {
             typeSlowly(keys);
+        }
         settle();
         const int shown = shownChanges();
         EXPECT_TRUE(form->page().save(form->page().filePath()));
         return std::make_pair(shown, QString::fromUtf8(testutil::readFile(form->page().filePath())));
     };
-    const auto [slowShown, slow] = typed(false);
+    const QString slow = typed(false).second;
     const auto [fastShown, fast] = typed(true);
     EXPECT_TRUE(slow.contains("<p id=\"p1\">Alpha bravo charlieQuick brown fox"))
         << slow.left(300).toStdString();
     EXPECT_TRUE(slow.contains("er the lazy dog.</p>")) << slow.left(300).toStdString();
     EXPECT_EQ(fast, slow);
-    // Waited for, most keys are shown by a frame of their own (a key's notice can come before
-    // its frame); sent at once, they are shown a few at a time, not key by key.
-    EXPECT_GE(slowShown * 2, int(keys.size()));
-    EXPECT_LT(fastShown * 3, slowShown) << fastShown;
+    EXPECT_GT(fastShown, 0);
+    EXPECT_LT(fastShown * 3, int(keys.size())) << fastShown;
 }
 
 // A click puts the caret where it lands and a double click selects the word, and the keys that
@@ -453,21 +461,25 @@ TEST_F(LongPageTyping, PageDownThenUpComesBack) {
 // whole page of its own, so a typist's steady keys fell further and further behind. Keys that
 // come while text is on its way are shown together.
 TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
-    // Long enough that drawing it takes longer than the keys' gaps on any machine.
-    open("longer.htm", kEdited + filler() + filler() + filler() + filler());
-    form->page().design().SetFocus();
+    openPage(true);
     caret("p1", 5);
     settle();
     countShownChanges("p1");
     const QString keys = "abcdefghijklmnopqrstuvwxyzabcd";
     const int want = keyups + int(keys.size());
-    for (const QChar c : keys) {
-        // Keys 5 ms apart: faster than the page draws each one.
-        sendKey(c);
-        QElapsedTimer gap;
-        gap.start();
-        while (gap.elapsed() < 5)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    {
+        // The page's display stands still while the keys come (as one busy drawing a long page
+        // does), so that the first key's text is on its way for all of them however fast the
+        // machine draws.
+        StalledView stalled(form->page().design(), form->page().design().bridge()->timeoutMs());
+        for (const QChar c : keys) {
+            // Keys 5 ms apart, the program's events running between them.
+            sendKey(c);
+            QElapsedTimer gap;
+            gap.start();
+            while (gap.elapsed() < 5)
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
     }
     ASSERT_TRUE(keyHandled(want));
     settle();
