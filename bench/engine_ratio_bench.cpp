@@ -1,9 +1,11 @@
 // Start-up and page opening of the editor against the bare engine program beside it showing
 // the same page: each run is a fresh process, on the platform QT_QPA_PLATFORM names (offscreen
-// when unset; under Xvfb with a window manager the windows are real). The two programs run in
-// turn, and the ratio counter is the median over those pairs of the editor's time from the start
-// of the process until the page is shown over the bare engine's; process_ratio compares the
-// whole processes, shutting down included.
+// when unset; under Xvfb with a window manager the windows are real). Each side's time ends at
+// the first frame drawn once its page is in. The programs run in turn, and the ratio counter is
+// the median over those runs of the editor's time from the start of the process over the bare
+// engine's; design_ratio the same against the bare engine with the page editable (design mode
+// on from its start), so that what the engine's editable layout costs shows beside the rest;
+// process_ratio compares the whole processes, shutting down included.
 #include "bench_pages.h"
 
 #include <QCoreApplication>
@@ -66,18 +68,22 @@ void compare(benchmark::State& state, const QByteArray& page) {
     f.close();
     const QString dir = QCoreApplication::applicationDirPath();
     for (auto _ : state) {
-        // In turn, so that a busy spell of the machine weighs on both alike.
-        std::vector<double> editorReady, bareReady, editorProcess, bareProcess, ratio, processRatio;
+        // In turn, so that a busy spell of the machine weighs on all alike.
+        std::vector<double> editorReady, bareReady, designReady, editorProcess, bareProcess, ratio,
+            designRatio, processRatio;
         for (int i = 0; i < kRuns; ++i) {
             const Run editor = timeRun(dir + "/tarnwillow", {"nosplash-" + path}, tmp.path());
             const Run bare = timeRun(dir + "/bare_engine", {path}, tmp.path());
-            if (editor.ready < 0 || bare.ready < 0) {
+            const Run design = timeRun(dir + "/bare_engine", {"--design", path}, tmp.path());
+            if (editor.ready < 0 || bare.ready < 0 || design.ready < 0) {
                 state.SkipWithError("a program failed");
                 return;
             }
             editorReady.push_back(editor.ready);
             bareReady.push_back(bare.ready);
+            designReady.push_back(design.ready);
             ratio.push_back(editor.ready / bare.ready);
+            designRatio.push_back(editor.ready / design.ready);
             editorProcess.push_back(editor.process);
             bareProcess.push_back(bare.process);
             processRatio.push_back(editor.process / bare.process);
@@ -85,7 +91,9 @@ void compare(benchmark::State& state, const QByteArray& page) {
         state.SetIterationTime(median(editorReady) / 1e3);
         state.counters["editor_ms"] = median(editorReady);
         state.counters["bare_ms"] = median(bareReady);
+        state.counters["bare_design_ms"] = median(designReady);
         state.counters["ratio"] = median(ratio);
+        state.counters["design_ratio"] = median(designRatio);
         // Whole processes, shutting down included.
         state.counters["editor_process_ms"] = median(editorProcess);
         state.counters["bare_process_ms"] = median(bareProcess);
@@ -93,12 +101,12 @@ void compare(benchmark::State& state, const QByteArray& page) {
     }
 }
 
-// Until the first page's title is in the caption, on a small page.
+// Until a small first page is shown.
 void BM_StartupAgainstBareEngine(benchmark::State& state) {
     compare(state,
             "<html><head><title>Bench</title></head><body><h1>Start</h1><p>First page.</p></body></html>");
 }
-// Until a 3 MB page is shown and editable.
+// Until a 3 MB page is shown (and editable, in the editor).
 void BM_OpenPageAgainstBareEngine(benchmark::State& state) {
     compare(state, benchpages::makePage(3 << 20));
 }

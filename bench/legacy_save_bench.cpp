@@ -1,10 +1,10 @@
 // Saving a page in a legacy charset (windows-1252) after a one-word change, at 1, 2 and 5 MB, with
 // the page kept in its source form and without. The page writes characters its charset lacks as
 // references in its text, as escapes in its styles and scripts, and has references of its own
-// ("&copy;", "&#8217;"). Per save: the whole save ("save_ms"), the design view's text read alone
-// the same moment ("read_ms", the bridge's markup of the page), and the save's own work beyond
-// that read against it ("own_per_read": (save_ms - read_ms) / read_ms; the goal is at most 1, the
-// same at every size).
+// ("&copy;", "&#8217;"). Per save: the whole save ("save_ms"), the part of it the program spent
+// waiting for the design view's answers, its own reads of the page ("reads_ms"), the rest
+// ("own_ms"), and the whole save against iconv writing the same bytes from the same text in UTF-8
+// ("per_iconv": save_ms / iconv_ms, iconv's conversion and the file's write and flush).
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/page_document.h"
@@ -14,12 +14,16 @@
 #include "text/markup_cleanup.h"
 #include "text/reference_spelling.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineScript>
 #include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +100,63 @@ void settle() {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// How long the program waits in its event loop for something to happen (the design view's
+// answers, while it saves) from start() on: the time it was not working itself.
+class Waits {
+  public:
+    Waits() {
+        auto* d = QAbstractEventDispatcher::instance();
+        m_block = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] { m_since.start(); });
+        m_awake = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] {
+            if (m_since.isValid()) m_ns += m_since.nsecsElapsed();
+            m_since.invalidate();
+        });
+    }
+    ~Waits() {
+        QObject::disconnect(m_block);
+        QObject::disconnect(m_awake);
+    }
+    void start() {
+        m_ns = 0;
+        m_since.invalidate();
+    }
+    double ms() const { return m_ns / 1e6; }
+
+  private:
+    QMetaObject::Connection m_block, m_awake;
+    QElapsedTimer m_since;
+    qint64 m_ns = 0;
+};
+
+// Text converted by iconv from one charset into another; empty when it cannot be.
+QByteArray iconvConvert(const char* from, const char* to, const QByteArray& text) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return {};
+    QByteArray out(text.size() * 4 + 16, Qt::Uninitialized);
+    char* in = const_cast<char*>(text.constData());
+    char* at = out.data();
+    size_t inLeft = size_t(text.size()), outLeft = size_t(out.size());
+    const size_t done = iconv(cd, &in, &inLeft, &at, &outLeft);
+    iconv_close(cd);
+    if (done == size_t(-1) || inLeft != 0) return {};
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+// iconv turning the UTF-8 text into windows-1252 and the bytes written to path and flushed:
+// milliseconds, or -1 when they are not the bytes wanted.
+double iconvWrite(const QByteArray& utf8, const QString& path, const QByteArray& want) {
+    QElapsedTimer t;
+    t.start();
+    const QByteArray out = iconvConvert("UTF-8", "WINDOWS-1252", utf8);
+    QFile f(path);
+    if (out.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.flush()) return -1;
+    ::fsync(f.handle());
+    f.close();
+    const double ms = t.nsecsElapsed() / 1e6;
+    return out == want ? ms : -1;
+}
+
 void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     const bool preserve = state.range(1) != 0;
     QTemporaryDir tmp;
@@ -111,40 +172,45 @@ void BM_LegacySaveAfterOneEdit(benchmark::State& state) {
     form.setPreserveHtml(preserve);
     form.page().design().setSourceCodePreservation(preserve);
     DHTMLEdit& design = form.page().design();
-    double saves = 0, reads = 0;
+    Waits waits;
+    double saves = 0, reads = 0, iconvs = 0;
     int n = 100;
     for (auto _ : state) {
         if (!benchpages::editOneParagraph(design, n++)) {
             state.SkipWithError("edit failed");
             return;
         }
-        // The page has taken in the edit before either is timed.
+        // The page has taken in the edit before the save is timed.
         form.page().waitWhileBusy(300000);
         design.IsDirty();
         settle();
         QElapsedTimer t;
         t.start();
-        bool read = false;
-        const QString markup = design.bridge()->call(QStringLiteral("documentHTML"), {}, &read).toString();
-        const double readMs = t.nsecsElapsed() / 1e6;
-        if (!read || markup.isEmpty()) {
-            state.SkipWithError("the page was not read");
-            return;
-        }
-        settle();
-        t.start();
+        waits.start();
         if (!form.page().save(path)) {
             state.SkipWithError("save failed");
             return;
         }
-        const double saveMs = t.nsecsElapsed() / 1e6;
+        const double saveMs = t.nsecsElapsed() / 1e6, readMs = waits.ms();
         state.SetIterationTime(saveMs / 1e3);
+        // The same bytes from the same text, by iconv.
+        QFile written(path);
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        const double iconvMs = iconvWrite(iconvConvert("WINDOWS-1252", "UTF-8", bytes), tmp.path() + "/iconv.htm", bytes);
+        if (iconvMs < 0) {
+            state.SkipWithError("iconv did not write the same bytes");
+            return;
+        }
         saves += saveMs;
         reads += readMs;
+        iconvs += iconvMs;
     }
-    state.counters["save_ms"] = saves / double(state.iterations());
-    state.counters["read_ms"] = reads / double(state.iterations());
-    state.counters["own_per_read"] = (saves - reads) / std::max(reads, 1e-3);
+    const double runs = double(state.iterations());
+    state.counters["save_ms"] = saves / runs;
+    state.counters["reads_ms"] = reads / runs;
+    state.counters["own_ms"] = (saves - reads) / runs;
+    state.counters["iconv_ms"] = iconvs / runs;
+    state.counters["per_iconv"] = saves / std::max(iconvs, 1e-3);
     form.page().setModified(false);
 }
 BENCHMARK(BM_LegacySaveAfterOneEdit)

@@ -3,42 +3,60 @@
 // until a frame of the page drawn after it, beside a plain view in design mode inserting the
 // markup with its own insertHTML until its next frame. The two run in turn, each into a fresh
 // small page, so that a busy spell of the machine weighs on both alike; "ratio" is the median of
-// the pairs' ratios. The markup is about range(0) kilobytes of a web page's body as a browser
-// copies it: nested blocks with classes and styles, links, pictures, lists, tables, and scripts
-// and handlers the program's paste leaves out.
+// the pairs' ratios. The markup is about range(0) kilobytes of real pages' bodies as a browser
+// copies them: the pages scripts/corpus gathers (build/corpus/pages, or TW_PASTE_PAGES), else the
+// HTML manuals under /usr/share/doc, taken in the order of their paths. "paste_growth" is the
+// paste's time against the smallest paste's in the same run, "markup_growth" the markup's size
+// against that one's: a paste that grows no faster than its markup keeps them alike.
 #include "bench_pages.h"
 #include "open_page.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QWebEngineView>
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-QString copiedMarkup(int bytes, int* articles) {
-    QString html = QStringLiteral("<html><body><!--StartFragment-->");
-    int i = 0;
-    for (; html.size() < bytes; ++i) {
-        html +=
-            QStringLiteral(
-                "<div class=\"post\" style=\"margin:4px 0;color:#333\" onclick=\"track(%1)\">"
-                "<h3 class=\"title\"><a href=\"/articles/%1.html\" title=\"Article %1\">Article %1</a></h3>"
-                "<p style=\"font-family:Georgia,serif\">Posted by <span class=\"author\">writer %2</span> "
-                "with <b>bold</b>, <i>italic</i> and <code>code</code> words in a paragraph of "
-                "ordinary length &amp; an entity.</p>"
-                "<img src=\"https://example.com/img/%1.png\" alt=\"picture %1\" width=\"120\" height=\"80\">"
-                "<ul><li>first point</li><li>second <a href=\"#n%1\">point</a></li></ul>"
-                "<table class=\"data\"><tr><th>Name</th><th>Value</th></tr><tr><td>row %1</td>"
-                "<td style=\"text-align:right\">%2</td></tr></table>"
-                "<script>track(%1);</script></div>\n")
-                .arg(i)
-                .arg(i * 7 % 1000);
+// The folder of real pages: scripts/corpus's, else the manuals installed.
+QString pagesFolder() {
+    const QString asked = qEnvironmentVariable("TW_PASTE_PAGES");
+    if (!asked.isEmpty()) return asked;
+    const QString corpus = QCoreApplication::applicationDirPath() + "/../../corpus/pages";
+    return QFileInfo(corpus).isDir() ? corpus : QStringLiteral("/usr/share/doc");
+}
+
+// About bytes of the bodies of real pages, one after another, as copied from a browser, ending
+// with a paragraph of its own to find it by (0 pages when none was found).
+QString copiedMarkup(int bytes, int* pages) {
+    QStringList paths;
+    QDirIterator it(pagesFolder(), {"*.htm", "*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    std::sort(paths.begin(), paths.end());
+    static const QRegularExpression bodyStart(QStringLiteral("<body[^>]*>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString body;
+    *pages = 0;
+    for (const QString& path : paths) {
+        if (body.size() >= bytes) break;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QRegularExpressionMatch m = bodyStart.match(text);
+        if (!m.hasMatch()) continue;
+        qsizetype end = text.lastIndexOf(QLatin1String("</body"), -1, Qt::CaseInsensitive);
+        if (end < m.capturedEnd()) end = text.size();
+        body += text.mid(m.capturedEnd(), end - m.capturedEnd()) + '\n';
+        ++*pages;
     }
-    *articles = i;
-    return html + QStringLiteral("<!--EndFragment--></body></html>");
+    return QStringLiteral("<html><body><!--StartFragment-->") + body +
+           QStringLiteral("<p>End of the pasted pages.</p><!--EndFragment--></body></html>");
 }
 
 // A JavaScript string literal of text.
@@ -71,14 +89,9 @@ const QString kCaretAtEnd =
                    " r.selectNodeContents(p); r.collapse(false); getSelection().removeAllRanges();"
                    " getSelection().addRange(r); return true; })()");
 
-// Whether the body holds the markup's last article, in its list and table too.
-QString holdsLastArticle(int articles) {
-    return QStringLiteral(
-               "(() => { const t = document.body.textContent;"
-               " return t.includes('Article %1') && t.includes('row %1') && t.includes('second point'); })()")
-        .arg(articles - 1);
-}
-QString kHoldsLastArticle;
+// Whether the body holds the end of the pasted markup.
+const QString kHoldsTheEnd =
+    QStringLiteral("document.body.textContent.includes('End of the pasted pages.')");
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -86,9 +99,12 @@ double median(std::vector<double> v) {
 }
 
 void BM_PasteAgainstEngineInsert(benchmark::State& state) {
-    int articles = 0;
-    const QString markup = copiedMarkup(int(state.range(0)) * 1024, &articles);
-    kHoldsLastArticle = holdsLastArticle(articles);
+    int pages = 0;
+    const QString markup = copiedMarkup(int(state.range(0)) * 1024, &pages);
+    if (pages == 0) {
+        state.SkipWithError("no pages to paste");
+        return;
+    }
     const QByteArray small = benchpages::makePage(16 * 1024);
     benchpages::OpenPage page(small);
     QWebEngineView bare;
@@ -119,7 +135,7 @@ void BM_PasteAgainstEngineInsert(benchmark::State& state) {
         }
         waitFrame(page.design.page());
         pasted.push_back(t.nsecsElapsed() / 1e6);
-        if (!run(page.design.page(), kHoldsLastArticle).toBool()) {
+        if (!run(page.design.page(), kHoldsTheEnd).toBool()) {
             state.SkipWithError("the page does not hold the pasted markup");
             return;
         }
@@ -139,7 +155,7 @@ void BM_PasteAgainstEngineInsert(benchmark::State& state) {
         run(bare.page(), QStringLiteral("document.execCommand('insertHTML', false, %1)").arg(fragment));
         waitFrame(bare.page());
         inserted.push_back(t.nsecsElapsed() / 1e6);
-        if (!run(bare.page(), kHoldsLastArticle).toBool()) {
+        if (!run(bare.page(), kHoldsTheEnd).toBool()) {
             state.SkipWithError("the engine's page does not hold the markup");
             return;
         }
@@ -149,6 +165,13 @@ void BM_PasteAgainstEngineInsert(benchmark::State& state) {
     state.counters["paste_ms"] = median(pasted);
     state.counters["engine_ms"] = median(inserted);
     state.counters["ratio"] = median(ratio);
+    state.counters["pages"] = pages;
+    state.counters["markup_kb"] = double(markup.size()) / 1024;
+    // Against the smallest paste of the run.
+    static double smallestMs = 0, smallestSize = 0;
+    if (smallestMs <= 0) smallestMs = median(pasted), smallestSize = double(markup.size());
+    state.counters["paste_growth"] = median(pasted) / smallestMs;
+    state.counters["markup_growth"] = double(markup.size()) / smallestSize;
 }
 BENCHMARK(BM_PasteAgainstEngineInsert)
     ->ArgName("kb")

@@ -1,13 +1,12 @@
 // In-page Replace All on a large page in the started program: "the" -> "THE" over a 5 MB page
 // with one match in about every 160 bytes, with the page kept in its source form and without:
 // until the page answers input again ("seconds": a key sent to it after the count is said comes
-// back from the page), until the count is said ("said_s"), and a save right after it ("save_s",
-// "saved" 1 when the page was written; "replacements" counted in the file written); a key typed
-// after the run until a frame shows it, beside the engine alone with the same page, the first key
-// coming right after the run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs;
-// "first_key_ms" the first key, "first_ratio" it against the median floor); and how
-// long after a click on Cancel the run stops and says its count, the click coming at several
-// moments of the run ("cancel_ms").
+// back from the page) and until the count is said ("said_s"); a key typed after the run until a
+// frame shows it, beside the engine alone with the same page, the first key coming right after the
+// run ("key_ms", "floor_ms", "key_ratio": medians of seven pairs; "first_key_ms" the first key,
+// "first_ratio" it against the median floor); a save started the moment the count is said, in a
+// run of its own ("save_s"); and how long after a click on Cancel the run stops and says its count,
+// the click coming at several moments of the run ("cancel_ms").
 #include "app/main_form.h"
 #include "bench_pages.h"
 #include "document/find_replace.h"
@@ -226,7 +225,6 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
     }
     benchpages::QuietPrompts ok;
     FormReplace& dialog = page.replaceDialog();
-    int replaced = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -261,17 +259,39 @@ void BM_ReplaceAll5MB(benchmark::State& state) {
         state.counters["first_key_ms"] = key.front();
         state.counters["first_ratio"] = key.front() / median(floor);
     }
-    // Ctrl+S at once: the save has to write the page, whatever the mode.
-    QElapsedTimer saving;
-    saving.start();
-    const bool saved = page.form->page().save(page.form->page().filePath());
-    state.counters["save_s"] = saving.nsecsElapsed() / 1e9;
-    state.counters["saved"] = saved ? 1 : 0;
-    replaced = page.replacedInFile();
-    state.counters["replacements"] = replaced;
     state.counters["matches"] = page.matches;
 }
 BENCHMARK(BM_ReplaceAll5MB)
+    ->ArgName("preserve")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Ctrl+S the moment the count is said, nothing between: until the page is written ("save_s";
+// "saved" 1 when it was, "replacements" counted in the file written, against "matches").
+void BM_SaveRightAfterReplaceAll5MB(benchmark::State& state) {
+    OpenPage page;
+    if (!page.open(state.range(0) != 0)) {
+        state.SkipWithError("the page did not open");
+        return;
+    }
+    benchpages::QuietPrompts ok;
+    FormReplace& dialog = page.replaceDialog();
+    for (auto _ : state) {
+        dialog.Command1_Click();
+        QElapsedTimer saving;
+        saving.start();
+        const bool saved = page.form->page().save(page.form->page().filePath());
+        state.SetIterationTime(saving.nsecsElapsed() / 1e9);
+        state.counters["save_s"] = saving.nsecsElapsed() / 1e9;
+        state.counters["saved"] = saved ? 1 : 0;
+    }
+    state.counters["replacements"] = page.replacedInFile();
+    state.counters["matches"] = page.matches;
+}
+BENCHMARK(BM_SaveRightAfterReplaceAll5MB)
     ->ArgName("preserve")
     ->Arg(0)
     ->Arg(1)

@@ -261,6 +261,7 @@ void BM_TypeOneKeyAgainstBareEngine(benchmark::State& state) {
 BENCHMARK(BM_TypeOneKeyAgainstBareEngine)
     ->Arg(100)
     ->Arg(1024)
+    ->Arg(5120)
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -24,13 +24,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <cstdio>
+#include <functional>
 #include <future>
 
 namespace {
@@ -65,6 +70,26 @@ FirstPageRead readFirstPage(const QString& path) {
     return r;
 }
 
+// Until the page has drawn a frame after everything done to it so far (or a minute has gone).
+void waitForFrame(QWebEnginePage* page) {
+    QEventLoop loop;
+    const QString ask = QStringLiteral(
+        "(() => { if (window.twFrameAsked === undefined) { window.twFrameAsked = false;"
+        " requestAnimationFrame(() => requestAnimationFrame(() => { window.twFrameAsked = true; })); }"
+        " return window.twFrameAsked; })()");
+    std::function<void()> poll = [&] {
+        page->runJavaScript(ask, QWebEngineScript::UserWorld, [&](const QVariant& drawn) {
+            if (drawn.toBool())
+                loop.quit();
+            else
+                poll();
+        });
+    };
+    poll();
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void addColumns(QTreeWidget* list, const QList<QPair<QString, int>>& cols) {
     QStringList labels;
     for (const auto& c : cols)
@@ -87,9 +112,11 @@ int MainForm::run(const QStringList& arguments) {
     form.Form_Load(arguments);
     // The window was closed during start-up: the program ends with it.
     if (form.m_unloaded) return 0;
-    // Start-up measurements stop here, once the first page is in the design view; the moment
-    // is printed on the monotonic clock for the measurement to leave shutting down out.
+    // Start-up measurements stop here, at the first frame drawn once the first page is in the
+    // design view; the moment is printed on the monotonic clock for the measurement to leave
+    // shutting down out.
     if (qEnvironmentVariableIsSet("TARNWILLOW_EXIT_AFTER_START")) {
+        waitForFrame(form.DHTMLEdit1->page());
         std::printf("ready-at %lld\n", static_cast<long long>(monotonicMs()));
         std::fflush(stdout);
         return 0;

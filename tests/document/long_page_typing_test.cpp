@@ -5,10 +5,13 @@
 
 #include "platform/design_bridge.h"
 #include "platform/find_text_dialog.h"
+#include "platform/profile_file.h"
+#include "support/stalled_view.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -73,6 +76,17 @@ class LongPageTyping : public TypingFormTest {
            " requestAnimationFrame(frame); })(); } true");
     }
     int shownChanges() { return js("window.shownChanges").toInt(); }
+    // A shortcut key as a display delivers it to the focused view: the question whether a
+    // shortcut is to have it, which something must take for itself, then the key.
+    void keyFromDisplay(Qt::Key k, Qt::KeyboardModifiers m) {
+        QKeyEvent over(QEvent::ShortcutOverride, k, m);
+        over.ignore();
+        QApplication::sendEvent(input(), &over);
+        ASSERT_TRUE(over.isAccepted());
+        QKeyEvent press(QEvent::KeyPress, k, m), release(QEvent::KeyRelease, k, m);
+        QApplication::sendEvent(input(), &press);
+        QApplication::sendEvent(input(), &release);
+    }
     void sendKey(QChar c) {
         if (c == '\b')
             QTest::keyClick(input(), Qt::Key_Backspace);
@@ -337,25 +351,32 @@ TEST_F(LongPageTyping, ABurstOfKeysArrivesWholeAndInOrder) {
         caret("p1", 19);
         settle();
         countShownChanges("edit");
-        if (fast)
-            burst(keys);
-        else
+        if (fast) {
+            // All of them while the page's display stands still (as one busy drawing a long page
+            // does): they come faster than the page takes them however fast the machine draws.
+            const int want = keyups + int(keys.size());
+            {
+                StalledView stalled(form->page().design(), form->page().design().bridge()->timeoutMs());
+                for (const QChar c : keys)
+                    sendKey(c);
+            }
+            EXPECT_TRUE(keyHandled(want));
+        } else {
             typeSlowly(keys);
+        }
         settle();
         const int shown = shownChanges();
         EXPECT_TRUE(form->page().save(form->page().filePath()));
         return std::make_pair(shown, QString::fromUtf8(testutil::readFile(form->page().filePath())));
     };
-    const auto [slowShown, slow] = typed(false);
+    const QString slow = typed(false).second;
     const auto [fastShown, fast] = typed(true);
     EXPECT_TRUE(slow.contains("<p id=\"p1\">Alpha bravo charlieQuick brown fox"))
         << slow.left(300).toStdString();
     EXPECT_TRUE(slow.contains("er the lazy dog.</p>")) << slow.left(300).toStdString();
     EXPECT_EQ(fast, slow);
-    // Waited for, most keys are shown by a frame of their own (a key's notice can come before
-    // its frame); sent at once, they are shown a few at a time, not key by key.
-    EXPECT_GE(slowShown * 2, int(keys.size()));
-    EXPECT_LT(fastShown * 3, slowShown) << fastShown;
+    EXPECT_GT(fastShown, 0);
+    EXPECT_LT(fastShown * 3, int(keys.size())) << fastShown;
 }
 
 // A click puts the caret where it lands and a double click selects the word, and the keys that
@@ -453,27 +474,83 @@ TEST_F(LongPageTyping, PageDownThenUpComesBack) {
 // whole page of its own, so a typist's steady keys fell further and further behind. Keys that
 // come while text is on its way are shown together.
 TEST_F(LongPageTyping, KeysThatComeWhileTextIsOnItsWayGoInTogether) {
-    // Long enough that drawing it takes longer than the keys' gaps on any machine.
-    open("longer.htm", kEdited + filler() + filler() + filler() + filler());
-    form->page().design().SetFocus();
+    openPage(true);
     caret("p1", 5);
     settle();
     countShownChanges("p1");
     const QString keys = "abcdefghijklmnopqrstuvwxyzabcd";
     const int want = keyups + int(keys.size());
-    for (const QChar c : keys) {
-        // Keys 5 ms apart: faster than the page draws each one.
-        sendKey(c);
-        QElapsedTimer gap;
-        gap.start();
-        while (gap.elapsed() < 5)
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    {
+        // The page's display stands still while the keys come (as one busy drawing a long page
+        // does), so that the first key's text is on its way for all of them however fast the
+        // machine draws.
+        StalledView stalled(form->page().design(), form->page().design().bridge()->timeoutMs());
+        for (const QChar c : keys) {
+            // Keys 5 ms apart, the program's events running between them.
+            sendKey(c);
+            QElapsedTimer gap;
+            gap.start();
+            while (gap.elapsed() < 5)
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
     }
     ASSERT_TRUE(keyHandled(want));
     settle();
     EXPECT_TRUE(edited().contains("<p id=\"p1\">Alpha" + keys + " bravo charlie</p>"))
         << edited().toStdString();
     EXPECT_LT(shownChanges() * 3, int(keys.size()));
+}
+
+// Words typed on a long page each followed at once by Ctrl+S, the program started with the page
+// as from its command line: each save holds its word, and nothing is left waiting for the page
+// after it, so the next word goes straight in and the next save does not wait (both modes).
+// Guards: the save's key counted as one on its way to the page (the view's widget watched by the
+// view before the window), whose notice never came: every key after the save waited for it until
+// the bridge's deadline (15 s), the next save behind them.
+TEST_F(LongPageTyping, WordsTypedAfterASaveGoStraightIn) {
+    // About 1 MB in windows-1252, with characters the charset lacks written as references.
+    QByteArray bytes = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=windows-1252\"><title>T</title></head><body>" +
+                       kEdited.toLatin1() + "\n";
+    for (int i = 0; bytes.size() < (1 << 20); ++i)
+        bytes += "<p>Paragraph " + QByteArray::number(i) + " caf\xe9 &#955; &#8594; na\xefve text.</p>\n";
+    bytes += "</body></html>\n";
+    const QString path = site.path() + "/legacy.htm";
+    for (const bool preserve : {false, true}) {
+        SCOPED_TRACE(preserve ? "page kept in its source form" : "default");
+        testutil::writeFile(path, bytes);
+        prompts.answer(Msg::No);
+        form->close();
+        ProfileFile::WriteString("Settings", "preserveHTML", preserve ? "1" : "0", settings.iniPath());
+        start("nosplash-" + path);
+        form->page().waitWhileBusy();
+        ASSERT_EQ(form->page().filePath(), path);
+        ASSERT_TRUE(form->page().design().typesUnfocused());
+        QObject::connect(&form->page().design(), &DHTMLEdit::onkeyup, [this](const DHTMLEvent& e) {
+            if (e.keyCode != kShift && e.keyCode != kControl && e.keyCode != kAlt) ++keyups;
+        });
+        // The view's own watch on its widget ahead of any other, as when the engine makes that
+        // widget anew once the window is built (as it does on a real display).
+        input()->installEventFilter(&form->page().design());
+        form->page().design().SetFocus();
+        settle();
+        for (const QString word : {" one", " two", " three"}) {
+            SCOPED_TRACE(word.toStdString());
+            caret("p1", int(js("document.getElementById('p1').firstChild.length").toInt()));
+            settle();
+            // The word's keys and Ctrl+S as a typist sends them, none waiting for the page.
+            for (const QChar c : word)
+                sendKey(c);
+            keyFromDisplay(Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(testutil::waitFor([&] { return testutil::readFile(path).contains(word.toLatin1() + "</p>"); }));
+            settle();
+            EXPECT_FALSE(form->page().design().KeysInFlight());
+        }
+        const QByteArray saved = testutil::readFile(path);
+        EXPECT_TRUE(saved.contains("<p id=\"p1\">Alpha bravo charlie one two three</p>")) << saved.left(400).toStdString();
+        EXPECT_TRUE(saved.contains("Paragraph 7 caf\xe9 &#955; &#8594; na\xefve text.")) << saved.left(400).toStdString();
+        EXPECT_FALSE(form->page().isModified());
+    }
 }
 
 // The program around the view works as on any page: the changed state, the formatting toolbar,

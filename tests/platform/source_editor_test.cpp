@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qscilexerhtml.h>
@@ -37,8 +38,10 @@ TEST(SourceEditor, ATextGivenWhileHiddenIsShownWhereTheCaretStood) {
         after += QString("<p>%1 %2</p>\n").arg(i == 250 ? "changed" : "line").arg(i);
     }
     SourceEditor ed;
-    ed.resize(400, 300);
     ed.setText(before);
+    // Tall enough for the lines from 230 to the caret's in whatever font the desktop gives it.
+    const int lineHeight = int(ed.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    ed.resize(400, 40 * lineHeight + ed.horizontalScrollBar()->sizeHint().height() + 2 * ed.frameWidth());
     ed.SetCaret(250, 5);
     ed.setFirstVisibleLine(230);
     ed.ResetChanged();

@@ -11,8 +11,9 @@
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -34,43 +35,50 @@ DomElement linkAtSelection(DHTMLEdit* view) {
 // Ctrl+S and Ctrl+X in the design view are the program's, not the page's: Ctrl+S saves once
 // (never also through the menu's shortcut), Ctrl+X cuts the way Edit > Cut does. Both run from
 // the event loop once the key has been taken, never while the page is still handling it.
+// Watched from the application, ahead of the view's own watch on its widgets (which come and go
+// with the page): the view never counts such a key as one on its way to the page, whose notice
+// of it would then never come.
 class DesignViewKeys : public QObject {
   public:
-    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form) { watch(&form.page().design()); }
+    DesignViewKeys(MainForm& form) : QObject(&form), m_form(form), m_view(&form.page().design()) {
+        qApp->installEventFilter(this);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::ChildAdded) {
-            if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) watch(w);
-            return false;
-        }
         if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(e);
         const bool save = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_S);
         const bool cut = key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X);
         if (!save && !cut) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!m_view || !w || (w != m_view && !m_view->isAncestorOf(w))) return false;
         key->accept();
         if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
             QPointer<MainForm> form(&m_form);
             QTimer::singleShot(0, &m_form, [form, save] {
-                if (!form) return;
-                if (save)
-                    form->FileSave_Click();
-                else
-                    form->commands().run(CommandId::EditCut);
+                if (form) afterTypedKeys(form, save, QDeadlineTimer(form->page().design().bridge()->timeoutMs()));
             });
         }
-        Q_UNUSED(watched);
         return true;
+    }
+    // The keys typed before it are in the page first (a long page takes typed keys in turn),
+    // however long they take there.
+    static void afterTypedKeys(QPointer<MainForm> form, bool save, QDeadlineTimer until) {
+        if (!form) return;
+        if (form->page().design().KeysInFlight() && !until.hasExpired()) {
+            QTimer::singleShot(5, form, [form, save, until] { afterTypedKeys(form, save, until); });
+            return;
+        }
+        if (save)
+            form->FileSave_Click();
+        else
+            form->commands().run(CommandId::EditCut);
     }
 
   private:
-    void watch(QWidget* w) {
-        w->installEventFilter(this);
-        for (QWidget* child : w->findChildren<QWidget*>())
-            child->installEventFilter(this);
-    }
     MainForm& m_form;
+    QPointer<QWidget> m_view;
 };
 } // namespace
 
