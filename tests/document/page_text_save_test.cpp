@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QUrl>
-#include <iconv.h>
 #include <utility>
 #include <vector>
 
@@ -342,24 +341,6 @@ TEST_F(PageTextSaveTest, TwoDeclarationsMovedToUtf8Together) {
               QString::fromUtf8("Łódź, Gdańsk i Kraków."));
 }
 
-// The bytes converted by the C library's iconv, a decoder of its own: false when it finds them
-// wrong.
-bool Iconv(const QByteArray& bytes, const char* from, const char* to, QByteArray* out) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return false;
-    QByteArray in = bytes;
-    QByteArray buf(bytes.size() * 4 + 16, '\0');
-    char* src = in.data();
-    size_t srcLeft = size_t(in.size());
-    char* dst = buf.data();
-    size_t dstLeft = size_t(buf.size());
-    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) &&
-                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
-    iconv_close(cd);
-    *out = buf.left(buf.size() - qsizetype(dstLeft));
-    return ok;
-}
-
 // Guards: characters ISO-2022-JP lacks typed into a Japanese page: each Japanese character
 // written behind its own shift into JIS X 0208 and none back to ASCII, so a reader took the rest
 // of the page for Japanese text. Both save modes; read back by iconv.
@@ -368,7 +349,7 @@ TEST_F(PageTextSaveTest, TypedIntoAnIso2022JpPageTheRestStaysReadable) {
                             "</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n"
                             "<p>日本語のページです。<a href=\"next.htm\">次へ</a></p>\n</body>\n</html>\n";
     QByteArray jis;
-    ASSERT_TRUE(Iconv(page, "UTF-8", "ISO-2022-JP", &jis));
+    ASSERT_TRUE(testutil::iconvBytes(page, "UTF-8", "ISO-2022-JP", &jis));
     for (const bool preserve : kModes) {
         SCOPED_TRACE(modeName(preserve));
         setPreserve(preserve);
@@ -386,7 +367,7 @@ TEST_F(PageTextSaveTest, TypedIntoAnIso2022JpPageTheRestStaysReadable) {
         ASSERT_TRUE(form->FileSave_Click());
         QByteArray read;
         const QByteArray saved = testutil::readFile(path);
-        ASSERT_TRUE(Iconv(saved, "ISO-2022-JP", "UTF-8", &read)) << saved.toPercentEncoding().constData();
+        ASSERT_TRUE(testutil::iconvBytes(saved, "ISO-2022-JP", "UTF-8", &read)) << saved.toPercentEncoding().constData();
         EXPECT_EQ(read, QByteArray(page).replace("Paragraph to", "Paragraph &#233; &#8364;&#128512; to"));
         form->page().setModified(false);
     }

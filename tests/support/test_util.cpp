@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <iconv.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
@@ -192,6 +193,22 @@ QStringList killedSave(const std::function<void()>& save, const QString& folder)
     for (const QString& name : before)
         left.removeAll(name);
     return left;
+}
+
+bool iconvBytes(const QByteArray& bytes, const char* from, const char* to, QByteArray* out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return false;
+    QByteArray in = bytes;
+    QByteArray buf(bytes.size() * 4 + 16, '\0');
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = buf.data();
+    size_t dstLeft = size_t(buf.size());
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) &&
+                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+    iconv_close(cd);
+    *out = buf.left(buf.size() - qsizetype(dstLeft));
+    return ok;
 }
 
 } // namespace testutil

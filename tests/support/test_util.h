@@ -62,6 +62,9 @@ class RemovedAtEnd {
     QByteArray m_path;
 };
 QByteArray readFile(const QString& path);
+// The bytes converted by the C library's iconv, a decoder of its own: false when it finds them
+// wrong.
+bool iconvBytes(const QByteArray& bytes, const char* from, const char* to, QByteArray* out);
 void writeFile(const QString& path, const QByteArray& data);
 // Another program's write that puts the file's times back, as cp -p, rsync -t or a checkout do:
 // in place, or as a new file renamed over it (byRename). The path is taken by its bytes.

@@ -6,7 +6,6 @@
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <iconv.h>
 
 namespace {
 
@@ -94,24 +93,6 @@ TEST(PageWrite, SaveWritesTheBytesOrSaysWhy) {
     EXPECT_EQ(pagewrite::Save(file, dir.path() + "/missing/page.htm", file.Text()), "Path not found");
 }
 
-// The bytes converted by the C library's iconv, a decoder of its own: false when it finds them
-// wrong.
-bool Iconv(const QByteArray& bytes, const char* from, const char* to, QByteArray* out) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return false;
-    QByteArray in = bytes;
-    QByteArray buf(bytes.size() * 4 + 16, '\0');
-    char* src = in.data();
-    size_t srcLeft = size_t(in.size());
-    char* dst = buf.data();
-    size_t dstLeft = size_t(buf.size());
-    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) &&
-                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
-    iconv_close(cd);
-    *out = buf.left(buf.size() - qsizetype(dstLeft));
-    return ok;
-}
-
 // Guards: a stateful charset written one character at a time once the page holds a character it
 // lacks: each Japanese character behind its own shift into JIS X 0208 and none back to ASCII, so a
 // reader took every later tag as Japanese text ("<title>設定 (1)</title>" read "設定 (羽鹿titl…").
@@ -122,7 +103,7 @@ TEST(PageWrite, AStatefulCharsetIsWrittenAsOneStream) {
         "charset=ISO-2022-JP\">\n<TITLE>設定 (1)</TITLE>\n</HEAD>\n<BODY>\n"
         "<P>日本語のページです。</P>\n<P><A HREF=\"next.htm\">次へ</A></P>\n</BODY>\n</HTML>\n";
     QByteArray jis;
-    ASSERT_TRUE(Iconv(page, "UTF-8", "ISO-2022-JP", &jis));
+    ASSERT_TRUE(testutil::iconvBytes(page, "UTF-8", "ISO-2022-JP", &jis));
     const PageTextFile file = readPage(dir, jis);
     ASSERT_EQ(file.Text(), QString::fromUtf8(page));
     const QString typed = QString::fromUtf8("です。 é € 😀");
@@ -130,7 +111,7 @@ TEST(PageWrite, AStatefulCharsetIsWrittenAsOneStream) {
         file, QString(file.Text()).replace(QString::fromUtf8("です。"), typed), pagewrite::Source::Own);
     ASSERT_TRUE(w.ok());
     QByteArray read;
-    ASSERT_TRUE(Iconv(w.bytes, "ISO-2022-JP", "UTF-8", &read))
+    ASSERT_TRUE(testutil::iconvBytes(w.bytes, "ISO-2022-JP", "UTF-8", &read))
         << w.bytes.toPercentEncoding("<>/ =\"").constData();
     EXPECT_EQ(read, QByteArray(page).replace("です。", "です。 &#233; &#8364; &#128512;"));
     // A text that ends in Japanese shifts back to ASCII at its end.
@@ -157,7 +138,7 @@ TEST(PageWrite, TwoDeclarationsNameTheCharsetThePageIsWrittenIn) {
         "<title>Zażółć gęślą jaźń</title>\r\n</head>\r\n<body>\r\n<p>Łódź, Kraków, "
         "Gdańsk</p>\r\n</body>\r\n</html>\r\n";
     QByteArray latin2;
-    ASSERT_TRUE(Iconv(page, "UTF-8", "ISO-8859-2", &latin2));
+    ASSERT_TRUE(testutil::iconvBytes(page, "UTF-8", "ISO-8859-2", &latin2));
     const QByteArray xmlDecl = "encoding=\"ISO-8859-2\"", meta = "charset=ISO-8859-2\"";
     const struct {
         const char* name;
