@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -577,16 +576,6 @@ std::pair<QString, bool> PageTextFile::writingForm() const {
     // byte-order mark still names the file's; otherwise UTF-8 is what a reader takes.
     if (declared.isEmpty()) return m_bom ? std::pair{m_encoding, true} : std::pair{kUtf8, false};
     return newCharset(declared, m_encoding, m_bom);
-}
-
-bool PageTextFile::SaveFile(const QString& path) {
-    fail(Error::None);
-    const auto [encoding, bom] = writingForm();
-    if (encoding.isEmpty()) {
-        fail(Error::UnknownCharset);
-        return false;
-    }
-    return SaveBytes(path, m_text, encode(m_text, encoding, bom, m_lineEnding), encoding, bom);
 }
 
 bool PageTextFile::SaveBytes(const QString& path, const QString& text, const QByteArray& bytes,

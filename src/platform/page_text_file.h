@@ -32,19 +32,12 @@ class PageTextFile {
     };
 
     bool LoadFile(const QString& path);
-    // Writes Text() through a temporary file beside the target; the old file stays whole
-    // when anything fails.
-    bool SaveFile(const QString& path);
 
     QString Text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
 
-    // The same as one call each: LoadFile then Text(); setText(text) then SaveFile(path).
+    // The same as LoadFile then Text().
     bool read(const QString& path) { return LoadFile(path); }
-    bool write(const QString& path, const QString& text) {
-        m_text = text;
-        return SaveFile(path);
-    }
     QString text() const { return m_text; }
     QString encodingName() const { return m_encoding; }
     // Writes in this encoding from now on (a file that was read keeps its own otherwise).
@@ -56,7 +49,7 @@ class PageTextFile {
     // "US-ASCII", or another charset name the text codecs know.
     QString encoding() const { return m_encoding; }
     bool hasBom() const { return m_bom; }
-    // The encoding SaveFile writes Text() in: the file's own while the text declares the charset it
+    // The encoding the page's write step writes Text() in: the file's own while the text declares the charset it
     // declared when read (by any of its names), else the charset it declares now (UTF-8 when it
     // declares none, unless a byte-order mark names the file's). Empty when the text declares a
     // charset the program cannot write (an unknown name, one that does not keep ASCII as it is).
@@ -64,7 +57,8 @@ class PageTextFile {
     // That encoding and whether a byte-order mark goes before the text.
     std::pair<QString, bool> writingForm() const;
     // Writes bytes made of `text` in `encoding` (with a mark when `bom`) through a temporary file
-    // beside the target, as SaveFile does; from then on this object stands for the file as written.
+    // beside the target, the old file whole when anything fails; from then on this object stands
+    // for the file as written. The page's write step (text/page_write.h) is what calls it.
     bool SaveBytes(const QString& path, const QString& text, const QByteArray& bytes, const QString& encoding,
                    bool bom);
     // The charset the text declares now, as written there ("" when none).

@@ -1,6 +1,7 @@
 // The design view's editing component against the real web engine (offscreen).
 #include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
+#include "text/page_write.h"
 #include "platform/find_text_dialog.h"
 #include "platform/page_text_file.h"
 #include "support/test_support.h"
@@ -172,8 +173,7 @@ TEST_F(DesignView, PageKeepsEverythingThroughLoadGetPut) {
     PageTextFile text;
     ASSERT_TRUE(text.LoadFile(page));
     EXPECT_EQ(edit->DocumentHTML(), text.Text());
-    text.setText(edit->DocumentHTML());
-    ASSERT_TRUE(text.SaveFile(path("saved.htm")));
+    ASSERT_EQ(pagewrite::Save(text, path("saved.htm"), edit->DocumentHTML()), "");
     EXPECT_EQ(testutil::readFile(path("saved.htm")), original);
 
     edit->setSourceCodePreservation(false);

@@ -2,6 +2,7 @@
 #include "platform/file_name.h"
 
 #include "platform/page_text_file.h"
+#include "text/page_write.h"
 #include "platform/safe_write.h"
 #include "settings/file_list.h"
 #include "support/test_util.h"
@@ -125,8 +126,7 @@ TEST_F(FileNameOnDisk, APageIsReadAndSavedUnderItsOwnBytes) {
     PageTextFile file;
     ASSERT_TRUE(file.LoadFile(page)) << file.errorString().toStdString();
     EXPECT_TRUE(file.Text().contains("old"));
-    file.setText("<html><body><p>new</p></body></html>\n");
-    ASSERT_TRUE(file.SaveFile(page)) << file.errorString().toStdString();
+    ASSERT_EQ(pagewrite::Save(file, page, "<html><body><p>new</p></body></html>\n"), "");
     EXPECT_EQ(RawNames(dir.path()), QList<QByteArray>({"caf\xE9.html"}));
     EXPECT_EQ(ReadRaw(latin), "<html><body><p>new</p></body></html>\n");
     EXPECT_TRUE(file.stamp().known);

@@ -1,5 +1,6 @@
 // Page files read as text and written back in their own encoding and line endings.
 #include "platform/page_text_file.h"
+#include "text/page_write.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
         // Decoded keeping a leading mark, which QString::fromUtf8 would drop.
         EXPECT_EQ(f.Text(), QString(QStringDecoder(QStringConverter::Utf8,
                                                    QStringConverter::Flag::ConvertInitialBom)(c.text)));
-        ASSERT_TRUE(f.SaveFile(dir.path() + "/copy.htm"));
+        ASSERT_EQ(pagewrite::Save(f, dir.path() + "/copy.htm", f.Text()), "");
         EXPECT_EQ(testutil::readFile(dir.path() + "/copy.htm"), c.bytes);
     }
 }
@@ -91,13 +92,13 @@ TEST(PageTextFile, EditedTextKeepsTheFilesForm) {
     ASSERT_TRUE(f.LoadFile(path));
     EXPECT_EQ(f.lineEnding(), PageTextFile::LineEnding::CRLF);
     f.setText(QString::fromUtf8("<p>café α 😀</p>\n<p>y</p>\n"));
-    ASSERT_TRUE(f.SaveFile(path));
+    ASSERT_EQ(pagewrite::Save(f, path, f.Text()), "");
     EXPECT_EQ(testutil::readFile(path), QByteArray("<p>caf\xe9 &#945; &#128512;</p>\r\n<p>y</p>\r\n"));
 
     testutil::writeFile(path, "<meta charset=\"iso-8859-2\">\n<p>a</p>\n");
     ASSERT_TRUE(f.LoadFile(path));
     f.setText(QString::fromUtf8("<meta charset=\"iso-8859-2\">\r\n<p>ą € ß</p>\r\n"));
-    ASSERT_TRUE(f.SaveFile(path));
+    ASSERT_EQ(pagewrite::Save(f, path, f.Text()), "");
     EXPECT_EQ(testutil::readFile(path),
               QByteArray("<meta charset=\"iso-8859-2\">\n<p>\xb1 &#8364; \xdf</p>\n"));
 }
@@ -136,12 +137,12 @@ TEST(PageTextFile, DeclaredCharsetIsWrittenWithReferencesForTheRest) {
         QString text = f.Text();
         text.insert(text.indexOf("<p>") + 3, QString::fromUtf8(c.typed));
         f.setText(text);
-        ASSERT_TRUE(f.SaveFile(path));
+        ASSERT_EQ(pagewrite::Save(f, path, f.Text()), "");
         EXPECT_EQ(testutil::readFile(path), c.expected);
         // A new file declaring the charset is written the same way.
         PageTextFile fresh;
         fresh.setText(text);
-        ASSERT_TRUE(fresh.SaveFile(dir.path() + "/new.htm"));
+        ASSERT_EQ(pagewrite::Save(fresh, dir.path() + "/new.htm", fresh.Text()), "");
         EXPECT_EQ(testutil::readFile(dir.path() + "/new.htm"), c.expected);
     }
 }
@@ -200,13 +201,12 @@ TEST(PageTextFile, AChangedDeclarationIsWrittenInTheCharsetItNames) {
         f.setText(text);
         if (c.expected.isEmpty()) {
             EXPECT_EQ(f.writingEncoding(), "");
-            EXPECT_FALSE(f.SaveFile(path));
-            EXPECT_EQ(f.error(), PageTextFile::Error::UnknownCharset);
-            EXPECT_TRUE(f.errorString().contains("\"" + c.to + "\"")) << f.errorString().toStdString();
+            const QString refused = pagewrite::Save(f, path, f.Text());
+            EXPECT_TRUE(refused.contains("\"" + c.to + "\"")) << refused.toStdString();
             EXPECT_EQ(testutil::readFile(path), c.bytes);
             continue;
         }
-        ASSERT_TRUE(f.SaveFile(path));
+        ASSERT_EQ(pagewrite::Save(f, path, f.Text()), "");
         EXPECT_EQ(testutil::readFile(path), c.expected);
         // Read again, it is the text that was written.
         PageTextFile again;
@@ -227,12 +227,12 @@ TEST(PageTextFile, WritingLikeAnotherFile) {
     PageTextFile out;
     out.setEncodingName("windows-1252");
     out.setLineEndingsLike(dir.path() + "/missing.htm"); // nothing to copy: text as given
-    ASSERT_TRUE(out.write(dir.path() + "/a.htm", QString::fromUtf8("<p>é</p>\n")));
+    ASSERT_EQ(pagewrite::Save(out, dir.path() + "/a.htm", QString::fromUtf8("<p>é</p>\n")), "");
     EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"), QByteArray("<p>\xe9</p>\n"));
     PageTextFile like;
     like.setEncodingName(in.encodingName());
     like.setLineEndingsLike(original);
-    ASSERT_TRUE(like.write(dir.path() + "/b.htm", QString::fromUtf8("<p>é</p>\n<p>b</p>\n")));
+    ASSERT_EQ(pagewrite::Save(like, dir.path() + "/b.htm", QString::fromUtf8("<p>é</p>\n<p>b</p>\n")), "");
     EXPECT_EQ(testutil::readFile(dir.path() + "/b.htm"),
               QByteArray("\xef\xbb\xbf<p>\xc3\xa9</p>\r\n<p>b</p>\r\n"));
 }
@@ -242,12 +242,12 @@ TEST(PageTextFile, NewFileTakesTheDeclaredCharset) {
     QTemporaryDir dir;
     PageTextFile f;
     f.setText(QString::fromUtf8("<meta charset=\"windows-1252\"><p>é</p>"));
-    ASSERT_TRUE(f.SaveFile(dir.path() + "/a.htm"));
+    ASSERT_EQ(pagewrite::Save(f, dir.path() + "/a.htm", f.Text()), "");
     EXPECT_EQ(testutil::readFile(dir.path() + "/a.htm"),
               QByteArray("<meta charset=\"windows-1252\"><p>\xe9</p>"));
     PageTextFile g;
     g.setText(QString::fromUtf8("<p>é</p>"));
-    ASSERT_TRUE(g.SaveFile(dir.path() + "/b.htm"));
+    ASSERT_EQ(pagewrite::Save(g, dir.path() + "/b.htm", g.Text()), "");
     EXPECT_EQ(testutil::readFile(dir.path() + "/b.htm"), QByteArray("<p>\xc3\xa9</p>"));
 }
 
@@ -264,9 +264,9 @@ TEST(PageTextFile, FailuresAreReported) {
     EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
 
     f.setText("new");
-    EXPECT_FALSE(f.SaveFile(dir.path() + "/no/dir/page.htm"));
+    EXPECT_NE(pagewrite::Save(f, dir.path() + "/no/dir/page.htm", f.Text()), "");
     EXPECT_EQ(f.error(), PageTextFile::Error::PathNotFound);
-    EXPECT_FALSE(f.SaveFile(dir.path()));
+    EXPECT_NE(pagewrite::Save(f, dir.path(), f.Text()), "");
     EXPECT_EQ(f.error(), PageTextFile::Error::AccessDenied);
 }
 
@@ -289,7 +289,7 @@ TEST(PageTextFile, WriteRefusedLeavesTheOldFile) {
     for (const auto& [path, error] : cases) {
         PageTextFile f;
         f.setText("new");
-        EXPECT_FALSE(f.SaveFile(path)) << path.toStdString();
+        EXPECT_NE(pagewrite::Save(f, path, f.Text()), "") << path.toStdString();
         EXPECT_EQ(f.error(), error) << path.toStdString();
         EXPECT_EQ(testutil::readFile(path), QByteArray("old"));
     }

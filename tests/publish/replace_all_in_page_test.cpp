@@ -6,6 +6,7 @@
 
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
+#include "text/page_write.h"
 #include "support/test_pane_host.h"
 #include "support/test_support.h"
 
@@ -122,8 +123,7 @@ class ReplaceAllInPageTest : public ::testing::Test {
             EXPECT_EQ(edit->DocumentHTML(), replaced);
         }
         if (r.count > 0) {
-            file.setText(edit->DocumentHTML());
-            EXPECT_TRUE(file.SaveFile(path));
+            EXPECT_EQ(pagewrite::Save(file, path, edit->DocumentHTML()), "");
         }
         r.saved = testutil::readFile(path);
         return r;
@@ -178,8 +178,7 @@ TEST_F(ReplaceAllInPageTest, OnePassSavesWhatReplacingEachMatchInTurnSaves) {
             ASSERT_EQ(direct.has_value(), c.inText);
             if (!direct) continue;
             EXPECT_EQ(direct->count, c.count);
-            file.setText(direct->text);
-            ASSERT_TRUE(file.SaveFile(inText));
+            ASSERT_EQ(pagewrite::Save(file, inText, direct->text), "");
             // Where the design view spells a changed element's own tags anew, the page's text
             // keeps them.
             const QByteArray faithful =
