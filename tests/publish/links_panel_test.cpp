@@ -100,8 +100,13 @@ TEST_F(LinksPanelTest, EnterOrADoubleClickOnARowOpensThePageOnce) {
         if (byKey) {
             QTest::keyClick(list, Qt::Key_Return);
         } else {
-            const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+            // Where the row shows: its columns reach past the list's right edge.
+            const QPoint at =
+                list->visualItemRect(list->topLevelItem(0)).intersected(list->viewport()->rect()).center();
+            // As the desktop delivers one: a click, then the second press as a double click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         }
         EXPECT_TRUE(testutil::waitFor([&] { return form->page().filePath() == site.path() + "/index.htm"; }))
             << byKey;
