@@ -159,6 +159,35 @@ TEST_F(WindowKeyboardTest, TabWalkThroughThePageKeepsItsSelection) {
     EXPECT_TRUE(inPage(QApplication::focusWidget()));
 }
 
+// Guards: a Tab walk passing through the font boxes applying the font and size they show to the
+// page's selection: leaving a box took its text, the page's value, for a choice typed there.
+TEST_F(WindowKeyboardTest, PassingThroughTheFontBoxesChangesNothing) {
+    openPath(page("f.htm", "<html><body><p id=\"p\"><font face=\"Arial\" size=\"4\">Keys here</font></p>"
+                           "</body></html>\n"));
+    focusPage();
+    testutil::designScript(*form, "var r = document.createRange(); r.setStart(document.getElementById('p')"
+                                  ".firstChild.firstChild, 0); r.setEnd(r.startContainer, 4);"
+                                  " getSelection().removeAllRanges(); getSelection().addRange(r);");
+    auto* font = testutil::child<QComboBox>(*form, "FontCombo");
+    auto* size = testutil::child<QComboBox>(*form, "FontSizeCombo");
+    ASSERT_TRUE(testutil::waitFor([&] { return font->currentText() == "Arial" && size->currentText() == "4"; }))
+        << font->currentText().toStdString() << " " << size->currentText().toStdString();
+    const QString before = design().DocumentHTML();
+    for (QComboBox* box : {font, size}) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testutil::waitFor([&] { return box->hasFocus(); }));
+            press(key);
+            ASSERT_TRUE(testutil::waitFor([&] { return !box->hasFocus(); }));
+            QApplication::processEvents();
+            EXPECT_FALSE(form->page().isModified()) << box->objectName().toStdString() << " " << key;
+            EXPECT_EQ(design().DocumentHTML(), before) << box->objectName().toStdString() << " " << key;
+        }
+    }
+    EXPECT_EQ(font->currentText(), "Arial");
+    EXPECT_EQ(size->currentText(), "4");
+}
+
 // Guards: each arrow, Home, End and letter in the closed Style box applying a block format to the
 // page at once, one undo step a key.
 TEST_F(WindowKeyboardTest, StyleBoxAppliesOnEnterNotWhileBrowsed) {

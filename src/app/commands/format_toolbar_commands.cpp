@@ -250,11 +250,14 @@ void MainForm::LoadStyleNames() {
 
 namespace {
 // A font box shows the value at the caret, is empty and greyed when the command is off, and
-// stays open for typing when the selection mixes values.
+// stays open for typing when the selection mixes values. Its chosen line is the one it shows (or
+// none): the box takes a text that differs from its chosen line for one typed there, and applies
+// it when the focus leaves, so a Tab walk passing through it would restyle the selection.
 void showFontBox(QComboBox* box, const DECommandState& st, bool size) {
     if (st.status == DECMDF_ENABLED || st.status == DECMDF_LATCHED) {
         QString text = st.value.toString();
         if (size) text = st.value.toInt() < 1 ? QString() : QString::number(st.value.toInt());
+        box->setCurrentIndex(box->findText(text));
         box->setEditText(text);
         box->setEnabled(true);
     } else {
