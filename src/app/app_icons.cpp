@@ -3,6 +3,8 @@
 #include "platform/app_paths.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QIconEngine>
 #include <QStandardPaths>
 
@@ -55,6 +57,34 @@ QIcon LazyIcon(std::function<QIcon()> make) {
     return QIcon(new LazyIconEngine(std::move(make)));
 }
 
+namespace {
+// The fallback theme's pictures are drawn for light tool bars; on a dark palette its dark twin.
+constexpr const char* kFallbackDarkTheme = "breeze-dark";
+
+bool paletteIsDark(const QPalette& p) {
+    return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
+}
+
+void followPalette() {
+    const QString want = QString::fromLatin1(paletteIsDark(QGuiApplication::palette()) ? kFallbackDarkTheme
+                                                                                       : kFallbackTheme);
+    if (QIcon::fallbackThemeName() != want) QIcon::setFallbackThemeName(want);
+    // The theme is ours where the desktop named none: it follows the palette too.
+    const QString theme = QIcon::themeName();
+    if ((theme == QLatin1String(kFallbackTheme) || theme == QLatin1String(kFallbackDarkTheme)) && theme != want)
+        QIcon::setThemeName(want);
+}
+
+class PaletteWatch : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == qApp && e->type() == QEvent::ApplicationPaletteChange) followPalette();
+        return false;
+    }
+};
+} // namespace
+
 void InstallFallbackTheme() {
     // Some platforms (offscreen, minimal) look for themes nowhere on disk: add the
     // desktop's icon folders so the installed themes can be found at all.
@@ -68,6 +98,9 @@ void InstallFallbackTheme() {
     // Without a desktop session some platforms name no theme at all, and a look-up then
     // never reaches the fallback: it becomes the theme itself.
     if (QIcon::themeName().isEmpty()) QIcon::setThemeName(kFallbackTheme);
+    followPalette();
+    if (qApp && !qApp->findChild<PaletteWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        qApp->installEventFilter(new PaletteWatch(qApp));
 }
 
 QIcon OwnIcon(const QString& relativePath) {

@@ -10,7 +10,8 @@ namespace app_icons {
 // so the toolbars look the same on every machine.
 inline constexpr const char* kFallbackTheme = "breeze";
 
-// Makes the fallback theme take part in every QIcon::fromTheme look-up. Idempotent.
+// Makes the fallback theme take part in every QIcon::fromTheme look-up, its dark twin while the
+// palette is dark (it follows the palette's changes). Idempotent.
 void InstallFallbackTheme();
 
 // The program's own picture (installed theme icon first, then the program folder's SVG).

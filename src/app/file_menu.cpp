@@ -43,9 +43,14 @@ void MainForm::OpenProject_Click(bool open_new_window) {
             return;
         }
     }
+    // A page refused for the view leaves the pane in its folder (see the page's refused signal).
+    bool refused = false;
+    const QMetaObject::Connection watch =
+        connect(&page(), &PageDocument::refused, this, [&refused] { refused = true; });
     LoadFile(chosen);
+    disconnect(watch);
     UpdateRecentMenu();
-    filePane->ShowPageFolder();
+    if (!refused) filePane->ShowPageFolder();
 }
 
 void MainForm::fileopen_Click() {

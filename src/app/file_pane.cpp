@@ -347,8 +347,9 @@ void FilePane::mnurefreshfilelist_Click() {
         Refresh_file_list();
 }
 
-void FilePane::pageFolderChanged() {
-    const QString folder = pageFolder(m_page.filePath(), m_status.programDir());
+void FilePane::pageFolderChanged(const QString& pagePath) {
+    const QString folder =
+        pageFolder(pagePath.isEmpty() ? m_page.filePath() : pagePath, m_status.programDir());
     if (folder.isEmpty() || folder == Dir1_Path()) return;
     if (setDir1Path(folder)) setFile1Path(Dir1_Path());
 }

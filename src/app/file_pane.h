@@ -78,8 +78,9 @@ class FilePane : public QObject {
     void File1_OLECompleteDrag();
     // Moves the pane to the open page's folder and refills the table (opening, Save As).
     void ShowPageFolder();
-    // After a load: moves the pane to the open page's folder when it shows another one.
-    void pageFolderChanged();
+    // After a load: moves the pane to the open page's folder when it shows another one; after a
+    // page was refused, to that page's folder (its frame pages are at hand there).
+    void pageFolderChanged(const QString& pagePath = QString());
     // Back to the page list after the Publish view listed all files.
     void leaveAllFilesView();
     // The picture (3, 5, 6, 7 or 8) of a row of the file table.

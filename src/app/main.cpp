@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
 #include "platform/phase_trace.h"
 #include "platform/shown_dialogs.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
             .contains("--disable-gpu") &&
         qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    DHTMLEdit::allowAccessibleTree();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TracePhase("application");

@@ -380,12 +380,19 @@ float MainForm::twipsScaleHeight() const {
 
 void MainForm::applyLayout() {
     auto px = [](float t) { return static_cast<int>(t / kTwipsPerPixel + (t >= 0 ? 0.5f : -0.5f)); };
+    // The tab headers take the height their captions need (a large system font, a scaled screen):
+    // what lies under them starts that much lower, so that no page or pane covers a caption.
+    const int tabsTop = px(m_layout[MainLayout::TabStrip2].Top - MainLayout::kToolbarsHeight);
+    const int under = px(m_layout[MainLayout::DHTMLEdit1].Top - MainLayout::kToolbarsHeight);
+    const int lower =
+        std::max(0, tabsTop + std::max(TabStrip1->sizeHint().height(), TabStrip2->sizeHint().height()) - under);
     // Controls on the window: its client top (twip 0) lies above the central widget by the toolbars.
     auto place = [&](QWidget* w, MainLayout::Ctl c) {
         if (!w) return;
         const TwRect& r = m_layout[c];
-        w->setGeometry(px(r.Left), px(r.Top - MainLayout::kToolbarsHeight), std::max(0, px(r.Width)),
-                       std::max(0, px(r.Height)));
+        const int top = px(r.Top - MainLayout::kToolbarsHeight);
+        const int down = top > tabsTop ? lower : 0;
+        w->setGeometry(px(r.Left), top + down, std::max(0, px(r.Width)), std::max(0, px(r.Height) - down));
     };
     // Controls inside a pane: relative to the pane.
     auto placeIn = [&](QWidget* w, MainLayout::Ctl c) {
@@ -474,7 +481,8 @@ void MainForm::resizeEvent(QResizeEvent* e) {
 
 void MainForm::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && !isMinimized()) Form_Resize();
+    if ((e->type() == QEvent::WindowStateChange || e->type() == QEvent::FontChange) && !isMinimized())
+        Form_Resize();
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) offerDiskChange();
 }
 

@@ -334,6 +334,7 @@ class MainForm : public QMainWindow,
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     // The window's own handlers and steps: bound by its command table, its timers and events,

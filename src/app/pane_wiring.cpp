@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTreeView>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 LinksPanel* InstallLinksPanel(MainForm& m, QWidget* place, QTreeWidget* list) {
@@ -35,10 +36,17 @@ LinksPanel* InstallLinksPanel(MainForm& m, QWidget* place, QTreeWidget* list) {
 }
 
 FormFTP* CreateFormFTP(MainForm& form, QWidget* place) {
-    auto* panel = new FormFTP(form.settings(), form, form, place);
+    // On a small or scaled screen the view is lower than the panel needs: it scrolls, its boxes
+    // and buttons keep their size.
+    auto* scroll = new QScrollArea(place);
+    scroll->setObjectName("ScrollFTP");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* panel = new FormFTP(form.settings(), form, form, scroll);
+    scroll->setWidget(panel);
     auto* layout = new QVBoxLayout(place);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    layout->addWidget(scroll);
     return panel;
 }
 

@@ -272,13 +272,13 @@ bool FormHyperLink::Form_Load() {
     }
     ComboBookmark->setEditText(f.bookmark);
     // The dialog opens in the address of the kind chosen: the page's row in the file list, or the
-    // typed address, whole to be typed over, or after its "http://" for a new link.
+    // typed address, whole, so that an address typed or pasted takes its place (a new link's
+    // "http://" among it).
     if (Option1->isChecked()) {
         ListTopics->setFocus();
     } else {
         EditExtURL->setFocus();
-        // The box selects its whole text as the dialog comes up: a new link's "http://" stays.
-        if (m_href.isEmpty()) AfterFirstFocus(EditExtURL, [box = EditExtURL] { box->end(false); });
+        AfterFirstFocus(EditExtURL, [box = EditExtURL] { box->selectAll(); });
     }
     return true;
 }

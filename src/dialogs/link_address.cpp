@@ -24,6 +24,21 @@ bool IsBareScheme(const QString& s) {
     const QString rest = s.mid(s.indexOf(u':') + 1);
     return rest.isEmpty() || rest == QLatin1String("//");
 }
+
+// An address typed or pasted behind the box's starting "http://" that names its own scheme
+// ("http://https://e.org/", "http://mailto:a@b.org"): the address as typed, without the start.
+// A host with a port ("http://e.org:8080/") or a user ("http://me:pw@e.org/") stays as it is.
+QString WithoutStartingScheme(const QString& s) {
+    static const QString start = QStringLiteral("http://");
+    if (!s.startsWith(start, Qt::CaseInsensitive)) return s;
+    const QString rest = s.mid(start.size());
+    if (!HasScheme(rest)) return s;
+    const QString scheme = rest.left(rest.indexOf(u':'));
+    const QString after = rest.mid(scheme.size() + 1);
+    if (after.startsWith(u'/') || scheme.compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        return rest;
+    return s;
+}
 } // namespace
 
 HrefParts SplitHref(const QString& href) {
@@ -85,7 +100,7 @@ QString BuildHref(const LinkChoice& choice, const QString& pagePath, const LinkO
                 address = filelist::encodeHref(MakeRelPathRel(choice.rowPath, from));
         }
     } else {
-        address = choice.address.trimmed();
+        address = WithoutStartingScheme(choice.address.trimmed());
         if (IsBareScheme(address)) address.clear();
         if (!IsTypedAddress(address)) {
             address.replace(u'\\', u'/');

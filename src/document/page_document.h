@@ -260,6 +260,9 @@ class PageDocument : public QObject {
   signals:
     // A page was opened and is shown.
     void opened();
+    // A page the design view cannot edit (a frameset, nesting too deep) was refused; nothing
+    // else changed.
+    void refused(const QString& path);
     // The page's changed state flipped, either way: it holds edits not written (true), or it was
     // written (the page or its side copy) or its edits were given up (false).
     void modifiedChanged(bool modified);

@@ -148,6 +148,7 @@ void PageDocument::open(const QString& path, bool reload_no_prompt) {
             readAhead ? QString() : refusedPage(QFileInfo(chosen).fileName(), text.Text());
         !refused.isEmpty()) {
         MsgBox(refused, Msg::OKOnly | Msg::Critical, APP_NAME);
+        emit this->refused(chosen);
         return;
     }
 

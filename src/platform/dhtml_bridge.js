@@ -3665,7 +3665,9 @@ function arrowAtObject(forward) {
     return true;
 }
 // Home or End (forward) on a line with a drawing: the engine takes the place beside a drawing for
-// the line's edge, so its move goes on past each one. True when moved here.
+// the line's edge, so its move goes on past each one. A formula whose shown text wraps has a
+// line's edge inside it: the move goes on past the formula from there too (not back to the side
+// the caret came from). True when moved here.
 function lineEdgePastObjects(forward) {
     const s = getSelection();
     if (!selRange()) return false;
@@ -3673,7 +3675,7 @@ function lineEdgePastObjects(forward) {
     s.modify('move', dir, 'lineboundary');
     for (let i = 0; i < 50; i++) {
         const r = selRange();
-        const obj = r && objectNear(r.startContainer, r.startOffset, forward);
+        const obj = r && (objectOf(r.startContainer) || objectNear(r.startContainer, r.startOffset, forward));
         if (!obj) break;
         const past = forward ? placeAfter(obj) : placeBefore(obj);
         // From one character on: the engine takes the place right beside it for the one before it.

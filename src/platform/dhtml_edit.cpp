@@ -1,4 +1,5 @@
 #include "platform/dhtml_edit.h"
+#include "platform/focus_chain.h"
 
 #include "platform/charset_declaration.h"
 #include "platform/clipboard_html.h"
@@ -291,7 +292,15 @@ DHTMLEvent typedKeyDown(const QKeyEvent* k) {
 
 } // namespace
 
-DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView(parent) {
+void DHTMLEdit::allowAccessibleTree() {
+    // On Linux the engine keeps the pages' accessible trees off for good unless told otherwise
+    // before it starts; allowed, it builds them only while an assistive technology listens (the
+    // toolkit's accessibility active), so a screen reader hears the page's text and caret.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+}
+
+DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView((allowAccessibleTree(), parent)) {
     auto* page = new DesignPage(DesignScheme::profile(), this);
     setPage(page);
     QWebEngineSettings* s = page->settings();
@@ -1706,11 +1715,33 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // the page's first element, caret at the top. Coming back to the page is coming back to
     // where its caret was, as after a click elsewhere.
     if (event->type() == QEvent::FocusIn && watched == focusProxy()) {
+        // The engine's widget that takes the focus is what a screen reader announces: it is
+        // the page's area, named as the view is.
+        if (auto* w = static_cast<QWidget*>(watched); w->accessibleName().isEmpty())
+            w->setAccessibleName(accessibleName());
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            // The user walks the window: the Tab that goes on from here moves on too, and never
+            // types over the selection the page kept.
+            m_tabWalk = true;
             QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
             QCoreApplication::sendEvent(watched, &back);
             return true;
+        }
+    }
+    if (m_tabWalk && watched == focusProxy()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                m_tabWalk = false;
+                focusNextControl(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+            if (!isModifierKey(key)) m_tabWalk = false;
+        } else if (t == QEvent::FocusOut || t == QEvent::MouseButtonPress || t == QEvent::InputMethod) {
+            m_tabWalk = false;
         }
     }
     // The engine runs the edit command of a shortcut it took apart from the key press that
@@ -1789,15 +1820,19 @@ bool DHTMLEdit::leavesByKey(const QKeyEvent* key) {
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
             Qt::ControlModifier)
         return false;
-    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    focusNextControl(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+    return true;
+}
+
+void DHTMLEdit::focusNextControl(bool back) {
     // From the view as a whole, not from the engine's widget inside it that holds the focus (which
     // the engine puts elsewhere in the window's chain): Ctrl+Shift+Tab then leads to the control
     // that Tab came from.
     QWidget* w = this;
     for (int steps = 0; steps < 10000; ++steps) {
         w = back ? w->previousInFocusChain() : w->nextInFocusChain();
-        if (!w || w == this) return true;
-        if (isAncestorOf(w) || w->window() != window() || !w->isVisibleTo(window()) || !w->isEnabled())
+        if (!w || w == this) return;
+        if (isAncestorOf(w) || w->window() != window() || !focuschain::IsShown(w) || !w->isEnabled())
             continue;
         // The text box inside a box is reached through the box, where the box stands in the chain.
         if ((w->parentWidget() && w->parentWidget()->focusProxy() == w) ||
@@ -1809,9 +1844,8 @@ bool DHTMLEdit::leavesByKey(const QKeyEvent* key) {
         if (!(taker->focusPolicy() & Qt::TabFocus) || !taker->isEnabled()) continue;
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        return true;
+        return;
     }
-    return true;
 }
 
 bool DHTMLEdit::filterUnfocused(QObject* watched, QEvent* event) {

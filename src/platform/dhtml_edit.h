@@ -49,6 +49,9 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
 
     explicit DHTMLEdit(QWidget* parent = nullptr);
     ~DHTMLEdit() override;
+    // Lets the engine build the design view's accessible tree while an assistive technology is
+    // active: before the engine's first page (the program's start; the first view calls it too).
+    static void allowAccessibleTree();
 
     // ---- Document
     // Reads the page file as text (its own encoding) and starts showing it. False, with
@@ -317,6 +320,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // Input methods and shortcuts of a view typed into unfocused; true when the event was taken.
     // Ctrl+Tab and Ctrl+Shift+Tab: the focus goes on to the next or previous control of the window.
     bool leavesByKey(const QKeyEvent* key);
+    // The focus to the window's next (or previous) control that takes it, out of the view.
+    void focusNextControl(bool back);
     bool filterUnfocused(QObject* watched, QEvent* event);
     void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();
@@ -360,6 +365,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool m_largePage = false;   // at least kUnfocusedTypingBytes of markup
     bool m_composing = false;   // an input method composes in the focused body
     bool m_accessibilityActive = false;
+    // The focus came in by Tab or Shift+Tab and no other key has come since.
+    bool m_tabWalk = false;
     bool m_snapToGrid = false;
     bool m_patchCaretKept = false;
     DocError m_error = DocError::None;

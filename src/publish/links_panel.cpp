@@ -37,7 +37,8 @@ LinksPanel::LinksPanel(QWidget* panel, QTreeWidget* list, QAction* menuItem, Pag
     CommandCloseLinks->setObjectName(QStringLiteral("CommandCloseLinks"));
     connect(LinkHelp, &QPushButton::clicked, this, [] { HTMLHelpContext(8008); });
     connect(CommandCloseLinks, &QPushButton::clicked, this, [this] { CommandCloseLinks_Click(); });
-    connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { ListLinks_DblClick(); });
+    // Activation: a double click, Enter, or a single click where the desktop opens items so.
+    connect(list, &QTreeWidget::itemActivated, this, [this] { ListLinks_DblClick(); });
     panel->installEventFilter(this);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);

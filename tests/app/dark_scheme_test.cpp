@@ -7,6 +7,7 @@
 #include "support/focus_walk.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -48,6 +49,37 @@ class DarkSchemeTest : public DialogsOnAPage {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
 };
+
+// The strongest contrast of the icon's drawn grey pixels (its strokes; a picture's colours, such as
+// a red stop sign, are its own) with the colour behind it; 0 for a picture with no grey in it.
+double iconContrast(const QIcon& icon, const QColor& behind) {
+    const QImage img = icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+    double best = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (const QColor c = img.pixelColor(x, y); c.alpha() > 160 && c.hsvSaturation() < 60)
+                best = std::max(best, testutil::contrast(QColor(c.red(), c.green(), c.blue()), behind));
+    return best;
+}
+
+// Guards: the main tool bar's pictures and the bold, italic and alignment buttons drawn black on
+// the dark tool bar.
+TEST_F(DarkSchemeTest, ToolBarPicturesShowOnADarkToolBar) {
+    showExposed(*form);
+    int seen = 0;
+    for (const char* bar : {"tbToolBar", "Toolbar1"}) {
+        auto* tools = testutil::child<QToolBar>(*form, bar);
+        const QColor behind = tools->palette().color(tools->backgroundRole());
+        for (QAction* a : tools->actions()) {
+            if (a->icon().isNull() || !a->isVisible()) continue;
+            const double c = iconContrast(a->icon(), behind);
+            if (c == 0) continue;
+            ++seen;
+            EXPECT_GE(c, 3.0) << bar << ": " << a->text().toStdString() << " " << a->icon().name().toStdString();
+        }
+    }
+    EXPECT_GT(seen, 10);
+}
 
 // Guards: the cover shown while a page saves and the start-up picture painting white under light
 // text, the image map editor's tools drawn in black on a dark tool bar, the misspelt word in a dark

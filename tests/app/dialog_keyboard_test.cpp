@@ -3,6 +3,8 @@
 #include "dialog_cases.h"
 #include "support/focus_walk.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -70,12 +72,16 @@ TEST_F(DialogFirstFocusTest, InsertTableOpensInItsRowsSelectedAndTabsDownTheColu
 }
 
 // Guards: the hyperlink dialog opening in the folder tree of "Local Document:" while the address
-// of "External URL" is the one chosen.
+// of "External URL" is the one chosen; an address typed or pasted after the box's "http://" saved
+// as "http://https://...".
 TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
-    // Text to link: the address box, after its "http://"; Tab then goes on down the panel.
-    testutil::designScript(*form, "var r = document.createRange(); r.selectNodeContents("
-                                  "document.getElementById('p').firstChild); getSelection().removeAllRanges();"
-                                  " getSelection().addRange(r);");
+    // Text to link: the address box, its "http://" selected; Tab then goes on down the panel.
+    const auto selectHello = [&] {
+        testutil::designScript(*form, "var r = document.createRange(); r.selectNodeContents("
+                                      "document.getElementById('p').firstChild); getSelection()."
+                                      "removeAllRanges(); getSelection().addRange(r);");
+    };
+    selectHello();
     {
         HyperLinkContext ctx;
         ctx.folder = site.path();
@@ -84,10 +90,35 @@ TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
         showActive(d);
         EXPECT_TRUE(d.Option2->isChecked());
         ASSERT_EQ(focused(d), static_cast<QWidget*>(d.EditExtURL));
-        EXPECT_EQ(d.EditExtURL->cursorPosition(), 7);
-        EXPECT_EQ(d.EditExtURL->selectedText(), "");
+        EXPECT_EQ(d.EditExtURL->selectedText(), "http://");
         EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboBookmark));
         EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboTarget));
+    }
+    // Typed, and pasted, over the box's start; and typed after it, the start left in.
+    const auto href = [&] {
+        return testutil::designScript(*form, "var a = document.querySelector('#p a'); a ? "
+                                             "a.getAttribute('href') : ''").toString();
+    };
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        selectHello();
+        HyperLinkContext ctx;
+        ctx.folder = site.path();
+        FormHyperLink d(doc(), ctx);
+        ASSERT_TRUE(d.Form_Load());
+        showActive(d);
+        if (way == 1) {
+            QApplication::clipboard()->setText("https://ex.org/");
+            QTest::keyClick(d.EditExtURL, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            if (way == 2) QTest::keyClick(d.EditExtURL, Qt::Key_End);
+            QTest::keyClicks(d.EditExtURL, "https://ex.org/");
+        }
+        QTest::keyClick(d.EditExtURL, Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(href(), "https://ex.org/");
+        doc().undo();
+        ASSERT_TRUE(testutil::waitFor([&] { return href().isEmpty(); }));
     }
     // A link to a page of the folder: that page's row of the file list.
     testutil::designScript(*form, "var p = document.getElementById('p'); p.innerHTML = "

@@ -7,13 +7,17 @@
 #include "help/project/new_page_dialog.h"
 #include "platform/shown_dialogs.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +111,35 @@ TEST_F(DialogScreenFitTest, EveryDialogFitsADoubleScaleScreen) {
     form->showMaximized();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(form->frameGeometry()))
         << form->frameGeometry().width() << " x " << form->frameGeometry().height();
+    // Guards: the Publish view's host, user, password and folder boxes squeezed to a few pixels,
+    // overlapping their labels, and Connect cut in half, with no scroll bar.
+    form->showView(View::Publish);
+    auto* publish = testutil::child<QWidget>(*form, "PictureFTP");
+    ASSERT_TRUE(testutil::waitFor([&] { return publish->isVisible(); }));
+    EXPECT_LE(publish->height(), 490);
+    for (QWidget* w : publish->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->size().isEmpty() || w->minimumSizeHint().isEmpty() ||
+            !(qobject_cast<QLineEdit*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+              qobject_cast<QComboBox*>(w)))
+            continue;
+        // A wrapped text's height follows its width.
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) continue;
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    }
+    // Connect is whole, and where the view is too low for the panel it scrolls.
+    auto* connect = testutil::child<QPushButton>(*publish, "CommandFTPConnect");
+    EXPECT_GE(connect->height(), connect->sizeHint().height());
+    auto* panel = testutil::child<QWidget>(*publish, "FormFTP");
+    if (panel->minimumSizeHint().height() > publish->height()) {
+        auto* scroll = publish->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        scroll->ensureWidgetVisible(connect);
+        EXPECT_EQ(connect->visibleRegion().boundingRect(), connect->rect());
+    }
+    form->showView(View::Normal);
+
     for (const DialogCase& c : cases) {
         // The publishing window is no dialog of its own: it lies in the main window's Publish view.
         if (c.name == "Publish") continue;

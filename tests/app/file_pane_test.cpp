@@ -607,3 +607,31 @@ TEST_F(FilePaneTest, DraggedRowsBecomeRelativeLinks) {
     EXPECT_EQ(form->drop().DropHTML, " <a href=\"c.html\">c.html</a> ");
 }
 } // namespace
+
+namespace {
+
+using RefusedPageTest = StartedForm;
+
+// Guards: a frameset page refused at start-up, or opened from another folder, leaving the pane
+// where it was (the home folder at start), so the frame pages the user opens next are not at hand.
+TEST_F(RefusedPageTest, TheFilePaneShowsTheRefusedPagesFolder) {
+    const QString frames = site.path() + "/frames";
+    page("frames/index.htm", "<html><frameset cols=\"50%,50%\"><frame src=\"a.htm\"><frame src=\"b.htm\">"
+                             "</frameset></html>\n");
+    page("frames/a.htm", "<html><body><p>A</p></body></html>\n");
+    page("other/c.htm", "<html><body><p>C</p></body></html>\n");
+    start("nosplash-" + frames + "/index.htm");
+    FilePane& pane = *testutil::child<FilePane>(*form);
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    EXPECT_TRUE(prompts.messages().last().contains("frameset")) << prompts.messages().last().toStdString();
+    EXPECT_EQ(pane.Dir1_Path(), frames);
+    EXPECT_EQ(pane.File1_Path(), frames);
+
+    openPath(site.path() + "/other/c.htm");
+    ASSERT_EQ(pane.Dir1_Path(), site.path() + "/other");
+    openPath(frames + "/index.htm");
+    EXPECT_EQ(form->page().filePath(), site.path() + "/other/c.htm");
+    EXPECT_EQ(pane.Dir1_Path(), frames);
+}
+
+} // namespace

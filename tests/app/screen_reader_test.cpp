@@ -2,13 +2,17 @@
 // every box a label that names it (read through the accessibility interfaces the desktop's
 // accessibility bus serves).
 #include "dialog_cases.h"
+#include "platform/dhtml_edit.h"
 #include "platform/shown_dialogs.h"
 #include "support/screen_reader.h"
 #include "support/started_form.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -67,6 +71,47 @@ TEST_F(ScreenReaderTest, EveryControlOfTheWindowHasANameAndEveryBoxALabel) {
             EXPECT_NE(testutil::spokenName(box->lineEdit()), box->currentText()) << name;
         }
     }
+}
+
+// Everything the accessible tree below `i` says: names and texts, one a line.
+QString heard(QAccessibleInterface* i, int depth = 0) {
+    if (!i || !i->isValid() || depth > 60) return {};
+    QString out = i->text(QAccessible::Name) + '\n';
+    if (QAccessibleTextInterface* t = i->textInterface()) out += t->text(0, t->characterCount()) + '\n';
+    for (int c = 0; c < i->childCount(); ++c)
+        out += heard(i->child(c), depth + 1);
+    return out;
+}
+
+// Guards: the design view empty to a screen reader (a nameless document with no children and no
+// text) and the page's area announced without a name. The assistive technology starts while the
+// program runs (the toolkit's own flag of an active one stays off without a desktop bus).
+TEST_F(ScreenReaderTest, TheDesignViewIsReadWithItsText) {
+    start();
+    QAccessible::setActive(true);
+    openPath(page("r.htm", "<html><body><h1>Heard heading</h1><p id=\"p\">Spoken words here</p></body></html>"));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    DHTMLEdit& design = form->page().design();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&design);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(testutil::waitFor([&] {
+        const QString text = heard(view);
+        return text.contains("Heard heading") && text.contains("Spoken words here");
+    }, 30000)) << heard(view).toStdString();
+    // The focus in the page lands on a control named for it.
+    design.SetFocus();
+    ASSERT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() == design.focusProxy(); }));
+    EXPECT_EQ(testutil::spokenName(QApplication::focusWidget()), design.accessibleName());
+    // Typed text is in the tree.
+    testutil::designScript(*form, "var r = document.createRange(); r.setStart(document.getElementById('p')"
+                                  ".firstChild, 7); r.collapse(true); getSelection().removeAllRanges();"
+                                  " getSelection().addRange(r);");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    EXPECT_TRUE(testutil::waitFor([&] { return heard(view).contains("Spoken zwords here"); }, 30000))
+        << heard(view).toStdString();
+    QAccessible::setActive(false);
 }
 
 // Every dialog, as the program shows it: its boxes are named by the labels beside them, its

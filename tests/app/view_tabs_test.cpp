@@ -404,6 +404,29 @@ namespace {
 // A screen reader tells the main parts of the window apart: each has a name of its own, and the
 // two meta-tag boxes are not both announced by their group's title. (On Linux a combo box or tab
 // bar announces its current text as its name; its own name goes out beside it.)
+// Guards: with a large system font the view tabs' captions cut in half by the page laid over the
+// lower part of the tab strip.
+TEST_F(ViewTabsTest, TabCaptionsShowWholeWithALargeFont) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* central = form->centralWidget();
+    for (const char* name : {"TabStrip1", "TabStrip2"}) {
+        auto* tabs = testutil::child<QTabBar>(*form, name);
+        ASSERT_TRUE(testutil::waitFor([&] { return tabs->height() >= tabs->sizeHint().height(); })) << name;
+        const QRect strip(tabs->mapTo(central, QPoint(0, 0)), tabs->size());
+        for (const char* over : {"DHTMLEdit1", "Picture2", "Source1"}) {
+            auto* w = testutil::child<QWidget>(*form, over);
+            EXPECT_FALSE(QRect(w->mapTo(central, QPoint(0, 0)), w->size()).intersects(strip))
+                << over << " covers " << name;
+        }
+    }
+    QApplication::setFont(before);
+}
+
 TEST_F(ViewTabsTest, MainPartsHaveNamesOfTheirOwn) {
     QStringList names;
     for (const char* object :

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -128,6 +129,135 @@ TEST_F(WindowKeyboardTest, TabGoesRoundTheWindowAndBackIntoThePageAtItsCaret) {
     }
     EXPECT_TRUE(testutil::waitFor([&] { return paragraph() == "Keysxy here"; })) << paragraph().toStdString();
     EXPECT_EQ(testutil::designScript(*form, "document.querySelector('h1').textContent").toString(), "Head");
+}
+
+// Guards: the page entered by Tab with its selection kept and drawn, and the next Tab of the walk
+// replacing the selected word with a tab.
+TEST_F(WindowKeyboardTest, TabWalkThroughThePageKeepsItsSelection) {
+    focusPage();
+    testutil::designScript(*form, "var r = document.createRange(); r.selectNodeContents(document."
+                                  "getElementById('p').firstChild); r.setEnd(r.startContainer, 4);"
+                                  " getSelection().removeAllRanges(); getSelection().addRange(r);");
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(testutil::waitFor([&] { return !inPage(QApplication::focusWidget()); }));
+        for (int i = 0; i < 200 && !inPage(QApplication::focusWidget()); ++i)
+            press(key);
+        ASSERT_TRUE(inPage(QApplication::focusWidget()));
+        // The walk goes on out of the page; the word stays, still selected.
+        press(key);
+        EXPECT_TRUE(testutil::waitFor([&] { return !inPage(QApplication::focusWidget()); }));
+        EXPECT_EQ(paragraph(), "Keys here");
+        EXPECT_EQ(testutil::designScript(*form, "getSelection().toString()").toString(), "Keys");
+        ASSERT_FALSE(form->page().isModified());
+        // Back in the page; a Tab typed after another key is the page's own again.
+        focusPage();
+    }
+    press(Qt::Key_End);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(testutil::waitFor([&] { return paragraph().contains('\t'); })) << paragraph().toStdString();
+    EXPECT_TRUE(inPage(QApplication::focusWidget()));
+}
+
+// Guards: a Tab walk passing through the font boxes applying the font and size they show to the
+// page's selection: leaving a box took its text, the page's value, for a choice typed there.
+TEST_F(WindowKeyboardTest, PassingThroughTheFontBoxesChangesNothing) {
+    openPath(page("f.htm", "<html><body><p id=\"p\"><font face=\"Arial\" size=\"4\">Keys here</font></p>"
+                           "</body></html>\n"));
+    focusPage();
+    testutil::designScript(*form, "var r = document.createRange(); r.setStart(document.getElementById('p')"
+                                  ".firstChild.firstChild, 0); r.setEnd(r.startContainer, 4);"
+                                  " getSelection().removeAllRanges(); getSelection().addRange(r);");
+    auto* font = testutil::child<QComboBox>(*form, "FontCombo");
+    auto* size = testutil::child<QComboBox>(*form, "FontSizeCombo");
+    ASSERT_TRUE(testutil::waitFor([&] { return font->currentText() == "Arial" && size->currentText() == "4"; }))
+        << font->currentText().toStdString() << " " << size->currentText().toStdString();
+    const QString before = design().DocumentHTML();
+    for (QComboBox* box : {font, size}) {
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(testutil::waitFor([&] { return box->hasFocus(); }));
+            press(key);
+            ASSERT_TRUE(testutil::waitFor([&] { return !box->hasFocus(); }));
+            QApplication::processEvents();
+            EXPECT_FALSE(form->page().isModified()) << box->objectName().toStdString() << " " << key;
+            EXPECT_EQ(design().DocumentHTML(), before) << box->objectName().toStdString() << " " << key;
+        }
+    }
+    EXPECT_EQ(font->currentText(), "Arial");
+    EXPECT_EQ(size->currentText(), "4");
+}
+
+// Guards: each arrow, Home, End and letter in the closed Style box applying a block format to the
+// page at once, one undo step a key.
+TEST_F(WindowKeyboardTest, StyleBoxAppliesOnEnterNotWhileBrowsed) {
+    focusPage();
+    caretAfterKeys();
+    auto* style = testutil::child<QComboBox>(*form, "ComboStyle");
+    ASSERT_TRUE(testutil::waitFor([&] { return style->isEnabled() && style->count() > 2; }));
+    const QString before = form->page().design().DocumentHTML();
+    style->setFocus(Qt::TabFocusReason);
+    const int at = style->currentIndex();
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_H})
+        press(k);
+    EXPECT_NE(style->currentIndex(), at);
+    EXPECT_EQ(form->page().design().DocumentHTML(), before);
+    EXPECT_FALSE(form->page().isModified());
+    EXPECT_EQ(testutil::designScript(*form, "document.getElementById('p').tagName").toString(), "P");
+
+    // Enter applies the choice, once.
+    const QString chosen = style->currentText();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(testutil::waitFor([&] {
+        return testutil::designScript(*form, "var n = getSelection().anchorNode; (n.nodeType == 3 ? "
+                                             "n.parentElement : n).closest('h1,p').tagName")
+                   .toString() == "H1";
+    })) << chosen.toStdString();
+    form->page().undo();
+    EXPECT_TRUE(testutil::waitFor([&] { return form->page().design().DocumentHTML() == before; }));
+}
+
+// Guards: Tab walking the Files pane's controls (New Folder among them) while the broken-link list
+// covers it, Ctrl+Tab going back to its hidden Hide button, and Ctrl+Shift+Tab doing nothing from
+// the page, the folder box and the Style box.
+TEST_F(WindowKeyboardTest, FocusStopsOnlyAtWhatIsShown) {
+    auto* files = testutil::child<QWidget>(*form, "Picture2");
+    // Remembered as the side pane's last control, then covered.
+    testutil::child<QWidget>(*form, "CommandHide")->setFocus(Qt::TabFocusReason);
+    form->commands().run(CommandId::ToolsCheckLinks);
+    auto* links = testutil::child<QWidget>(*form, "PictureLinks");
+    ASSERT_TRUE(testutil::waitFor([&] { return links->isVisible() && form->commands().action(
+                                                   CommandId::ToolsCheckLinks)->isEnabled(); }));
+    const auto hidden = [&](QWidget* w) { return w && (w == files || files->isAncestorOf(w)); };
+    testutil::child<QWidget>(*form, "ListLinks")->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab})
+        for (int i = 0; i < 60; ++i) {
+            press(key);
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_FALSE(hidden(at)) << testutil::describeWidget(at).toStdString();
+        }
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)})
+        for (int i = 0; i < 6; ++i) {
+            press(mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_FALSE(hidden(at)) << testutil::describeWidget(at).toStdString();
+            EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() != nullptr; }));
+        }
+    testutil::child<QPushButton>(*form, "CommandCloseLinks")->click();
+
+    // Ctrl+Shift+Tab leaves the page, the folder box and the Style box.
+    for (QWidget* start : {static_cast<QWidget*>(&design()), testutil::child<QWidget>(*form, "Dir1"),
+                           static_cast<QWidget*>(testutil::child<QComboBox>(*form, "ComboStyle"))}) {
+        if (start == &design())
+            focusPage();
+        else
+            start->setFocus(Qt::TabFocusReason);
+        QWidget* was = QApplication::focusWidget();
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(testutil::waitFor([&] { return QApplication::focusWidget() != was; }))
+            << testutil::describeWidget(start).toStdString();
+    }
 }
 
 // Guards: Ctrl+1 from a pane leaving the focus there (the keys typed next lost, a word beginning

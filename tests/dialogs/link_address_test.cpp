@@ -84,6 +84,11 @@ TEST(LinkAddress, BuildHrefFromTheUsersChoice) {
         {"a mail scheme alone: nothing to link", {false, "", "mailto:", ""}, {}, ""},
         {"http:// alone with a bookmark: the page's own", {false, "", "http://", "top"}, {}, "#top"},
         {"a host after the scheme is an address", {false, "", "http://e", ""}, {}, "http://e"},
+        // Guards: an address typed after the box's starting "http://" written with both schemes.
+        {"a scheme typed after the start", {false, "", "http://https://e.org/", ""}, {}, "https://e.org/"},
+        {"a mail address typed after the start", {false, "", "http://mailto:a@b.org", ""}, {}, "mailto:a@b.org"},
+        {"a host with a port stays", {false, "", "http://e.org:8080/", ""}, {}, "http://e.org:8080/"},
+        {"a user and password stay", {false, "", "http://me:pw@e.org/", ""}, {}, "http://me:pw@e.org/"},
         {"another bookmark on the same file keeps the file part",
          {true, "/site/page2.htm", "", "other"},
          {"./page2.htm#sec", "/site/page2.htm"},

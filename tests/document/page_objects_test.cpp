@@ -210,6 +210,53 @@ TEST_F(PageObjectsTest, TextTypedAtAFormulaGoesBesideIt) {
     }
 }
 
+// Guards: Home in a table cell holding only a formula leaving the caret after it, so that no key
+// put text before such a formula.
+TEST_F(PageObjectsTest, HomeInACellHoldingOnlyAFormulaGoesBeforeIt) {
+    QString block = kFormula;
+    block.replace("display=\"inline\"", "display=\"block\"");
+    const QString spaced = "\n  " + kCellFormula + "\n";
+    const QString body = "<table><tr><td id=\"t\">" + kFormula + "</td><td id=\"n\">next</td></tr>\n<tr><td id=\"s\">" +
+                         kCellFormula + "</td><td id=\"m\">more</td></tr>\n<tr><td id=\"b\">" + block +
+                         "</td><td id=\"o\">other</td></tr>\n<tr><td id=\"w\">" + spaced +
+                         "</td><td id=\"x\">last</td></tr></table>\n";
+    struct Way {
+        const char* name;
+        QString node;
+        int offset;
+        std::vector<Qt::Key> keys;
+    };
+    // Cells of an inline formula, a short one, a block formula and one with blanks round it.
+    for (const auto& [cell, next] : {std::pair{"t", "n"}, std::pair{"s", "m"}, std::pair{"b", "o"}, std::pair{"w", "x"}}) {
+        const QString c = QString("document.getElementById('%1')").arg(cell);
+        const QString n = QString("document.getElementById('%1').firstChild").arg(next);
+        const Way ways[] = {
+            {"after the formula", c, 1, {Qt::Key_Home}},
+            {"end, then home", c, 0, {Qt::Key_End, Qt::Key_Home}},
+            {"from the next cell, left, then home", n, 0, {Qt::Key_Left, Qt::Key_Home}},
+            {"home twice", c, 1, {Qt::Key_Home, Qt::Key_Home}},
+        };
+        for (const Mode& m : kModes) {
+            for (const Way& w : ways) {
+                SCOPED_TRACE(modeName(m) + ", cell " + cell + ": " + w.name);
+                const QString before = openPage(body, m);
+                caretAt(w.node, w.offset);
+                for (const Qt::Key k : w.keys)
+                    key(k);
+                type("A");
+                settle();
+                // The letter goes into the cell before the formula, and nothing else changes.
+                const QString after = saved();
+                const qsizetype at = after.indexOf(QString("<td id=\"%1\">").arg(cell));
+                const qsizetype letter = after.indexOf('A', at);
+                ASSERT_GE(at, 0);
+                EXPECT_LT(letter, after.indexOf("<math", at)) << after.mid(at, 120).toStdString();
+                EXPECT_EQ(QString(after).remove(letter, 1), before);
+            }
+        }
+    }
+}
+
 // Guards: a selection from a paragraph into a graph, deleted, wrote the SVG elements it left
 // "<path .../></path>" and an HTML <br> into the SVG's <text>.
 TEST_F(PageObjectsTest, ASelectionIntoADrawingTakesItWhole) {

@@ -27,7 +27,8 @@ TEST_F(FtpWiringTest, PublishViewShowsThePanelAndShutDownKeepsTheLastHost) {
     ProfileFile::WriteString("FTP:two.example", "user", "bob", "tarnwillow.ini");
     start();
     ASSERT_TRUE(testutil::child<FormFTP>(*form));
-    EXPECT_EQ(testutil::child<FormFTP>(*form)->parentWidget(), testutil::child<QWidget>(*form, "PictureFTP"));
+    // In the Publish view (inside the area that scrolls it where the view is lower than the panel).
+    EXPECT_TRUE(testutil::child<QWidget>(*form, "PictureFTP")->isAncestorOf(testutil::child<FormFTP>(*form)));
     EXPECT_EQ(testutil::child<QComboBox>(*form, "ComboFTPHosts")->currentText(), "two.example");
     EXPECT_EQ(testutil::child<QLineEdit>(*form, "TextFTPUserName")->text(), "bob");
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -80,6 +81,37 @@ TEST_F(LinksPanelTest, MenuItemFillsThePanelAndDoubleClickOpensThePage) {
     EXPECT_FALSE(testutil::child<QWidget>(*form, "PictureLinks")->isVisible());
     EXPECT_EQ(testutil::child<QTreeWidget>(*form, "ListLinks")->topLevelItemCount(),
               2); // rows stay until the next check
+}
+
+// Guards: Enter on a row doing nothing (only a double click opened the page); a double click
+// opening it twice.
+TEST_F(LinksPanelTest, EnterOrADoubleClickOnARowOpensThePageOnce) {
+    check();
+    auto* list = testutil::child<QTreeWidget>(*form, "ListLinks");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    int opened = 0;
+    QObject::connect(&form->page(), &PageDocument::opened, [&] { ++opened; });
+    for (const bool byKey : {true, false}) {
+        openPath(site.path() + "/b.htm");
+        opened = 0;
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        if (byKey) {
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            // Where the row shows: its columns reach past the list's right edge.
+            const QPoint at =
+                list->visualItemRect(list->topLevelItem(0)).intersected(list->viewport()->rect()).center();
+            // As the desktop delivers one: a click, then the second press as a double click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        }
+        EXPECT_TRUE(testutil::waitFor([&] { return form->page().filePath() == site.path() + "/index.htm"; }))
+            << byKey;
+        EXPECT_EQ(opened, 1) << byKey;
+    }
 }
 
 // Guards: the check holding the window while it runs, and a second check started inside one.

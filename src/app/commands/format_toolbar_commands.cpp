@@ -13,13 +13,63 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTabBar>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 
 namespace {
+// A closed box browsed with the keys (arrows, Home, End, a letter) only moves its choice, which
+// Enter then applies, as a picked line of its open list is. Without it each key restyled the page.
+class BrowsedBox : public QObject {
+  public:
+    BrowsedBox(QComboBox* box, std::function<void()> apply, std::function<void()> leave)
+        : QObject(box), m_apply(std::move(apply)), m_leave(std::move(leave)) {
+        box->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [this] {
+            if (!m_browsing) m_apply();
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* box = static_cast<QComboBox*>(watched);
+        if (e->type() == QEvent::FocusOut) {
+            // The box shows the page's format again, not a choice left unapplied.
+            if (m_moved) m_leave();
+            m_moved = false;
+        }
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            m_moved = false;
+            m_apply();
+            return true;
+        }
+        const bool moves = (key->modifiers() & Qt::AltModifier)
+                               ? false
+                               : key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                                     key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
+                                     key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                                     (!key->text().isEmpty() && key->text().at(0).isPrint());
+        if (!moves) return false;
+        const int before = box->currentIndex();
+        m_browsing = true;
+        box->event(e);
+        m_browsing = false;
+        m_moved = m_moved || box->currentIndex() != before;
+        return true;
+    }
+
+  private:
+    std::function<void()> m_apply;
+    std::function<void()> m_leave;
+    bool m_browsing = false;
+    bool m_moved = false;
+};
+
 struct FormatButton {
     CommandId id;
     int cmd;
@@ -75,7 +125,7 @@ void MainForm::buildFormatToolbar() {
     }
     connect(FontCombo, &QComboBox::activated, this, [this] { FontCombo_Click(); });
     connect(FontSizeCombo, &QComboBox::activated, this, [this] { FontSizeCombo_Click(); });
-    connect(ComboStyle, &QComboBox::activated, this, [this] { ComboStyle_Click(); });
+    new BrowsedBox(ComboStyle, [this] { ComboStyle_Click(); }, [this] { formatRefresh.start(0); });
     FontCombo->setEditable(true);
     FontSizeCombo->setEditable(true);
     FontCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -200,11 +250,14 @@ void MainForm::LoadStyleNames() {
 
 namespace {
 // A font box shows the value at the caret, is empty and greyed when the command is off, and
-// stays open for typing when the selection mixes values.
+// stays open for typing when the selection mixes values. Its chosen line is the one it shows (or
+// none): the box takes a text that differs from its chosen line for one typed there, and applies
+// it when the focus leaves, so a Tab walk passing through it would restyle the selection.
 void showFontBox(QComboBox* box, const DECommandState& st, bool size) {
     if (st.status == DECMDF_ENABLED || st.status == DECMDF_LATCHED) {
         QString text = st.value.toString();
         if (size) text = st.value.toInt() < 1 ? QString() : QString::number(st.value.toInt());
+        box->setCurrentIndex(box->findText(text));
         box->setEditText(text);
         box->setEnabled(true);
     } else {

@@ -75,6 +75,9 @@ void MainForm::wirePage() {
     calls.editedElsewhere = [this] { return use_ext_editor; };
     page().attach(project(), settings(), std::move(calls));
     connect(&page(), &PageDocument::opened, this, [this] { pageOpened(); });
+    connect(&page(), &PageDocument::refused, this, [this](const QString& path) {
+        filePane->pageFolderChanged(path);
+    });
     // The title bar shows the desktop's mark of a window holding unsaved edits.
     connect(&page(), &PageDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&page(), &PageDocument::written, this, [this] { WriteImageMapCount(project().lngMapCount); });

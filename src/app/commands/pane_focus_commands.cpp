@@ -6,6 +6,7 @@
 #include "help/navigation/contents_pane.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/dhtml_edit.h"
+#include "platform/focus_chain.h"
 #include "platform/source_editor.h"
 #include "platform/web_browser.h"
 
@@ -19,15 +20,23 @@
 
 namespace {
 
+// Shown and taking the focus: a control under a panel raised over it (the broken-link list over
+// the Files pane) is not there for the user.
 bool takesKeyboardFocus(const QWidget* w) {
-    if (!w || !w->isVisible() || !w->isEnabled()) return false;
-    const QWidget* taker = w;
-    while (taker->focusProxy())
-        taker = taker->focusProxy();
-    return (taker->focusPolicy() & Qt::TabFocus) && taker->isEnabled();
+    return focuschain::TakesTab(w);
 }
 
 } // namespace
+
+bool MainForm::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab stop only at what the user sees.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this) return QMainWindow::focusNextPrevChild(next);
+    QWidget* to = focuschain::Next(from, !next);
+    if (!to) return QMainWindow::focusNextPrevChild(next);
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
 
 MainForm::Pane MainForm::paneOf(const QWidget* w) const {
     if (!w || w->window() != this) return Pane::None;
