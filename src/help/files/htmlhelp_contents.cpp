@@ -116,10 +116,15 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         for (qsizetype i = 0; i < e.params.size() && first < 0; ++i)
             if (is(e.params[i], "Name") && !e.params[i].value.isEmpty()) first = i;
         EntryLoss lost;
-        bool merge = false;
-        for (const SitemapParam& param : e.params)
+        // A nameless entry is kept only in the form a merged project's contents take, a Merge and no
+        // page, and only where the entry's parameters are kept: otherwise it could not be written
+        // back.
+        bool merge = false, local = false;
+        for (const SitemapParam& param : e.params) {
             merge = merge || (is(param, "Merge") && !param.value.isEmpty());
-        if (first < 0 && !merge) {
+            local = local || (is(param, "Local") && !param.value.isEmpty());
+        }
+        if (first < 0 && (!merge || local || !keepProperties)) {
             // Nothing to show it by: it cannot be kept.
             for (const SitemapParam& param : e.params)
                 lost.entry = lost.entry || !param.value.isEmpty();
