@@ -7,6 +7,9 @@
 #include "help/files/htmlhelp_project_file.h"
 #include "help_fuzz.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace {
 bool Open(HelpProject& p, const QByteArray& alias, const QByteArray& header) {
     helpfuzz::Start(p, QStringLiteral("p.hhp"));
@@ -27,8 +30,24 @@ bool Open(HelpProject& p, const QByteArray& alias, const QByteArray& header) {
     htmlhelp::ReadMapFiles(p, hhp, &messages);
     return messages.isEmpty();
 }
-QStringList Rows(const HelpProject& p) {
-    return helpfuzz::Topics(p) << QString::number(p.next_integer);
+// Whether the header defines an ID on more than one line: the writer folds those into the one
+// line the compiler takes, so a number only an earlier line gave no longer counts towards the next.
+bool DefinesAnIdTwice(const QByteArray& header) {
+    static const QRegularExpression define(QStringLiteral(R"(^\s*#define\s+(\S+))"));
+    QSet<QString> ids;
+    for (const QString& line : QString::fromLatin1(header).split(u'\n')) {
+        const QRegularExpressionMatch m = define.match(line);
+        if (!m.hasMatch()) continue;
+        const QString id = m.captured(1).toCaseFolded();
+        if (ids.contains(id)) return true;
+        ids.insert(id);
+    }
+    return false;
+}
+QStringList Rows(const HelpProject& p, bool withNext) {
+    QStringList rows = helpfuzz::Topics(p);
+    if (withNext) rows << QString::number(p.next_integer);
+    return rows;
 }
 } // namespace
 
@@ -45,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     HelpProject reread;
     FUZZ_CHECK(Open(reread, alias, header));
-    helpfuzz::SameRows(Rows(read), Rows(reread), "alias and map");
+    const bool withNext = !DefinesAnIdTwice(in.bytes(1));
+    helpfuzz::SameRows(Rows(read, withNext), Rows(reread, withNext), "alias and map");
     FUZZ_CHECK(htmlhelp::AliasFileText(reread) == alias && htmlhelp::MapHeaderText(reread) == header);
     return 0;
 }
