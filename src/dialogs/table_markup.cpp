@@ -17,15 +17,6 @@ const char* const kVertItems[5] = {"Default", "Top", "Middle", "Baseline", "Bott
 
 namespace {
 
-// Elements whose content is text, not markup: a "<td" inside a script is no cell.
-bool IsRawTextElement(const QString& name) {
-    static const char* const names[] = {"script",   "style",    "xmp",   "iframe",   "noembed",
-                                        "noframes", "noscript", "title", "textarea", "plaintext"};
-    for (const char* n : names)
-        if (name == QLatin1String(n)) return true;
-    return false;
-}
-
 // One past the ">" of the start tag whose name ends at `nameEnd`; -1 when the text ends first.
 int StartTagEnd(const QString& text, int nameEnd) {
     markup::AttributeScanner scan(text, nameEnd);
@@ -189,8 +180,9 @@ bool NextTag(const QString& text, int from, Tag& tag) {
 namespace {
 // Where scanning goes on after `tag`: behind the content of a raw-text element.
 int Resume(const QString& text, const Tag& tag) {
-    if (tag.close || !IsRawTextElement(tag.name)) return tag.end;
-    const int e = int(text.indexOf(QLatin1String("</") + tag.name, tag.end, Qt::CaseInsensitive));
+    // A "<td" inside a script is no cell.
+    if (tag.close || !markup::IsTextWithScripts(tag.name)) return tag.end;
+    const int e = markup::TextElementEnd(text, tag.name, tag.end);
     return e < 0 ? int(text.size()) : e;
 }
 } // namespace

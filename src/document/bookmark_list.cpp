@@ -1,5 +1,7 @@
 #include "document/bookmark_list.h"
 
+#include "document/side_copies.h"
+
 #include "platform/app_paths.h"
 #include "platform/file_name.h"
 
@@ -97,8 +99,7 @@ QStringList AnchorNames(const QString& html) {
 }
 
 std::optional<QStringList> PageAnchorNames(const QString& page, bool saveImmed) {
-    QString file = page;
-    if (!saveImmed && filename::IsFile(page + ".tmp.htm")) file = page + ".tmp.htm";
+    const QString file = SideCopies::latestFile(page, saveImmed);
     QFile f;
     if (!filename::IsFile(file) || !filename::Open(f, file, QIODevice::ReadOnly)) return std::nullopt;
     return AnchorNames(decodePage(f.readAll()));
@@ -111,8 +112,7 @@ std::optional<QStringList> BookmarksOf(const BookmarkSource& source) {
         return AnchorNames(*html);
     }
     if (source.pagesOnly && !source.page.toLower().contains(QLatin1String(".htm"))) return std::nullopt;
-    const QString side = source.page + ".tmp.htm";
-    const QString file = !source.saveImmed && filename::IsFile(side) ? side : source.page;
+    const QString file = SideCopies::latestFile(source.page, source.saveImmed);
     if (!filename::IsFile(file)) return std::nullopt;
     std::optional<QStringList> names = PageAnchorNames(source.page, source.saveImmed);
     if (!names && !source.logForm.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "document/displayed_text.h"
 
 #include "platform/design_text.h"
+#include "text/element_kinds.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -10,41 +11,40 @@
 namespace displayedtext {
 namespace {
 
-enum Kind : unsigned char {
+enum Kind : unsigned {
     Plain = 0,
     Block = 1,      // starts and ends a line of its own
     Atomic = 2,     // one object: one character, its inside is not text
     Skipped = 4,    // never shown: nothing of it counts
     Pre = 8,        // every character of its text counts
-    RawText = 16,   // its content is text to the parser up to its end tag
-    Escapable = 32, // the same, with character references
-    Void = 64,      // has no content and no end tag
+    Flat = 16,      // holds nothing shown and often has no end tag: passed over as a tag alone
+    // How the parser reads it, from the parser's table:
+    RawText = 32,   // its content is text up to its end tag (or the page's end, a plaintext's)
+    Escapable = 64, // the same, with character references
+    Void = 128,     // has no content and no end tag
 };
 
 struct ElementKind {
     const char* name;
     unsigned kind;
 };
-// As the design view's text model sorts elements; the parser's raw text and void elements.
+// As the design view's text model sorts elements.
 const ElementKind kKinds[] = {
     {"address", Block},
     {"applet", Atomic},
-    {"area", Skipped | Void},
+    {"area", Skipped},
     {"article", Block},
     {"aside", Block},
     {"audio", Atomic},
-    {"base", Skipped | Void},
-    {"basefont", Void},
-    {"bgsound", Void},
+    {"base", Skipped},
     {"blockquote", Block},
     {"body", Block},
-    {"br", Void},
     {"button", Atomic},
     {"canvas", Atomic},
     {"caption", Block},
     {"center", Block},
-    {"col", Skipped | Void},
-    {"colgroup", Skipped | Void}, // holds only col elements, and often has no end tag
+    {"col", Skipped},
+    {"colgroup", Skipped | Flat}, // holds only col elements, and often has no end tag
     {"datalist", Skipped},
     {"dd", Block},
     {"details", Block},
@@ -53,13 +53,13 @@ const ElementKind kKinds[] = {
     {"div", Block},
     {"dl", Block},
     {"dt", Block},
-    {"embed", Atomic | Void},
+    {"embed", Atomic},
     {"fieldset", Block},
     {"figcaption", Block},
     {"figure", Block},
     {"footer", Block},
     {"form", Block},
-    {"frame", Atomic | Void},
+    {"frame", Atomic},
     {"frameset", Block},
     {"h1", Block},
     {"h2", Block},
@@ -70,55 +70,52 @@ const ElementKind kKinds[] = {
     {"head", Skipped},
     {"header", Block},
     {"hgroup", Block},
-    {"hr", Block | Atomic | Void},
+    {"hr", Block | Atomic},
     {"html", Block},
-    {"iframe", Atomic | RawText},
-    {"img", Atomic | Void},
-    {"input", Atomic | Void},
-    {"keygen", Void},
+    {"iframe", Atomic},
+    {"img", Atomic},
+    {"input", Atomic},
     {"legend", Block},
     {"li", Block},
-    {"link", Skipped | Void},
+    {"link", Skipped},
     {"listing", Block | Pre},
     {"main", Block},
     {"map", Skipped},
     {"marquee", Atomic},
     {"math", Atomic},
     {"menu", Block},
-    {"meta", Skipped | Void},
+    {"meta", Skipped},
     {"meter", Atomic},
     {"nav", Block},
-    {"noembed", RawText},
-    {"noframes", Skipped | RawText},
+    {"noframes", Skipped},
     {"object", Atomic},
     {"ol", Block},
     {"p", Block},
-    {"param", Skipped | Void},
-    {"plaintext", Block | Pre | RawText},
+    {"param", Skipped},
+    {"plaintext", Block | Pre},
     {"pre", Block | Pre},
     {"progress", Atomic},
-    {"script", Skipped | RawText},
+    {"script", Skipped},
     {"section", Block},
     {"select", Atomic},
-    {"source", Skipped | Void},
-    {"style", Skipped | RawText},
+    {"source", Skipped},
+    {"style", Skipped},
     {"summary", Block},
     {"svg", Atomic},
     {"table", Block},
     {"tbody", Block},
     {"td", Block},
     {"template", Skipped},
-    {"textarea", Atomic | Escapable},
+    {"textarea", Atomic},
     {"tfoot", Block},
     {"th", Block},
     {"thead", Block},
-    {"title", Skipped | Escapable},
+    {"title", Skipped},
     {"tr", Block},
-    {"track", Skipped | Void},
+    {"track", Skipped},
     {"ul", Block},
     {"video", Atomic},
-    {"wbr", Void},
-    {"xmp", Block | Pre | RawText},
+    {"xmp", Block | Pre},
 };
 
 unsigned kindOf(const QString& name) {
@@ -133,7 +130,19 @@ unsigned kindOf(const QString& name) {
         std::lower_bound(names.begin(), names.end(), name, [](QLatin1StringView k, const QString& v) {
             return QtPrivate::compareStrings(k, QStringView(v), Qt::CaseSensitive) < 0;
         });
-    return it != names.end() && *it == name ? kKinds[it - names.begin()].kind : unsigned(Plain);
+    const unsigned shown = it != names.end() && *it == name ? kKinds[it - names.begin()].kind : unsigned(Plain);
+    switch (markup::KindOf(name).content) {
+    case markup::Content::Void:
+        return shown | Void;
+    case markup::Content::RawText:
+    case markup::Content::PlainText:
+    case markup::Content::ScriptedRawText:
+        return shown | RawText;
+    case markup::Content::EscapableRawText:
+        return shown | Escapable;
+    default:
+        return shown;
+    }
 }
 
 bool isWs(QChar c) {
@@ -484,7 +493,7 @@ QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
             continue;
         }
         if (kind & Skipped) {
-            if (kind & Void) continue;
+            if (kind & (Void | Flat)) continue;
             qsizetype start = 0;
             if (kind & (RawText | Escapable))
                 i = endTag(s, t.name, i, &start);
@@ -505,14 +514,15 @@ QString DisplayedText(const QString& page, QList<qsizetype>* sourceAt) {
             qsizetype start = 0;
             if (kind & (RawText | Escapable))
                 i = endTag(s, t.name, i, &start);
-            else if (!(t.selfClosing && (t.name == QLatin1String("svg") || t.name == QLatin1String("math"))))
+            else if (!(t.selfClosing && markup::KindOf(t.name).content == markup::Content::Foreign))
                 i = elementEnd(s, t.name, i);
             continue;
         }
         if (kind & Block) r.boundary();
         if (kind & RawText) { // xmp, plaintext, noembed: their text as it stands
             qsizetype start = n;
-            const qsizetype after = t.name == QLatin1String("plaintext") ? n : endTag(s, t.name, i, &start);
+            const qsizetype after =
+                markup::KindOf(t.name).content == markup::Content::PlainText ? n : endTag(s, t.name, i, &start);
             r.text(QStringView(s).mid(i, start - i), (kind & Pre) || pre > 0);
             i = after;
             if (kind & Block) r.boundary();

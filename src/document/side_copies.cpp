@@ -4,8 +4,6 @@
 #include "platform/file_name.h"
 #include "settings/settings.h"
 
-const QString SideCopies::kSideCopy = QStringLiteral(".tmp.htm");
-
 QString SideCopies::withoutSideCopy(const QString& path) {
     const int i = path.indexOf(kSideCopy);
     return i >= 0 ? path.left(i) : path;

@@ -4,6 +4,8 @@
 // takes the side copy in its place. Names are handled as the file system gives them (see
 // platform/file_name.h): a page whose name is not valid UTF-8 has its side copy found and
 // removed too.
+#include "platform/file_name.h"
+
 #include <QString>
 
 class HelpProject;
@@ -13,9 +15,17 @@ class Settings;
 
 class SideCopies {
   public:
-    static const QString kSideCopy; // ".tmp.htm"
+    static inline const QString kSideCopy = QStringLiteral(".tmp.htm");
     // The page a path names: the path with its side copy's ending cut off.
     static QString withoutSideCopy(const QString& path);
+    // The side copy's name for the page at pagePath.
+    static QString sideCopyOf(const QString& pagePath) { return pagePath + kSideCopy; }
+    // The file holding the page's latest text, read without a project: its side copy while edits
+    // are kept there (savesImmediately false) and one exists, else the page.
+    static QString latestFile(const QString& pagePath, bool savesImmediately) {
+        const QString side = sideCopyOf(pagePath);
+        return !savesImmediately && filename::IsFile(side) ? side : pagePath;
+    }
     // Deletes the side copy of the page at pagePath if there is one (the user gave up its edits,
     // or the page was written anew by other means); true when none is left.
     static bool remove(const QString& pagePath);

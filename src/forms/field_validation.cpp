@@ -176,16 +176,17 @@ ValidationResult AddFieldValidation(const QString& page) {
         if (startsWithAt(page, i, QLatin1StringView("<!--"))) {
             const qsizetype e = page.indexOf(QLatin1String("-->"), i + 4);
             skipTo = e < 0 ? page.size() : e + 3;
-        } else {
-            for (QLatin1StringView raw : {QLatin1StringView("script"), QLatin1StringView("style"),
-                                          QLatin1StringView("textarea"), QLatin1StringView("title")}) {
-                const qsizetype after = i + 1 + raw.size();
-                if (startsWithAt(page, i + 1, raw) && after < page.size() &&
-                    (isSpace(page[after]) || page[after] == '>')) {
-                    const qsizetype e = page.indexOf("</" + raw, after, Qt::CaseInsensitive);
-                    const qsizetype gt = e < 0 ? -1 : page.indexOf('>', e);
-                    skipTo = gt < 0 ? page.size() : gt + 1;
+        } else if (i + 1 < page.size() && page[i + 1].isLetter()) {
+            const int nameEnd = markup::TagNameEnd(page, int(i + 1));
+            const QStringView name = QStringView(page).mid(i + 1, nameEnd - i - 1);
+            if (markup::IsTextWithScripts(name)) {
+                markup::AttributeScanner scan(page, nameEnd);
+                markup::Attribute a;
+                while (scan.next(a)) {
                 }
+                const int e = scan.tagEnd() < 0 ? -1 : markup::TextElementEnd(page, name, scan.tagEnd() + 1);
+                const qsizetype gt = e < 0 ? -1 : page.indexOf('>', e);
+                skipTo = gt < 0 ? page.size() : gt + 1;
             }
         }
         if (skipTo >= 0) {

@@ -1,5 +1,7 @@
 #include "platform/charset_declaration.h"
 
+#include "text/element_kinds.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -196,16 +198,12 @@ qsizetype xmlDeclarationEnd(QStringView t) {
 
 // Elements whose text the parser takes as it stands, so that no tag stands in it.
 bool rawText(const QString& name) {
-    static const QStringList names = {"script", "style",   "title",    "textarea", "xmp",
-                                      "iframe", "noembed", "noframes", "noscript"};
-    return names.contains(name);
+    return markup::IsTextWithScripts(name);
 }
 
 // Elements that leave the parser in the head.
 bool keepsHead(const QString& name, bool endTag) {
-    static const QStringList names = {"script", "noscript", "style", "link",
-                                      "meta",   "object",   "title", "base"};
-    if (names.contains(name)) return true;
+    if (markup::HasTrait(name, markup::InHead)) return true;
     return !endTag && (name == u"html" || name == u"head");
 }
 
@@ -270,7 +268,7 @@ template <typename Tag> void walkTags(QStringView t, qsizetype headBytes, Tag&& 
         if (!goOn) return;
         at = p;
         if (!keepsHead(name, endTag)) inHead = false;
-        if (!endTag && name == u"plaintext") return;
+        if (!endTag && markup::KindOf(name).content == markup::Content::PlainText) return;
         if (!endTag && rawText(name)) {
             // To the element's end tag.
             qsizetype close = at;

@@ -1687,8 +1687,9 @@ function validSnapshot(seq) {
     flushObserver();
     return snap && snap.seq === mutationSeq && seq === snap.seq ? snap : null;
 }
-// Text whose markup is the text itself, as the serialisation writes it.
-const RAW_TEXT = new Set(['style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'plaintext', 'noscript']);
+// Text whose markup is the text itself, as the serialisation writes it (names from the program's
+// table of the parser's element kinds, set with the options).
+let RAW_TEXT = new Set();
 function markupOf(n) {
     if (n.nodeType === ELEMENT) return withBodyMarks(n, () => n.outerHTML);
     if (n.nodeType === TEXT) {
@@ -3550,6 +3551,7 @@ function setOptions(o) {
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
     if (Array.isArray(o.textElements)) textElementNames = o.textElements.map((n) => String(n).toLowerCase());
+    if (Array.isArray(o.rawTextElements)) RAW_TEXT = new Set(o.rawTextElements.map((n) => String(n).toLowerCase()));
     return true;
 }
 

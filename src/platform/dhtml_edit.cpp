@@ -499,7 +499,12 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("blink"), QApplication::cursorFlashTime()},
             {QStringLiteral("doc"), QString::number(m_docId)},
             // What the bridge keeps markup from outside from ending.
-            {QStringLiteral("textElements"), markup::TextElementNames()}};
+            {QStringLiteral("textElements"), markup::TextElementNames()},
+            // What the engine writes as it stands, without references.
+            {QStringLiteral("rawTextElements"), markup::ElementNames([](const markup::ElementKind& k) {
+                 return k.content == markup::Content::RawText || k.content == markup::Content::PlainText ||
+                        k.content == markup::Content::ScriptedRawText;
+             })}};
 }
 
 bool DHTMLEdit::typesUnfocused() const {

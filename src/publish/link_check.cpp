@@ -51,16 +51,16 @@ bool tagAt(const QString& text, qsizetype at, QLatin1StringView name, bool end) 
            text.at(after) == u'/';
 }
 
-// The "<" of the end tag that closes the element `name` whose contents start at `from`; -1
-// when there is none. Templates nest; script and style text ends at the first end tag.
-qsizetype contentsEnd(const QString& text, qsizetype from, QLatin1StringView name) {
-    const bool nests = name == QLatin1StringView("template");
+// The "<" of the end tag that closes the template whose contents start at `from`; -1 when there
+// is none. Templates nest.
+qsizetype templateEnd(const QString& text, qsizetype from) {
+    const QLatin1StringView name("template");
     int depth = 1;
     for (qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive); at >= 0;
          at = text.indexOf(name, at + name.size(), Qt::CaseInsensitive)) {
         if (at >= 2 && tagAt(text, at - 2, name, true)) {
             if (--depth == 0) return at - 2;
-        } else if (nests && tagAt(text, at - 1, name, false)) {
+        } else if (tagAt(text, at - 1, name, false)) {
             ++depth;
         }
     }
@@ -68,12 +68,10 @@ qsizetype contentsEnd(const QString& text, qsizetype from, QLatin1StringView nam
 }
 
 // Walks the element tags of a page as a browser builds the document from them: comments, the
-// text of script and style elements and the contents of template elements make no elements
+// text of script, style and other elements read as text and the contents of template elements make no elements
 // of the page, so no link or bookmark is taken from them. `visit(lt, nameEnd, scan)` gets each
 // tag with a scanner at its first attribute; what it leaves of the attributes is read here.
 template <class Visit> void forEachTag(const QString& text, Visit visit) {
-    static const QLatin1StringView hidden[] = {QLatin1StringView("script"), QLatin1StringView("style"),
-                                               QLatin1StringView("template")};
     const markup::QuoteLimits limits(text);
     for (qsizetype lt = text.indexOf(u'<'); lt >= 0 && lt + 1 < text.size();
          lt = text.indexOf(u'<', lt + 1)) {
@@ -93,11 +91,12 @@ template <class Visit> void forEachTag(const QString& text, Visit visit) {
         if (scan.tagEnd() < 0) return;
         const QStringView name = QStringView(text).mid(lt + 1, nameEnd - lt - 1);
         qsizetype next = scan.tagEnd();
-        for (const QLatin1StringView h : hidden) {
-            if (name.compare(h, Qt::CaseInsensitive) != 0) continue;
-            next = contentsEnd(text, next + 1, h);
+        if (markup::IsTextWithScripts(name)) {
+            next = markup::TextElementEnd(text, name, int(next) + 1);
             if (next < 0) return;
-            break;
+        } else if (markup::KindOf(name).content == markup::Content::Template) {
+            next = templateEnd(text, next + 1);
+            if (next < 0) return;
         }
         lt = next;
     }

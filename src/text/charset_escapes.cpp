@@ -27,7 +27,7 @@ QString Hex(uint v, int width) {
 // How a script's text is read: as JavaScript, as JSON, or as something else.
 enum class ScriptKind { JavaScript, Json, Other };
 
-ScriptKind KindOf(const QString& type, bool hasType, const QString& language) {
+ScriptKind ScriptKindOf(const QString& type, bool hasType, const QString& language) {
     QString t = type.section(u';', 0, 0).trimmed().toLower();
     if (!hasType || t.isEmpty()) {
         // An old language attribute names the language when no type does.
@@ -208,28 +208,16 @@ void Escaper::tag(int lt, int& next) {
     next = gt + 1;
     // Elements whose text references do not reach: the parser ends them at their end tag only.
     // Title and textarea decode references; noscript is read as markup where it is shown.
+    const markup::Content content = markup::KindOf(name).content;
+    if (content != markup::Content::RawText && content != markup::Content::PlainText)
+        return; // "<script />" is no empty element in HTML: its text still follows
     const bool isScript = Named(name, u"script"), isStyle = Named(name, u"style");
-    const bool raw = isScript || isStyle || Named(name, u"xmp") || Named(name, u"iframe") ||
-                     Named(name, u"noembed") || Named(name, u"noframes") || Named(name, u"plaintext");
-    if (!raw) return; // "<script />" is no empty element in HTML: its text still follows
-    int close = n;
-    if (!Named(name, u"plaintext")) {
-        const QString endTag = QStringLiteral("</") + name.toString();
-        for (int at = next;;) {
-            at = int(m_s.indexOf(endTag, at, Qt::CaseInsensitive));
-            if (at < 0) break;
-            const int after = at + int(endTag.size());
-            if (after >= n || IsBlank(m_s[after]) || m_s[after] == u'>' || m_s[after] == u'/') {
-                close = at;
-                break;
-            }
-            at = after;
-        }
-    }
+    const int end = markup::TextElementEnd(m_s, name, next);
+    const int close = end < 0 ? n : end;
     if (isStyle)
         styleSheet(next, close);
     else if (isScript)
-        script(next, close, KindOf(type, hasType, language));
+        script(next, close, ScriptKindOf(type, hasType, language));
     else
         nothingKeeps(next, close, Unescapable::RawText);
     next = close;

@@ -210,8 +210,7 @@ QString FixupHTML(const QString& Source, int SelStart, int* sel_shift) {
         const bool closing = name.startsWith(u'/');
         // Names of other lengths are told apart without a comparison.
         const QStringView bare = name.mid(closing ? 1 : 0);
-        const bool foreignRoot = (bare.size() == 3 && bare.compare(u"svg", Qt::CaseInsensitive) == 0) ||
-                                 (bare.size() == 4 && bare.compare(u"math", Qt::CaseInsensitive) == 0);
+        const bool foreignRoot = markup::KindOf(bare).content == markup::Content::Foreign;
         if (foreignRoot && closing && foreign > 0) --foreign;
         if (foreign == 0) w.lower(lt + 1, nameEnd);
         const bool keepNames = foreign > 0 || (foreignRoot && !closing);
@@ -333,26 +332,13 @@ QString MakeFileLinksRelative(const QString& html, const QString& page_path, con
 namespace {
 
 bool IsFormattingElement(QStringView name) {
-    static const char16_t* const names[] = {u"a",    u"b", u"big",   u"code",   u"em",     u"font", u"i",
-                                            u"nobr", u"s", u"small", u"strike", u"strong", u"tt",   u"u"};
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return markup::HasTrait(name, markup::Formatting);
 }
 
 // Elements whose start tag ends an open paragraph: the blocks round which the engine copies a
 // formatting element left open.
 bool EndsParagraph(QStringView name) {
-    static const char16_t* const names[] = {
-        u"address", u"article", u"aside",   u"blockquote", u"center", u"details",   u"dialog",
-        u"dir",     u"div",     u"dl",      u"dd",         u"dt",     u"fieldset",  u"figcaption",
-        u"figure",  u"footer",  u"form",    u"h1",         u"h2",     u"h3",        u"h4",
-        u"h5",      u"h6",      u"header",  u"hgroup",     u"hr",     u"li",        u"listing",
-        u"main",    u"menu",    u"nav",     u"ol",         u"p",      u"plaintext", u"pre",
-        u"search",  u"section", u"summary", u"table",      u"ul",     u"xmp"};
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return markup::HasTrait(name, markup::ClosesParagraph);
 }
 
 // One past the tag at lt ("<" + letter or "</"), -1 when it never ends.

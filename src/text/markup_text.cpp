@@ -92,19 +92,6 @@ QString escapeDecimal(const QString& text, QLatin1StringView chars) {
     });
 }
 
-bool IsVoidElement(const QString& lowerName) {
-    static const QSet<QString> names = {"area",  "base",  "basefont", "br",    "col",     "embed",
-                                        "frame", "hr",    "img",      "input", "isindex", "link",
-                                        "meta",  "param", "source",   "track", "wbr"};
-    return names.contains(lowerName);
-}
-
-bool IsRawTextElement(const QString& lowerName) {
-    static const QSet<QString> names = {"script",  "style",    "xmp",     "iframe",
-                                        "noembed", "noframes", "noscript"};
-    return names.contains(lowerName);
-}
-
 // An attribute value as XML takes it inside double quotes: "<" and a quote as references, and an
 // "&" that starts no reference as "&amp;".
 QString XmlValue(QStringView value) {
@@ -216,8 +203,8 @@ QString XhtmlSyntaxInChange(const QString& before, const QString& after) {
         }
         tags.push_back(t);
         i = t.end;
-        if (!t.close && IsRawTextElement(name)) {
-            const int e = int(after.indexOf(QLatin1String("</") + name, i, Qt::CaseInsensitive));
+        if (!t.close && IsTextWithScripts(name)) {
+            const int e = TextElementEnd(after, name, i);
             i = e < 0 ? n : e;
         }
     }
@@ -257,7 +244,7 @@ QString XhtmlSyntaxInChange(const QString& before, const QString& after) {
             copied = a.end;
         }
         const int gt = scan.tagEnd();
-        if (IsVoidElement(name.toString().toLower()) && slash < 0 && after[gt - 1] != u'/') {
+        if (IsVoidElement(name) && slash < 0 && after[gt - 1] != u'/') {
             copyTo(gt);
             out += QLatin1String(" /");
         }

@@ -2,8 +2,6 @@
 
 #include "text/tag_scan.h"
 
-#include <QSet>
-
 namespace markup {
 
 namespace {
@@ -13,17 +11,8 @@ bool IsLetter(QChar c) {
 }
 
 // Elements that never hold others, or whose end tag a page may leave out.
-bool AddsNoLevel(const QString& name) {
-    static const QSet<QString> names = {
-        "area",  "base",   "br",    "col",   "embed",    "hr",      "img",     "input",    "link",   "meta",
-        "param", "source", "track", "wbr",   "basefont", "frame",   "isindex", "keygen",   "spacer", "html",
-        "head",  "body",   "p",     "li",    "dt",       "dd",      "option",  "optgroup", "tr",     "td",
-        "th",    "thead",  "tbody", "tfoot", "colgroup", "caption", "rb",      "rt",       "rtc",    "rp"};
-    return names.contains(name);
-}
-
-bool HoldsNoTags(const QString& name) {
-    return name == u"script" || name == u"style" || name == u"textarea" || name == u"title" || name == u"xmp";
+bool AddsNoLevel(QStringView name) {
+    return IsVoidElement(name) || HasTrait(name, OptionalEnd);
 }
 
 } // namespace
@@ -61,8 +50,8 @@ int NestingDepth(const QString& html, int limit) {
         }
         const int gt = scan.tagEnd();
         if (gt < 0) break;
-        if (HoldsNoTags(name)) {
-            const int close = int(html.indexOf(QLatin1String("</") + name, gt + 1, Qt::CaseInsensitive));
+        if (IsTextWithScripts(name)) {
+            const int close = TextElementEnd(html, name, gt + 1);
             const int closeEnd = close < 0 ? -1 : int(html.indexOf(u'>', close));
             if (closeEnd < 0) break;
             i = int(html.indexOf(u'<', closeEnd + 1));

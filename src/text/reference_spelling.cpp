@@ -161,8 +161,7 @@ class SegmentReader {
             m_then = Then::Outer;
             return false;
         }
-        const bool text = name.compare(u"title", Qt::CaseInsensitive) == 0 ||
-                          name.compare(u"textarea", Qt::CaseInsensitive) == 0;
+        const bool text = TextElementReadsReferences(name);
         int close = TextElementEnd(*m_t, name, i);
         if (close < 0) close = m_n;
         // Titles and text areas hold text with references; the others their own language.

@@ -6,11 +6,6 @@
 
 namespace markup {
 
-namespace {
-const char16_t* const kTextElements[] = {u"script",   u"style", u"xmp",      u"iframe",   u"noembed",
-                                         u"noframes", u"title", u"textarea", u"plaintext"};
-} // namespace
-
 QuoteLimits::QuoteLimits(const QString& text) {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     qsizetype i = text.size();
@@ -77,32 +72,6 @@ int PastNonTag(const QString& text, int lt) {
     if (c == u'?' || c == u'%') return past(c == u'?' ? u"?>" : u"%>", lt + 2);
     if (c == u'!') return past(u">", lt + 2);
     return lt + 1;
-}
-
-bool IsTextElement(QStringView name) {
-    // Most names are none of these: told apart by length and first letter before any comparison.
-    if (name.size() < 3 || name.size() > 9) return false;
-    const char16_t first = name[0].unicode();
-    if (first < 0x80) {
-        switch (first | 0x20) {
-        case u'i': case u'n': case u'p': case u's': case u't': case u'x':
-            break;
-        default:
-            return false;
-        }
-    }
-    for (const char16_t* n : kTextElements)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-QStringList TextElementNames() {
-    QStringList out;
-    for (const char16_t* n : kTextElements)
-        out << QString::fromUtf16(n);
-    // A browser that runs scripts reads a noscript element's content as text too.
-    out << QStringLiteral("noscript");
-    return out;
 }
 
 namespace {
@@ -174,21 +143,6 @@ int TextElementEnd(const QString& text, QStringView name, int from) {
 }
 
 
-bool TextElementReadsReferences(QStringView name) {
-    return name.compare(u"title", Qt::CaseInsensitive) == 0 ||
-           name.compare(u"textarea", Qt::CaseInsensitive) == 0;
-}
-
-namespace {
-bool IsHeadElement(QStringView name) {
-    static const char16_t* const names[] = {u"base",  u"basefont", u"bgsound", u"link",     u"meta",
-                                            u"title", u"style",    u"script",  u"noscript", u"template"};
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-} // namespace
-
 namespace {
 
 // The "<" at lt as the parser starts a tag: an end tag or not, and the name when a letter follows
@@ -258,11 +212,10 @@ int HeadWalk(const QString& text, bool& frames) {
             i = past;
             continue;
         }
-        if (!IsHeadElement(name)) return i;
+        const ElementKind kind = KindOf(name);
+        if (!kind.has(InHead)) return i;
         i = past;
-        if (Named(name, u"base") || Named(name, u"basefont") || Named(name, u"bgsound") ||
-            Named(name, u"link") || Named(name, u"meta"))
-            continue;
+        if (kind.content == Content::Void) continue;
         // An element with content: on past its end tag.
         const QString close = QStringLiteral("</") + name.toString();
         int at = i;
@@ -278,17 +231,6 @@ int HeadWalk(const QString& text, bool& frames) {
         i = gt + 1;
     }
     return n;
-}
-
-// Start tags after which the parser no longer lets a frameset replace the body.
-bool EndsFramesetOk(QStringView name) {
-    static const char16_t* const names[] = {
-        u"pre",    u"listing", u"li",    u"dd",  u"dt",  u"button", u"applet",   u"marquee", u"object",
-        u"table",  u"area",    u"br",    u"embed", u"img", u"keygen", u"wbr",    u"hr",      u"image",
-        u"textarea", u"xmp",   u"iframe", u"select"};
-    for (const char16_t* n : names)
-        if (Named(name, n)) return true;
-    return false;
 }
 
 } // namespace
@@ -335,9 +277,10 @@ bool HoldsFrameset(const QString& text) {
             continue;
         }
         if (Named(name, u"frameset")) return true;
-        if (EndsFramesetOk(name) || (Named(name, u"input") && !hidden)) return false;
+        // A hidden input is the one start tag of its kind that leaves the frameset free.
+        if (HasTrait(name, EndsFramesetOk) && !(hidden && Named(name, u"input"))) return false;
         // What the parser reads as text, and a template's content, hold no tag of the page's.
-        if (IsTextElement(name) || Named(name, u"template")) {
+        if (IsTextElement(name) || KindOf(name).content == Content::Template) {
             const QString close = QStringLiteral("</") + name.toString();
             const int at = int(text.indexOf(close, i, Qt::CaseInsensitive));
             if (at < 0) return false;
@@ -409,20 +352,6 @@ bool AttributeScanner::next(Attribute& a) {
 
 namespace {
 
-bool IsVoidElement(QStringView name) {
-    static const char16_t* const names[] = {u"area",  u"base",    u"basefont", u"bgsound", u"br",    u"col",
-                                            u"embed", u"frame",   u"hr",       u"img",     u"input", u"keygen",
-                                            u"link",  u"meta",    u"param",    u"source",  u"track", u"wbr"};
-    for (const char16_t* n : names)
-        if (Named(name, n)) return true;
-    return false;
-}
-
-// Elements whose content a browser that runs scripts reads as text: noscript too, then.
-bool IsTextWithScripts(QStringView name) {
-    return IsTextElement(name) || Named(name, u"noscript");
-}
-
 // A tag as the walk below reads it: its start, and one past its ">".
 struct WalkedTag {
     TagStart tag;
@@ -465,7 +394,7 @@ int WalkTags(const QString& text, int from, const QuoteLimits& quotes, Visit&& v
         if (scan.tagEnd() < 0) return -1;
         const int gt = scan.tagEnd();
         i = gt + 1;
-        const bool svgOrMath = Named(tag.name, u"svg") || Named(tag.name, u"math");
+        const bool svgOrMath = KindOf(tag.name).content == Content::Foreign;
         if (tag.end) {
             if (templates > 0) {
                 if (Named(tag.name, u"template")) --templates;

@@ -4,6 +4,8 @@
 // quotes or bare, and a ">" inside a quoted value does not end the tag. Shared by the attribute
 // function and the markup clean-up so both agree on where an attribute begins and ends.
 // Positions are 0-based indexes into the text.
+#include "text/element_kinds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,21 +26,10 @@ int TagNameEnd(const QString& text, int from);
 // "<" in text, an end tag's "</").
 int PastNonTag(const QString& text, int lt);
 
-// Elements whose content the parser reads as text, not markup: "script", "style", "title",
-// "textarea" and the like.
-bool IsTextElement(QStringView name);
-// The names of every element a browser may read as text: those above, and "noscript", which a
-// browser that runs scripts reads as text and one that runs none as markup. Lower case.
-QStringList TextElementNames();
-
 // The "<" of the end tag that ends the content of such an element, read from `from` (its content's
 // start): the first end tag of its name. -1 when none follows, and always for "plaintext": nothing
 // ends that, its text runs to the end of the page.
 int TextElementEnd(const QString& text, QStringView name, int from);
-// Whether the text of such an element holds character references ("title", "textarea"): the
-// others' text is raw, read as it stands.
-bool TextElementReadsReferences(QStringView name);
-
 // Where the parser opens the body of a page that writes no body tag: before the first text or tag
 // that does not belong in the head (blanks, comments, declarations, server code, "html", "head"
 // and the head's own elements come before it). -1 when the page holds frames instead, or a comment

@@ -180,8 +180,11 @@ TEST(HoldsFrameset, AsTheParserBuildsThePage) {
         {"<html><head><title>F</title></head><FRAMESET cols=*><frame src=a.htm></FRAMESET>", true},
         {"<frameset rows=\"50%,*\">", true},
         {"<!DOCTYPE html><!-- x --><html>\n<head><script>var a = '<p>';</script></head><frameset>", true},
-        {"<html><body>\n<!-- c --><div><frameset cols=*>", true},
-        {"<body><input type=HIDDEN name=a><frameset>", true},
+        {"<html>\n<!-- c --><div><frameset cols=*>", true},
+        {"<input type=HIDDEN name=a><frameset>", true},
+        // A body start tag rules it out, as an element of the body does.
+        {"<html><body>\n<!-- c --><div><frameset cols=*>", false},
+        {"<body><input type=HIDDEN name=a><frameset>", false},
         {"<!-- <frameset cols=\"20%,*\"> --><html><body><p>x</p></body></html>", false},
         {"<html><head><script>document.write('<frameset>')</script></head><body>x</body>", false},
         {"<html><body><template><frameset></template><p>x</p>", false},
