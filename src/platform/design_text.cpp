@@ -1,5 +1,6 @@
 #include "platform/design_text.h"
 
+#include "text/line_diff.h"
 #include "text/tag_scan.h"
 
 #include <QMap>
@@ -1007,9 +1008,6 @@ QString keptToken(char kind, const QString& p, int i, int pe, const QString& f, 
     return a == b ? a : QString();
 }
 
-QList<QPair<int, int>> sameLines(int n, int m, const std::function<bool(int, int)>& same, int maxEdits,
-                                 bool& ok);
-
 // A token of a stretch of text: a tag, a comment, raw text, or one unit of text (a character or a
 // reference), with what makes two of them alike: a tag's name and attribute values, a text unit's
 // meaning.
@@ -1058,11 +1056,11 @@ constexpr int kMaxTokenEdits = 600;
 bool keepTokens(const QString& p, int i, int ei, const QString& fresh, int j, int ej, QString& out) {
     const QList<Tok> a = tokenize(p, i, ei), b = tokenize(fresh, j, ej);
     bool ok = false;
-    QList<QPair<int, int>> same = sameLines(
+    markup::ItemPairs same = markup::ItemsThatStay(
         int(a.size()), int(b.size()),
         [&](int x, int y) { return a[x].kind == b[y].kind && a[x].key == b[y].key; }, kMaxTokenEdits, ok);
     if (!ok) return false;
-    same.append({int(a.size()), int(b.size())});
+    same.emplace_back(int(a.size()), int(b.size()));
     const auto text = [](const QString& t, const Tok& k) {
         return QStringView(t).mid(k.from, k.to - k.from);
     };
@@ -1140,21 +1138,8 @@ void keepEnds(const QString& p, qsizetype i, qsizetype ei, const QString& fresh,
     out += tail;
 }
 
-struct Line {
-    qsizetype from, to; // with its line end
-};
-QList<Line> linesOf(const QString& t) {
-    QList<Line> out;
-    for (qsizetype i = 0; i < t.size();) {
-        const qsizetype nl = t.indexOf(u'\n', i);
-        const qsizetype end = nl < 0 ? t.size() : nl + 1;
-        out.append({i, end});
-        i = end;
-    }
-    return out;
-}
 // Whether two lines say the same, unit by unit.
-bool sameLine(const QString& p, const Line& a, const QString& f, const Line& b) {
+bool sameLine(const QString& p, const markup::TextLine& a, const QString& f, const markup::TextLine& b) {
     const QStringView x = QStringView(p).mid(a.from, a.to - a.from),
                       y = QStringView(f).mid(b.from, b.to - b.from);
     if (x == y) return true;
@@ -1169,58 +1154,11 @@ bool sameLine(const QString& p, const Line& a, const QString& f, const Line& b) 
     return i == a.to && j == b.to;
 }
 
-// The lines of a and b that stay, in order, as pairs of their indexes (a shortest edit script);
-// ok false when more than maxEdits lines would change.
-QList<QPair<int, int>> sameLines(int n, int m, const std::function<bool(int, int)>& same, int maxEdits,
-                                 bool& ok) {
-    const int most = std::min(n + m, maxEdits);
-    const int off = most + 1;
-    std::vector<int> v(size_t(2 * most + 3), 0);
-    std::vector<std::vector<int>> trace; // v before each round
-    int found = -1;
-    for (int d = 0; d <= most && found < 0; ++d) {
-        trace.push_back(v);
-        for (int k = -d; k <= d; k += 2) {
-            int x = (k == -d || (k != d && v[off + k - 1] < v[off + k + 1])) ? v[off + k + 1]
-                                                                             : v[off + k - 1] + 1;
-            int y = x - k;
-            while (x < n && y < m && same(x, y)) {
-                ++x;
-                ++y;
-            }
-            v[off + k] = x;
-            if (x >= n && y >= m) {
-                found = d;
-                break;
-            }
-        }
-    }
-    QList<QPair<int, int>> kept;
-    ok = found >= 0;
-    if (!ok) return kept;
-    int x = n, y = m;
-    for (int d = found; d >= 0; --d) {
-        const std::vector<int>& w = trace[size_t(d)];
-        const int k = x - y;
-        const int prevK = (k == -d || (k != d && w[off + k - 1] < w[off + k + 1])) ? k + 1 : k - 1;
-        const int prevX = w[off + prevK], prevY = prevX - prevK;
-        while (x > prevX && y > prevY) {
-            --x;
-            --y;
-            kept.append({x, y});
-        }
-        x = prevX;
-        y = prevY;
-    }
-    std::reverse(kept.begin(), kept.end());
-    return kept;
-}
-
 } // namespace
 
 QString KeepPageSpelling(QStringView page, const QString& fresh) {
     const QString p = page.toString();
-    const QList<Line> a = linesOf(p), b = linesOf(fresh);
+    const QList<markup::TextLine> a = markup::LinesOf(p), b = markup::LinesOf(fresh);
     // Lines alike at both ends need no search.
     qsizetype pre = 0, suf = 0;
     auto alike = [&](qsizetype i, qsizetype j) { return sameLine(p, a[i], fresh, b[j]); };
@@ -1232,16 +1170,16 @@ QString KeepPageSpelling(QStringView page, const QString& fresh) {
     // The lines between that stay; past a limit the stretch between is written anew as one.
     constexpr int kMaxEdits = 1000;
     bool ok = false;
-    QList<QPair<int, int>> same = sameLines(
+    markup::ItemPairs same = markup::ItemsThatStay(
         int(a.size() - pre - suf), int(b.size() - pre - suf),
         [&](int i, int j) { return alike(pre + i, pre + j); }, kMaxEdits, ok);
-    for (QPair<int, int>& s : same) {
+    for (auto& s : same) {
         s.first += int(pre);
         s.second += int(pre);
     }
     const int endA = int(a.size() - suf), endB = int(b.size() - suf);
-    same.append({endA, endB});
-    auto startOf = [](const QList<Line>& l, int i, qsizetype size) {
+    same.emplace_back(endA, endB);
+    auto startOf = [](const QList<markup::TextLine>& l, int i, qsizetype size) {
         return i < l.size() ? l[i].from : size;
     };
     QString out;
