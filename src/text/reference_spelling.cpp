@@ -1,6 +1,6 @@
 #include "text/reference_spelling.h"
 
-#include "platform/design_text.h"
+#include "platform/page_spelling.h"
 #include "text/line_diff.h"
 #include "text/tag_scan.h"
 
