@@ -1,7 +1,7 @@
 #pragma once
 // What the units of the design view's text (design_marks, source_spans, page_spelling,
-// own_markup) share, and nothing outside them includes: how the parser reads an element by its
-// name, kept in this one place, and how a tag is read.
+// own_markup, source_change) share, and nothing outside them includes: how the parser reads an
+// element by its name, kept in this one place, and how a tag is read.
 #include "text/tag_scan.h"
 
 #include <QList>
@@ -81,6 +81,13 @@ inline bool endsAtOwnStartTag(const QString& n) {
     static const QSet<QString> ownEnd = {"p",      "li",    "dt",    "dd",    "td",       "th",      "tr",
                                          "option", "thead", "tbody", "tfoot", "colgroup", "optgroup"};
     return ownEnd.contains(n);
+}
+// Elements whose content is no markup a change in the source view is parsed into.
+inline bool holdsTextOnly(const QString& name) {
+    static const QStringList kTextOnly = {"script",   "style",     "textarea", "title",
+                                          "xmp",      "iframe",    "noembed",  "noframes",
+                                          "noscript", "plaintext", "template"};
+    return kTextOnly.contains(name);
 }
 
 // How a tag is read.
