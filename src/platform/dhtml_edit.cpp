@@ -5,10 +5,12 @@
 #include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
+#include "platform/changed_parts.h"
 #include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/phase_trace.h"
 #include "platform/safe_write.h"
+#include "platform/source_change.h"
 #include "platform/user_prompts.h"
 #include "text/tag_scan.h"
 
@@ -166,47 +168,51 @@ qsizetype utf8Length(const QString& text, qsizetype limit) {
     return n;
 }
 
-// How the source view's clean-up moved the places of page in its text `cleaned`, which differs
-// from page only by letters' case and by quotes put round or in place of quotes round values:
-// from places[k] of page on, places in cleaned are shifts[k] further. False for any other
-// difference.
-bool alignCleaned(const QString& page, const QString& cleaned, std::vector<int>& places,
-                  std::vector<int>& shifts) {
-    const qsizetype n = page.size(), m = cleaned.size();
-    qsizetype i = 0, j = 0;
-    int shift = 0;
-    const auto inserted = [&] {
-        ++j;
-        ++shift;
-        if (!places.empty() && places.back() == int(i))
-            shifts.back() = shift;
-        else {
-            places.push_back(int(i));
-            shifts.push_back(shift);
-        }
+// A part of the bridge's list of changed parts (see changedParts in the bridge).
+designtext::ChangedPart changedPartOf(const QVariantMap& m) {
+    const auto place = [&m](const QString& key) -> std::optional<designtext::PagePlace> {
+        if (!m.contains(key)) return std::nullopt;
+        const QVariantMap p = m.value(key).toMap();
+        return designtext::PagePlace{p.value(QStringLiteral("at"), -1).toInt(),
+                                     p.value(QStringLiteral("name")).toString(),
+                                     p.value(QStringLiteral("next"), -1).toInt()};
     };
-    while (i < n && j < m) {
-        const char16_t c = page[i].unicode(), f = cleaned[j].unicode();
-        if (c == f ||
-            (c < 0x80 && f < 0x80 && QChar::isLetter(c) && QChar::toLower(c) == QChar::toLower(f)) ||
-            (c == u'\'' && f == u'"')) {
-            ++i;
-            ++j;
-        } else if (f == u'"') {
-            inserted();
-        } else {
-            return false;
-        }
+    designtext::ChangedPart p;
+    p.at = m.value(QStringLiteral("at")).toInt();
+    p.next = m.value(QStringLiteral("next")).toInt();
+    p.name = m.value(QStringLiteral("name")).toString();
+    p.html = m.value(QStringLiteral("html")).toString();
+    p.startTag = m.value(QStringLiteral("startTag")).toBool();
+    p.page = m.value(QStringLiteral("page")).toString();
+    p.span = m.value(QStringLiteral("span")).toBool();
+    p.startAfter = place(QStringLiteral("startAfter"));
+    p.endAfter = place(QStringLiteral("endAfter"));
+    p.fromTextStart = m.value(QStringLiteral("fromTextStart")).toBool();
+    p.afterTag = m.value(QStringLiteral("afterTag")).toBool();
+    p.toTextEnd = m.value(QStringLiteral("toTextEnd")).toBool();
+    p.toEnd = m.value(QStringLiteral("toEnd")).toBool();
+    p.to = m.value(QStringLiteral("to")).toInt();
+    p.text = m.value(QStringLiteral("text")).toBool();
+    p.old = m.value(QStringLiteral("old")).toString();
+    p.inBody = m.value(QStringLiteral("inBody")).toBool();
+    for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
+        const QVariantMap em = e.toMap();
+        p.edits.append({em.value(QStringLiteral("from")).toInt(), em.value(QStringLiteral("to")).toInt(),
+                        em.value(QStringLiteral("text")).toString(), em.value(QStringLiteral("after")).toBool()});
     }
-    while (j < m && cleaned[j] == u'"')
-        inserted();
-    return i == n && j == m;
+    return p;
 }
 
-// The place of page place x in the cleaned text (see alignCleaned).
-int cleanedPlace(const std::vector<int>& places, const std::vector<int>& shifts, int x) {
-    const auto it = std::upper_bound(places.begin(), places.end(), x);
-    return x + (it == places.begin() ? 0 : shifts[size_t(it - places.begin() - 1)]);
+// The bridge's chain of elements round a stretch of the page (see sourceChain in the bridge).
+QList<designtext::ChainElement> chainOf(const QVariantList& list) {
+    QList<designtext::ChainElement> chain;
+    for (const QVariant& item : list) {
+        const QVariantMap e = item.toMap();
+        chain.append({e.value(QStringLiteral("name")).toString(), e.value(QStringLiteral("at")).toInt(),
+                      e.value(QStringLiteral("next")).toInt(), e.value(QStringLiteral("fromAt")).toInt(),
+                      e.value(QStringLiteral("toAt")).toInt()});
+    }
+    return chain;
 }
 
 // The shortcuts the engine turns into edit commands of its own.
@@ -750,171 +756,13 @@ QString DHTMLEdit::WithPageBodyEnd(const QString& html) const {
 }
 
 QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) const {
-    if (readAsParts) *readAsParts = !list.isEmpty();
-    struct Part {
-        int at, next;
-        QString name, html;
-        bool startTag;        // the start tag alone
-        QString page;         // the start tag as the program wrote it into the page's text, if it did
-        int from = 0, to = 0; // for children and text: the stretch of the page's text they replace
-        bool span = false, toEnd = false, text = false;
-        int el = 0;                          // with toEnd: the element's start
-        QString old{};                       // with text: the element's text before
-        QList<designtext::TextEdit> edits{}; // and the edits made to it
-        bool inBody = false;                 // with text: the parser puts its text as it comes
-    };
-    const QString& src = m_sourceText;
-    // One past the element of the page's own that a bridge's place names.
-    const auto endOf = [&src](const QVariant& place) {
-        const QVariantMap m = place.toMap();
-        const int at = m.value(QStringLiteral("at"), -1).toInt();
-        if (at < 0 || at >= src.size()) return -1;
-        return designtext::SourceElementEnd(src, at, m.value(QStringLiteral("name")).toString(),
-                                            m.value(QStringLiteral("next"), -1).toInt());
-    };
-    std::vector<Part> parts;
-    for (const QVariant& item : list) {
-        const QVariantMap m = item.toMap();
-        Part p{m.value(QStringLiteral("at")).toInt(),        m.value(QStringLiteral("next")).toInt(),
-               m.value(QStringLiteral("name")).toString(),   m.value(QStringLiteral("html")).toString(),
-               m.value(QStringLiteral("startTag")).toBool(), m.value(QStringLiteral("page")).toString()};
-        p.span = m.value(QStringLiteral("span")).toBool();
-        p.text = m.value(QStringLiteral("text")).toBool();
-        if (p.span) {
-            // Children of an element: from the start of a child of the page's own (or the end of
-            // one, or the end of the element's start tag) to the start of the next (or the end of
-            // one, or the end of its content).
-            if (m.contains(QStringLiteral("startAfter"))) {
-                p.from = endOf(m.value(QStringLiteral("startAfter")));
-            } else if (m.value(QStringLiteral("fromTextStart")).toBool()) {
-                // The body the parser opened for a fragment starts after what it puts before:
-                // blanks, a doctype, comments.
-                p.from = 0;
-                for (bool more = true; more;) {
-                    while (p.from < src.size() && QStringView(u" \t\n\r\f").contains(src[p.from]))
-                        ++p.from;
-                    const QStringView rest = QStringView(src).mid(p.from);
-                    more = rest.startsWith(QLatin1String("<!"));
-                    if (!more) break;
-                    const qsizetype end = rest.startsWith(QLatin1String("<!--"))
-                                              ? rest.indexOf(QLatin1String("-->"), 4) + 3
-                                              : rest.indexOf(u'>') + 1;
-                    if (end <= 0) return {};
-                    p.from += int(end);
-                }
-            } else {
-                if (p.at < 0 || p.at >= src.size()) return {};
-                p.from = m.value(QStringLiteral("afterTag")).toBool() ? designtext::TagEnd(src, p.at) : p.at;
-            }
-            p.toEnd = m.value(QStringLiteral("toEnd")).toBool();
-            if (m.contains(QStringLiteral("endAfter"))) {
-                p.to = endOf(m.value(QStringLiteral("endAfter")));
-            } else if (m.value(QStringLiteral("toTextEnd")).toBool()) {
-                // The body the parser opened runs to the end of the text, unless the page ends it.
-                if (src.contains(QLatin1String("</body"), Qt::CaseInsensitive) ||
-                    src.contains(QLatin1String("</html"), Qt::CaseInsensitive))
-                    return {};
-                p.to = int(src.size());
-            } else {
-                p.to = m.value(QStringLiteral("to")).toInt();
-                p.el = p.to;
-                if (p.toEnd) p.to = designtext::ContentEnd(src, p.el, p.name, p.next);
-            }
-            if (p.from < 0 || p.to < p.from || p.to > src.size()) return {};
-            p.at = p.from;
-        } else if (p.text) {
-            // The element's content, its typed text written into it.
-            if (p.at < 0 || p.at >= src.size()) return {};
-            p.from = designtext::TagEnd(src, p.at);
-            p.to = designtext::ContentEnd(src, p.at, p.name, p.next);
-            if (p.to < p.from || p.to > src.size()) return {};
-            p.at = p.from;
-            p.old = m.value(QStringLiteral("old")).toString();
-            p.inBody = m.value(QStringLiteral("inBody")).toBool();
-            for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
-                const QVariantMap em = e.toMap();
-                p.edits.append({em.value(QStringLiteral("from")).toInt(),
-                                em.value(QStringLiteral("to")).toInt(),
-                                em.value(QStringLiteral("text")).toString(),
-                                em.value(QStringLiteral("after")).toBool()});
-            }
-        }
-        parts.push_back(p);
-    }
-    // Children put in where an element of the page's own starts go before that element.
-    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-        if (a.at != b.at) return a.at < b.at;
-        return (a.span && a.to == a.at) > (b.span && b.to == b.at);
-    });
+    QList<designtext::ChangedPart> parts;
+    for (const QVariant& item : list)
+        parts.append(changedPartOf(item.toMap()));
     // Asked once per text: the answer takes a search through all of it.
     if (m_sourceXhtml < 0) m_sourceXhtml = readAsXml(m_base) || designtext::IsXhtml(m_sourceText) ? 1 : 0;
-    const bool xhtml = m_sourceXhtml == 1;
-    QString out;
-    out.reserve(m_sourceText.size() + 256);
-    int copied = 0;
-    for (const Part& p : parts) {
-        if (p.at < copied || p.at > m_sourceText.size()) return {}; // places that overlap: no faithful answer
-        out += QStringView(m_sourceText).mid(copied, p.at - copied);
-        copied = p.span || p.text ? p.to
-                 : p.startTag     ? designtext::TagEnd(m_sourceText, p.at)
-                                  : designtext::SourceElementEnd(m_sourceText, p.at, p.name, p.next);
-        if (!p.page.isEmpty()) {
-            if (readAsParts) *readAsParts = false;
-            out += p.page;
-            continue;
-        }
-        if (p.text) {
-            bool patched = false, readsAsEdited = false;
-            out += designtext::PatchContentText(
-                src, p.from, p.to, p.old, p.edits, m_literalNbsp, &patched,
-                readAsParts && *readAsParts && p.inBody ? &readsAsEdited : nullptr, p.name);
-            if (!patched) return {};
-            if (readAsParts && !readsAsEdited) *readAsParts = false;
-            continue;
-        }
-        if (readAsParts) *readAsParts = false;
-        const QString design = designtext::EscapeMarkupInValues(p.html);
-        QString fresh = xhtml ? designtext::ApplyXhtmlSyntax(fromDesign(design)) : fromDesign(design);
-        if (p.startTag) {
-            // The page's own tag with the values that changed.
-            const QString tag = designtext::KeepTagSpelling(src.mid(p.at, copied - p.at), fresh);
-            out += tag.isNull() ? fresh : tag;
-            continue;
-        }
-        if (p.name == QLatin1String("body") && !p.startTag && !p.span)
-            fresh = designtext::WithoutMovedBodyEndSpace(m_sourceText, p.at, copied, fresh);
-        // End tags the page left to the parser stay unwritten.
-        if (!p.startTag) {
-            const QString cut =
-                designtext::WithoutImpliedEnds(QStringView(m_sourceText).mid(p.at, copied - p.at), fresh);
-            // Blanks before the end tags left out that the page has right after the stretch, before
-            // such an end tag, are those (the parser had put them in a copy of a link, which a join
-            // took back): written once.
-            qsizetype blanks = 0;
-            while (cut.size() < fresh.size() && blanks < cut.size() && cut[cut.size() - 1 - blanks].isSpace())
-                ++blanks;
-            const QStringView after = QStringView(m_sourceText).mid(copied);
-            const bool twice = blanks > 0 && after.startsWith(QStringView(cut).right(blanks)) &&
-                               after.mid(blanks).startsWith(QLatin1String("</"));
-            fresh = twice ? cut.chopped(blanks) : cut;
-        }
-        // What ends at the body's end tag (the body's content, an element the page left open) took
-        // the blanks after that tag and "</html>": the page keeps them where they stand.
-        if (!p.startTag &&
-            QStringView(src).mid(copied, 6).compare(QLatin1String("</body"), Qt::CaseInsensitive) == 0) {
-            const QString close = QStringLiteral("</body>");
-            fresh = designtext::WithoutMovedBodyEndSpace(src, p.at, designtext::TagEnd(src, copied),
-                                                         fresh + close)
-                        .chopped(close.size());
-        }
-        // Formulas and drawings the edit left alone, also where they moved, as the page wrote them.
-        fresh = designtext::KeepOwnMarkup(m_sourceText, fresh, readAsXml(m_base));
-        if (readAsXml(m_base)) fresh = designtext::KeepNameCase(m_sourceText, fresh);
-        out += designtext::KeepPageSpelling(QStringView(m_sourceText).mid(p.at, std::max(copied - p.at, 0)),
-                                            fresh);
-    }
-    out += QStringView(m_sourceText).mid(copied);
-    return out;
+    return designtext::SpliceChangedParts(m_sourceText, parts, {readAsXml(m_base), m_sourceXhtml == 1, m_literalNbsp},
+                                          readAsParts);
 }
 
 QString DHTMLEdit::fromDesign(const QString& html, const QList<int*>& positions,
@@ -1058,126 +906,35 @@ bool DHTMLEdit::PatchSourceText(const QString& shown, const QString& after) {
     const QString before = m_preservedText;
     const QString& page = m_sourceText;
     if (designtext::PrefersLiteralNbsp(after) != m_literalNbsp) return false;
-    std::vector<int> places, shifts;
-    if (shown != page && !alignCleaned(page, shown, places, shifts)) return false;
-    // The change made in the source view: [a, end) of shown became [a, end + delta) of after.
-    const qsizetype n = std::min(shown.size(), after.size());
-    qsizetype pre = 0;
-    while (pre < n && shown[pre] == after[pre])
-        ++pre;
-    if (pre > 0 && shown[pre - 1].isHighSurrogate()) --pre;
-    qsizetype suf = 0;
-    while (suf < n - pre && shown[shown.size() - 1 - suf] == after[after.size() - 1 - suf])
-        ++suf;
-    if (suf > 0 && shown[shown.size() - suf].isLowSurrogate()) --suf;
-    const int a = int(pre), end = int(shown.size() - suf), delta = int(after.size() - shown.size());
-    // The same stretch of the loaded text, widened to whole places.
-    const auto place = [&](int x) { return cleanedPlace(places, shifts, x); };
-    int lo = 0, hi = int(page.size());
-    while (lo < hi) { // the last place at or before a
-        const int mid = (lo + hi + 1) / 2;
-        if (place(mid) <= a)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const int pageFrom = lo;
-    lo = pageFrom;
-    hi = int(page.size());
-    while (lo < hi) { // the first place at or after end
-        const int mid = (lo + hi) / 2;
-        if (place(mid) >= end)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    const int pageTo = lo;
-
+    designtext::SourceChange change;
+    if (!designtext::FindSourceChange(page, shown, after, change)) return false;
     // The history before goes as page texts, as a whole load keeps it; asked first, since it
     // steps through the document.
     const QStringList earlier = stepsBefore(before, false);
     bool ok = false;
-    const QVariantMap found = call(QStringLiteral("sourceChain"), {pageFrom, pageTo}, &ok).toMap();
+    const QVariantMap found = call(QStringLiteral("sourceChain"), {change.pageFrom, change.pageTo}, &ok).toMap();
     if (!ok) return false;
-    const QVariantList chain = found.value(QStringLiteral("chain")).toList();
-    // The innermost element holding the change inside its content, or inside its start tag after
-    // its name; never in the head, and never the body's or the document's own tags.
-    int at = -1, from = 0, to = 0;
-    bool startTag = false;
-    for (qsizetype k = chain.size() - 1; k >= 0 && at < 0; --k) {
-        const QVariantMap e = chain[k].toMap();
-        const QString name = e.value(QStringLiteral("name")).toString();
-        if (name == QLatin1String("head") || name == QLatin1String("html")) break;
-        const int el = e.value(QStringLiteral("at")).toInt();
-        const int tagEnd = designtext::TagEnd(page, el);
-        // A change that writes more than the tag (an element put in before) belongs to the parent.
-        const int freshTagEnd = cleanedPlace(places, shifts, tagEnd) + delta;
-        if (pageFrom >= el + int(name.size()) + 1 && pageTo < tagEnd &&
-            designtext::TagEnd(after, cleanedPlace(places, shifts, el)) == freshTagEnd) {
-            if (name == QLatin1String("body")) break;
-            at = el;
-            startTag = true;
-            from = el;
-            to = tagEnd;
-            break;
-        }
-        static const QStringList kTextOnly = {"script",   "style",     "textarea", "title",
-                                              "xmp",      "iframe",    "noembed",  "noframes",
-                                              "noscript", "plaintext", "template"};
-        if (kTextOnly.contains(name)) continue;
-        const int close =
-            designtext::SourceElementEnd(page, el, name, e.value(QStringLiteral("next")).toInt());
-        const int closeFrom = close - int(name.size()) - 3;
-        const bool ended =
-            closeFrom >= tagEnd && page.mid(closeFrom, 2) == QLatin1String("</") &&
-            QStringView(page).mid(closeFrom + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
-            page[close - 1] == u'>';
-        if (!ended || pageFrom < tagEnd || pageTo > closeFrom) continue;
-        const int fromAt = e.value(QStringLiteral("fromAt")).toInt(),
-                  toAt = e.value(QStringLiteral("toAt")).toInt();
-        from = fromAt < 0 ? tagEnd : fromAt;
-        to = toAt < 0 ? closeFrom : toAt;
-        if (from > pageFrom || to < pageTo || from < tagEnd || to > closeFrom) return false;
-        at = el;
-    }
-    if (at < 0) return false;
-    // Beyond this, parsing the run costs about what loading the page does.
-    constexpr int kLongestRun = 1 << 20;
-    const int freshFrom = place(from), freshTo = place(to) + delta;
-    const QString old = page.mid(from, to - from), fresh = after.mid(freshFrom, freshTo - freshFrom);
-    if (old.size() > kLongestRun || fresh.size() > kLongestRun) return false;
-    // Server code goes in through a whole load, which keeps it apart, and so does a CDATA section
-    // of a page read as XML.
-    for (const QString* t : {&old, &fresh})
-        if (t->contains(QLatin1String("<?")) || t->contains(QLatin1String("<%")) ||
-            (readAsXml(m_base) && t->contains(QLatin1String("<![CDATA["))))
-            return false;
-    const designtext::Prepared oldIn = designtext::PrepareForDesign(old, true, readAsXml(m_base));
-    const designtext::Prepared freshIn = designtext::PrepareForDesign(fresh, true, readAsXml(m_base));
-    if (!oldIn.ok || !freshIn.ok) return false;
-    // The places handed over: only start tags hold elements, so the clean-up's moves count from
-    // the next "<" on.
+    designtext::ChangeHolder holder;
+    if (!designtext::FindChangeHolder(page, after, change, chainOf(found.value(QStringLiteral("chain")).toList()),
+                                      holder))
+        return false;
+    designtext::SourcePatch patch;
+    if (!designtext::PrepareSourcePatch(page, after, change, holder, readAsXml(m_base), patch)) return false;
     QVariantList marks, moves;
-    for (size_t k = 0; k < places.size(); ++k) {
-        const int lt = int(page.indexOf(u'<', places[k]));
-        if (lt < 0) break;
-        if (!marks.isEmpty() && marks.back().toInt() == lt)
-            moves.back() = shifts[k];
-        else {
-            marks.append(lt);
-            moves.append(shifts[k]);
-        }
-    }
+    for (const int m : std::as_const(patch.marks))
+        marks.append(m);
+    for (const int m : std::as_const(patch.moves))
+        moves.append(m);
     const QVariantMap args{{QStringLiteral("seq"), found.value(QStringLiteral("seq"))},
-                           {QStringLiteral("at"), at},
-                           {QStringLiteral("a"), pageFrom},
-                           {QStringLiteral("b"), pageTo},
-                           {QStringLiteral("tag"), startTag},
-                           {QStringLiteral("old"), oldIn.text},
-                           {QStringLiteral("fresh"), freshIn.text},
-                           {QStringLiteral("base"), freshFrom},
-                           {QStringLiteral("after"), to},
-                           {QStringLiteral("delta"), delta},
+                           {QStringLiteral("at"), holder.at},
+                           {QStringLiteral("a"), change.pageFrom},
+                           {QStringLiteral("b"), change.pageTo},
+                           {QStringLiteral("tag"), holder.startTag},
+                           {QStringLiteral("old"), patch.old},
+                           {QStringLiteral("fresh"), patch.fresh},
+                           {QStringLiteral("base"), patch.freshFrom},
+                           {QStringLiteral("after"), holder.to},
+                           {QStringLiteral("delta"), change.delta},
                            {QStringLiteral("marks"), marks},
                            {QStringLiteral("shifts"), moves}};
     const QVariantMap done = call(QStringLiteral("patchFromSource"), {args}, &ok).toMap();

@@ -1,6 +1,7 @@
 #include "text/reference_spelling.h"
 
-#include "platform/design_text.h"
+#include "platform/page_spelling.h"
+#include "text/line_diff.h"
 #include "text/tag_scan.h"
 
 #include <algorithm>
@@ -290,55 +291,8 @@ std::vector<UnitRun> UnitRuns(const std::vector<char32_t>& u, int from, int to, 
     return out;
 }
 
-using Pairs = std::vector<std::pair<int, int>>;
-
-// The pairs (i, j) of items of two sequences of n and m items that stay, in order (a shortest edit
-// script); ok false, and none, when more than maxEdits items would change.
-template <typename Same> Pairs ItemsThatStay(int n, int m, const Same& same, int maxEdits, bool& ok) {
-    const int most = std::min(n + m, maxEdits);
-    const int off = most + 1;
-    std::vector<int> v(size_t(2 * most + 3), 0);
-    std::vector<std::vector<int>> trace;
-    int found = -1;
-    for (int d = 0; d <= most && found < 0; ++d) {
-        trace.push_back(v);
-        for (int k = -d; k <= d; k += 2) {
-            int x = (k == -d || (k != d && v[size_t(off + k - 1)] < v[size_t(off + k + 1)]))
-                        ? v[size_t(off + k + 1)]
-                        : v[size_t(off + k - 1)] + 1;
-            int y = x - k;
-            while (x < n && y < m && same(x, y)) {
-                ++x;
-                ++y;
-            }
-            v[size_t(off + k)] = x;
-            if (x >= n && y >= m) {
-                found = d;
-                break;
-            }
-        }
-    }
-    Pairs kept;
-    ok = found >= 0;
-    if (!ok) return kept;
-    int x = n, y = m;
-    for (int d = found; d >= 0; --d) {
-        const std::vector<int>& w = trace[size_t(d)];
-        const int k = x - y;
-        const int prevK =
-            (k == -d || (k != d && w[size_t(off + k - 1)] < w[size_t(off + k + 1)])) ? k + 1 : k - 1;
-        const int prevX = w[size_t(off + prevK)], prevY = prevX - prevK;
-        while (x > prevX && y > prevY)
-            kept.emplace_back(--x, --y);
-        x = prevX;
-        y = prevY;
-    }
-    std::reverse(kept.begin(), kept.end());
-    return kept;
-}
-
 // The longest run of pairs that is in order on both sides (pairs given in order of i).
-Pairs InOrder(const Pairs& pairs) {
+ItemPairs InOrder(const ItemPairs& pairs) {
     std::vector<int> tails, from(pairs.size(), -1), tailAt;
     for (int k = 0; k < int(pairs.size()); ++k) {
         const int j = pairs[size_t(k)].second;
@@ -352,7 +306,7 @@ Pairs InOrder(const Pairs& pairs) {
             tailAt[size_t(pos)] = k;
         }
     }
-    Pairs out;
+    ItemPairs out;
     for (int k = tailAt.empty() ? -1 : tailAt.back(); k >= 0; k = from[size_t(k)])
         out.push_back(pairs[size_t(k)]);
     std::reverse(out.begin(), out.end());
@@ -366,7 +320,7 @@ Pairs InOrder(const Pairs& pairs) {
 // False when the items between the ends were left unpaired.
 template <typename Same>
 bool Align(int x0, int x1, int y0, int y1, const Same& same, const std::vector<UnitRun>* ka,
-           const std::vector<UnitRun>* kb, Pairs& into) {
+           const std::vector<UnitRun>* kb, ItemPairs& into) {
     while (x0 < x1 && y0 < y1 && same(x0, y0))
         into.emplace_back(x0++, y0++);
     while (x1 > x0 && y1 > y0 && same(x1 - 1, y1 - 1))
@@ -376,7 +330,7 @@ bool Align(int x0, int x1, int y0, int y1, const Same& same, const std::vector<U
     constexpr long long kWork = 30'000'000;
     const int maxEdits = int(std::clamp<long long>(kWork / (x1 - x0 + y1 - y0), 4, 1000));
     bool ok = false;
-    const Pairs found = ItemsThatStay(
+    const ItemPairs found = ItemsThatStay(
         x1 - x0, y1 - y0, [&](int i, int j) { return same(x0 + i, y0 + j); }, maxEdits, ok);
     for (const auto& [i, j] : found)
         into.emplace_back(x0 + i, y0 + j);
@@ -388,7 +342,7 @@ bool Align(int x0, int x1, int y0, int y1, const Same& same, const std::vector<U
         auto it = seen.find((*kb)[size_t(j)].hash);
         if (it != seen.end()) it->second.second = it->second.second == 0 ? j + 1 : -1;
     }
-    Pairs once;
+    ItemPairs once;
     for (int i = x0; i < x1; ++i) {
         auto it = seen.find((*ka)[size_t(i)].hash);
         if (it != seen.end() && it->second.first == 1 && it->second.second > 0 &&
@@ -467,7 +421,7 @@ Pairing UnitsThatStay(const Units& ua, const Units& ub) {
     // Each stretch of runs left between the runs that stay, passed on as units; each run that
     // stays to keep(run of a, run of b).
     auto between = [&](const std::vector<UnitRun>& ra, const std::vector<UnitRun>& rb, int aEnd, int bEnd,
-                       Pairs kept, const auto& stretch, const auto& keep) {
+                       ItemPairs kept, const auto& stretch, const auto& keep) {
         std::sort(kept.begin(), kept.end());
         kept.emplace_back(int(ra.size()), int(rb.size()));
         int x = 0, y = 0;
@@ -480,7 +434,7 @@ Pairing UnitsThatStay(const Units& ua, const Units& ub) {
             y = j + 1;
         }
     };
-    Pairs pairs;
+    ItemPairs pairs;
     auto units = [&](int a0, int a1, int b0, int b1) {
         pairs.clear();
         Align(
@@ -502,11 +456,11 @@ Pairing UnitsThatStay(const Units& ua, const Units& ub) {
         stretchAt = p.loose.data() + p.looseFrom[size_t(line - ub.lines.begin())];
         if (a0 == a1) return;
         const std::vector<UnitRun> wa = UnitRuns(a, a0, a1, WordEnd), wb = UnitRuns(b, b0, b1, WordEnd);
-        Pairs kept;
+        ItemPairs kept;
         Align(0, int(wa.size()), 0, int(wb.size()), sameRun(wa, wb), &wa, &wb, kept);
         between(wa, wb, a1, b1, kept, units, keepWord);
     };
-    Pairs kept;
+    ItemPairs kept;
     Align(0, int(ua.lines.size()), 0, int(ub.lines.size()), sameRun(ua.lines, ub.lines), &ua.lines, &ub.lines,
           kept);
     p.shift.assign(ub.lines.size(), kNoShift);
