@@ -34,7 +34,6 @@ class QTabBar;
 class QToolBar;
 class QCheckBox;
 class QIcon;
-class QPointF;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
@@ -242,13 +241,6 @@ class MainForm : public QMainWindow,
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
     void ListForm_Click();
-    // Puts the design view's caret at a point of the view (pixels of the view).
-    void PlaceCaretAt(const QPointF& viewPos);
-    // Puts markup into the page at a point of the design view, as a drop there does, inside the
-    // element let go over and as the markup gives it (no look of the engine's).
-    void PasteAtPoint(const QString& html, const QPointF& viewPos);
-    // The same for markup dropped from another program: without what would run or restyle the page.
-    void PasteOutsideMarkupAtPoint(const QString& html, const QPointF& viewPos);
     // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
     struct FormBuilderState {
         int field_type = 0;
@@ -460,8 +452,6 @@ class MainForm : public QMainWindow,
     void pageShownFromList();
     // The palette: its items, and a hint on every third click (drags start the count again).
     void FillFormPalette();
-    // Replaces the design view's selection (or inserts at the caret) with markup.
-    void PasteAtSelection(const QString& html);
     // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
     // when the selection is no field: the kind last chosen in the Form menu or the palette.
     void ShowFormField(int field_type);

@@ -54,6 +54,11 @@ class DesignPageView final : public PageView {
     bool holdCaret() override;
     int heldCaretOffset(bool* ok) override;
 
+    void caretToPoint(const QPointF& at) override;
+    bool insertMarkup(const QString& html) override;
+    bool insertOutsideMarkup(const QString& html) override;
+    bool insertAtSelection(const QString& html) override;
+
     bool ready() const override;
     bool inCall() const override;
     bool keysInFlight() const override;

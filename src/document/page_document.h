@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -225,6 +226,17 @@ class PageDocument : public QObject {
     void dropEdits();
     // The view shows an empty page, with no file and no history.
     void showEmptyPage();
+
+    // ---- Drops on the design view, at a point of it (viewPos, in the view's pixels)
+    // The caret goes to viewPos and the keys to the page, without waiting for the page.
+    void placeCaretAt(const QPointF& viewPos);
+    // Markup goes in at viewPos, inside the element let go over and as the markup gives it.
+    void dropAt(const QString& html, const QPointF& viewPos);
+    // The same for markup from another program: without what would run or restyle the page.
+    void dropOutsideMarkupAt(const QString& html, const QPointF& viewPos);
+    // A drop completed once its drag is over: the markup replaces the selection, or goes in at
+    // the page's end when the page holds none.
+    void dropAtSelection(const QString& html);
 
     // ---- Back history: earlier pages, most recent last (at most 4)
     const QStringList& backHistory() const { return back_history; }

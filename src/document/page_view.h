@@ -10,8 +10,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class PageTextFile;
 namespace designtext {
@@ -99,6 +101,18 @@ class PageView : public QObject {
     // The caret's place held by the page (it is not counted), and counted.
     virtual bool holdCaret() { return false; }
     virtual int heldCaretOffset(bool* ok);
+
+    // ---- Drops: false when the page did not take the markup
+    // The caret goes to a point of the view (in the view's pixels) and the keys to the page; sent
+    // without waiting (a drop is still being answered), so markup sent after it lands there.
+    virtual void caretToPoint(const QPointF& /*at*/) {}
+    // Markup in place of the selection, inside the element it is in and as the markup gives it
+    // (without the look of the text around it the engine's own insert would give it).
+    virtual bool insertMarkup(const QString& /*html*/) { return false; }
+    // Markup from another program, without what would run or restyle the page.
+    virtual bool insertOutsideMarkup(const QString& /*html*/) { return false; }
+    // Markup at the selection or, without one in the page, at its end.
+    virtual bool insertAtSelection(const QString& /*html*/) { return false; }
 
     // ---- The text kept against the loss of the page display
     // The page answers calls, and one is running now (its wait runs events).
