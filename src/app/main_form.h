@@ -113,8 +113,6 @@ class MainForm : public QMainWindow,
     // The JavaHelp edition takes OBJECT elements into topics unmasked.
     bool javaHelpEdition() const { return is_javahelp_edition; }
     void setJavaHelpEdition(bool on) { is_javahelp_edition = on; }
-    // Start-up is under way: no text counts as a blank page.
-    void setStartingUp(bool on) { is_init2 = on; }
     QString javaHelpViewer() const { return javahelp_viewer; }
     void setJavaHelpViewer(const QString& path) { javahelp_viewer = path; }
     // The spelling dictionaries: the main one (a Hunspell .dic) and the user's own word list.
@@ -143,8 +141,6 @@ class MainForm : public QMainWindow,
     void LoadFile(const QString& path, bool reload_no_prompt = false);
     // 0 nothing to ask, 1 saved, 2 Cancel (also: the save failed), 7 discarded.
     int AskSaveChanges();
-    bool source_blank_error(int who);
-    void save_sourceblank_error();
     void SetHTMLTitle(const QString& newtit);
     void SelectCurrentTopic();
     void offerDiskChange();
@@ -558,7 +554,6 @@ class MainForm : public QMainWindow,
     QString javahelp_viewer;
     QString main_spell_dic;
     QString custom_spell_dic;
-    bool is_init2 = false;
     bool is_closing = false;
     bool is_javahelp_edition = false;
     bool preserve_html = false;

@@ -114,7 +114,7 @@ void MainForm::TabStrip2_Click() {
     TimerFTP.stop();
     PictureFTP->hide();
     filePane->leaveAllFilesView();
-    save_sourceblank_error();
+    page().keepGoodTexts();
     if (page().propertiesEdited()) pageProperties->save();
     if (contentsPane) contentsPane->savePendingEdits();
     QApplication::setOverrideCursor(Qt::WaitCursor);

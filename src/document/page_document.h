@@ -247,22 +247,18 @@ class PageDocument : public QObject {
     // Entries for path or its side copy leave the history (the page is gone).
     void forgetInHistory(const QString& path);
 
-    // ---- Blank-page guards: the last good text of each view
-    // True when text lost what the page's own file had in its body.
-    bool isBlankText(const QString& text) const;
-    // The design view's last good text and base address, and the source view's.
-    void keepGoodDesignText(const QString& text, const QString& baseUrl);
-    void keepGoodSourceText(const QString& text) { backup_tag_source = text; }
+    // ---- Blank-page guards: the last good text of each view, for a page that comes back blank
+    // While on (the window is starting up), no text counts as blank and every text read is good.
+    void pauseBlankGuards(bool on) { m_blankGuardsPaused = on; }
+    // The source view's text lost what the page's own file had in its body.
+    bool sourceTextBlank() const;
+    // Each view's text that is not blank is kept as its last good text, for the open page.
+    void keepGoodTexts();
     QString goodDesignText() const { return backup_visual_source; }
-    // The longer good text (the design view's where it is clearly longer) and its base address.
-    QString goodText() const;
-    QString goodBaseUrl() const { return backup_baseurl; }
-    // The page the good texts belong to; setting it to the open page keeps them for it.
-    QString blankGuardPath() const { return m_blankGuardPath; }
-    void guardOpenPage() { m_blankGuardPath = pagePath(); }
-    // The last load put a good text back (never twice in a row).
-    bool blankRestoreDone() const { return blank_restore_done; }
-    void setBlankRestoreDone(bool on) { blank_restore_done = on; }
+    // The design view came back blank on the page the good texts were kept for: the longer of
+    // them goes back in, against its base address. Never while a page is being opened, nor twice
+    // in a row. True when it went back in.
+    bool restoreBlankPage();
 
     // The dialogs' round trip of the selection (document/dialog_round_trip.h).
     DialogRoundTrip& roundTrip() { return m_roundTrip; }
@@ -300,6 +296,11 @@ class PageDocument : public QObject {
     QString backup_baseurl;
     QString m_blankGuardPath;
     bool blank_restore_done = false;
+    bool m_blankGuardsPaused = false;
+    // True when text lost what the page's own file had in its body.
+    bool isBlankText(const QString& text) const;
+    // The longer good text (the design view's where it is clearly longer).
+    QString goodText() const;
     settings::Settings* m_settings = nullptr;
     PageWindowCalls m_window;
     bool m_loading = false;

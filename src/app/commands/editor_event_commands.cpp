@@ -1,7 +1,7 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "document/side_copies.h"
+#include "document/page_view.h"
 
 #include "text/markup_text.h"
 #include "forms/field_markup.h"
@@ -128,19 +128,8 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         }
     }
 
-    // A page that came back blank gets its last good text again - only the same page's text,
-    // never while a page is being opened, and only once in a row.
-    const bool justRestored = page().blankRestoreDone();
-    page().setBlankRestoreDone(false);
-    const QString shown = SideCopies::withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
-    const bool samePage = !page().loading() && !shown.isEmpty() && shown == page().blankGuardPath() &&
-                          shown == SideCopies::withoutSideCopy(page().filePath());
-    if (justRestored || !samePage || !source_blank_error(1)) return;
-    const QString good = page().goodText();
-    if (good.trimmed().isEmpty()) return;
-    page().setBlankRestoreDone(true);
-    DHTMLEdit1->setDocumentHTML(good);
-    if (!page().goodBaseUrl().isEmpty()) DHTMLEdit1->setBaseURL(page().goodBaseUrl());
+    // A page that came back blank gets its last good text again.
+    page().restoreBlankPage();
 }
 
 void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {

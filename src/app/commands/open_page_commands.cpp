@@ -1,4 +1,4 @@
-// The open page: loading, saving, side copies, blank-page guards, title and link styles.
+// The open page: loading, saving, side copies, title and link styles.
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
@@ -141,27 +141,6 @@ void MainForm::DeleteTempCopies() {
     if (settings().flag(settings::saveimmed)) return;
     page().sideCopies().removeMarked();
     page().setProjectChanged(false);
-}
-
-// ---- Blank-page guards ----
-
-bool MainForm::source_blank_error(int who) {
-    if (is_init2) return false;
-    bool read = true;
-    const QString text = who == 1 ? DHTMLEdit1->DocumentHTML(&read) : Source1->Text();
-    // A page the design view did not hand over is not known to be blank: nothing replaces it.
-    return read && page().isBlankText(text);
-}
-
-void MainForm::save_sourceblank_error() {
-    // The design view is read once; a page it did not hand over leaves the last good text kept.
-    bool read = false;
-    const QString design = DHTMLEdit1->DocumentHTML(&read);
-    if (read && (is_init2 || !page().isBlankText(design))) {
-        page().keepGoodDesignText(design, DHTMLEdit1->BaseURL());
-    }
-    if (!source_blank_error(2)) page().keepGoodSourceText(Source1->Text());
-    page().guardOpenPage();
 }
 
 // ---- Title and link styles ----

@@ -15,7 +15,7 @@ void MainForm::buildTableMenu() {
         c.bind(
             id,
             [this, run] {
-                save_sourceblank_error();
+                page().keepGoodTexts();
                 run();
             },
             [this, statusCmd] { return page().commandEnabled(statusCmd); });
@@ -40,7 +40,7 @@ void MainForm::buildTableMenu() {
     c.bind(
         C::TableProperties,
         [this] {
-            save_sourceblank_error();
+            page().keepGoodTexts();
             ShowTableProperties();
         },
         [this] {
