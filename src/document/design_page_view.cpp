@@ -45,6 +45,10 @@ quint64 DesignPageView::documentId() const {
     return m_edit.bridge()->generation();
 }
 
+void DesignPageView::whenDrawn(std::function<void()> fn) {
+    m_edit.bridge()->whenIdle(std::move(fn));
+}
+
 QString DesignPageView::text(bool* ok) {
     return m_edit.DocumentHTML(ok);
 }
@@ -63,6 +67,10 @@ QString DesignPageView::baseUrl() const {
 
 void DesignPageView::setBaseUrl(const QString& url) {
     m_edit.setBaseURL(url);
+}
+
+QString DesignPageView::title() {
+    return m_edit.DocumentTitle();
 }
 
 bool DesignPageView::keepsSource() const {

@@ -222,6 +222,10 @@ QString PageDocument::ownText(bool* ok) {
     return read ? text : QString();
 }
 
+QString PageDocument::sourceText() const {
+    return m_source.Text();
+}
+
 void PageDocument::showSourceText(const QString& text, bool whenShown) {
     m_showingSource = true;
     if (whenShown)

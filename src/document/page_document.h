@@ -198,6 +198,8 @@ class PageDocument : public QObject {
     // The source view shows text as the page's: it holds no edits of its own then. With
     // whenShown, the text is laid out only once the view is shown or read, from its start.
     void showSourceText(const QString& text, bool whenShown = false);
+    // The source view's text as it stands: what it was given, with the user's edits.
+    QString sourceText() const;
     // What the source view was given when the user went to it.
     QString sourceViewText() const { return m_sourceViewText; }
     void setSourceViewText(const QString& text) { m_sourceViewText = text; }

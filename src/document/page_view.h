@@ -41,6 +41,9 @@ class PageView : public QObject {
     virtual int answerMs() const = 0;
     // A new number for every document taken in.
     virtual quint64 documentId() const = 0;
+    // Runs fn once the page shown now is drawn, after the calls sent before; never when another
+    // document is taken in first.
+    virtual void whenDrawn(std::function<void()> fn);
 
     // ---- The page's text
     // The whole page; empty, with ok false, when the view did not hand it over in time.
@@ -51,6 +54,8 @@ class PageView : public QObject {
     virtual void setTextAsStep(const QString& html, const QString& before, bool coversLastStep = false) = 0;
     virtual QString baseUrl() const = 0;
     virtual void setBaseUrl(const QString& url) = 0;
+    // The page's title as shown; empty while a page is taken in or the view does not answer.
+    virtual QString title() { return {}; }
     // The page is kept in its source form: written as read but for the elements changed.
     virtual bool keepsSource() const = 0;
     // That form of the page's text, and the body's end put back as the page had it.

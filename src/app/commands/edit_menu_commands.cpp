@@ -1,6 +1,7 @@
 // Edit menu: clipboard and undo commands of the design view, find and replace.
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 
 #include "app/commands/global_replace_commands.h"
 #include "dialogs/page_maps.h"
@@ -90,7 +91,7 @@ void MainForm::DeleteImageMapTag() {
     // The picture and its map go as one undo step; where the map needs the page put whole, the
     // text before the cut is the step kept.
     bool read = true;
-    const QString before = mapName.isEmpty() ? QString() : DHTMLEdit1->DocumentHTML(&read);
+    const QString before = mapName.isEmpty() ? QString() : page().pageView().text(&read);
     if (!read) {
         PageDocument::tellUnread("the picture was not cut");
         return;

@@ -7,7 +7,6 @@
 #include "forms/field_markup.h"
 
 #include "help/model/help_project.h"
-#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -57,7 +56,7 @@ class DesignViewKeys : public QObject {
         if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
             QPointer<MainForm> form(&m_form);
             QTimer::singleShot(0, &m_form, [form, save] {
-                if (form) afterTypedKeys(form, save, QDeadlineTimer(form->page().design().bridge()->timeoutMs()));
+                if (form) afterTypedKeys(form, save, QDeadlineTimer(form->page().pageView().answerMs()));
             });
         }
         return true;
@@ -66,7 +65,7 @@ class DesignViewKeys : public QObject {
     // however long they take there.
     static void afterTypedKeys(QPointer<MainForm> form, bool save, QDeadlineTimer until) {
         if (!form) return;
-        if (form->page().design().KeysInFlight() && !until.hasExpired()) {
+        if (form->page().pageView().keysInFlight() && !until.hasExpired()) {
             QTimer::singleShot(5, form, [form, save, until] { afterTypedKeys(form, save, until); });
             return;
         }
@@ -109,7 +108,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     }
     if (!style_names_loaded) {
         // Once the page is drawn: asked now, the answers would wait for the drawing of a long page.
-        DHTMLEdit1->bridge()->whenIdle([this] {
+        page().pageView().whenDrawn([this] {
             if (style_names_loaded || is_closing) return;
             LoadStyleNames();
             FontSizeCombo->setCurrentIndex(-1);
@@ -118,7 +117,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
 
     if (project().cssfile == QLatin1String("none")) {
         bool linked = false;
-        const QString href = markup::LinkedStyleSheetHref(DHTMLEdit1->DocumentHTML(), &linked);
+        const QString href = markup::LinkedStyleSheetHref(page().pageView().text(), &linked);
         if (linked) {
             project().cssfile = markup::DecodeReferences(href);
             if (!project().cssfile.isEmpty())

@@ -2,12 +2,12 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 
 #include "help/model/help_project.h"
-#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
@@ -97,7 +97,7 @@ void MainForm::pageOpened() {
         pageProperties->load();
         break;
     case View::Preview:
-        WebBrowser1->Navigate(DHTMLEdit1->CurrentDocumentPath());
+        WebBrowser1->Navigate(page().pageView().loadedPath());
         source_view_active = false;
         [[fallthrough]];
     default:
@@ -114,7 +114,7 @@ void MainForm::UpdateCaption() {
         setWindowTitle(APP_NAME + "[*]");
         return;
     }
-    QString title = DHTMLEdit1->DocumentTitle();
+    QString title = page().pageView().title();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
     StatusPanel2->setText(filename::Shown(page().filePath()));
@@ -147,9 +147,9 @@ void MainForm::DeleteTempCopies() {
 
 void MainForm::SetHTMLTitle(const QString& newtit) {
     page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
+    if (page().pageView().busy()) return; // no text to work on: leave both views as they are
     bool read = false;
-    QString html = DHTMLEdit1->DocumentHTML(&read);
+    QString html = page().pageView().text(&read);
     if (!read) {
         MsgBox("The page could not be read from the design view, so its title was not changed.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
@@ -165,8 +165,8 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
 void MainForm::AddNavLinkStyles() {
     if (!settings::autoLinkStyles(settings())) return;
     page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) return;
-    QString html = DHTMLEdit1->DocumentHTML();
+    if (page().pageView().busy()) return;
+    QString html = page().pageView().text();
     if (html.contains("a.navwhite") || html.contains("a.navblack")) return;
     const markup::Element title = markup::FindElement(html, u"title");
     if (!title.closed()) return;
