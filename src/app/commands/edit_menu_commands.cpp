@@ -70,7 +70,7 @@ void MainForm::Edit_Click() {
 void MainForm::DoFindNext() {
     if (findState().SaveFind.isEmpty()) return;
     bool found = false;
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     const QString type = sel.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = sel.createRange();
@@ -84,7 +84,7 @@ void MainForm::DoFindNext() {
 
 void MainForm::DeleteImageMapTag() {
     page().waitWhileBusy();
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     QString mapName;
     if (sel.type() == QLatin1String("Control"))
         mapName = GetUseMapName(sel.createControlRange().commonParentElement().outerHTML());

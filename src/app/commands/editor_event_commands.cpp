@@ -22,8 +22,8 @@
 
 namespace {
 // The link that holds the selection: the selection's element, its parent or its grandparent.
-DomElement linkAtSelection(DHTMLEdit* view) {
-    TextRange r = view->DOM().selection().createRange();
+DomElement linkAtSelection(PageDocument& page) {
+    TextRange r = page.dom().selection().createRange();
     if (r.isNull()) return {};
     DomElement el = r.parentElement();
     for (int i = 0; i < 3 && !el.isNull(); ++i, el = el.parentElement())
@@ -136,8 +136,8 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     // moving windows. The event's own modifiers count: a flag left from a key-up the page
     // never saw must not turn a plain click into a jump.
     if (!e.altKey && !e.ctrlKey) return;
-    if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
-    const DomElement link = linkAtSelection(DHTMLEdit1);
+    if (page().dom().selection().type() == QLatin1String("Control")) return;
+    const DomElement link = linkAtSelection(page());
     if (link.isNull()) return;
     QString href = link.getAttribute(QStringLiteral("href"));
     const QString lower = href.toLower();
@@ -176,7 +176,7 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
 }
 
 void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     if (sel.type() == QLatin1String("Control")) {
         page().roundTrip().selection().seltext = sel.createControlRange().commonParentElement().outerHTML();
         const QString upper = page().roundTrip().selection().seltext.toUpper();
@@ -188,7 +188,7 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         if (forms::isFieldMarkup(page().roundTrip().selection().seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
-    if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();
+    if (!linkAtSelection(page()).isNull()) ShowFormHyperLink();
 }
 
 void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {

@@ -2,7 +2,6 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 
-#include "platform/dhtml_edit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,7 +44,7 @@ void MainForm::buildTableMenu() {
         },
         [this] {
             if (page().commandEnabled(DECMD_INSERTCELL)) return true;
-            const DomSelection sel = DHTMLEdit1->DOM().selection();
+            const DomSelection sel = page().dom().selection();
             return sel.type() == QLatin1String("Control") &&
                    sel.createControlRange().commonParentElement().tagName() == QLatin1String("TABLE");
         });
