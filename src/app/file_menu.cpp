@@ -2,13 +2,13 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
-#include "platform/dhtml_edit.h"
 #include "platform/shell.h"
 #include "platform/source_editor.h"
 #include "platform/user_prompts.h"
@@ -110,7 +110,7 @@ bool MainForm::FileSaveAs_Click() {
 }
 
 void MainForm::FileNew_Click() {
-    if (project().new_topic_template) page().save(DHTMLEdit1->CurrentDocumentPath());
+    if (project().new_topic_template) page().save(page().pageView().loadedPath());
     project().new_topic_template = false;
     ShowNewPageDialog();
 }

@@ -34,7 +34,6 @@ class QTabBar;
 class QToolBar;
 class QCheckBox;
 class QIcon;
-class QPointF;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
@@ -114,8 +113,6 @@ class MainForm : public QMainWindow,
     // The JavaHelp edition takes OBJECT elements into topics unmasked.
     bool javaHelpEdition() const { return is_javahelp_edition; }
     void setJavaHelpEdition(bool on) { is_javahelp_edition = on; }
-    // Start-up is under way: no text counts as a blank page.
-    void setStartingUp(bool on) { is_init2 = on; }
     QString javaHelpViewer() const { return javahelp_viewer; }
     void setJavaHelpViewer(const QString& path) { javahelp_viewer = path; }
     // The spelling dictionaries: the main one (a Hunspell .dic) and the user's own word list.
@@ -144,8 +141,6 @@ class MainForm : public QMainWindow,
     void LoadFile(const QString& path, bool reload_no_prompt = false);
     // 0 nothing to ask, 1 saved, 2 Cancel (also: the save failed), 7 discarded.
     int AskSaveChanges();
-    bool source_blank_error(int who);
-    void save_sourceblank_error();
     void SetHTMLTitle(const QString& newtit);
     void SelectCurrentTopic();
     void offerDiskChange();
@@ -242,13 +237,6 @@ class MainForm : public QMainWindow,
     void ListForm_OLEStartDrag(const QString& caption);
     void ListForm_OLECompleteDrag();
     void ListForm_Click();
-    // Puts the design view's caret at a point of the view (pixels of the view).
-    void PlaceCaretAt(const QPointF& viewPos);
-    // Puts markup into the page at a point of the design view, as a drop there does, inside the
-    // element let go over and as the markup gives it (no look of the engine's).
-    void PasteAtPoint(const QString& html, const QPointF& viewPos);
-    // The same for markup dropped from another program: without what would run or restyle the page.
-    void PasteOutsideMarkupAtPoint(const QString& html, const QPointF& viewPos);
     // The form builder's state: the field kind last chosen, and palette clicks since the last hint.
     struct FormBuilderState {
         int field_type = 0;
@@ -460,8 +448,6 @@ class MainForm : public QMainWindow,
     void pageShownFromList();
     // The palette: its items, and a hint on every third click (drags start the count again).
     void FillFormPalette();
-    // Replaces the design view's selection (or inserts at the caret) with markup.
-    void PasteAtSelection(const QString& html);
     // Dialogs of the form builder that a palette drop opens. The field dialog offers field_type
     // when the selection is no field: the kind last chosen in the Form menu or the palette.
     void ShowFormField(int field_type);
@@ -568,7 +554,6 @@ class MainForm : public QMainWindow,
     QString javahelp_viewer;
     QString main_spell_dic;
     QString custom_spell_dic;
-    bool is_init2 = false;
     bool is_closing = false;
     bool is_javahelp_edition = false;
     bool preserve_html = false;

@@ -5,6 +5,7 @@
 #include "dialogs/form_image.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/model/help_project.h"
 #include "app/commands/presentation_commands.h"
 #include "platform/app_paths.h"
@@ -45,9 +46,9 @@ bool MainForm::saveOpenPage() {
 
 std::optional<QString> MainForm::openPageHtml() {
     page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) return std::nullopt;
+    if (page().pageView().busy()) return std::nullopt;
     bool read = false;
-    QString html = DHTMLEdit1->DocumentHTML(&read);
+    QString html = page().pageView().text(&read);
     if (!read) return std::nullopt; // not an empty page: asked again next time
     return html;
 }

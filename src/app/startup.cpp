@@ -126,7 +126,7 @@ int MainForm::run(const QStringList& arguments) {
 
 void MainForm::Form_Load(const QStringList& arguments) {
     // Fixed values: text-file extensions; the design view draws table borders itself.
-    is_init2 = true;
+    page().pauseBlankGuards(true);
     ascii_list = ".htm,.shtm,.php,.asp,.xml,.rtf,.xhtm,.css,.js,.txt,.cgi,.pl,.py,.htaccess";
     DHTMLEdit1->setShowBorders(true);
     // View > Borders shows what the design view does.
@@ -343,7 +343,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (m_unloaded) return;
     TracePhase("pumped");
     DHTMLEdit1->Refresh();
-    is_init2 = false;
+    page().pauseBlankGuards(false);
     PumpEvents();
     PumpEvents();
     TimerFTP.start();

@@ -2,6 +2,7 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/navigation/contents_pane.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
@@ -114,7 +115,7 @@ void MainForm::TabStrip2_Click() {
     TimerFTP.stop();
     PictureFTP->hide();
     filePane->leaveAllFilesView();
-    save_sourceblank_error();
+    page().keepGoodTexts();
     if (page().propertiesEdited()) pageProperties->save();
     if (contentsPane) contentsPane->savePendingEdits();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -201,7 +202,7 @@ void MainForm::enterSourceView() {
     // as it stands; otherwise in the form a save writes the engine's text.
     QString text = page().ownText(&read);
     const bool own = read && !text.isEmpty();
-    if (!own && read) text = DHTMLEdit1->DocumentHTML(&read);
+    if (!own && read) text = page().pageView().text(&read);
     if (!read) {
         // An empty or older text in the source view would go back into the page from there.
         const QSignalBlocker quiet(TabStrip2);
@@ -230,12 +231,12 @@ void MainForm::enterSourceView() {
         text = designtext::WithoutEndsAfterPlaintext(text);
         int shift = 0;
         page().showSourceText(FixupHTML(text, page().roundTrip().selection().SelStart, &shift));
-        if (Source1->Text().size() < text.size())
+        if (page().sourceText().size() < text.size())
             page().showSourceText(text);
         else
             sel_shift = shift;
     }
-    page().setSourceViewText(Source1->Text());
+    page().setSourceViewText(page().sourceText());
     page().roundTrip().SaveSelection();
     source_view_active = true;
     placeSourceCaret(page().roundTrip().selection().SelStart + sel_shift);
@@ -243,7 +244,7 @@ void MainForm::enterSourceView() {
 
 void MainForm::placeSourceCaret(int position) {
     page().roundTrip().selection().SelStart = position;
-    const QString text = Source1->Text();
+    const QString text = page().sourceText();
     const int offset = std::clamp(position - 1, 0, static_cast<int>(text.size()));
     const int lineStart = text.lastIndexOf('\n', offset - 1) + 1;
     const int line = static_cast<int>(text.left(lineStart).count('\n'));

@@ -4,6 +4,8 @@
 #include "platform/design_text.h"
 #include "platform/dhtml_edit.h"
 
+#include <utility>
+
 DesignPageView::DesignPageView(DHTMLEdit& edit) : PageView(&edit), m_edit(edit) {
     connect(&edit, &DHTMLEdit::DocumentComplete, this, &PageView::documentComplete);
     connect(&edit, &DHTMLEdit::DisplayChanged, this, &PageView::displayChanged);
@@ -43,6 +45,10 @@ quint64 DesignPageView::documentId() const {
     return m_edit.bridge()->generation();
 }
 
+void DesignPageView::whenDrawn(std::function<void()> fn) {
+    m_edit.bridge()->whenIdle(std::move(fn));
+}
+
 QString DesignPageView::text(bool* ok) {
     return m_edit.DocumentHTML(ok);
 }
@@ -61,6 +67,10 @@ QString DesignPageView::baseUrl() const {
 
 void DesignPageView::setBaseUrl(const QString& url) {
     m_edit.setBaseURL(url);
+}
+
+QString DesignPageView::title() {
+    return m_edit.DocumentTitle();
 }
 
 bool DesignPageView::keepsSource() const {
@@ -150,6 +160,27 @@ bool DesignPageView::holdCaret() {
 
 int DesignPageView::heldCaretOffset(bool* ok) {
     return m_edit.bridge()->call(QStringLiteral("heldCaretOffset"), {}, ok).toInt();
+}
+
+void DesignPageView::caretToPoint(const QPointF& at) {
+    // The bridge reads the point in the page's own pixels.
+    const qreal zoom = m_edit.zoomFactor() > 0 ? m_edit.zoomFactor() : 1.0;
+    m_edit.bridge()->post(QStringLiteral("caretAtPoint"), {at.x() / zoom, at.y() / zoom});
+    m_edit.SetFocus();
+}
+
+bool DesignPageView::insertMarkup(const QString& html) {
+    bool ok = false;
+    return m_edit.bridge()->call(QStringLiteral("pasteSelection"), {html, false}, &ok).toBool() && ok;
+}
+
+bool DesignPageView::insertOutsideMarkup(const QString& html) {
+    return m_edit.pasteOutsideMarkup(html);
+}
+
+bool DesignPageView::insertAtSelection(const QString& html) {
+    bool ok = false;
+    return m_edit.bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok).toBool() && ok;
 }
 
 bool DesignPageView::ready() const {

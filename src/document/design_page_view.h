@@ -18,12 +18,14 @@ class DesignPageView final : public PageView {
     bool refusedServerCode() const override;
     int answerMs() const override;
     quint64 documentId() const override;
+    void whenDrawn(std::function<void()> fn) override;
 
     QString text(bool* ok = nullptr) override;
     void setText(const QString& html) override;
     void setTextAsStep(const QString& html, const QString& before, bool coversLastStep = false) override;
     QString baseUrl() const override;
     void setBaseUrl(const QString& url) override;
+    QString title() override;
     bool keepsSource() const override;
     QString sourcePreservingText(bool* ok = nullptr) override;
     QString withPageBodyEnd(const QString& html) const override;
@@ -53,6 +55,11 @@ class DesignPageView final : public PageView {
     DomDocument dom() override;
     bool holdCaret() override;
     int heldCaretOffset(bool* ok) override;
+
+    void caretToPoint(const QPointF& at) override;
+    bool insertMarkup(const QString& html) override;
+    bool insertOutsideMarkup(const QString& html) override;
+    bool insertAtSelection(const QString& html) override;
 
     bool ready() const override;
     bool inCall() const override;

@@ -62,6 +62,27 @@ void PageDocument::showEmptyPage() {
     m_pageView.clear();
 }
 
+void PageDocument::placeCaretAt(const QPointF& viewPos) {
+    m_pageView.caretToPoint(viewPos);
+}
+
+void PageDocument::dropAt(const QString& html, const QPointF& viewPos) {
+    placeCaretAt(viewPos);
+    waitWhileBusy();
+    m_pageView.insertMarkup(html);
+}
+
+void PageDocument::dropOutsideMarkupAt(const QString& html, const QPointF& viewPos) {
+    placeCaretAt(viewPos);
+    waitWhileBusy();
+    m_pageView.insertOutsideMarkup(html);
+}
+
+void PageDocument::dropAtSelection(const QString& html) {
+    waitWhileBusy();
+    m_pageView.insertAtSelection(html);
+}
+
 QVariant PageDocument::execCommand(int command, int option, const QVariant& argument) {
     return m_pageView.execCommand(command, option, argument);
 }
@@ -199,6 +220,10 @@ QString PageDocument::ownText(bool* ok) {
     }
     if (ok) *ok = read;
     return read ? text : QString();
+}
+
+QString PageDocument::sourceText() const {
+    return m_source.Text();
 }
 
 void PageDocument::showSourceText(const QString& text, bool whenShown) {

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -197,6 +198,8 @@ class PageDocument : public QObject {
     // The source view shows text as the page's: it holds no edits of its own then. With
     // whenShown, the text is laid out only once the view is shown or read, from its start.
     void showSourceText(const QString& text, bool whenShown = false);
+    // The source view's text as it stands: what it was given, with the user's edits.
+    QString sourceText() const;
     // What the source view was given when the user went to it.
     QString sourceViewText() const { return m_sourceViewText; }
     void setSourceViewText(const QString& text) { m_sourceViewText = text; }
@@ -226,6 +229,17 @@ class PageDocument : public QObject {
     // The view shows an empty page, with no file and no history.
     void showEmptyPage();
 
+    // ---- Drops on the design view, at a point of it (viewPos, in the view's pixels)
+    // The caret goes to viewPos and the keys to the page, without waiting for the page.
+    void placeCaretAt(const QPointF& viewPos);
+    // Markup goes in at viewPos, inside the element let go over and as the markup gives it.
+    void dropAt(const QString& html, const QPointF& viewPos);
+    // The same for markup from another program: without what would run or restyle the page.
+    void dropOutsideMarkupAt(const QString& html, const QPointF& viewPos);
+    // A drop completed once its drag is over: the markup replaces the selection, or goes in at
+    // the page's end when the page holds none.
+    void dropAtSelection(const QString& html);
+
     // ---- Back history: earlier pages, most recent last (at most 4)
     const QStringList& backHistory() const { return back_history; }
     // While on, the pages left enter no history (going back, the empty page).
@@ -235,22 +249,18 @@ class PageDocument : public QObject {
     // Entries for path or its side copy leave the history (the page is gone).
     void forgetInHistory(const QString& path);
 
-    // ---- Blank-page guards: the last good text of each view
-    // True when text lost what the page's own file had in its body.
-    bool isBlankText(const QString& text) const;
-    // The design view's last good text and base address, and the source view's.
-    void keepGoodDesignText(const QString& text, const QString& baseUrl);
-    void keepGoodSourceText(const QString& text) { backup_tag_source = text; }
+    // ---- Blank-page guards: the last good text of each view, for a page that comes back blank
+    // While on (the window is starting up), no text counts as blank and every text read is good.
+    void pauseBlankGuards(bool on) { m_blankGuardsPaused = on; }
+    // The source view's text lost what the page's own file had in its body.
+    bool sourceTextBlank() const;
+    // Each view's text that is not blank is kept as its last good text, for the open page.
+    void keepGoodTexts();
     QString goodDesignText() const { return backup_visual_source; }
-    // The longer good text (the design view's where it is clearly longer) and its base address.
-    QString goodText() const;
-    QString goodBaseUrl() const { return backup_baseurl; }
-    // The page the good texts belong to; setting it to the open page keeps them for it.
-    QString blankGuardPath() const { return m_blankGuardPath; }
-    void guardOpenPage() { m_blankGuardPath = pagePath(); }
-    // The last load put a good text back (never twice in a row).
-    bool blankRestoreDone() const { return blank_restore_done; }
-    void setBlankRestoreDone(bool on) { blank_restore_done = on; }
+    // The design view came back blank on the page the good texts were kept for: the longer of
+    // them goes back in, against its base address. Never while a page is being opened, nor twice
+    // in a row. True when it went back in.
+    bool restoreBlankPage();
 
     // The dialogs' round trip of the selection (document/dialog_round_trip.h).
     DialogRoundTrip& roundTrip() { return m_roundTrip; }
@@ -288,6 +298,11 @@ class PageDocument : public QObject {
     QString backup_baseurl;
     QString m_blankGuardPath;
     bool blank_restore_done = false;
+    bool m_blankGuardsPaused = false;
+    // True when text lost what the page's own file had in its body.
+    bool isBlankText(const QString& text) const;
+    // The longer good text (the design view's where it is clearly longer).
+    QString goodText() const;
     settings::Settings* m_settings = nullptr;
     PageWindowCalls m_window;
     bool m_loading = false;

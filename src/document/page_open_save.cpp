@@ -388,14 +388,44 @@ bool PageDocument::isBlankText(const QString& pageText) const {
     return body.contentEnd - body.contentBegin < 9 && !loadedBodyEmpty;
 }
 
-void PageDocument::keepGoodDesignText(const QString& text, const QString& baseUrl) {
-    backup_visual_source = text;
-    backup_baseurl = baseUrl;
+bool PageDocument::sourceTextBlank() const {
+    return !m_blankGuardsPaused && isBlankText(m_source.Text());
+}
+
+void PageDocument::keepGoodTexts() {
+    // The design view is read once; a page it did not hand over leaves the last good text kept.
+    bool read = false;
+    const QString design = m_pageView.text(&read);
+    if (read && (m_blankGuardsPaused || !isBlankText(design))) {
+        backup_visual_source = design;
+        backup_baseurl = m_pageView.baseUrl();
+    }
+    if (!sourceTextBlank()) backup_tag_source = m_source.Text();
+    m_blankGuardPath = pagePath();
 }
 
 QString PageDocument::goodText() const {
     return backup_visual_source.size() > backup_tag_source.size() + 30 ? backup_visual_source
                                                                        : backup_tag_source;
+}
+
+bool PageDocument::restoreBlankPage() {
+    const bool justRestored = blank_restore_done;
+    blank_restore_done = false;
+    const QString shown = cutSideCopy(m_pageView.loadedPath());
+    const bool samePage =
+        !m_loading && !shown.isEmpty() && shown == m_blankGuardPath && shown == cutSideCopy(main_path);
+    if (justRestored || !samePage || m_blankGuardsPaused) return false;
+    // A page the design view did not hand over is not known to be blank: nothing replaces it.
+    bool read = true;
+    const QString text = m_pageView.text(&read);
+    if (!read || !isBlankText(text)) return false;
+    const QString good = goodText();
+    if (good.trimmed().isEmpty()) return false;
+    blank_restore_done = true;
+    m_pageView.setText(good);
+    if (!backup_baseurl.isEmpty()) m_pageView.setBaseUrl(backup_baseurl);
+    return true;
 }
 
 // ---- The open page's file and its side copy ----

@@ -1,5 +1,8 @@
 #include "document/page_view.h"
 
+#include <QTimer>
+#include <utility>
+
 // A view that cannot change its page in place answers so, and the document loads the page whole.
 
 DesignPatch PageView::patch(qint64, int, const QString&, const QString&, const QString&, int, bool,
@@ -52,4 +55,8 @@ QVariantMap PageView::keptText(qint64, bool, bool* ok, int) {
 QString PageView::markup(bool* ok) {
     if (ok) *ok = false;
     return {};
+}
+
+void PageView::whenDrawn(std::function<void()> fn) {
+    QTimer::singleShot(0, this, std::move(fn));
 }

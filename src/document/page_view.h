@@ -10,8 +10,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class PageTextFile;
 namespace designtext {
@@ -39,6 +41,9 @@ class PageView : public QObject {
     virtual int answerMs() const = 0;
     // A new number for every document taken in.
     virtual quint64 documentId() const = 0;
+    // Runs fn once the page shown now is drawn, after the calls sent before; never when another
+    // document is taken in first.
+    virtual void whenDrawn(std::function<void()> fn);
 
     // ---- The page's text
     // The whole page; empty, with ok false, when the view did not hand it over in time.
@@ -49,6 +54,8 @@ class PageView : public QObject {
     virtual void setTextAsStep(const QString& html, const QString& before, bool coversLastStep = false) = 0;
     virtual QString baseUrl() const = 0;
     virtual void setBaseUrl(const QString& url) = 0;
+    // The page's title as shown; empty while a page is taken in or the view does not answer.
+    virtual QString title() { return {}; }
     // The page is kept in its source form: written as read but for the elements changed.
     virtual bool keepsSource() const = 0;
     // That form of the page's text, and the body's end put back as the page had it.
@@ -99,6 +106,18 @@ class PageView : public QObject {
     // The caret's place held by the page (it is not counted), and counted.
     virtual bool holdCaret() { return false; }
     virtual int heldCaretOffset(bool* ok);
+
+    // ---- Drops: false when the page did not take the markup
+    // The caret goes to a point of the view (in the view's pixels) and the keys to the page; sent
+    // without waiting (a drop is still being answered), so markup sent after it lands there.
+    virtual void caretToPoint(const QPointF& /*at*/) {}
+    // Markup in place of the selection, inside the element it is in and as the markup gives it
+    // (without the look of the text around it the engine's own insert would give it).
+    virtual bool insertMarkup(const QString& /*html*/) { return false; }
+    // Markup from another program, without what would run or restyle the page.
+    virtual bool insertOutsideMarkup(const QString& /*html*/) { return false; }
+    // Markup at the selection or, without one in the page, at its end.
+    virtual bool insertAtSelection(const QString& /*html*/) { return false; }
 
     // ---- The text kept against the loss of the page display
     // The page answers calls, and one is running now (its wait runs events).

@@ -144,7 +144,7 @@ TEST_F(EditorEventsTest, OpenedPageTakesTypingAtItsStart) {
 
 TEST_F(EditorEventsTest, BlankPageComesBackOnlyIntoItsOwnPage) {
     open("a.htm", "<p id=\"p\">Some good text that must not get lost</p>");
-    form->save_sourceblank_error();
+    form->page().keepGoodTexts();
     form->page().design().setDocumentHTML("<html><head><title>T</title></head><body></body></html>");
     ASSERT_TRUE(testutil::waitFor([&] { return body().contains("Some good text"); }));
 

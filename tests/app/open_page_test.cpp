@@ -344,7 +344,7 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     start();
     const QString a = simple("a.htm");
     open(a);
-    form->setStartingUp(false);
+    form->page().pauseBlankGuards(false);
     struct Case {
         const char* why;
         const char* source;
@@ -369,18 +369,18 @@ TEST_F(OpenPageTest, BlankPageGuards) {
     };
     for (const Case& c : cases) {
         form->page().source().setText(c.source);
-        EXPECT_EQ(form->source_blank_error(2), c.blank) << c.why;
+        EXPECT_EQ(form->page().sourceTextBlank(), c.blank) << c.why;
     }
     // During start-up nothing counts as blank.
-    form->setStartingUp(true);
-    EXPECT_FALSE(form->source_blank_error(2));
-    form->setStartingUp(false);
+    form->page().pauseBlankGuards(true);
+    EXPECT_FALSE(form->page().sourceTextBlank());
+    form->page().pauseBlankGuards(false);
 
     // A page whose own file has an empty body stays editable and savable as it is.
     const QString empty = page("empty.htm", "<html><head><title>E</title></head><body></body></html>");
     open(empty);
     form->page().source().setText("<html><body></body></html>");
-    EXPECT_FALSE(form->source_blank_error(2));
+    EXPECT_FALSE(form->page().sourceTextBlank());
 
     // The writer refuses a text that lost its body, and says so. The engine adds a body to
     // whatever it shows; the text comes back without one while the view keeps the page's own

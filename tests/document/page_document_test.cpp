@@ -193,6 +193,28 @@ TEST_F(OpenOverAViewTest, TheSourceViewTellsThePageWhenItChanges) {
     EXPECT_FALSE(flips.at(1).at(0).toBool());
 }
 
+// A page that comes back blank gets the last good text kept for it again, but not twice in a
+// row and not while the guards are paused (the window starting up).
+TEST_F(OpenOverAViewTest, ABlankPageGetsItsGoodTextBack) {
+    const QString good = "<html><body><p>page a, edited</p></body></html>";
+    const QString blank = "<html><body></body></html>";
+    fake.shown = good;
+    doc.showSourceText(good);
+    doc.keepGoodTexts();
+    fake.shown = blank;
+
+    doc.pauseBlankGuards(true);
+    EXPECT_FALSE(doc.restoreBlankPage());
+    doc.pauseBlankGuards(false);
+    ASSERT_TRUE(doc.restoreBlankPage());
+    doc.waitWhileBusy();
+    EXPECT_EQ(fake.shown, good);
+
+    fake.shown = blank;
+    EXPECT_FALSE(doc.restoreBlankPage());
+    EXPECT_TRUE(doc.restoreBlankPage());
+}
+
 // Save As names the page where it was written, its relative addresses rebased for the new
 // folder; a write that fails leaves the page its name and its edits.
 TEST_F(OpenOverAViewTest, SaveAsNamesThePageWhereItWasWritten) {

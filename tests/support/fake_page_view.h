@@ -82,13 +82,13 @@ class FakeView : public PageView {
     bool m_busy = false, m_failed = false;
     QString m_path;
     quint64 m_id = 1;
-    // path empty: the page is not taken (a put keeps no path and fails not).
+    // path empty: the page is not taken (a put fails not, and keeps the file the page came from).
     void startLoad(const QString& path, const QString& html, bool put = false) {
         m_busy = true;
         QTimer::singleShot(0, this, [this, path, html, put] {
             m_busy = false;
             m_failed = path.isEmpty() && !put;
-            m_path = path;
+            if (!put) m_path = path;
             if (!m_failed) {
                 shown = m_saved = html;
                 m_undo.clear();

@@ -70,7 +70,7 @@ void MainForm::DHTMLEdit1_ContextMenuAction(int itemIndex) {
     commands().run(id);
     // On a table the menu keeps a copy of the page for the blank-page guard; the table
     // commands keep their own.
-    if (contextMenu.ctx_has_table && !isTableCommand(id)) save_sourceblank_error();
+    if (contextMenu.ctx_has_table && !isTableCommand(id)) page().keepGoodTexts();
 }
 
 void MainForm::Timer1_Timer() {

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "document/find_replace.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
@@ -91,7 +92,7 @@ void MainForm::offerDiskChange() {
             if (all->running()) return true;
         return false;
     };
-    if (page().loading() || disk.held() || DHTMLEdit1->Busy() || QApplication::activeModalWidget() ||
+    if (page().loading() || disk.held() || page().pageView().busy() || QApplication::activeModalWidget() ||
         replacing()) {
         if (disk.pending() != DiskState::Same && isActiveWindow())
             QTimer::singleShot(500, this, [this] { offerDiskChange(); });

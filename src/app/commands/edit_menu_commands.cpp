@@ -1,6 +1,7 @@
 // Edit menu: clipboard and undo commands of the design view, find and replace.
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 
 #include "app/commands/global_replace_commands.h"
 #include "dialogs/page_maps.h"
@@ -69,7 +70,7 @@ void MainForm::Edit_Click() {
 void MainForm::DoFindNext() {
     if (findState().SaveFind.isEmpty()) return;
     bool found = false;
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     const QString type = sel.type();
     if (type == QLatin1String("None") || type == QLatin1String("Text")) {
         TextRange r = sel.createRange();
@@ -83,14 +84,14 @@ void MainForm::DoFindNext() {
 
 void MainForm::DeleteImageMapTag() {
     page().waitWhileBusy();
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     QString mapName;
     if (sel.type() == QLatin1String("Control"))
         mapName = GetUseMapName(sel.createControlRange().commonParentElement().outerHTML());
     // The picture and its map go as one undo step; where the map needs the page put whole, the
     // text before the cut is the step kept.
     bool read = true;
-    const QString before = mapName.isEmpty() ? QString() : DHTMLEdit1->DocumentHTML(&read);
+    const QString before = mapName.isEmpty() ? QString() : page().pageView().text(&read);
     if (!read) {
         PageDocument::tellUnread("the picture was not cut");
         return;

@@ -1,13 +1,12 @@
 // Events of the design view: document complete, clicks, double clicks and keys.
 #include "app/main_form.h"
 #include "document/page_document.h"
-#include "document/side_copies.h"
+#include "document/page_view.h"
 
 #include "text/markup_text.h"
 #include "forms/field_markup.h"
 
 #include "help/model/help_project.h"
-#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
@@ -23,8 +22,8 @@
 
 namespace {
 // The link that holds the selection: the selection's element, its parent or its grandparent.
-DomElement linkAtSelection(DHTMLEdit* view) {
-    TextRange r = view->DOM().selection().createRange();
+DomElement linkAtSelection(PageDocument& page) {
+    TextRange r = page.dom().selection().createRange();
     if (r.isNull()) return {};
     DomElement el = r.parentElement();
     for (int i = 0; i < 3 && !el.isNull(); ++i, el = el.parentElement())
@@ -57,7 +56,7 @@ class DesignViewKeys : public QObject {
         if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
             QPointer<MainForm> form(&m_form);
             QTimer::singleShot(0, &m_form, [form, save] {
-                if (form) afterTypedKeys(form, save, QDeadlineTimer(form->page().design().bridge()->timeoutMs()));
+                if (form) afterTypedKeys(form, save, QDeadlineTimer(form->page().pageView().answerMs()));
             });
         }
         return true;
@@ -66,7 +65,7 @@ class DesignViewKeys : public QObject {
     // however long they take there.
     static void afterTypedKeys(QPointer<MainForm> form, bool save, QDeadlineTimer until) {
         if (!form) return;
-        if (form->page().design().KeysInFlight() && !until.hasExpired()) {
+        if (form->page().pageView().keysInFlight() && !until.hasExpired()) {
             QTimer::singleShot(5, form, [form, save, until] { afterTypedKeys(form, save, until); });
             return;
         }
@@ -109,7 +108,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
     }
     if (!style_names_loaded) {
         // Once the page is drawn: asked now, the answers would wait for the drawing of a long page.
-        DHTMLEdit1->bridge()->whenIdle([this] {
+        page().pageView().whenDrawn([this] {
             if (style_names_loaded || is_closing) return;
             LoadStyleNames();
             FontSizeCombo->setCurrentIndex(-1);
@@ -118,7 +117,7 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
 
     if (project().cssfile == QLatin1String("none")) {
         bool linked = false;
-        const QString href = markup::LinkedStyleSheetHref(DHTMLEdit1->DocumentHTML(), &linked);
+        const QString href = markup::LinkedStyleSheetHref(page().pageView().text(), &linked);
         if (linked) {
             project().cssfile = markup::DecodeReferences(href);
             if (!project().cssfile.isEmpty())
@@ -128,19 +127,8 @@ void MainForm::DHTMLEdit1_DocumentComplete() {
         }
     }
 
-    // A page that came back blank gets its last good text again - only the same page's text,
-    // never while a page is being opened, and only once in a row.
-    const bool justRestored = page().blankRestoreDone();
-    page().setBlankRestoreDone(false);
-    const QString shown = SideCopies::withoutSideCopy(DHTMLEdit1->CurrentDocumentPath());
-    const bool samePage = !page().loading() && !shown.isEmpty() && shown == page().blankGuardPath() &&
-                          shown == SideCopies::withoutSideCopy(page().filePath());
-    if (justRestored || !samePage || !source_blank_error(1)) return;
-    const QString good = page().goodText();
-    if (good.trimmed().isEmpty()) return;
-    page().setBlankRestoreDone(true);
-    DHTMLEdit1->setDocumentHTML(good);
-    if (!page().goodBaseUrl().isEmpty()) DHTMLEdit1->setBaseURL(page().goodBaseUrl());
+    // A page that came back blank gets its last good text again.
+    page().restoreBlankPage();
 }
 
 void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
@@ -148,8 +136,8 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
     // moving windows. The event's own modifiers count: a flag left from a key-up the page
     // never saw must not turn a plain click into a jump.
     if (!e.altKey && !e.ctrlKey) return;
-    if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
-    const DomElement link = linkAtSelection(DHTMLEdit1);
+    if (page().dom().selection().type() == QLatin1String("Control")) return;
+    const DomElement link = linkAtSelection(page());
     if (link.isNull()) return;
     QString href = link.getAttribute(QStringLiteral("href"));
     const QString lower = href.toLower();
@@ -188,7 +176,7 @@ void MainForm::DHTMLEdit1_onclick(const DHTMLEvent& e) {
 }
 
 void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
-    DomSelection sel = DHTMLEdit1->DOM().selection();
+    DomSelection sel = page().dom().selection();
     if (sel.type() == QLatin1String("Control")) {
         page().roundTrip().selection().seltext = sel.createControlRange().commonParentElement().outerHTML();
         const QString upper = page().roundTrip().selection().seltext.toUpper();
@@ -200,7 +188,7 @@ void MainForm::DHTMLEdit1_ondblclick(const DHTMLEvent&) {
         if (forms::isFieldMarkup(page().roundTrip().selection().seltext)) ShowFormField(formBuilder.field_type);
         return;
     }
-    if (!linkAtSelection(DHTMLEdit1).isNull()) ShowFormHyperLink();
+    if (!linkAtSelection(page()).isNull()) ShowFormHyperLink();
 }
 
 void MainForm::DHTMLEdit1_onkeydown(const DHTMLEvent& e) {

@@ -2,6 +2,7 @@
 #include "app/main_form.h"
 #include "document/help_context.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 
 #include "document/colour_strings.h"
 #include "platform/dhtml_edit.h"
@@ -165,7 +166,7 @@ void MainForm::buildFormatMenu() {
     formatRefresh.setInterval(30);
     connect(&formatRefresh, &QTimer::timeout, this, [this] {
         // Reading the states waits for the page: not while typed keys are still on their way.
-        if (DHTMLEdit1->KeysInFlight()) {
+        if (page().pageView().keysInFlight()) {
             formatRefresh.start(30);
             return;
         }

@@ -4,7 +4,6 @@
 #include "document/help_context.h"
 #include "document/page_document.h"
 
-#include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
 #include <QAction>
@@ -20,15 +19,15 @@
 namespace {
 // Markup in place of the selection (at a caret: inserted there). A selected element has no
 // text range: nothing happens then.
-void pasteAtSelection(DHTMLEdit* view, const QString& html) {
-    TextRange r = view->DOM().selection().createRange();
+void pasteAtSelection(PageDocument& page, const QString& html) {
+    TextRange r = page.dom().selection().createRange();
     if (!r.isNull()) r.pasteHTML(html);
 }
 
 // Raw markup typed by the user, pasted at the selection on OK.
 class InsertHTMLDlg : public QDialog {
   public:
-    InsertHTMLDlg(DHTMLEdit& view, QWidget* parent) : QDialog(parent), m_view(view) {
+    InsertHTMLDlg(PageDocument& page, QWidget* parent) : QDialog(parent), m_page(page) {
         setObjectName("InsertHTMLDlg");
         setWindowTitle("Insert HTML");
         setWindowIcon(QIcon());
@@ -46,19 +45,19 @@ class InsertHTMLDlg : public QDialog {
         top->addLayout(buttons.layout);
         resize(480, 320);
         connect(buttons.ok, &QPushButton::clicked, this, [this] {
-            pasteAtSelection(&m_view, HTMLText->toPlainText());
+            pasteAtSelection(m_page, HTMLText->toPlainText());
             accept();
         });
         connect(buttons.cancel, &QPushButton::clicked, this, [this] {
             reject();
-            m_view.SetFocus();
+            m_page.focusView();
         });
         connect(buttons.help, &QPushButton::clicked, this, [this] { HTMLHelpContext(5031); });
     }
     QPlainTextEdit* HTMLText = nullptr;
 
   private:
-    DHTMLEdit& m_view;
+    PageDocument& m_page;
 };
 } // namespace
 
@@ -68,7 +67,7 @@ void MainForm::buildInsertMenu() {
     const auto designStatus = [this](int cmd) { return [this, cmd] { return page().commandEnabled(cmd); }; };
     // Markup needs a place to go: not while an element is selected.
     const auto noControl = [this] {
-        return DHTMLEdit1->DOM().selection().type() != QLatin1String("Control");
+        return page().dom().selection().type() != QLatin1String("Control");
     };
     c.bind(
         C::InsertGraphic, [this] { ShowFormImage(0); }, designStatus(DECMD_IMAGE));
@@ -120,16 +119,16 @@ void MainForm::insertpopup_Click() {
 }
 
 void MainForm::InsertButton_Click() {
-    pasteAtSelection(DHTMLEdit1, "<BUTTON TITLE=Button>Button!</BUTTON>");
+    pasteAtSelection(page(), "<BUTTON TITLE=Button>Button!</BUTTON>");
 }
 
 void MainForm::horizline_Click() {
-    pasteAtSelection(DHTMLEdit1, "<HR>");
+    pasteAtSelection(page(), "<HR>");
 }
 
 void MainForm::InsertHTML_Click() {
     // Not while an element is selected: the markup would have nowhere to go.
-    if (DHTMLEdit1->DOM().selection().type() == QLatin1String("Control")) return;
-    InsertHTMLDlg dialog(*DHTMLEdit1, this);
+    if (page().dom().selection().type() == QLatin1String("Control")) return;
+    InsertHTMLDlg dialog(page(), this);
     UserPrompts::instance().ExecModal(dialog);
 }

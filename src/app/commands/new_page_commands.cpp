@@ -2,12 +2,12 @@
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "document/side_copies.h"
 
 #include "help/model/help_project.h"
 #include "help/navigation/keyword_panes.h"
 #include "help/project/new_page.h"
-#include "platform/dhtml_edit.h"
 #include "platform/user_prompts.h"
 
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void MainForm::ShowNewPageDialog(bool fromContents, const QString& tocTitle) {
 }
 
 void MainForm::NewTemplateTopic() {
-    if (project().new_topic_template) page().save(DHTMLEdit1->CurrentDocumentPath());
+    if (project().new_topic_template) page().save(page().pageView().loadedPath());
     // A project's page is written now (to its side copy when saving is not immediate). A page
     // outside a project keeps its changed state, so opening the template asks to save it.
     if (!project().proj.isEmpty() && page().isModified()) page().saveEditsForLeaving();

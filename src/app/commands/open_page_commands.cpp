@@ -1,13 +1,13 @@
-// The open page: loading, saving, side copies, blank-page guards, title and link styles.
+// The open page: loading, saving, side copies, title and link styles.
 #include "app/file_pane.h"
 #include "app/main_form.h"
 #include "document/page_document.h"
+#include "document/page_view.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/event_pump.h"
 #include "platform/file_name.h"
 
 #include "help/model/help_project.h"
-#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
@@ -97,7 +97,7 @@ void MainForm::pageOpened() {
         pageProperties->load();
         break;
     case View::Preview:
-        WebBrowser1->Navigate(DHTMLEdit1->CurrentDocumentPath());
+        WebBrowser1->Navigate(page().pageView().loadedPath());
         source_view_active = false;
         [[fallthrough]];
     default:
@@ -114,7 +114,7 @@ void MainForm::UpdateCaption() {
         setWindowTitle(APP_NAME + "[*]");
         return;
     }
-    QString title = DHTMLEdit1->DocumentTitle();
+    QString title = page().pageView().title();
     if (title.isEmpty()) title = "[No Title]";
     StatusPanel1->setText(title);
     StatusPanel2->setText(filename::Shown(page().filePath()));
@@ -143,34 +143,13 @@ void MainForm::DeleteTempCopies() {
     page().setProjectChanged(false);
 }
 
-// ---- Blank-page guards ----
-
-bool MainForm::source_blank_error(int who) {
-    if (is_init2) return false;
-    bool read = true;
-    const QString text = who == 1 ? DHTMLEdit1->DocumentHTML(&read) : Source1->Text();
-    // A page the design view did not hand over is not known to be blank: nothing replaces it.
-    return read && page().isBlankText(text);
-}
-
-void MainForm::save_sourceblank_error() {
-    // The design view is read once; a page it did not hand over leaves the last good text kept.
-    bool read = false;
-    const QString design = DHTMLEdit1->DocumentHTML(&read);
-    if (read && (is_init2 || !page().isBlankText(design))) {
-        page().keepGoodDesignText(design, DHTMLEdit1->BaseURL());
-    }
-    if (!source_blank_error(2)) page().keepGoodSourceText(Source1->Text());
-    page().guardOpenPage();
-}
-
 // ---- Title and link styles ----
 
 void MainForm::SetHTMLTitle(const QString& newtit) {
     page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) return; // no text to work on: leave both views as they are
+    if (page().pageView().busy()) return; // no text to work on: leave both views as they are
     bool read = false;
-    QString html = DHTMLEdit1->DocumentHTML(&read);
+    QString html = page().pageView().text(&read);
     if (!read) {
         MsgBox("The page could not be read from the design view, so its title was not changed.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
@@ -186,8 +165,8 @@ void MainForm::SetHTMLTitle(const QString& newtit) {
 void MainForm::AddNavLinkStyles() {
     if (!settings::autoLinkStyles(settings())) return;
     page().waitWhileBusy();
-    if (DHTMLEdit1->Busy()) return;
-    QString html = DHTMLEdit1->DocumentHTML();
+    if (page().pageView().busy()) return;
+    QString html = page().pageView().text();
     if (html.contains("a.navwhite") || html.contains("a.navblack")) return;
     const markup::Element title = markup::FindElement(html, u"title");
     if (!title.closed()) return;

@@ -7,7 +7,6 @@
 #include "help/navigation/keyword_panes.h"
 #include "help/project/page_properties_panel.h"
 #include "platform/clipboard_html.h"
-#include "platform/design_bridge.h"
 #include "platform/dhtml_edit.h"
 #include "platform/file_name.h"
 #include "platform/user_prompts.h"
@@ -60,7 +59,7 @@ class SideDropTarget : public QObject {
             QWidget* design = &m_form.page().design();
             if (auto* w = qobject_cast<QWidget*>(watched); w && w != design)
                 pos = w->mapTo(design, pos.toPoint());
-            m_form.PlaceCaretAt(pos);
+            m_form.page().placeCaretAt(pos);
             m_form.DHTMLEdit1_DisplayChanged();
         }
         return true;
@@ -135,7 +134,7 @@ class OutsideFileDrop : public QObject {
                 const QString html = data->hasHtml() ? clipboardHtml(*data) : addressLinks(data->urls());
                 // Put in once the drop is over: the source program is not held while the page takes it.
                 QTimer::singleShot(0, &m_form,
-                                   [this, html, at] { m_form.PasteOutsideMarkupAtPoint(html, at); });
+                                   [this, html, at] { m_form.page().dropOutsideMarkupAt(html, at); });
             }
             return true;
         }
@@ -168,7 +167,7 @@ class OutsideFileDrop : public QObject {
             markup += filelist::dropPicture(target, sizes[i].width(), sizes[i].height());
         }
         // Put in once the drop is over: the source program is not held while the page takes it.
-        QTimer::singleShot(0, &m_form, [this, markup, at] { m_form.PasteAtPoint(markup, at); });
+        QTimer::singleShot(0, &m_form, [this, markup, at] { m_form.page().dropAt(markup, at); });
     }
 
     void open(QStringList files) {
@@ -291,7 +290,7 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
         return;
     }
     if (drop().DropHTML != kPaletteDrop) {
-        if (!drop().DropHTML.isEmpty()) PasteAtSelection(drop().DropHTML);
+        if (!drop().DropHTML.isEmpty()) page().dropAtSelection(drop().DropHTML);
         drop().DropHTML.clear();
         return;
     }
@@ -306,32 +305,4 @@ void MainForm::DHTMLEdit1_DisplayChanged() {
         formBuilder.field_type = fieldTypeFor(drop().DragItemText, formBuilder.field_type);
         ShowFormField(formBuilder.field_type);
     }
-}
-
-void MainForm::PlaceCaretAt(const QPointF& viewPos) {
-    const qreal zoom = DHTMLEdit1->zoomFactor() > 0 ? DHTMLEdit1->zoomFactor() : 1.0;
-    // Sent, not waited for: the drop is still being answered; a paste sent later lands here.
-    DHTMLEdit1->bridge()->post(QStringLiteral("caretAtPoint"), {viewPos.x() / zoom, viewPos.y() / zoom});
-    DHTMLEdit1->SetFocus();
-}
-
-void MainForm::PasteAtPoint(const QString& html, const QPointF& viewPos) {
-    PlaceCaretAt(viewPos);
-    page().waitWhileBusy();
-    // The bridge's own insert: the engine's would give the markup the look of the text around it
-    // as a style and may put it beside the element let go over.
-    bool ok = false;
-    DHTMLEdit1->bridge()->call(QStringLiteral("pasteSelection"), {html, false}, &ok);
-}
-
-void MainForm::PasteOutsideMarkupAtPoint(const QString& html, const QPointF& viewPos) {
-    PlaceCaretAt(viewPos);
-    page().waitWhileBusy();
-    DHTMLEdit1->pasteOutsideMarkup(html);
-}
-
-void MainForm::PasteAtSelection(const QString& html) {
-    page().waitWhileBusy();
-    bool ok = false;
-    DHTMLEdit1->bridge()->call(QStringLiteral("pasteAtSelection"), {html}, &ok);
 }

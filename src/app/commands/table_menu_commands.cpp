@@ -2,7 +2,6 @@
 #include "app/main_form.h"
 #include "document/page_document.h"
 
-#include "platform/dhtml_edit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +14,7 @@ void MainForm::buildTableMenu() {
         c.bind(
             id,
             [this, run] {
-                save_sourceblank_error();
+                page().keepGoodTexts();
                 run();
             },
             [this, statusCmd] { return page().commandEnabled(statusCmd); });
@@ -40,12 +39,12 @@ void MainForm::buildTableMenu() {
     c.bind(
         C::TableProperties,
         [this] {
-            save_sourceblank_error();
+            page().keepGoodTexts();
             ShowTableProperties();
         },
         [this] {
             if (page().commandEnabled(DECMD_INSERTCELL)) return true;
-            const DomSelection sel = DHTMLEdit1->DOM().selection();
+            const DomSelection sel = page().dom().selection();
             return sel.type() == QLatin1String("Control") &&
                    sel.createControlRange().commonParentElement().tagName() == QLatin1String("TABLE");
         });
