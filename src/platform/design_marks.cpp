@@ -188,7 +188,7 @@ class Preparer {
         // Closed by its own start tag in XML; the HTML parser would leave it open (a script to the
         // end of the page, an anchor round all that follows).
         if (xml && !closing && state == Between && p - 2 >= ne && page[p - 1] == u'>' &&
-            page[p - 2] == u'/' && !emptyElements().contains(name)) {
+            page[p - 2] == u'/' && !isEmptyElement(name)) {
             out.insert(markAt, kSelfClosedMark);
             out.chop(2);
             out += QLatin1String("></");

@@ -5,7 +5,6 @@
 #include "text/tag_scan.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,20 +12,14 @@ namespace designtext::detail {
 
 // How the parser reads an element, by its name.
 
+// Each asks the parser's table (text/element_kinds.h).
 inline bool dropsLeadingNewline(QStringView name) {
-    // Told apart by length first: this is asked of every tag of a page.
-    const qsizetype k = name.size();
-    if (k != 3 && k != 7 && k != 8) return false;
-    return name.compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("listing"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("textarea"), Qt::CaseInsensitive) == 0;
+    return markup::HasTrait(name, markup::DropsLeadingNewline);
 }
-
 // Elements whose content is text to the parser (a marker comment would show as text there), named
-// in any letter case: the tag scanner's rule, and a noscript, which the design view reads as a
-// browser running scripts does.
+// in any letter case; a noscript too, which the design view reads as a browser running scripts does.
 inline bool isTextElement(QStringView name) {
-    return markup::IsTextElement(name) || name.compare(QLatin1String("noscript"), Qt::CaseInsensitive) == 0;
+    return markup::IsTextWithScripts(name);
 }
 // Of those, the ones whose text is raw: no reference stands in it.
 inline bool isRawElement(QStringView name) {
@@ -38,56 +31,30 @@ inline int textEnd(const QString& t, QStringView name, int from) {
     const int close = markup::TextElementEnd(t, name, from);
     return close < 0 ? int(t.size()) : close;
 }
-
-inline const QSet<QString>& emptyElements() {
-    static const QSet<QString> s = {"area",  "base",  "basefont", "br",    "col",     "embed",
-                                    "frame", "hr",    "img",      "input", "isindex", "link",
-                                    "meta",  "param", "source",   "track", "wbr"};
-    return s;
+inline bool isEmptyElement(QStringView n) {
+    return markup::IsVoidElement(n);
 }
 // Formatting elements: the parser reopens them inside blocks they were left open round.
-inline bool isFormatting(const QString& n) {
-    static const QSet<QString> s = {"a",    "b", "big",   "code",   "em",     "font", "i",
-                                    "nobr", "s", "small", "strike", "strong", "tt",   "u"};
-    return s.contains(n);
+inline bool isFormatting(QStringView n) {
+    return markup::HasTrait(n, markup::Formatting);
 }
 // Elements an end tag of a formatting element never ends: the parser moves them out of it, and
 // they go on after its end tag.
-inline bool isSpecial(const QString& n) {
-    static const QSet<QString> s = {
-        "address",    "applet",  "area",    "article",   "aside",   "base",     "basefont", "bgsound",
-        "blockquote", "body",    "br",      "button",    "caption", "center",   "col",      "colgroup",
-        "dd",         "details", "dir",     "div",       "dl",      "dt",       "embed",    "fieldset",
-        "figcaption", "figure",  "footer",  "form",      "frame",   "frameset", "h1",       "h2",
-        "h3",         "h4",      "h5",      "h6",        "head",    "header",   "hgroup",   "hr",
-        "html",       "iframe",  "img",     "input",     "li",      "link",     "listing",  "main",
-        "marquee",    "menu",    "meta",    "nav",       "noembed", "noframes", "noscript", "object",
-        "ol",         "p",       "param",   "plaintext", "pre",     "script",   "section",  "select",
-        "source",     "style",   "summary", "table",     "tbody",   "td",       "template", "textarea",
-        "tfoot",      "th",      "thead",   "title",     "tr",      "track",    "ul",       "wbr",
-        "xmp"};
-    return s.contains(n);
+inline bool isSpecial(QStringView n) {
+    return markup::HasTrait(n, markup::Special);
 }
 // Elements whose start tag closes an open paragraph.
-inline bool closesParagraph(const QString& n) {
-    static const QSet<QString> s = {"address",  "article", "aside",  "blockquote", "center", "div",  "dl",
-                                    "fieldset", "figure",  "footer", "form",       "h1",     "h2",   "h3",
-                                    "h4",       "h5",      "h6",     "header",     "hr",     "menu", "nav",
-                                    "ol",       "p",       "pre",    "section",    "table",  "ul"};
-    return s.contains(n);
+inline bool closesParagraph(QStringView n) {
+    return markup::HasTrait(n, markup::ClosesParagraph);
 }
 // Elements a start tag of their own name ends.
-inline bool endsAtOwnStartTag(const QString& n) {
-    static const QSet<QString> ownEnd = {"p",      "li",    "dt",    "dd",    "td",       "th",      "tr",
-                                         "option", "thead", "tbody", "tfoot", "colgroup", "optgroup"};
-    return ownEnd.contains(n);
+inline bool endsAtOwnStartTag(QStringView n) {
+    const markup::ElementKind k = markup::KindOf(n);
+    return k.has(markup::OptionalEnd) && !k.has(markup::OnlyOne);
 }
 // Elements whose content is no markup a change in the source view is parsed into.
-inline bool holdsTextOnly(const QString& name) {
-    static const QStringList kTextOnly = {"script",   "style",     "textarea", "title",
-                                          "xmp",      "iframe",    "noembed",  "noframes",
-                                          "noscript", "plaintext", "template"};
-    return kTextOnly.contains(name);
+inline bool holdsTextOnly(QStringView name) {
+    return isTextElement(name) || markup::KindOf(name).content == markup::Content::Template;
 }
 
 // How a tag is read.

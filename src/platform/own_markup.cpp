@@ -132,7 +132,6 @@ bool IsXhtml(const QString& page) {
 }
 
 QString ApplyXhtmlSyntax(const QString& html) {
-    const QSet<QString>& empty = emptyElements();
     static const QSet<QString> flags = {"checked", "compact",  "declare", "defer",    "disabled",
                                         "ismap",   "multiple", "nohref",  "noresize", "noshade",
                                         "nowrap",  "readonly", "selected"};
@@ -160,7 +159,7 @@ QString ApplyXhtmlSyntax(const QString& html) {
             }
             ++p;
         }
-        if (p < n && empty.contains(name) && html[p - 1] != u'/') {
+        if (p < n && isEmptyElement(name) && html[p - 1] != u'/') {
             out += QStringView(html).mid(copied, p - copied);
             out += QLatin1String(" /");
             copied = p;

@@ -16,7 +16,7 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
     const int n = int(page.size());
     const int limit = next >= 0 && next <= n ? next : n;
     int i = tagEnd(page, at);
-    if (emptyElements().contains(name)) return i;
+    if (isEmptyElement(name)) return i;
     if (isTextElement(name)) {
         const int close = textEnd(page, name, i);
         return close >= n ? n : tagEnd(page, close);
@@ -43,7 +43,7 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
                 open.resize(k);
             } else if (tag == name) {
                 return tagEnd(page, lt);
-            } else if (!emptyElements().contains(tag) && !(isSpecial(name) && isFormatting(tag))) {
+            } else if (!isEmptyElement(tag) && !(isSpecial(name) && isFormatting(tag))) {
                 return lt; // an enclosing element ends here, and this one with it
             }
             i = tagEnd(page, lt);
@@ -56,7 +56,7 @@ int SourceElementEnd(const QString& page, int at, const QString& name, int next)
         if (isTextElement(tag)) {
             const int close = textEnd(page, tag, i);
             i = close >= n ? n : tagEnd(page, close);
-        } else if (!emptyElements().contains(tag) && page[i - 2] != u'/') {
+        } else if (!isEmptyElement(tag) && page[i - 2] != u'/') {
             open << tag;
         }
     }

@@ -8,7 +8,7 @@ namespace markup {
 namespace {
 using C = Content;
 constexpr unsigned H = InHead, F = EndsFramesetOk, P = ClosesParagraph, S = Special, M = Formatting,
-                   N = DropsLeadingNewline, O = OptionalEnd;
+                   N = DropsLeadingNewline, O = OptionalEnd, One = OnlyOne;
 
 // Sorted by name: looked up by halves.
 constexpr ElementKind kTable[] = {
@@ -24,7 +24,7 @@ constexpr ElementKind kTable[] = {
     {u"bgsound", C::Void, H | S},
     {u"big", C::Markup, M},
     {u"blockquote", C::Markup, P | S},
-    {u"body", C::Markup, F | S | O},
+    {u"body", C::Markup, F | S | O | One},
     {u"br", C::Void, F | S},
     {u"button", C::Markup, F | S},
     {u"caption", C::Markup, S | O},
@@ -55,11 +55,11 @@ constexpr ElementKind kTable[] = {
     {u"h4", C::Markup, P | S},
     {u"h5", C::Markup, P | S},
     {u"h6", C::Markup, P | S},
-    {u"head", C::Markup, S | O},
+    {u"head", C::Markup, S | O | One},
     {u"header", C::Markup, P | S},
     {u"hgroup", C::Markup, P | S},
     {u"hr", C::Void, F | P | S},
-    {u"html", C::Markup, S | O},
+    {u"html", C::Markup, S | O | One},
     {u"i", C::Markup, M},
     {u"iframe", C::RawText, F | S},
     {u"image", C::Void, F}, // read as an "img"

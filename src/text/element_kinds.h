@@ -33,6 +33,7 @@ enum Trait : unsigned {
     OptionalEnd = 1u << 6,         // the page may leave its end tag out: the next start tag of its
                                    // kind closes it (html, head, body: one each), as does its
                                    // parent's end
+    OnlyOne = 1u << 7,             // the document has one: a later start tag of it makes none
 };
 
 struct ElementKind {

@@ -87,6 +87,7 @@ function probe(x) {
         const t = d.getElementById('t'), u = d.getElementById('u');
         o.closedByItsOwnStart = t && u ? !t.contains(u) : null;
     }
+    o.oneOnly = write(std5 + '<' + x + ' id=t><' + x + ' id=u>').getElementsByTagName(x).length === 1;
     return o;
 }
 const out = {};
@@ -158,6 +159,9 @@ TEST(ElementKinds, EachReadsAsTheEngineParsesIt) {
             EXPECT_EQ(seenAs("dropsNewline").toVariant(), QVariant(true)) << "drops a leading line break";
         } else if (!seenAs("dropsNewline").isNull()) {
             EXPECT_FALSE(seenAs("dropsNewline").toBool()) << "keeps a leading line break";
+        }
+        if (kind.has(markup::OnlyOne)) {
+            EXPECT_TRUE(seenAs("oneOnly").toBool()) << "one in a document";
         }
         // An element whose end tag may be left out is closed by the start of the next one.
         if (kind.has(markup::OptionalEnd) && o.contains("closedByItsOwnStart")) {
