@@ -3,6 +3,7 @@
 #include "platform/design_marks.h"
 #include "platform/own_markup.h"
 #include "platform/page_spelling.h"
+#include "text/tag_scan.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,19 +28,14 @@ int endOf(const QString& page, const PagePlace& place) {
 // doctype and comments. -1 when one of those has no end.
 int bodyOfFragment(const QString& page) {
     int from = 0;
-    for (bool more = true; more;) {
-        while (from < page.size() && QStringView(u" \t\n\r\f").contains(page[from]))
+    for (;;) {
+        while (from < page.size() && markup::IsBlank(page[from]))
             ++from;
-        const QStringView rest = QStringView(page).mid(from);
-        more = rest.startsWith(QLatin1String("<!"));
-        if (!more) break;
-        const qsizetype end = rest.startsWith(QLatin1String("<!--"))
-                                  ? rest.indexOf(QLatin1String("-->"), 4) + 3
-                                  : rest.indexOf(u'>') + 1;
-        if (end <= 0) return -1;
-        from += int(end);
+        if (!QStringView(page).mid(from).startsWith(QLatin1String("<!"))) return from;
+        const int past = markup::PastNonTag(page, from);
+        if (past < 0) return -1; // a comment the text never ends: nothing follows it
+        from = past;
     }
-    return from;
 }
 
 // Children of an element: from the start of a child of the page's own (or the end of one, or the

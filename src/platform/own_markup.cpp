@@ -186,17 +186,12 @@ QList<OwnPiece> ownPieces(const QString& t, bool xml) {
     int rootFrom = -1, depth = 0;
     walkTags(t, [&](int lt, int nameFrom, int ne, bool closing) {
         const int e = tagEnd(t, lt);
-        const bool prefixed = xml && QStringView(t).mid(nameFrom, ne - nameFrom).contains(u':');
-        // Only svg, math, prefixed names and the raw-text elements matter here: every other name is
-        // passed by its first letter, without writing it out in lower case.
-        if (const char16_t first = t[nameFrom].unicode(); first < 0x80 && !prefixed) {
-            switch (first | 0x20) {
-            case u'i': case u'm': case u'n': case u's': case u't': case u'x':
-                break;
-            default:
-                return e;
-            }
-        }
+        const QStringView written = QStringView(t).mid(nameFrom, ne - nameFrom);
+        const bool prefixed = xml && written.contains(u':');
+        // Only svg, math, prefixed names and the elements read as text matter here: every other
+        // name is passed without writing it out in lower case.
+        const bool foreign = markup::KindOf(written).content == markup::Content::Foreign;
+        if (!prefixed && !foreign && !isTextElement(written)) return e;
         const QString name = t.mid(nameFrom, ne - nameFrom).toLower();
         const bool selfClosed = !closing && e >= 2 && t[e - 2] == u'/';
         if (!root.isEmpty()) {
@@ -210,7 +205,7 @@ QList<OwnPiece> ownPieces(const QString& t, bool xml) {
             return e;
         }
         if (closing) return e;
-        if (name == QLatin1String("svg") || name == QLatin1String("math") || prefixed) {
+        if (foreign || prefixed) {
             if (selfClosed) {
                 out.append({lt, e, false});
             } else {

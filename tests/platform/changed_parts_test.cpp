@@ -94,4 +94,16 @@ TEST(ChangedParts, PartsOutOfPlaceAreRefused) {
     }
 }
 
+// A fragment's body begins after the comments before it; one the text never ends leaves none.
+TEST(ChangedParts, AFragmentsBodyBeginsAfterItsComments) {
+    ChangedPart all;
+    all.name = "body";
+    all.span = all.fromTextStart = all.toTextEnd = true;
+    all.html = "<p>y</p>";
+    bool readAsParts = false;
+    EXPECT_EQ(SpliceChangedParts("<!-- c --> <!-->\n<p>x</p>", {all}, {}, &readAsParts),
+              "<!-- c --> <!-->\n<p>y</p>");
+    EXPECT_TRUE(SpliceChangedParts("<!-- never ended <p>x</p>", {all}, {}, &readAsParts).isEmpty());
+}
+
 } // namespace
