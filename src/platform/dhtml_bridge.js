@@ -1363,11 +1363,15 @@ function textPartOf(el) {
 }
 // Whether the parser puts every character read inside el into el as text, a blank and a letter
 // alike: not where it moves text out of a table or drops it, nor in foreign or raw-text content.
-const TEXT_MOVED_OR_RAW = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup',
-    'select', 'optgroup', 'frameset', 'template', 'pre', 'listing', 'textarea', 'title', 'script', 'style',
-    'xmp', 'iframe', 'noembed', 'noframes', 'noscript', 'plaintext']);
+// The elements read as text, and those that drop a line break after their start tag, are the
+// program's table's (set with the options).
+const TEXT_MOVED = new Set(['html', 'head', 'table', 'tbody', 'thead', 'tfoot', 'tr', 'colgroup',
+    'select', 'optgroup', 'frameset', 'template']);
+let leadingNewlineNames = new Set();
 function readsAnyText(el) {
-    if (!el || el.nodeType !== ELEMENT || TEXT_MOVED_OR_RAW.has(tag(el))) return false;
+    if (!el || el.nodeType !== ELEMENT) return false;
+    const name = tag(el);
+    if (TEXT_MOVED.has(name) || leadingNewlineNames.has(name) || textElementNames.includes(name)) return false;
     for (let x = el; x; x = x.parentElement)
         if (x.namespaceURI !== 'http://www.w3.org/1999/xhtml' || tag(x) === 'template') return false;
     return true;
@@ -3551,6 +3555,8 @@ function setOptions(o) {
     sheet.replaceSync(rules.join('\n'));
     if ('unfocused' in o) setUnfocused(o.unfocused, o.blink);
     if (Array.isArray(o.textElements)) textElementNames = o.textElements.map((n) => String(n).toLowerCase());
+    if (Array.isArray(o.leadingNewlineElements))
+        leadingNewlineNames = new Set(o.leadingNewlineElements.map((n) => String(n).toLowerCase()));
     if (Array.isArray(o.rawTextElements)) RAW_TEXT = new Set(o.rawTextElements.map((n) => String(n).toLowerCase()));
     return true;
 }

@@ -506,6 +506,9 @@ QVariantMap DHTMLEdit::options(bool dirty) const {
             {QStringLiteral("doc"), QString::number(m_docId)},
             // What the bridge keeps markup from outside from ending.
             {QStringLiteral("textElements"), markup::TextElementNames()},
+            {QStringLiteral("leadingNewlineElements"), markup::ElementNames([](const markup::ElementKind& k) {
+                 return k.has(markup::DropsLeadingNewline);
+             })},
             // What the engine writes as it stands, without references.
             {QStringLiteral("rawTextElements"), markup::ElementNames([](const markup::ElementKind& k) {
                  return k.content == markup::Content::RawText || k.content == markup::Content::PlainText ||
