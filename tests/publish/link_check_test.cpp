@@ -113,7 +113,7 @@ TEST_F(LinkCheck, ListsExactlyTheBrokenLinksInOrder) {
 }
 
 // Guards: links and bookmarks taken from text a browser makes no elements of (script data,
-// style text, comments, template contents), the scan not resuming after such a region, and a
+// style text, comments, template contents, a text area's or an xmp's text), the scan not resuming after such a region, and a
 // bookmark in an earlier page matched without regard to letter case.
 TEST_F(LinkCheck, OnlyElementsOfThePageCount) {
     const QString a =
@@ -124,6 +124,7 @@ TEST_F(LinkCheck, OnlyElementsOfThePageCount) {
                      "<a href=\"t2.htm\">t2</a></template>\n"
                      "<div id=\"Real\"></div><script>var s = '<a id=\"inscript\">';</script>\n"
                      "<a href=\"#inscript\">s</a> <a href=\"#deep\">d</a> <a href=\"#incomment\">c</a>\n"
+                     "<textarea><a href=\"ta.htm\">ta</a></textarea><xmp><a href=\"x.htm\">x</a></xmp>\n"
                      "<a href=\"after.htm\">after</a></body></html>");
     const QString b = put("b.htm", "<a href=\"a.htm#Real\">same case</a><a href=\"a.htm#real\">lower</a>");
     QStringList messages;
