@@ -37,15 +37,14 @@ class BrowsedBox : public QObject {
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* box = static_cast<QComboBox*>(watched);
         if (e->type() == QEvent::FocusOut) {
-            // The box shows the page's format again, not a choice left unapplied.
-            if (m_moved) m_leave();
-            m_moved = false;
+            // The box shows the page's format again, not a choice left unapplied: the page's
+            // states are not shown in it while it has the focus.
+            m_leave();
         }
         if (e->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(e);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {
-            m_moved = false;
             m_apply();
             return true;
         }
@@ -56,11 +55,9 @@ class BrowsedBox : public QObject {
                                      key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
                                      (!key->text().isEmpty() && key->text().at(0).isPrint());
         if (!moves) return false;
-        const int before = box->currentIndex();
         m_browsing = true;
         box->event(e);
         m_browsing = false;
-        m_moved = m_moved || box->currentIndex() != before;
         return true;
     }
 
@@ -68,7 +65,6 @@ class BrowsedBox : public QObject {
     std::function<void()> m_apply;
     std::function<void()> m_leave;
     bool m_browsing = false;
-    bool m_moved = false;
 };
 
 struct FormatButton {
@@ -302,7 +298,8 @@ void MainForm::UpdateFormatButtons() {
     showFontBox(FontCombo, st[font], false);
     showFontBox(FontSizeCombo, st[font + 1], true);
     const DECommandState& block = st[font + 2];
-    if (block.status >= DECMDF_ENABLED) {
+    // A box the user is on keeps the choice browsed to: leaving it shows the page's format again.
+    if (block.status >= DECMDF_ENABLED && !ComboStyle->hasFocus()) {
         style_box_sync = true;
         ComboStyle->setCurrentIndex(ComboStyle->findText(block.value.toString()));
         style_box_sync = false;
