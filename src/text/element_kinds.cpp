@@ -125,26 +125,43 @@ static_assert(std::is_sorted(std::begin(kTable), std::end(kTable), [](const Elem
 }));
 
 constexpr qsizetype kLongestName = 10; // "blockquote", "figcaption"
+
+// The rows of each first letter, [first, last): asked of every tag of a page, a name is compared
+// only with the few rows that start as it does.
+struct Buckets {
+    unsigned char first[27] = {};
+};
+constexpr Buckets kBuckets = [] {
+    Buckets b;
+    int row = 0;
+    const int rows = int(std::size(kTable));
+    for (int letter = 0; letter < 26; ++letter) {
+        b.first[letter] = static_cast<unsigned char>(row);
+        while (row < rows && kTable[row].name[0] == u'a' + letter)
+            ++row;
+    }
+    b.first[26] = static_cast<unsigned char>(row);
+    return b;
+}();
+static_assert(std::size(kTable) < 256);
 } // namespace
 
 ElementKind KindOf(QStringView name) {
-    // Asked of every tag of a page: lowered into a buffer, no allocation.
     const qsizetype n = name.size();
     if (n == 0 || n > kLongestName) return {};
-    char16_t lower[kLongestName + 1];
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = name[i].unicode();
-        if (c >= u'A' && c <= u'Z') c = char16_t(c + 0x20);
-        else if (c >= 0x80) return {};
-        lower[i] = c;
+    const char16_t first = name[0].unicode() | 0x20;
+    if (first < u'a' || first > u'z') return {};
+    for (int row = kBuckets.first[first - u'a']; row < kBuckets.first[first - u'a' + 1]; ++row) {
+        const char16_t* want = kTable[row].name;
+        qsizetype i = 1;
+        for (; i < n; ++i) {
+            char16_t c = name[i].unicode();
+            if (c >= u'A' && c <= u'Z') c = char16_t(c + 0x20);
+            if (want[i] != c) break;
+        }
+        if (i == n && want[n] == 0) return kTable[row];
     }
-    lower[n] = 0;
-    const std::u16string_view want(lower, size_t(n));
-    const auto* end = std::end(kTable);
-    const auto* at = std::lower_bound(std::begin(kTable), end, want,
-                                      [](const ElementKind& k, std::u16string_view w) { return std::u16string_view(k.name) < w; });
-    if (at == end || std::u16string_view(at->name) != want) return {};
-    return *at;
+    return {};
 }
 
 std::span<const ElementKind> ElementKinds() {
