@@ -122,8 +122,12 @@ QString leftBySave(const QString& target, pid_t* running = nullptr) {
         const QByteArray name = QFile::encodeName(QFileInfo(save->tempPath()).fileName());
         if (::write(fds[1], name.constData(), size_t(name.size())) != name.size()) ::_exit(1);
         if (!running) ::_exit(0);
-        // Every file closed, the save's lock let go with it, and the pipe's end told so.
-        ::close_range(3, ~0U, 0);
+        // Every file closed, the save's lock let go with it, and only then the pipe's end: closed
+        // in one sweep, a lock on a higher number would still be held when the parent goes on.
+        const unsigned pipeEnd = unsigned(fds[1]);
+        if (pipeEnd > 3) ::close_range(3, pipeEnd - 1, 0);
+        ::close_range(pipeEnd + 1, ~0U, 0);
+        ::close(fds[1]);
         for (;;)
             ::pause();
     }
