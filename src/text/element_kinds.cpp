@@ -157,7 +157,7 @@ ElementKind KindOf(QStringView name) {
         for (; i < n; ++i) {
             char16_t c = name[i].unicode();
             if (c >= u'A' && c <= u'Z') c = char16_t(c + 0x20);
-            if (want[i] != c) break;
+            if (want[i] == 0 || want[i] != c) break; // a NUL in the name ends no row
         }
         if (i == n && want[n] == 0) return kTable[row];
     }

@@ -493,14 +493,21 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
     };
     QSet<int> ownedWritten;
     // The owned options the section did not hold, at its end (before its blank lines).
+    bool languageAdded = false;
     const auto optionsEnd = [&](QVector<Line>& out) {
         qsizetype at = out.size();
         while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
             --at;
         QVector<Line> add;
-        if (!hasLanguage) add << Line(kLanguage + QStringLiteral("=0x409 English (United States)"));
+        // Once, in the first [OPTIONS]: a second one (read by no one) gets none of them again.
+        if (!hasLanguage && !languageAdded)
+            add << Line(kLanguage + QStringLiteral("=0x409 English (United States)"));
+        languageAdded = true;
         for (int k = 0; k < owned.size(); ++k)
-            if (!ownedWritten.contains(k) && needed(k)) add << owned[k];
+            if (!ownedWritten.contains(k) && needed(k)) {
+                add << owned[k];
+                ownedWritten.insert(k);
+            }
         for (const Line& l : add)
             out.insert(at++, l);
     };
