@@ -368,6 +368,9 @@ class FilesSection {
             const QString entry = line.trimmed();
             if (entry.isEmpty() || entry.startsWith(u';') || SupportFiles().contains(line)) {
                 if (SupportFiles().contains(line)) m_support.insert(line);
+                // A title line that belonged to no page, right after a page's name once the lines
+                // between went, would read as that page's title: it goes.
+                if (line.contains(titleMark) && endsInAName()) continue;
                 m_out << asRead;
                 continue;
             }
@@ -428,6 +431,13 @@ class FilesSection {
     }
 
   private:
+    // Whether the last line kept names a file: a title line after it would be that file's.
+    bool endsInAName() const {
+        if (m_out.isEmpty()) return false;
+        const QString last = (m_out.back().text + m_out.back().name).trimmed();
+        return !last.isEmpty() && !last.startsWith(u';');
+    }
+
     const HelpProject& m_p;
     QString m_codePage;
     QHash<QString, int> m_byPath;
