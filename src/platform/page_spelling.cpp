@@ -1,4 +1,5 @@
 #include "platform/page_spelling.h"
+#include "text/markup_text.h"
 
 #include "platform/design_text_internal.h"
 #include "text/line_diff.h"
@@ -108,7 +109,7 @@ qsizetype ReadReference(const QString& s, qsizetype amp, QString& out) {
     if (r.count == 1 && r.ch[0] < 0x10000)
         out += QChar(char16_t(r.ch[0]));
     else
-        out += QString::fromUcs4(r.ch, r.count);
+        out += markup::CodePointsText(r.ch, r.count);
     return r.end;
 }
 

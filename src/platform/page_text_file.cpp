@@ -1,4 +1,5 @@
 #include "platform/page_text_file.h"
+#include "text/markup_text.h"
 
 #include "platform/charset_declaration.h"
 #include "platform/file_name.h"
@@ -347,7 +348,7 @@ std::function<bool(char32_t)> PageTextFile::holds(const QString& encoding) {
         const auto at = known->constFind(c);
         if (at != known->constEnd()) return *at;
         QByteArray bytes;
-        const bool held = encodeOne(QString::fromUcs4(&c, 1), e, bytes);
+        const bool held = encodeOne(markup::CodePointsText(&c, 1), e, bytes);
         known->insert(c, held);
         return held;
     };

@@ -1,4 +1,5 @@
 #include "publish/folder_search.h"
+#include "text/markup_text.h"
 
 #include "document/displayed_text.h"
 #include "platform/charset_declaration.h"
@@ -34,7 +35,7 @@ const std::array<bool, 128>& asciiFromNonAscii() {
         std::array<bool, 128> t{};
         for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
             if (cp >= 0xD800 && cp < 0xE000) continue;
-            for (const QChar c : QString::fromUcs4(&cp, 1).toLower())
+            for (const QChar c : markup::CodePointsText(&cp, 1).toLower())
                 if (c.unicode() < 128) t[c.unicode()] = true;
         }
         return t;

@@ -1,4 +1,5 @@
 #include "publish/global_replace_dialog.h"
+#include "text/markup_text.h"
 #include "platform/event_pump.h"
 
 #include "document/displayed_text.h"
@@ -173,7 +174,7 @@ bool PageMayContain(const QString& pageText, const QString& find, bool matchCase
                     const uint code = pageText.mid(digits, k - digits).toUInt(&ok, hex ? 16 : 10);
                     if (!ok || code > 0x10ffff) return true;
                     const char32_t cp = code;
-                    const QString s = QString::fromUcs4(&cp, 1);
+                    const QString s = markup::CodePointsText(&cp, 1);
                     for (const QChar d : s)
                         if (!d.isSpace()) hay += d;
                     i = (k < n && pageText.at(k) == u';') ? k : k - 1;

@@ -253,6 +253,20 @@ QString XhtmlSyntaxInChange(const QString& before, const QString& after) {
     return out;
 }
 
+QString CodePointsText(const char32_t* cps, qsizetype count) {
+    QString out;
+    out.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (QChar::requiresSurrogates(cps[i])) {
+            out += QChar(QChar::highSurrogate(cps[i]));
+            out += QChar(QChar::lowSurrogate(cps[i]));
+        } else {
+            out += QChar(char16_t(cps[i]));
+        }
+    }
+    return out;
+}
+
 QString DecodeReferences(const QString& raw) {
     if (!raw.contains(u'&')) return raw;
     QString r;
@@ -270,7 +284,7 @@ QString DecodeReferences(const QString& raw) {
             char32_t cp = 0;
             qsizetype len = 0;
             if (NumericReference(raw, i, &cp, &len)) {
-                r.append(QString::fromUcs4(&cp, 1));
+                r.append(CodePointsText(&cp, 1));
                 i += len - 1;
                 continue;
             }

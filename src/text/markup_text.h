@@ -10,6 +10,9 @@ namespace markup {
 // "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric references become their characters; any
 // other reference ("&copy;") stays as written.
 QString DecodeReferences(const QString& raw);
+// The text of code points, each as it stands: a U+FEFF first stays (Qt's UCS-4 conversion takes
+// one there for a byte-order mark and drops it).
+QString CodePointsText(const char32_t* cps, qsizetype count);
 
 // Text for an element or a double-quoted attribute value: "<", ">" and "\"" become references,
 // and "&" becomes "&amp;" unless it starts a reference DecodeReferences keeps as written, so

@@ -1,4 +1,5 @@
 #include "text/page_write.h"
+#include "text/markup_text.h"
 
 #include "platform/page_text_file.h"
 #include "text/frame_spacing.h"
@@ -67,7 +68,7 @@ QString UnwritableList(const QList<markup::UnwritableChar>& chars) {
             where = "in server code";
             break;
         }
-        list += "\"" + QString::fromUcs4(&u.ch, 1) + "\" (U+" +
+        list += "\"" + markup::CodePointsText(&u.ch, 1) + "\" (U+" +
                 QString::number(uint(u.ch), 16).toUpper().rightJustified(4, u'0') + ") " + where + "\n";
     }
     if (chars.size() > shown) list += "and " + QString::number(chars.size() - shown) + " more\n";

@@ -1,4 +1,5 @@
 #include "text/reference_spelling.h"
+#include "text/markup_text.h"
 
 #include "platform/page_spelling.h"
 #include "text/line_diff.h"
@@ -39,7 +40,7 @@ TextUnit ReadSpecialUnit(const QString& t, int i, int to, char16_t quote) {
             next = end;
             // A name standing for two characters says something no single one does.
             says = r.count == 1 ? r.ch[0]
-                                : char32_t(0x120000 + (qHash(QString::fromUcs4(r.ch, r.count)) & 0xFFFFFF));
+                                : char32_t(0x120000 + (qHash(markup::CodePointsText(r.ch, r.count)) & 0xFFFFFF));
         }
     } else if (c == u'\r') {
         // The parser reads a line break written "\r\n" or "\r" as "\n", as the engine writes

@@ -45,9 +45,12 @@ TEST(MarkupText, DecodeTakesOnlyRealCharacters) {
         {"&eacute; &unknown &#; &#x;", "&eacute; &unknown &#; &#x;"},
         {"&amp;amp;", "&amp;"},
         {"trailing &", "trailing &"},
+        // A zero-width no-break space is a character like any other, not a byte-order mark.
+        {"a&#65279;x &#x1F600;", "a\xEF\xBB\xBFx \xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeReferences(QString::fromUtf8(c.raw)), QString::fromUtf8(c.text)) << c.raw;
+    EXPECT_EQ(DecodeReferences("&#65279;x"), QChar(0xFEFF) + QString("x"));
 }
 
 TEST(MarkupText, XmlEscapesEveryMarkupCharacter) {
