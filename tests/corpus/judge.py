@@ -386,9 +386,14 @@ def first_of_each(names):
     return list(dict.fromkeys(names))
 
 
-def read_as_xml(name):
-    """Whether a browser reads the page as XML (by its file name)."""
-    return name.lower().endswith((".xhtml", ".xht"))
+def read_as_xml(name, data=b""):
+    """Whether the page is read as XML: a browser does by its file name, a reading system for the
+    chapters of an e-book named ".html" too, which declare themselves XML (an XML declaration and
+    the XHTML namespace)."""
+    if name.lower().endswith((".xhtml", ".xht")):
+        return True
+    head = unmarked(data[:4096]).lstrip(b"\xef\xbb\xbf")
+    return head.startswith(b"<?xml") and b"http://www.w3.org/1999/xhtml" in head
 
 
 def xml_error(data):
@@ -784,7 +789,7 @@ def main():
             continue
         saved = open(saved_path, "rb").read()
         # A page read as XML that an XML parser read stays so, whatever else the step changed.
-        if read_as_xml(name) and not xml_error(original) and xml_error(saved):
+        if read_as_xml(name, original) and not xml_error(original) and xml_error(saved):
             judged.append((name, generator, mode, step, "fail", "no longer XML: " + xml_error(saved),
                            short_diff(original, saved)))
             continue
