@@ -393,7 +393,11 @@ bool WrittenAsXml(QStringView path, const QString& text) {
     if (!t.startsWith(u"<?xml") || t.size() < 6 || !isSpace(t[5].unicode())) return false;
     static const QString xhtml = QStringLiteral("http://www.w3.org/1999/xhtml");
     if (!t.contains(xhtml)) return false;
-    QXmlStreamReader r(t.toString());
+    // The text is characters already: the declaration's charset says nothing about them (it may
+    // name one the parser does not know, or one the page is moving to).
+    const qsizetype declEnd = t.indexOf(u"?>");
+    if (declEnd < 0) return false;
+    QXmlStreamReader r(t.mid(declEnd + 2).toString());
     bool root = false;
     while (!r.atEnd()) {
         r.readNext();

@@ -18,6 +18,9 @@ namespace {
 const QChar kOpen(0xE000);
 const QChar kClose(0xE001);
 const QString kCommentMark = QStringLiteral("<!--tw-srv:");
+// Markup a browser shows nothing of that the HTML parser would lose or rewrite (a word processor's
+// revealed conditionals, a frameset's tags where the body won): marked like code, but not shown.
+const QString kHiddenMark = QStringLiteral("<!--tw-keep:");
 const QString kAttrMark = QStringLiteral("tw-srv-");
 const QString kTbodyMark = QStringLiteral(" data-tw-tbody");
 // A table body the engine added on its own, as the design view's serialisation marks it.
@@ -27,6 +30,8 @@ const QString kNewlineMark = QStringLiteral(" data-tw-nl");
 const QString kNewlineMarkOut = QStringLiteral(" data-tw-nl=\"\"");
 // An element of a page read as XML that its start tag closed ("<td/>"), put in empty.
 const QString kSelfClosedMark = QStringLiteral(" data-tw-sc=\"\"");
+// The same for one closed with " />": the engine drops the blank.
+const QString kSpacedSelfClosedMark = QStringLiteral(" data-tw-sc=\"s\"");
 const QLatin1String kCdataStart("<![CDATA[");
 // A link inside a link of a page read as XML ("<a href=..><a id=..>2.</a> Title</a>", as e-book
 // navigation documents nest them): the HTML parser would take the inner one out of the outer, so
@@ -154,6 +159,11 @@ class Preparer {
         out += kCommentMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
         return end;
     }
+    // page[i, end) goes in as a hidden mark; answers end.
+    int asHidden(int i, int end) {
+        out += kHiddenMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
+        return end;
+    }
     // page[i, end) goes in as it stands; answers end.
     int asItStands(int i, int end) {
         out += QStringView(page).mid(i, end - i);
@@ -182,8 +192,8 @@ class Preparer {
             const int e = int(page.indexOf(QLatin1String("-->"), i + 4));
             return asItStands(i, e < 0 ? n : e + 3);
         }
-        // A word processor's revealed conditional goes in as code does, and comes back as it stands.
-        if (const int e = revealedConditional(page, i)) return asCode(i, e);
+        // A word processor's revealed conditional goes in as a hidden mark, and comes back as it stands.
+        if (const int e = revealedConditional(page, i)) return asHidden(i, e);
         // To the HTML parser a CDATA section outside SVG and MathML is a comment that ends at its
         // first ">": it goes in as code does, and comes back as it stands.
         if (xml && QStringView(page).mid(i, kCdataStart.size()) == kCdataStart) {
@@ -211,7 +221,7 @@ class Preparer {
         // A frameset's tags where the body won (a page shown as frames is not opened here): the
         // parser passes over them, and the page keeps them as it wrote them.
         if (name == QLatin1String("frameset") || name == QLatin1String("frame"))
-            return asCode(i, tagEnd(page, i));
+            return asHidden(i, tagEnd(page, i));
         if (!closing && name == QLatin1String("body")) bodySeen = true;
         // XML names are written in lower case: "A" is no link there.
         renamedAnchor =
@@ -233,8 +243,10 @@ class Preparer {
         // end of the page, an anchor round all that follows).
         if ((xml || emptyByDefinition(name)) && !closing && state == Between && p - 2 >= ne &&
             page[p - 1] == u'>' && page[p - 2] == u'/' && !isEmptyElement(name)) {
-            out.insert(markAt, kSelfClosedMark);
             out.chop(2);
+            const bool spaced = out.endsWith(u' ') && !isBlank(out[out.size() - 2]);
+            if (spaced) out.chop(1);
+            out.insert(markAt, spaced ? kSpacedSelfClosedMark : kSelfClosedMark);
             out += QLatin1String("></");
             // An anchor its start tag closes holds nothing: no longer open.
             const bool renamed = renamedAnchor;
@@ -380,8 +392,8 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
     const auto marks = [&](qsizetype p) {
         switch (s[p]) {
         case u'w': // "tw-srv", "<tw-code", " data-tw-nl", " data-tw-sc"
-            return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 2, QLatin1StringView("<tw-code")) ||
-                   at(p - 7, QLatin1StringView(" data-tw-nl")) ||
+            return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 1, QLatin1StringView("tw-keep")) ||
+                   at(p - 2, QLatin1StringView("<tw-code")) || at(p - 7, QLatin1StringView(" data-tw-nl")) ||
                    at(p - 7, QLatin1StringView(" data-tw-sc")) ||
                    at(p - 2, QLatin1StringView("<tw-nested-a")) ||
                    at(p - 3, QLatin1StringView("</tw-nested-a"));
@@ -485,14 +497,14 @@ class Restorer {
     int comment(int i) {
         const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
         const int end = e < 0 ? n : e + 3;
-        if (QStringView(html).mid(i, kCommentMark.size()) == kCommentMark) {
-            int h = i + int(kCommentMark.size());
+        for (const QString& mark : {kCommentMark, kHiddenMark}) {
+            if (QStringView(html).mid(i, mark.size()) != mark) continue;
+            int h = i + int(mark.size());
             while (h < n && isHex(html[h]))
                 ++h;
             if (h == e)
                 found.push_back(
-                    {i, end - i,
-                     unhex(QStringView(html).mid(i + kCommentMark.size(), h - i - kCommentMark.size()))});
+                    {i, end - i, unhex(QStringView(html).mid(i + mark.size(), h - i - mark.size()))});
         }
         return end;
     }
@@ -549,8 +561,9 @@ class Restorer {
 
     // The mark of an element its start tag closed: closed so again while it is still empty.
     void selfClosedMark(int i, QStringView name, int ne) {
-        if (QStringView(html).mid(ne, kSelfClosedMark.size()) != kSelfClosedMark) return;
-        found.push_back({ne, int(kSelfClosedMark.size()), QString(), true});
+        const bool spaced = QStringView(html).mid(ne, kSpacedSelfClosedMark.size()) == kSpacedSelfClosedMark;
+        if (!spaced && QStringView(html).mid(ne, kSelfClosedMark.size()) != kSelfClosedMark) return;
+        found.push_back({ne, int(kSelfClosedMark.size()) + (spaced ? 1 : 0), QString(), true});
         // Still empty: its start tag closes it again.
         const int gt = tagEnd(html, i);
         const int close = gt + 2 + int(name.size());
@@ -558,7 +571,8 @@ class Restorer {
             QStringView(html).mid(gt, 2) == QLatin1String("</") &&
             QStringView(html).mid(gt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
             html[close] == u'>')
-            found.push_back({gt - 1, close + 1 - (gt - 1), QStringLiteral("/>"), true});
+            found.push_back(
+                {gt - 1, close + 1 - (gt - 1), spaced ? QStringLiteral(" />") : QStringLiteral("/>"), true});
     }
 
     // A table body's start tag at i: the page's own loses its mark; one the engine added goes

@@ -406,6 +406,13 @@ def xml_error(data):
     return ""
 
 
+def copied_ids(original, saved):
+    """The ids and anchor names saved holds more often than original."""
+    a, _ = read(original)
+    b, _ = read(saved)
+    return sorted(x for x in set(b.anchors) if b.anchors.count(x) > a.anchors.count(x))
+
+
 def judge_save(mode, original, saved):
     if mode == "preserve":
         return ("pass", "") if saved == original else ("fail", "bytes differ")
@@ -788,11 +795,14 @@ def main():
             judged.append((name, generator, mode, step, verdict, reason, []))
             continue
         saved = open(saved_path, "rb").read()
-        # A page read as XML that an XML parser read stays so, whatever else the step changed.
-        if read_as_xml(name, original) and not xml_error(original) and xml_error(saved):
-            judged.append((name, generator, mode, step, "fail", "no longer XML: " + xml_error(saved),
-                           short_diff(original, saved)))
-            continue
+        # A page read as XML that an XML parser read stays so, whatever else the step changed, and
+        # holds no id more often than the author wrote it.
+        if read_as_xml(name, original) and not xml_error(original):
+            copied = copied_ids(original, saved)
+            if xml_error(saved) or copied:
+                why = ("no longer XML: " + xml_error(saved)) if xml_error(saved) else f"ids copied: {copied[:3]}"
+                judged.append((name, generator, mode, step, "fail", why, short_diff(original, saved)))
+                continue
         reference = original
         if mode == "default" and step != "save":
             ref_path = os.path.join(out, mode, "save", flat)

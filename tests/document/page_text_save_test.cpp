@@ -457,6 +457,42 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
     }
 }
 
+// Guards: written anew, an XHTML page's "<isindex ... />" became an element round the rest of the
+// body ("<isindex prompt=...><p>...</p></isindex>"), and a page whose body comes before its frameset
+// lost the frameset's markup, which the parser passes over where the body won.
+TEST_F(PageTextSaveTest, MarkupTheParserPassesOverIsWrittenAsThePageHasIt) {
+    const struct {
+        const char* name;
+        QByteArray page;
+    } pages[] = {
+        {"search.htm",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n<html "
+         "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+         "<head>\n<title>Search</title>\n</head>\n<body>\n<isindex prompt=\"Search the notes: \" />\n"
+         "<p id=\"edit\">Paragraph to edit.</p>\n<p>Second paragraph.</p>\n</body>\n</html>\n"},
+        {"frames.htm",
+         "<html>\n<head>\n<title>Frames</title>\n</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n"
+         "</body>\n<frameset cols=\"30%,*\">\n<frame src=\"menu.htm\" name=\"menu\">\n"
+         "<frame src=\"main.htm\" name=\"main\">\n</frameset>\n</html>\n"},
+    };
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        for (const auto& c : pages) {
+            SCOPED_TRACE(c.name);
+            const QString path = site.path() + "/" + c.name;
+            testutil::writeFile(path, c.page);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), c.page);
+            typeWordAndSaveOnly(path, c.page);
+        }
+    }
+}
+
 // Guards: a paragraph typed into and then given back by a dialog through the selection snapshot had
 // its hexadecimal references written as decimal ones ("&#x1D400;" became "&#119808;"), where typing
 // alone keeps the page's spelling.

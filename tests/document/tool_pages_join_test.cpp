@@ -129,6 +129,47 @@ TEST_F(ToolPagesJoinTest, AnXmlChapterNamedHtmlStaysXml) {
     }
 }
 
+// Guards: written anew, an .xhtml page lost its CDATA text (written as a comment), its self-closed
+// anchor (written round the rest of the body) and the letter case of "viewBox".
+TEST_F(ToolPagesJoinTest, AnXhtmlPageWrittenAnewKeepsItsXml) {
+    setPreserve(false);
+    const QString page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n<html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+        "<head>\n<title>Notes</title>\n</head>\n<body>\n<a id=\"top\"/>\n<p>First of the notes.</p>\n"
+        "<p>Second of the notes.</p>\n<![CDATA[ a < b ]]>\n<p>A square <svg "
+        "xmlns=\"http://www.w3.org/2000/svg\" "
+        "width=\"20\" height=\"20\" viewBox=\"0 0 10 10\"><rect width=\"8\" height=\"8\"/></svg> drawn.</p>\n"
+        "<p><a href=\"#top\">Up</a></p>\n</body>\n</html>\n";
+    for (const char* step : {"save", "type", "join"}) {
+        SCOPED_TRACE(step);
+        path = site.path() + "/notes.xhtml";
+        testutil::writeFile(path, page.toUtf8());
+        form->page().setModified(false);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        settle();
+        if (QByteArray(step) == "type") {
+            caretAfter("First of");
+            type(" zz");
+            settle();
+        } else if (QByteArray(step) == "join") {
+            caretAfter("First of the notes.");
+            key(Qt::Key_Delete);
+            settle();
+        }
+        ASSERT_TRUE(form->page().save(path));
+        form->page().setModified(false);
+        const QString saved = QString::fromUtf8(testutil::readFile(path));
+        EXPECT_TRUE(xmlError(saved).isEmpty()) << xmlError(saved).toStdString() << "\n"
+                                               << saved.toStdString();
+        EXPECT_TRUE(saved.contains("<![CDATA[ a < b ]]>")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QRegularExpression("<a id=\"top\" ?/>\n<p>"))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("viewBox=\"0 0 10 10\"")) << saved.toStdString();
+    }
+}
+
 // Guards: "<![if !supportLists]>" and "<![endif]>" written as comments ("<!--[if !supportLists]-->"),
 // which the word processor reads otherwise, and the first paragraph's "<o:p></o:p>" moved to the
 // end of the joined one.
@@ -160,12 +201,24 @@ TEST_F(ToolPagesJoinTest, AWordProcessorsListKeepsItsConditionalsAndOfficeElemen
 // line without its "/>". The template is the theme's own file, whole.
 TEST_F(ToolPagesJoinTest, ATemplateOfADocumentationThemeChangesOnlyWhereJoined) {
     setPreserve(true);
-    const QString original = QString::fromUtf8(openFixture("alabaster_about.html", "about.html"));
-    caretAfter("{{ theme_description }}");
-    const QString saved = QString::fromUtf8(joinAndSave());
-    EXPECT_FALSE(saved.contains("<html") || saved.contains("<body")) << saved.toStdString();
-    expectChangeWithin(original, saved, "<p class=\"blurb\">",
-                       "{% if theme_github_button|lower == 'true' %}");
+    const struct {
+        const char* caret; // the join's place: after this text
+        const char* first; // the joined blocks in the template, from here
+        const char* last;  // to the end of this
+    } joins[] = {
+        // The template's first line and the logo's paragraph, which the parser takes apart round
+        // the heading in its link.
+        {"{% if theme_logo %}", "{% if theme_logo %}", "{% endif %}\n  </a>\n</p>\n"},
+        {"{{ theme_description }}", "<p class=\"blurb\">", "{% if theme_github_button|lower == 'true' %}"},
+    };
+    for (const auto& j : joins) {
+        SCOPED_TRACE(j.caret);
+        const QString original = QString::fromUtf8(openFixture("alabaster_about.html", "about.html"));
+        caretAfter(j.caret);
+        const QString saved = QString::fromUtf8(joinAndSave());
+        EXPECT_FALSE(saved.contains("<html") || saved.contains("<body")) << saved.toStdString();
+        expectChangeWithin(original, saved, j.first, j.last);
+    }
 }
 
 } // namespace
