@@ -73,7 +73,8 @@ TEST(CharsetDeclaration, APageThatDeclaresItselfXmlIsWrittenAsXml) {
     EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/ch01.html", QChar(0xFEFF) + chapter));
     EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/ch01.xhtml", "<p>x"));
     // A declaration moved to another charset in the HTML source still declares XML.
-    EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/ch01.html", QString(chapter).replace("UTF-8", "windows-1251")));
+    EXPECT_TRUE(
+        charsetdecl::WrittenAsXml(u"/book/ch01.html", QString(chapter).replace("UTF-8", "windows-1251")));
     // Named .html, it is XML only where it says so and an XML parser reads it whole.
     const struct {
         const char* name;
