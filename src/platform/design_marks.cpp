@@ -1,6 +1,7 @@
 #include "platform/design_marks.h"
 
 #include "platform/design_text_internal.h"
+#include "text/tag_scan.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -218,9 +219,9 @@ class Preparer {
     int tag(int i, bool closing, int nameFrom) {
         const int ne = nameEnd(page, nameFrom);
         const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
-        // A frameset's tags where the body won (a page shown as frames is not opened here): the
-        // parser passes over them, and the page keeps them as it wrote them.
-        if (name == QLatin1String("frameset") || name == QLatin1String("frame"))
+        // A frameset's tags where the body won: the parser passes over them, and the page keeps
+        // them as it wrote them. (A page shown as frames keeps its frameset.)
+        if ((name == QLatin1String("frameset") || name == QLatin1String("frame")) && !showsFrames())
             return asHidden(i, tagEnd(page, i));
         if (!closing && name == QLatin1String("body")) bodySeen = true;
         // XML names are written in lower case: "A" is no link there.
@@ -332,6 +333,12 @@ class Preparer {
         return std::max(i, close);
     }
 
+    // Whether a browser shows the page as frames (asked once, of a page that has a frame's tag).
+    bool showsFrames() {
+        if (framesShown < 0) framesShown = markup::HoldsFrameset(page) ? 1 : 0;
+        return framesShown == 1;
+    }
+
     // Whether the anchor tag at i (its name ending at ne) stands inside another anchor: a start
     // tag is then renamed, and so is the end tag that closes it.
     bool nestedAnchor(bool closing) {
@@ -353,6 +360,7 @@ class Preparer {
     bool bodySeen = false, codeAfterBody = false;
     std::vector<bool> anchors;  // the open anchors of a page read as XML: whether each is nested
     bool renamedAnchor = false; // the tag being written is a nested anchor's
+    int framesShown = -1;       // the page shows as frames: -1 not asked yet
 };
 
 } // namespace
