@@ -81,13 +81,20 @@ bool HeaderIsReplaceable(const QString& path, QString* why) {
     return true;
 }
 
+// A line of [ALIAS], [MAP] or a file they include as the help compiler reads it: what follows a
+// ";" is a comment, and the blanks around the rest do not count.
+QString CompilerText(const QString& line) {
+    const qsizetype semicolon = line.indexOf(u';');
+    return (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+}
+
 // The map ID and number of a "#define ID number" line; false when the line has no such pair.
-// The ID ends at the first blank or tab, so tabs between the fields and a comment after the
-// number go together into the number.
-bool ParseDefine(const QString& line, QString* mapId, QString* number) {
-    const qsizetype define = line.indexOf(QLatin1String("#define"));
-    if (define < 0) return false;
-    const qsizetype sep = SeparatorAfter(line, define);
+// The keyword starts the line, in any case. The ID ends at the first blank or tab, so tabs
+// between the fields and a comment after the number go together into the number.
+bool ParseDefine(const QString& text, QString* mapId, QString* number) {
+    const QString line = CompilerText(text);
+    if (!line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive)) return false;
+    const qsizetype sep = SeparatorAfter(line, 0);
     if (sep < 0) return false;
     qsizetype start = sep;
     while (start < line.size() && IsBlankOrTab(line[start]))
@@ -124,8 +131,9 @@ bool IsComment(const QString& line) {
 
 // The map ID and target of an alias line ("ID=page", blanks around either); false for a line
 // that is none.
-bool ParseAlias(const QString& line, QString* mapId, QString* target) {
-    if (IsComment(line) || line.contains(QLatin1String("#include"))) return false;
+bool ParseAlias(const QString& text, QString* mapId, QString* target) {
+    if (IsComment(text) || !IncludeName(text).isEmpty()) return false;
+    const QString line = CompilerText(text);
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) return false;
     *mapId = line.left(eq).trimmed();
@@ -173,6 +181,9 @@ OwnFileText OwnAliasText(const HelpProject& project) {
         const QString key = AliasKey(row.mapId, row.fullPath);
         if ((!row.mapId.isEmpty() && project.map_given.aliases.contains(key)) || wantedByKey.contains(key))
             continue;
+        // An ID the program made is written once a number needs it: the compiler numbers an
+        // alias only.
+        if (project.made_map_ids.contains(key) && row.contextNumber.isEmpty()) continue;
         wantedByKey.insert(key, i);
         wanted << i;
         if (!row.mapId.isEmpty()) wantedIds.insert(row.mapId.toCaseFolded());
@@ -304,6 +315,18 @@ QByteArray MapHeaderText(const HelpProject& project) {
     return CodePageFile(OwnHeaderText(project).lines, ProjectCodePage(project));
 }
 
+bool OwnHeaderMustBeLast(const HelpProject& project) {
+    if (project.map_given.afterOwnHeader.isEmpty()) return false;
+    const OwnFileText text = OwnHeaderText(project);
+    for (qsizetype i = 0; i < text.after.lines.size(); ++i) {
+        QString mapId, number;
+        if (!text.after.topicPage.value(i).isEmpty() && ParseDefine(text.after.lines[i], &mapId, &number) &&
+            project.map_given.afterOwnHeader.contains(mapId.toCaseFolded()))
+            return true;
+    }
+    return false;
+}
+
 QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project) {
     QVector<QPair<QString, QString>> out;
     const auto add = [&out](const ProjectMapFile& file, const QString& kind) {
@@ -360,10 +383,11 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
     return save(project.own_header, header, QStringLiteral("Map"), OwnHeaderText(project));
 }
 
-QString IncludeName(const QString& line) {
-    const qsizetype at = line.indexOf(QLatin1String("#include"));
-    if (at < 0) return {};
-    const qsizetype sep = SeparatorAfter(line, at);
+QString IncludeName(const QString& text) {
+    // The keyword starts the line, in any case; a line commented out includes nothing.
+    const QString line = CompilerText(text);
+    if (!line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive)) return {};
+    const qsizetype sep = SeparatorAfter(line, 0);
     if (sep < 0) return {};
     QString name = line.mid(sep + 1);
     // A name in quotes is taken as it stands there, "<" and all.
@@ -377,6 +401,13 @@ QString IncludeName(const QString& line) {
     while (!name.isEmpty() && IsBlankOrTab(name.back()))
         name.chop(1);
     return name;
+}
+
+QString CommentedIncludeName(const QString& line) {
+    QString t = line.trimmed();
+    while (t.startsWith(u';') || t.startsWith(QLatin1String("//")))
+        t = t.mid(t.startsWith(u';') ? 1 : 2).trimmed();
+    return t == line.trimmed() ? QString() : IncludeName(t);
 }
 
 long long LeadingNumber(const QString& text) {
@@ -435,8 +466,7 @@ class MapReader {
 
     // A line of [ALIAS] (alias true) or [MAP] in the project file.
     void projectLine(const PlainLine& read, const QString& name, bool alias) {
-        if (read.text.contains(QLatin1String("#include"))) {
-            if (name.isEmpty()) return;
+        if (!name.isEmpty()) {
             readFile(MakeFullPath(name, m_folder), alias, 1);
             return;
         }
@@ -511,13 +541,14 @@ class MapReader {
                 inComment = !t.contains(QLatin1String("*/"));
                 continue;
             }
-            if (read.text.contains(QLatin1String("#include"))) {
+            if (!IncludeName(read.text).isEmpty()) {
                 const QString next = included(read, path);
                 if (!next.isEmpty()) readFile(next, alias, depth + 1);
                 continue;
             }
             definition(read, alias, own, n);
         }
+        if (own == &m_p.own_header) m_ownHeaderRead = true;
     }
 
     // An alias or number line; `own` is the project's own file it was read from (none for the
@@ -528,7 +559,11 @@ class MapReader {
             if (!ParseDefine(read.text, &mapId, &value)) return;
             m_next = std::max(m_next, ContextNumberValue(value));
             m_numbers.insert(mapId.toCaseFolded(), value);
-            if (own != &m_p.own_header) m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
+            if (own != &m_p.own_header) {
+                m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
+                // The compiler takes the last number of an ID: this one undoes the own header's.
+                if (m_ownHeaderRead) m_p.map_given.afterOwnHeader.insert(mapId.toCaseFolded());
+            }
             return;
         }
         if (!ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
@@ -552,6 +587,7 @@ class MapReader {
     QSet<QString> m_seen;
     long long m_next = 0;
     bool m_idsChanged = false;
+    bool m_ownHeaderRead = false;
 };
 
 } // namespace
@@ -585,8 +621,8 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         PlainLine read;
         read.text = line;
         const std::optional<QByteArray> bytes = hhp.bytes(n);
-        const QString name =
-            line.contains(QLatin1String("#include")) ? hhp.name(n, IncludeName(line), folder) : QString();
+        const QString include = IncludeName(line);
+        const QString name = include.isEmpty() ? QString() : hhp.name(n, include, folder);
         if (inMap && !name.isEmpty()) {
             if (firstHeader) {
                 project.java_map_file = MakeFullPath(name, folder);
