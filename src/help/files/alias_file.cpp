@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -55,8 +54,20 @@ QVector<PlainLine> ReadLines(HelpProject& project, const QString& path, const QS
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
 // makes, as they may have been read back.
 bool IsDefineLine(const QString& line) {
-    static const QRegularExpression define(QStringLiteral(R"(^[ \t]*#define[ \t]+\S+[ \t]+\S)"));
-    return define.match(line).hasMatch();
+    qsizetype i = 0;
+    const auto blanks = [&] {
+        const qsizetype from = i;
+        while (i < line.size() && IsBlankOrTab(line[i]))
+            ++i;
+        return i > from;
+    };
+    blanks();
+    if (!QStringView(line).mid(i).startsWith(u"#define")) return false;
+    i += 7;
+    if (!blanks() || i >= line.size() || line[i].isSpace()) return false;
+    while (i < line.size() && !line[i].isSpace())
+        ++i;
+    return blanks() && i < line.size() && !line[i].isSpace();
 }
 
 // Whether the map header may be replaced: it is missing, or holds nothing but #define lines. An
@@ -341,9 +352,11 @@ QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project
 }
 
 bool WriteMapFiles(HelpProject& project, QString* message) {
-    // Both files hold the topics' map IDs and context numbers alone: written when a topic
-    // changed, and made only when a topic needs a line in them.
+    // Both files hold the topics' map IDs, context numbers and pages alone: written when one of
+    // those changed (a new title changes neither file), and made only when a topic needs a line
+    // in them. A project never read or written has them still to make.
     if (!project.topics.isModified()) return true;
+    if (!project.own_alias.path.isEmpty() && project.mapRows() == project.savedMapRows()) return true;
     if (!CodePageHoldsTexts(project, message)) return false;
     const QString codePage = ProjectCodePage(project);
     const auto save = [&](ProjectMapFile& own, const QString& path, const QString& kind,
@@ -459,8 +472,8 @@ class MapReader {
         m_p.own_alias = ProjectMapFile{AliasFileName(project), {}, {}, {}};
         m_p.own_header = ProjectMapFile{ProjectBasedName(project.proj, QStringLiteral(".h")), {}, {}, {}};
         const QVector<TopicRow>& rows = project.topics.rows();
-        for (int i = int(rows.size()) - 1; i >= 0; --i)
-            m_byPath.insert(rows[i].fullPath.toCaseFolded(), i);
+        for (int i = 0; i < rows.size(); ++i)
+            m_byPath[rows[i].fullPath.toCaseFolded()].append(i);
         m_rows = rows;
     }
 
@@ -569,8 +582,12 @@ class MapReader {
         if (!ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
         const QString page = MakeFullPathRel(NameAsRead(value, read.encoding, m_folder), m_p.proj);
         if (own != &m_p.own_alias) m_p.map_given.aliases.insert(AliasKey(mapId, page));
-        const int i = m_byPath.value(page.toCaseFolded(), -1);
-        if (i < 0) return; // a picture's, a bookmark's: it stays where it is
+        const auto rows = m_byPath.constFind(page.toCaseFolded());
+        if (rows == m_byPath.cend()) return; // a picture's, a bookmark's: it stays where it is
+        // A page listed twice is two topics: its aliases go to them in turn, the last of them
+        // taking the rest (a page's last alias is its ID).
+        int& met = m_aliasesMet[page.toCaseFolded()];
+        const int i = rows->at(std::min<qsizetype>(met++, rows->size() - 1));
         if (own == &m_p.own_alias) own->topicPage[line] = m_rows[i].fullPath;
         if (m_rows[i].mapId != mapId) {
             m_rows[i].mapId = mapId;
@@ -581,7 +598,8 @@ class MapReader {
     HelpProject& m_p;
     QStringList* m_messages;
     QString m_folder;
-    QHash<QString, int> m_byPath;
+    QHash<QString, QVector<int>> m_byPath; // the rows of each page, in order
+    QHash<QString, int> m_aliasesMet;      // by page
     QVector<TopicRow> m_rows;
     QHash<QString, QString> m_numbers;
     QSet<QString> m_seen;

@@ -86,6 +86,36 @@ bool IsOwnedOption(const QString& line) {
 
 const QString kLanguage = QStringLiteral("Language");
 
+// A file read whole by its UTF-16 or UTF-32 mark.
+bool HasWideMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+           bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+}
+
+// The value of the first "Language=" of an [OPTIONS] section, found in a file's bytes line by
+// line up to it: the key and the section names are ASCII in every code page.
+QString LanguageInBytes(const QByteArray& bytes) {
+    bool inOptions = false;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        // A UTF-8 mark, at the start or inside (files joined together), is no text.
+        const QString line =
+            QString::fromLatin1(bytes.constData() + from, end - from).remove(QLatin1String("\xEF\xBB\xBF"));
+        from = end + 1;
+        const QString section = HhpText::sectionOf(line);
+        if (!section.isNull()) {
+            inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inOptions && eq >= 0 && line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
 // The sections the writer makes anew from the project; the others it copies.
 bool IsRegenerated(const QString& section) {
     const QString upper = section.toUpper();
@@ -241,6 +271,9 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         text->m_lines.clear();
         text->m_encodings.clear();
         text->m_bytes.clear();
+        text->m_lines.reserve(lines.size());
+        text->m_encodings.reserve(lines.size());
+        text->m_bytes.reserve(lines.size());
         for (const PlainLine& line : lines) {
             text->m_lines << line.text;
             text->m_encodings << line.encoding;
@@ -248,6 +281,12 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         }
     };
     *text = HhpText();
+    if (!HasWideMark(r.bytes)) {
+        // Found in the bytes, so the file is decoded once.
+        text->m_codePage = CodePageOfLanguage(LanguageInBytes(r.bytes));
+        take(DecodePlainLines(r.bytes, text->m_codePage, &text->m_unreadable));
+        return true;
+    }
     take(DecodePlainLines(r.bytes));
     text->m_codePage = CodePageOfLanguage(text->value(QStringLiteral("OPTIONS"), kLanguage, {}));
     if (!text->m_codePage.isEmpty()) take(DecodePlainLines(r.bytes, text->m_codePage, &text->m_unreadable));
@@ -445,17 +484,6 @@ class FilesSection {
     QSet<QString> m_support;
     QVector<Line> m_out;
 };
-
-// The blank lines that end the lines from..to, as read.
-QVector<Line> BlankEnd(const HhpText& hhp, int from, int to) {
-    int j = to;
-    while (j > from && hhp.lines()[j - 1].trimmed().isEmpty())
-        --j;
-    QVector<Line> out;
-    for (; j < to; ++j)
-        out << Line::Read(hhp.lines()[j], hhp.bytes(j));
-    return out;
-}
 
 } // namespace
 
@@ -812,32 +840,15 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
 }
 
 QString ProjectCodePage(const HelpProject& project) {
-    // Only "Language=" counts, which is ASCII in every code page: the file is not decoded.
     QString language;
     if (helpfiles::HelpFileExists(project.proj)) {
         const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.proj);
         if (!r.ok()) return WrittenCodePage(HhpText());
-        if (r.bytes.startsWith("\xFF\xFE") || r.bytes.startsWith("\xFE\xFF") ||
-            r.bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        if (HasWideMark(r.bytes)) {
             HhpText hhp;
             return ReadHhp(project.proj, &hhp, nullptr) ? WrittenCodePage(hhp) : WrittenCodePage(HhpText());
         }
-        bool inOptions = false;
-        for (const QByteArray& raw : QByteArray(r.bytes).replace('\r', '\n').split('\n')) {
-            // A UTF-8 mark, at the start or inside (files joined together), is no text.
-            const QString line = QString::fromLatin1(raw).remove(QLatin1String("\xEF\xBB\xBF"));
-            const QString section = HhpText::sectionOf(line);
-            if (!section.isNull()) {
-                inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
-                continue;
-            }
-            const qsizetype eq = line.indexOf(u'=');
-            if (inOptions && eq >= 0 &&
-                line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
-                language = line.mid(eq + 1).trimmed();
-                break;
-            }
-        }
+        language = LanguageInBytes(r.bytes);
     }
     return WrittenCodePage(HhpText::fromLines({QStringLiteral("[OPTIONS]"), kLanguage + u'=' + language}));
 }

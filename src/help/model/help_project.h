@@ -190,6 +190,13 @@ class HelpProject : public HelpProjectRecord {
     bool isModified() const;
     // The state of a project just read or just written whole: nothing changed.
     void markUnchanged();
+    // What the alias file and map header are made of, the topics' map IDs, numbers and pages in
+    // any order, in a number that changes with them; and that number when the project was last
+    // read or written.
+    size_t mapRows() const;
+    size_t savedMapRows() const { return m_savedMapRows; }
+    // The alias file and map header were left as they were: the next save writes them.
+    void forgetSavedMapRows() { m_savedMapRows = 0; }
 
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
     // with the reason in message. Nothing is written while a name of the project would split a
@@ -294,4 +301,5 @@ class HelpProject : public HelpProjectRecord {
     void clearModels();
 
     HelpProjectFields m_savedFields;
+    size_t m_savedMapRows = 0;
 };

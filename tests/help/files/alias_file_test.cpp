@@ -281,4 +281,39 @@ TEST(AliasFile, OnlyIdsGivenByTheUserGetAliases) {
               ("IDH_NEU=neu.htm\r\n" + p.topics[t01].mapId + "=t01.htm\r\n").toUtf8());
 }
 
+// A page listed twice in [FILES] is two topics; each keeps the ID and number it was given. Its
+// aliases were all read into the first topic, so a save swapped the two topics' IDs.
+TEST(AliasFile, APageListedTwiceKeepsEachTopicsIdAndNumber) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp",
+                        "[OPTIONS]\r\nTitle=Guide\r\n\r\n[FILES]\r\na=b.htm\r\n;Title=First\r\n"
+                        "c.htm\r\n;Title=Middle\r\na=b.htm\r\n;Title=Second\r\n");
+    for (const char* page : {"a=b", "c"})
+        testutil::writeFile(d + "/" + page + ".htm", "<html><title>x</title></html>");
+    const auto given = [](const HelpProject& p) {
+        QStringList out;
+        for (const TopicRow& row : p.topics)
+            out << row.title + " " + row.mapId + " " + row.contextNumber;
+        out.sort();
+        return out;
+    };
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    ASSERT_EQ(p.topics.size(), 3);
+    for (int i = 0; i < p.topics.size(); ++i) {
+        const QString title = p.topics[i].title;
+        if (title == "Middle") continue;
+        p.topics.setField(i, TopicRow::ColMapId, "IDH_" + title.toUpper());
+        p.topics.setField(i, TopicRow::ColContext, title == "First" ? "10" : "20");
+    }
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(given(back), given(p));
+    EXPECT_EQ(messages, QStringList());
+}
+
 } // namespace

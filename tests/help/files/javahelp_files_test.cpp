@@ -1164,8 +1164,9 @@ TEST(JavaHelpFiles, ATurkishHelpsetKeepsItsEncodingAndItsIndexOrder) {
     // The helpset keeps the author's own head; the files written anew state the encoding.
     EXPECT_TRUE(readFile(d + "/guide.hs").startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\r\n"));
     for (const char* f : {"guide.hs", "guideTOC.xml", "guideIndex.xml"}) {
-        if (QByteArray(f) != "guide.hs")
+        if (QByteArray(f) != "guide.hs") {
             EXPECT_TRUE(readFile(d + "/" + f).startsWith("<?xml version='1.0' encoding='ISO-8859-9'")) << f;
+        }
         EXPECT_EQ(testutil::xmllint(d + "/" + f).error, "") << f;
     }
     EXPECT_TRUE(readFile(p.proj).contains("<title>Yard\xfdm &#8212; K\xfdlavuz 2</title>"));
