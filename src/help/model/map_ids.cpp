@@ -24,7 +24,8 @@ QString MapIdBase(const QString& fullPath) {
     const QString id = MapIdChars(base);
     for (const QChar c : id)
         if (c != u'_') return id;
-    return QStringLiteral("topic");
+    // An empty name takes its row's number.
+    return id.isEmpty() ? id : QStringLiteral("topic");
 }
 
 // A map ID the help compiler takes: a name, which starts with no digit.
