@@ -38,29 +38,35 @@ namespace {
 const QString kJavaHelpJar = QStringLiteral("/usr/share/java/jhall.jar");
 
 // Runs one of the harness classes of support/java, all compiled at the first call.
-ToolRun runJavaClass(const QString& name, const QString& helpset) {
+ToolRun runJavaClass(const QString& name, const QStringList& args) {
     static std::unique_ptr<QTemporaryDir> classes;
     static ToolRun compiled;
     if (!classes) {
         classes = std::make_unique<QTemporaryDir>();
         const QString dir = QStringLiteral(TW_TEST_SUPPORT_DIR) + "/java/";
-        compiled = runTool("javac", {"-nowarn", "-cp", kJavaHelpJar, "-d", classes->path(),
-                                     dir + "HelpSetTitle.java", dir + "JavaHelpDump.java"});
+        compiled = runTool("javac",
+                           {"-nowarn", "-cp", kJavaHelpJar, "-d", classes->path(), dir + "HelpSetTitle.java",
+                            dir + "JavaHelpDump.java", dir + "HelpSetViews.java"});
         // javac's notes on unchecked calls are no failure.
         if (compiled.error.startsWith("Note:")) compiled.error.clear();
     }
     if (!compiled.error.isEmpty()) return compiled;
-    return runTool("java",
-                   {"-Djava.awt.headless=true", "-cp", kJavaHelpJar + ":" + classes->path(), name, helpset});
+    return runTool(
+        "java",
+        QStringList{"-Djava.awt.headless=true", "-cp", kJavaHelpJar + ":" + classes->path(), name} + args);
 }
 } // namespace
 
 ToolRun javaHelpTitle(const QString& helpset) {
-    return runJavaClass("HelpSetTitle", helpset);
+    return runJavaClass("HelpSetTitle", {helpset});
 }
 
 ToolRun javaHelpDump(const QString& helpset) {
-    return runJavaClass("JavaHelpDump", helpset);
+    return runJavaClass("JavaHelpDump", {helpset});
+}
+
+ToolRun javaHelpViews(const QString& helpset, const QString& word) {
+    return runJavaClass("HelpSetViews", word.isEmpty() ? QStringList{helpset} : QStringList{helpset, word});
 }
 
 ToolRun hsviewerCheck(const QString& helpset) {

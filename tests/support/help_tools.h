@@ -24,6 +24,10 @@ ToolRun javaHelpTitle(const QString& helpset);
 // (sorted), then per view "view: name" and its items ("  text -> target", two more blanks per
 // level). The harness class is compiled once per test program.
 ToolRun javaHelpDump(const QString& helpset);
+// The navigation views the JavaHelp classes build of a helpset: "view: name | label | class",
+// with " | image ID" where it names one; for a search view, with a word, "found: file" for each
+// page its engine finds.
+ToolRun javaHelpViews(const QString& helpset, const QString& word = {});
 // The program's own viewer in its check mode on a helpset: it loads the helpset and the data of
 // every contents, index and glossary view; out holds "title: ..." and "view: name items n".
 ToolRun hsviewerCheck(const QString& helpset);

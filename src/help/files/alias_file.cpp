@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -55,8 +54,20 @@ QVector<PlainLine> ReadLines(HelpProject& project, const QString& path, const QS
 // "#define", the map ID and its number (with whatever follows it): the lines the header writer
 // makes, as they may have been read back.
 bool IsDefineLine(const QString& line) {
-    static const QRegularExpression define(QStringLiteral(R"(^[ \t]*#define[ \t]+\S+[ \t]+\S)"));
-    return define.match(line).hasMatch();
+    qsizetype i = 0;
+    const auto blanks = [&] {
+        const qsizetype from = i;
+        while (i < line.size() && IsBlankOrTab(line[i]))
+            ++i;
+        return i > from;
+    };
+    blanks();
+    if (!QStringView(line).mid(i).startsWith(u"#define")) return false;
+    i += 7;
+    if (!blanks() || i >= line.size() || line[i].isSpace()) return false;
+    while (i < line.size() && !line[i].isSpace())
+        ++i;
+    return blanks() && i < line.size() && !line[i].isSpace();
 }
 
 // Whether the map header may be replaced: it is missing, or holds nothing but #define lines. An
@@ -81,13 +92,20 @@ bool HeaderIsReplaceable(const QString& path, QString* why) {
     return true;
 }
 
+// A line of [ALIAS], [MAP] or a file they include as the help compiler reads it: what follows a
+// ";" is a comment, and the blanks around the rest do not count.
+QString CompilerText(const QString& line) {
+    const qsizetype semicolon = line.indexOf(u';');
+    return (semicolon < 0 ? line : line.left(semicolon)).trimmed();
+}
+
 // The map ID and number of a "#define ID number" line; false when the line has no such pair.
-// The ID ends at the first blank or tab, so tabs between the fields and a comment after the
-// number go together into the number.
-bool ParseDefine(const QString& line, QString* mapId, QString* number) {
-    const qsizetype define = line.indexOf(QLatin1String("#define"));
-    if (define < 0) return false;
-    const qsizetype sep = SeparatorAfter(line, define);
+// The keyword starts the line, in any case. The ID ends at the first blank or tab, so tabs
+// between the fields and a comment after the number go together into the number.
+bool ParseDefine(const QString& text, QString* mapId, QString* number) {
+    const QString line = CompilerText(text);
+    if (!line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive)) return false;
+    const qsizetype sep = SeparatorAfter(line, 0);
     if (sep < 0) return false;
     qsizetype start = sep;
     while (start < line.size() && IsBlankOrTab(line[start]))
@@ -124,8 +142,9 @@ bool IsComment(const QString& line) {
 
 // The map ID and target of an alias line ("ID=page", blanks around either); false for a line
 // that is none.
-bool ParseAlias(const QString& line, QString* mapId, QString* target) {
-    if (IsComment(line) || line.contains(QLatin1String("#include"))) return false;
+bool ParseAlias(const QString& text, QString* mapId, QString* target) {
+    if (IsComment(text) || !IncludeName(text).isEmpty()) return false;
+    const QString line = CompilerText(text);
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) return false;
     *mapId = line.left(eq).trimmed();
@@ -173,6 +192,9 @@ OwnFileText OwnAliasText(const HelpProject& project) {
         const QString key = AliasKey(row.mapId, row.fullPath);
         if ((!row.mapId.isEmpty() && project.map_given.aliases.contains(key)) || wantedByKey.contains(key))
             continue;
+        // An ID the program made is written once a number needs it: the compiler numbers an
+        // alias only.
+        if (project.made_map_ids.contains(key) && row.contextNumber.isEmpty()) continue;
         wantedByKey.insert(key, i);
         wanted << i;
         if (!row.mapId.isEmpty()) wantedIds.insert(row.mapId.toCaseFolded());
@@ -304,6 +326,18 @@ QByteArray MapHeaderText(const HelpProject& project) {
     return CodePageFile(OwnHeaderText(project).lines, ProjectCodePage(project));
 }
 
+bool OwnHeaderMustBeLast(const HelpProject& project) {
+    if (project.map_given.afterOwnHeader.isEmpty()) return false;
+    const OwnFileText text = OwnHeaderText(project);
+    for (qsizetype i = 0; i < text.after.lines.size(); ++i) {
+        QString mapId, number;
+        if (!text.after.topicPage.value(i).isEmpty() && ParseDefine(text.after.lines[i], &mapId, &number) &&
+            project.map_given.afterOwnHeader.contains(mapId.toCaseFolded()))
+            return true;
+    }
+    return false;
+}
+
 QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project) {
     QVector<QPair<QString, QString>> out;
     const auto add = [&out](const ProjectMapFile& file, const QString& kind) {
@@ -318,9 +352,11 @@ QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project
 }
 
 bool WriteMapFiles(HelpProject& project, QString* message) {
-    // Both files hold the topics' map IDs and context numbers alone: written when a topic
-    // changed, and made only when a topic needs a line in them.
+    // Both files hold the topics' map IDs, context numbers and pages alone: written when one of
+    // those changed (a new title changes neither file), and made only when a topic needs a line
+    // in them. A project never read or written has them still to make.
     if (!project.topics.isModified()) return true;
+    if (!project.own_alias.path.isEmpty() && project.mapRows() == project.savedMapRows()) return true;
     if (!CodePageHoldsTexts(project, message)) return false;
     const QString codePage = ProjectCodePage(project);
     const auto save = [&](ProjectMapFile& own, const QString& path, const QString& kind,
@@ -360,10 +396,11 @@ bool WriteMapFiles(HelpProject& project, QString* message) {
     return save(project.own_header, header, QStringLiteral("Map"), OwnHeaderText(project));
 }
 
-QString IncludeName(const QString& line) {
-    const qsizetype at = line.indexOf(QLatin1String("#include"));
-    if (at < 0) return {};
-    const qsizetype sep = SeparatorAfter(line, at);
+QString IncludeName(const QString& text) {
+    // The keyword starts the line, in any case; a line commented out includes nothing.
+    const QString line = CompilerText(text);
+    if (!line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive)) return {};
+    const qsizetype sep = SeparatorAfter(line, 0);
     if (sep < 0) return {};
     QString name = line.mid(sep + 1);
     // A name in quotes is taken as it stands there, "<" and all.
@@ -377,6 +414,13 @@ QString IncludeName(const QString& line) {
     while (!name.isEmpty() && IsBlankOrTab(name.back()))
         name.chop(1);
     return name;
+}
+
+QString CommentedIncludeName(const QString& line) {
+    QString t = line.trimmed();
+    while (t.startsWith(u';') || t.startsWith(QLatin1String("//")))
+        t = t.mid(t.startsWith(u';') ? 1 : 2).trimmed();
+    return t == line.trimmed() ? QString() : IncludeName(t);
 }
 
 long long LeadingNumber(const QString& text) {
@@ -428,15 +472,14 @@ class MapReader {
         m_p.own_alias = ProjectMapFile{AliasFileName(project), {}, {}, {}};
         m_p.own_header = ProjectMapFile{ProjectBasedName(project.proj, QStringLiteral(".h")), {}, {}, {}};
         const QVector<TopicRow>& rows = project.topics.rows();
-        for (int i = int(rows.size()) - 1; i >= 0; --i)
-            m_byPath.insert(rows[i].fullPath.toCaseFolded(), i);
+        for (int i = 0; i < rows.size(); ++i)
+            m_byPath[rows[i].fullPath.toCaseFolded()].append(i);
         m_rows = rows;
     }
 
     // A line of [ALIAS] (alias true) or [MAP] in the project file.
     void projectLine(const PlainLine& read, const QString& name, bool alias) {
-        if (read.text.contains(QLatin1String("#include"))) {
-            if (name.isEmpty()) return;
+        if (!name.isEmpty()) {
             readFile(MakeFullPath(name, m_folder), alias, 1);
             return;
         }
@@ -511,13 +554,14 @@ class MapReader {
                 inComment = !t.contains(QLatin1String("*/"));
                 continue;
             }
-            if (read.text.contains(QLatin1String("#include"))) {
+            if (!IncludeName(read.text).isEmpty()) {
                 const QString next = included(read, path);
                 if (!next.isEmpty()) readFile(next, alias, depth + 1);
                 continue;
             }
             definition(read, alias, own, n);
         }
+        if (own == &m_p.own_header) m_ownHeaderRead = true;
     }
 
     // An alias or number line; `own` is the project's own file it was read from (none for the
@@ -528,14 +572,22 @@ class MapReader {
             if (!ParseDefine(read.text, &mapId, &value)) return;
             m_next = std::max(m_next, ContextNumberValue(value));
             m_numbers.insert(mapId.toCaseFolded(), value);
-            if (own != &m_p.own_header) m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
+            if (own != &m_p.own_header) {
+                m_p.map_given.numbers.insert(mapId.toCaseFolded(), value);
+                // The compiler takes the last number of an ID: this one undoes the own header's.
+                if (m_ownHeaderRead) m_p.map_given.afterOwnHeader.insert(mapId.toCaseFolded());
+            }
             return;
         }
         if (!ParseAlias(read.text, &mapId, &value) || mapId.isEmpty() || value.isEmpty()) return;
         const QString page = MakeFullPathRel(NameAsRead(value, read.encoding, m_folder), m_p.proj);
         if (own != &m_p.own_alias) m_p.map_given.aliases.insert(AliasKey(mapId, page));
-        const int i = m_byPath.value(page.toCaseFolded(), -1);
-        if (i < 0) return; // a picture's, a bookmark's: it stays where it is
+        const auto rows = m_byPath.constFind(page.toCaseFolded());
+        if (rows == m_byPath.cend()) return; // a picture's, a bookmark's: it stays where it is
+        // A page listed twice is two topics: its aliases go to them in turn, the last of them
+        // taking the rest (a page's last alias is its ID).
+        int& met = m_aliasesMet[page.toCaseFolded()];
+        const int i = rows->at(std::min<qsizetype>(met++, rows->size() - 1));
         if (own == &m_p.own_alias) own->topicPage[line] = m_rows[i].fullPath;
         if (m_rows[i].mapId != mapId) {
             m_rows[i].mapId = mapId;
@@ -546,12 +598,14 @@ class MapReader {
     HelpProject& m_p;
     QStringList* m_messages;
     QString m_folder;
-    QHash<QString, int> m_byPath;
+    QHash<QString, QVector<int>> m_byPath; // the rows of each page, in order
+    QHash<QString, int> m_aliasesMet;      // by page
     QVector<TopicRow> m_rows;
     QHash<QString, QString> m_numbers;
     QSet<QString> m_seen;
     long long m_next = 0;
     bool m_idsChanged = false;
+    bool m_ownHeaderRead = false;
 };
 
 } // namespace
@@ -585,8 +639,8 @@ void ReadMapFiles(HelpProject& project, const HhpText& hhp, QStringList* message
         PlainLine read;
         read.text = line;
         const std::optional<QByteArray> bytes = hhp.bytes(n);
-        const QString name =
-            line.contains(QLatin1String("#include")) ? hhp.name(n, IncludeName(line), folder) : QString();
+        const QString include = IncludeName(line);
+        const QString name = include.isEmpty() ? QString() : hhp.name(n, include, folder);
         if (inMap && !name.isEmpty()) {
             if (firstHeader) {
                 project.java_map_file = MakeFullPath(name, folder);

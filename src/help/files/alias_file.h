@@ -24,6 +24,9 @@ QString MapHeaderName(const HelpProject& project);
 // The project's own map header, as written: as AliasFileText, with a "#define mapId number" line
 // for each topic whose number no other header gives as it stands.
 QByteArray MapHeaderText(const HelpProject& project);
+// Whether the own map header must be the last file [MAP] includes: a file the compiler reads
+// after it numbers an ID whose number the header changes, and the compiler takes the last.
+bool OwnHeaderMustBeLast(const HelpProject& project);
 // The lines of the own alias file and map header that the writers make anew in the code page,
 // rather than give back as the bytes they were read from (a file read as UTF-16 gives none), each
 // with the file it goes to ("alias file", "map header").
@@ -36,8 +39,12 @@ QVector<QPair<QString, QString>> KeptLinesWrittenAnew(const HelpProject& project
 bool WriteMapFiles(HelpProject& project, QString* message);
 
 // The file name of an include line ("#include name", "#include \"name\"", "#include <name>"),
-// trailing blanks dropped; empty when the line has none.
+// read as the help compiler reads it: the keyword (in any case) starts the line, and a ";" starts
+// a comment. Trailing blanks dropped; empty when the line includes nothing.
 QString IncludeName(const QString& line);
+// The file name of an include line commented out (";#include name", "// #include name"); empty
+// for any other line.
+QString CommentedIncludeName(const QString& line);
 // The leading decimal number of a text (signed, a fraction rounded to the nearest whole
 // number, halves to even), 0 when it starts with none.
 long long LeadingNumber(const QString& text);

@@ -30,8 +30,8 @@ bool IsUnnamedMerge(const ContentsNode& node) {
     return merge.match(SplitHtmlHelpProperties(node.tag.properties).field[4]).hasMatch();
 }
 
-void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
-                QString& out) {
+// The lines of a node's own entry, without its sub-nodes.
+void EntryText(const ContentsTree::Node* node, int level, const QString& proj, QString& out) {
     const auto& [page, mapId, props] = node->value.tag;
     out += EntryStart(level);
     // Blanks before a title are dropped, but a title of blanks alone is kept: without a name the
@@ -50,11 +50,33 @@ void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int le
         if (p.field[4].size() > 10) out += p.field[4];
     }
     out += QString(5 * level, u' ') + QStringLiteral("     </OBJECT>") + kEol;
+}
+
+void WriteEntry(const ContentsTree& tree, const ContentsTree::Node* node, int level, const QString& proj,
+                QString& out) {
+    EntryText(node, level, proj, out);
     if (node->childCount() > 0) {
         out += NestedList(level, true);
         WriteContentsItems(tree, node, level + 1, proj, out);
         out += NestedList(level, false);
     }
+}
+
+// The entries the writer makes of the tree, in order, with their depths.
+QVector<MadeEntry> MadeEntries(const ContentsTree& tree, const QString& proj) {
+    QVector<MadeEntry> out;
+    out.reserve(tree.count());
+    std::function<void(const ContentsTree::Node*, int)> walk = [&](const ContentsTree::Node* node,
+                                                                   int depth) {
+        MadeEntry e{{}, depth};
+        EntryText(node, depth, proj, e.text);
+        out.append(std::move(e));
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree.topLevelCount(); ++i)
+        walk(tree.topLevel(i), 1);
+    return out;
 }
 
 } // namespace
@@ -85,18 +107,31 @@ bool WriteSitemapTree(const ContentsTree& tree, HelpProject& project, bool& dirt
     return true;
 }
 
-QByteArray ContentsFileText(const HelpProject& project) {
-    return SitemapTreeText(project.contents, project);
+QByteArray ContentsFileText(const HelpProject& project, KeptSitemap* after) {
+    // A file read is kept as its author wrote it but for the entries the user changed; a new
+    // one is written as the program writes it.
+    if (!CanKeep(project.hhc_kept, project.hhcfile)) return SitemapTreeText(project.contents, project);
+    return KeptSitemapText(project.hhc_kept, MadeEntries(project.contents, project.proj), after);
 }
 
 bool WriteContentsFile(HelpProject& project, QString* message) {
-    return WriteSitemapTree(project.contents, project, project.toc_dirty, project.hhcfile,
-                            QStringLiteral(".hhc"), QStringLiteral("Table of Contents"), message);
+    if (!project.toc_dirty) return true;
+    if (project.hhcfile.isEmpty()) project.hhcfile = ProjectBasedName(project.proj, QStringLiteral(".hhc"));
+    KeptSitemap after;
+    const QByteArray text = ContentsFileText(project, &after);
+    helpfiles::Replaced how{};
+    if (!helpfiles::SaveProjectFile(project, project.hhcfile, QStringLiteral("Table of Contents"), true, text,
+                                    Backup::Keep, message, &how))
+        return false;
+    if (how == helpfiles::Replaced::Left) return true;
+    project.toc_dirty = false;
+    if (!after.path.isEmpty()) project.hhc_kept = after;
+    return true;
 }
 
 QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QString& base,
                         bool keepProperties, const std::function<QString(const QString& page)>& mapIdFor,
-                        SitemapLoss* loss) {
+                        SitemapLoss* loss, NodeSpans* spans) {
     tree.clear();
     // The node made last when each depth was opened: the parent of the entries at that depth.
     ContentsTree::Node* opener[kDeepest + 2] = {};
@@ -148,6 +183,7 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
             hasLocal = false;
             ++made;
         };
+        const int madeBefore = made;
         // A merged project's contents inserted without a name (as a help compiler's editor
         // writes them) are a node of their own, with no text: written back without a name.
         if (first < 0) makeNode(QString());
@@ -192,6 +228,7 @@ QString ReadSitemapTree(ContentsTree& tree, const QStringList& lines, const QStr
         // give the page a map ID of its own).
         if (!page.isEmpty()) mapId = mapIdFor(page);
         tree.setTag(current, {page, mapId, props});
+        if (spans && made == madeBefore + 1) spans->insert(current, {e.line - 1, e.lastLine - 1});
         return lost;
     };
     return ReadSitemap(lines, reader, loss);
@@ -213,9 +250,11 @@ void ReadContentsLines(HelpProject& project, const QStringList& lines, SitemapLo
 }
 
 bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& project, QString* message,
-                     const std::function<QString(const QStringList&, SitemapLoss*)>& read) {
+                     const std::function<QString(const QStringList&, SitemapLoss*)>& read,
+                     QByteArray* bytes) {
     if (path.isEmpty() || !helpfiles::HelpFileExists(path)) return true;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
+    if (bytes) *bytes = r.bytes;
     helpfiles::NoteRead(project.files_read, path, kind, r);
     helpfiles::FileRead& state = project.files_read[path];
     SitemapLoss loss;
@@ -238,11 +277,34 @@ bool ReadSitemapFile(const QString& path, const QString& kind, HelpProject& proj
 bool ReadContentsFile(HelpProject& project, QString* message) {
     project.contents.clear();
     project.hhc_site_props.clear();
-    return ReadSitemapFile(project.hhcfile, QStringLiteral("Table of Contents"), project, message,
-                           [&](const QStringList& lines, SitemapLoss* loss) {
-                               ReadContentsLines(project, lines, loss);
-                               return QString();
-                           });
+    project.hhc_kept = KeptSitemap();
+    QByteArray bytes;
+    QStringList read;
+    NodeSpans spans;
+    const bool ok = ReadSitemapFile(
+        project.hhcfile, QStringLiteral("Table of Contents"), project, message,
+        [&](const QStringList& lines, SitemapLoss* loss) {
+            const QHash<QString, QString> mapIds = TopicMapIds(project);
+            project.hhc_site_props = ReadSitemapTree(
+                project.contents, lines, project.proj, true,
+                [&](const QString& page) { return mapIds.value(page.toCaseFolded()); }, loss, &spans);
+            read = lines;
+            return QString();
+        },
+        &bytes);
+    if (!ok || read.isEmpty()) return ok;
+    // What a save keeps of the file: each node's lines as read.
+    QVector<std::pair<int, int>> nodeSpans;
+    std::function<void(const ContentsTree::Node*)> walk = [&](const ContentsTree::Node* node) {
+        nodeSpans.append(spans.value(node, {-1, -1}));
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int i = 0; i < project.contents.topLevelCount(); ++i)
+        walk(project.contents.topLevel(i));
+    project.hhc_kept = KeepSitemap(project.hhcfile, bytes, read, MadeEntries(project.contents, project.proj),
+                                   nodeSpans, project.hh_codepage);
+    return ok;
 }
 
 } // namespace htmlhelp

@@ -86,6 +86,36 @@ bool IsOwnedOption(const QString& line) {
 
 const QString kLanguage = QStringLiteral("Language");
 
+// A file read whole by its UTF-16 or UTF-32 mark.
+bool HasWideMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+           bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+}
+
+// The value of the first "Language=" of an [OPTIONS] section, found in a file's bytes line by
+// line up to it: the key and the section names are ASCII in every code page.
+QString LanguageInBytes(const QByteArray& bytes) {
+    bool inOptions = false;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        // A UTF-8 mark, at the start or inside (files joined together), is no text.
+        const QString line =
+            QString::fromLatin1(bytes.constData() + from, end - from).remove(QLatin1String("\xEF\xBB\xBF"));
+        from = end + 1;
+        const QString section = HhpText::sectionOf(line);
+        if (!section.isNull()) {
+            inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inOptions && eq >= 0 && line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
 // The sections the writer makes anew from the project; the others it copies.
 bool IsRegenerated(const QString& section) {
     const QString upper = section.toUpper();
@@ -241,6 +271,9 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         text->m_lines.clear();
         text->m_encodings.clear();
         text->m_bytes.clear();
+        text->m_lines.reserve(lines.size());
+        text->m_encodings.reserve(lines.size());
+        text->m_bytes.reserve(lines.size());
         for (const PlainLine& line : lines) {
             text->m_lines << line.text;
             text->m_encodings << line.encoding;
@@ -248,6 +281,12 @@ bool ReadHhp(const QString& path, HhpText* text, QString* message, helpfiles::Re
         }
     };
     *text = HhpText();
+    if (!HasWideMark(r.bytes)) {
+        // Found in the bytes, so the file is decoded once.
+        text->m_codePage = CodePageOfLanguage(LanguageInBytes(r.bytes));
+        take(DecodePlainLines(r.bytes, text->m_codePage, &text->m_unreadable));
+        return true;
+    }
     take(DecodePlainLines(r.bytes));
     text->m_codePage = CodePageOfLanguage(text->value(QStringLiteral("OPTIONS"), kLanguage, {}));
     if (!text->m_codePage.isEmpty()) take(DecodePlainLines(r.bytes, text->m_codePage, &text->m_unreadable));
@@ -446,47 +485,58 @@ class FilesSection {
     QVector<Line> m_out;
 };
 
-// The blank lines that end the lines from..to, as read.
-QVector<Line> BlankEnd(const HhpText& hhp, int from, int to) {
-    int j = to;
-    while (j > from && hhp.lines()[j - 1].trimmed().isEmpty())
-        --j;
-    QVector<Line> out;
-    for (; j < to; ++j)
-        out << Line::Read(hhp.lines()[j], hhp.bytes(j));
-    return out;
-}
-
 } // namespace
 
-QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew) {
-    const QString& proj = project.proj;
-    // A new file: the skeleton of its options; the six the project owns come at the section's end.
-    const HhpText source =
-        isNew ? HhpText::fromLines({QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1"),
-                                    QStringLiteral("Full-text search=Yes")})
-              : old;
-    const QStringList& lines = source.lines();
-    const QString codePage = WrittenCodePage(source);
-    // The compiler records the language's code page, and it and the viewers read the project
-    // file's texts in it (the sitemaps say their own charset). A project without a language gets
-    // the one the compiler would assume, stated.
-    const bool hasLanguage = !source.value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
-    const QVector<Line> owned = OwnedOptionLines(project);
-    // An option the file does not hold is added where it says something: in a new file all of
-    // them; else the compiled file (a compiler without it has no file to write), a field the user
-    // changed, and a contents or index file that is there.
-    const HelpProjectFields& saved = project.savedFields();
-    const auto needed = [&](int k) {
+// ---- The passes of the writer
+
+namespace {
+
+bool IsSection(const QString& name, const char* which) {
+    return name.compare(QLatin1String(which), Qt::CaseInsensitive) == 0;
+}
+
+// The owned option a line sets (its place in OwnedOptions), -1 for another line.
+int OwnedIndex(const QString& line) {
+    const QString key = OptionKey(line);
+    for (int k = 0; !key.isEmpty() && k < OwnedOptions().size(); ++k)
+        if (key.compare(OwnedOptions()[k], Qt::CaseInsensitive) == 0) return k;
+    return -1;
+}
+
+// The compiled file's and the error log's names stand as the author wrote them: the compiler
+// builds and the author ships the file of that name.
+constexpr int kCompiledFile = 0, kTitle = 3, kErrorLog = 5;
+bool StandsAsWritten(int k) {
+    return k == kCompiledFile || k == kErrorLog;
+}
+
+// The text the writer rewrites: the old file, or the skeleton of a new one, whose owned options
+// come at its section's end.
+HhpText Skeleton(const HhpText& old, bool isNew) {
+    if (!isNew) return old;
+    return HhpText::fromLines({QStringLiteral("[OPTIONS]"), QStringLiteral("Compatibility=1.1"),
+                               QStringLiteral("Full-text search=Yes")});
+}
+
+// The owned options the project writes: its lines, and whether one the file does not hold is
+// added where it says something: in a new file all of them; else the compiled file (a compiler
+// without it has no file to write), a field the user changed, and a contents or index file that
+// is there.
+struct OwnedPlan {
+    QVector<Line> lines;
+    bool isNew = false;
+    bool hasLanguage = false;
+    bool needed(const HelpProject& project, int k) const {
         if (isNew) return true;
+        const HelpProjectFields& saved = project.savedFields();
         switch (k) {
-        case 0:
+        case kCompiledFile:
             return true;
         case 1:
             return helpfiles::HelpFileExists(project.hhcfile) && !project.hhcfile.isEmpty();
         case 2:
             return helpfiles::HelpFileExists(project.hhkfile) && !project.hhkfile.isEmpty();
-        case 3:
+        case kTitle:
             return project.project_title != saved.project_title && !project.project_title.isEmpty();
         case 4:
             return project.project_def_topic != saved.project_def_topic &&
@@ -494,243 +544,311 @@ QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew)
         default:
             return false;
         }
-    };
-    const auto ownedIndex = [](const QString& line) {
-        const QString key = OptionKey(line);
-        for (int k = 0; k < OwnedOptions().size(); ++k)
-            if (!key.isEmpty() && key.compare(OwnedOptions()[k], Qt::CaseInsensitive) == 0) return k;
-        return -1;
-    };
-    QSet<int> ownedWritten;
-    // The owned options the section did not hold, at its end (before its blank lines).
-    bool languageAdded = false;
-    const auto optionsEnd = [&](QVector<Line>& out) {
-        qsizetype at = out.size();
-        while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
-            --at;
-        QVector<Line> add;
-        // Once, in the first [OPTIONS]: a second one (read by no one) gets none of them again.
-        if (!hasLanguage && !languageAdded)
-            add << Line(kLanguage + QStringLiteral("=0x409 English (United States)"));
-        languageAdded = true;
-        for (int k = 0; k < owned.size(); ++k)
-            if (!ownedWritten.contains(k) && needed(k)) {
-                add << owned[k];
-                ownedWritten.insert(k);
-            }
-        for (const Line& l : add)
-            out.insert(at++, l);
-    };
-    // The project's own alias file and map header, included where the project has them.
-    const QString aliasFile = AliasFileName(project);
-    if (project.java_map_file.isEmpty()) project.java_map_file = MapHeaderName(project);
-    const QString header = MapHeaderName(project);
-    const auto include = [](QVector<Line>& out, QString name) {
-        // Each name as it reads back: without blanks at its end, and in quotes where it holds
-        // "<" or ">". A name of blanks alone reads as none.
-        while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
-            name.chop(1);
-        if (name.isEmpty()) return;
-        if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
-        out << Line(QStringLiteral("#include "), name);
-    };
-    // Whether an own file must be named: it is there, or a new project names it.
-    // The files [ALIAS] and [MAP] include already.
-    QSet<QString> includedAlias, includedMap;
-    {
-        const QString folder = QFileInfo(proj).path();
+    }
+};
+
+OwnedPlan PlanOwnedOptions(const HelpProject& project, const HhpText& source, bool isNew) {
+    OwnedPlan plan;
+    plan.lines = OwnedOptionLines(project);
+    plan.isNew = isNew;
+    // The compiler records the language's code page, and it and the viewers read the project
+    // file's texts in it (the sitemaps say their own charset). A project without a language gets
+    // the one the compiler would assume, stated (an empty "Language=" is none).
+    plan.hasLanguage = !source.value(QStringLiteral("OPTIONS"), kLanguage, {}).isEmpty();
+    return plan;
+}
+
+// The fate of an [OPTIONS] line. `written` holds the owned options placed so far.
+LineFate OptionFate(const OwnedPlan& plan, const QString& line, QSet<int>& written) {
+    const int k = OwnedIndex(line);
+    if (k < 0) {
+        // Without a language, the stated one replaces any line of it.
+        const bool language = OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0;
+        return !plan.hasLanguage && language ? LineFate::Dropped : LineFate::KeptAsText;
+    }
+    // Each owned option once, in the place of its first line.
+    if (written.contains(k)) return LineFate::Dropped;
+    written.insert(k);
+    if (StandsAsWritten(k)) return LineFate::Kept;
+    const Line& mine = plan.lines[k];
+    const QString now = mine.text + mine.name;
+    const bool same =
+        line.trimmed() == now || OptionKey(line) + u'=' + line.mid(line.indexOf(u'=') + 1).trimmed() == now;
+    if (!same) return LineFate::Owned;
+    // The title is text, in the code page; the others name files by their bytes.
+    return k == kTitle ? LineFate::KeptAsText : LineFate::Kept;
+}
+
+// The full path of the file a [ALIAS] or [MAP] line includes; empty for a line that includes none.
+QString IncludedPath(const HhpText& source, int n, const QString& folder) {
+    const QString name = IncludeName(source.lines()[n]);
+    return name.isEmpty() ? QString() : MakeFullPath(source.name(n, name, folder), folder);
+}
+
+// An include line of [ALIAS] or [MAP], written as it reads back: without blanks at its end, and
+// in quotes where it holds "<" or ">". A name of blanks alone reads as none: no line.
+QVector<Line> Include(QString name) {
+    while (!name.isEmpty() && (name.back() == u' ' || name.back() == u'\t'))
+        name.chop(1);
+    if (name.isEmpty()) return {};
+    if (!name.contains(u'"') && (name.contains(u'<') || name.contains(u'>'))) name = u'"' + name + u'"';
+    return {Line(QStringLiteral("#include "), name)};
+}
+
+// The first line after the body of the section whose header is at `header` (-1: the lines
+// before the first section).
+int SectionEnd(const QStringList& lines, int header) {
+    int end = header + 1;
+    while (end < lines.size() && HhpText::sectionOf(lines[end]).isNull())
+        ++end;
+    return end;
+}
+
+// Where the blank lines that end lines from..to start.
+int BlankEndStart(const QStringList& lines, int from, int to) {
+    while (to > from && lines[to - 1].trimmed().isEmpty())
+        --to;
+    return to;
+}
+
+} // namespace
+
+QVector<LineFate> DecideProjectLines(const HelpProject& project, const HhpText& source, bool isNew) {
+    const QStringList& lines = source.lines();
+    const OwnedPlan plan = PlanOwnedOptions(project, source, isNew);
+    const QString folder = QFileInfo(project.proj).path();
+    const QString ownHeader = MapHeaderName(project);
+    const bool ownHeaderLast = OwnHeaderMustBeLast(project);
+    QVector<LineFate> fates(lines.size(), LineFate::KeptAsText);
+    QSet<int> written;
+    bool optionsSeen = false;
+    for (int h = -1; h < int(lines.size());) {
+        const int end = SectionEnd(lines, h);
+        const QString section = h < 0 ? QString() : HhpText::sectionOf(lines[h]);
+        if (h >= 0) fates[h] = LineFate::Header;
+        const int blanks = BlankEndStart(lines, h + 1, end);
+        const bool files = IsSection(section, "FILES"), popups = IsSection(section, "TEXT POPUPS");
+        // The pages and the pop-up files are the project's to list; the blank lines that end
+        // the section stay.
+        if (popups && ListEntries(project.whats_files).isEmpty()) fates[h] = LineFate::Dropped;
+        for (int i = h + 1; i < end; ++i) {
+            if (files || popups)
+                fates[i] = i >= blanks ? LineFate::Kept : LineFate::Listed;
+            else if (IsSection(section, "OPTIONS"))
+                fates[i] = OptionFate(plan, lines[i], written);
+            else if (IsSection(section, "ALIAS") || IsSection(section, "MAP"))
+                // Names of files, by their bytes; the own header moves to the end of [MAP] when a
+                // later file would undo a number it changes.
+                fates[i] =
+                    ownHeaderLast && IsSection(section, "MAP") && IncludedPath(source, i, folder) == ownHeader
+                        ? LineFate::Dropped
+                        : LineFate::Kept;
+        }
+        // The end of the first [OPTIONS] places the owned options it did not hold.
+        if (IsSection(section, "OPTIONS") && !optionsSeen) {
+            optionsSeen = true;
+            for (int k = 0; k < plan.lines.size(); ++k)
+                if (plan.needed(project, k)) written.insert(k);
+        }
+        h = end;
+    }
+    return fates;
+}
+
+namespace {
+
+// Writes the new project file from the old one's lines and their fates.
+class ProjectFileWriter {
+  public:
+    ProjectFileWriter(HelpProject& project, const HhpText& old, bool isNew)
+        : m_p(project), m_source(Skeleton(old, isNew)), m_isNew(isNew) {
+        m_codePage = WrittenCodePage(m_source);
+        m_plan = PlanOwnedOptions(project, m_source, isNew);
+        m_aliasFile = AliasFileName(project);
+        if (project.java_map_file.isEmpty()) project.java_map_file = MapHeaderName(project);
+        m_header = MapHeaderName(project);
+        m_whats = ListEntries(project.whats_files);
+        m_fates = DecideProjectLines(project, m_source, isNew);
+    }
+
+    QByteArray text() {
+        noteIncludes();
+        const QStringList& lines = m_source.lines();
+        for (int h = -1; h < int(lines.size());) {
+            const int end = SectionEnd(lines, h);
+            writeSection(h, end);
+            h = end;
+        }
+        addMissingSections();
+        return CodePageFile(m_out, m_codePage);
+    }
+
+  private:
+    // The files [ALIAS] and [MAP] include already, as the compiler will read them.
+    void noteIncludes() {
+        const QString folder = QFileInfo(m_p.proj).path();
         QString in;
-        for (int n = 0; n < lines.size(); ++n) {
-            if (const QString name = HhpText::sectionOf(lines[n]); !name.isNull()) {
+        for (int n = 0; n < m_source.lines().size(); ++n) {
+            if (const QString name = HhpText::sectionOf(m_source.lines()[n]); !name.isNull()) {
                 in = name.toUpper();
                 continue;
             }
-            if (!lines[n].contains(QLatin1String("#include"))) continue;
-            const QString path = MakeFullPath(source.name(n, IncludeName(lines[n]), folder), folder);
-            if (in == QLatin1String("ALIAS")) includedAlias.insert(path);
-            if (in == QLatin1String("MAP")) includedMap.insert(path);
+            if (m_fates[n] == LineFate::Dropped) continue;
+            // One the author commented out stays so: its file is not named again.
+            QString path = IncludedPath(m_source, n, folder);
+            if (const QString off = CommentedIncludeName(m_source.lines()[n]);
+                path.isEmpty() && !off.isEmpty())
+                path = MakeFullPath(m_source.name(n, off, folder), folder);
+            if (path.isEmpty()) continue;
+            if (in == QLatin1String("ALIAS")) m_includedAlias.insert(path);
+            if (in == QLatin1String("MAP")) m_includedMap.insert(path);
         }
     }
-    bool aliasNamed = false, headerNamed = false;
-    const auto ownNeeded = [&](const QSet<QString>& included, const QString& path, bool& named) {
-        const bool need = !named && !included.contains(path) && (isNew || helpfiles::HelpFileExists(path));
-        named = true;
-        return need;
-    };
-    const QStringList whats = ListEntries(project.whats_files);
 
-    QVector<Line> out;
-    QString section;
-    bool sawOptions = false, sawFiles = false, sawAlias = false, sawMap = false, sawPopups = false;
-    int i = 0;
-    const auto sectionEnd = [&] {
-        if (section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0) optionsEnd(out);
-        const bool alias = section.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0;
-        const bool map = section.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
-        if (!alias && !map) return;
+    // One section, its header at h (-1: the lines before the first), its body up to `end`.
+    void writeSection(int h, int end) {
+        const QStringList& lines = m_source.lines();
+        const QString section = h < 0 ? QString() : HhpText::sectionOf(lines[h]);
+        if (h >= 0 && m_fates[h] == LineFate::Header) m_out << Line::Read(lines[h], m_source.bytes(h));
+        if (IsSection(section, "FILES")) {
+            // The first is written from the project; a second is read by no one.
+            if (!m_sawFiles) {
+                FilesSection files(m_p, m_codePage);
+                files.old(m_source, h + 1, end);
+                m_out += files.lines();
+            }
+            m_sawFiles = true;
+        } else if (IsSection(section, "TEXT POPUPS")) {
+            m_sawPopups = true;
+            if (m_fates[h] == LineFate::Header) m_out += popupLines();
+        }
+        for (int i = h + 1; i < end; ++i) {
+            if (IsSection(section, "OPTIONS") && OwnedIndex(lines[i]) >= 0)
+                m_ownedPlaced.insert(OwnedIndex(lines[i]));
+            if (m_fates[i] == LineFate::Kept)
+                m_out << Line::Read(lines[i], m_source.bytes(i));
+            else if (m_fates[i] == LineFate::KeptAsText)
+                m_out << Line(lines[i]);
+            else if (m_fates[i] == LineFate::Owned)
+                m_out << m_plan.lines[OwnedIndex(lines[i])];
+        }
+        if (IsSection(section, "OPTIONS")) {
+            m_sawOptions = true;
+            insertBeforeBlankEnd(ownedOptionsLeft());
+        }
+        m_sawAlias = m_sawAlias || IsSection(section, "ALIAS");
+        m_sawMap = m_sawMap || IsSection(section, "MAP");
+        if (IsSection(section, "ALIAS") && ownNeeded(m_includedAlias, m_aliasFile, m_aliasNamed))
+            insertBeforeBlankEnd(Include(MakeRelPathRel(DiskPath(m_aliasFile), m_p.proj)));
+        if (IsSection(section, "MAP") && ownNeeded(m_includedMap, m_header, m_headerNamed))
+            insertBeforeBlankEnd(Include(MakeRelPathRel(DiskPath(m_header), m_p.proj)));
+    }
+
+    QVector<Line> popupLines() const {
+        QVector<Line> out;
+        for (const QString& w : m_whats)
+            out << Line({}, w);
+        return out;
+    }
+
+    // The owned options the section did not hold, once: a second [OPTIONS] (read by no one)
+    // gets none of them again; the first states the language when the file has none.
+    QVector<Line> ownedOptionsLeft() {
         QVector<Line> add;
-        if (alias && ownNeeded(includedAlias, aliasFile, aliasNamed))
-            include(add, MakeRelPathRel(DiskPath(aliasFile), proj));
-        if (map && ownNeeded(includedMap, header, headerNamed))
-            include(add, MakeRelPathRel(DiskPath(header), proj));
-        qsizetype at = out.size();
-        while (at > 0 && out[at - 1].text.trimmed().isEmpty() && out[at - 1].name.isEmpty())
+        if (!m_plan.hasLanguage && !m_languageAdded)
+            add << Line(kLanguage + QStringLiteral("=0x409 English (United States)"));
+        m_languageAdded = true;
+        for (int k = 0; k < m_plan.lines.size(); ++k)
+            if (!m_ownedPlaced.contains(k) && m_plan.needed(m_p, k)) add << m_plan.lines[k];
+        for (int k = 0; k < m_plan.lines.size(); ++k)
+            m_ownedPlaced.insert(k);
+        return add;
+    }
+
+    void insertBeforeBlankEnd(const QVector<Line>& add) {
+        qsizetype at = m_out.size();
+        while (at > 0 && m_out[at - 1].text.trimmed().isEmpty() && m_out[at - 1].name.isEmpty())
             --at;
         for (const Line& l : add)
-            out.insert(at++, l);
-    };
-    while (i < lines.size()) {
-        const QString& line = lines[i];
-        const QString name = HhpText::sectionOf(line);
-        if (!name.isNull()) {
-            sectionEnd();
-            section = name;
-            const Line header = Line::Read(line, source.bytes(i));
-            ++i;
-            int end = i;
-            while (end < lines.size() && HhpText::sectionOf(lines[end]).isNull())
-                ++end;
-            if (name.compare(QLatin1String("FILES"), Qt::CaseInsensitive) == 0) {
-                out << header;
-                if (!sawFiles) {
-                    FilesSection files(project, codePage);
-                    files.old(source, i, end);
-                    out += files.lines();
-                }
-                // A second [FILES] is read by no one: its lines stay.
-                out += BlankEnd(source, i, end);
-                sawFiles = true;
-                i = end;
-                section.clear();
-                continue;
-            }
-            if (name.compare(QLatin1String("TEXT POPUPS"), Qt::CaseInsensitive) == 0) {
-                // The pop-up files are the project's to list.
-                sawPopups = true;
-                if (!whats.isEmpty()) {
-                    out << header;
-                    for (const QString& w : whats)
-                        out << Line({}, w);
-                }
-                out += BlankEnd(source, i, end);
-                i = end;
-                section.clear();
-                continue;
-            }
-            sawOptions = sawOptions || name.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
-            sawAlias = sawAlias || name.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0;
-            sawMap = sawMap || name.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
-            out << header;
-            continue;
-        }
-        const bool inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
-        if (inOptions) {
-            // The owned options in their places, as read while their value stands; without a
-            // language (an empty "Language=" is none), the stated one replaces any line of it.
-            const int k = ownedIndex(line);
-            if (k >= 0) {
-                if (!ownedWritten.contains(k)) {
-                    ownedWritten.insert(k);
-                    const Line& mine = owned[k];
-                    const QString now = mine.text + mine.name;
-                    const bool same =
-                        line.trimmed() == now ||
-                        (OptionKey(line) + u'=' + line.mid(line.indexOf(u'=') + 1).trimmed() == now);
-                    // The title is text, in the code page; the others name files by their bytes.
-                    out << (!same ? mine : k == 3 ? Line(line) : Line::Read(line, source.bytes(i)));
-                }
-                ++i;
-                continue;
-            }
-            if (!hasLanguage && OptionKey(line).compare(kLanguage, Qt::CaseInsensitive) == 0) {
-                ++i;
-                continue;
-            }
-        }
-        // [ALIAS] and [MAP] name files, by their bytes; the other sections' texts go into the
-        // code page.
-        const bool names = section.compare(QLatin1String("ALIAS"), Qt::CaseInsensitive) == 0 ||
-                           section.compare(QLatin1String("MAP"), Qt::CaseInsensitive) == 0;
-        out << (names ? Line::Read(line, source.bytes(i)) : Line(line));
-        ++i;
+            m_out.insert(at++, l);
     }
-    sectionEnd();
-    if (!sawOptions) {
-        // After the lines before any section, which would otherwise become options.
+
+    // Whether an own file must be named: it is there, or a new project names it.
+    bool ownNeeded(const QSet<QString>& included, const QString& path, bool& named) const {
+        const bool need = !named && !included.contains(path) && (m_isNew || helpfiles::HelpFileExists(path));
+        named = true;
+        return need;
+    }
+
+    void addMissingSections();
+
+    HelpProject& m_p;
+    const HhpText m_source;
+    const bool m_isNew;
+    QString m_codePage, m_aliasFile, m_header;
+    QStringList m_whats;
+    OwnedPlan m_plan;
+    QVector<LineFate> m_fates;
+    QVector<Line> m_out;
+    QSet<QString> m_includedAlias, m_includedMap;
+    QSet<int> m_ownedPlaced;
+    bool m_aliasNamed = false, m_headerNamed = false, m_languageAdded = false;
+    bool m_sawOptions = false, m_sawFiles = false, m_sawAlias = false, m_sawMap = false, m_sawPopups = false;
+};
+
+// The sections the file does not hold yet: [OPTIONS] after the lines before any section (which
+// would otherwise become options), the others at its end.
+void ProjectFileWriter::addMissingSections() {
+    if (!m_sawOptions) {
         qsizetype at = 0;
-        while (at < out.size() && HhpText::sectionOf(out[at].text).isNull())
+        while (at < m_out.size() && HhpText::sectionOf(m_out[at].text).isNull())
             ++at;
-        QVector<Line> options{Line(QStringLiteral("[OPTIONS]"))};
-        optionsEnd(options);
+        const QVector<Line> options = QVector<Line>{Line(QStringLiteral("[OPTIONS]"))} + ownedOptionsLeft();
         for (const Line& line : options)
-            out.insert(at++, line);
+            m_out.insert(at++, line);
     }
-    // The sections the file does not hold yet, at its end.
-    const auto blank = [&out] {
-        if (!out.isEmpty()) out << Line();
+    const auto section = [this](const QString& header, const QVector<Line>& body) {
+        if (!m_out.isEmpty()) m_out << Line();
+        m_out << Line(header);
+        m_out += body;
     };
-    if (!sawFiles) {
-        blank();
-        out << Line(QStringLiteral("[FILES]"));
-        FilesSection files(project, codePage);
-        out += files.lines();
+    if (!m_sawFiles) {
+        FilesSection files(m_p, m_codePage);
+        section(QStringLiteral("[FILES]"), files.lines());
     }
-    if (!sawAlias && ownNeeded(includedAlias, aliasFile, aliasNamed)) {
-        blank();
-        out << Line(QStringLiteral("[ALIAS]"));
-        include(out, MakeRelPathRel(DiskPath(aliasFile), proj));
-    }
-    if (!sawMap) {
+    if (!m_sawAlias && ownNeeded(m_includedAlias, m_aliasFile, m_aliasNamed))
+        section(QStringLiteral("[ALIAS]"), Include(MakeRelPathRel(DiskPath(m_aliasFile), m_p.proj)));
+    if (!m_sawMap) {
         QVector<Line> map;
-        if (ownNeeded(includedMap, header, headerNamed)) include(map, MakeRelPathRel(DiskPath(header), proj));
-        for (const QString& h : ListEntries(project.other_h_files))
-            include(map, h);
-        for (const QString& w : whats)
+        if (ownNeeded(m_includedMap, m_header, m_headerNamed))
+            map += Include(MakeRelPathRel(DiskPath(m_header), m_p.proj));
+        for (const QString& h : ListEntries(m_p.other_h_files))
+            map += Include(h);
+        for (const QString& w : m_whats)
             if (w.toLower().contains(QLatin1String(".h")) &&
-                !project.other_h_files.toLower().contains(w.toLower()))
-                include(map, w);
-        if (!map.isEmpty()) {
-            blank();
-            out << Line(QStringLiteral("[MAP]"));
-            out += map;
-        }
+                !m_p.other_h_files.toLower().contains(w.toLower()))
+                map += Include(w);
+        if (!map.isEmpty()) section(QStringLiteral("[MAP]"), map);
     }
-    if (!sawPopups && !whats.isEmpty()) {
-        blank();
-        out << Line(QStringLiteral("[TEXT POPUPS]"));
-        for (const QString& w : whats)
-            out << Line({}, w);
-    }
-    return CodePageFile(out, codePage);
+    if (!m_sawPopups && !m_whats.isEmpty()) section(QStringLiteral("[TEXT POPUPS]"), popupLines());
+}
+
+} // namespace
+
+QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew) {
+    return ProjectFileWriter(project, old, isNew).text();
 }
 
 QString ProjectCodePage(const HelpProject& project) {
-    // Only "Language=" counts, which is ASCII in every code page: the file is not decoded.
     QString language;
     if (helpfiles::HelpFileExists(project.proj)) {
         const helpfiles::ReadResult r = helpfiles::ReadHelpFile(project.proj);
         if (!r.ok()) return WrittenCodePage(HhpText());
-        if (r.bytes.startsWith("\xFF\xFE") || r.bytes.startsWith("\xFE\xFF") ||
-            r.bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        if (HasWideMark(r.bytes)) {
             HhpText hhp;
             return ReadHhp(project.proj, &hhp, nullptr) ? WrittenCodePage(hhp) : WrittenCodePage(HhpText());
         }
-        bool inOptions = false;
-        for (const QByteArray& raw : QByteArray(r.bytes).replace('\r', '\n').split('\n')) {
-            // A UTF-8 mark, at the start or inside (files joined together), is no text.
-            const QString line = QString::fromLatin1(raw).remove(QLatin1String("\xEF\xBB\xBF"));
-            const QString section = HhpText::sectionOf(line);
-            if (!section.isNull()) {
-                inOptions = section.compare(QLatin1String("OPTIONS"), Qt::CaseInsensitive) == 0;
-                continue;
-            }
-            const qsizetype eq = line.indexOf(u'=');
-            if (inOptions && eq >= 0 &&
-                line.left(eq).trimmed().compare(kLanguage, Qt::CaseInsensitive) == 0) {
-                language = line.mid(eq + 1).trimmed();
-                break;
-            }
-        }
+        language = LanguageInBytes(r.bytes);
     }
     return WrittenCodePage(HhpText::fromLines({QStringLiteral("[OPTIONS]"), kLanguage + u'=' + language}));
 }

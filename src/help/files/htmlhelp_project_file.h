@@ -76,8 +76,21 @@ void ReadProjectFiles(HelpProject& project, const HhpText& hhp);
 // ANSI code page of its own: its files are written in UTF-8.
 QString WrittenCodePage(const HhpText& old);
 
+// What the writer does with a line of the project file it rewrites.
+enum class LineFate {
+    Header,     // a section's header, as read
+    Kept,       // as read, byte for byte
+    KeptAsText, // its text, in the code page
+    Owned,      // replaced by the project's own option of that key
+    Dropped,    // left out
+    Listed,     // a line of [FILES] or [TEXT POPUPS]: those sections are written from the project
+};
+// The fate of each line of `source`: the old file, or the skeleton of a new one (`isNew`).
+QVector<LineFate> DecideProjectLines(const HelpProject& project, const HhpText& source, bool isNew);
+
 // The new project file: `old` rewritten (a skeleton when the file is new) with the six options
-// the project owns at the end of [OPTIONS], and [FILES], [ALIAS], [MAP] and [TEXT POPUPS] made
+// the project owns at the end of [OPTIONS] (the compiled file's and the error log's names as the
+// author wrote them), and [FILES], [ALIAS], [MAP] and [TEXT POPUPS] made
 // from the project at the end. Its texts are in WrittenCodePage, each file name as the bytes that
 // name the file on disk. Sets java_map_file when it is empty.
 QByteArray ProjectFileText(HelpProject& project, const HhpText& old, bool isNew);

@@ -1,11 +1,13 @@
 #include "help/files/htmlhelp_sitemap.h"
 
+#include "help/model/help_project.h"
 #include "platform/page_text_file.h"
 #include "text/markup_text.h"
 #include "text/path_functions.h"
 
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <limits>
 
@@ -738,6 +740,211 @@ QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, Sitem
     }
     finish();
     return siteProps;
+}
+
+} // namespace htmlhelp
+
+// ---- A sitemap kept as its author wrote it
+
+namespace htmlhelp {
+
+namespace {
+
+// The text in the encoding, each character it lacks as a decimal reference (the sitemaps are
+// HTML: every reader decodes it).
+QByteArray EncodeKeepingCharacters(const QString& text, const QString& encoding) {
+    if (encoding.isEmpty() || encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+        encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+        return text.toUtf8();
+    QStringEncoder encoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!encoder.isValid() || !decoder.isValid()) return text.toUtf8();
+    QByteArray out;
+    qsizetype from = 0;
+    // Line by line: most lines hold nothing the encoding lacks.
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(u'\n', from);
+        end = end < 0 ? text.size() : end + 1;
+        const QStringView line = QStringView(text).mid(from, end - from);
+        QByteArray bytes = encoder(line);
+        if (!encoder.hasError() && QString(decoder(bytes)) == line) {
+            out += bytes;
+        } else {
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                const qsizetype n = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+                const QStringView c = line.mid(i, n);
+                QStringEncoder one(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
+                const QByteArray b = one(c);
+                if (!one.hasError() && QString(QStringDecoder(encoding.toLatin1().constData())(b)) == c)
+                    out += b;
+                else
+                    out += "&#" +
+                           QByteArray::number(n == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode()) +
+                           ';';
+                i += n - 1;
+            }
+        }
+        from = end;
+    }
+    return out;
+}
+
+bool Same(const KeptSitemap::Entry& a, const MadeEntry& b) {
+    return a.depth == b.depth && a.made == b.text;
+}
+
+// For each entry now, the entry read it is unchanged from (-1: none), in order: the longest run
+// of unchanged entries, found around the changed middle.
+QVector<int> MatchEntries(const QVector<KeptSitemap::Entry>& was, const QVector<MadeEntry>& now) {
+    QVector<int> match(now.size(), -1);
+    qsizetype head = 0;
+    while (head < was.size() && head < now.size() && Same(was[head], now[head])) {
+        match[head] = int(head);
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           Same(was[was.size() - 1 - tail], now[now.size() - 1 - tail])) {
+        match[now.size() - 1 - tail] = int(was.size() - 1 - tail);
+        ++tail;
+    }
+    const qsizetype a = was.size() - head - tail, b = now.size() - head - tail;
+    if (a == 0 || b == 0) return match;
+    if (a * b <= 4'000'000) {
+        // The longest common subsequence of the middles.
+        std::vector<int> table(std::size_t((a + 1) * (b + 1)), 0);
+        const auto at = [&](qsizetype i, qsizetype j) -> int& { return table[std::size_t(i * (b + 1) + j)]; };
+        for (qsizetype i = a - 1; i >= 0; --i)
+            for (qsizetype j = b - 1; j >= 0; --j)
+                at(i, j) = Same(was[head + i], now[head + j]) ? at(i + 1, j + 1) + 1
+                                                              : std::max(at(i + 1, j), at(i, j + 1));
+        for (qsizetype i = 0, j = 0; i < a && j < b;) {
+            if (Same(was[head + i], now[head + j])) {
+                match[head + j] = int(head + i);
+                ++i, ++j;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        return match;
+    }
+    // Too large a middle for the table: each entry matches the next unchanged one read.
+    for (qsizetype i = 0, j = 0; j < b; ++j)
+        for (qsizetype k = i; k < a && k < i + 64; ++k)
+            if (Same(was[head + k], now[head + j])) {
+                match[head + j] = int(head + k);
+                i = k + 1;
+                break;
+            }
+    return match;
+}
+
+} // namespace
+
+KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStringList& lines,
+                        const QVector<MadeEntry>& made, const QVector<std::pair<int, int>>& spans,
+                        const QString& codePage) {
+    KeptSitemap kept;
+    // A file read by a byte-order mark is written as the program writes it.
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return kept;
+    kept.path = path;
+    kept.lines = lines;
+    kept.eol = bytes.contains("\r\n") || !bytes.contains('\n') ? kEol : QStringLiteral("\n");
+    const QString declared = PageTextFile::declaredCharset(bytes);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    kept.encoding = !declared.isEmpty()  ? declared
+                    : !utf8.hasError()   ? QStringLiteral("UTF-8")
+                    : codePage.isEmpty() ? QStringLiteral("windows-1252")
+                                         : codePage;
+    if (IsLatin1Name(kept.encoding.toLower())) kept.encoding = QStringLiteral("windows-1252");
+    if (!QStringEncoder(kept.encoding.toLatin1().constData()).isValid()) return KeptSitemap();
+    kept.endsWithEol = bytes.endsWith('\n') || bytes.endsWith('\r');
+    // An entry's lines are its own when no other entry and no list tag stands on them.
+    int previousLast = -1;
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        KeptSitemap::Entry e{made[i].text, made[i].depth, spans.value(i).first, spans.value(i).second};
+        bool own = e.first > previousLast && e.first >= 0 && e.last >= e.first && e.last < lines.size();
+        for (int l = e.first; own && l <= e.last; ++l)
+            own = !lines[l].contains(QLatin1String("<UL"), Qt::CaseInsensitive) &&
+                  !lines[l].contains(QLatin1String("</UL"), Qt::CaseInsensitive);
+        if (e.first >= 0 && e.first <= previousLast && !kept.entries.isEmpty())
+            kept.entries.back().first = -1;
+        if (e.first >= 0) previousLast = std::max(previousLast, e.last);
+        if (!own) e.first = e.last = -1;
+        kept.entries.append(e);
+    }
+    return kept;
+}
+
+bool CanKeep(const KeptSitemap& kept, const QString& path) {
+    if (kept.path != path || kept.lines.isEmpty() || kept.entries.isEmpty()) return false;
+    // The head must be the frame and its opening list, before a first entry of the top level.
+    return kept.entries.front().first > 0 && kept.entries.front().depth == 1;
+}
+
+QByteArray KeptSitemapText(const KeptSitemap& kept, const QVector<MadeEntry>& now, KeptSitemap* after) {
+    const QVector<int> match = MatchEntries(kept.entries, now);
+    const QString& eol = kept.eol;
+    QStringList out;
+    KeptSitemap next = kept;
+    next.entries.clear();
+    const auto lines = [&](int from, int to) { // as read, from..to (0-based, to excluded)
+        for (int l = from; l < to; ++l)
+            out << kept.lines[l];
+    };
+    const auto made = [&](const QString& text) { // the writer's lines, each ended by CR LF
+        QStringList l = text.split(kEol);
+        if (!l.isEmpty() && l.back().isEmpty()) l.removeLast();
+        out += l;
+    };
+    const auto keptAt = [&](qsizetype k) { return match[k] >= 0 && kept.entries[match[k]].first >= 0; };
+    lines(0, kept.entries.front().first);
+    for (qsizetype k = 0; k < now.size(); ++k) {
+        const int first = int(out.size());
+        if (keptAt(k))
+            lines(kept.entries[match[k]].first, kept.entries[match[k]].last + 1);
+        else
+            made(now[k].text);
+        next.entries.append({now[k].text, now[k].depth, first, int(out.size()) - 1});
+        const bool last = k + 1 == now.size();
+        const int depth = now[k].depth, nextDepth = last ? 1 : now[k + 1].depth;
+        // The lines between two entries that followed each other unchanged stay as read.
+        const int i = match[k];
+        const bool adjacent =
+            keptAt(k) && (last ? i + 1 == kept.entries.size() : keptAt(k + 1) && match[k + 1] == i + 1);
+        if (adjacent) {
+            lines(kept.entries[i].last + 1, last ? int(kept.lines.size()) : kept.entries[i + 1].first);
+            continue;
+        }
+        if (nextDepth > depth) made(NestedList(depth, true));
+        for (int l = depth - 1; l >= nextDepth; --l)
+            made(NestedList(l, false));
+        if (!last) continue;
+        // The frame's end, after the outermost list's end as read.
+        int end = int(kept.lines.size());
+        while (end > 0 && !kept.lines[end - 1].contains(QLatin1String("</UL"), Qt::CaseInsensitive))
+            --end;
+        made(QStringLiteral("</UL>") + kEol);
+        lines(end, int(kept.lines.size()));
+    }
+    if (now.isEmpty()) {
+        made(QStringLiteral("</UL>") + kEol);
+        int end = int(kept.lines.size());
+        while (end > 0 && !kept.lines[end - 1].contains(QLatin1String("</UL"), Qt::CaseInsensitive))
+            --end;
+        lines(end, int(kept.lines.size()));
+    }
+    // The last line ends as the file's did.
+    const QString text = out.join(eol) + (kept.endsWithEol ? eol : QString());
+    if (after) {
+        next.lines = out;
+        *after = next;
+    }
+    return EncodeKeepingCharacters(text, kept.encoding);
 }
 
 } // namespace htmlhelp

@@ -1,6 +1,7 @@
 #pragma once
-// What the HTML Help contents and index files share: their text form (UTF-8 declared in the
-// head, CR LF), the fixed frame around the entries, the entry line forms with their
+// What the HTML Help contents and index files share: their text form as the program writes a
+// file anew (UTF-8 declared in the head, CR LF), a file kept as its author wrote it but for the
+// entries the user changed, the fixed frame around the entries, the entry line forms with their
 // indentation, the kept block of site properties, and the reading loop.
 #include <QByteArray>
 #include <QLocale>
@@ -8,6 +9,9 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <utility>
+
+struct KeptSitemap;
 
 namespace htmlhelp {
 
@@ -120,6 +124,27 @@ struct SitemapReader {
 };
 // Runs the loop over the lines; returns the kept site-properties block (each line with CR LF).
 QString ReadSitemap(const QStringList& lines, const SitemapReader& reader, SitemapLoss* loss = nullptr);
+
+// ---- Keeping a file as its author wrote it
+
+// One entry of a tree as the writer makes it (without its sub-entries), and its depth.
+struct MadeEntry {
+    QString text;
+    int depth = 1;
+};
+// What a save keeps of a sitemap read from `bytes` as `lines`: `made` holds each node's entry in
+// order, `spans` the 0-based first and last lines it was read from ({-1, -1} for none). A file
+// without a charset of its own that is no UTF-8 is in `codePage`. Empty for a file the writer
+// cannot keep (one read by its byte-order mark, or in an encoding the converters lack).
+KeptSitemap KeepSitemap(const QString& path, const QByteArray& bytes, const QStringList& lines,
+                        const QVector<MadeEntry>& made, const QVector<std::pair<int, int>>& spans,
+                        const QString& codePage);
+// Whether the file at `path` can be written from what was kept of it.
+bool CanKeep(const KeptSitemap& kept, const QString& path);
+// The file for the entries `now`: the lines of each entry that did not change, and of the lists
+// between two such entries, as read; the others as the writer makes them; all in the file's
+// encoding, each character it lacks as a reference. `after` gets what is kept of the result.
+QByteArray KeptSitemapText(const KeptSitemap& kept, const QVector<MadeEntry>& now, KeptSitemap* after);
 
 // The full path of a page named in a sitemap, relative to the project file's folder: "\\" reads
 // as "/", and a name starting with "\\" starts at the project folder (not the root).

@@ -1,8 +1,10 @@
 #pragma once
 // The five files of a JavaHelp project: helpset (.hs), map (.jhm), contents, index and glossary,
 // each in its own unit (javahelp_helpset, _map, _toc, _index; what they share in javahelp_xml).
-// Each is written line by line from the project model in a fixed layout and read back line by
-// line with plain text searches, so files made by hand or by other tools read the same way.
+// Each is read back with plain text searches, so files made by hand or by other tools read the
+// same way. The helpset and the maps read are written back as their authors wrote them, with
+// only what the user changed made anew; the other files, and any file the project did not read,
+// are written line by line from the project model in a fixed layout.
 // Here: saving and opening the whole project.
 #include "help/files/javahelp_helpset.h"
 #include "help/files/javahelp_index.h"

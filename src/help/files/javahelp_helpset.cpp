@@ -56,6 +56,88 @@ QString ElementText(const QString& text) {
     return markup::EscapeXmlElementText(OneLineXmlText(text));
 }
 
+enum class View { Toc, Index, Search, Glossary, Favorites };
+constexpr View kViews[] = {View::Toc, View::Index, View::Search, View::Glossary, View::Favorites};
+
+// Whether the project has the view, as the program decides it.
+bool Wanted(const HelpProject& p, View view) {
+    switch (view) {
+    case View::Toc:
+        return !p.contents.isEmpty() || HasMarker(p.hhcfile);
+    case View::Index:
+        return !p.index.isEmpty() || HasMarker(p.hhkfile);
+    case View::Search:
+        return p.javahelp_do_fts;
+    case View::Glossary:
+        return p.is_jh2 && !p.glossary.isEmpty();
+    case View::Favorites:
+        return p.is_jh2 && p.jh2_has_fav;
+    }
+    return false;
+}
+
+// Whether a view's text is of that kind, by the words the reader knows it by.
+bool IsView(const QString& text, View view) {
+    switch (view) {
+    case View::Toc:
+        return Find(text, QLatin1String("TOCVIEW")) >= 0;
+    case View::Index:
+        return Find(text, QLatin1String("INDEXVIEW")) >= 0;
+    case View::Search:
+        return Find(text, QLatin1String("SEARCHENGINE")) >= 0 || Find(text, QLatin1String("SEARCHVIEW")) >= 0;
+    case View::Glossary:
+        return Find(text, QLatin1String("GLOSSARYVIEW")) >= 0;
+    case View::Favorites:
+        return Find(text, QLatin1String("FAVORITESVIEW")) >= 0;
+    }
+    return false;
+}
+
+QString DataLine(const HelpProject& p, const QString& path) {
+    return "    <data>" + ElementText(Rel(p, path)) + "</data>" + kCrLf;
+}
+
+// The lines of a view as the program writes it, with the empty line after it.
+QString ViewBlock(const HelpProject& p, View view) {
+    const bool v2 = p.is_jh2;
+    const auto block = [](const QString& open, const char* name, const char* label, const char* type,
+                          const QString& data) {
+        return open + kCrLf + "    <name>" + name + "</name>" + kCrLf + "    <label>" + label + "</label>" +
+               kCrLf + "    <type>" + type + "</type>" + kCrLf + data + "</view>" + kCrLf + kCrLf;
+    };
+    switch (view) {
+    case View::Toc:
+        return block(v2 ? "<view mergetype=\"javax.help.UniteAppendMerge\">" : "<view>", "TOC",
+                     "Table Of Contents", "javax.help.TOCView",
+                     HasMarker(p.hhcfile) ? QString() : DataLine(p, p.hhcfile));
+    case View::Index:
+        return block(v2 ? "<view mergetype=\"javax.help.SortMerge\">" : "<view>", "Index", "Index",
+                     "javax.help.IndexView", HasMarker(p.hhkfile) ? QString() : DataLine(p, p.hhkfile));
+    case View::Search:
+        return block("<view>", "Search", "Search", "javax.help.SearchView",
+                     "    <data engine=\"com.sun.java.help.search.DefaultSearchEngine\">" + kCrLf +
+                         "     JavaHelpSearch</data>" + kCrLf);
+    case View::Glossary:
+        return block("<view mergetype=\"javax.help.SortMerge\">", "glossary", "Glossary",
+                     "javax.help.GlossaryView", DataLine(p, p.glossfile));
+    case View::Favorites:
+        return block("<view>", "favorites", "Favorites", "javax.help.FavoritesView", QString());
+    }
+    return {};
+}
+
+// The presentation windows and the other sections, as the program writes them.
+QString SectionsBlock(const HelpProject& p) {
+    QString out;
+    // "name=<presentation...": a name may hold "=" but not "<".
+    for (const QString& item : p.ListPresents) {
+        const qsizetype lt = item.indexOf(u'<'), eq = item.indexOf(u'=');
+        out += (lt >= 0 ? item.mid(lt) : eq >= 0 ? item.mid(eq + 1) : item) + kCrLf;
+    }
+    if (!p.jh2_othersec.isEmpty()) out += kCrLf + p.jh2_othersec + kCrLf;
+    return out;
+}
+
 QString HelpSetMarkup(const HelpProject& p) {
     const bool v2 = p.is_jh2;
     // The helpset's language stays with it: its index is sorted by it.
@@ -63,7 +145,6 @@ QString HelpSetMarkup(const HelpProject& p) {
                   (v2 ? "<helpset version=\"2.0\"" : "<helpset version=\"1.0\"") +
                   (p.jhelpset_lang.isEmpty() ? QString() : Attr("xml:lang", p.jhelpset_lang)) + u'>' + kCrLf;
     auto line = [&](const QString& s) { out += s + kCrLf; };
-    auto data = [&](const QString& path) { line("    <data>" + ElementText(Rel(p, path)) + "</data>"); };
     line("");
     line("<!-- title -->");
     line("<title>" + ElementText(p.project_title) + "</title>");
@@ -75,78 +156,181 @@ QString HelpSetMarkup(const HelpProject& p) {
     line("</maps>");
     line("");
     line("<!-- views -->");
-    if (!p.contents.isEmpty() || HasMarker(p.hhcfile)) {
-        line(v2 ? "<view mergetype=\"javax.help.UniteAppendMerge\">" : "<view>");
-        line("    <name>TOC</name>");
-        line("    <label>Table Of Contents</label>");
-        line("    <type>javax.help.TOCView</type>");
-        if (!HasMarker(p.hhcfile)) data(p.hhcfile);
-        line("</view>");
-        line("");
-    }
-    if (!p.index.isEmpty() || HasMarker(p.hhkfile)) {
-        line(v2 ? "<view mergetype=\"javax.help.SortMerge\">" : "<view>");
-        line("    <name>Index</name>");
-        line("    <label>Index</label>");
-        line("    <type>javax.help.IndexView</type>");
-        if (!HasMarker(p.hhkfile)) data(p.hhkfile);
-        line("</view>");
-        line("");
-    }
-    if (p.javahelp_do_fts) {
-        line("<view>");
-        line("    <name>Search</name>");
-        line("    <label>Search</label>");
-        line("    <type>javax.help.SearchView</type>");
-        line("    <data engine=\"com.sun.java.help.search.DefaultSearchEngine\">");
-        line("     JavaHelpSearch</data>");
-        line("</view>");
-        line("");
-    }
-    if (v2 && !p.glossary.isEmpty()) {
-        line("<view mergetype=\"javax.help.SortMerge\">");
-        line("    <name>glossary</name>");
-        line("    <label>Glossary</label>");
-        line("    <type>javax.help.GlossaryView</type>");
-        data(p.glossfile);
-        line("</view>");
-        line("");
-    }
-    if (v2 && p.jh2_has_fav) {
-        line("<view>");
-        line("    <name>favorites</name>");
-        line("    <label>Favorites</label>");
-        line("    <type>javax.help.FavoritesView</type>");
-        line("</view>");
-        line("");
-    }
+    for (const View view : kViews)
+        if (Wanted(p, view)) out += ViewBlock(p, view);
     if (v2) {
-        // "name=<presentation...": a name may hold "=" but not "<".
-        for (const QString& item : p.ListPresents) {
-            const qsizetype lt = item.indexOf(u'<'), eq = item.indexOf(u'=');
-            line(lt >= 0 ? item.mid(lt) : eq >= 0 ? item.mid(eq + 1) : item);
-        }
-        if (!p.jh2_othersec.isEmpty()) {
-            line("");
-            out += p.jh2_othersec;
-        }
+        // The text of the other sections ends right before the root's end tag.
+        QString sections = SectionsBlock(p);
+        if (!p.jh2_othersec.isEmpty()) sections.chop(2);
+        out += sections;
     }
     line("</helpset>");
     return out;
 }
 
+// ---- A helpset kept as the author wrote it
+
+// Where the line holding `at` starts, and where the line holding `end - 1` ends (after its line
+// end), when nothing but blanks stands before and after; else the range itself.
+std::pair<qsizetype, qsizetype> WholeLines(const QString& t, qsizetype at, qsizetype end) {
+    qsizetype a = at;
+    while (a > 0 && (t[a - 1] == u' ' || t[a - 1] == u'\t'))
+        --a;
+    qsizetype b = end;
+    while (b < t.size() && (t[b] == u' ' || t[b] == u'\t'))
+        ++b;
+    const bool startsLine = a == 0 || t[a - 1] == u'\n' || t[a - 1] == u'\r';
+    const bool endsLine = b == t.size() || t[b] == u'\r' || t[b] == u'\n';
+    if (!startsLine || !endsLine) return {at, end};
+    if (b < t.size() && t[b] == u'\r') ++b;
+    if (b < t.size() && t[b] == u'\n') ++b;
+    return {a, b};
+}
+
+// The text of an element's content replaced; false when the element is not there.
+bool ReplaceContent(QString& t, QLatin1String open, QLatin1String close, const QString& content) {
+    const qsizetype a = Find(t, open);
+    const qsizetype gt = a >= 0 ? t.indexOf(u'>', a) : -1;
+    const qsizetype b = gt >= 0 ? Find(t, close, gt) : -1;
+    if (b < 0) return false;
+    t.replace(gt + 1, b - gt - 1, content);
+    return true;
+}
+
+// The views of the text, each as its range from "<view" to after its "</view>".
+QVector<std::pair<qsizetype, qsizetype>> ViewRanges(const QString& t) {
+    QVector<std::pair<qsizetype, qsizetype>> out;
+    qsizetype at = Find(t, QLatin1String("<view"));
+    while (at >= 0) {
+        if (at + 5 < t.size() && t[at + 5].isLetterOrNumber()) { // "<views>"
+            at = Find(t, QLatin1String("<view"), at + 5);
+            continue;
+        }
+        const qsizetype end = Find(t, QLatin1String("</view"), at);
+        const qsizetype gt = end >= 0 ? t.indexOf(u'>', end) : -1;
+        if (gt < 0) break;
+        out.append({at, gt + 1});
+        at = Find(t, QLatin1String("<view"), gt + 1);
+    }
+    return out;
+}
+
+// The views the user turned on or off, and the data files they named anew; every other view
+// stays as the author wrote it.
+void KeepViews(const HelpProject& p, QString& t) {
+    const HelpProjectFields& was = p.jhelpset_fields;
+    const auto dataOf = [&](View view, const HelpProjectFields& f) {
+        return view == View::Toc        ? f.hhcfile
+               : view == View::Index    ? f.hhkfile
+               : view == View::Glossary ? f.glossfile
+                                        : QString();
+    };
+    const auto turnedOff = [&](View view) {
+        return (view == View::Search && was.javahelp_do_fts && !p.javahelp_do_fts) ||
+               (view == View::Favorites && was.jh2_has_fav && !p.jh2_has_fav);
+    };
+    const QString eol = t.contains(kCrLf) ? kCrLf : QStringLiteral("\n");
+    for (const View view : kViews) {
+        const auto ranges = ViewRanges(t);
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < ranges.size() && found < 0; ++i)
+            if (IsView(t.mid(ranges[i].first, ranges[i].second - ranges[i].first), view)) found = i;
+        if (found >= 0 && turnedOff(view)) {
+            const auto [a, b] = WholeLines(t, ranges[found].first, ranges[found].second);
+            t.remove(a, b - a);
+        } else if (found >= 0 && dataOf(view, p) != dataOf(view, was) && !HasMarker(dataOf(view, p))) {
+            QString v = t.mid(ranges[found].first, ranges[found].second - ranges[found].first);
+            if (!ReplaceContent(v, QLatin1String("<data"), QLatin1String("</data"),
+                                ElementText(Rel(p, dataOf(view, p))))) {
+                // A view that had no data gets its line, before its end tag's line.
+                qsizetype end = Find(v, QLatin1String("</view"));
+                while (end > 0 && v[end - 1] != u'\n' && v[end - 1] != u'\r')
+                    --end;
+                v.insert(end, QString(DataLine(p, dataOf(view, p))).replace(kCrLf, eol));
+            }
+            t.replace(ranges[found].first, ranges[found].second - ranges[found].first, v);
+        } else if (found < 0 && Wanted(p, view)) {
+            qsizetype at =
+                ranges.isEmpty() ? -1 : WholeLines(t, ranges.back().first, ranges.back().second).second;
+            if (at < 0)
+                at = std::max(Find(t, QLatin1String("<presentation")), Find(t, QLatin1String("</helpset")));
+            if (at < 0) at = t.size();
+            while (at > 0 && t[at - 1] != u'\n' && t[at - 1] != u'\r')
+                --at;
+            t.insert(at, QString(ViewBlock(p, view)).replace(kCrLf, eol));
+        }
+    }
+}
+
+// The presentation windows and other sections, written anew where the user changed them.
+void KeepSections(const HelpProject& p, QString& t) {
+    const HelpProjectFields& was = p.jhelpset_fields;
+    if (p.ListPresents == was.ListPresents && p.jh2_othersec == was.jh2_othersec) return;
+    QStringList presentations;
+    QString others;
+    QVector<std::pair<qsizetype, qsizetype>> ranges;
+    ReadSections(t, presentations, others, &ranges);
+    const QString eol = t.contains(kCrLf) ? kCrLf : QStringLiteral("\n");
+    qsizetype at = -1;
+    for (qsizetype i = ranges.size() - 1; i >= 0; --i) {
+        const auto [a, b] = WholeLines(t, ranges[i].first, ranges[i].second);
+        t.remove(a, b - a);
+        at = a;
+    }
+    if (at < 0) at = Find(t, QLatin1String("</helpset"));
+    if (at < 0) at = t.size();
+    t.insert(at, QString(SectionsBlock(p)).replace(kCrLf, eol));
+}
+
+// The helpset as the author wrote it, with what the user changed made anew: the title, the
+// home ID, the own map, the views turned on or off, the windows and other sections. A change of
+// version changes every part: the file is written anew.
+QString KeptHelpSet(const HelpProject& p) {
+    const HelpProjectFields& was = p.jhelpset_fields;
+    if (p.jhelpset_text.isEmpty() || p.is_jh2 != was.is_jh2) return HelpSetMarkup(p);
+    QString t = p.jhelpset_text;
+    if (p.project_title != was.project_title &&
+        !ReplaceContent(t, QLatin1String("<title"), QLatin1String("</title"), ElementText(p.project_title)))
+        return HelpSetMarkup(p);
+    if (p.project_def_topic != was.project_def_topic &&
+        !ReplaceContent(t, QLatin1String("<homeid"), QLatin1String("</homeid"),
+                        ElementText(p.project_def_topic)))
+        return HelpSetMarkup(p);
+    if (p.java_map_file != was.java_map_file) {
+        const qsizetype map = Find(t, QLatin1String("<mapref"));
+        const qsizetype gt = map >= 0 ? t.indexOf(u'>', map) : -1;
+        if (gt < 0) return HelpSetMarkup(p);
+        const QString tag = t.mid(map, gt + 1 - map);
+        const QString now = "<mapref" + Attr("location", Rel(p, p.java_map_file)) +
+                            (tag.endsWith(QLatin1String("/>")) ? " />" : ">");
+        t.replace(map, gt + 1 - map, now);
+    }
+    KeepViews(p, t);
+    if (p.is_jh2) KeepSections(p, t);
+    return t;
+}
+
 } // namespace
 
 QByteArray HelpSetText(const HelpProject& p) {
-    return Encode(p, p.proj, HelpSetMarkup(p)).bytes;
+    return Encode(p, p.proj, KeptHelpSet(p)).bytes;
 }
 
 bool WriteHelpSetFile(HelpProject& p, QString* message, bool viewsChanged) {
-    return Commit(p, p.proj, Encode(p, p.proj, HelpSetMarkup(p)), "HelpSet",
-                  viewsChanged || p.fieldsModified(), message);
+    const QString text = KeptHelpSet(p);
+    helpfiles::Replaced how{};
+    if (!Commit(p, p.proj, Encode(p, p.proj, text), "HelpSet", viewsChanged || p.fieldsModified(), message,
+                &how))
+        return false;
+    if (how == helpfiles::Replaced::Written) {
+        p.jhelpset_text = text;
+        p.jhelpset_fields = p;
+    }
+    return true;
 }
 
 void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
+    p.jhelpset_text = text;
     // The older form knows nothing of version 2.0: its flags and sections stay as they are.
     const bool v1Only = form == HelpSetForm::Version1;
     p.javahelp_do_fts = false;
@@ -190,9 +374,17 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
     };
     element(QLatin1String("<title>"), QLatin1String("</title>"), p.project_title);
     element(QLatin1String("<homeid>"), QLatin1String("</homeid>"), p.project_def_topic);
-    if (const qsizetype map = Find(joined, QLatin1String("<mapref")); map >= 0) {
+    // Every map the helpset names holds IDs of the help set; the first is the project's own.
+    p.java_other_maps.clear();
+    for (qsizetype map = Find(joined, QLatin1String("<mapref")); map >= 0;
+         map = Find(joined, QLatin1String("<mapref"), map + 7)) {
         const QString location = AttrAt(joined, map, QStringLiteral("LOCATION"));
-        if (!location.isEmpty() && location != u"<ON>") p.java_map_file = FullFilePath(location, p.proj_path);
+        if (location.isEmpty() || location == u"<ON>") continue;
+        const QString path = FullFilePath(location, p.proj_path);
+        if (map == Find(joined, QLatin1String("<mapref")))
+            p.java_map_file = path;
+        else if (path != p.java_map_file && !p.java_other_maps.contains(path))
+            p.java_other_maps << path;
     }
 
     if (!v1Only) {
@@ -246,6 +438,7 @@ void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form) {
 
     for (QString* path : {&p.hhcfile, &p.hhkfile, &p.glossfile})
         if (!path->isEmpty()) *path = FullFilePath(*path, p.proj_path);
+    p.jhelpset_fields = p;
 }
 
 } // namespace javahelp

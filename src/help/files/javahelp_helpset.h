@@ -15,7 +15,9 @@ enum class HelpSetForm { Current, Version1 };
 
 namespace javahelp {
 // The whole file (version 2.0 with `is_jh2` set, else 1.0), in the project's encoding (UTF-8
-// when that cannot hold it).
+// when that cannot hold it). A helpset read is kept as its author wrote it: its maps, views,
+// windows and other sections stay; the title, home ID and own map the user changed, a view the
+// user turned on or off, and windows or sections the user changed are made anew.
 QByteArray HelpSetText(const HelpProject& p);
 // Reads a helpset's text into the project record, the presentation list and the other sections.
 void ReadHelpSetText(HelpProject& p, const QString& text, HelpSetForm form = HelpSetForm::Current);

@@ -371,7 +371,13 @@ EncodedFile Encode(const HelpProject& p, const QString& path, const QString& tex
     if (const std::optional<QString> referenced = WithReferences(markup, own))
         if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own)) return {*bytes, false, own};
     const bool moved = !IsUtf8Name(own.trimmed().toLower());
-    return {(headed ? Declaration(kUtf8) + body : text).toUtf8(), moved, kUtf8};
+    if (headed) return {(Declaration(kUtf8) + body).toUtf8(), moved, kUtf8};
+    // A file kept as its author wrote it says UTF-8 in its own declaration.
+    QString kept = text;
+    static const QRegularExpression encoding(
+        QStringLiteral(R"(^(<\?xml[^>]*?\bencoding\s*=\s*)(["'])[^"'>]*\2)"));
+    kept.replace(encoding, QStringLiteral("\\1\\2") + kUtf8 + QStringLiteral("\\2"));
+    return {kept.toUtf8(), moved, kUtf8};
 }
 
 QString UnknownEncoding(const QString& encoding) {
@@ -398,8 +404,8 @@ bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const 
     return true;
 }
 
-bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
-               QMap<QString, helpfiles::FileRead>* files) {
+bool ReadText(const QString& path, const QString& kind, QStringList* messages, QString* text,
+              QMap<QString, helpfiles::FileRead>* files) {
     if (path.isEmpty() || HasMarker(path) || !helpfiles::HelpFileExists(path)) return false;
     const helpfiles::ReadResult r = helpfiles::ReadHelpFile(path);
     if (files) helpfiles::NoteRead(*files, path, kind, r);
@@ -408,8 +414,16 @@ bool ReadLines(const QString& path, const QString& kind, QStringList* messages, 
         return false;
     }
     QString encoding;
-    *lines = SplitLines(DecodeXmlBytes(r.bytes, &encoding));
+    *text = DecodeXmlBytes(r.bytes, &encoding);
     if (files) (*files)[path].encoding = encoding;
+    return true;
+}
+
+bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
+               QMap<QString, helpfiles::FileRead>* files) {
+    QString text;
+    if (!ReadText(path, kind, messages, &text, files)) return false;
+    *lines = SplitLines(text);
     return true;
 }
 

@@ -100,6 +100,9 @@ bool Commit(HelpProject& p, const QString& path, const EncodedFile& file, const 
 // is recorded there.
 bool ReadLines(const QString& path, const QString& kind, QStringList* messages, QStringList* lines,
                QMap<QString, helpfiles::FileRead>* files = nullptr);
+// The same, the file's text whole.
+bool ReadText(const QString& path, const QString& kind, QStringList* messages, QString* text,
+              QMap<QString, helpfiles::FileRead>* files = nullptr);
 // The lines of a text, split at CR LF, CR or LF.
 QStringList SplitLines(const QString& text);
 

@@ -47,7 +47,16 @@ void HelpProject::setModelsModified(bool modified) {
 
 void HelpProject::markUnchanged() {
     m_savedFields = *this;
+    m_savedMapRows = mapRows();
     setModelsModified(false);
+}
+
+size_t HelpProject::mapRows() const {
+    // Whatever the rows' order: a table sorted anew changes neither file.
+    size_t sum = topics.size();
+    for (const TopicRow& row : topics)
+        sum += qHashMulti(0, row.mapId, row.contextNumber, row.fullPath);
+    return sum;
 }
 
 void HelpProject::listFolder(const QString& folder, const QStringList& names, bool allFiles,

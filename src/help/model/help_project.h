@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -55,6 +56,25 @@ struct ProjectMapFile {
 struct MapDefinitions {
     QSet<QString> aliases;
     QHash<QString, QString> numbers;
+    QSet<QString> afterOwnHeader; // folded map IDs numbered by a file read after the own header
+};
+
+// A sitemap file as read (or last written): its lines, line end and encoding, and for each node of
+// its tree in order the entry the writer would make of it then, its depth and the lines it was
+// read from (-1 where they are not its own alone). A save keeps the lines of every node the user
+// did not change.
+struct KeptSitemap {
+    struct Entry {
+        QString made;
+        int depth = 1;
+        int first = -1, last = -1;
+    };
+    QString path;
+    QStringList lines;
+    QString eol;
+    QString encoding; // the encoding written: the file's declared charset, UTF-8, or the code page
+    bool endsWithEol = true;
+    QVector<Entry> entries;
 };
 
 // The project's other fields; their initialisers are the values with no project open.
@@ -71,6 +91,9 @@ struct HelpProjectRecord : HelpProjectFields {
     ProjectMapFile own_alias;
     ProjectMapFile own_header;
     MapDefinitions map_given;
+    // The map IDs verify_map_ids made, each as its folded ID, a line break and its folded page:
+    // no one gave them, so no alias is written for them while the topic has no number.
+    QSet<QString> made_map_ids;
     QString map_header_read; // the first header [MAP] includes, as read (java_map_file then)
     QString Pages_SubDir;
     QString Images_Subdir;
@@ -87,6 +110,12 @@ struct HelpProjectRecord : HelpProjectFields {
     QString jindex_lang;
     QString jgloss_lang;
     QString jhelpset_lang; // the helpset's own xml:lang
+    // The helpset and the map files as read or last written, by full path: a save keeps what
+    // the author wrote in them and changes only what the user changed.
+    QString jhelpset_text;
+    HelpProjectFields jhelpset_fields; // the fields as jhelpset_text holds them
+    QStringList java_other_maps;       // the maps the helpset names after java_map_file, full paths
+    QMap<QString, QString> java_map_texts;
     // The encoding the JavaHelp files are written in (the program settings' "xmlencode").
     QString java_encode = QStringLiteral("ISO-8859-1");
     int lngMapCount = 0;
@@ -98,6 +127,7 @@ struct HelpProjectRecord : HelpProjectFields {
     bool NewTopicIsBook = false;     // the page being created becomes a book of the contents
     QString last_file_path;          // the folder last used for the project's pages
     QString hhc_site_props;          // the contents file's site-properties block, as read
+    KeptSitemap hhc_kept;            // the contents file as read
     QString hhk_site_props;          // the index file's site-properties block, as read
     // The code page of the HTML Help project's language, in which its files without a charset
     // of their own are read; empty when the language has none known.
@@ -160,6 +190,13 @@ class HelpProject : public HelpProjectRecord {
     bool isModified() const;
     // The state of a project just read or just written whole: nothing changed.
     void markUnchanged();
+    // What the alias file and map header are made of, the topics' map IDs, numbers and pages in
+    // any order, in a number that changes with them; and that number when the project was last
+    // read or written.
+    size_t mapRows() const;
+    size_t savedMapRows() const { return m_savedMapRows; }
+    // The alias file and map header were left as they were: the next save writes them.
+    void forgetSavedMapRows() { m_savedMapRows = 0; }
 
     // Writes the project's files (HTML Help or JavaHelp), stopping at the first that fails; false
     // with the reason in message. Nothing is written while a name of the project would split a
@@ -264,4 +301,5 @@ class HelpProject : public HelpProjectRecord {
     void clearModels();
 
     HelpProjectFields m_savedFields;
+    size_t m_savedMapRows = 0;
 };

@@ -15,12 +15,22 @@ QString MapIdChars(const QString& text) {
 }
 
 namespace {
-// The page's file name without its extension, as map ID characters.
+// The page's file name without its extension, as map ID characters. A name with no letter or
+// digit of A-Z, a-z and 0-9 ("機能") would give "_" alone: "topic" stands for it.
 QString MapIdBase(const QString& fullPath) {
     QString base = fullPath.mid(fullPath.lastIndexOf(u'/') + 1);
     const qsizetype dot = base.lastIndexOf(u'.');
     if (dot >= 0) base.truncate(dot);
-    return MapIdChars(base);
+    const QString id = MapIdChars(base);
+    for (const QChar c : id)
+        if (c != u'_') return id;
+    // An empty name takes its row's number.
+    return id.isEmpty() ? id : QStringLiteral("topic");
+}
+
+// A map ID the help compiler takes: a name, which starts with no digit.
+QString CompilerName(const QString& id) {
+    return !id.isEmpty() && id.front().isDigit() ? u'_' + id : id;
 }
 
 QString TrimmedRight(const QString& s) {
@@ -62,8 +72,9 @@ void HelpProject::verify_map_ids() {
     bool changed = false;
     for (int i = 0; i < rows.size(); ++i) {
         if (!rows[i].mapId.isEmpty()) continue;
-        const QString candidate = Unique(prefix + MapIdBase(rows[i].fullPath), firstRow, i + 1);
+        const QString candidate = Unique(CompilerName(prefix + MapIdBase(rows[i].fullPath)), firstRow, i + 1);
         rows[i].mapId = candidate;
+        made_map_ids.insert(candidate.toCaseFolded() + u'\n' + rows[i].fullPath.toCaseFolded());
         const QString key = candidate.toUpper();
         if (!firstRow.contains(key)) firstRow.insert(key, i + 1);
         changed = true;
@@ -78,6 +89,6 @@ void HelpProject::verify_map_ids() {
 }
 
 QString HelpProject::NewMapId(const QString& fullPath) const {
-    return Unique(TrimmedRight(Alias_Prefix) + MapIdBase(fullPath), MapIdRows(topics.rows()),
+    return Unique(CompilerName(TrimmedRight(Alias_Prefix) + MapIdBase(fullPath)), MapIdRows(topics.rows()),
                   topics.size() + 1);
 }

@@ -39,6 +39,7 @@ bool HelpProject::Save(QString* message) {
             projectLeft = true; // the project file or a map file
     }
     if (projectLeft) {
+        forgetSavedMapRows();
         m_savedFields = fieldsBefore;
         topics.setModified(topicsChanged);
         aliases.setModified(aliasesChanged);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -204,6 +206,114 @@ TEST(AliasFile, AnEditChangesOnlyTheTopicsLinesOfTheOwnFiles) {
               "; pages\r\nIDH_A\t= a.htm\r\nIDH_PIC=pic.gif\r\nIDH_BEE=b.htm\r\n");
     EXPECT_EQ(testutil::readFile(d + "/guide.h"),
               "#define IDH_A\t10\r\n#define IDH_BEE 20\r\n#define IDH_PIC 99\r\n");
+}
+
+// Includes and defines are read as the help compiler reads them: a ";" starts a comment
+// anywhere in the line, the keyword (in any case) starts the line, so a line commented out in
+// either style includes and defines nothing. Read as a line that merely holds the keyword, the
+// commented-out old header's 5000 was taken where the compiler takes 12.
+TEST(AliasFile, CommentedOutIncludesAndDefinesAreNotRead) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp", "[OPTIONS]\r\nTitle=Guide\r\n[FILES]\r\na.htm\r\n;Title=A\r\n"
+                                          "b.htm\r\n;Title=B\r\nc.htm\r\n;Title=C\r\n"
+                                          "[ALIAS]\r\nIDH_A=a.htm\r\nIDH_B=b.htm ; the second page\r\n"
+                                          "IDH_C=c.htm\r\n;IDH_OLD=a.htm\r\n"
+                                          "[MAP]\r\n#include app.h\r\n;#include old.h\r\n"
+                                          "  ; #include old.h\r\n// #include old.h\r\nnot #include old.h\r\n"
+                                          "#INCLUDE upper.h ; numbers of the tools\r\n");
+    for (const char* page : {"a", "b", "c"})
+        testutil::writeFile(d + "/" + page + ".htm", "<html><title>x</title></html>");
+    testutil::writeFile(d + "/app.h", "#define IDH_A 12\r\n#define IDH_B 7 ; was 8\r\n"
+                                      "; #define IDH_B 77\r\n// #define IDH_B 88\r\n");
+    testutil::writeFile(d + "/old.h", "#define IDH_A 5000\r\n#define IDH_B 5001\r\n");
+    testutil::writeFile(d + "/upper.h", "#DEFINE IDH_C 9\r\n");
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    QStringList numbers;
+    for (const TopicRow& row : p.topics)
+        numbers << row.mapId + " " + row.contextNumber;
+    EXPECT_EQ(numbers, QStringList({"IDH_A 12", "IDH_B 7", "IDH_C 9"}));
+    EXPECT_EQ(p.next_integer, 12);
+    EXPECT_EQ(p.java_map_file, d + "/app.h");
+    EXPECT_EQ(p.other_h_files, "upper.h");
+}
+
+// An ID no one gave a topic is made by the program so that every topic has one; it gets no
+// alias line until a number needs one. Adding one topic wrote made-up aliases for every
+// untouched topic, and pages named in Japanese got "_" alone and its copies as IDs.
+TEST(AliasFile, OnlyIdsGivenByTheUserGetAliases) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QStringList pages = {"t01.htm", QString::fromUtf8("\u30bd\u30fc\u30c8/\u6a5f\u80fd.html"),
+                               QString::fromUtf8("\u8868\u793a.html"), "1intro.htm"};
+    QByteArray hhp = "[OPTIONS]\r\nLanguage=0x411 Japanese\r\nTitle=Guide\r\n\r\n[FILES]\r\n";
+    for (const QString& page : pages) {
+        testutil::writeFile(d + "/" + page, "<html><title>x</title></html>");
+        hhp += page.toUtf8() + "\r\n;Title=x\r\n";
+    }
+    testutil::writeFile(d + "/guide.hhp", hhp);
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    ASSERT_EQ(p.topics.size(), 4);
+    QSet<QString> ids;
+    static const QRegularExpression name("^[A-Za-z_][A-Za-z0-9_]*[A-Za-z0-9][A-Za-z0-9_]*$");
+    for (const TopicRow& row : p.topics) {
+        EXPECT_TRUE(name.match(row.mapId).hasMatch()) << row.mapId.toStdString();
+        ids.insert(row.mapId.toUpper());
+    }
+    EXPECT_EQ(ids.size(), 4);
+
+    p.topics.append(topic("Neu", d + "/neu.htm", "IDH_NEU"));
+    testutil::writeFile(d + "/neu.htm", "<html><title>Neu</title></html>");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"), "IDH_NEU=neu.htm\r\n");
+
+    // A number given to a topic whose ID the program made needs its alias.
+    const int t01 = p.indexOfPath(d + "/t01.htm");
+    p.topics.setField(t01, TopicRow::ColContext, "5");
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"),
+              ("IDH_NEU=neu.htm\r\n" + p.topics[t01].mapId + "=t01.htm\r\n").toUtf8());
+}
+
+// A page listed twice in [FILES] is two topics; each keeps the ID and number it was given. Its
+// aliases were all read into the first topic, so a save swapped the two topics' IDs.
+TEST(AliasFile, APageListedTwiceKeepsEachTopicsIdAndNumber) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/guide.hhp",
+                        "[OPTIONS]\r\nTitle=Guide\r\n\r\n[FILES]\r\na=b.htm\r\n;Title=First\r\n"
+                        "c.htm\r\n;Title=Middle\r\na=b.htm\r\n;Title=Second\r\n");
+    for (const char* page : {"a=b", "c"})
+        testutil::writeFile(d + "/" + page + ".htm", "<html><title>x</title></html>");
+    const auto given = [](const HelpProject& p) {
+        QStringList out;
+        for (const TopicRow& row : p.topics)
+            out << row.title + " " + row.mapId + " " + row.contextNumber;
+        out.sort();
+        return out;
+    };
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    ASSERT_EQ(p.topics.size(), 3);
+    for (int i = 0; i < p.topics.size(); ++i) {
+        const QString title = p.topics[i].title;
+        if (title == "Middle") continue;
+        p.topics.setField(i, TopicRow::ColMapId, "IDH_" + title.toUpper());
+        p.topics.setField(i, TopicRow::ColContext, title == "First" ? "10" : "20");
+    }
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(given(back), given(p));
+    EXPECT_EQ(messages, QStringList());
 }
 
 } // namespace

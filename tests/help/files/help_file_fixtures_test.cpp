@@ -103,6 +103,8 @@ void roundTripContents(const QString& in, const QString& out) {
     p.hhcfile = in;
     QString message;
     ASSERT_TRUE(htmlhelp::ReadContentsFile(p, &message)) << message.toStdString();
+    // The writer's own form, as for a file the project did not read: a file read is kept.
+    p.hhc_kept = KeptSitemap();
     testutil::writeFile(out, htmlhelp::ContentsFileText(p));
 }
 
@@ -410,7 +412,7 @@ using testutil::runIn;
 
 // A sitemap's entries in file order: depth, first name (or keyword) and pages. Read here by
 // lines, as the fixtures and the writers write them.
-QStringList sitemapTree(const QByteArray& bytes) {
+QStringList sitemapTree(const QByteArray& bytes, const QString& codePage = {}) {
     static const QRegularExpression param(R"re(<param name="([^"]*)" value="([^"]*)">)re");
     QStringList out;
     int depth = 0;
@@ -422,8 +424,8 @@ QStringList sitemapTree(const QByteArray& bytes) {
         open = false;
     };
     int entryDepth = 0;
-    for (const QString& line : htmlhelp::DecodeLines(bytes)) {
-        if (line.contains("<OBJECT type=\"text/sitemap\"")) {
+    for (const QString& line : htmlhelp::DecodeLines(bytes, true, codePage)) {
+        if (line.contains("<OBJECT type=\"text/sitemap\"", Qt::CaseInsensitive)) {
             finish();
             open = true;
             entryDepth = depth;
@@ -686,7 +688,9 @@ TEST_P(CodePageProjects, ReadAsTypedSavedUnchangedAndCompiledAfterAnEdit) {
     const QString chm = QFileInfo(c.hhp).completeBaseName() + ".chm";
     const testutil::ToolExit extracted = runIn(d, "extract_chmLib", {chm, d + "/out"});
     ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
-    EXPECT_EQ(sitemapTree(testutil::readFile(d + "/out/" + QFileInfo(back.hhcfile).fileName())), c.contents);
+    // The contents stay in the code page they were written in.
+    EXPECT_EQ(sitemapTree(testutil::readFile(d + "/out/" + QFileInfo(back.hhcfile).fileName()), c.codePage),
+              c.contents);
     EXPECT_EQ(sitemapTree(testutil::readFile(d + "/out/" + QFileInfo(back.hhkfile).fileName())), index);
     // The index the viewers show: every keyword in UTF-16 under its parents, as typed.
     const QByteArray btree = testutil::readFile(d + "/out/$WWKeywordLinks/BTree");

@@ -357,8 +357,8 @@ TEST(HtmlHelpCompile, IncludedAliasesAndNumbersSurviveAnEdit) {
     hhp.replace("#include alias_c.h\r\n", "#include alias_c.h\r\n#include guide.ali\r\n");
     hhp.replace("#include map_c.h\r\n", "#include map_c.h\r\n#include guide.h\r\n");
     EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), hhp);
-    const QString p006 = p.topics[p.indexOfPath(d + "/p006.htm")].mapId;
-    EXPECT_EQ(testutil::readFile(d + "/guide.ali"), (p006 + "=p006.htm\r\nIDH_P007=p007.htm\r\n").toUtf8());
+    // p006.htm's ID is one the program made: no alias for it.
+    EXPECT_EQ(testutil::readFile(d + "/guide.ali"), "IDH_P007=p007.htm\r\n");
     EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_P007 107\r\n");
 
     HelpProject back;
@@ -373,4 +373,60 @@ TEST(HtmlHelpCompile, IncludedAliasesAndNumbersSurviveAnEdit) {
     after << "helpid107=p007.htm";
     after.sort();
     EXPECT_EQ(contextNumbers(d, "guide.chm"), after);
+}
+
+// The author's own header comes before one of the application's that numbers the same ID, and
+// an old header is commented out in [MAP]. What the program reads is what the compiler takes
+// (the commented-out header was read, so 5000 stood for 30); a number changed in the program
+// reaches the compiled file (it went into the own header, which the compiler read first, so the
+// application's 20 won and the edit was lost); and the compiled file keeps the author's name and
+// log (they became the project's name and "compiler.log", so the file the author ships went
+// stale).
+TEST(HtmlHelpCompile, AChangedNumberReachesTheCompiledFile) {
+    TempSettings settings;
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/a.htm", page("Seite A", "a"));
+    testutil::writeFile(d + "/b.htm", page("Seite B", "b"));
+    const QByteArray hhp =
+        "[OPTIONS]\r\nCompiled file=Handbuch-Ausgabe.chm\r\nError log file=Fehler.log\r\n"
+        "Default topic=a.htm\r\nLanguage=0x407 Deutsch (Deutschland)\r\nTitle=Handbuch\r\n\r\n"
+        "[FILES]\r\na.htm\r\nb.htm\r\n\r\n[ALIAS]\r\nIDH_A=a.htm\r\nIDH_B=b.htm\r\n\r\n"
+        "[MAP]\r\n#include guide.h\r\n#include author.h\r\n;#include old.h\r\n";
+    testutil::writeFile(d + "/guide.hhp", hhp);
+    testutil::writeFile(d + "/guide.h", "#define IDH_A 10\r\n");
+    testutil::writeFile(d + "/author.h", "#define IDH_A 20\r\n#define IDH_B 30\r\n");
+    testutil::writeFile(d + "/old.h", "#define IDH_B 5000\r\n");
+    ASSERT_EQ(runIn(d, "chmcmd", {"guide.hhp"}).code, 0);
+    ASSERT_EQ(contextNumbers(d, "Handbuch-Ausgabe.chm"), QStringList({"helpid20=a.htm", "helpid30=b.htm"}));
+    QFile::remove(d + "/Handbuch-Ausgabe.chm");
+
+    const auto numbers = [&](const HelpProject& project) {
+        QStringList out;
+        for (const TopicRow& row : project.topics)
+            out << row.mapId + " " + row.contextNumber;
+        return out;
+    };
+    HelpProject p;
+    QStringList messages;
+    p.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(numbers(p), QStringList({"IDH_A 20", "IDH_B 30"}));
+    p.topics.setField(p.indexOfPath(d + "/a.htm"), TopicRow::ColContext, "25");
+    QString message;
+    ASSERT_TRUE(p.Save(&message)) << message.toStdString();
+
+    QByteArray expected = hhp;
+    expected.replace("#include guide.h\r\n#include author.h\r\n;#include old.h\r\n",
+                     "#include author.h\r\n;#include old.h\r\n#include guide.h\r\n");
+    EXPECT_EQ(testutil::readFile(d + "/guide.hhp"), expected);
+    EXPECT_EQ(testutil::readFile(d + "/guide.h"), "#define IDH_A 25\r\n");
+    const ToolResult compiled = runIn(d, "chmcmd", {"guide.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    EXPECT_EQ(QDir(d).entryList({"*.chm"}), QStringList({"Handbuch-Ausgabe.chm"}));
+    EXPECT_EQ(contextNumbers(d, "Handbuch-Ausgabe.chm"), QStringList({"helpid25=a.htm", "helpid30=b.htm"}));
+
+    HelpProject back;
+    back.Open(d + "/guide.hhp", [&](HelpProject& hp) { ReadHtmlHelpProject(hp, &messages); });
+    EXPECT_EQ(numbers(back), QStringList({"IDH_A 25", "IDH_B 30"}));
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
@@ -522,9 +523,10 @@ TEST(HtmlHelpContents, AnUnnamedMergeEntryIsKeptThroughAnEdit) {
     EXPECT_EQ(questions, QStringList());
     const QString written = QString::fromUtf8(testutil::readFile(d + "/master.hhc"));
     EXPECT_TRUE(written.contains("Schluss")) << written.toStdString();
-    static const QRegularExpression entry(
-        R"(<LI><OBJECT type="text/sitemap">\r\n\s*<param name="Merge" value="ru.chm::\\ru.hhc">\r\n\s*</OBJECT>)");
-    EXPECT_TRUE(entry.match(written).hasMatch()) << written.toStdString();
+    // As the author wrote it.
+    EXPECT_TRUE(written.contains("<LI> <OBJECT type=\"text/sitemap\"><param name=\"Merge\" "
+                                 "value=\"ru.chm::\\ru.hhc\"></OBJECT>\r\n"))
+        << written.toStdString();
     EXPECT_EQ(written.count("<param name=\"Name\""), 2) << written.toStdString();
 
     HelpProject back;
@@ -538,4 +540,115 @@ TEST(HtmlHelpContents, AnUnnamedMergeEntryIsKeptThroughAnEdit) {
     const testutil::ToolExit extracted = testutil::runIn(d, "extract_chmLib", {"master.chm", d + "/out"});
     ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
     EXPECT_TRUE(testutil::readFile(d + "/out/master.hhc").contains("value=\"ru.chm::\\ru.hhc\""));
+}
+
+// A contents file as old authoring tools wrote it: Windows-1252 without a charset of its own (the
+// project's language says German), upper case, "<LI> <OBJECT" without "</LI>", tabs, a generator
+// line, kept parameters. Saved without an edit it comes back byte for byte; after an edit of
+// three entries every other line stays as read and the file stays in its code page (an edit
+// moved it to UTF-8 and rewrote most of its lines, and the compiled file's contents strings then
+// read "Kapitel â€žGrundlagenâ€œ" in the file's code page).
+TEST(HtmlHelpContents, AnEditKeepsTheAuthorsLinesAndCodePage) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* page : {"a", "b", "c", "d"})
+        testutil::writeFile(d + "/" + page + ".htm", QByteArray("<html><head><title>") + page +
+                                                         "</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/hilfe.hhp",
+                        "[OPTIONS]\r\nCompiled file=hilfe.chm\r\nContents file=Inhalt.hhc\r\n"
+                        "Default topic=a.htm\r\nLanguage=0x407 Deutsch (Deutschland)\r\n"
+                        "Binary TOC=Yes\r\n\r\n[FILES]\r\na.htm\r\nb.htm\r\nc.htm\r\nd.htm\r\n");
+    const QStringList head = {"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">",
+                              "<HTML>",
+                              "<HEAD>",
+                              "<meta name=\"GENERATOR\" content=\"Microsoft&reg; HTML Help Workshop 4.1\">",
+                              "<!-- Sitemap 1.0 -->",
+                              "</HEAD><BODY>",
+                              "<OBJECT type=\"text/site properties\">",
+                              "\t<param name=\"ImageType\" value=\"Folder\">",
+                              "</OBJECT>",
+                              "<UL>"};
+    const QStringList first = {
+        "\t<LI> <OBJECT type=\"text/sitemap\">",
+        QString::fromUtf8("\t\t<param name=\"Name\" value=\"Kapitel \u201eGrundlagen\u201c\">"),
+        "\t\t<param name=\"Local\" value=\"a.htm\">",
+        "\t\t<param name=\"ImageNumber\" value=\"1\">",
+        "\t\t</OBJECT>",
+        "\t<UL>",
+        "\t\t<LI> <OBJECT type=\"text/sitemap\">",
+        QString::fromUtf8("\t\t\t<param name=\"Name\" value=\"Gr\u00f6\u00dfen\">"),
+        "\t\t\t<param name=\"Local\" value=\"b.htm\">",
+        "\t\t\t<param name=\"WindowName\" value=\"main\">",
+        "\t\t\t</OBJECT>"};
+    const QStringList third = {"\t\t<LI> <OBJECT type=\"text/sitemap\">",
+                               "\t\t\t<param name=\"Name\" value=\"Anhang\">",
+                               "\t\t\t<param name=\"Local\" value=\"c.htm\">",
+                               "\t\t\t<param name=\"Comment\" value=\"vom Autor\">", "\t\t\t</OBJECT>"};
+    const QStringList last = {"\t</UL>",
+                              "\t<LI> <OBJECT type=\"text/sitemap\">",
+                              "\t\t<param name=\"Name\" value=\"Register\">",
+                              "\t\t<param name=\"Local\" value=\"d.htm\">",
+                              "\t\t</OBJECT>",
+                              "</UL>",
+                              "</BODY></HTML>"};
+    const auto cp1252 = [](const QStringList& lines) {
+        QStringEncoder encoder("windows-1252");
+        return QByteArray(encoder(lines.join("\r\n") + "\r\n"));
+    };
+    const QByteArray original = cp1252(head + first + third + last);
+    testutil::writeFile(d + "/Inhalt.hhc", original);
+
+    HelpProject p;
+    p.proj = d + "/hilfe.hhp";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
+    ASSERT_EQ(p.contents.count(), 4);
+    EXPECT_EQ(p.contents.topLevel(0)->value.text, QString::fromUtf8("Kapitel \u201eGrundlagen\u201c"));
+    p.toc_dirty = true;
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)) << message.toStdString();
+    EXPECT_EQ(testutil::readFile(d + "/Inhalt.hhc"), original);
+
+    // Three entries change: one renamed, one added after it, one taken out.
+    Node* book = p.contents.topLevel(0);
+    p.contents.setText(book->child(1), QString::fromUtf8("Anhang \u201eMa\u00dfe\u201c"));
+    p.contents.add(book->child(1), ContentsTree::Relation::Next,
+                   {QString::fromUtf8("Neu \u2713"), NodeTag{d + "/a.htm", "", ""}, 3, 3});
+    p.contents.remove(p.contents.topLevel(1));
+    p.toc_dirty = true;
+    ASSERT_TRUE(htmlhelp::WriteContentsFile(p, &message)) << message.toStdString();
+    const QByteArray written = testutil::readFile(d + "/Inhalt.hhc");
+    // Every line before the renamed entry stays as read, and so does the frame's end.
+    EXPECT_TRUE(written.startsWith(cp1252(head + first))) << written.toStdString();
+    EXPECT_TRUE(written.endsWith("</UL>\r\n</UL>\r\n</BODY></HTML>\r\n")) << written.toStdString();
+    EXPECT_FALSE(written.contains("charset"));
+    EXPECT_TRUE(written.contains("Anhang \x84Ma\xdf"
+                                 "e\x93"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("Neu &#10003;")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<param name=\"Comment\" value=\"vom Autor\">"));
+    EXPECT_FALSE(written.contains("Register"));
+
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    ASSERT_TRUE(ReadHtmlHelpProject(back, &messages));
+    const auto shown = [](const HelpProject& project) {
+        QStringList out;
+        for (const Node* node : project.contents.nodeList())
+            out << node->value.text + " | " + node->value.tag.location + " | " + node->value.tag.properties;
+        return out;
+    };
+    EXPECT_EQ(shown(back), shown(p));
+
+    // The compiler copies the strings as the file holds them: in the code page of the language.
+    const testutil::ToolExit compiled = testutil::runIn(d, "chmcmd", {"hilfe.hhp"});
+    ASSERT_EQ(compiled.code, 0) << compiled.out.toStdString();
+    const testutil::ToolExit extracted = testutil::runIn(d, "extract_chmLib", {"hilfe.chm", d + "/out"});
+    ASSERT_EQ(extracted.code, 0) << extracted.out.toStdString();
+    const QByteArray strings = testutil::readFile(d + "/out/#STRINGS");
+    EXPECT_TRUE(strings.contains("Kapitel \x84Grundlagen\x93"));
+    EXPECT_TRUE(strings.contains("Anhang \x84Ma\xdf"
+                                 "e\x93"));
 }

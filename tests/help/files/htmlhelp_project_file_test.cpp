@@ -624,3 +624,64 @@ TEST(HtmlHelpProjectFile, SaveStopsAtTheFirstFileThatFails) {
 }
 
 } // namespace
+
+namespace {
+
+// The pass that decides what becomes of each line of an old project file. Each row is a line
+// and its fate; the faults these guard: the author's compiled file and error log replaced by
+// names made from the project's (the compiler then builds a file of another name), a second
+// title line kept beside the first, the own map header left before a file that undoes the
+// number the user changed in it, a commented-out include taken for a live one.
+TEST(HtmlHelpProjectFile, DecidesWhichLinesAreKept) {
+    using F = htmlhelp::LineFate;
+    const QString d = "/help";
+    const std::vector<std::pair<QString, F>> rows = {
+        {"; made by hand", F::KeptAsText},
+        {"[OPTIONS]", F::Header},
+        {"Compiled file=Handbuch-Ausgabe.chm", F::Kept},
+        {"Error log file=Fehler.log", F::Kept},
+        {"Title=Handbuch", F::KeptAsText},
+        {"Contents file=alt.hhc", F::Owned},
+        {"Title=Zweiter Titel", F::Dropped},
+        {"Binary TOC=Yes", F::KeptAsText},
+        {"Language=0x407 Deutsch (Deutschland)", F::KeptAsText},
+        {"", F::KeptAsText},
+        {"[WINDOWS]", F::Header},
+        {"main=\"Hilfe\",\"Inhalt.hhc\",,,,,,,,0x2520,,0x3006,,,,,,,,0", F::KeptAsText},
+        {"[FILES]", F::Header},
+        {"a.htm", F::Listed},
+        {";Title=A", F::Listed},
+        {"", F::Kept},
+        {"[MAP]", F::Header},
+        {"#include guide.h", F::Dropped},
+        {"#include author.h", F::Kept},
+        {";#include old.h", F::Kept},
+        {"[TEXT POPUPS]", F::Dropped},
+        {"popups.txt", F::Listed},
+        {"[INFOTYPES]", F::Header},
+        {"Kategorie:Basis", F::KeptAsText},
+    };
+    QStringList lines;
+    QVector<F> expected;
+    for (const auto& [line, fate] : rows) {
+        lines << line;
+        expected << fate;
+    }
+    HelpProject p;
+    p.proj = d + "/guide.hhp";
+    p.proj_path = d;
+    p.project_title = "Handbuch";
+    p.hhcfile = d + "/Inhalt.hhc";
+    p.topics.append(topic("A", d + "/a.htm", "IDH_A", "25"));
+    // The own header numbers IDH_A, and author.h, read after it, numbers it again.
+    p.own_header = ProjectMapFile{d + "/guide.h", {"#define IDH_A 10"}, {"#define IDH_A 10"}, {d + "/a.htm"}};
+    p.map_given.numbers.insert("idh_a", "20");
+    p.map_given.afterOwnHeader.insert("idh_a");
+    p.markUnchanged();
+    const QVector<F> fates = htmlhelp::DecideProjectLines(p, htmlhelp::HhpText::fromLines(lines), false);
+    ASSERT_EQ(fates.size(), expected.size());
+    for (qsizetype i = 0; i < fates.size(); ++i)
+        EXPECT_EQ(int(fates[i]), int(expected[i])) << lines[i].toStdString();
+}
+
+} // namespace

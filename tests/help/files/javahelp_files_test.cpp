@@ -754,9 +754,13 @@ TEST(JavaHelpFiles, OtherToolsFilesReadAndWriteBackTheSameModel) {
                "  \"http://java.sun.com/products/javahelp/helpset_2_0.dtd\">",
                "<helpset version=\"2.0\"><title>Other</title>",
                "<maps><homeID>IDH_A</homeID><mapref location=\"map.jhm\"/></maps>",
-               "<view><name>TOC</name><type>javax.help.TOCView</type><data>toc.xml</data></view>",
-               "<view><name>Index</name><type>javax.help.IndexView</type><data>index.xml</data></view>",
-               "<view><name>glossary</name><type>javax.help.GlossaryView</type><data>gloss.xml</data></view>",
+               "<view><name>TOC</name><label>C</label><type>javax.help.TOCView</type><data>toc.xml</data></"
+               "view>",
+               "<view><name>Index</name><label>I</label><type>javax.help.IndexView</type><data>index.xml</"
+               "data></view>",
+               "<view><name>glossary</name><label>G</label><type>javax.help.GlossaryView</"
+               "type><data>gloss.xml</data>"
+               "</view>",
                "</helpset>"})
             .toUtf8());
     writeFile(
@@ -1157,8 +1161,12 @@ TEST(JavaHelpFiles, ATurkishHelpsetKeepsItsEncodingAndItsIndexOrder) {
     QString message, notice;
     ASSERT_TRUE(SaveJavaHelp(p, &message, &notice)) << message.toStdString();
     EXPECT_EQ(notice, "");
+    // The helpset keeps the author's own head; the files written anew state the encoding.
+    EXPECT_TRUE(readFile(d + "/guide.hs").startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>\r\n"));
     for (const char* f : {"guide.hs", "guideTOC.xml", "guideIndex.xml"}) {
-        EXPECT_TRUE(readFile(d + "/" + f).startsWith("<?xml version='1.0' encoding='ISO-8859-9'")) << f;
+        if (QByteArray(f) != "guide.hs") {
+            EXPECT_TRUE(readFile(d + "/" + f).startsWith("<?xml version='1.0' encoding='ISO-8859-9'")) << f;
+        }
         EXPECT_EQ(testutil::xmllint(d + "/" + f).error, "") << f;
     }
     EXPECT_TRUE(readFile(p.proj).contains("<title>Yard\xfdm &#8212; K\xfdlavuz 2</title>"));
@@ -1294,6 +1302,103 @@ TEST(JavaHelpFiles, EncodingsAndPresentationValues) {
     EXPECT_EQ(markup::DecodeItemText(markup::EscapeItemText("a&b <c> \"d\" %22 &lt;")),
               "a&b <c> \"d\" %22 &lt;");
     EXPECT_EQ(markup::DecodeItemText("say %22hi%22"), "say \"hi\"");
+}
+
+// A master helpset as its author wrote it (tests/fixtures/help/javahelp/two_maps/): two maps,
+// the author's view labels, an image, a search database of its own, a window and an
+// implementation section. The project reads the topics of both maps; after an edit every ID
+// still resolves in the JavaHelp classes (a save kept only the first map: half the topics left
+// the help set), the views read as before and the search finds the same page (a save wrote the
+// program's views, and the search named a database that is not there), the first map keeps its
+// version and order and the second is not touched.
+TEST(JavaHelpFiles, AMasterHelpsetKeepsItsMapsAndViewsAfterAnEdit) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString fixture = testutil::fixture("help/javahelp/two_maps");
+    for (const QString& name : QDir(fixture).entryList(QDir::Files))
+        writeFile(d + "/" + name, readFile(fixture + "/" + name));
+    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
+        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    const testutil::ToolRun indexed = testutil::runTool("jhindexer", {"-db", "RechercheDB", "HTML"}, d);
+    ASSERT_FALSE(indexed.error.contains("ended with")) << indexed.error.toStdString();
+    const testutil::ToolRun viewsBefore = testutil::javaHelpViews(d + "/Aide.hs", "cappuccino");
+    ASSERT_EQ(viewsBefore.error, "");
+    ASSERT_TRUE(viewsBefore.out.contains("found: HTML/t00.htm")) << viewsBefore.out.toStdString();
+
+    HelpProject p;
+    p.proj = d + "/Aide.hs";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadJavaHelpProject(p, &messages));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(p.topics.size(), 12);
+    for (const ContentsTree::Node* node : p.contents.nodeList())
+        EXPECT_FALSE(node->value.tag.location.isEmpty()) << node->value.text.toStdString();
+    p.markUnchanged();
+    const QByteArray map2 = readFile(d + "/Map2.jhm");
+    const QByteArray map1 = readFile(d + "/Map.jhm");
+
+    // A topic added, the title changed.
+    Page(d + "/HTML/t12.htm", "<html><head><title>Rubrique 12</title></head><body>nouveau</body></html>");
+    TopicRow added;
+    added.title = "Rubrique 12";
+    added.fullPath = d + "/HTML/t12.htm";
+    added.mapId = "fr.t12";
+    p.topics.append(added);
+    p.project_title = QString::fromUtf8("Aide de Pivoine \u2014 2");
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
+
+    const QString hs = QString::fromLatin1(readFile(d + "/Aide.hs"));
+    EXPECT_TRUE(hs.contains("<mapref location=\"Map.jhm\"/>\n    <mapref location=\"Map2.jhm\"/>"))
+        << hs.toStdString();
+    EXPECT_EQ(readFile(d + "/Map2.jhm"), map2);
+    QByteArray expectedMap = map1;
+    expectedMap.replace("</map>", "   <mapID target=\"fr.t12\" url=\"HTML/t12.htm\"/>\n</map>");
+    EXPECT_EQ(readFile(d + "/Map.jhm"), expectedMap);
+    // Only the title's line changed.
+    QByteArray expectedHs = readFile(fixture + "/Aide.hs");
+    expectedHs.replace("<title>Aide de Pivoine</title>\n  <maps>",
+                       "<title>Aide de Pivoine &#8212; 2</title>\n  <maps>");
+    EXPECT_EQ(readFile(d + "/Aide.hs"), expectedHs);
+
+    const testutil::ToolRun dump = testutil::javaHelpDump(d + "/Aide.hs");
+    ASSERT_EQ(dump.error, "");
+    EXPECT_EQ(dump.out.count("map: fr.t"), 13) << dump.out.toStdString();
+    const testutil::ToolRun viewsAfter = testutil::javaHelpViews(d + "/Aide.hs", "cappuccino");
+    EXPECT_EQ(viewsAfter.error, "");
+    EXPECT_EQ(viewsAfter.out, viewsBefore.out);
+
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    ASSERT_TRUE(ReadJavaHelpProject(back, &messages));
+    EXPECT_EQ(back.topics.size(), 13);
+}
+
+// The views the user turns on or off in the project options come and go; the others stay as the
+// author wrote them.
+TEST(JavaHelpFiles, AViewTurnedOffGoesAndTheOthersStay) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString fixture = testutil::fixture("help/javahelp/two_maps");
+    for (const QString& name : QDir(fixture).entryList(QDir::Files))
+        writeFile(d + "/" + name, readFile(fixture + "/" + name));
+    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
+        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    HelpProject p;
+    p.proj = d + "/Aide.hs";
+    p.proj_path = d;
+    ASSERT_TRUE(ReadJavaHelpProject(p, nullptr));
+    p.markUnchanged();
+    p.jh2_has_fav = false;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
+    QByteArray expected = readFile(fixture + "/Aide.hs");
+    expected.replace("  <view>\n    <name>favorites</name>\n    <label>Signets</label>\n"
+                     "    <type>javax.help.FavoritesView</type>\n  </view>\n",
+                     "");
+    EXPECT_EQ(readFile(d + "/Aide.hs"), expected);
 }
 
 } // namespace
