@@ -4,12 +4,13 @@
 #include <QWebEngineView>
 
 // A page shown as a browser shows a file opened from disk: a local page gets its style sheets,
-// pictures, scripts and fonts from wherever it names them, local or remote. Each local file is
-// its own origin: a local file in a frame is shown but no script reads it, scripts fetch no
-// local file, and a local page's scripts send no requests of their own to a server. The page
-// goes to another local file only when the user clicks (or types, goes back, reloads); remote
-// pages reach no local file, and links with schemes of no browser's are refused rather than
-// handed to another program.
+// pictures, scripts and fonts from the web and from its own folder and the folders below it,
+// never from elsewhere on the disk (pictures of another origin taint a canvas as in a browser).
+// Each local file in a frame is its own origin: it is shown but no script reads it; scripts
+// fetch no local file, and a local page's scripts send no requests of their own to a server. A
+// local page goes to another address only when the user clicks (or types, goes back, reloads);
+// remote pages reach no local file, and links with schemes of no browser's are refused rather
+// than handed to another program.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
   public:
@@ -25,6 +26,8 @@ class BrowserPage : public QWebEnginePage {
     void guardLocalFiles();
     bool userJustActed() const;
     QElapsedTimer m_lastInput;
+    // The main frame is on its way to an address the user asked for, away from a local page.
+    bool m_userGoesOut = false;
 };
 
 // The preview and the web window's browser. Page scripts run here (see BrowserPage).
