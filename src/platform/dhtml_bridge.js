@@ -6051,6 +6051,8 @@ const api = {
         const refusedIn = pasteSelection(html, outside === true);
         return refusedIn ? { refusedIn } : true;
     },
+    // What a paste from outside keeps of markup, before it goes in (its fuzz target reads it).
+    cleanOutsideMarkup(html) { return withoutScripts(html); },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));
