@@ -71,7 +71,8 @@ void registerFrameScheme() {
 // files from remote pages.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalFileGuard(BrowserPage::LocalFiles files, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_files(files) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
         const auto type = info.resourceType();
@@ -86,7 +87,7 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
         // The main frame is judged by acceptNavigationRequest.
         if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
         if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
-            !inPagesFolder(url, info.firstPartyUrl())) {
+            (m_files == BrowserPage::LocalFiles::PagesFolder && !inPagesFolder(url, info.firstPartyUrl()))) {
             info.block(true);
             return;
         }
@@ -123,6 +124,7 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
         return to;
     }
     QHash<QString, QString> m_drawn; // host -> the path it was drawn for
+    const BrowserPage::LocalFiles m_files;
 
     static bool isScriptRequest(QWebEngineUrlRequestInfo::ResourceType type) {
         return type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
@@ -132,9 +134,11 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
     }
 };
 
-LocalFileGuard* localFileGuard() {
-    static LocalFileGuard* guard = new LocalFileGuard(QCoreApplication::instance());
-    return guard;
+LocalFileGuard* localFileGuard(BrowserPage::LocalFiles files) {
+    static LocalFileGuard* inFolder =
+        new LocalFileGuard(BrowserPage::LocalFiles::PagesFolder, QCoreApplication::instance());
+    static LocalFileGuard* anywhere = new LocalFileGuard(BrowserPage::LocalFiles::Anywhere, QCoreApplication::instance());
+    return files == BrowserPage::LocalFiles::PagesFolder ? inFolder : anywhere;
 }
 
 } // namespace
@@ -142,15 +146,16 @@ LocalFileGuard* localFileGuard() {
 // The scheme must be known before the web engine starts.
 Q_COREAPP_STARTUP_FUNCTION(registerFrameScheme)
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-    guardLocalFiles();
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent, LocalFiles files)
+    : QWebEnginePage(profile, parent) {
+    guardLocalFiles(files);
 }
 
 BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
-    guardLocalFiles();
+    guardLocalFiles(LocalFiles::PagesFolder);
 }
 
-void BrowserPage::guardLocalFiles() {
+void BrowserPage::guardLocalFiles(LocalFiles files) {
     // Certificate errors are never overridden: the engine then refuses the page.
     connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
         QWebEngineCertificateError(error).rejectCertificate();
@@ -161,7 +166,7 @@ void BrowserPage::guardLocalFiles() {
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    setUrlRequestInterceptor(localFileGuard());
+    setUrlRequestInterceptor(localFileGuard(files));
     // A server's redirects of an address the user asked for belong to it until it is shown.
     connect(this, &QWebEnginePage::loadFinished, this, [this] { m_userGoesOut = false; });
     if (!profile()->urlSchemeHandler(kFrameScheme))
