@@ -96,8 +96,10 @@ window.twFuzz = (function () {
                 if (svg && name !== 'style' && /url\(|image-set\(/i.test(cssText(v)) && cssLoadsRemote(v)) found.push('paint loads ' + where);
                 const link = (name === 'href' || name === 'xlink:href') && (!svg || n === 'a');
                 const picture = name === 'src' && n === 'img' && e.namespaceURI === HTML;
+                // A list of candidates ("a.png 1x, b.png 2x") by each word; another address whole.
+                const list = ['srcset', 'imagesrcset', 'archive'].includes(name);
                 if ((LOADS.has(name) || name === 'href' || name === 'xlink:href') && !link && !picture &&
-                    String(v).split(/[\s,]+/).some((w) => w && remote(w)))
+                    (list ? String(v).split(/[\s,]+/).some((w) => w && remote(w)) : remote(v)))
                     found.push('loads ' + where + '=' + v.slice(0, 80));
             }
         }

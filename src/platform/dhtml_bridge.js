@@ -4607,11 +4607,10 @@ const LOADING_ATTRS = new Set(['src', 'srcset', 'imagesrcset', 'poster', 'backgr
 // loads only when the user follows it.
 function attrLoadsFromOutside(node, name, value) {
     const n = node.localName, ns = node.namespaceURI;
-    if (ns === SVG_NS && name !== 'href' && name !== 'xlink:href' && name !== 'style') {
-        // A paint, filter, mask, marker or cursor names its source as url(...).
-        if (!cssMayLoad(value)) return false;
+    // A paint, filter, mask, marker or cursor of SVG names its source as url(...).
+    if (ns === SVG_NS && name !== 'style' && cssMayLoad(value)) {
         for (const m of cssPlain(value).matchAll(/url\(["']?([^"')]*)/g)) if (isOutsideAddress(m[1])) return true;
-        return cssLoadsFromOutside(value);
+        if (cssLoadsFromOutside(value)) return true;
     }
     if (!LOADING_ATTRS.has(name)) return false;
     if (name === 'href' || name === 'xlink:href') {
