@@ -12,6 +12,7 @@
 #include "platform/file_name.h"
 #include "platform/phase_trace.h"
 #include "platform/save_temp.h"
+#include "settings/file_list.h"
 
 #include "help/model/help_project.h"
 #include "platform/app_paths.h"
@@ -184,8 +185,7 @@ void MainForm::Form_Load(const QStringList& arguments) {
     if (!formFTP) formFTP = CreateFormFTP(*this, PictureFTP);
     formFTP->FTP_INIT();
     // The file pane's pattern gains the default extension.
-    filePane->setFile1PatternLater(QString("*.htm*;*.shtml;*.asp*;*.php*;*") +
-                                   settings::newPageExtension(settings()));
+    filePane->setFile1PatternLater(filelist::kPagePattern + ";*" + settings::newPageExtension(settings()));
 
     // The program presents itself as the page editor.
     is_javahelp_edition = true;

@@ -8,7 +8,8 @@
 namespace linkaddress {
 
 // The file pattern of the hyperlink dialog's file list, and the one "Show All File Types" uses.
-inline const QString kLinkFilePattern = QStringLiteral("*.htm*;*.doc;*.pdf");
+// XHTML pages (".xhtml", ".xht") are pages too.
+inline const QString kLinkFilePattern = QStringLiteral("*.htm*;*.xhtml;*.xht;*.doc;*.pdf");
 
 // An address split at its first "#": the part before it and the bookmark after it.
 struct HrefParts {

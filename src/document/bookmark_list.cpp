@@ -111,7 +111,10 @@ std::optional<QStringList> BookmarksOf(const BookmarkSource& source) {
         if (!html) return std::nullopt;
         return AnchorNames(*html);
     }
-    if (source.pagesOnly && !source.page.toLower().contains(QLatin1String(".htm"))) return std::nullopt;
+    // XHTML pages (".xhtml", ".xht") are pages too.
+    const QString lower = source.page.toLower();
+    if (source.pagesOnly && !lower.contains(QLatin1String(".htm")) && !lower.contains(QLatin1String(".xht")))
+        return std::nullopt;
     const QString file = SideCopies::latestFile(source.page, source.saveImmed);
     if (!filename::IsFile(file)) return std::nullopt;
     std::optional<QStringList> names = PageAnchorNames(source.page, source.saveImmed);

@@ -20,7 +20,7 @@ struct BookmarkSource {
     QString page;           // the page to read; empty: the open page
     QString openPage;       // the open page's path: that page is read from the design view
     bool saveImmed = true;  // off: a page's unsaved edits wait in its side copy "<page>.tmp.htm"
-    bool pagesOnly = false; // a file whose name lacks ".htm" has no bookmarks to offer
+    bool pagesOnly = false; // a file whose name lacks ".htm" and ".xht" has no bookmarks to offer
     // Set: a file that cannot be read is logged under this form and procedure and offers none.
     // Unset: such a file is tried again at the next fill.
     QString logForm, logProc;

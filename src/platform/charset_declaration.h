@@ -26,8 +26,12 @@ struct Declaration {
     bool found() const { return start >= 0; }
 };
 
-// Whether a browser knows the label as a charset (after trimming and in any case).
+// Whether a browser knows the label as a charset (after trimming and in any case): a label of the
+// Encoding standard. A page declaring any other is read as one that declares none.
 bool KnownLabel(const QString& label);
+// The Encoding standard's name of the charset a label stands for ("windows-1252" for "latin1"),
+// empty for a label it does not know.
+QString EncodingOfLabel(const QString& label);
 
 // The encoding declaration of an XML declaration at the very start of the text.
 Declaration FindXml(QStringView text);
@@ -44,6 +48,12 @@ qsizetype HeadInsertPlace(QStringView text);
 // page): the XML declaration then names its charset. Any other page is read as HTML, whose parser
 // passes over an XML declaration: a <meta> naming a known charset is what counts there.
 bool ReadAsXml(QStringView path);
+// Whether a page is XML to those who read it: a browser by its name (ReadAsXml), and for a page
+// named otherwise (the chapters of an e-book named ".html", which the book lists as XHTML), a
+// reading system: the page declares itself XML (an XML declaration at its start and the XHTML
+// namespace on its root) and an XML parser reads it whole. Such a page is edited and written as
+// XML; its charset is still found where a browser looks for it (ReadAsXml).
+bool WrittenAsXml(QStringView path, const QString& text);
 
 // In a text: `headBytes` is how many of its characters make up the first 1024 bytes of the file
 // written from it (the whole text when it is shorter). The declaration the reader of the page

@@ -1,6 +1,7 @@
 #include "platform/design_marks.h"
 
 #include "platform/design_text_internal.h"
+#include "text/tag_scan.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 const QChar kOpen(0xE000);
 const QChar kClose(0xE001);
 const QString kCommentMark = QStringLiteral("<!--tw-srv:");
+// Markup a browser shows nothing of that the HTML parser would lose or rewrite (a word processor's
+// revealed conditionals, a frameset's tags where the body won): marked like code, but not shown.
+const QString kHiddenMark = QStringLiteral("<!--tw-keep:");
 const QString kAttrMark = QStringLiteral("tw-srv-");
 const QString kTbodyMark = QStringLiteral(" data-tw-tbody");
 // A table body the engine added on its own, as the design view's serialisation marks it.
@@ -27,7 +31,13 @@ const QString kNewlineMark = QStringLiteral(" data-tw-nl");
 const QString kNewlineMarkOut = QStringLiteral(" data-tw-nl=\"\"");
 // An element of a page read as XML that its start tag closed ("<td/>"), put in empty.
 const QString kSelfClosedMark = QStringLiteral(" data-tw-sc=\"\"");
+// The same for one closed with " />": the engine drops the blank.
+const QString kSpacedSelfClosedMark = QStringLiteral(" data-tw-sc=\"s\"");
 const QLatin1String kCdataStart("<![CDATA[");
+// A link inside a link of a page read as XML ("<a href=..><a id=..>2.</a> Title</a>", as e-book
+// navigation documents nest them): the HTML parser would take the inner one out of the outer, so
+// it goes in under this name, and comes back a link.
+const QLatin1String kNestedAnchor("tw-nested-a");
 
 bool isHex(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
@@ -66,19 +76,45 @@ struct Edit {
     bool markup = false; // a mark of ours, no server code
 };
 
+// Elements the old HTML and XHTML definitions made empty that today's parser leaves open round what
+// follows: one its start tag closes ("<isindex prompt="Search" />") is empty in any page.
+bool emptyByDefinition(const QString& name) {
+    return name == QLatin1String("isindex") || name == QLatin1String("nextid") ||
+           name == QLatin1String("spacer");
+}
 
-// Whether page holds "<?", "<%", or "<" before "tbody", "pre", "listing" or "textarea" in any
-// case: one look at each "<" rather than a search of the whole text for each.
+// One past a conditional of a word processor's page that browsers show what stands between
+// ("<![if !supportLists]>", "<![endif]>"), standing at i; 0 when none stands there. The HTML
+// parser reads each as a comment and writes it back as one ("<!--[if !supportLists]-->"), which
+// the word processor reads otherwise.
+int revealedConditional(const QString& page, qsizetype i) {
+    const QStringView rest = QStringView(page).mid(i);
+    const bool opens = rest.startsWith(QLatin1String("<![if"), Qt::CaseInsensitive) && rest.size() > 5 &&
+                       (isBlank(rest[5]) || rest[5] == u'!');
+    if (!opens && !rest.startsWith(QLatin1String("<![endif]>"), Qt::CaseInsensitive)) return 0;
+    const qsizetype gt = rest.indexOf(u'>');
+    return gt < 0 ? 0 : int(i + gt + 1);
+}
+
+// Whether page holds "<?", "<%", a revealed conditional, or "<" before "tbody", "pre", "listing",
+// "textarea" or a frame's name in any case: one look at each "<" rather than a search of the
+// whole text for each.
 bool holdsWhatPreparingMarks(const QString& page) {
-    static const QLatin1String names[] = {QLatin1String("tbody"), QLatin1String("pre"),
-                                          QLatin1String("listing"), QLatin1String("textarea")};
+    static const QLatin1String names[] = {
+        QLatin1String("tbody"), QLatin1String("pre"),     QLatin1String("listing"), QLatin1String("textarea"),
+        QLatin1String("frame"), QLatin1String("isindex"), QLatin1String("nextid"),  QLatin1String("spacer")};
     for (qsizetype i = page.indexOf(u'<'); i >= 0; i = page.indexOf(u'<', i + 1)) {
         if (i + 1 >= page.size()) break;
         const QChar c = page[i + 1];
         if (c == u'?' || c == u'%') return true;
+        if (revealedConditional(page, i) > 0) return true;
+        if (c == u'/' &&
+            QStringView(page).mid(i + 2, 5).compare(QLatin1String("frame"), Qt::CaseInsensitive) == 0)
+            return true;
         if (!c.isLetter()) continue;
         for (const QLatin1String& name : names)
-            if (QStringView(page).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0) return true;
+            if (QStringView(page).mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
     }
     return false;
 }
@@ -124,6 +160,11 @@ class Preparer {
         out += kCommentMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
         return end;
     }
+    // page[i, end) goes in as a hidden mark; answers end.
+    int asHidden(int i, int end) {
+        out += kHiddenMark + hex(QStringView(page).mid(i, end - i)) + QLatin1String("-->");
+        return end;
+    }
     // page[i, end) goes in as it stands; answers end.
     int asItStands(int i, int end) {
         out += QStringView(page).mid(i, end - i);
@@ -152,6 +193,8 @@ class Preparer {
             const int e = int(page.indexOf(QLatin1String("-->"), i + 4));
             return asItStands(i, e < 0 ? n : e + 3);
         }
+        // A word processor's revealed conditional goes in as a hidden mark, and comes back as it stands.
+        if (const int e = revealedConditional(page, i)) return asHidden(i, e);
         // To the HTML parser a CDATA section outside SVG and MathML is a comment that ends at its
         // first ">": it goes in as code does, and comes back as it stands.
         if (xml && QStringView(page).mid(i, kCdataStart.size()) == kCdataStart) {
@@ -176,8 +219,20 @@ class Preparer {
     int tag(int i, bool closing, int nameFrom) {
         const int ne = nameEnd(page, nameFrom);
         const QString name = page.mid(nameFrom, ne - nameFrom).toLower();
+        // A frameset's tags where the body won: the parser passes over them, and the page keeps
+        // them as it wrote them. (A page shown as frames keeps its frameset.)
+        if ((name == QLatin1String("frameset") || name == QLatin1String("frame")) && !showsFrames())
+            return asHidden(i, tagEnd(page, i));
         if (!closing && name == QLatin1String("body")) bodySeen = true;
-        out += QStringView(page).mid(i, ne - i);
+        // XML names are written in lower case: "A" is no link there.
+        renamedAnchor =
+            xml && page.mid(nameFrom, ne - nameFrom) == QLatin1String("a") && nestedAnchor(closing);
+        if (renamedAnchor) {
+            out += closing ? QLatin1String("</") : QLatin1String("<");
+            out += kNestedAnchor;
+        } else {
+            out += QStringView(page).mid(i, ne - i);
+        }
         if (!closing && name == QLatin1String("tbody")) out += kTbodyMark;
         const int markAt = int(out.size());
         if (!closing && sourceOffsets) out += QLatin1String(" data-tw-o=\"") + QString::number(i) + u'"';
@@ -187,12 +242,20 @@ class Preparer {
         i = p;
         // Closed by its own start tag in XML; the HTML parser would leave it open (a script to the
         // end of the page, an anchor round all that follows).
-        if (xml && !closing && state == Between && p - 2 >= ne && page[p - 1] == u'>' &&
-            page[p - 2] == u'/' && !isEmptyElement(name)) {
-            out.insert(markAt, kSelfClosedMark);
+        if ((xml || emptyByDefinition(name)) && !closing && state == Between && p - 2 >= ne &&
+            page[p - 1] == u'>' && page[p - 2] == u'/' && !isEmptyElement(name)) {
             out.chop(2);
+            const bool spaced = out.endsWith(u' ') && !isBlank(out[out.size() - 2]);
+            if (spaced) out.chop(1);
+            out.insert(markAt, spaced ? kSpacedSelfClosedMark : kSelfClosedMark);
             out += QLatin1String("></");
-            out += QStringView(page).mid(nameFrom, ne - nameFrom);
+            // An anchor its start tag closes holds nothing: no longer open.
+            const bool renamed = renamedAnchor;
+            if (xml && page.mid(nameFrom, ne - nameFrom) == QLatin1String("a")) anchors.pop_back();
+            if (renamed)
+                out += kNestedAnchor;
+            else
+                out += QStringView(page).mid(nameFrom, ne - nameFrom);
             out += u'>';
             return i;
         }
@@ -270,21 +333,49 @@ class Preparer {
         return std::max(i, close);
     }
 
+    // Whether a browser shows the page as frames (asked once, of a page that has a frame's tag).
+    bool showsFrames() {
+        if (framesShown < 0) framesShown = markup::HoldsFrameset(page) ? 1 : 0;
+        return framesShown == 1;
+    }
+
+    // Whether the anchor tag at i (its name ending at ne) stands inside another anchor: a start
+    // tag is then renamed, and so is the end tag that closes it.
+    bool nestedAnchor(bool closing) {
+        if (closing) {
+            if (anchors.empty()) return false;
+            const bool nested = anchors.back();
+            anchors.pop_back();
+            return nested;
+        }
+        const bool nested = !anchors.empty();
+        anchors.push_back(nested);
+        return nested;
+    }
+
     const QString& page;
     const bool sourceOffsets, xml;
     QString& out;
     const int n;
     bool bodySeen = false, codeAfterBody = false;
+    std::vector<bool> anchors;  // the open anchors of a page read as XML: whether each is nested
+    bool renamedAnchor = false; // the tag being written is a nested anchor's
+    int framesShown = -1;       // the page shows as frames: -1 not asked yet
 };
 
 } // namespace
+
+QString PageElementName(const QString& name) {
+    return name == kNestedAnchor ? QStringLiteral("a") : name;
+}
 
 Prepared PrepareForDesign(const QString& page, bool sourceOffsets, bool xml) {
     Prepared r;
     // Without server code, table bodies or offsets to add, the text goes in as it is: no pass
     // over every tag of a long page.
     if (!sourceOffsets && !holdsWhatPreparingMarks(page) &&
-        !(xml && (page.contains(kCdataStart) || page.contains(QLatin1String("/>"))))) {
+        !(xml && (page.contains(kCdataStart) || page.contains(QLatin1String("/>")) ||
+                  page.count(QLatin1String("<a")) > 1))) {
         r.text = page;
         return r;
     }
@@ -293,7 +384,6 @@ Prepared PrepareForDesign(const QString& page, bool sourceOffsets, bool xml) {
 }
 
 namespace {
-
 
 // Whether html holds anything RestoreFromDesign changes: a code mark, a server block's comment or
 // attribute, a table body, the design view's code element, a line break mark, a carriage return,
@@ -310,8 +400,11 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
     const auto marks = [&](qsizetype p) {
         switch (s[p]) {
         case u'w': // "tw-srv", "<tw-code", " data-tw-nl", " data-tw-sc"
-            return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 2, QLatin1StringView("<tw-code")) ||
-                   at(p - 7, QLatin1StringView(" data-tw-nl")) || at(p - 7, QLatin1StringView(" data-tw-sc"));
+            return at(p - 1, QLatin1StringView("tw-srv")) || at(p - 1, QLatin1StringView("tw-keep")) ||
+                   at(p - 2, QLatin1StringView("<tw-code")) || at(p - 7, QLatin1StringView(" data-tw-nl")) ||
+                   at(p - 7, QLatin1StringView(" data-tw-sc")) ||
+                   at(p - 2, QLatin1StringView("<tw-nested-a")) ||
+                   at(p - 3, QLatin1StringView("</tw-nested-a"));
         case u'<':
             return at(p, QLatin1StringView("<tbody"));
         case u'&':
@@ -338,7 +431,8 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
             _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(v, w), _mm_cmpeq_epi16(after, dash)),
                                       _mm_and_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(after, tee))),
                          _mm_and_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(after, en)));
-        const __m128i hit = _mm_or_si128(pairs, _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, open)));
+        const __m128i hit =
+            _mm_or_si128(pairs, _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, open)));
         for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits; bits &= bits - 1) {
             const int b = __builtin_ctz(bits);
             bits &= ~(1u << b); // each character sets two bits
@@ -350,7 +444,6 @@ bool holdsMarks(const QString& html, bool literalNbsp) {
         if (maybe(i) && marks(i)) return true;
     return false;
 }
-
 
 // One pass over the engine's serialisation of a prepared text, finding the edits that make it the
 // page's own text again.
@@ -412,14 +505,14 @@ class Restorer {
     int comment(int i) {
         const int e = int(html.indexOf(QLatin1String("-->"), i + 4));
         const int end = e < 0 ? n : e + 3;
-        if (QStringView(html).mid(i, kCommentMark.size()) == kCommentMark) {
-            int h = i + int(kCommentMark.size());
+        for (const QString& mark : {kCommentMark, kHiddenMark}) {
+            if (QStringView(html).mid(i, mark.size()) != mark) continue;
+            int h = i + int(mark.size());
             while (h < n && isHex(html[h]))
                 ++h;
             if (h == e)
                 found.push_back(
-                    {i, end - i,
-                     unhex(QStringView(html).mid(i + kCommentMark.size(), h - i - kCommentMark.size()))});
+                    {i, end - i, unhex(QStringView(html).mid(i + mark.size(), h - i - mark.size()))});
         }
         return end;
     }
@@ -428,6 +521,7 @@ class Restorer {
     int endTag(int i, QStringView name, int ne) {
         const int gt = int(html.indexOf(u'>', ne));
         const int end = gt < 0 ? n : gt + 1;
+        if (name == kNestedAnchor) found.push_back({i + 2, int(name.size()), QStringLiteral("a"), true});
         if (name.compare(QLatin1StringView("tbody"), Qt::CaseInsensitive) == 0 && !dropped.empty()) {
             if (dropped.back()) found.push_back({i, end - i, QString()});
             dropped.pop_back();
@@ -445,6 +539,7 @@ class Restorer {
             found.push_back({i, end - i, QString()});
             return end;
         }
+        if (name == kNestedAnchor) found.push_back({i + 1, int(name.size()), QStringLiteral("a"), true});
         newlineMark(i, name, ne);
         selfClosedMark(i, name, ne);
         if (name.compare(QLatin1StringView("tbody"), Qt::CaseInsensitive) == 0 && tableBody(i, ne)) return i;
@@ -474,8 +569,9 @@ class Restorer {
 
     // The mark of an element its start tag closed: closed so again while it is still empty.
     void selfClosedMark(int i, QStringView name, int ne) {
-        if (QStringView(html).mid(ne, kSelfClosedMark.size()) != kSelfClosedMark) return;
-        found.push_back({ne, int(kSelfClosedMark.size()), QString(), true});
+        const bool spaced = QStringView(html).mid(ne, kSpacedSelfClosedMark.size()) == kSpacedSelfClosedMark;
+        if (!spaced && QStringView(html).mid(ne, kSelfClosedMark.size()) != kSelfClosedMark) return;
+        found.push_back({ne, int(kSelfClosedMark.size()) + (spaced ? 1 : 0), QString(), true});
         // Still empty: its start tag closes it again.
         const int gt = tagEnd(html, i);
         const int close = gt + 2 + int(name.size());
@@ -483,7 +579,8 @@ class Restorer {
             QStringView(html).mid(gt, 2) == QLatin1String("</") &&
             QStringView(html).mid(gt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
             html[close] == u'>')
-            found.push_back({gt - 1, close + 1 - (gt - 1), QStringLiteral("/>"), true});
+            found.push_back(
+                {gt - 1, close + 1 - (gt - 1), spaced ? QStringLiteral(" />") : QStringLiteral("/>"), true});
     }
 
     // A table body's start tag at i: the page's own loses its mark; one the engine added goes

@@ -20,11 +20,19 @@ struct Prepared {
 // or writes markup another block completes (such a page is mostly server script).
 // With sourceOffsets every start tag also carries the offset of its "<" in page, for the design
 // view to know which stretch of the page's text each element came from.
-// With xml (a page a browser reads as XML, see charsetdecl::ReadAsXml) what the HTML parser would read
-// otherwise goes in marked: a CDATA section as a marker like server code, and an element closed by
+// With xml (a page read as XML, see charsetdecl::WrittenAsXml) what the HTML parser would read
+// otherwise goes in marked: a CDATA section as a marker like server code, an element closed by
 // its own start tag ("<a id="x"/>", which the HTML parser leaves open round what follows) as an
-// empty element the way back closes in the same way again.
+// empty element the way back closes in the same way again, and a link inside a link (which the
+// HTML parser takes out of it) under a name of its own. In every page, what the HTML parser reads
+// otherwise than the page's own readers goes in marked too: a word processor's conditionals that
+// browsers show what stands between ("<![if !vml]>", "<![endif]>", comments to the parser) and a
+// frameset's tags where the body won (passed over by the parser) as markers, and an element old
+// HTML made empty closed by its own start tag ("<isindex />", left open by the parser) as empty.
 Prepared PrepareForDesign(const QString& page, bool sourceOffsets = false, bool xml = false);
+
+// The page's name of an element the design view names: a link inside a link is an "a" again.
+QString PageElementName(const QString& name);
 
 // A stretch of the design view's text that the page's own text holds otherwise: a server block's
 // marker (code), a table body the engine added, "&nbsp;" for the character, a carriage return.

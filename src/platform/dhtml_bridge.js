@@ -1506,13 +1506,23 @@ function partsOf(extra, how = {}) {
     }
     for (const t of unplaced) if (!coveredBy(whole, spans, t, null) && !wholeOf(t)) return null;
     if (how.widen) {
-        // Each part's element, or the one round it, written anew whole.
+        // Each part's element, or the one round it, written anew whole. Children of a fragment's
+        // body, which has no element round them, reach further along it instead.
+        const wider = [];
+        for (const [e, part] of spans) {
+            if (placedUp(e, how.widen - 1) || !part.fromTextStart) continue;
+            const w = spanOf(e, heldChanges, how.widen);
+            if (!w) return null;
+            wider.push([e, w]);
+            spans.delete(e);
+        }
         const subjects = [...spans.keys(), ...tags.keys()].map((e) => placedUp(e, how.widen - 1))
             .concat([...whole.keys()].map((e) => placedUp(e, how.widen)));
         whole.clear();
         spans.clear();
         tags.clear();
         for (const e of subjects) if (!e || !wholeOf(e)) return null;
+        for (const [e, w] of wider) spans.set(e, w);
     }
     // A part inside what another part writes anew is written by that one.
     const parts = [];
@@ -1545,7 +1555,9 @@ function coveredBy(whole, spans, n, self) {
 // The children of el that changed since the load, as a span of the loaded text: from the start of
 // the first to the start of the next child that keeps its place there (or el's content's ends).
 // null when the children round it have no place, or theirs are not known.
-function spanOf(el, heldChanges = new Set()) {
+// reach: past so many more children with a place further on in the loaded text than any before
+// them (a parser's copy of an element carries its place, earlier in the text).
+function spanOf(el, heldChanges = new Set(), reach = 0) {
     const o = origin.get(el);
     if (o && o.kids === null) return null;
     const now = [...el.childNodes], was = o && o.kids ? o.kids : now;
@@ -1575,6 +1587,13 @@ function spanOf(el, heldChanges = new Set()) {
     const place = (n) => ({ at: sourceAt.get(n), name: tag(n), next: nextSourceOffset(n) });
     while (a > 0 && !(a < was.length && anchor(was[a])) && !anchor(was[a - 1])) a--;
     while (b > 0 && !anchor(was[was.length - b]) && !(was.length - b - 1 >= a && anchor(was[was.length - b - 1]))) b--;
+    for (let k = 0; k < reach && b > 0; k++) {
+        let furthest = -1;
+        for (let i = a; i < was.length - b; i++)
+            for (const x of was[i].nodeType === ELEMENT ? [was[i], ...was[i].querySelectorAll('*')] : [])
+                if (sourceAt.has(x)) furthest = Math.max(furthest, sourceAt.get(x));
+        do b--; while (b > 0 && !(anchor(was[was.length - b]) && sourceAt.get(was[was.length - b]) > furthest));
+    }
     const part = { span: true, name: tag(el), nodes: now.slice(a, now.length - b) };
     part.nodeSet = new Set(part.nodes);
     if (a < was.length && anchor(was[a])) part.at = sourceAt.get(was[a]);

@@ -1,11 +1,11 @@
 #include "platform/dhtml_edit.h"
 #include "platform/focus_chain.h"
 
+#include "platform/changed_parts.h"
 #include "platform/charset_declaration.h"
 #include "platform/clipboard_html.h"
 #include "platform/design_bridge.h"
 #include "platform/design_scheme.h"
-#include "platform/changed_parts.h"
 #include "platform/design_text.h"
 #include "platform/find_text_dialog.h"
 #include "platform/phase_trace.h"
@@ -44,9 +44,9 @@
 
 namespace {
 
-// A page a browser reads as XML, by the file the document stands for.
-bool readAsXml(const QUrl& base) {
-    return base.isLocalFile() && charsetdecl::ReadAsXml(base.toLocalFile());
+// A page read as XML: by the file the document stands for, or by what the text declares.
+bool writtenAsXml(const QUrl& base, const QString& text) {
+    return charsetdecl::WrittenAsXml(base.isLocalFile() ? base.toLocalFile() : QString(), text);
 }
 
 const QString kBlankPage =
@@ -174,13 +174,13 @@ designtext::ChangedPart changedPartOf(const QVariantMap& m) {
         if (!m.contains(key)) return std::nullopt;
         const QVariantMap p = m.value(key).toMap();
         return designtext::PagePlace{p.value(QStringLiteral("at"), -1).toInt(),
-                                     p.value(QStringLiteral("name")).toString(),
+                                     designtext::PageElementName(p.value(QStringLiteral("name")).toString()),
                                      p.value(QStringLiteral("next"), -1).toInt()};
     };
     designtext::ChangedPart p;
     p.at = m.value(QStringLiteral("at")).toInt();
     p.next = m.value(QStringLiteral("next")).toInt();
-    p.name = m.value(QStringLiteral("name")).toString();
+    p.name = designtext::PageElementName(m.value(QStringLiteral("name")).toString());
     p.html = m.value(QStringLiteral("html")).toString();
     p.startTag = m.value(QStringLiteral("startTag")).toBool();
     p.page = m.value(QStringLiteral("page")).toString();
@@ -198,7 +198,8 @@ designtext::ChangedPart changedPartOf(const QVariantMap& m) {
     for (const QVariant& e : m.value(QStringLiteral("edits")).toList()) {
         const QVariantMap em = e.toMap();
         p.edits.append({em.value(QStringLiteral("from")).toInt(), em.value(QStringLiteral("to")).toInt(),
-                        em.value(QStringLiteral("text")).toString(), em.value(QStringLiteral("after")).toBool()});
+                        em.value(QStringLiteral("text")).toString(),
+                        em.value(QStringLiteral("after")).toBool()});
     }
     return p;
 }
@@ -364,11 +365,13 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Server code and processing instructions go in as markers the engine keeps in place.
     // Element offsets cost a pass over every element of the page: only a page kept in its
     // source form needs them.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve, readAsXml(m_base));
+    const bool xml = writtenAsXml(m_base, text);
+    const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve, xml);
     if (!prepared.ok) {
         fail(DocError::ServerScript);
         return false;
     }
+    m_xml = xml;
     m_literalNbsp = designtext::PrefersLiteralNbsp(text);
     m_largePage = utf8Length(text, DHTMLEdit::kUnfocusedTypingBytes) >= DHTMLEdit::kUnfocusedTypingBytes;
     m_composing = false;
@@ -490,7 +493,7 @@ void DHTMLEdit::setSourceCodePreservation(bool on) {
 void DHTMLEdit::adoptSourceOffsets() {
     // The document was read without element offsets: they come from the same text read again,
     // as long as the document's elements still match it one for one.
-    const designtext::Prepared prepared = designtext::PrepareForDesign(m_sourceText, true, readAsXml(m_base));
+    const designtext::Prepared prepared = designtext::PrepareForDesign(m_sourceText, true, m_xml);
     bool ok = false;
     m_hasOffsets =
         prepared.ok && call(QStringLiteral("adoptSourceOffsets"), {prepared.text}, &ok).toBool() && ok;
@@ -720,7 +723,7 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
         if (readAsParts) return kept;
         // The kept stretches must read as the document does: where a part was placed wrong (markup
         // the parser mended round it), the elements round it are written anew instead.
-        const designtext::Prepared written = designtext::PrepareForDesign(kept, false, readAsXml(m_base));
+        const designtext::Prepared written = designtext::PrepareForDesign(kept, false, m_xml);
         if (!written.ok) return {};
         if (call(QStringLiteral("readsAsDocument"), {written.text}, ok).toBool()) return kept;
         if (!*ok) return {};
@@ -728,7 +731,7 @@ QString DHTMLEdit::SourcePreservingHTML(bool* ok) {
         if (!shownRead) {
             const QString html = call(QStringLiteral("documentHTML"), {}, ok).toString();
             if (!*ok) return {};
-            shown = designtext::PrepareForDesign(fromDesign(html), false, readAsXml(m_base));
+            shown = designtext::PrepareForDesign(fromDesign(html), false, m_xml);
             shownRead = true;
         }
         if (shown.ok && call(QStringLiteral("readAlike"), {shown.text, written.text}, ok).toBool())
@@ -763,8 +766,8 @@ QString DHTMLEdit::spliceSource(const QVariantList& list, bool* readAsParts) con
     for (const QVariant& item : list)
         parts.append(changedPartOf(item.toMap()));
     // Asked once per text: the answer takes a search through all of it.
-    if (m_sourceXhtml < 0) m_sourceXhtml = readAsXml(m_base) || designtext::IsXhtml(m_sourceText) ? 1 : 0;
-    return designtext::SpliceChangedParts(m_sourceText, parts, {readAsXml(m_base), m_sourceXhtml == 1, m_literalNbsp},
+    if (m_sourceXhtml < 0) m_sourceXhtml = m_xml || designtext::IsXhtml(m_sourceText) ? 1 : 0;
+    return designtext::SpliceChangedParts(m_sourceText, parts, {m_xml, m_sourceXhtml == 1, m_literalNbsp},
                                           readAsParts);
 }
 
@@ -915,14 +918,15 @@ bool DHTMLEdit::PatchSourceText(const QString& shown, const QString& after) {
     // steps through the document.
     const QStringList earlier = stepsBefore(before, false);
     bool ok = false;
-    const QVariantMap found = call(QStringLiteral("sourceChain"), {change.pageFrom, change.pageTo}, &ok).toMap();
+    const QVariantMap found =
+        call(QStringLiteral("sourceChain"), {change.pageFrom, change.pageTo}, &ok).toMap();
     if (!ok) return false;
     designtext::ChangeHolder holder;
-    if (!designtext::FindChangeHolder(page, after, change, chainOf(found.value(QStringLiteral("chain")).toList()),
-                                      holder))
+    if (!designtext::FindChangeHolder(page, after, change,
+                                      chainOf(found.value(QStringLiteral("chain")).toList()), holder))
         return false;
     designtext::SourcePatch patch;
-    if (!designtext::PrepareSourcePatch(page, after, change, holder, readAsXml(m_base), patch)) return false;
+    if (!designtext::PrepareSourcePatch(page, after, change, holder, m_xml, patch)) return false;
     QVariantList marks, moves;
     for (const int m : std::as_const(patch.marks))
         marks.append(m);

@@ -348,6 +348,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     QString m_sourceText; // what the document was loaded from; its elements know their place in it
     // Whether m_sourceText is XHTML: -1 not asked yet.
     mutable int m_sourceXhtml = -1;
+    // The page is edited and written as XML (charsetdecl::WrittenAsXml), told at its load.
+    bool m_xml = false;
     PageTextFile m_file;
     bool m_busy = false;
     bool m_installing = false;

@@ -265,7 +265,8 @@ QByteArray encodeByteWise(const QString& text, PageTextFile::LineEnding style, B
         }
         const bool pair = c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate();
         const QByteArray ref =
-            "&#" + QByteArray::number(uint(pair ? QChar::surrogateToUcs4(c[i], c[i + 1]) : char32_t(ch))) + ';';
+            "&#" + QByteArray::number(uint(pair ? QChar::surrogateToUcs4(c[i], c[i + 1]) : char32_t(ch))) +
+            ';';
         room(ref.size());
         memcpy(d + o, ref.constData(), size_t(ref.size()));
         o += ref.size();
@@ -411,9 +412,14 @@ PageTextFile::Decoded PageTextFile::decodeText(const QByteArray& bytes, bool asX
     }
     if (!decoded) {
         const QString declared = declaredCharset(bytes, asXml).toLower();
+        // A label the codecs do not know by itself goes by the name of the charset it stands for.
+        const QString standard = charsetdecl::EncodingOfLabel(declared);
+        const QString codec = declared.isEmpty() || QStringDecoder(declared.toLatin1().constData()).isValid()
+                                  ? declared
+                                  : standard;
         if (!declared.isEmpty() && !isUtf8Alias(declared) && !isLatin1Alias(declared) &&
-            decodeNamed(bytes, declared, d.text)) {
-            d.encoding = declared;
+            decodeNamed(bytes, codec, d.text)) {
+            d.encoding = codec;
             decoded = true;
         } else if (!isLatin1Alias(declared) && decodeExact(bytes, QStringConverter::Utf8, d.text)) {
             d.encoding = kUtf8;
@@ -432,7 +438,8 @@ QByteArray PageTextFile::encode(const QString& text, const QString& encoding, bo
     const QString e = encoding.toLower();
     switch (latinFamily(e)) {
     case Latin::Iso88591:
-        return encodeByteWise(text, style, [](char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? int(c) : -1; });
+        return encodeByteWise(text, style,
+                              [](char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? int(c) : -1; });
     case Latin::Ascii:
         return encodeByteWise(text, style, [](char16_t c) { return c < 0x80 ? int(c) : -1; });
     case Latin::Cp1252:

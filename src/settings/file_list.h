@@ -8,10 +8,10 @@ namespace filelist {
 
 // The pattern that lists every file of a folder.
 inline const QString kAllFiles = QStringLiteral("*.*");
-// The pattern that lists the pages of a folder.
-inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*");
-// The pages the tools over a whole folder read: those of the file list and XHTML pages.
-inline const QString kSitePagePattern = kPagePattern + QStringLiteral(";*.xhtml");
+// The pattern that lists the pages of a folder, XHTML pages (".xhtml", ".xht") among them.
+inline const QString kPagePattern = QStringLiteral("*.htm*;*.shtml;*.asp*;*.php*;*.xhtml;*.xht");
+// The pages the tools over a whole folder read: those of the file list.
+inline const QString kSitePagePattern = kPagePattern;
 // The file dialogs' filter for pages: HTML and XHTML pages (.htm, .html, .xht, .xhtml).
 inline const QString kPageDialogFilter = QStringLiteral("HTML Files (*.htm* *.xht*)");
 // The preview copy of the open page; it never shows in the file list.

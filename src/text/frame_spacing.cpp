@@ -103,6 +103,19 @@ QString KeepFrameSpacing(const QString& page, const QString& fresh) {
     const qsizetype pageClose = bodyClose(page), freshClose = bodyClose(out);
     if (pageClose < 0 || freshClose < 0) return out;
     const qsizetype pageEnd = blanksBefore(page, pageClose), freshEnd = blanksBefore(out, freshClose);
+    // Markup the page has after </body> (a frameset the body won over) the parser moved to the
+    // body's end: it goes back after </body>, where the page has it.
+    const qsizetype pageCloseEnd = page.indexOf(u'>', pageClose);
+    if (pageCloseEnd >= 0) {
+        QString after = page.mid(pageCloseEnd + 1);
+        const qsizetype html = after.lastIndexOf(QLatin1String("</html"), -1, Qt::CaseInsensitive);
+        if (html >= 0) after.truncate(html);
+        after = after.trimmed();
+        if (!after.isEmpty() && QStringView(out).left(freshEnd).endsWith(after) &&
+            withoutBlanks(QStringView(out).mid(freshClose))
+                    .compare(QLatin1String("</body></html>"), Qt::CaseInsensitive) == 0)
+            return out.left(blanksBefore(out, freshEnd - after.size())) + page.mid(pageEnd);
+    }
     const QString moved = page.mid(pageEnd, pageClose - pageEnd) + blanksAfter(page, pageClose);
     if (QStringView(out).mid(freshEnd, freshClose - freshEnd).endsWith(moved) &&
         withoutBlanks(QStringView(page).mid(pageClose)) == withoutBlanks(QStringView(out).mid(freshClose)))

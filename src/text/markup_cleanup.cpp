@@ -80,7 +80,8 @@ QString RemoveBorderBlocks(const QString& text, int& caret, int& shift) {
         if (r < 0) break;
         const qsizetype from = r - open;
         if (QStringView(out).mid(from, open).compare(openTag, Qt::CaseInsensitive) != 0 ||
-            QStringView(out).mid(r + rules.size(), closeTag.size()).compare(closeTag, Qt::CaseInsensitive) != 0) {
+            QStringView(out).mid(r + rules.size(), closeTag.size()).compare(closeTag, Qt::CaseInsensitive) !=
+                0) {
             at = from + 1;
             continue;
         }
@@ -418,7 +419,8 @@ QString WithoutEmptyParserCopies(const QString& html) {
         while (k < n && markup::IsBlank(html[k]))
             ++k;
         const int endTagSize = int(name.size()) + 3;
-        if (k + endTagSize > n || html[k] != u'<' || html[k + 1] != u'/' || html[k + endTagSize - 1] != u'>' ||
+        if (k + endTagSize > n || html[k] != u'<' || html[k + 1] != u'/' ||
+            html[k + endTagSize - 1] != u'>' ||
             QStringView(html).mid(k + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
             continue;
         const QString endTag = QLatin1String("</") + name.toString().toLower() + u'>';
@@ -485,7 +487,7 @@ QString CleanPageText(const QString& html, const QString& page_path, const QStri
     // Nothing ends a plaintext: the end tags the engine writes after its text are not written.
     const QString written = designtext::WithoutEndsAfterPlaintext(html);
     // A page read as XML keeps its CDATA sections and self-closed elements out of the clean-up's reach.
-    const bool xml = charsetdecl::ReadAsXml(page_path);
+    const bool xml = charsetdecl::WrittenAsXml(page_path, page_as_read);
     const designtext::Prepared prepared = designtext::PrepareForDesign(written, false, xml);
     QString text = prepared.ok ? prepared.text : written;
     text = designtext::EscapeMarkupInValues(

@@ -59,6 +59,7 @@ def installed_sources():
                               doc + "/ncurses-doc/html/*.html", doc + "/w3m/*.html", doc + "/w3m/de/*.html"]),
         ("ncurses man2html", [doc + "/ncurses-doc/html/man/*.html"]),
         ("hand-written changelog", [doc + "/sqlite3/changelog.html.gz", doc + "/ccache/changelog.html.gz"]),
+        ("template pages of a documentation theme", ["/usr/lib/python3/dist-packages/alabaster/*.html"]),
         ("template pages", ["/usr/lib/google-cloud-sdk/platform/google_appengine/google/appengine/tools/"
                             "devappserver2/admin/templates/*.html",
                             "/usr/share/linkchecker/examples/*.html"]),
@@ -492,6 +493,102 @@ def gather_document_tools(corpus, per_source, work):
                     corpus.add(read_page(page), "LibreOffice Writer export", origin)
 
 
+DOCBOOK_XSL = "/usr/share/xml/docbook/stylesheet/docbook-xsl"
+
+
+def book_pages(epub, limit):
+    """The pages of an e-book unzipped as a reading system reads it: its navigation documents first,
+    then its chapters in name order (at most limit in all). (name inside the book, bytes)"""
+    import zipfile
+    try:
+        with zipfile.ZipFile(epub) as z:
+            names = [n for n in z.namelist() if n.lower().endswith((".xhtml", ".html", ".htm", ".xht"))]
+            names.sort(key=lambda n: (0 if "nav" in os.path.basename(n).lower()
+                                      or "toc" in os.path.basename(n).lower() else 1, n))
+            return [(n, z.read(n)) for n in names[:limit]]
+    except (OSError, zipfile.BadZipFile):
+        return []
+
+
+def zipped(folder, out):
+    """folder packed into the e-book out (the mimetype first, stored), as an EPUB is."""
+    import zipfile
+    with zipfile.ZipFile(out, "w") as z:
+        mimetype = os.path.join(folder, "mimetype")
+        if os.path.isfile(mimetype):
+            z.write(mimetype, "mimetype", compress_type=zipfile.ZIP_STORED)
+        for root, _, files in os.walk(folder):
+            for f in sorted(files):
+                full = os.path.join(root, f)
+                rel = os.path.relpath(full, folder)
+                if rel != "mimetype":
+                    z.write(full, rel, compress_type=zipfile.ZIP_DEFLATED)
+    return out
+
+
+def gather_ebooks(corpus, per_source, work):
+    """E-books made from documents installed with the system, unzipped: pandoc's EPUB 2 and EPUB 3
+    books (chapters and navigation documents, .xhtml), DocBook XSL's e-book stylesheets (EPUB 2:
+    XHTML 1.1 chapters with an XML declaration, named .html; EPUB 3: .xhtml with a navigation
+    document) and the office suite's EPUB export. Each page keeps its name's extension."""
+    markdown = markdown_sources()
+    books = os.path.join(work, "books")
+    os.makedirs(books, exist_ok=True)
+    with open(os.path.join(books, "no-images.lua"), "w") as f:
+        f.write(NO_IMAGES)
+    sources = markdown[1:1 + max(per_source // 3, 2)]
+
+    def add_book(epub, generator, origin):
+        for name, data in book_pages(epub, 4):
+            corpus.add(data, generator, f"{origin} ({name} of the e-book)", ext=os.path.splitext(name)[1].lower())
+
+    if shutil.which("pandoc"):
+        for kind in ("epub2", "epub3"):
+            for i, p in enumerate(sources):
+                src = unpacked(p, work, f"book-{kind}-{i}.md")
+                title = os.path.basename(os.path.dirname(p))
+                epub = os.path.join(books, f"{kind}-{i}.epub")
+                if run(["pandoc", "-f", "gfm", "-t", kind, "--lua-filter", os.path.join(books, "no-images.lua"),
+                        "--metadata", f"title={title}", "-o", epub, src]):
+                    add_book(epub, f"pandoc {kind.upper()} (generated)", p)
+
+    if shutil.which("pandoc") and shutil.which("xsltproc") and os.path.isdir(DOCBOOK_XSL):
+        for kind, sheet in (("EPUB 2", "epub/docbook.xsl"), ("EPUB 3", "epub3/chunk.xsl")):
+            for i, p in enumerate(sources):
+                folder = os.path.join(books, f"docbook-{kind[-1]}-{i}")
+                os.makedirs(folder, exist_ok=True)
+                xml = os.path.join(folder, "book.xml")
+                title = os.path.basename(os.path.dirname(p))
+                if not run(["pandoc", "-f", "gfm", "-t", "docbook4", "-s", "--top-level-division=chapter",
+                            "--lua-filter", os.path.join(books, "no-images.lua"), "--metadata", f"title={title}",
+                            "-o", xml, unpacked(p, work, f"docbook-{i}.md")]):
+                    continue
+                out = os.path.join(folder, "out")
+                os.makedirs(out, exist_ok=True)
+                if run(["xsltproc", "--nonet", "--stringparam", "base.dir", "OEBPS/",
+                        os.path.join(DOCBOOK_XSL, sheet), xml], cwd=out):
+                    add_book(zipped(out, os.path.join(books, f"docbook-{kind[-1]}-{i}.epub")),
+                             f"DocBook XSL {kind} (generated)", p)
+
+    soffice = shutil.which("soffice")
+    if soffice:
+        office = os.path.join(books, "office")
+        os.makedirs(office, exist_ok=True)
+        inputs = []
+        for i, p in enumerate(sources):
+            docx = os.path.join(office, f"b{i}.docx")
+            if run(["pandoc", "-f", "gfm", "--lua-filter", os.path.join(books, "no-images.lua"), "-o", docx,
+                    unpacked(p, work, f"office-book-{i}.md")]):
+                inputs.append((docx, p))
+        if inputs and run([soffice, "-env:UserInstallation=file://" + os.path.join(office, "profile"),
+                           "--headless", "--norestore", "--convert-to", "epub", "--outdir",
+                           os.path.join(office, "epub")] + [d for d, _ in inputs]):
+            for docx, origin in inputs:
+                epub = os.path.join(office, "epub", os.path.splitext(os.path.basename(docx))[0] + ".epub")
+                if os.path.isfile(epub):
+                    add_book(epub, "LibreOffice EPUB export", origin + " (as an office document)")
+
+
 CHARSET_META = re.compile(rb"<meta[^>]*charset[^>]*>", re.I)
 
 
@@ -727,7 +824,10 @@ def gather_server_pages(corpus, per_source):
 # whose <base> sends its addresses to another folder, an XHTML page named .htm that declares its
 # charset both in an XML declaration and in a <meta>, and pages a browser reads as XML (".xhtml": an
 # e-book chapter with prefixed SVG, CDATA and self-closed anchors, a LaTeX converter's notes with
-# MathML and a contents list of self-closed anchors). Each is kept in UTF-8 and written in the
+# MathML and a contents list of self-closed anchors), pages a word processor saved as web pages
+# (windows-1252, CRLF, office elements and both kinds of conditional comment: the comment the
+# browser skips and the "<![if ...]>" it shows what is inside of), and a page declaring a charset
+# label no browser knows (read as a page that declares none). Each is kept in UTF-8 and written in the
 # charset it declares, under its own extension. (file in written/, generator, iconv's name for the
 # charset, Python codec)
 WRITTEN = [
@@ -760,19 +860,29 @@ WRITTEN = [
     ("template-sidebar-about.html", "documentation theme's sidebar template", None, None),
     ("xhtml-epub-chapter.xhtml", "XHTML read as XML (e-book chapter)", None, None),
     ("xhtml-latex-notes.xhtml", "XHTML read as XML (LaTeX converter)", None, None),
+    ("word-list-paragraphs.htm", "word processor's web page", "WINDOWS-1252", "cp1252", "crlf"),
+    ("word-newsletter-vml.htm", "word processor's web page", "WINDOWS-1252", "cp1252", "crlf"),
+    ("undeclared-label-windows-1200.html", "a charset label no browser knows", None, None),
+    ("undeclared-label-windows-1200.html", "a charset label no browser knows, in windows-1252 bytes",
+     "WINDOWS-1252", "cp1252"),
 ]
 
 
 def gather_written(corpus):
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "written")
-    for name, generator, iconv_name, codec in WRITTEN:
+    for name, generator, iconv_name, codec, *form in WRITTEN:
         path = os.path.join(here, name)
         text = read_page(path).decode("utf-8")
-        if codec:
-            # The charset as the page itself names it (ISO-8859-8-I is ISO-8859-8 in logical order).
-            declared = declared_charset(text.encode("utf-8"))
+        if "crlf" in form:
+            text = text.replace("\n", "\r\n")
+        # The charset as the page itself names it (ISO-8859-8-I is ISO-8859-8 in logical order).
+        declared = declared_charset(text.encode("utf-8"))
+        if codec and declared:
             data = in_charset(text, declared, iconv_name, codec)
             generator += f", in {declared.upper() if declared.startswith('iso') else declared}"
+        elif codec:
+            # A page whose label names no charset: its bytes are those of the one it was written in.
+            data = text.encode(codec)
         else:
             data = text.encode("utf-8")
         if data is None or not corpus.add(data, generator, path, ext=os.path.splitext(name)[1]):
@@ -792,6 +902,7 @@ def main():
         gather_installed(corpus, args.per_source)
         gather_generated(corpus, args.per_source, work)
         gather_document_tools(corpus, max(args.per_source * 2 // 5, 8), work)
+        gather_ebooks(corpus, max(args.per_source * 2 // 5, 8), work)
     gather_charsets(corpus, max(args.per_source, 24))
     with tempfile.TemporaryDirectory() as work:
         gather_legacy_charsets(corpus, max(args.per_source // 6, 4), work)

@@ -386,9 +386,14 @@ def first_of_each(names):
     return list(dict.fromkeys(names))
 
 
-def read_as_xml(name):
-    """Whether a browser reads the page as XML (by its file name)."""
-    return name.lower().endswith((".xhtml", ".xht"))
+def read_as_xml(name, data=b""):
+    """Whether the page is read as XML: a browser does by its file name, a reading system for the
+    chapters of an e-book named ".html" too, which declare themselves XML (an XML declaration and
+    the XHTML namespace)."""
+    if name.lower().endswith((".xhtml", ".xht")):
+        return True
+    head = unmarked(data[:4096]).lstrip(b"\xef\xbb\xbf")
+    return head.startswith(b"<?xml") and b"http://www.w3.org/1999/xhtml" in head
 
 
 def xml_error(data):
@@ -399,6 +404,13 @@ def xml_error(data):
     except xml.parsers.expat.ExpatError as e:
         return f"{xml.parsers.expat.errors.messages.get(e.code, e.code)} at line {e.lineno}, column {e.offset}"
     return ""
+
+
+def copied_ids(original, saved):
+    """The ids and anchor names saved holds more often than original."""
+    a, _ = read(original)
+    b, _ = read(saved)
+    return sorted(x for x in set(b.anchors) if b.anchors.count(x) > a.anchors.count(x))
 
 
 def judge_save(mode, original, saved):
@@ -783,11 +795,14 @@ def main():
             judged.append((name, generator, mode, step, verdict, reason, []))
             continue
         saved = open(saved_path, "rb").read()
-        # A page read as XML that an XML parser read stays so, whatever else the step changed.
-        if read_as_xml(name) and not xml_error(original) and xml_error(saved):
-            judged.append((name, generator, mode, step, "fail", "no longer XML: " + xml_error(saved),
-                           short_diff(original, saved)))
-            continue
+        # A page read as XML that an XML parser read stays so, whatever else the step changed, and
+        # holds no id more often than the author wrote it.
+        if read_as_xml(name, original) and not xml_error(original):
+            copied = copied_ids(original, saved)
+            if xml_error(saved) or copied:
+                why = ("no longer XML: " + xml_error(saved)) if xml_error(saved) else f"ids copied: {copied[:3]}"
+                judged.append((name, generator, mode, step, "fail", why, short_diff(original, saved)))
+                continue
         reference = original
         if mode == "default" and step != "save":
             ref_path = os.path.join(out, mode, "save", flat)

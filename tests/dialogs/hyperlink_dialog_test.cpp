@@ -264,6 +264,32 @@ TEST_F(HyperLinkDialogTest, FileListAndIcons) {
               QStringList({"a.html=3", "index.htm=3", "notes.txt=5", "pic.png=6", "r.doc=7", "r.pdf=8"}));
 }
 
+// Guards: a folder of an unzipped e-book's XHTML chapters showed an empty list until "Show All
+// File Types" was ticked, and a chapter, once picked, offered none of its bookmarks.
+TEST_F(HyperLinkDialogTest, XhtmlChaptersAreListedWithTheirBookmarks) {
+    const QString folder = site.path() + "/EPUB/text";
+    const QString chapter =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+        "<head><title>Two</title></head><body><section id=\"see-tcl\"><h1>See Tcl</h1>"
+        "<p><a id=\"tcl\" name=\"tcl\"></a>Text.</p></section></body></html>\n";
+    for (const char* name : {"ch001.xhtml", "ch002.xhtml", "title_page.xht"})
+        testutil::writeFile(folder + "/" + name, chapter.toUtf8());
+    testutil::writeFile(folder + "/cover.jpg", "x");
+    auto d = dialog(folder);
+    d->setFolder(folder);
+    QStringList listed;
+    for (int i = 0; i < d->ListTopics->topLevelItemCount(); ++i)
+        listed << d->ListTopics->topLevelItem(i)->text(0);
+    EXPECT_EQ(listed, QStringList({"ch001.xhtml", "ch002.xhtml", "title_page.xht"}));
+    ASSERT_TRUE(d->selectRow(folder + "/ch002.xhtml"));
+    d->ListTopics_Click();
+    d->ComboBookmark_DropDown();
+    QStringList bookmarks;
+    for (int i = 0; i < d->ComboBookmark->count(); ++i)
+        bookmarks << d->ComboBookmark->itemText(i);
+    EXPECT_TRUE(bookmarks.contains("tcl")) << bookmarks.join(',').toStdString();
+}
+
 TEST_F(HyperLinkDialogTest, BookmarkList) {
     testutil::writeFile(site.path() + "/b.htm", "<html><body><a name=\"disk\"></a></body></html>");
     testutil::writeFile(site.path() + "/b.htm.tmp.htm",

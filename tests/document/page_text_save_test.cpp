@@ -3,10 +3,13 @@
 // in both settings of "Autoformat HTML Source".
 #include "design_form.h"
 
+#include "dialogs/form_background.h"
+#include "document/page_view.h"
 #include "platform/event_pump.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QStringEncoder>
 #include <QUrl>
@@ -367,7 +370,8 @@ TEST_F(PageTextSaveTest, TypedIntoAnIso2022JpPageTheRestStaysReadable) {
         ASSERT_TRUE(form->FileSave_Click());
         QByteArray read;
         const QByteArray saved = testutil::readFile(path);
-        ASSERT_TRUE(testutil::iconvBytes(saved, "ISO-2022-JP", "UTF-8", &read)) << saved.toPercentEncoding().constData();
+        ASSERT_TRUE(testutil::iconvBytes(saved, "ISO-2022-JP", "UTF-8", &read))
+            << saved.toPercentEncoding().constData();
         EXPECT_EQ(read, QByteArray(page).replace("Paragraph to", "Paragraph &#233; &#8364;&#128512; to"));
         form->page().setModified(false);
     }
@@ -453,6 +457,113 @@ TEST_F(PageTextSaveTest, ScriptsAndStyleSheetsKeepWhatTheCharsetLacks) {
     }
 }
 
+// Guards: written anew, an XHTML page's "<isindex ... />" became an element round the rest of the
+// body ("<isindex prompt=...><p>...</p></isindex>"), and a page whose body comes before its frameset
+// lost the frameset's markup, which the parser passes over where the body won.
+TEST_F(PageTextSaveTest, MarkupTheParserPassesOverIsWrittenAsThePageHasIt) {
+    const struct {
+        const char* name;
+        QByteArray page;
+    } pages[] = {
+        {"search.htm",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n<html "
+         "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+         "<head>\n<title>Search</title>\n</head>\n<body>\n<isindex prompt=\"Search the notes: \" />\n"
+         "<p id=\"edit\">Paragraph to edit.</p>\n<p>Second paragraph.</p>\n</body>\n</html>\n"},
+        {"frames.htm",
+         "<html>\n<head>\n<title>Frames</title>\n</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n"
+         "</body>\n<frameset cols=\"30%,*\">\n<frame src=\"menu.htm\" name=\"menu\">\n"
+         "<frame src=\"main.htm\" name=\"main\">\n</frameset>\n</html>\n"},
+    };
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        for (const auto& c : pages) {
+            SCOPED_TRACE(c.name);
+            const QString path = site.path() + "/" + c.name;
+            testutil::writeFile(path, c.page);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), c.page);
+            typeWordAndSaveOnly(path, c.page);
+        }
+    }
+}
+
+// Guards: a paragraph typed into and then given back by a dialog through the selection snapshot had
+// its hexadecimal references written as decimal ones ("&#x1D400;" became "&#119808;"), where typing
+// alone keeps the page's spelling.
+TEST_F(PageTextSaveTest, ADialogAfterTypingKeepsHowThePageSpelledItsReferences) {
+    const QByteArray page =
+        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\">\n<title>Math</title>\n</head>\n<body>\n"
+        "<p id=\"edit\">Paragraph to edit: &#x1D400; is bold, caf\xe9 &#X2013; &#x3b1;.</p>\n"
+        "</body>\n</html>\n";
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/math.htm";
+        testutil::writeFile(path, page);
+        form->page().setModified(false);
+        openPath(path);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        const QString edit = "document.getElementById('edit').firstChild";
+        select(edit, 9, edit, 9);
+        typeText(" typed");
+        ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+        PickerPlace picker;
+        picker.main_path = path;
+        picker.pageFolder = site.path();
+        FormBackground dlg(form->page(), picker);
+        dlg.setAttribute(Qt::WA_DontShowOnScreen);
+        ASSERT_TRUE(dlg.Form_Load());
+        FormBackground::ColourRow* bg = dlg.row("BGCOLOR");
+        bg->check->setChecked(true);
+        dlg.setColour(*bg, 0x00563412);
+        dlg.OKButton_Click();
+        form->page().waitWhileBusy();
+        const QByteArray out = save(path);
+        EXPECT_TRUE(out.contains(
+            "<p id=\"edit\">Paragraph typed to edit: &#x1D400; is bold, caf\xe9 &#X2013; &#x3b1;.</p>"))
+            << out.toStdString();
+        EXPECT_TRUE(out.contains("123456")) << out.toStdString();
+    }
+}
+
+// Guards: a page declaring "windows-1200", which no browser knows as a charset, was read as UTF-16LE
+// (CJK characters where its text stood) and written back, with a typed word, as a file of mixed
+// UTF-16LE and ASCII. Browsers read it as a page that declares nothing: so it is read and written.
+TEST_F(PageTextSaveTest, ALabelBrowsersDoNotKnowDeclaresNothing) {
+    const QByteArray head = "<!DOCTYPE html>\n<html>\n<head>\n"
+                            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1200\">\n"
+                            "<title>Notes</title>\n</head>\n<body>\n<p id=\"edit\">Paragraph to edit.</p>\n";
+    const QByteArray tail = "</body>\n</html>\n";
+    const std::pair<const char*, QByteArray> pages[] = {
+        {"its text in UTF-8", head + "<p>Caf\xc3\xa9 cr\xc3\xa8me</p>\n" + tail},
+        {"its text in windows-1252", head + "<p>Caf\xe9 cr\xe8me \x80</p>\n" + tail},
+    };
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        for (const auto& [what, bytes] : pages) {
+            SCOPED_TRACE(what);
+            const QString path = site.path() + "/notes.htm";
+            testutil::writeFile(path, bytes);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            const QString shown = form->page().pageView().text();
+            EXPECT_TRUE(shown.contains(QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"))) << shown.toStdString();
+            typeWordAndSaveOnly(path, bytes);
+        }
+    }
+}
+
 // Guards: the first "charset=" anywhere in the text taken for the page's declaration. An
 // undeclared UTF-8 page with the sentence typed into it was written in windows-1256; an undeclared
 // Windows-1252 page with a script tag's charset="utf-8" pasted in was written in UTF-8, and with
@@ -492,10 +603,12 @@ TEST_F(PageTextSaveTest, OnlyADeclarationWhereBrowsersLookNamesTheCharset) {
             openPath(path);
             form->page().waitWhileBusy();
             form->showView(View::Source);
-            const QByteArray snippet = QByteArray("<script src=\"w.js\" charset=\"") + charset + "\"></script>\n";
+            const QByteArray snippet =
+                QByteArray("<script src=\"w.js\" charset=\"") + charset + "\"></script>\n";
             QString source = form->page().source().Text();
             ASSERT_TRUE(source.contains("<body>\n"));
-            form->page().source().setText(source.replace("<body>\n", "<body>\n" + QString::fromLatin1(snippet)));
+            form->page().source().setText(
+                source.replace("<body>\n", "<body>\n" + QString::fromLatin1(snippet)));
             prompts.shown.clear();
             EXPECT_TRUE(form->FileSave_Click()) << prompts.messages().join('\n').toStdString();
             QByteArray pasted = cp1252;

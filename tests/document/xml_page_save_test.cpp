@@ -5,6 +5,7 @@
 #include "platform/page_text_file.h"
 #include "support/page_fixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -124,6 +125,42 @@ TEST_P(XmlPageLinkTest, ALinkFromTheDialogChangesOnlyItsWords) {
     const QString out = saved(path);
     expectReadAs(out, expected);
     if (GetParam()) {
+        EXPECT_EQ(out, expected);
+    }
+}
+
+// Guards: the e-book's navigation document, as pandoc writes it, holds a link inside the link of an
+// entry ("<a href=...><a id="tcl">2.</a> See Tcl README.md</a>"). The HTML parser took the inner
+// one out, and a frame target given to the entry's link through the dialog wrote
+// "<a href=... target=...></a><a id="tcl">2.</a> See Tcl README.md": the entry led nowhere.
+TEST_P(XmlPageLinkTest, ANestedLinkOfANavigationDocumentKeepsItsNesting) {
+    const QString kNav = QString::fromUtf8(testutil::readFile(testutil::fixture("pages/pandoc_nav.xhtml")));
+    const QString path = open("nav.xhtml", kNav);
+    // "See Tcl" in the second entry, after the inner link.
+    const QString words = "document.getElementById('toc-li-2').firstChild.lastChild";
+    ASSERT_EQ(js(words + ".data").toString(), " See Tcl README.md");
+    select(words, 1, words, 8);
+    HyperLinkContext ctx;
+    ctx.folder = site.path();
+    FormHyperLink d(*doc, ctx);
+    d.setAttribute(Qt::WA_DontShowOnScreen);
+    ASSERT_TRUE(d.Form_Load());
+    EXPECT_EQ(d.EditExtURL->text() + "#" + d.ComboBookmark->currentText(),
+              "text/ch002.xhtml#2-see-tcl-readmemd");
+    d.ComboTarget->setEditText("_blank");
+    d.OkCmd_Click();
+    doc->waitWhileBusy();
+    const QString out = saved(path);
+    QString error;
+    EXPECT_FALSE(xmlRead(out, &error).isEmpty()) << error.toStdString() << "\n" << out.toStdString();
+    const QString entry =
+        "<a href=\"text/ch002.xhtml#2-see-tcl-readmemd\" target=\"_blank\"><a id=\"tcl\">2.</a>"
+        " See Tcl README.md</a>";
+    EXPECT_TRUE(out.contains(entry)) << out.toStdString();
+    if (GetParam()) {
+        QString expected = kNav;
+        expected.replace("<a href=\"text/ch002.xhtml#2-see-tcl-readmemd\">",
+                         "<a href=\"text/ch002.xhtml#2-see-tcl-readmemd\" target=\"_blank\">");
         EXPECT_EQ(out, expected);
     }
 }

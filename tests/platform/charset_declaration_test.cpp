@@ -45,6 +45,11 @@ TEST(CharsetDeclaration, FoundWhereABrowserLooks) {
         {"xml declaration naming nothing", "<?xml version=\"1.0\" encoding=\"\"?><meta charset=koi8-r>",
          "koi8-r"},
         {"xml declaration not at the start", "<p>x</p><?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>", ""},
+        // Names a codec library knows that are no labels of the Encoding standard.
+        {"a label browsers do not know", "<meta charset=\"windows-1200\">", ""},
+        {"another", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-32\">", ""},
+        {"one they do not know, then one they do", "<meta charset=\"latin-1\"><meta charset=\"l1\">", "l1"},
+        {"a label of the standard only", "<meta charset=\"x-mac-ukrainian\">", "x-mac-ukrainian"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +58,37 @@ TEST(CharsetDeclaration, FoundWhereABrowserLooks) {
         if (d.found()) {
             EXPECT_EQ(c.page.mid(d.start, d.length), d.label.toLatin1());
         }
+    }
+}
+
+// Guards: a chapter of an e-book named ".html" (DocBook XSL's e-book stylesheets name them so, and
+// the book lists them as XHTML) was edited and written as HTML: only the name told a page read as XML.
+TEST(CharsetDeclaration, APageThatDeclaresItselfXmlIsWrittenAsXml) {
+    const QString chapter =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<!DOCTYPE html PUBLIC "
+        "\"-//W3C//DTD XHTML 1.1//EN\" \"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\"><html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body><h1><a id=\"p\"/>"
+        "T</h1><p>a &#x2013; b</p></body></html>";
+    EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/OEBPS/ch01.html", chapter));
+    EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/ch01.html", QChar(0xFEFF) + chapter));
+    EXPECT_TRUE(charsetdecl::WrittenAsXml(u"/book/ch01.xhtml", "<p>x"));
+    // A declaration moved to another charset in the HTML source still declares XML.
+    EXPECT_TRUE(
+        charsetdecl::WrittenAsXml(u"/book/ch01.html", QString(chapter).replace("UTF-8", "windows-1251")));
+    // Named .html, it is XML only where it says so and an XML parser reads it whole.
+    const struct {
+        const char* name;
+        QString page;
+    } html[] = {
+        {"no XML declaration", QString(chapter).remove(0, chapter.indexOf('\n') + 1)},
+        {"not well formed", QString(chapter).replace("<a id=\"p\"/>", "<a id=\"p\">")},
+        {"another namespace", QString(chapter).replace("1999/xhtml", "TR/REC-html40")},
+        {"the declaration later", "\n" + chapter},
+        {"an HTML page", "<!DOCTYPE html><html><body><p>x</p></body></html>"},
+    };
+    for (const auto& c : html) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(charsetdecl::WrittenAsXml(u"/book/ch01.html", c.page));
     }
 }
 

@@ -106,7 +106,8 @@ TEST(DesignMarks, EveryMarkIsRestoredAtEveryOffset) {
             for (int after = 0; after < 18; after += 5) {
                 const QString lead = QString("ab tw w- &n t- cd efgh").left(before);
                 const QString tail = QString(after, u'y');
-                SCOPED_TRACE(m.mark.toStdString() + " at " + std::to_string(before) + "+" + std::to_string(after));
+                SCOPED_TRACE(m.mark.toStdString() + " at " + std::to_string(before) + "+" +
+                             std::to_string(after));
                 EXPECT_EQ(RestoreFromDesign(lead + m.mark + tail, m.literalNbsp), lead + restored + tail);
             }
     }
@@ -146,6 +147,51 @@ TEST(DesignMarks, XmlOnlyMarkupComesBack) {
     EXPECT_EQ(RestoreFromDesign(filled), "<p><a id=\"top\">Top</a></p>");
     // The engine's form: its element names in lower case.
     EXPECT_EQ(RestoreFromDesign("<svg:rect data-tw-sc=\"\" x=\"0\"></svg:rect>"), "<svg:rect x=\"0\"/>");
+}
+
+// Markup the HTML parser reads otherwise than the page's own readers, which goes in marked and
+// comes back as written: a word processor's conditionals browsers show the inside of (the parser
+// makes comments of them, "<!--[if !supportLists]-->"), a frameset's tags where the body won (the
+// parser passes over them), an element old HTML made empty closed by its own start tag (the parser
+// leaves "<isindex/>" open round the rest of the page), and in a page read as XML a link inside a
+// link (the parser takes it out).
+TEST(DesignMarks, MarkupTheParserReadsOtherwiseComesBack) {
+    const struct {
+        const char* page;
+        bool xml;
+        const char* notShown; // a pattern the engine must not be given outside comments
+    } cases[] = {
+        {"<p class=MsoListParagraph><![if "
+         "!supportLists]><span>\xc2\xb7</span><![endif]>Item<o:p></o:p></p>\n",
+         false, "<!\\[(if|endif)"},
+        {"<p><![if !vml]><img src=\"a.jpg\"><![endif]><!--[if gte vml 1]><v:shape/><![endif]--></p>", false,
+         "<!\\[(if|endif)"},
+        {"<html><body><p>No frames.</p></body>\n<frameset cols=\"20%,*\"><frame src=\"a.htm\">"
+         "<FRAME SRC=b.htm></frameset></html>",
+         false, "<(/?frameset|frame)\\b"},
+        {"<body><isindex prompt=\"Search: \" />\n<p>One</p><nextid n=\"z2\"/></body>", false,
+         "<(isindex|nextid)[^>]*/>"},
+        {"<nav><ol><li><a href=\"ch2.xhtml#two\"><a id=\"tcl\">2.</a> Two</a></li>"
+         "<li><a href=\"ch3.xhtml\"><a id=\"x\"/>3. Three</a></li></ol></nav>",
+         true, "<a\\b[^>]*>[^<]*<a\\b"},
+    };
+    for (const auto& c : cases) {
+        const QString page = QString::fromUtf8(c.page);
+        SCOPED_TRACE(page.toStdString());
+        for (const bool offsets : {false, true}) {
+            const Prepared p = PrepareForDesign(page, offsets, c.xml);
+            ASSERT_TRUE(p.ok);
+            const QString outsideComments = QString(p.text).remove(QRegularExpression("<!--.*?-->"));
+            EXPECT_FALSE(outsideComments.contains(QRegularExpression(c.notShown))) << p.text.toStdString();
+            EXPECT_EQ(RestoreFromDesign(QString(p.text).remove(QRegularExpression(" data-tw-o=\"[0-9]+\"")))
+                          .toStdString(),
+                      page.toStdString());
+        }
+    }
+    // The engine's form of the nested link, its names in lower case, is the page's again.
+    EXPECT_EQ(RestoreFromDesign("<a href=\"x\"><tw-nested-a id=\"t\">2.</tw-nested-a> Two</a>"),
+              "<a href=\"x\"><a id=\"t\">2.</a> Two</a>");
+    EXPECT_EQ(PageElementName("tw-nested-a"), "a");
 }
 
 TEST(DesignMarks, UnkeepableServerCodeIsRefused) {

@@ -1,7 +1,7 @@
 // Page files read as text and written back in their own encoding and line endings.
 #include "platform/page_text_file.h"
-#include "text/page_write.h"
 #include "support/test_util.h"
+#include "text/page_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +57,12 @@ TEST(PageTextFile, UnchangedTextWritesBackTheSameBytes) {
                     "'\000?\000>\000<\000p\000> \xac",
                     60),
          "UTF-16BE", "<?xml encoding='latin1'?><p>€"},
+        // Guards: read as UTF-16LE, the ICU name's meaning, the page showed as CJK characters: no
+        // browser knows the label, so the page is read as one that declares nothing.
+        {"a label browsers do not know", "<meta charset=\"windows-1200\"><p>Caf\xc3\xa9s</p>\n", "UTF-8",
+         "<meta charset=\"windows-1200\"><p>Caf\xc3\xa9s</p>\n"},
+        {"the same in windows-1252 bytes", "<meta charset=\"windows-1200\"><p>Caf\xe9s</p>\n", "windows-1252",
+         "<meta charset=\"windows-1200\"><p>Caf\xc3\xa9s</p>\n"},
         {"mixed line endings", "a\r\nb\nc\rd", "UTF-8", "a\r\nb\nc\rd"},
         {"empty file", "", "UTF-8", ""},
         // A mark alone or a second mark was dropped; an odd last byte of a UTF-16 file was lost.
@@ -117,7 +123,8 @@ TEST(PageTextFile, DeclaredCharsetIsWrittenWithReferencesForTheRest) {
          " Gr\xc3\xbc\xc3\x9f"
          "e \xe2\x82\xac"
          "5 \xf0\x9f\x98\x80",
-         "<meta http-equiv=Content-Type content=\"text/html; charset=US-ASCII\">\r\n<p> Gr&#252;&#223;e &#8364;5 "
+         "<meta http-equiv=Content-Type content=\"text/html; charset=US-ASCII\">\r\n<p> Gr&#252;&#223;e "
+         "&#8364;5 "
          "&#128512;User&#X2019;s</p>\r\n"},
         {"iso-8859-1", "<meta charset=iso-8859-1>\n<p>caf\xe9</p>\n", " \xc3\xbc \xe2\x82\xac \xe2\x80\x99",
          "<meta charset=iso-8859-1>\n<p> \xfc &#8364; &#8217;caf\xe9</p>\n"},

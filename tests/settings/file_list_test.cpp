@@ -32,15 +32,18 @@ TEST(FileList, PicturesByName) {
 TEST(FileList, PatternsListFilesOnlyInNameOrder) {
     QTemporaryDir dir;
     for (const char* name : {"b.htm", "A.htm", "INDEX.HTM", "c.shtml", "form.PHP", "notes.txt", ".htaccess",
-                             "README", "x.htm.bak"})
+                             "README", "x.htm.bak", "ch01.xhtml", "old.XHT"})
         testutil::writeFile(dir.path() + "/" + name, "x");
     QDir(dir.path()).mkdir("folder.htm"); // a folder is never a file row
 
+    // Guards: XHTML pages (an unzipped e-book's chapters) left out of the file pane's pages, and so
+    // out of Replace All across the folder.
     EXPECT_EQ(listFolder(dir.path(), kPagePattern),
-              QStringList({"A.htm", "b.htm", "c.shtml", "form.PHP", "INDEX.HTM", "x.htm.bak"}));
+              QStringList({"A.htm", "b.htm", "c.shtml", "ch01.xhtml", "form.PHP", "INDEX.HTM", "old.XHT",
+                           "x.htm.bak"}));
     EXPECT_EQ(listFolder(dir.path(), kAllFiles),
-              QStringList({".htaccess", "A.htm", "b.htm", "c.shtml", "form.PHP", "INDEX.HTM", "notes.txt",
-                           "README", "x.htm.bak"}));
+              QStringList({".htaccess", "A.htm", "b.htm", "c.shtml", "ch01.xhtml", "form.PHP", "INDEX.HTM",
+                           "notes.txt", "old.XHT", "README", "x.htm.bak"}));
     // The options dialog's extension joins the page pattern.
     EXPECT_TRUE(listFolder(dir.path(), kPagePattern + ";*.txt").contains("notes.txt"));
     EXPECT_TRUE(listFolder(dir.path() + "/missing", kAllFiles).isEmpty());

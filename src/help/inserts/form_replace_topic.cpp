@@ -6,6 +6,7 @@
 #include "platform/dhtml_edit.h"
 #include "platform/page_text_file.h"
 #include "platform/user_prompts.h"
+#include "settings/file_list.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ bool FormReplaceTopic::importText(const QString& text, const QString& before) {
 
 void FormReplaceTopic::OKButton_Click() {
     const QString file = UserPrompts::instance().OpenFileName(QStringLiteral("Select HTML File"), QString(),
-                                                              QStringLiteral("HTML Files (*.htm*)"));
+                                                              filelist::kPageDialogFilter);
     if (file.isEmpty()) return;
     if (!QFileInfo(file).isFile()) {
         error(kNoFile);
