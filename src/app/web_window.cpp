@@ -128,7 +128,7 @@ FormBuy::FormBuy(QWidget* parent) : QDialog(parent, Qt::Window) {
 
 void FormBuy::newPage() {
     QWebEnginePage* old = m_page;
-    m_page = new BrowserPage(WebBrowser::windowProfile(), this);
+    m_page = new BrowserPage(WebBrowser::windowProfile(), this, BrowserPage::LocalFiles::Anywhere);
     connect(m_page, &QWebEnginePage::loadFinished, this, &FormBuy::onLoadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { AddressCombo->setText(url.toString()); });

@@ -4535,9 +4535,11 @@ function selectionData() {
 // its copy puts on the clipboard): ordinary page markup stays, event handlers, script elements,
 // frames, plug-ins and script addresses go, and foreign content (SVG, MathML) is read as the
 // engine reads it. Style sheets go too (a pasted one restyles the whole page and loads what its
-// @import names): the look comes with the elements' own style attributes. Such markup may read
-// differently once written and read again, so a result that does is cleaned again until it no
-// longer changes.
+// @import names): the look comes with the elements' own style attributes. Nothing pasted loads
+// from another machine once the page is shown but the pictures the user saw: other addresses that
+// load by themselves (backgrounds, picture sets, posters, media, SVG paints and images) go. Such
+// markup may read differently once written and read again, so a result that does is cleaned
+// again until it no longer changes.
 let pastePurifier = null;
 // The elements a browser may read as text (script, style, xmp, noscript, ...), as the host's
 // parser rule names them. Until the host has said, every "</" counts as ending one.
@@ -4615,6 +4617,31 @@ function cssWithoutScript(text, probe) {
     const out = st.cssText;
     return cssRunsScript(out) || cssLoadsFromOutside(out) ? '' : out;
 }
+const HTML_NS = 'http://www.w3.org/1999/xhtml';
+// Attributes that load what they name each time the page is shown, as a hidden picture does.
+const LOADING_ATTRS = new Set(['src', 'srcset', 'imagesrcset', 'poster', 'background', 'data', 'lowsrc', 'dynsrc',
+    'codebase', 'archive', 'ping', 'href', 'xlink:href']);
+// Whether an attribute of a pasted element loads something from another machine when the page is
+// shown. An HTML picture's own address is what the user saw pasted, and stays; a link's address
+// loads only when the user follows it.
+function attrLoadsFromOutside(node, name, value) {
+    const n = node.localName, ns = node.namespaceURI;
+    // A paint, filter, mask, marker or cursor of SVG names its source as url(...).
+    if (ns === SVG_NS && name !== 'style' && cssMayLoad(value)) {
+        for (const m of cssPlain(value).matchAll(/url\(["']?([^"')]*)/g)) if (isOutsideAddress(m[1])) return true;
+        if (cssLoadsFromOutside(value)) return true;
+    }
+    if (!LOADING_ATTRS.has(name)) return false;
+    if (name === 'href' || name === 'xlink:href') {
+        if (ns !== SVG_NS || n === 'a') return false;
+    } else if (name === 'src' && n === 'img' && ns === HTML_NS) {
+        return false;
+    }
+    // A list of candidates ("a.png 1x, //host/b.png 2x") is judged by every word of it.
+    if (name === 'srcset' || name === 'imagesrcset' || name === 'archive')
+        return String(value).split(/[\s,]+/).some((w) => w && isOutsideAddress(w));
+    return isOutsideAddress(value);
+}
 function purifier() {
     if (pastePurifier) return pastePurifier;
     const p = DOMPurify(window);
@@ -4623,7 +4650,7 @@ function purifier() {
         // A value the page may write as it is inside an element read as text, where it would end
         // that element and what follows would be read as markup (a noscript block, once a browser
         // runs scripts).
-        if (endsTextElement(data.attrValue)) {
+        if (endsTextElement(data.attrValue) || attrLoadsFromOutside(node, data.attrName, data.attrValue)) {
             data.keepAttr = false;
             return;
         }
@@ -4740,7 +4767,8 @@ function caretInside(r, under) {
     }
 }
 // Markup from the clipboard over the selection (a selected element is replaced); markup from
-// outside the program loses what would run.
+// outside the program loses what would run. The name of the element the text would end, when
+// nothing went in for that.
 function pasteSelection(html, outside) {
     if (outside) {
         html = withoutScripts(html);
@@ -4754,7 +4782,7 @@ function pasteSelection(html, outside) {
             const d = document.implementation.createHTMLDocument('');
             d.body.innerHTML = html;
             const text = d.body.textContent;
-            if (endsTextElement(text)) throw new Error('the text pasted would end the element it goes into');
+            if (endsTextElement(text)) return tag(inText);
             edit('paste', () => {
                 const at = ctl ? (() => { const x = document.createRange(); x.selectNode(ctl); return x; })() : selectionOrStart();
                 at.deleteContents();
@@ -4762,7 +4790,7 @@ function pasteSelection(html, outside) {
                 at.insertNode(t);
                 caretAt(t.parentNode, indexOf(t) + 1);
             });
-            return;
+            return '';
         }
     }
     edit('paste', () => {
@@ -4776,6 +4804,7 @@ function pasteSelection(html, outside) {
         }
         pasteInto(selectionOrStart(), html);
     });
+    return '';
 }
 // The engine's own copy writes the look of the text as styles, and the enclosing block, into the
 // clipboard, and its paste merges blocks as its joins do: its clipboard keys do what the program's
@@ -6036,7 +6065,12 @@ const api = {
     body() { return putElement(root()); },
     selectionData,
     putCaretSpot,
-    pasteSelection(html, outside) { pasteSelection(html, outside === true); return true; },
+    pasteSelection(html, outside) {
+        const refusedIn = pasteSelection(html, outside === true);
+        return refusedIn ? { refusedIn } : true;
+    },
+    // What a paste from outside keeps of markup, before it goes in (its fuzz target reads it).
+    cleanOutsideMarkup(html) { return withoutScripts(html); },
     // Puts the caret at a point of the view (a drop lands there).
     caretAtPoint(x, y) {
         const r = document.caretRangeFromPoint(Number(x), Number(y));

@@ -1320,8 +1320,14 @@ bool DHTMLEdit::pasteMarkup(const QString& html, bool outside) {
     const int deadline = m_bridge->timeoutMs();
     m_bridge->setTimeoutMs(deadline + int(std::min<qsizetype>(html.size() / 50, 3600000)));
     bool ok = false;
-    call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
+    const QVariant answer = call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
     m_bridge->setTimeoutMs(deadline);
+    // Text the page reads as it is (a script, an xmp) would end at a "</" and its name.
+    if (const QString in = answer.toMap().value(QStringLiteral("refusedIn")).toString(); ok && !in.isEmpty()) {
+        emit PasteRefused(
+            QStringLiteral("Nothing pasted: the text would end the %1 element it goes into.").arg(in));
+        return false;
+    }
     return ok;
 }
 

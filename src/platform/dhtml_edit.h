@@ -272,6 +272,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     void ondblclick(const DHTMLEvent& event);
     void onkeydown(const DHTMLEvent& event);
     void onkeyup(const DHTMLEvent& event);
+    // Markup from outside was not pasted or dropped; message says why.
+    void PasteRefused(const QString& message);
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

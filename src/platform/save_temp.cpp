@@ -165,9 +165,91 @@ QByteArray readRecord(const QByteArray& path, qsizetype max) {
     return text;
 }
 
-// Whether the record of `name` stands: the file of that name is one a save of the program made.
-bool recorded(const QByteArray& name) {
-    return readRecord(recordPath(name), name.size() + 1) == name;
+// Which file a save made under a recorded name: the name alone says nothing once the file is
+// gone from it (renamed away by the user, who may then make a file of their own under that name).
+// Its device and number, its birth time where the file system keeps one, and its size and time as
+// its writer last left it: a file of another birth (or, without birth times, another size or
+// time) is not the one the save made.
+struct Identity {
+    quint64 dev = 0, ino = 0;
+    qint64 bornS = 0, bornNs = -1; // -1: no birth time
+    qint64 size = 0, modS = 0, modNs = 0;
+
+    QByteArray text() const {
+        QByteArray t;
+        for (const qint64 v : {qint64(dev), qint64(ino), bornS, bornNs, size, modS, modNs})
+            t += QByteArray::number(v) + ' ';
+        return t;
+    }
+    static std::optional<Identity> parse(const QByteArray& text) {
+        const QList<QByteArray> f = text.trimmed().split(' ');
+        if (f.size() != 7) return std::nullopt;
+        qint64 v[7];
+        for (int i = 0; i < 7; ++i) {
+            bool ok = false;
+            v[i] = f[i].toLongLong(&ok);
+            if (!ok) return std::nullopt;
+        }
+        return Identity{quint64(v[0]), quint64(v[1]), v[2], v[3], v[4], v[5], v[6]};
+    }
+    static std::optional<Identity> of(int fd) {
+        struct statx sx {};
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return std::nullopt;
+        Identity id;
+        id.dev = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+        id.ino = sx.stx_ino;
+        if (sx.stx_mask & STATX_BTIME) {
+            id.bornS = sx.stx_btime.tv_sec;
+            id.bornNs = sx.stx_btime.tv_nsec;
+        }
+        id.size = qint64(sx.stx_size);
+        id.modS = sx.stx_mtime.tv_sec;
+        id.modNs = sx.stx_mtime.tv_nsec;
+        return id;
+    }
+    bool sameFile(const Identity& now) const {
+        if (dev != now.dev || ino != now.ino) return false;
+        // A birth time tells a file apart for good; size and time may trail the last write.
+        if (bornNs >= 0) return bornS == now.bornS && bornNs == now.bornNs;
+        return size == now.size && modS == now.modS && modNs == now.modNs;
+    }
+};
+
+// What the record of `name` holds: nothing when there is no record of it; the name alone while the
+// file is being made (its identity not known yet).
+struct Record {
+    bool stands = false;
+    std::optional<Identity> identity;
+};
+
+// A record is the file's name, a NUL and its identity once it is known.
+Record recordOf(const QByteArray& name) {
+    const QByteArray text = readRecord(recordPath(name), name.size() + 256);
+    Record r;
+    const qsizetype end = text.indexOf('\0');
+    r.stands = (end < 0 ? text : text.left(end)) == name;
+    if (r.stands && end >= 0) r.identity = Identity::parse(text.mid(end + 1));
+    return r;
+}
+
+// Writes the identity of the file open as `fd` into the record of `name`, whole or not at all.
+void identify(const QByteArray& name, int fd) {
+    const std::optional<Identity> id = Identity::of(fd);
+    if (!id) return;
+    const QByteArray path = recordPath(name);
+    const QByteArray next = path + ".new";
+    const QByteArray text = name + '\0' + id->text();
+    const int out = ::open(next.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) return;
+    qint64 done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(out, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    ::close(out);
+    if (done != text.size() || ::rename(next.constData(), path.constData()) != 0) ::unlink(next.constData());
 }
 
 void unrecord(const QByteArray& name) {
@@ -249,6 +331,7 @@ bool SaveTemp::open(QIODevice::OpenMode) {
         // between the making and the lock may have taken the name: then another one is made.
         if (tryLock(m_fd) != Lock::Held && stillNamed(m_fd, tempBytes)) {
             m_temp = temp;
+            if (!m_record.isEmpty()) identify(m_record, m_fd);
             break;
         }
         if (stillNamed(m_fd, tempBytes)) ::unlink(tempBytes.constData());
@@ -281,6 +364,8 @@ qint64 SaveTemp::write(const char* data, qint64 length) {
         }
         done += n;
     }
+    // The record follows the file's size and time, for file systems that keep no birth time.
+    if (!m_record.isEmpty()) identify(m_record, m_fd);
     return done;
 }
 
@@ -357,7 +442,10 @@ int SaveTemp::removeStale(const QString& folder) {
         // Only a file a save of the program recorded as its own: a file of the user's may bear
         // such a name too.
         const QByteArray recordName = recordedName(folder, entry.name);
-        if (!recorded(recordName)) continue;
+        const Record rec = recordOf(recordName);
+        // A record without the file's identity is one of a file still being made, or that its
+        // save could not identify: its file stays.
+        if (!rec.stands || !rec.identity) continue;
         struct stat st {};
         // Only a file of this user's, never what a link leads to.
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
@@ -365,6 +453,13 @@ int SaveTemp::removeStale(const QString& folder) {
         if (fd < 0) continue;
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !sameFile(opened, st)) {
+            ::close(fd);
+            continue;
+        }
+        // Only the very file the save made: one made later under its name is someone else's, and
+        // the record, whose file is gone from that name, goes.
+        if (const std::optional<Identity> now = Identity::of(fd); !now || !rec.identity->sameFile(*now)) {
+            if (now) unrecord(recordName);
             ::close(fd);
             continue;
         }
@@ -406,7 +501,13 @@ void pruneRecords() {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (now - qint64(st.st_mtim.tv_sec) * 1000 < kAbandonedMs) continue;
-        const QByteArray name = readRecord(path, PATH_MAX + 1);
+        // A record's next text that a save cut off never put in place.
+        if (path.endsWith(".new")) {
+            ::unlink(path.constData());
+            continue;
+        }
+        QByteArray name = readRecord(path, PATH_MAX + 256);
+        if (const qsizetype end = name.indexOf('\0'); end >= 0) name.truncate(end);
         struct stat named {};
         if (!name.isEmpty() && ::lstat(name.constData(), &named) != 0 && errno == ENOENT)
             ::unlink(path.constData());

@@ -3,11 +3,13 @@
 // Its name tells it apart from the user's files: a dot, the target's name, ".tw-save.", the
 // writing process's number, a dot and six random letters or digits
 // (".index.htm.tw-save.4242.a8Zq0c"). Before it makes the file, the save records its name in the
-// program's state folder, and takes the record away once the file is gone. The save holds a lock
-// on it while it writes, which the system lets go when the process ends. A save cut off by the
-// program's end leaves it behind, with its record; the file pane, publishing and the site tools
-// skip such names, and the next start and the next save in its folder remove those recorded that
-// no save holds any more. A file named alike that no save recorded is left alone.
+// program's state folder, then which file it made (device, number, birth time, size and time),
+// and takes the record away once the file is gone. The save holds a lock on it while it writes,
+// which the system lets go when the process ends. A save cut off by the program's end leaves it
+// behind, with its record; the file pane, publishing and the site tools skip such names, and the
+// next start and the next save in its folder remove those recorded that no save holds any more,
+// if the file under the name is still the one the save made. A file named alike that no save
+// recorded, or made under a recorded name later, is left alone.
 #include "platform/file_stamp.h"
 
 #include <QFileDevice>

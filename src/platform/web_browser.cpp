@@ -2,6 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/file_name.h"
+#include "platform/real_path.h"
 #include "platform/scheme_file_reply.h"
 
 #include <QWebEngineCertificateError>
@@ -70,7 +71,8 @@ void registerFrameScheme() {
 // files from remote pages.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
   public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalFileGuard(BrowserPage::LocalFiles files, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_files(files) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
         const auto type = info.resourceType();
@@ -84,7 +86,8 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
         }
         // The main frame is judged by acceptNavigationRequest.
         if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
-        if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr) {
+        if (!fromLocalPage || type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
+            (m_files == BrowserPage::LocalFiles::PagesFolder && !inPagesFolder(url, info.firstPartyUrl()))) {
             info.block(true);
             return;
         }
@@ -98,6 +101,17 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
     }
 
   private:
+    // Whether a local file lies in the folder of the page shown, or below it, where it leads
+    // once its links are followed. To the engine every local file is of one origin: a page could
+    // draw any picture on the disk into a canvas and read it, or run any script file and read
+    // what it defines, and send both out as the address of a remote picture.
+    static bool inPagesFolder(const QUrl& url, const QUrl& page) {
+        const QString file = filename::FromUrl(isFrameUrl(url) ? asFileUrl(url) : url);
+        const QString shown = filename::FromUrl(isFrameUrl(page) ? asFileUrl(page) : page);
+        if (file.isEmpty() || shown.isEmpty()) return false;
+        return resolvedpath::Inside(file, shown.left(shown.lastIndexOf(u'/')));
+    }
+
     QUrl framed(const QUrl& url) {
         QString host;
         do
@@ -110,6 +124,7 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
         return to;
     }
     QHash<QString, QString> m_drawn; // host -> the path it was drawn for
+    const BrowserPage::LocalFiles m_files;
 
     static bool isScriptRequest(QWebEngineUrlRequestInfo::ResourceType type) {
         return type == QWebEngineUrlRequestInfo::ResourceTypeXhr ||
@@ -119,9 +134,11 @@ class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
     }
 };
 
-LocalFileGuard* localFileGuard() {
-    static LocalFileGuard* guard = new LocalFileGuard(QCoreApplication::instance());
-    return guard;
+LocalFileGuard* localFileGuard(BrowserPage::LocalFiles files) {
+    static LocalFileGuard* inFolder =
+        new LocalFileGuard(BrowserPage::LocalFiles::PagesFolder, QCoreApplication::instance());
+    static LocalFileGuard* anywhere = new LocalFileGuard(BrowserPage::LocalFiles::Anywhere, QCoreApplication::instance());
+    return files == BrowserPage::LocalFiles::PagesFolder ? inFolder : anywhere;
 }
 
 } // namespace
@@ -129,15 +146,16 @@ LocalFileGuard* localFileGuard() {
 // The scheme must be known before the web engine starts.
 Q_COREAPP_STARTUP_FUNCTION(registerFrameScheme)
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-    guardLocalFiles();
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent, LocalFiles files)
+    : QWebEnginePage(profile, parent) {
+    guardLocalFiles(files);
 }
 
 BrowserPage::BrowserPage(QObject* parent) : QWebEnginePage(parent) {
-    guardLocalFiles();
+    guardLocalFiles(LocalFiles::PagesFolder);
 }
 
-void BrowserPage::guardLocalFiles() {
+void BrowserPage::guardLocalFiles(LocalFiles files) {
     // Certificate errors are never overridden: the engine then refuses the page.
     connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
         QWebEngineCertificateError(error).rejectCertificate();
@@ -148,7 +166,9 @@ void BrowserPage::guardLocalFiles() {
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    setUrlRequestInterceptor(localFileGuard());
+    setUrlRequestInterceptor(localFileGuard(files));
+    // A server's redirects of an address the user asked for belong to it until it is shown.
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_userGoesOut = false; });
     if (!profile()->urlSchemeHandler(kFrameScheme))
         profile()->installUrlSchemeHandler(kFrameScheme, new FrameFiles(profile()));
     qApp->installEventFilter(this);
@@ -184,6 +204,28 @@ bool BrowserPage::knownScheme(const QUrl& url) {
 bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     // An unknown scheme would be handed to whatever program the desktop has for it, unasked.
     if (!knownScheme(url)) return false;
+    if (isMainFrame && !isLocal(url) && isLocal(this->url())) {
+        // A local page leaves for another address only when the user asks: its scripts would
+        // otherwise take the preview anywhere, with what they read in the address.
+        switch (type) {
+        case NavigationTypeLinkClicked:
+        case NavigationTypeFormSubmitted:
+            if (!userJustActed()) return false;
+            m_lastInput.invalidate();
+            break;
+        case NavigationTypeRedirect:
+            // A server's redirect of the address the user went to; a refresh of the page is not.
+            if (!m_userGoesOut) return false;
+            break;
+        case NavigationTypeOther:
+            return false;
+        default: // typed, back or forward, reload
+            break;
+        }
+        m_userGoesOut = true;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    if (isMainFrame) m_userGoesOut = false;
     if (isLocal(url)) {
         // A frame shows a local file as a picture does, unread by any script (see
         // LocalFileGuard); the page itself goes to one when the user asks, never by a refresh.

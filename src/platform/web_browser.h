@@ -4,16 +4,25 @@
 #include <QWebEngineView>
 
 // A page shown as a browser shows a file opened from disk: a local page gets its style sheets,
-// pictures, scripts and fonts from wherever it names them, local or remote. Each local file is
-// its own origin: a local file in a frame is shown but no script reads it, scripts fetch no
-// local file, and a local page's scripts send no requests of their own to a server. The page
-// goes to another local file only when the user clicks (or types, goes back, reloads); remote
-// pages reach no local file, and links with schemes of no browser's are refused rather than
-// handed to another program.
+// pictures, scripts and fonts from the web and from its own folder and the folders below it,
+// never from elsewhere on the disk (pictures of another origin taint a canvas as in a browser),
+// unless the page is made for local files from anywhere (see LocalFiles). Each local file in a
+// frame is its own origin: it is shown but no script reads it; scripts
+// fetch no local file, and a local page's scripts send no requests of their own to a server. A
+// local page goes to another address only when the user clicks (or types, goes back, reloads);
+// remote pages reach no local file, and links with schemes of no browser's are refused rather
+// than handed to another program.
 class BrowserPage : public QWebEnginePage {
     Q_OBJECT
   public:
-    explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    // Which local files a local page gets. Every local file is of one origin to the engine: a page
+    // given all could draw any picture on the disk into a canvas and read it, or run any script file
+    // and read what it defines. The preview keeps a page to its folder; the web window shows the
+    // documents the program makes from a project (a printed document beside the project's
+    // pictures) and takes them from anywhere.
+    enum class LocalFiles { PagesFolder, Anywhere };
+    explicit BrowserPage(QWebEngineProfile* profile, QObject* parent = nullptr,
+                         LocalFiles files = LocalFiles::PagesFolder);
     explicit BrowserPage(QObject* parent = nullptr);
     static bool knownScheme(const QUrl& url);
 
@@ -22,9 +31,11 @@ class BrowserPage : public QWebEnginePage {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void guardLocalFiles();
+    void guardLocalFiles(LocalFiles files);
     bool userJustActed() const;
     QElapsedTimer m_lastInput;
+    // The main frame is on its way to an address the user asked for, away from a local page.
+    bool m_userGoesOut = false;
 };
 
 // The preview and the web window's browser. Page scripts run here (see BrowserPage).

@@ -9,10 +9,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace {
 
@@ -538,35 +541,86 @@ TEST_F(EditMenusTest, PastedStyleSheetsAreLeftOutAndStyleAttributesKeepNoImport)
     }
 }
 
-// Counts the connections anything makes to it: a saved page that loads from outside.
+// A web server on 127.0.0.1 that notes the address of every request made to it (a saved page
+// that loads from outside) and answers each with a small picture.
 class FarAddress {
   public:
     FarAddress() {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                ++requests;
-                s->close();
-                s->deleteLater();
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray head = s->readAll();
+                    requests << QString::fromLatin1(head.left(head.indexOf('\r')).split(' ').value(1));
+                    static const QByteArray png = testutil::readFile(testutil::fixture("pic.png"));
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                             QByteArray::number(png.size()) + "\r\n\r\n" + png);
+                    s->disconnectFromHost();
+                });
             }
         });
     }
     QString url(const QString& name) const {
         return "http://127.0.0.1:" + QString::number(m_server.serverPort()) + "/" + name;
     }
-    int requests = 0;
+    // What the saved page at path asks of this server while a browser shows it, scripts on:
+    // loaded, laid out and drawn. A last picture the page is made to ask for once it is drawn
+    // comes after all it asked for itself.
+    QStringList loadsOf(QWebEngineView& reader, const QString& path) {
+        requests.clear();
+        bool loaded = false;
+        QObject::connect(
+            reader.page(), &QWebEnginePage::loadFinished, reader.page(), [&] { loaded = true; },
+            Qt::SingleShotConnection);
+        reader.load(QUrl::fromLocalFile(path));
+        if (!testutil::waitFor([&] { return loaded; }, 60000)) return {"(the page never finished loading)"};
+        const QString last = "/last-" + QString::number(++m_lasts);
+        reader.page()->runJavaScript("requestAnimationFrame(() => requestAnimationFrame(() => { new Image().src = '" +
+                                         url(last.mid(1)) + "'; }));",
+                                     QWebEngineScript::ApplicationWorld);
+        if (!testutil::waitFor([&] { return requests.contains(last); }, 60000))
+            return {"(the last picture was never asked for)"};
+        QStringList asked = requests;
+        asked.removeAll(last);
+        return asked;
+    }
+    QStringList requests;
 
   private:
     QTcpServer m_server;
+    int m_lasts = 0;
 };
 
-// Loads the saved page at path as a browser does, scripts on; false when it never finished.
-bool readAsABrowser(QWebEnginePage& reader, const QString& path) {
-    bool loaded = false;
-    QObject::connect(
-        &reader, &QWebEnginePage::loadFinished, &reader, [&] { loaded = true; }, Qt::SingleShotConnection);
-    reader.load(QUrl::fromLocalFile(path));
-    return testutil::waitFor([&] { return loaded; }, 60000);
+// A browser for saved pages: scripts on, pictures and media from the web as a browser loads them
+// for a page opened from disk.
+struct BrowserReader : QWebEngineView {
+    BrowserReader() {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        QWebEngineSettings* s = settings();
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+        s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        resize(800, 600);
+        show();
+    }
+};
+
+// Guards: the check that a saved page loads nothing from outside, which counted no request even
+// when the page did load from the server (its browser loaded nothing remote for a page opened
+// from disk).
+TEST_F(EditMenusTest, TheNothingLoadsCheckSeesALoad) {
+    FarAddress far;
+    BrowserReader reader;
+    const QString path = site.path() + "/loads.htm";
+    testutil::writeFile(path, ("<html><body><p style=\"background: url(" + far.url("style.png") +
+                               ")\">x</p><img src=\"" + far.url("pic.png") +
+                               "\"><script>new Image().src = '" + far.url("script.png") + "';</script></body></html>")
+                                  .toUtf8());
+    QStringList loads = far.loadsOf(reader, path);
+    loads.sort();
+    EXPECT_EQ(loads, (QStringList{"/pic.png", "/script.png", "/style.png"}));
+    testutil::writeFile(path, "<html><body><p>Nothing from outside</p></body></html>");
+    EXPECT_EQ(far.loadsOf(reader, path), QStringList{});
 }
 
 // Guards: markup pasted into the page's own noscript block kept an attribute value holding
@@ -575,7 +629,7 @@ bool readAsABrowser(QWebEnginePage& reader, const QString& path) {
 // as text, the markup went in as that element's text, written as it was.
 TEST_F(EditMenusTest, PastedMarkupCannotEndTheElementItLandsIn) {
     FarAddress far;
-    QWebEnginePage reader;
+    BrowserReader reader;
     for (const QString& name : markup::TextElementNames()) {
         SCOPED_TRACE(name.toStdString());
         const QString img =
@@ -592,21 +646,97 @@ TEST_F(EditMenusTest, PastedMarkupCannotEndTheElementItLandsIn) {
             QGuiApplication::clipboard()->setMimeData(md);
             form->page().design().SetFocus();
             caret("e", 3);
+            form->statusBar()->clearMessage();
             form->commands().run(CommandId::EditPaste);
             form->page().waitWhileBusy();
-            // What went in went into the element; the text that would end it went nowhere.
+            // What went in went into the element; the text that would end it went nowhere, and
+            // the status bar says why.
             const QString inside = js("document.getElementById('e').textContent").toString();
             EXPECT_EQ(body().count("Pasted"), inside.count("Pasted")) << body().toStdString();
             if (clip == clips[0]) {
                 EXPECT_TRUE(inside.contains("Pasted")) << body().toStdString();
             }
+            const bool refused = !body().contains("Pasted");
+            EXPECT_EQ(form->statusBar()->currentMessage(),
+                      refused ? "Nothing pasted: the text would end the " + name + " element it goes into." : "");
             ASSERT_TRUE(form->FileSave_Click());
             const QString saved = QString::fromUtf8(testutil::readFile(path));
-            ASSERT_TRUE(readAsABrowser(reader, path));
-            EXPECT_EQ(testutil::runScript(reader, "document.querySelectorAll('img').length").toInt(), 0)
+            EXPECT_EQ(far.loadsOf(reader, path), QStringList{}) << saved.toStdString();
+            EXPECT_EQ(testutil::runScript(*reader.page(), "document.querySelectorAll('img').length").toInt(), 0)
                 << saved.toStdString();
-            EXPECT_FALSE(testutil::runScript(reader, "document.body.hasAttribute('data-ran')").toBool());
-            EXPECT_EQ(far.requests, 0) << saved.toStdString();
+            EXPECT_FALSE(testutil::runScript(*reader.page(), "document.body.hasAttribute('data-ran')").toBool());
+        }
+    }
+}
+
+// Guards: Ctrl+V refused, as markup whose text would end the element it lands in, with nothing
+// said: the user saw nothing happen.
+TEST_F(EditMenusTest, ARefusedPasteSaysWhy) {
+    open("x.htm", "<p id=\"p\">Before</p><xmp id=\"e\">Inside here</xmp>");
+    auto* md = new QMimeData;
+    md->setHtml("<html><body><!--StartFragment--><p>a &lt;/xmp&gt; b</p><!--EndFragment--></body></html>");
+    QGuiApplication::clipboard()->setMimeData(md);
+    form->page().design().SetFocus();
+    caret("e", 3);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(testutil::waitFor([&] { return !form->statusBar()->currentMessage().isEmpty(); }));
+    EXPECT_EQ(form->statusBar()->currentMessage(), "Nothing pasted: the text would end the xmp element it goes into.");
+    EXPECT_EQ(js("document.getElementById('e').textContent").toString(), "Inside here");
+    // A paste that goes in says nothing.
+    form->statusBar()->clearMessage();
+    md = new QMimeData;
+    md->setHtml("<html><body><!--StartFragment--><b>fine</b><!--EndFragment--></body></html>");
+    QGuiApplication::clipboard()->setMimeData(md);
+    caret("p", 2);
+    QTest::keyClick(form->page().design().focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(testutil::waitFor([&] { return count("b") == 1; }));
+    EXPECT_EQ(form->statusBar()->currentMessage(), "");
+}
+
+// Guards: pasted or dropped markup loading from another machine each time the saved page is shown,
+// by every way of naming a picture, poster, media or SVG paint but the picture the user saw.
+TEST_F(EditMenusTest, PastedAndDroppedMarkupLoadsNothingFromAnotherMachineButItsPictures) {
+    FarAddress far;
+    BrowserReader reader;
+    const QString clip =
+        "<p id=\"m\">mark</p><img id=\"seen\" src=\"" + far.url("seen.png") + "\">" +
+        "<table background=\"" + far.url("table.png") + "\"><tr><td background=\"" + far.url("cell.png") +
+        "\">cell</td></tr></table>" + "<img src=\"data:,\" srcset=\"" + far.url("set1.png") + " 1x, " +
+        far.url("set2.png") + " 2x\">" + "<picture><source srcset=\"" + far.url("source.png") +
+        "\"><img src=\"data:,\" alt=\"p\"></picture>" + "<input type=\"image\" src=\"" + far.url("input.png") +
+        "\">" + "<video poster=\"" + far.url("poster.png") + "\" src=\"" + far.url("video.webm") +
+        "\"></video>" + "<audio autoplay src=\"" + far.url("audio.ogg") + "\"></audio>" +
+        "<svg width=\"20\" height=\"20\"><image href=\"" + far.url("svg-image.png") +
+        "\" width=\"10\" height=\"10\"></image><filter id=\"f\"><feImage href=\"" + far.url("fe-image.png") +
+        "\"></feImage></filter><rect width=\"10\" height=\"10\" filter=\"url(#f)\" fill=\"url(" +
+        far.url("paint.svg") + "#p)\"></rect></svg>";
+    const QString far0 = far.url("");
+    for (const bool preserve : {true, false}) {
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(std::string(preserve ? "source kept" : "autoformat") + (drop ? ", dropped" : ", pasted"));
+            form->setPreserveHtml(preserve);
+            form->page().design().setSourceCodePreservation(preserve);
+            const QString path = open("far.htm", "<p id=\"p\">Start here</p>");
+            form->page().design().SetFocus();
+            caret("p", 5);
+            if (drop) {
+                form->page().dropOutsideMarkupAt(
+                    "<html><body><!--StartFragment-->" + clip + "<!--EndFragment--></body></html>", centreOf("p"));
+            } else {
+                auto* md = new QMimeData;
+                md->setHtml("<html><body><!--StartFragment-->" + clip + "<!--EndFragment--></body></html>");
+                QGuiApplication::clipboard()->setMimeData(md);
+                form->commands().run(CommandId::EditPaste);
+            }
+            ASSERT_TRUE(testutil::waitFor([&] { return count("#m") == 1; })) << body().toStdString();
+            ASSERT_TRUE(form->FileSave_Click());
+            const QString saved = QString::fromUtf8(testutil::readFile(path));
+            EXPECT_EQ(saved.count(far0), 1) << saved.toStdString();
+            // What the user saw, and what loads nothing, stays.
+            for (const char* kept : {"<td>cell</td>", "<picture><source><img src=\"data:,\"", "<video", "<audio",
+                                     "<rect width=\"10\" height=\"10\" filter=\"url(#f)\""})
+                EXPECT_TRUE(saved.contains(kept)) << kept << "\n" << saved.toStdString();
+            EXPECT_EQ(far.loadsOf(reader, path), QStringList{"/seen.png"}) << saved.toStdString();
         }
     }
 }
@@ -642,14 +772,13 @@ TEST_F(EditMenusTest, PastedStyleAttributesLoadNothingFromAnotherMachine) {
     EXPECT_TRUE(saved.contains("<p id=\"a\" style=\"color: blue;\">")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("pics/own.png")) << saved.toStdString();
 
-    QWebEnginePage reader;
-    ASSERT_TRUE(readAsABrowser(reader, path));
+    BrowserReader reader;
+    EXPECT_EQ(far.loadsOf(reader, path), QStringList{}) << saved.toStdString();
     // No element's style, as the browser computes it, names the other machine.
-    EXPECT_FALSE(testutil::runScript(reader, "[...document.querySelectorAll('*')].some((e) => { const c = "
-                                             "getComputedStyle(e); return [...c].some((p) => "
-                                             "c.getPropertyValue(p).includes('127.0.0.1')); })")
+    EXPECT_FALSE(testutil::runScript(*reader.page(), "[...document.querySelectorAll('*')].some((e) => { const c = "
+                                                     "getComputedStyle(e); return [...c].some((p) => "
+                                                     "c.getPropertyValue(p).includes('127.0.0.1')); })")
                      .toBool());
-    EXPECT_EQ(far.requests, 0) << saved.toStdString();
 }
 
 // Guards: the clipboard's markup read in the charset it names rather than in the UTF-8 its bytes

@@ -211,6 +211,34 @@ TEST(SaveTemp, StartUpRemovesOnlyStaleOwnFiles) {
     }
 }
 
+// Guards: the sweep removing, by its recorded name alone, a file the user made under the name of a
+// killed save's leftover after renaming that leftover away (or deleting it, when the system may
+// give the new file the old one's number).
+TEST(SaveTemp, AFileMadeLaterUnderALeftoversNameStays) {
+    QTemporaryDir dir;
+    const QString renamed = leftBySave(dir.filePath("a.htm"));
+    const QString deleted = leftBySave(dir.filePath("b.htm"));
+    const QString left = leftBySave(dir.filePath("c.htm"));
+    for (const QString& name : {renamed, deleted, left})
+        ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(QFile::rename(dir.filePath(renamed), dir.filePath("recovered.htm")));
+    testutil::writeFile(dir.filePath(renamed), "mine");
+    ASSERT_TRUE(QFile::remove(dir.filePath(deleted)));
+    testutil::writeFile(dir.filePath(deleted), "x"); // the leftover's very size and bytes
+    age(dir.filePath(deleted), 120);
+
+    EXPECT_EQ(SaveTemp::removeStale(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(left)));
+    EXPECT_EQ(testutil::readFile(dir.filePath(renamed)), "mine");
+    EXPECT_EQ(testutil::readFile(dir.filePath(deleted)), "x");
+    EXPECT_EQ(testutil::readFile(dir.filePath("recovered.htm")), "x");
+    // Nor does a later sweep, or the next save in the folder, take them.
+    ASSERT_TRUE(SafeWrite::writeFile(dir.filePath("d.htm"), "d"));
+    EXPECT_EQ(SaveTemp::removeStale(dir.path()), 0);
+    EXPECT_EQ(testutil::readFile(dir.filePath(renamed)), "mine");
+    EXPECT_EQ(testutil::readFile(dir.filePath(deleted)), "x");
+}
+
 // Guards: a killed save's temporary file kept until a minute after the kill, so that the saves
 // made straight after it left it; and, with two programs saving in one folder, the file one of
 // them is writing removed by the other's sweep.

@@ -26,6 +26,10 @@ class Listener : public QObject {
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     const QByteArray head = s->readAll();
                     requests << QString::fromLatin1(head.left(head.indexOf('\r')));
+                    if (head.startsWith("GET /redirect ")) {
+                        s->write("HTTP/1.1 302 Found\r\nLocation: /landed\r\nContent-Length: 0\r\n\r\n");
+                        return;
+                    }
                     const QByteArray png = testutil::readFile(testutil::fixture("pic.png"));
                     s->write(
                         "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nAccess-Control-Allow-Origin: *\r\n"
@@ -226,9 +230,10 @@ TEST(WebBrowser, FramesOpenLinksInOtherFrames) {
     EXPECT_EQ(browser.url(), QUrl::fromLocalFile(dir.path() + "/frames.htm"));
 }
 
-// Guards: a page in a sub-folder previewed without the style sheets, pictures and scripts it
-// takes from folders above it (as generated documentation does), without its remote pictures or
-// its frames; a link of an unknown scheme handed to another program.
+// Guards: a page previewed without the style sheets, pictures and scripts it takes from its
+// sub-folders, and a framed page in a sub-folder without those it takes from folders above it
+// (as generated documentation does), without its remote pictures or its frames; a link of an
+// unknown scheme handed to another program.
 TEST(WebBrowser, ShowsThePageWithTheFilesItNames) {
     QTemporaryDir dir;
     const QString site = dir.path() + "/site";
@@ -242,10 +247,10 @@ TEST(WebBrowser, ShowsThePageWithTheFilesItNames) {
                         "</script></body></html>");
     Listener server;
     testutil::writeFile(
-        site + "/a/b/page.htm",
-        ("<html><head><title>waiting</title><link rel=\"stylesheet\" href=\"../../static/style.css\">"
-         "<script src=\"../../static/app.js\"></script></head>"
-         "<body><p id=\"p\">text</p><img id=\"in\" src=\"../../static/pic.png\">"
+        site + "/page.htm",
+        ("<html><head><title>waiting</title><link rel=\"stylesheet\" href=\"static/style.css\">"
+         "<script src=\"./static/app.js\"></script></head>"
+         "<body><p id=\"p\">text</p><img id=\"in\" src=\"static/../static/pic.png\">"
          "<img id=\"web\" src=\"" +
          server.address() +
          "web.png\"><a id=\"l\" href=\"tarntest://x\">l</a>"
@@ -256,7 +261,7 @@ TEST(WebBrowser, ShowsThePageWithTheFilesItNames) {
          "document.title = getComputedStyle(document.getElementById('p')).color + '|' + "
          "(document.getElementById('in').naturalWidth > 0) + '|' + "
          "(document.getElementById('web').naturalWidth > 0) + '|' + fromApp + '|' + framed; }"
-         "</script><iframe src=\"framed.htm\"></iframe></body></html>")
+         "</script><iframe src=\"a/b/framed.htm\"></iframe></body></html>")
             .toUtf8());
     struct Handler : QObject {
         QList<QUrl> opened;
@@ -264,14 +269,109 @@ TEST(WebBrowser, ShowsThePageWithTheFilesItNames) {
     } handler;
     QDesktopServices::setUrlHandler("tarntest", &handler, "open");
     WebBrowser browser;
-    browser.Navigate(site + "/a/b/page.htm");
+    browser.Navigate(site + "/page.htm");
     ASSERT_TRUE(testutil::waitFor([&] { return browser.title().contains('|'); }));
     EXPECT_EQ(browser.title(), "rgb(1, 2, 3)|true|true|app|rgb(1, 2, 3)");
     browser.page()->runJavaScript("document.getElementById('l').click()");
     testutil::waitFor([&] { return !handler.opened.isEmpty(); }, 3000);
     EXPECT_TRUE(handler.opened.isEmpty());
-    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(site + "/a/b/page.htm"));
+    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(site + "/page.htm"));
     QDesktopServices::unsetUrlHandler("tarntest");
+}
+
+// Guards: a previewed page drawing a picture from a folder beside its own into a canvas and
+// reading its pixels (every local file was one origin to the engine, so the canvas stayed
+// untainted), running a script file from there and reading what it defines, sending both out as
+// the address of a picture, and, a moment later, taking the preview to a remote address by
+// itself. A picture of another origin still taints the canvas; the page's own files still load.
+TEST(WebBrowser, APreviewedPageReadsNoFileOutsideItsFolderAndStaysPut) {
+    QTemporaryDir dir;
+    const QByteArray png = testutil::readFile(testutil::fixture("pic.png"));
+    testutil::writeFile(dir.path() + "/outside/secret.png", png);
+    testutil::writeFile(dir.path() + "/outside/secret.js", "var secret = 'SECRET';");
+    testutil::writeFile(dir.path() + "/page/pics/own.png", png);
+    testutil::writeFile(dir.path() + "/page/own.js", "var own = 'OWN';");
+    // A link inside the folder leading out of it.
+    ASSERT_TRUE(QFile::link(dir.path() + "/outside", dir.path() + "/page/out"));
+    Listener server;
+    const QString page = dir.path() + "/page/index.htm";
+    testutil::writeFile(page, (R"(<html><head><title>waiting</title>
+<script src="../outside/secret.js"></script><script src="own.js"></script></head><body>
+<img id="outside" src="../outside/secret.png"><img id="linked" src="out/secret.png">
+<img id="own" src="pics/own.png"><img id="web" src=")" +
+                               server.address() + R"(web.png">
+<script>
+var server = ')" + server.address() + R"(';
+function pixels(id) {
+    var img = document.getElementById(id);
+    if (!img.naturalWidth) return 'none';
+    var c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    var g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    try { return g.getImageData(0, 0, 1, 1).data.join('.'); } catch (e) { return 'tainted'; }
+}
+window.onload = function () {
+    var read = ['outside', 'linked', 'own', 'web'].map(function (id) { return id + '=' + pixels(id); });
+    read.push('secret=' + (typeof secret === 'undefined' ? 'none' : secret));
+    read.push('own.js=' + (typeof own === 'undefined' ? 'none' : own));
+    read.forEach(function (r) { if (!/=(none|tainted)$/.test(r)) new Image().src = server + 'leak/' + r; });
+    document.title = 'done|' + read.join('|');
+    setTimeout(function () { location.href = server + 'away?' + read.join('&'); document.title += '|left'; }, 1500);
+};
+</script></body></html>)")
+                                  .toUtf8());
+    WebBrowser browser;
+    browser.Navigate(page);
+    ASSERT_TRUE(testutil::waitFor([&] { return browser.title().endsWith("|left"); }));
+    const QStringList read = browser.title().split('|');
+    EXPECT_TRUE(read.contains("outside=none")) << read.join(' ').toStdString();
+    EXPECT_TRUE(read.contains("linked=none")) << read.join(' ').toStdString();
+    EXPECT_TRUE(read.contains("secret=none")) << read.join(' ').toStdString();
+    EXPECT_TRUE(read.contains("web=tainted")) << read.join(' ').toStdString();
+    // The page's own files: shown and its own to read.
+    EXPECT_TRUE(read.contains("own.js=OWN")) << read.join(' ').toStdString();
+    EXPECT_FALSE(read.contains("own=none")) << read.join(' ').toStdString();
+    const auto sentOut = [&] {
+        return std::any_of(server.requests.begin(), server.requests.end(), [](const QString& r) {
+            return r.contains("SECRET") || r.contains("outside=") || r.contains("linked=") || r.contains("/away");
+        });
+    };
+    testutil::waitFor(sentOut, 3000);
+    EXPECT_FALSE(sentOut()) << server.requests.join(", ").toStdString();
+    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(page));
+
+    // Nor does a refresh take it there.
+    testutil::writeFile(dir.path() + "/page/refresh.htm",
+                        ("<html><head><title>refresh</title><meta http-equiv=\"refresh\" content=\"0;url=" +
+                         server.address() + "away\"></head></html>")
+                            .toUtf8());
+    browser.Navigate(dir.path() + "/page/refresh.htm");
+    ASSERT_TRUE(testutil::waitFor([&] { return browser.title() == "refresh"; }));
+    testutil::waitFor(sentOut, 3000);
+    EXPECT_FALSE(sentOut()) << server.requests.join(", ").toStdString();
+    EXPECT_EQ(browser.url(), QUrl::fromLocalFile(dir.path() + "/page/refresh.htm"));
+}
+
+// Guards: a remote link of a local page, and the redirect its server answers with, refused with
+// the script-made ones.
+TEST(WebBrowser, TheUsersClickTakesALocalPageToTheWeb) {
+    QTemporaryDir dir;
+    Listener server;
+    testutil::writeFile(dir.path() + "/page.htm",
+                        ("<html><head><title>page</title></head><body style=\"margin:0\"><a href=\"" +
+                         server.address() + "redirect\" style=\"display:block;height:100px\">out</a></body></html>")
+                            .toUtf8());
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    browser.Navigate(dir.path() + "/page.htm");
+    ASSERT_TRUE(testutil::waitFor([&] { return browser.title() == "page"; }));
+    QWidget* input = browser.focusProxy() ? browser.focusProxy() : &browser;
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(testutil::waitFor([&] { return browser.url().toString() == server.address() + "landed"; }))
+        << browser.url().toString().toStdString();
 }
 
 // Guards: navigation, history and the document's title.

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QUrl>
@@ -97,6 +98,9 @@ void MainForm::connectDesignViewEvents() {
     connect(DHTMLEdit1, &DHTMLEdit::onkeydown, this,
             [this](const DHTMLEvent& e) { DHTMLEdit1_onkeydown(e); });
     connect(DHTMLEdit1, &DHTMLEdit::onkeyup, this, [this](const DHTMLEvent& e) { DHTMLEdit1_onkeyup(e); });
+    // A paste or drop that put nothing in says why where the user looks for news of the page.
+    connect(DHTMLEdit1, &DHTMLEdit::PasteRefused, this,
+            [this](const QString& message) { statusBar()->showMessage(message, 15000); });
     connect(&contextMenu.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
