@@ -119,16 +119,21 @@ std::optional<QByteArray> EncodeXmlText(const QString& text, const QString& enco
 }
 
 namespace {
+// The encoding the XML declaration at the start names, if any.
+QString DeclaredEncoding(const QString& head) {
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = declaration.match(head);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 QString DecodedXml(const QByteArray& bytes, QString& encoding) {
     encoding.clear();
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         encoding = bytes.startsWith("\xEF\xBB\xBF") ? kUtf8 : QStringLiteral("UTF-16");
         return PageTextFile::decode(bytes).text;
     }
-    static const QRegularExpression declaration(
-        QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(bytes.left(200)));
-    const QString declared = m.hasMatch() ? m.captured(1).trimmed() : QString();
+    const QString declared = DeclaredEncoding(QString::fromLatin1(bytes.left(200)));
     const QString e = declared.toLower();
     if (IsLatin1Name(e) || IsAsciiName(e) || e == u"windows-1252" || e == u"cp1252") {
         encoding = declared;
@@ -150,7 +155,22 @@ QString DecodedXml(const QByteArray& bytes, QString& encoding) {
     if (IsUtf8Name(e)) encoding = declared;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? PageTextFile::decodeWindows1252(bytes) : text;
+    // A file that names no encoding is written back in the one it was read in: UTF-8, as every
+    // XML reader takes it, or else the windows-1252 such files are mostly in.
+    if (!utf8.hasError()) {
+        if (encoding.isEmpty()) encoding = kUtf8;
+        return text;
+    }
+    if (encoding.isEmpty()) encoding = QStringLiteral("windows-1252");
+    return PageTextFile::decodeWindows1252(bytes);
+}
+
+// Whether the bytes are read back as the text: a file that names no encoding is taken for UTF-8
+// wherever its bytes allow, so windows-1252 bytes that happen to be valid UTF-8 would change.
+bool ReadsBack(const QByteArray& bytes, const QString& text) {
+    if (!DeclaredEncoding(text.left(200)).isEmpty()) return true;
+    QString encoding;
+    return DecodedXml(bytes, encoding) == text;
 }
 } // namespace
 
@@ -365,11 +385,13 @@ EncodedFile Encode(const HelpProject& p, const QString& path, const QString& tex
     const bool headed = text.startsWith(declared);
     const QString body = headed ? text.mid(declared.size()) : text;
     const QString markup = headed ? Declaration(own) + body : text;
-    if (std::optional<QByteArray> bytes = EncodeXmlText(markup, own)) return {*bytes, false, own};
+    if (std::optional<QByteArray> bytes = EncodeXmlText(markup, own); bytes && ReadsBack(*bytes, markup))
+        return {*bytes, false, own};
     // What the encoding lacks as references, where the viewer reads them; the file keeps its
     // encoding.
     if (const std::optional<QString> referenced = WithReferences(markup, own))
-        if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own)) return {*bytes, false, own};
+        if (std::optional<QByteArray> bytes = EncodeXmlText(*referenced, own); bytes && ReadsBack(*bytes, *referenced))
+            return {*bytes, false, own};
     const bool moved = !IsUtf8Name(own.trimmed().toLower());
     if (headed) return {(Declaration(kUtf8) + body).toUtf8(), moved, kUtf8};
     // A file kept as its author wrote it says UTF-8 in its own declaration.

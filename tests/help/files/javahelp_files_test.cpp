@@ -1401,4 +1401,36 @@ TEST(JavaHelpFiles, AViewTurnedOffGoesAndTheOthersStay) {
     EXPECT_EQ(readFile(d + "/Aide.hs"), expected);
 }
 
+// A helpset that names no encoding, as its author wrote it in UTF-8: the viewer reads it as
+// UTF-8, and so it is written back. It went out in the project's ISO-8859-1, still naming
+// nothing, and the viewer read its accented view labels as broken UTF-8.
+TEST(JavaHelpFiles, AHelpsetThatNamesNoEncodingStaysUtf8) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const QString fixture = testutil::fixture("help/javahelp/two_maps");
+    for (const QString& name : QDir(fixture).entryList(QDir::Files))
+        writeFile(d + "/" + name, readFile(fixture + "/" + name));
+    for (const QString& name : QDir(fixture + "/HTML").entryList(QDir::Files))
+        writeFile(d + "/HTML/" + name, readFile(fixture + "/HTML/" + name));
+    QString authored = QString::fromLatin1(readFile(fixture + "/Aide.hs"));
+    authored.remove(0, authored.indexOf('\n') + 1);
+    ASSERT_TRUE(authored.contains(QString::fromUtf8("Sommaire g\u00e9n\u00e9ral")));
+    writeFile(d + "/Aide.hs", authored.toUtf8());
+
+    HelpProject p;
+    p.proj = d + "/Aide.hs";
+    p.proj_path = d;
+    ASSERT_TRUE(ReadJavaHelpProject(p, nullptr));
+    p.markUnchanged();
+    p.jh2_has_fav = false;
+    QString message;
+    ASSERT_TRUE(SaveJavaHelp(p, &message)) << message.toStdString();
+    authored.remove("  <view>\n    <name>favorites</name>\n    <label>Signets</label>\n"
+                    "    <type>javax.help.FavoritesView</type>\n  </view>\n");
+    EXPECT_EQ(QString::fromUtf8(readFile(d + "/Aide.hs")), authored);
+    const testutil::ToolRun views = testutil::javaHelpViews(d + "/Aide.hs");
+    EXPECT_EQ(views.error, "");
+    EXPECT_TRUE(views.out.contains(QString::fromUtf8("Sommaire g\u00e9n\u00e9ral"))) << views.out.toStdString();
+}
+
 } // namespace
