@@ -1316,9 +1316,10 @@ bool DHTMLEdit::pasteData(QString html, const QString& text) {
 bool DHTMLEdit::pasteMarkup(const QString& html, bool outside) {
     // Cleaning, reading and laying out pasted markup take time in proportion to its length, and
     // more on a busy machine: past the deadline the program took the paste for failed while the
-    // page went on to make it. The deadline grows with the markup (1 s for each 50 KB).
+    // page went on to make it. The deadline grows with the markup (1 s for each 10 KB: a loaded
+    // machine cleans 300 KB in well over 6 s).
     const int deadline = m_bridge->timeoutMs();
-    m_bridge->setTimeoutMs(deadline + int(std::min<qsizetype>(html.size() / 50, 3600000)));
+    m_bridge->setTimeoutMs(deadline + int(std::min<qsizetype>(html.size() / 10, 3600000)));
     bool ok = false;
     const QVariant answer = call(QStringLiteral("pasteSelection"), {html, outside}, &ok);
     m_bridge->setTimeoutMs(deadline);

@@ -110,7 +110,7 @@ TEST_F(UserGuideTest, LinkHelpOpensTheProgramsHelp) {
     FormBuy* help = WebWindowOf(form);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(testutil::waitFor(
-        [&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }, 3000))
+        [&] { return help->WebBrowser1->url().toLocalFile() == "/nonexistent/help/index.htm"; }))
         << help->WebBrowser1->url().toString().toStdString();
     help->close();
 }
