@@ -493,6 +493,79 @@ TEST_F(PageTextSaveTest, MarkupTheParserPassesOverIsWrittenAsThePageHasIt) {
     }
 }
 
+// Guards: pod2html's XHTML pages begin "<?xml version="1.0" ?>", naming no encoding, so an XML parser
+// reads them as UTF-8. Moved to windows-1251 in the HTML source, or typed into in the ISO-8859-1
+// they were copied into, they were written in that charset under that declaration, which no XML
+// parser read. A file whose bytes were not UTF-8 already is left as its author had it.
+TEST_F(PageTextSaveTest, AnXmlPageWrittenInAnotherCharsetThanUtf8NamesItInItsXmlDeclaration) {
+    const QString page = QString::fromUtf8(
+        "<?xml version=\"1.0\" ?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+        "<head>\n<title>warnings - Perl pragma</title>\n"
+        "<meta http-equiv=\"content-type\" content=\"text/html; charset=%1\" />\n"
+        "<link rev=\"made\" href=\"mailto:root@localhost\" />\n</head>\n\n<body>\n\n<h1 "
+        "id=\"NAME\">NAME</h1>\n\n"
+        "<p id=\"edit\">Paragraph%2 to edit.</p>\n\n</body>\n\n</html>\n\n\n");
+    const auto declaring = [](QString text, const char* charset) {
+        return text.replace("<?xml version=\"1.0\" ?>",
+                            QString("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(charset));
+    };
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/warnings.html";
+        {
+            SCOPED_TRACE("moved to windows-1251 in the HTML source");
+            testutil::writeFile(path, page.arg("utf-8", "").toUtf8());
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            form->showView(View::Source);
+            QString source = form->page().source().Text();
+            source.replace("charset=utf-8", "charset=windows-1251");
+            source.replace("Paragraph to", QString::fromUtf8("Paragraph Слово to"));
+            form->page().source().setText(source);
+            ASSERT_TRUE(form->FileSave_Click());
+            EXPECT_EQ(testutil::readFile(path),
+                      pageIn("windows-1251", declaring(page.arg("windows-1251", QString::fromUtf8(" Слово")),
+                                                       "windows-1251")));
+            form->showView(View::Normal);
+            form->page().waitWhileBusy();
+        }
+        {
+            SCOPED_TRACE("typed into in ISO-8859-1");
+            const QByteArray original = pageIn("ISO-8859-1", page.arg("ISO-8859-1", ""));
+            testutil::writeFile(path, original);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), original);
+            form->page().design().SetFocus();
+            const QString edit = "document.getElementById('edit').firstChild";
+            select(edit, 9, edit, 9);
+            typeText(QString::fromUtf8(" café"));
+            ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+            EXPECT_EQ(save(path),
+                      pageIn("ISO-8859-1",
+                             declaring(page.arg("ISO-8859-1", QString::fromUtf8(" café")), "ISO-8859-1")));
+        }
+        {
+            SCOPED_TRACE("its bytes not UTF-8 when read");
+            const QByteArray original =
+                pageIn("ISO-8859-1", page.arg("ISO-8859-1", QString::fromUtf8(" déjà")));
+            testutil::writeFile(path, original);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), original);
+        }
+    }
+}
+
 // Guards: a paragraph typed into and then given back by a dialog through the selection snapshot had
 // its hexadecimal references written as decimal ones ("&#x1D400;" became "&#119808;"), where typing
 // alone keeps the page's spelling.
