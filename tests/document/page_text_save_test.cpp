@@ -4,6 +4,7 @@
 #include "design_form.h"
 
 #include "dialogs/form_background.h"
+#include "dialogs/hyperlink_dialog.h"
 #include "document/page_view.h"
 #include "platform/event_pump.h"
 #include "platform/page_text_file.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QStringEncoder>
 #include <QUrl>
 #include <utility>
@@ -566,9 +568,10 @@ TEST_F(PageTextSaveTest, AnXmlPageWrittenInAnotherCharsetThanUtf8NamesItInItsXml
     }
 }
 
-// Guards: a paragraph typed into and then given back by a dialog through the selection snapshot had
-// its hexadecimal references written as decimal ones ("&#x1D400;" became "&#119808;"), where typing
-// alone keeps the page's spelling.
+// Guards: a paragraph typed into and then given a link by the dialog had its reference to a
+// character beyond U+FFFF written as a decimal one ("&#x1D400;" became "&#119808;") with the source
+// kept, where typing alone keeps the page's spelling: the page's text was matched to the engine's a
+// UTF-16 unit at a time, and the character is two.
 TEST_F(PageTextSaveTest, ADialogAfterTypingKeepsHowThePageSpelledItsReferences) {
     const QByteArray page =
         "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -588,22 +591,24 @@ TEST_F(PageTextSaveTest, ADialogAfterTypingKeepsHowThePageSpelledItsReferences) 
         select(edit, 9, edit, 9);
         typeText(" typed");
         ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
-        PickerPlace picker;
-        picker.main_path = path;
-        picker.pageFolder = site.path();
-        FormBackground dlg(form->page(), picker);
-        dlg.setAttribute(Qt::WA_DontShowOnScreen);
-        ASSERT_TRUE(dlg.Form_Load());
-        FormBackground::ColourRow* bg = dlg.row("BGCOLOR");
-        bg->check->setChecked(true);
-        dlg.setColour(*bg, 0x00563412);
-        dlg.OKButton_Click();
+        // "is bold" made a link.
+        const QString words = "document.getElementById('edit').firstChild";
+        const QString data = js(words + ".data").toString();
+        const int at = int(data.indexOf("is bold"));
+        ASSERT_GE(at, 0) << data.toStdString();
+        select(words, at, words, at + 7);
+        HyperLinkContext ctx;
+        ctx.folder = site.path();
+        FormHyperLink d(form->page(), ctx);
+        d.setAttribute(Qt::WA_DontShowOnScreen);
+        ASSERT_TRUE(d.Form_Load());
+        d.EditExtURL->setText("bold.htm");
+        d.OkCmd_Click();
         form->page().waitWhileBusy();
         const QByteArray out = save(path);
-        EXPECT_TRUE(out.contains(
-            "<p id=\"edit\">Paragraph typed to edit: &#x1D400; is bold, caf\xe9 &#X2013; &#x3b1;.</p>"))
+        EXPECT_TRUE(out.contains("<p id=\"edit\">Paragraph typed to edit: &#x1D400; <a href=\"bold.htm\">is "
+                                 "bold</a>, caf\xe9 &#X2013; &#x3b1;.</p>"))
             << out.toStdString();
-        EXPECT_TRUE(out.contains("123456")) << out.toStdString();
     }
 }
 
