@@ -423,6 +423,18 @@ def naming_xml_encoding(text, label):
     return text[:m.end()] + f" encoding={q}{label}{q}" + text[m.end():]
 
 
+def xml_named_reference(name, reference, saved):
+    """The reference of a typed word: a word the charset holds outside ASCII makes an XML page whose
+    XML declaration named no encoding name its charset there (see naming_xml_encoding)."""
+    ref = unmarked(reference)
+    m = XML_ENCODING.match(unmarked(saved).decode("latin-1"))
+    if read_as_xml(name, reference) and m and codec_of(m.group(1)) == codec_of(declared_charset(saved) or ""):
+        named = naming_xml_encoding(ref.decode("latin-1"), m.group(1))
+        if unmarked(saved).decode("latin-1").startswith(named[:named.find("?>") + 2]):
+            ref = named.encode("latin-1")
+    return ref
+
+
 def copied_ids(original, saved):
     """The ids and anchor names saved holds more often than original."""
     a, _ = read(original)
@@ -847,16 +859,10 @@ def main():
         elif bom(reference)[1] != bom(saved)[1]:
             verdict, reason = "fail", f"byte-order mark {bom(reference)[1] or 'none'} became {bom(saved)[1] or 'none'}"
         elif step == "type":
-            # A word the charset holds outside ASCII makes an XML page name its charset.
-            ref = unmarked(reference)
-            m = XML_ENCODING.match(unmarked(saved).decode("latin-1"))
-            if read_as_xml(name, reference) and m and codec_of(m.group(1)) == codec_of(declared_charset(saved) or ""):
-                named = naming_xml_encoding(ref.decode("latin-1"), m.group(1))
-                if unmarked(saved).decode("latin-1").startswith(named[:named.find("?>") + 2]):
-                    ref = named.encode("latin-1")
-            verdict, reason = judge_type(ref, unmarked(saved), detail)
+            verdict, reason = judge_type(xml_named_reference(name, reference, saved), unmarked(saved), detail)
         elif step == "source":
-            verdict, reason = judge_source(mode, unmarked(reference), unmarked(saved), detail)
+            verdict, reason = judge_source(mode, xml_named_reference(name, reference, saved), unmarked(saved),
+                                           detail)
         elif step == "join":
             verdict, reason = judge_join(unmarked(reference), unmarked(saved), detail)
         else:
