@@ -3,14 +3,12 @@
 // in both settings of "Autoformat HTML Source".
 #include "design_form.h"
 
-#include "dialogs/form_background.h"
 #include "dialogs/hyperlink_dialog.h"
 #include "document/page_view.h"
 #include "platform/event_pump.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QStringEncoder>
