@@ -368,6 +368,21 @@ Declaration FindXml(QStringView t) {
     return xmlDeclaration(t);
 }
 
+qsizetype XmlEncodingPlace(QStringView t) {
+    const qsizetype end = xmlDeclarationEnd(t);
+    if (end == 0) return -1;
+    const QStringView inside = t.left(end - 2);
+    qsizetype at = 5, place = -1;
+    Attribute a;
+    while (nextAttribute(inside, at, a)) {
+        if (a.name == u"encoding") return -1;
+        if (a.name == u"version" && a.valueStart > 0 && a.valueEnd < inside.size() &&
+            (t[a.valueStart - 1] == u'"' || t[a.valueStart - 1] == u'\''))
+            place = a.valueEnd + 1;
+    }
+    return place;
+}
+
 Declaration FindMeta(QStringView t, qsizetype headBytes) {
     Declaration found, unknown;
     walkTags(t, headBytes, [&](const QString& name, bool endTag, qsizetype, qsizetype& p) {

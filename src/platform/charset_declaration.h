@@ -35,6 +35,10 @@ QString EncodingOfLabel(const QString& label);
 
 // The encoding declaration of an XML declaration at the very start of the text.
 Declaration FindXml(QStringView text);
+// Where an encoding declaration goes in an XML declaration at the very start that names none:
+// right after the closing quote of its version, as XML orders them. -1 when there is no XML
+// declaration, it names an encoding already, or its version is not written as XML asks.
+qsizetype XmlEncodingPlace(QStringView text);
 // The <meta> declaration alone; `headBytes` as below.
 Declaration FindMeta(QStringView text, qsizetype headBytes);
 // How many characters of a text make up the first 1024 bytes of the file written from it in

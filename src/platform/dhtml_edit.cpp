@@ -365,7 +365,12 @@ bool DHTMLEdit::startLoad(const QString& text, bool keepDirty) {
     // Server code and processing instructions go in as markers the engine keeps in place.
     // Element offsets cost a pass over every element of the page: only a page kept in its
     // source form needs them.
-    const bool xml = writtenAsXml(m_base, text);
+    // The same page's text as the engine wrote it (the HTML source of a page written anew, a
+    // dialog's change) leaves HTML's empty elements open, where a save writes them closed: it is
+    // still XML when it is so with them closed.
+    const bool samePage = m_base.isLocalFile() && m_base.toLocalFile() == m_path;
+    const bool xml = writtenAsXml(m_base, text) ||
+                     (m_xml && samePage && writtenAsXml(m_base, designtext::ApplyXhtmlSyntax(text)));
     const designtext::Prepared prepared = designtext::PrepareForDesign(text, m_preserve, xml);
     if (!prepared.ok) {
         fail(DocError::ServerScript);

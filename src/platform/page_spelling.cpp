@@ -122,13 +122,19 @@ void addBare(QString& what, QChar c, bool loose = false) {
     if (c == u'<' || c == u'&' || (!loose && (c == u'>' || c == u'"' || c == u'\''))) what += QChar(0xFFFF);
     what += c;
 }
-// One unit of text at i: a reference with what it stands for, else one character.
+// One unit of text at i: a reference with what it stands for, else one character (both halves of
+// a character beyond U+FFFF, as a reference to it stands for both).
 qsizetype unitAt(const QString& t, qsizetype i, QString& what, bool loose = false) {
     what.clear();
     if (t[i] == u'&') {
         const qsizetype e = ReadReference(t, i, what);
         if (e > i + 1) return e;
         what.clear();
+    }
+    if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        what += t[i];
+        what += t[i + 1];
+        return i + 2;
     }
     addBare(what, t[i], loose);
     return i + 1;
@@ -143,6 +149,11 @@ qsizetype unitBefore(const QString& t, qsizetype e, QString& what, bool loose = 
             what.clear();
             break;
         }
+    }
+    if (t[e - 1].isLowSurrogate() && e >= 2 && t[e - 2].isHighSurrogate()) {
+        what += t[e - 2];
+        what += t[e - 1];
+        return e - 2;
     }
     addBare(what, t[e - 1], loose);
     return e - 1;

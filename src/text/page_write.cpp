@@ -1,12 +1,42 @@
 #include "text/page_write.h"
 #include "text/markup_text.h"
 
+#include "platform/charset_declaration.h"
 #include "platform/page_text_file.h"
 #include "text/frame_spacing.h"
 #include "text/markup_cleanup.h"
 #include "text/reference_spelling.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace pagewrite {
+namespace {
+
+bool isUnicode(const QString& encoding) {
+    return encoding.startsWith(QLatin1String("utf-"), Qt::CaseInsensitive);
+}
+
+// Whether the file as read held bytes an XML parser reads the same in UTF-8: it was never read, it
+// was in a Unicode form, or its text is ASCII (which the charsets a page may declare keep as is).
+bool readsAsUtf8(const PageTextFile& asRead) {
+    if (!asRead.isLoaded() || isUnicode(asRead.encoding())) return true;
+    const QString text = asRead.Text();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80 && c != u'\x1B'; });
+}
+
+// The name an XML declaration gives the charset a page is written in: the one its <meta> gives it,
+// where that is written as XML names a charset, else the charset's common name.
+QString xmlEncodingName(const QString& text, const QString& encoding) {
+    const charsetdecl::Declaration meta = charsetdecl::FindMeta(text, charsetdecl::HeadChars(text, encoding));
+    static const QRegularExpression xmlName(QStringLiteral("^[A-Za-z][A-Za-z0-9._-]*$"));
+    if (meta.found() && meta.known && xmlName.match(meta.label.trimmed()).hasMatch() &&
+        charsetdecl::EncodingOfLabel(meta.label.trimmed()) == charsetdecl::EncodingOfLabel(encoding))
+        return meta.label.trimmed();
+    return PageTextFile::displayName(encoding);
+}
+
+} // namespace
 
 Written Write(const PageTextFile& asRead, const QString& text, Source source, const QString& pagePath) {
     Written w;
@@ -28,13 +58,27 @@ Written Write(const PageTextFile& asRead, const QString& text, Source source, co
     }
     w.encoding = encoding;
     w.bom = bom;
-    const markup::CharsetEscapes escaped = markup::EscapeForCharset(w.text, PageTextFile::holds(encoding));
+    markup::CharsetEscapes escaped = markup::EscapeForCharset(w.text, PageTextFile::holds(encoding));
     if (!escaped.unwritable.isEmpty()) {
         w.outcome = Written::Outcome::NeedsUtf8;
         w.unwritable = escaped.unwritable;
         return w;
     }
     w.bytes = PageTextFile::encode(escaped.text, encoding, bom, asRead.lineEnding());
+    // An XML parser reads a page whose XML declaration names no encoding as UTF-8 (a byte-order
+    // mark aside): an XML page written in another charset names it there once its bytes no longer
+    // read the same in UTF-8. A file whose bytes did not already is left as its author had it.
+    const qsizetype place = charsetdecl::XmlEncodingPlace(w.text);
+    if (place >= 0 && !isUnicode(encoding) && readsAsUtf8(asRead) &&
+        w.bytes != PageTextFile::encode(escaped.text, QStringLiteral("UTF-8"), false, asRead.lineEnding()) &&
+        (asRead.readAsXml() || charsetdecl::WrittenAsXml({}, w.text))) {
+        const QChar quote = w.text[place - 1];
+        const QString declaration =
+            QLatin1String(" encoding=") + quote + xmlEncodingName(w.text, encoding) + quote;
+        w.text.insert(place, declaration);
+        escaped.text.insert(place, declaration);
+        w.bytes = PageTextFile::encode(escaped.text, encoding, bom, asRead.lineEnding());
+    }
     return w;
 }
 

@@ -406,6 +406,35 @@ def xml_error(data):
     return ""
 
 
+XML_VERSION_ONLY = re.compile(r"""<\?xml\s+version\s*=\s*(["'])[^"']*\1""")
+
+
+def naming_xml_encoding(text, label):
+    """The text of an XML page whose XML declaration names no encoding with that declaration naming
+    label, as a page written in another charset than UTF-8 must (an XML parser reads it as UTF-8
+    otherwise); the text as it is where that does not apply."""
+    if label is None or codec_of(label) in ("utf-8", "utf8") or not text.startswith("<?xml"):
+        return text
+    end = text.find("?>")
+    m = XML_VERSION_ONLY.match(text)
+    if end < 0 or not m or "encoding" in text[:end] or "http://www.w3.org/1999/xhtml" not in text[:4096]:
+        return text
+    q = m.group(1)
+    return text[:m.end()] + f" encoding={q}{label}{q}" + text[m.end():]
+
+
+def xml_named_reference(name, reference, saved):
+    """The reference of a typed word: a word the charset holds outside ASCII makes an XML page whose
+    XML declaration named no encoding name its charset there (see naming_xml_encoding)."""
+    ref = unmarked(reference)
+    m = XML_ENCODING.match(unmarked(saved).decode("latin-1"))
+    if read_as_xml(name, reference) and m and codec_of(m.group(1)) == codec_of(declared_charset(saved) or ""):
+        named = naming_xml_encoding(ref.decode("latin-1"), m.group(1))
+        if unmarked(saved).decode("latin-1").startswith(named[:named.find("?>") + 2]):
+            ref = named.encode("latin-1")
+    return ref
+
+
 def copied_ids(original, saved):
     """The ids and anchor names saved holds more often than original."""
     a, _ = read(original)
@@ -734,6 +763,8 @@ def judge_recode(ref_text, saved, detail):
     if m and m.span(1) != (a, a + len(to)):
         old = m.group(1)
         ref_text = ref_text[:m.start(1)] + (to.lower() if old == old.lower() else to) + ref_text[m.end(1):]
+    elif not m:
+        ref_text = naming_xml_encoding(ref_text, to)
     if "\r" not in ref_text:
         text = text.replace("\r\n", "\n")  # the source view shows lines as the editor keeps them
     verdict, reason = compare_recoded(ref_text, text, holder("utf-8" if marked else codec_of(to)), detail)
@@ -828,9 +859,10 @@ def main():
         elif bom(reference)[1] != bom(saved)[1]:
             verdict, reason = "fail", f"byte-order mark {bom(reference)[1] or 'none'} became {bom(saved)[1] or 'none'}"
         elif step == "type":
-            verdict, reason = judge_type(unmarked(reference), unmarked(saved), detail)
+            verdict, reason = judge_type(xml_named_reference(name, reference, saved), unmarked(saved), detail)
         elif step == "source":
-            verdict, reason = judge_source(mode, unmarked(reference), unmarked(saved), detail)
+            verdict, reason = judge_source(mode, xml_named_reference(name, reference, saved), unmarked(saved),
+                                           detail)
         elif step == "join":
             verdict, reason = judge_join(unmarked(reference), unmarked(saved), detail)
         else:

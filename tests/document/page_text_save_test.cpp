@@ -3,14 +3,14 @@
 // in both settings of "Autoformat HTML Source".
 #include "design_form.h"
 
-#include "dialogs/form_background.h"
+#include "dialogs/hyperlink_dialog.h"
 #include "document/page_view.h"
 #include "platform/event_pump.h"
 #include "platform/page_text_file.h"
 #include "platform/source_editor.h"
 
-#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QStringEncoder>
 #include <QUrl>
 #include <utility>
@@ -493,9 +493,83 @@ TEST_F(PageTextSaveTest, MarkupTheParserPassesOverIsWrittenAsThePageHasIt) {
     }
 }
 
-// Guards: a paragraph typed into and then given back by a dialog through the selection snapshot had
-// its hexadecimal references written as decimal ones ("&#x1D400;" became "&#119808;"), where typing
-// alone keeps the page's spelling.
+// Guards: pod2html's XHTML pages begin "<?xml version="1.0" ?>", naming no encoding, so an XML parser
+// reads them as UTF-8. Moved to windows-1251 in the HTML source, or typed into in the ISO-8859-1
+// they were copied into, they were written in that charset under that declaration, which no XML
+// parser read. A file whose bytes were not UTF-8 already is left as its author had it.
+TEST_F(PageTextSaveTest, AnXmlPageWrittenInAnotherCharsetThanUtf8NamesItInItsXmlDeclaration) {
+    const QString page = QString::fromUtf8(
+        "<?xml version=\"1.0\" ?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html "
+        "xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+        "<head>\n<title>warnings - Perl pragma</title>\n"
+        "<meta http-equiv=\"content-type\" content=\"text/html; charset=%1\" />\n"
+        "<link rev=\"made\" href=\"mailto:root@localhost\" />\n</head>\n\n<body>\n\n<h1 "
+        "id=\"NAME\">NAME</h1>\n\n"
+        "<p id=\"edit\">Paragraph%2 to edit.</p>\n\n</body>\n\n</html>\n\n\n");
+    const auto declaring = [](QString text, const char* charset) {
+        return text.replace("<?xml version=\"1.0\" ?>",
+                            QString("<?xml version=\"1.0\" encoding=\"%1\" ?>").arg(charset));
+    };
+    for (const bool preserve : kModes) {
+        SCOPED_TRACE(modeName(preserve));
+        setPreserve(preserve);
+        const QString path = site.path() + "/warnings.html";
+        {
+            SCOPED_TRACE("moved to windows-1251 in the HTML source");
+            testutil::writeFile(path, page.arg("utf-8", "").toUtf8());
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            form->showView(View::Source);
+            QString source = form->page().source().Text();
+            source.replace("charset=utf-8", "charset=windows-1251");
+            source.replace("Paragraph to", QString::fromUtf8("Paragraph Слово to"));
+            form->page().source().setText(source);
+            ASSERT_TRUE(form->FileSave_Click());
+            EXPECT_EQ(testutil::readFile(path),
+                      pageIn("windows-1251", declaring(page.arg("windows-1251", QString::fromUtf8(" Слово")),
+                                                       "windows-1251")));
+            form->showView(View::Normal);
+            form->page().waitWhileBusy();
+        }
+        {
+            SCOPED_TRACE("typed into in ISO-8859-1");
+            const QByteArray original = pageIn("ISO-8859-1", page.arg("ISO-8859-1", ""));
+            testutil::writeFile(path, original);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), original);
+            form->page().design().SetFocus();
+            const QString edit = "document.getElementById('edit').firstChild";
+            select(edit, 9, edit, 9);
+            typeText(QString::fromUtf8(" café"));
+            ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
+            EXPECT_EQ(save(path),
+                      pageIn("ISO-8859-1",
+                             declaring(page.arg("ISO-8859-1", QString::fromUtf8(" café")), "ISO-8859-1")));
+        }
+        {
+            SCOPED_TRACE("its bytes not UTF-8 when read");
+            const QByteArray original =
+                pageIn("ISO-8859-1", page.arg("ISO-8859-1", QString::fromUtf8(" déjà")));
+            testutil::writeFile(path, original);
+            form->page().setModified(false);
+            openPath(path);
+            form->page().waitWhileBusy();
+            ASSERT_EQ(form->page().filePath(), path);
+            EXPECT_EQ(save(path), original);
+        }
+    }
+}
+
+// Guards: a paragraph typed into and then given a link by the dialog had its reference to a
+// character beyond U+FFFF written as a decimal one ("&#x1D400;" became "&#119808;") with the source
+// kept, where typing alone keeps the page's spelling: the page's text was matched to the engine's a
+// UTF-16 unit at a time, and the character is two.
 TEST_F(PageTextSaveTest, ADialogAfterTypingKeepsHowThePageSpelledItsReferences) {
     const QByteArray page =
         "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -515,22 +589,24 @@ TEST_F(PageTextSaveTest, ADialogAfterTypingKeepsHowThePageSpelledItsReferences) 
         select(edit, 9, edit, 9);
         typeText(" typed");
         ASSERT_TRUE(testutil::waitFor([&] { return form->page().isModified(); }));
-        PickerPlace picker;
-        picker.main_path = path;
-        picker.pageFolder = site.path();
-        FormBackground dlg(form->page(), picker);
-        dlg.setAttribute(Qt::WA_DontShowOnScreen);
-        ASSERT_TRUE(dlg.Form_Load());
-        FormBackground::ColourRow* bg = dlg.row("BGCOLOR");
-        bg->check->setChecked(true);
-        dlg.setColour(*bg, 0x00563412);
-        dlg.OKButton_Click();
+        // "is bold" made a link.
+        const QString words = "document.getElementById('edit').firstChild";
+        const QString data = js(words + ".data").toString();
+        const int at = int(data.indexOf("is bold"));
+        ASSERT_GE(at, 0) << data.toStdString();
+        select(words, at, words, at + 7);
+        HyperLinkContext ctx;
+        ctx.folder = site.path();
+        FormHyperLink d(form->page(), ctx);
+        d.setAttribute(Qt::WA_DontShowOnScreen);
+        ASSERT_TRUE(d.Form_Load());
+        d.EditExtURL->setText("bold.htm");
+        d.OkCmd_Click();
         form->page().waitWhileBusy();
         const QByteArray out = save(path);
-        EXPECT_TRUE(out.contains(
-            "<p id=\"edit\">Paragraph typed to edit: &#x1D400; is bold, caf\xe9 &#X2013; &#x3b1;.</p>"))
+        EXPECT_TRUE(out.contains("<p id=\"edit\">Paragraph typed to edit: &#x1D400; <a href=\"bold.htm\">is "
+                                 "bold</a>, caf\xe9 &#X2013; &#x3b1;.</p>"))
             << out.toStdString();
-        EXPECT_TRUE(out.contains("123456")) << out.toStdString();
     }
 }
 

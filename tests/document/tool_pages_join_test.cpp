@@ -4,6 +4,9 @@
 // XML page stays XML.
 #include "design_form.h"
 
+#include "document/page_view.h"
+#include "platform/source_editor.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -126,6 +129,38 @@ TEST_F(ToolPagesJoinTest, AnXmlChapterNamedHtmlStaysXml) {
                 << saved.toStdString();
             EXPECT_EQ(saved.count("<li class=\"listitem\"><p>"), 2) << saved.toStdString();
         }
+    }
+}
+
+// Guards: the chapter moved to windows-1251 in the HTML source, a word typed back in the design view
+// and saved: written anew, the paragraphs after the self-closed anchor each got a copy of it.
+TEST_F(ToolPagesJoinTest, AnXmlChapterNamedHtmlMovedToAnotherCharsetStaysXml) {
+    for (const bool preserve : {true, false}) {
+        SCOPED_TRACE(preserve ? "preserved" : "autoformat");
+        setPreserve(preserve);
+        openFixture("docbook_epub_ch01.html", "ch01.html");
+        form->showView(View::Source);
+        QString source = form->page().source().Text();
+        ASSERT_TRUE(source.contains("encoding=\"UTF-8\""));
+        source.replace("encoding=\"UTF-8\"", "encoding=\"windows-1251\"");
+        form->page().source().setText(source);
+        form->showView(View::Normal);
+        form->page().waitWhileBusy();
+        form->page().design().SetFocus();
+        settle();
+        caretAfter("Pango is a library");
+        type(" zz");
+        settle();
+        ASSERT_TRUE(form->page().save(path));
+        form->page().setModified(false);
+        const QString saved = QString::fromLatin1(testutil::readFile(path));
+        EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\" standalone=\"no\"?>\n"))
+            << saved.toStdString();
+        EXPECT_TRUE(xmlError(saved).isEmpty()) << xmlError(saved).toStdString() << "\n"
+                                               << saved.toStdString();
+        EXPECT_EQ(saved.count("id=\"pango\""), 1) << saved.toStdString();
+        EXPECT_TRUE(saved.contains("Pango is a library zz for")) << saved.toStdString();
+        form->showView(View::Normal);
     }
 }
 
