@@ -14,9 +14,12 @@ foreach(option --help --version)
   endif()
 endforeach()
 
-# An option no one knows is refused with the usage text and exit status 2, not taken for a page.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${PROGRAM}" --bogus page.htm
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown option '--bogus'.*Usage: .*tarnwillow")
-  message(FATAL_ERROR "--bogus: exit ${rc}\n${out}\n${err}")
-endif()
+# An option no one knows is refused with the usage text and exit status 2, not taken for a page:
+# with a display and without one (where the toolkit would end the program before reading it).
+foreach(env "QT_QPA_PLATFORM=offscreen" "--unset=DISPLAY;--unset=WAYLAND_DISPLAY;--unset=QT_QPA_PLATFORM")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} "${PROGRAM}" --bogus page.htm
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown option '--bogus'.*Usage: .*tarnwillow")
+    message(FATAL_ERROR "--bogus (${env}): exit ${rc}\n${out}\n${err}")
+  endif()
+endforeach()

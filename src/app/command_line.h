@@ -20,6 +20,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const QStringList& arguments);
 // The usage text printed for --help. Needs the application object (for the program's name).
 QString CommandLineHelp();
+// Whether the option (as written, "-style" or "--style=x") is one the toolkit takes for itself when
+// the application object is made.
+bool IsToolkitOption(const QString& option);
 // What an unknown option gets on the error output, the usage text included; the program then
 // ends with exit status 2.
 QString UnknownOptionText(const QStringList& options);

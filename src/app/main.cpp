@@ -27,6 +27,15 @@ int answerOnTheTerminal(int argc, char** argv, const CommandLine& line) {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
+
+// An option no one knows is said before a display is needed: without one the application object
+// would end the program before the option was read.
+int refuseUnknownOptions(int argc, char** argv, const QStringList& options) {
+    QCoreApplication core(argc, argv);
+    nameTheProgram();
+    std::fputs(UnknownOptionText(options).toLocal8Bit().constData(), stderr);
+    return 2;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +43,10 @@ int main(int argc, char** argv) {
     {
         const CommandLine line = ParseCommandLine(filename::Arguments(argc, argv));
         if (line.help || line.version) return answerOnTheTerminal(argc, argv, line);
+        QStringList unknown;
+        for (const QString& option : line.unknownOptions)
+            if (!IsToolkitOption(option)) unknown << option;
+        if (!unknown.isEmpty()) return refuseUnknownOptions(argc, argv, unknown);
     }
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "platform/line_box_accessible.h"
 #include "app/app_icons.h"
 #include "app/file_pane.h"
 #include "app/help_key.h"
@@ -62,6 +63,8 @@ MainForm* MainForm::instance() {
 
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent), m_project(std::make_unique<HelpProject>()) {
     app_icons::InstallFallbackTheme();
+    // Before any box is made: a screen reader may ask the text of one as soon as it shows.
+    lineboxaccessible::Install();
     setWindowIcon(app_icons::ProgramIcon());
     g_instance = this;
     SetHelpContextHandler([this](int ID) {

@@ -42,6 +42,8 @@ FormFTP* CreateFormFTP(MainForm& form, QWidget* place) {
     scroll->setObjectName("ScrollFTP");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The area only holds the panel: the keys go to the panel's boxes, never to the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* panel = new FormFTP(form.settings(), form, form, scroll);
     scroll->setWidget(panel);
     auto* layout = new QVBoxLayout(place);

@@ -272,13 +272,20 @@ bool FormHyperLink::Form_Load() {
     }
     ComboBookmark->setEditText(f.bookmark);
     // The dialog opens in the address of the kind chosen: the page's row in the file list, or the
-    // typed address, whole, so that an address typed or pasted takes its place (a new link's
-    // "http://" among it).
+    // typed address. A link's address is selected whole, so that one typed or pasted takes its
+    // place; a new link's "http://" stays, the caret after it, so that a host typed there gets it
+    // (an address with a scheme of its own typed or pasted there is mended on OK).
     if (Option1->isChecked()) {
         ListTopics->setFocus();
     } else {
         EditExtURL->setFocus();
-        AfterFirstFocus(EditExtURL, [box = EditExtURL] { box->selectAll(); });
+        const bool fresh = EditExtURL->text() == QLatin1String("http://");
+        AfterFirstFocus(EditExtURL, [box = EditExtURL, fresh] {
+            if (fresh)
+                box->end(false);
+            else
+                box->selectAll();
+        });
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/user_prompts.h"
 #include "text/tag_scan.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -1500,6 +1501,7 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
         // the page's area, named as the view is.
         if (auto* w = static_cast<QWidget*>(watched); w->accessibleName().isEmpty())
             w->setAccessibleName(accessibleName());
+        if (QAccessible::isActive()) QTimer::singleShot(0, this, [this] { announcePageFocus(20); });
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             // The user walks the window: the Tab that goes on from here moves on too, and never
@@ -1592,6 +1594,28 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
+}
+
+void DHTMLEdit::announcePageFocus(int tries) {
+    // The toolkit announces the engine's widget that took the focus, which is not among its
+    // parent's children: a screen reader drops it as gone and stays where the user was. The
+    // object of the page that has the focus (the document, or the element being edited) is in
+    // the tree; it is announced after the widget. The page's tree may still be on its way.
+    QWidget* proxy = focusProxy();
+    if (!proxy || !proxy->hasFocus() || !QAccessible::isActive()) return;
+    QAccessibleInterface* widget = QAccessible::queryAccessibleInterface(proxy);
+    QAccessibleInterface* target = widget ? widget->focusChild() : nullptr;
+    if (!target || target == widget) {
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+        target = view && view->childCount() > 0 ? view->child(0) : nullptr;
+    }
+    QAccessibleInterface* parent = target ? target->parent() : nullptr;
+    if (!target || !target->isValid() || !parent || parent->indexOfChild(target) < 0) {
+        if (tries > 0) QTimer::singleShot(100, this, [this, tries] { announcePageFocus(tries - 1); });
+        return;
+    }
+    QAccessibleEvent event(target, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool DHTMLEdit::leavesByKey(const QKeyEvent* key) {

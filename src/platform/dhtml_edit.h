@@ -324,6 +324,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool leavesByKey(const QKeyEvent* key);
     // The focus to the window's next (or previous) control that takes it, out of the view.
     void focusNextControl(bool back);
+    // Tells a screen reader that the focus is in the page, on an object of its accessible tree.
+    void announcePageFocus(int tries);
     bool filterUnfocused(QObject* watched, QEvent* event);
     void accessibilityActiveChanged(bool active) override;
     void onRenderProcessTerminated();

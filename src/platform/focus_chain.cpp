@@ -1,5 +1,6 @@
 #include "platform/focus_chain.h"
 
+#include <QRect>
 #include <QWidget>
 
 namespace focuschain {
@@ -9,13 +10,17 @@ bool IsShown(const QWidget* w) {
     for (const QWidget* c = w; c && !c->isWindow(); c = c->parentWidget()) {
         const QWidget* parent = c->parentWidget();
         if (!parent) break;
-        // Children later in the list are stacked above the earlier ones.
+        // Children later in the list are stacked above the earlier ones. A panel raised over
+        // nearly all of one hides it: the few pixels it leaves at an edge are no control to use.
+        const QRect own = c->geometry();
+        const qint64 ownArea = qint64(own.width()) * own.height();
         const QObjectList& siblings = parent->children();
         const qsizetype at = siblings.indexOf(const_cast<QWidget*>(c));
         for (qsizetype i = at + 1; i < siblings.size(); ++i) {
             const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
             if (!over || over->isWindow() || !over->isVisible()) continue;
-            if (over->geometry().contains(c->geometry())) return false;
+            const QRect hidden = over->geometry() & own;
+            if (ownArea > 0 && qint64(hidden.width()) * hidden.height() * 100 >= ownArea * 97) return false;
         }
     }
     return true;

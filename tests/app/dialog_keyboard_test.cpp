@@ -75,7 +75,7 @@ TEST_F(DialogFirstFocusTest, InsertTableOpensInItsRowsSelectedAndTabsDownTheColu
 // of "External URL" is the one chosen; an address typed or pasted after the box's "http://" saved
 // as "http://https://...".
 TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
-    // Text to link: the address box, its "http://" selected; Tab then goes on down the panel.
+    // Text to link: the address box, the caret after its "http://"; Tab then goes on down the panel.
     const auto selectHello = [&] {
         testutil::designScript(*form, "var r = document.createRange(); r.selectNodeContents("
                                       "document.getElementById('p').firstChild); getSelection()."
@@ -90,16 +90,18 @@ TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
         showActive(d);
         EXPECT_TRUE(d.Option2->isChecked());
         ASSERT_EQ(focused(d), static_cast<QWidget*>(d.EditExtURL));
-        EXPECT_EQ(d.EditExtURL->selectedText(), "http://");
+        EXPECT_EQ(d.EditExtURL->selectedText(), "");
+        EXPECT_EQ(d.EditExtURL->cursorPosition(), 7);
         EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboBookmark));
         EXPECT_EQ(tab(d), static_cast<QWidget*>(d.ComboTarget));
     }
-    // Typed, and pasted, over the box's start; and typed after it, the start left in.
+    // An address with its own scheme typed, pasted, and typed after End at the box's start; a bare
+    // host typed there gets the start's scheme (it was once saved as a relative link).
     const auto href = [&] {
         return testutil::designScript(*form, "var a = document.querySelector('#p a'); a ? "
                                              "a.getAttribute('href') : ''").toString();
     };
-    for (const int way : {0, 1, 2}) {
+    for (const int way : {0, 1, 2, 3}) {
         SCOPED_TRACE(way);
         selectHello();
         HyperLinkContext ctx;
@@ -112,11 +114,11 @@ TEST_F(DialogFirstFocusTest, HyperlinkOpensInTheAddressOfTheKindChosen) {
             QTest::keyClick(d.EditExtURL, Qt::Key_V, Qt::ControlModifier);
         } else {
             if (way == 2) QTest::keyClick(d.EditExtURL, Qt::Key_End);
-            QTest::keyClicks(d.EditExtURL, "https://ex.org/");
+            QTest::keyClicks(d.EditExtURL, way == 3 ? "www.example.org" : "https://ex.org/");
         }
         QTest::keyClick(d.EditExtURL, Qt::Key_Return);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(href(), "https://ex.org/");
+        EXPECT_EQ(href(), way == 3 ? "http://www.example.org" : "https://ex.org/");
         doc().undo();
         ASSERT_TRUE(testutil::waitFor([&] { return href().isEmpty(); }));
     }

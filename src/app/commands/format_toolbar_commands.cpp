@@ -122,7 +122,14 @@ void MainForm::buildFormatToolbar() {
     }
     connect(FontCombo, &QComboBox::activated, this, [this] { FontCombo_Click(); });
     connect(FontSizeCombo, &QComboBox::activated, this, [this] { FontSizeCombo_Click(); });
-    new BrowsedBox(ComboStyle, [this] { ComboStyle_Click(); }, [this] { formatRefresh.start(0); });
+    // A style applied goes on at the page, as the toolbar's buttons leave the user there.
+    new BrowsedBox(
+        ComboStyle,
+        [this] {
+            ComboStyle_Click();
+            if (currentView() == View::Normal) DHTMLEdit1->SetFocus();
+        },
+        [this] { formatRefresh.start(0); });
     FontCombo->setEditable(true);
     FontSizeCombo->setEditable(true);
     FontCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -250,15 +257,17 @@ namespace {
 // stays open for typing when the selection mixes values. Its chosen line is the one it shows (or
 // none): the box takes a text that differs from its chosen line for one typed there, and applies
 // it when the focus leaves, so a Tab walk passing through it would restyle the selection.
+// Only what differs is set: each change is a text event a screen reader hears, and a caret move
+// that keeps the font must not say anything.
 void showFontBox(QComboBox* box, const DECommandState& st, bool size) {
     if (st.status == DECMDF_ENABLED || st.status == DECMDF_LATCHED) {
         QString text = st.value.toString();
         if (size) text = st.value.toInt() < 1 ? QString() : QString::number(st.value.toInt());
-        box->setCurrentIndex(box->findText(text));
-        box->setEditText(text);
+        if (const int i = box->findText(text); box->currentIndex() != i) box->setCurrentIndex(i);
+        if (box->currentText() != text) box->setEditText(text);
         box->setEnabled(true);
     } else {
-        box->setEditText(QString());
+        if (!box->currentText().isEmpty()) box->setEditText(QString());
         box->setEnabled(st.status == DECMDF_NINCHED);
     }
 }

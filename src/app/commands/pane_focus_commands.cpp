@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeView>
@@ -59,18 +61,36 @@ void MainForm::bindPaneKeys() {
     auto* next = new QAction(this);
     next->setObjectName("nextPane");
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    auto* previous = new QAction(this);
+    next->setShortcutContext(Qt::WindowShortcut);
+    addAction(next);
+    // Shift+Tab comes as Backtab, with or without Shift among the modifiers, and the key map may
+    // offer the same key as more than one of these at once (an X11 Shift+Tab is ISO_Left_Tab,
+    // read as Backtab with Shift and matched as Ctrl+Backtab and Ctrl+Shift+Tab too). An action
+    // ignores a key its shortcuts match twice; this shortcut takes it either way.
+    auto* previous = new QShortcut(this);
     previous->setObjectName("previousPane");
-    // Shift+Tab comes as Backtab, with or without Shift among the modifiers.
-    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                            QKeySequence(Qt::CTRL | Qt::Key_Backtab),
-                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-    for (QAction* a : {next, previous}) {
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-    }
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    previous->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { focusNextPane(true); });
+    connect(previous, &QShortcut::activatedAmbiguously, this, [this] { focusNextPane(true); });
     connect(next, &QAction::triggered, this, [this] { focusNextPane(false); });
-    connect(previous, &QAction::triggered, this, [this] { focusNextPane(true); });
+    // F10 opens the menu bar at its first menu, as on the desktops (a lone Alt enters the bar by
+    // the toolkit's own keys).
+    auto openMenus = [this] {
+        if (QApplication::activePopupWidget() || !isActiveWindow()) return;
+        for (QAction* a : menuBar()->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+    };
+    auto* menusKey = new QAction(this);
+    menusKey->setObjectName("openMenuBar");
+    menusKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menusKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menusKey);
+    connect(menusKey, &QAction::triggered, this, openMenus);
     // Each pane is entered again where the user left it. A tab strip is not remembered: the
     // focus lands there by itself when a view hides the control that had it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
