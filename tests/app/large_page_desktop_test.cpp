@@ -42,7 +42,8 @@ class LargePageDesktopTest : public StartedForm {
                                           " getSelection().addRange(r); true}");
     }
     QString textOf(const QString& element) {
-        return testutil::runScript(*form->page().design().page(), element + ".textContent", 120000).toString();
+        return testutil::runScript(*form->page().design().page(), element + ".textContent", 120000)
+            .toString();
     }
     // A click a little to the right of the element (a script expression), level with its middle:
     // beside a table's row the caret lands in the line after the table, outside every paragraph.
@@ -54,7 +55,8 @@ class LargePageDesktopTest : public StartedForm {
         ASSERT_EQ(box.size(), 2);
         DHTMLEdit& view = form->page().design();
         const qreal zoom = view.zoomFactor() > 0 ? view.zoomFactor() : 1.0;
-        const QPoint at = view.mapToGlobal(QPoint(int((box[0].toDouble() + 40) * zoom), int(box[1].toDouble() * zoom)));
+        const QPoint at =
+            view.mapToGlobal(QPoint(int((box[0].toDouble() + 40) * zoom), int(box[1].toDouble() * zoom)));
         keys.click(at.x(), at.y());
     }
     // Words typed at the caret, the last three letters taken back, and a new line.
@@ -79,18 +81,20 @@ TEST_F(LargePageDesktopTest, EditsBesideATableAreSavedByCtrlS) {
     ASSERT_TRUE(testutil::waitFor(
         [&] {
             return !form->page().design().KeysInFlight() &&
-                   testutil::designScript(*form, "{const e = document.getElementById('t0').previousElementSibling;"
-                                                 " e.localName === 'p' && !e.textContent.trim() &&"
-                                                 " e.previousElementSibling.textContent.endsWith('edit1 more wo')}")
+                   testutil::designScript(*form,
+                                          "{const e = document.getElementById('t0').previousElementSibling;"
+                                          " e.localName === 'p' && !e.textContent.trim() &&"
+                                          " e.previousElementSibling.textContent.endsWith('edit1 more wo')}")
                        .toBool();
         },
         120000));
     clickRightOf(row);
     // The caret stands outside every block, in the body.
     ASSERT_TRUE(testutil::waitFor([&] {
-        return testutil::designScript(*form, "{const r = getSelection().rangeCount && getSelection().getRangeAt(0);"
-                                              " const n = r && r.startContainer; !!n && (n === document.body ||"
-                                              " (n.nodeType === 3 && n.parentNode === document.body))}")
+        return testutil::designScript(*form,
+                                      "{const r = getSelection().rangeCount && getSelection().getRangeAt(0);"
+                                      " const n = r && r.startContainer; !!n && (n === document.body ||"
+                                      " (n.nodeType === 3 && n.parentNode === document.body))}")
             .toBool();
     }));
     edit("edit2");
@@ -101,8 +105,11 @@ TEST_F(LargePageDesktopTest, EditsBesideATableAreSavedByCtrlS) {
     EXPECT_TRUE(fileHas("edit1 more wo"));
     EXPECT_FALSE(fileHas("edit2 more words"));
     // The line after the table is a paragraph of its own; the ones after it stay as they were.
-    EXPECT_TRUE(testutil::waitFor([&] { return textOf("document.getElementById('p1')").startsWith("Paragraph 1 "); }));
-    EXPECT_EQ(testutil::designScript(*form, "document.getElementById('p1').parentNode === document.body").toBool(), true);
+    EXPECT_TRUE(testutil::waitFor(
+        [&] { return textOf("document.getElementById('p1')").startsWith("Paragraph 1 "); }));
+    EXPECT_EQ(
+        testutil::designScript(*form, "document.getElementById('p1').parentNode === document.body").toBool(),
+        true);
 }
 
 } // namespace
