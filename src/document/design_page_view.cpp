@@ -195,6 +195,15 @@ bool DesignPageView::keysInFlight() const {
     return m_edit.KeysInFlight();
 }
 
+bool DesignPageView::notAnswering() const {
+    return m_edit.NotAnswering();
+}
+
+QString DesignPageView::keptCopy(qint64* ageMs) const {
+    *ageMs = m_edit.KeptAge();
+    return m_edit.KeptText();
+}
+
 qint64 DesignPageView::changeCount() {
     return m_edit.ChangeCount();
 }

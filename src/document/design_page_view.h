@@ -64,6 +64,8 @@ class DesignPageView final : public PageView {
     bool ready() const override;
     bool inCall() const override;
     bool keysInFlight() const override;
+    bool notAnswering() const override;
+    QString keptCopy(qint64* ageMs) const override;
     qint64 changeCount() override;
     qint64 keptCount() const override;
     void keepCurrent(qint64 count) override;

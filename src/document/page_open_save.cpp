@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 // The window titles its message boxes with the program name, as these do.
@@ -32,6 +33,13 @@ QString cutSideCopy(const QString& path) {
 // The page writer's blank test: a text that lost the body the page had.
 bool saverRefuses(const QString& html, bool hasBodyTag) {
     return hasBodyTag && markup::BodyStartTag(html) < 0;
+}
+
+// How long ago, as a person says it.
+QString keptAge(qint64 ms) {
+    const qint64 s = std::max<qint64>(1, (ms + 500) / 1000);
+    if (s < 120) return QString::number(s) + (s == 1 ? " second" : " seconds");
+    return QString::number(s / 60) + " minutes";
 }
 
 // Why a page that declares a charset the program cannot write was not saved.
@@ -221,8 +229,11 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
     // A page the design view did not hand over in time is not written at all: neither an
     // empty text nor the text last saved or kept stands in for its edits.
     QString kept;
-    bool read = true;
-    if (m_pageView.keepsSource()) {
+    // A design view stuck in work of its own is not asked (each call would wait out its
+    // deadline): what it kept of the page against the loss of its display is written instead.
+    const bool stuck = m_pageView.notAnswering();
+    bool read = !stuck;
+    if (read && m_pageView.keepsSource()) {
         const bool dirty = m_pageView.isChanged(&read);
         if (read) kept = dirty ? m_pageView.sourcePreservingText() : m_pageView.text(&read);
     }
@@ -231,12 +242,18 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
         html = m_pageView.text(&read);
         if (m_pageView.keepsSource()) html = m_pageView.withPageBodyEnd(html);
     }
+    qint64 keptAgeMs = -1;
     if (!read) {
-        MsgBox("The page could not be read from the design view, so it was not saved. The design view "
-               "may be busy: wait a moment, then save again.",
-               Msg::OKOnly | Msg::Critical, APP_NAME);
-        return false;
+        html = m_pageView.keptCopy(&keptAgeMs);
+        if (html.isEmpty()) {
+            MsgBox("The page could not be read from the design view, so it was not saved. The design view "
+                   "may be busy: wait a moment, then save again.",
+                   Msg::OKOnly | Msg::Critical, APP_NAME);
+            return false;
+        }
+        if (m_pageView.keepsSource()) kept = html;
     }
+    const bool fromKeptCopy = keptAgeMs >= 0;
     if (saverRefuses(html, has_body_tag)) {
         MsgBox("The page was not saved: its text has lost its body. Undo the last change or reload the page.",
                Msg::OKOnly | Msg::Exclamation, APP_NAME);
@@ -293,6 +310,16 @@ bool PageDocument::save(const QString& path, const QString& movedFrom) {
             // Only a write of the page (or its side copy) makes it unchanged; copies such as
             // the preview or a template leave its state alone.
             if (path == pagePath()) disk().track(path, out.stamp());
+            if (fromKeptCopy) {
+                // The page stays changed: what was done after the copy was kept is not written.
+                emit written(path);
+                MsgBox("The design view is not answering, so the page was saved as it was kept " +
+                           keptAge(keptAgeMs) +
+                           " ago; changes made after that are not in the file. The design view may "
+                           "still be working: save again once it answers.",
+                       Msg::OKOnly | Msg::Exclamation, APP_NAME);
+                return true;
+            }
             if (path == pagePath() || path == pagePath() + kSideCopy) markSaved(html);
             emit written(path);
             return true;

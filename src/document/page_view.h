@@ -125,6 +125,14 @@ class PageView : public QObject {
     virtual bool inCall() const { return false; }
     // Typed keys are on their way into the page: a call now would wait behind them.
     virtual bool keysInFlight() const { return false; }
+    // Keys have waited long for the page without a word from it: calls would wait out their
+    // deadlines. The text kept against the loss of the display (empty: none), and how long ago
+    // it was kept, in milliseconds.
+    virtual bool notAnswering() const { return false; }
+    virtual QString keptCopy(qint64* ageMs) const {
+        *ageMs = 0;
+        return {};
+    }
     // The page's change count (-1 unknown), and the one the kept text is of.
     virtual qint64 changeCount() { return -1; }
     virtual qint64 keptCount() const { return -1; }

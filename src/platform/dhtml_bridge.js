@@ -3827,6 +3827,42 @@ function splitAtObject(kind) {
     return true;
 }
 
+// Enter in a line that stands in no block of its own (text directly in the body, or in a font or
+// span round the page's blocks, as old pages have it): the engine's split takes the body for the
+// block and moves every block after the line into the new paragraph, one by one; on a long page
+// that goes on for minutes, and leaves the rest of the page inside one paragraph. Done here as the
+// engine splits a paragraph: what the line holds after the caret, up to the next block, goes into
+// a new paragraph there (an empty one at the line's end), with copies of the inline elements it was
+// in; a line left with nothing shown keeps its place with a line break. True when done here.
+function splitBareLine() {
+    const r = selRange();
+    const rt = root();
+    if (!r || controlOf(r) || rt !== document.body || blockOf(r.startContainer) !== rt ||
+        blockOf(r.endContainer) !== rt || preformatted(r.startContainer) || inPre(r.startContainer)) return false;
+    let next = null; // the block the line ends at; none: it ends with the body
+    for (const st of stepsFrom(r.endContainer, r.endOffset, false)) {
+        if (isEdge(st) || (st.k === 'atom' && isBlock(st.node))) { next = st.node; break; }
+    }
+    if (!r.collapsed) r.deleteContents();
+    const rest = document.createRange();
+    rest.setStart(r.startContainer, r.startOffset);
+    if (next) rest.setEndBefore(next); else rest.setEnd(rt, rt.childNodes.length);
+    const p = document.createElement('p');
+    p.appendChild(rest.extractContents());
+    if (!hasContent(p)) {
+        let last = p;
+        while (last.lastChild && last.lastChild.nodeType === ELEMENT && !isAtomic(last.lastChild)) last = last.lastChild;
+        last.appendChild(document.createElement('br'));
+    }
+    if (next) next.parentNode.insertBefore(p, next); else rt.appendChild(p);
+    if (!shownNext(rest.startContainer, rest.startOffset, true)) putAt(rest, [document.createElement('br')]);
+    const first = shownNext(p, 0, false);
+    if (first && first.k === 'text') caretAt(first.node, first.from);
+    else if (first) caretAt(...placeBefore(first.node));
+    else caretAt(p, 0);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Joining blocks
 //
@@ -4929,7 +4965,8 @@ function onBeforeInput(e) {
         input.engine = !done;
     }
     else if (TYPED.has(t) && (t !== 'insertText' || e.data))
-        done = typedAcross(t, e.data) || (t === 'insertText' ? typedAtObject(e.data) : splitAtObject(t));
+        done = typedAcross(t, e.data) || (t === 'insertText' ? typedAtObject(e.data) : splitAtObject(t)) ||
+            (t === 'insertParagraph' && splitBareLine());
     if (!done) return;
     e.preventDefault();
     endInput();
@@ -5126,7 +5163,10 @@ function typeKey(e) {
     if (alt) return false;
     if (k === 13 && !ctrl) {
         const kind = shift ? 'insertLineBreak' : 'insertParagraph';
-        return runTyping(kind, () => { if (!typedAcross(kind) && !splitAtObject(kind)) document.execCommand(kind); });
+        return runTyping(kind, () => {
+            if (!typedAcross(kind) && !splitAtObject(kind) && !(kind === 'insertParagraph' && splitBareLine()))
+                document.execCommand(kind);
+        });
     }
     if (k === 8 || k === 46) {
         const back = k === 8;

@@ -351,6 +351,21 @@ DHTMLEdit::DHTMLEdit(QWidget* parent) : QWebEngineView((allowAccessibleTree(), p
     });
     m_accessibilityActive = QAccessible::isActive();
     QAccessible::installActivationObserver(this);
+    // A page that takes keys and says nothing for long is stuck: the program is told, so that it
+    // says so and saves from the text kept here rather than wait for the page in silence.
+    m_answerWatch = new QTimer(this);
+    m_answerWatch->setInterval(250);
+    connect(m_answerWatch, &QTimer::timeout, this, [this] {
+        if (!m_lastWord.isValid() || m_busy) {
+            m_answerWatch->stop();
+            return;
+        }
+        if (m_lastWord.elapsed() >= m_notAnsweringMs) {
+            m_answerWatch->stop();
+            m_notAnswering = true;
+            emit NotAnsweringNow();
+        }
+    });
 }
 
 DHTMLEdit::~DHTMLEdit() {
@@ -543,7 +558,25 @@ void DHTMLEdit::pushOptions() {
 }
 
 QVariant DHTMLEdit::call(const QString& name, const QVariantList& args, bool* ok) {
-    return m_bridge->call(name, args, ok);
+    bool answered = false;
+    const QVariant v = m_bridge->call(name, args, &answered);
+    if (ok) *ok = answered;
+    if (answered) pageSpoke();
+    return v;
+}
+
+void DHTMLEdit::pageSpoke() {
+    // Invalid while no key waits for a word from the page.
+    m_lastWord.invalidate();
+    m_notAnswering = false;
+    if (m_answerWatch) m_answerWatch->stop();
+}
+
+void DHTMLEdit::watchAnswers() {
+    // The wait is counted from the first key the page has not told of yet.
+    if (m_lastWord.isValid()) return;
+    m_lastWord.start();
+    m_answerWatch->start();
 }
 
 bool DHTMLEdit::LoadDocument(const QString& file) {
@@ -1405,6 +1438,7 @@ bool DHTMLEdit::insertPictureFromDialog() {
 // ---- Events and context menu
 
 void DHTMLEdit::onBridgeEvent(const QString& kind, const QVariantMap& data) {
+    pageSpoke();
     if (kind == QLatin1String("display")) {
         m_caretPlace = data.value(QStringLiteral("caret"));
         // While typed keys wait for the page, the program's answer to the change (the toolbar's
@@ -1591,6 +1625,8 @@ bool DHTMLEdit::eventFilter(QObject* watched, QEvent* event) {
          t == QEvent::MouseButtonDblClick) &&
         watched == focusProxy() && m_keysAtPage == 0)
         m_keysAtPage = -1;
+    // Every key the page gets it tells of.
+    if (t == QEvent::KeyPress && watched == focusProxy() && !m_busy) watchAnswers();
     // Qt delivers the second press of a double click as a double-click event, not as a press:
     // the engine needs it to count the click (word selection, the page's dblclick).
     return QWebEngineView::eventFilter(watched, event);
@@ -1705,7 +1741,9 @@ void DHTMLEdit::postHoldingKeys(const QString& name, const QVariantList& args, Q
     m_typedHold = typed && !first && (!m_holdKeys || m_typedHold);
     m_holdKeys = true;
     if (first) m_heldKeys.append({target, first->clone()});
-    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool, const QVariant&) {
+    if (typed) watchAnswers();
+    m_bridge->postForAnswer(name, args, [this, ticket, typed](bool answered, const QVariant&) {
+        if (answered) pageSpoke();
         if (ticket != m_focusTicket) return;
         // Typed text answers at once, and the page then lays itself out and draws it before it
         // takes the next call: what is held (text behind another key, the keys that are not

@@ -15,6 +15,8 @@
 #include <QWebEngineView>
 #include <map>
 
+class QTimer;
+
 class DesignBridge;
 namespace designtext {
 struct Stretch;
@@ -147,11 +149,17 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     bool Busy() const { return m_busy; }
     // Typed keys the page has not taken in yet: held here, or sent and not yet reported.
     bool KeysInFlight() const { return m_holdKeys || m_keysAtPage > 0; }
+    // Keys have waited for the page for a long while without a word from it: its display is
+    // stuck in some work of its own. Until it speaks again, calls would wait out their deadlines.
+    bool NotAnswering() const { return m_notAnswering; }
+    static constexpr int kNotAnsweringMs = 15000;
+    void SetNotAnsweringMs(int ms) { m_notAnsweringMs = ms; }
     // The page text kept against the loss of the page display: the text last read, put, saved or
     // kept, which a restarted display shows again. KeptCount is the change count (ChangeCount)
     // it was the page's at, -1 when not known.
     const QString& KeptText() const { return m_keptText; }
     qint64 KeptCount() const { return m_keptCount; }
+    qint64 KeptAge() const { return m_keptAt.isValid() ? m_keptAt.elapsed() : 0; }
     // The page's text at change count count, read now (the program's keeper reads it in idle
     // time after changes).
     void KeepText(const QString& text, qint64 count) { keep(text, count); }
@@ -260,6 +268,8 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The page display died: the document, with its selection and every element taken from it, is
     // gone, and the page is shown again from the text kept for it (see KeptText).
     void DisplayRestarted();
+    // Keys have waited for the page for a while without a word from it (see NotAnswering).
+    void NotAnsweringNow();
     // The caret moved, text was typed or dropped, the selection or formatting changed.
     void DisplayChanged();
     // The page changed since it was loaded, put or saved (true), or an undo or redo took it back
@@ -409,6 +419,13 @@ class DHTMLEdit : public QWebEngineView, private QAccessible::ActivationObserver
     // The change count the kept text was the page's at (-1 not known), and since when it is known.
     qint64 m_keptCount = -1;
     QElapsedTimer m_keptAt;
+    // Since the first key the page has not told of (an event or an answer); invalid while none waits.
+    QElapsedTimer m_lastWord;
+    QTimer* m_answerWatch = nullptr;
+    bool m_notAnswering = false;
+    int m_notAnsweringMs = kNotAnsweringMs;
+    void pageSpoke();
+    void watchAnswers();
     // The parts of the kept text held (see KeptFromParts): by their element's place in the loaded
     // text, the stretch of it they replace and their text.
     struct KeptPart {

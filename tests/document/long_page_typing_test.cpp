@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -620,6 +621,40 @@ TEST_F(LongPageTyping, AScreenReaderGetsTheFocusedPage) {
     settle();
     EXPECT_FALSE(bodyFocused());
     EXPECT_TRUE(edited().contains("Alphast"));
+}
+
+// A long page whose display stops answering while keys wait for it: the window says so, and
+// Ctrl+S writes at once the text kept of the page against the loss of its display, saying what it
+// may lack; the page stays changed. Guards: the save asked the stuck page, waited out its
+// deadline and wrote nothing.
+TEST_F(LongPageTyping, SaveOfAPageThatStoppedAnsweringWritesTheKeptText) {
+    openPage(true);
+    caret("p1", 5);
+    type("Q");
+    ASSERT_TRUE(form->page().keptText().keepText());
+    DHTMLEdit& view = form->page().design();
+    view.SetNotAnsweringMs(500);
+    {
+        StalledView stalled(view, 300);
+        sendKey('Z');
+        ASSERT_TRUE(testutil::waitFor([&] { return view.NotAnswering(); }));
+        EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("The design view is not answering."))
+            << form->statusBar()->currentMessage().toStdString();
+        QTest::keyClick(input(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(testutil::waitFor(
+            [&] { return testutil::readFile(form->page().filePath()).contains("AlphaQ bravo"); }));
+        ASSERT_FALSE(prompts.messages().isEmpty());
+        EXPECT_TRUE(prompts.messages().last().startsWith(
+            "The design view is not answering, so the page was saved as it was kept "))
+            << prompts.messages().last().toStdString();
+        EXPECT_TRUE(form->page().isModified());
+    }
+    // Once the page answers again, a save asks it as before: the page is unchanged after it.
+    const qsizetype said = prompts.messages().size();
+    ASSERT_TRUE(testutil::waitFor([&] { return !view.KeysInFlight() && !view.NotAnswering(); }));
+    EXPECT_TRUE(form->page().save(form->page().filePath()));
+    EXPECT_EQ(prompts.messages().size(), said);
+    EXPECT_FALSE(form->page().isModified());
 }
 
 } // namespace

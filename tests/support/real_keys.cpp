@@ -85,6 +85,14 @@ void RealKeys::press(const QString& chord) {
     XSync(m_display, False);
 }
 
+void RealKeys::click(int x, int y) {
+    if (!m_display) return;
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 void RealKeys::type(const QString& text) {
     for (const QChar c : text) {
         if (c == u' ')

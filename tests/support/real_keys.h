@@ -25,6 +25,8 @@ class RealKeys {
     void press(const QString& chord);
     // Each character as typed (a capital with Shift).
     void type(const QString& text);
+    // A click of the left button at a point of the screen, the pointer moved there first.
+    void click(int x, int y);
 
   private:
     // The key code of a key name, and whether the name sits on the key's shifted level.

@@ -66,7 +66,8 @@ class DesignViewKeys : public QObject {
     // however long they take there.
     static void afterTypedKeys(QPointer<MainForm> form, bool save, QDeadlineTimer until) {
         if (!form) return;
-        if (form->page().pageView().keysInFlight() && !until.hasExpired()) {
+        if (form->page().pageView().keysInFlight() && !form->page().pageView().notAnswering() &&
+            !until.hasExpired()) {
             QTimer::singleShot(5, form, [form, save, until] { afterTypedKeys(form, save, until); });
             return;
         }
@@ -101,6 +102,12 @@ void MainForm::connectDesignViewEvents() {
     // A paste or drop that put nothing in says why where the user looks for news of the page.
     connect(DHTMLEdit1, &DHTMLEdit::PasteRefused, this,
             [this](const QString& message) { statusBar()->showMessage(message, 15000); });
+    // A page stuck in work of its own takes no keys: the user hears of it, and that a save
+    // still writes what was kept of it.
+    connect(DHTMLEdit1, &DHTMLEdit::NotAnsweringNow, this, [this] {
+        statusBar()->showMessage(
+            "The design view is not answering. Save (Ctrl+S) writes the page as it was last kept.", 60000);
+    });
     connect(&contextMenu.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
