@@ -390,8 +390,8 @@ namespace {
 class FilesSection {
   public:
     FilesSection(const HelpProject& project, const QString& codePage) : m_p(project), m_codePage(codePage) {
-        for (int i = int(project.topics.size()) - 1; i >= 0; --i)
-            m_byPath.insert(project.topics[i].fullPath, i);
+        for (int i = 0; i < project.topics.size(); ++i)
+            m_byPath[project.topics[i].fullPath].append(i);
     }
 
     // The lines of the old section, from its header (excluded) to the next one.
@@ -416,11 +416,28 @@ class FilesSection {
             const QString name = hhp.name(i, entry, folder);
             const QString path = MakeFullPath(name, m_p.proj_path.isEmpty() ? folder : m_p.proj_path);
             const bool titled = i + 1 < to && hhp.lines()[i + 1].contains(titleMark);
-            const auto topic = m_byPath.constFind(path);
-            if (topic != m_byPath.cend() && !m_written.contains(*topic)) {
-                m_written.insert(*topic);
+            // A page listed several times is several topics, each in its place: a line goes to the
+            // first of them not written yet that has its title, else to the first not written.
+            const auto rows = m_byPath.constFind(path);
+            int topic = -1;
+            if (rows != m_byPath.cend()) {
+                const QString& next = titled ? hhp.lines()[i + 1] : QString();
+                const std::optional<QString> title =
+                    titled ? std::optional<QString>(next.mid(next.indexOf(titleMark) + titleMark.size()))
+                           : (rows->size() > 1 ? PagesOwnTitle(path) : std::nullopt);
+                for (const int r : *rows) {
+                    if (m_written.contains(r)) continue;
+                    if (topic < 0) topic = r;
+                    if (title && m_p.topics[r].title == *title) {
+                        topic = r;
+                        break;
+                    }
+                }
+            }
+            if (topic >= 0) {
+                m_written.insert(topic);
                 m_out << asRead;
-                const TopicRow& row = m_p.topics[*topic];
+                const TopicRow& row = m_p.topics[topic];
                 if (titled) {
                     const QString& next = hhp.lines()[i + 1];
                     const QString title = next.mid(next.indexOf(titleMark) + titleMark.size());
@@ -434,7 +451,7 @@ class FilesSection {
             }
             // A file that is no topic: kept when it is no page (a picture, a script); a page taken
             // out of the project (one with a title line is one) goes, with its title.
-            if (topic == m_byPath.cend() && !titled && IsKeptFile(m_p, name)) {
+            if (rows == m_byPath.cend() && !titled && IsKeptFile(m_p, name)) {
                 m_out << asRead;
                 continue;
             }
@@ -479,7 +496,7 @@ class FilesSection {
 
     const HelpProject& m_p;
     QString m_codePage;
-    QHash<QString, int> m_byPath;
+    QHash<QString, QVector<int>> m_byPath; // the topics of each page, in table order
     QSet<int> m_written;
     QSet<QString> m_support;
     QVector<Line> m_out;
