@@ -493,4 +493,34 @@ TEST(HtmlHelpIndex, AnEditKeepsTheAuthorsLines) {
     }
 }
 
+// A file that declares its code page is written anew in UTF-8 on an edit, saying so: the author's
+// lines under its declaration would read as the code page.
+TEST(HtmlHelpIndex, AFileDeclaringACodePageIsWrittenAnew) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    testutil::writeFile(d + "/a.htm", "<html><head><title>a</title></head><body>x</body></html>");
+    testutil::writeFile(d + "/h.hhp", "[OPTIONS]\r\nIndex file=h.hhk\r\n\r\n[FILES]\r\na.htm\r\n");
+    testutil::writeFile(d + "/h.hhk",
+                        "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                        "charset=windows-1252\"></HEAD><BODY>\r\n<UL>\r\n"
+                        "<LI> <OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"Gr\xf6\xdf"
+                        "en\">\r\n<param name=\"Local\" value=\"a.htm\">\r\n</OBJECT>\r\n</UL>\r\n"
+                        "</BODY></HTML>\r\n");
+    HelpProject p;
+    p.proj = d + "/h.hhp";
+    p.proj_path = d;
+    QStringList messages;
+    ASSERT_TRUE(ReadHtmlHelpProject(p, &messages)) << messages.join('\n').toStdString();
+    p.index.insert(
+        {QString::fromUtf8("Ma\u00dfe"), topicrefs::item("a", d + "/a.htm"), QString::fromUtf8("Ma\u00dfe")});
+    p.index_dirty = true;
+    QString message;
+    ASSERT_TRUE(htmlhelp::WriteIndexFile(p, &message)) << message.toStdString();
+    HelpProject back;
+    back.proj = p.proj;
+    back.proj_path = d;
+    ASSERT_TRUE(ReadHtmlHelpProject(back, &messages)) << messages.join('\n').toStdString();
+    EXPECT_EQ(back.index.rows(), p.index.rows());
+}
+
 } // namespace
