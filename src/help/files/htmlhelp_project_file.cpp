@@ -417,34 +417,35 @@ class FilesSection {
             const QString path = MakeFullPath(name, m_p.proj_path.isEmpty() ? folder : m_p.proj_path);
             const bool titled = i + 1 < to && hhp.lines()[i + 1].contains(titleMark);
             // A page listed several times is several topics, each in its place: a line goes to the
-            // first of them not written yet that has its title, else to the first not written.
+            // first of them not written yet that has its title, else to the first not written. A
+            // line without a title line made a topic only where its page shows a title.
             const auto rows = m_byPath.constFind(path);
+            std::optional<QString> title;
+            if (titled) {
+                const QString& next = hhp.lines()[i + 1];
+                title = next.mid(next.indexOf(titleMark) + titleMark.size());
+            } else if (rows != m_byPath.cend()) {
+                title = PagesOwnTitle(path);
+            }
             int topic = -1;
-            if (rows != m_byPath.cend()) {
-                const QString& next = titled ? hhp.lines()[i + 1] : QString();
-                const std::optional<QString> title =
-                    titled ? std::optional<QString>(next.mid(next.indexOf(titleMark) + titleMark.size()))
-                           : (rows->size() > 1 ? PagesOwnTitle(path) : std::nullopt);
+            if (rows != m_byPath.cend() && title)
                 for (const int r : *rows) {
                     if (m_written.contains(r)) continue;
                     if (topic < 0) topic = r;
-                    if (title && m_p.topics[r].title == *title) {
+                    if (m_p.topics[r].title == *title) {
                         topic = r;
                         break;
                     }
                 }
-            }
             if (topic >= 0) {
                 m_written.insert(topic);
                 m_out << asRead;
                 const TopicRow& row = m_p.topics[topic];
                 if (titled) {
-                    const QString& next = hhp.lines()[i + 1];
-                    const QString title = next.mid(next.indexOf(titleMark) + titleMark.size());
                     // Texts go into the code page, whatever the line was read in.
-                    m_out << (title == row.title ? Line(next) : Line(titleMark + row.title));
+                    m_out << (*title == row.title ? Line(hhp.lines()[i + 1]) : Line(titleMark + row.title));
                     ++i;
-                } else if (PagesOwnTitle(row.fullPath) != row.title) {
+                } else if (*title != row.title) {
                     m_out << Line(titleMark + row.title);
                 }
                 continue;
