@@ -390,8 +390,11 @@ namespace {
 class FilesSection {
   public:
     FilesSection(const HelpProject& project, const QString& codePage) : m_p(project), m_codePage(codePage) {
-        for (int i = 0; i < project.topics.size(); ++i)
-            m_byPath[project.topics[i].fullPath].append(i);
+        for (int i = int(project.topics.size()) - 1; i >= 0; --i) {
+            const auto first = m_byPath.constFind(project.topics[i].fullPath);
+            if (first != m_byPath.cend()) m_nextOfPage.insert(i, *first);
+            m_byPath.insert(project.topics[i].fullPath, i);
+        }
     }
 
     // The lines of the old section, from its header (excluded) to the next one.
@@ -429,7 +432,7 @@ class FilesSection {
             }
             int topic = -1;
             if (rows != m_byPath.cend() && title)
-                for (const int r : *rows) {
+                for (int r = *rows; r >= 0; r = m_nextOfPage.value(r, -1)) {
                     if (m_written.contains(r)) continue;
                     if (topic < 0) topic = r;
                     if (m_p.topics[r].title == *title) {
@@ -497,7 +500,10 @@ class FilesSection {
 
     const HelpProject& m_p;
     QString m_codePage;
-    QHash<QString, QVector<int>> m_byPath; // the topics of each page, in table order
+    // The first topic of each page, and the next topic of the same page after a topic, in table
+    // order (a page is seldom listed twice).
+    QHash<QString, int> m_byPath;
+    QHash<int, int> m_nextOfPage;
     QSet<int> m_written;
     QSet<QString> m_support;
     QVector<Line> m_out;
